@@ -1,0 +1,57 @@
+#ifndef QUSERPROMPT_H
+#define QUSERPROMPT_H
+
+#include <QString>
+#include <QFlags>
+
+// The one way the model talks to the person using the program: questions,
+// alarms and file names. The application installs an implementation built on
+// message boxes and file dialogs; tests install one that answers from a script.
+// Without either, the default answers as a user who presses the default button
+// and chooses no file, so the model never blocks on a dialog.
+class QUserPrompt
+{
+public:
+    // Same values as the toolkit's standard buttons, so the application can
+    // pass them straight through.
+    enum Button {
+        NoButton = 0x00000000,
+        Ok = 0x00000400,
+        Save = 0x00000800,
+        SaveAll = 0x00001000,
+        Open = 0x00002000,
+        Yes = 0x00004000,
+        YesToAll = 0x00008000,
+        No = 0x00010000,
+        NoToAll = 0x00020000,
+        Abort = 0x00040000,
+        Retry = 0x00080000,
+        Ignore = 0x00100000,
+        Close = 0x00200000,
+        Cancel = 0x00400000,
+        Discard = 0x00800000
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    virtual ~QUserPrompt();
+
+    // A question box; returns the button chosen.
+    virtual Button question(const QString &title, const QString &text,
+                            Buttons buttons = Buttons(Yes | No), Button defaultButton = No);
+    virtual void information(const QString &title, const QString &text);
+    virtual void warning(const QString &title, const QString &text);
+    virtual void critical(const QString &title, const QString &text);
+
+    // File dialogs; an empty result means cancelled.
+    virtual QString openFileName(const QString &title, const QString &folder, const QString &filter);
+    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter);
+
+    // The prompt in force; never null.
+    static QUserPrompt *instance();
+    // Installs a prompt (not owned); null restores the default.
+    static void setInstance(QUserPrompt *prompt);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(QUserPrompt::Buttons)
+
+#endif // QUSERPROMPT_H

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour: "release" (the program) or "debug" (tests,
+# with AddressSanitizer and UndefinedBehaviorSanitizer).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+flavour="${1:-release}"
+shift || true
+build="$root/build/$flavour"
+
+case "$flavour" in
+  release) args=(-DCMAKE_BUILD_TYPE=Release -DZANDREL_SANITIZE=OFF) ;;
+  debug)   args=(-DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON) ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja "${args[@]}" "$@"
+fi
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,0 +1,66 @@
+#ifndef SCRIPTEDPROMPT_H
+#define SCRIPTEDPROMPT_H
+
+#include "quserprompt.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// A prompt for tests: records every box it was shown and answers questions
+// and file dialogs from queues (the default button / an empty name when a
+// queue is empty). Installs itself for its lifetime.
+class ScriptedPrompt : public QUserPrompt
+{
+public:
+    struct Shown {
+        QString kind; // "question", "information", "warning", "critical", "open", "save"
+        QString title;
+        QString text;
+    };
+
+    ScriptedPrompt() { QUserPrompt::setInstance(this); }
+    ~ScriptedPrompt() override { QUserPrompt::setInstance(nullptr); }
+
+    QList<Button> answers;
+    QStringList fileNames;
+    QList<Shown> shown;
+
+    Button question(const QString &title, const QString &text, Buttons, Button defaultButton) override
+    {
+        shown.append({QStringLiteral("question"), title, text});
+        return answers.isEmpty() ? defaultButton : answers.takeFirst();
+    }
+    void information(const QString &title, const QString &text) override
+    {
+        shown.append({QStringLiteral("information"), title, text});
+    }
+    void warning(const QString &title, const QString &text) override
+    {
+        shown.append({QStringLiteral("warning"), title, text});
+    }
+    void critical(const QString &title, const QString &text) override
+    {
+        shown.append({QStringLiteral("critical"), title, text});
+    }
+    QString openFileName(const QString &title, const QString &, const QString &) override
+    {
+        shown.append({QStringLiteral("open"), title, QString()});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString saveFileName(const QString &title, const QString &, const QString &) override
+    {
+        shown.append({QStringLiteral("save"), title, QString()});
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+
+    int count(const QString &kind) const
+    {
+        int n = 0;
+        for (const Shown &s : shown)
+            n += s.kind == kind;
+        return n;
+    }
+};
+
+#endif // SCRIPTEDPROMPT_H
