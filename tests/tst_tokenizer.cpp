@@ -47,10 +47,10 @@ static Toks tokenize(const QString &text)
 }
 
 // Parses "3 Begin ; 4 200 ; 0" into tokens; a code alone has an empty text.
-static Toks toks(const QString &spec)
+static Toks toks(const QString &list)
 {
     Toks out;
-    for (const QString &part : spec.split(QStringLiteral(" ; "))) {
+    for (const QString &part : list.split(QStringLiteral(" ; "))) {
         const qsizetype space = part.indexOf(QLatin1Char(' '));
         if (space < 0)
             out.append({part.toInt(), QString()});
