@@ -1,0 +1,8 @@
+#include "qtextdoclayout.h"
+
+QTextDocLayout::QTextDocLayout(QTextDocument *document)
+    : QPlainTextDocumentLayout(document)
+{
+}
+
+QTextDocLayout::~QTextDocLayout() = default;
