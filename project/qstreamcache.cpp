@@ -11,8 +11,7 @@ namespace {
 
 ObjectPool<QStreamCacheEntry> &entryPool()
 {
-    static ObjectPool<QStreamCacheEntry> pool;
-    return pool;
+    return ObjectPool<QStreamCacheEntry>::instance();
 }
 
 // Every store alive, so that shutdown can take its entries away before it
@@ -31,7 +30,7 @@ QStreamCache *soundUndo = nullptr;
 
 quint64 checksum(const QByteArray &bytes)
 {
-    return crc64(reinterpret_cast<const uchar *>(bytes.constData()), int(bytes.size()));
+    return crc64(bytes);
 }
 
 } // namespace
@@ -363,10 +362,10 @@ QStreamCache *QStreamCache::soundUndoStore()
 
 int QStreamCache::pooledEntryCount()
 {
-    return entryPool().count();
+    return int(entryPool().count());
 }
 
 int QStreamCache::releasedEntryCount()
 {
-    return entryPool().freeCount();
+    return int(entryPool().freeCount());
 }

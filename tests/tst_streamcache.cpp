@@ -29,7 +29,7 @@ QByteArray pattern(int size, int seed)
 
 quint64 checksum(const QByteArray &bytes)
 {
-    return crc64(reinterpret_cast<const uchar *>(bytes.constData()), int(bytes.size()));
+    return crc64(bytes);
 }
 
 // An indexed sprite with a few runs and a few single pixels.
