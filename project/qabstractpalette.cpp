@@ -14,6 +14,21 @@ const qint64 maxTextSize = 1 << 20;
 
 QAbstractPalette::~QAbstractPalette() = default;
 
+QString QAbstractPalette::openFilter(const QString &caption)
+{
+    return caption
+        + QLatin1String(" (*.act *.pcx *.png *.bmp *.pal *.aco *.ase *.txt);;"
+                        "Adobe Color Table (*.act);;Personal Computer eXchange (*.pcx);;"
+                        "Portable Network Graphic (*.png);;Bitmap (*.bmp);;RIFF / Jasc Palette (*.pal);;"
+                        "Adobe Color Swatch (*.aco);;Adobe Swatch Exchange (*.ase);;"
+                        "Corel Painter Swatches (*.txt)");
+}
+
+QString QAbstractPalette::saveFilter()
+{
+    return QStringLiteral("Adobe Color Table (*.act)");
+}
+
 uchar *QAbstractPalette::bytes(QRGBPal *colours)
 {
     return reinterpret_cast<uchar *>(colours);

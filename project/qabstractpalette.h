@@ -2,6 +2,7 @@
 #define QABSTRACTPALETTE_H
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 class QIODevice;
@@ -16,6 +17,11 @@ class QAbstractPalette
 public:
     virtual ~QAbstractPalette();
     virtual bool read(QIODevice *device, QRGBPal *colours) = 0;
+
+    // File-dialog filters of palettes. Opening offers every readable type
+    // after the caller's (translated) caption; saving writes ACT only.
+    static QString openFilter(const QString &caption);
+    static QString saveFilter();
 
 protected:
     // The palette's 1024 bytes: red, green, blue, alpha of entry 0 first.
