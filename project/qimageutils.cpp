@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -14,6 +16,68 @@ bool is32Bit(QImage::Format f)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
         || f == QImage::Format_ARGB32_Premultiplied;
 }
+
+// The toolkit's nearest-colour rule for converting to a given table: the sum
+// of the four absolute channel differences, alpha included, the first entry
+// winning a tie. Kept here, channel by channel, so that the distances of all
+// 256 entries are computed side by side and every colour is looked up once.
+class NearestInTable
+{
+public:
+    explicit NearestInTable(const QVector<QRgb> &table)
+    {
+        for (int i = 0; i < 256; ++i) {
+            const QRgb c = i < table.size() ? table.at(i) : 0;
+            m_red[i] = qRed(c);
+            m_green[i] = qGreen(c);
+            m_blue[i] = qBlue(c);
+            m_alpha[i] = qAlpha(c);
+        }
+        std::fill(std::begin(m_cacheKey), std::end(m_cacheKey), 0u);
+        std::fill(std::begin(m_cacheValue), std::end(m_cacheValue), -1);
+    }
+
+    uchar operator()(QRgb pixel)
+    {
+        const quint32 slot = (pixel * 2654435761u) >> (32 - CacheBits);
+        if (m_cacheValue[slot] >= 0 && m_cacheKey[slot] == pixel)
+            return uchar(m_cacheValue[slot]);
+        const uchar index = search(pixel);
+        m_cacheKey[slot] = pixel;
+        m_cacheValue[slot] = index;
+        return index;
+    }
+
+private:
+    enum { CacheBits = 16 };
+
+    uchar search(QRgb pixel)
+    {
+        const int r = qRed(pixel);
+        const int g = qGreen(pixel);
+        const int b = qBlue(pixel);
+        const int a = qAlpha(pixel);
+        int best = INT_MAX;
+        for (int i = 0; i < 256; ++i) {
+            const int d = std::abs(m_red[i] - r) + std::abs(m_green[i] - g) + std::abs(m_blue[i] - b)
+                + std::abs(m_alpha[i] - a);
+            m_distance[i] = d;
+            best = std::min(best, d);
+        }
+        int i = 0;
+        while (m_distance[i] != best)
+            ++i;
+        return uchar(i);
+    }
+
+    int m_red[256];
+    int m_green[256];
+    int m_blue[256];
+    int m_alpha[256];
+    int m_distance[256];
+    quint32 m_cacheKey[1 << CacheBits];
+    int m_cacheValue[1 << CacheBits];
+};
 
 } // namespace
 
@@ -100,11 +164,22 @@ QImage convertToIndexed(const QImage &image, const QRGBPal &colours)
     for (const QRGBA &c : colours)
         table.append(qRgba(c.red, c.green, c.blue, opaque ? 255 : c.alpha));
 
-    // The toolkit hands an indexed image back unchanged when asked for the
-    // format it already has, so everything goes through ARGB32 first.
+    if (image.isNull())
+        return QImage();
     const QImage source =
         image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    return source.convertToFormat(QImage::Format_Indexed8, table);
+    QImage result(source.size(), QImage::Format_Indexed8);
+    if (result.isNull())
+        return QImage();
+    result.setColorTable(table);
+    const auto nearest = std::make_unique<NearestInTable>(table);
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = result.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = (*nearest)(in[x]);
+    }
+    return result;
 }
 
 QList<QRect> findSheetRegions(QImage image)

@@ -1,5 +1,6 @@
 #include "qimageutils.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -56,6 +57,7 @@ private slots:
     void convertOpacity_data();
     void convertOpacity();
     void convertPicksNearest();
+    void convertMatchesToolkit();
 
     void sheetRegions_data();
     void sheetRegions();
@@ -259,6 +261,36 @@ void TestImageUtils::convertPicksNearest()
     QCOMPARE(result.colorTable().at(1), qRgb(255, 0, 0));
 
     QVERIFY(convertToIndexed(QImage(), colours).isNull());
+}
+
+// The conversion picks what the toolkit's own conversion to a colour table
+// picks, alpha, ties and all.
+void TestImageUtils::convertMatchesToolkit()
+{
+    QRandomGenerator random(3);
+    QRGBPal colours;
+    for (int i = 0; i < 256; ++i)
+        colours[i] = QRGBA(QRgb(random.generate()));
+    colours[77] = colours[12]; // a tie
+    QImage image(97, 61, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x + y) % 5 == 0 ? colours[12].toQRgb() : random.generate());
+    image.setPixel(0, 0, 0);
+
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+        const QImage source = image.convertToFormat(format);
+        const QImage ours = convertToIndexed(source, colours);
+        QVector<QRgb> table;
+        for (const QRGBA &c : colours)
+            table << qRgba(c.red, c.green, c.blue, format == QImage::Format_ARGB32 ? c.alpha : 255);
+        const QImage theirs =
+            source.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Indexed8, table);
+        QCOMPARE(ours.colorTable(), theirs.colorTable());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(ours.pixelIndex(x, y), theirs.pixelIndex(x, y));
+    }
 }
 
 void TestImageUtils::sheetRegions_data()
