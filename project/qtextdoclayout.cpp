@@ -1,8 +1,27 @@
 #include "qtextdoclayout.h"
 
-QTextDocLayout::QTextDocLayout(QTextDocument *document)
-    : QPlainTextDocumentLayout(document)
-{
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+namespace {
+QTextDocLayoutFactory layoutFactory = nullptr;
 }
 
-QTextDocLayout::~QTextDocLayout() = default;
+void setTextDocLayoutFactory(QTextDocLayoutFactory factory)
+{
+    layoutFactory = factory;
+}
+
+void installTextDocLayout(QTextDocument *document)
+{
+    if (!document)
+        return;
+    if (layoutFactory) {
+        if (QAbstractTextDocumentLayout *layout = layoutFactory(document)) {
+            document->setDocumentLayout(layout);
+            return;
+        }
+    }
+    // Creates the toolkit's default layout when the document has none yet.
+    document->documentLayout();
+}

@@ -7,7 +7,7 @@
 #include "qtexteditorblockdata.h"
 
 #include <QAbstractItemModelTester>
-#include <QPlainTextDocumentLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -183,7 +183,7 @@ private slots:
     {
         QTextDocument document(QStringLiteral("first line\n[Statedef 200]\n\nlast"));
         // Highlighters hear of edits only on a document with a layout.
-        document.setDocumentLayout(new QTextDocLayout(&document));
+        installTextDocLayout(&document);
         QNullSyntaxProcessor processor(&document);
         QCOMPARE(processor.language(), int(QSyntaxProcessor::PlainText));
         QCOMPARE(processor.properties(), nullptr);
@@ -293,17 +293,18 @@ private slots:
         delete processor.data();
     }
 
-    void plainTextLayout()
+    void layoutFactoryIsUsedWhenInstalled()
     {
+        static QTextDocument *seen = nullptr;
+        setTextDocLayoutFactory([](QTextDocument *document) -> QAbstractTextDocumentLayout * {
+            seen = document;
+            return nullptr; // falls back to the default layout
+        });
         QTextDocument document;
-        auto *layout = new QTextDocLayout(&document);
-        document.setDocumentLayout(layout);
-        QVERIFY(qobject_cast<QPlainTextDocumentLayout *>(document.documentLayout()));
-        QVERIFY(qobject_cast<QTextDocLayout *>(document.documentLayout()));
-        document.setPlainText(QStringLiteral("one\ntwo\nthree"));
-        QCOMPARE(document.blockCount(), 3);
-        // A plain-text layout measures in lines.
-        QCOMPARE(document.documentLayout()->documentSize().height(), 3.0);
+        installTextDocLayout(&document);
+        setTextDocLayoutFactory(nullptr);
+        QCOMPARE(seen, &document);
+        QVERIFY(document.documentLayout());
     }
 };
 
