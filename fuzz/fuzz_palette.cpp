@@ -5,7 +5,7 @@
 #include "qjascpalette.h"
 #include "qpainterpalette.h"
 #include "qriffpalette.h"
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QBuffer>
 

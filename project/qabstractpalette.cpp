@@ -1,6 +1,6 @@
 #include "qabstractpalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QIODevice>
 

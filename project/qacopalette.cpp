@@ -1,6 +1,6 @@
 #include "qacopalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QColor>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #include "qactpalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QIODevice>
 

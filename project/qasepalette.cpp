@@ -1,6 +1,6 @@
 #include "qasepalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QColor>
 #include <QIODevice>

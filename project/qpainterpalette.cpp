@@ -1,6 +1,6 @@
 #include "qpainterpalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QIODevice>
 #include <QRegularExpression>

@@ -49,10 +49,8 @@ bool QRGBPalette::load(const QString &path)
         const QImage image = loadImageFile(path);
         if (image.format() != QImage::Format_Indexed8)
             return false;
-        const QList<QRgb> table = image.colorTable();
         // Entries past a short colour table keep their colours.
-        for (int k = 0; k < table.size() && k < 256; ++k)
-            colours[k] = QRGBA(table.at(k));
+        fromColorTable(image.colorTable(), colours);
     } else {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -64,7 +62,7 @@ bool QRGBPalette::load(const QString &path)
         colours = read;
     }
     // Entry 0 is the transparent colour of indexed sprites.
-    colours[0].a = 0;
+    colours[0].alpha = 0;
     emit changed();
     return true;
 }
@@ -75,9 +73,9 @@ bool QRGBPalette::saveAct(const QString &path)
     reversePal(reversed);
     QByteArray data(768, '\0');
     for (int i = 0; i < 256; ++i) {
-        data[3 * i] = char(reversed[i].r);
-        data[3 * i + 1] = char(reversed[i].g);
-        data[3 * i + 2] = char(reversed[i].b);
+        data[3 * i] = char(reversed[i].red);
+        data[3 * i + 1] = char(reversed[i].green);
+        data[3 * i + 2] = char(reversed[i].blue);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

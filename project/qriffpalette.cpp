@@ -1,6 +1,6 @@
 #include "qriffpalette.h"
 
-#include "qrgbpalette.h"
+#include "qrgba.h"
 
 #include <QIODevice>
 #include <QtEndian>
