@@ -17,20 +17,27 @@ const char systemName[] = "System";
 // fifth multi-byte character on; below that its answer is a guess.
 const int certainUtf8Characters = 5;
 
-int byteOrderMarkLength(const QByteArray &data)
+struct ByteOrderMark
 {
-    static const QByteArray marks[] = {
-        QByteArray("\x00\x00\xFE\xFF", 4), // UTF-32BE
-        QByteArray("\xFF\xFE\x00\x00", 4), // UTF-32LE
-        QByteArray("\xEF\xBB\xBF", 3),     // UTF-8
-        QByteArray("\xFE\xFF", 2),         // UTF-16BE
-        QByteArray("\xFF\xFE", 2),         // UTF-16LE
+    QByteArray bytes;
+    const char *charset;
+};
+
+// The longest marks first: the UTF-32LE mark begins with the UTF-16LE one.
+const ByteOrderMark *byteOrderMark(const QByteArray &data)
+{
+    static const ByteOrderMark marks[] = {
+        {QByteArray("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
+        {QByteArray("\xFF\xFE\x00\x00", 4), "UTF-32LE"},
+        {QByteArray("\xEF\xBB\xBF", 3), "UTF-8"},
+        {QByteArray("\xFE\xFF", 2), "UTF-16BE"},
+        {QByteArray("\xFF\xFE", 2), "UTF-16LE"},
     };
-    for (const QByteArray &mark : marks) {
-        if (data.startsWith(mark))
-            return int(mark.size());
+    for (const ByteOrderMark &mark : marks) {
+        if (data.startsWith(mark.bytes))
+            return &mark;
     }
-    return 0;
+    return nullptr;
 }
 
 bool isSevenBit(const QByteArray &data)
@@ -60,6 +67,11 @@ QByteArray definiteCharset(const QByteArray &data)
 {
     if (data.isEmpty())
         return QByteArray();
+    // The detector names UTF-16 and UTF-32 without their byte order, and the
+    // toolkit's codecs of those names encode in host order; the mark says
+    // which one the file uses.
+    if (const ByteOrderMark *mark = byteOrderMark(data))
+        return mark->charset;
     uchardet_t detector = uchardet_new();
     if (!detector)
         return QByteArray();
@@ -73,8 +85,6 @@ QByteArray definiteCharset(const QByteArray &data)
     if (answer.isEmpty() || answer.compare("ASCII", Qt::CaseInsensitive) == 0
         || answer.compare("US-ASCII", Qt::CaseInsensitive) == 0)
         return QByteArray();
-    if (byteOrderMarkLength(data) > 0)
-        return answer;
     if (answer.compare("UTF-8", Qt::CaseInsensitive) == 0)
         return isCertainUtf8(data) ? answer : QByteArray();
     if (isSevenBit(data))
@@ -94,8 +104,8 @@ bool decodesLosslessly(QTextCodec *codec, const QByteArray &data, QString *text)
     const QByteArray back = codec->fromUnicode(*text);
     if (back == data)
         return true;
-    const int mark = byteOrderMarkLength(data);
-    return mark > 0 && back == data.mid(mark);
+    const ByteOrderMark *mark = byteOrderMark(data);
+    return mark && back == data.mid(mark->bytes.size());
 }
 
 struct Choice
@@ -195,14 +205,13 @@ static Choice chooseCodec(const QByteArray &data, uint number)
     // back full of replacement characters and be corrupted on save.
     // Windows-1252 maps every byte; Latin-1 is the last resort where the
     // toolkit's Windows-1252 leaves bytes unmapped.
-    for (const char *fallback : {"windows-1252", "ISO-8859-1"}) {
-        QTextCodec *codec = QTextCodec::codecForName(fallback);
-        if (codec && decodesLosslessly(codec, data, &choice.text)) {
-            choice.codec = codec;
-            choice.number = numberOf(codec);
-            return choice;
-        }
+    QTextCodec *fallback = QTextCodec::codecForName("windows-1252");
+    if (!fallback || !decodesLosslessly(fallback, data, &choice.text)) {
+        fallback = QTextCodec::codecForMib(4); // Latin-1
+        choice.text = fallback->toUnicode(data);
     }
+    choice.codec = fallback;
+    choice.number = numberOf(fallback);
     return choice;
 }
 
