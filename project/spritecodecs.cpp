@@ -711,16 +711,17 @@ Lz5MatchFinder::Lz5MatchFinder(const uchar *stream, int total)
     : m_stream(stream),
       m_total(std::max(total, 0)),
       m_run(size_t(m_total)),
+      m_back(size_t(m_total)),
       m_changes(size_t(m_total)),
       m_previous(size_t(m_total), -1)
 {
-    for (int k = m_total - 1; k >= 0; --k) {
-        const bool continues = k + 1 < m_total && stream[k + 1] == stream[k];
-        m_run[k] = continues && m_run[k + 1] < 0xFFFF ? quint16(m_run[k + 1] + 1) : quint16(1);
-    }
+    for (int k = m_total - 1; k >= 0; --k)
+        m_run[k] = k + 1 < m_total && stream[k + 1] == stream[k] ? m_run[k + 1] + 1 : 1;
     int changes = 0;
     for (int k = 0; k < m_total; ++k) {
-        if (k > 0 && stream[k] != stream[k - 1])
+        const bool continues = k > 0 && stream[k] == stream[k - 1];
+        m_back[k] = continues ? m_back[k - 1] + 1 : 0;
+        if (k > 0 && !continues)
             ++changes;
         m_changes[k] = changes;
     }
@@ -737,32 +738,58 @@ Lz5Token Lz5MatchFinder::find(int index) const
     Lz5Token best;
     if (index < 0 || index >= m_total)
         return best;
-    int bestLength = 1;
     const int maxLength = std::min(kLz5MaxCopy, m_total - index);
-    if (maxLength <= bestLength)
+    const int run = m_run[index];
+    // Inside a run that reaches the longest copy every match is a plain run.
+    if (maxLength <= 1 || run >= maxLength)
         return best;
+    int bestLength = 1;
     const int maxDistance = std::min(index, kLz5MaxDistance);
-    const uchar *s = m_stream;
-    for (int from = m_previous[index]; from >= 0 && index - from <= maxDistance; from = m_previous[from]) {
+
+    auto consider = [&](int from) {
         const int distance = index - from;
-        if (distance < 2 || s[from + bestLength] != s[index + bestLength])
-            continue;
+        if (distance < 2 || m_stream[from + bestLength] != m_stream[index + bestLength])
+            return;
         const int length = matchLength(from, index, maxLength);
         if (length <= bestLength)
-            continue;
+            return;
         const int changes = m_changes[index + length - 1] - m_changes[index];
-        const bool nextDiffers = index + length >= m_total || s[index + length] != s[index + length - 1];
+        const bool nextDiffers = index + length >= m_total
+                                 || m_stream[index + length] != m_stream[index + length - 1];
         if (!lz5CopyWorthIt(length, distance, changes, changes == 2 && hasLongStretch(index, length),
                             nextDiffers))
-            continue;
+            return;
         best.kind = Lz5Token::Copy;
         best.shortForm = length <= kLz5MaxShortCopy && distance <= kLz5MaxShortDistance ? 1 : 0;
         best.value = quint16(distance);
         best.length = quint16(length);
         bestLength = length;
-        // A farther distance can at best tie, and ties keep the nearest.
-        if (bestLength == maxLength)
+    };
+
+    // Candidates come nearest first; a farther one can at best tie the longest
+    // possible copy, and ties keep the nearest.
+    if (run == 1) {
+        for (int from = m_previous[index]; from >= 0 && index - from <= maxDistance && bestLength < maxLength;
+             from = m_previous[from])
+            consider(from);
+        return best;
+    }
+    // The position starts a run of `run` equal bytes that ends before the
+    // longest copy: a match that is not a plain run must start where an equal
+    // run has exactly that many bytes left, so each earlier run of this colour
+    // offers one position. The chain of this byte pair meets each such run at
+    // its last pair, from which its start and that position follow.
+    for (int from = m_previous[index]; from >= 0 && bestLength < maxLength;) {
+        const int start = from - m_back[from];
+        const int candidate = from + m_run[from] - run;
+        if (candidate >= start) {
+            if (index - candidate > maxDistance)
+                break;
+            consider(candidate);
+        } else if (index - from > maxDistance) {
             break;
+        }
+        from = m_previous[start];
     }
     return best;
 }

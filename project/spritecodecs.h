@@ -97,8 +97,8 @@ Lz5Token findLz5Match(const uchar *position, int index, int total);
 
 // The search of findLz5Match over one whole stream, with the same answers: it
 // indexes the stream once so that it only visits distances whose first two
-// bytes match and steps over runs while extending a match. The encoder's
-// searcher; the stream must outlive it.
+// bytes match (inside runs, one per earlier run) and steps over runs while
+// extending a match. The encoder's searcher; the stream must outlive it.
 class Lz5MatchFinder
 {
 public:
@@ -111,7 +111,8 @@ private:
 
     const uchar *m_stream;
     int m_total;
-    std::vector<quint16> m_run;  // equal bytes from each position on (capped)
+    std::vector<int> m_run;      // equal bytes from each position on
+    std::vector<int> m_back;     // equal bytes before each position
     std::vector<int> m_changes;  // bytes up to each position that differ from the one before
     std::vector<int> m_previous; // previous position with the same two bytes, or -1
 };
