@@ -709,28 +709,32 @@ Lz5Token findLz5Match(const uchar *position, int index, int total)
 
 Lz5MatchFinder::Lz5MatchFinder(const uchar *stream, int total)
     : m_stream(stream),
-      m_total(std::max(total, 0)),
-      m_run(size_t(m_total)),
-      m_back(size_t(m_total)),
-      m_changes(size_t(m_total)),
-      m_previous(size_t(m_total), -1)
+      m_total(std::max(total, 0))
 {
+    const size_t n = size_t(m_total);
+    constexpr size_t kPairs = 65536;
+    m_tables.resize(3 * n + kPairs);
+    int *run = m_tables.data();
+    int *back = run + n;
+    int *previous = back + n;
+    int *last = previous + n; // latest position of each byte pair while building
     for (int k = m_total - 1; k >= 0; --k)
-        m_run[k] = k + 1 < m_total && stream[k + 1] == stream[k] ? m_run[k + 1] + 1 : 1;
-    int changes = 0;
+        run[k] = k + 1 < m_total && stream[k + 1] == stream[k] ? run[k + 1] + 1 : 1;
+    for (int k = 0; k < m_total; ++k)
+        back[k] = k > 0 && stream[k] == stream[k - 1] ? back[k - 1] + 1 : 0;
+    std::fill(last, last + kPairs, -1);
     for (int k = 0; k < m_total; ++k) {
-        const bool continues = k > 0 && stream[k] == stream[k - 1];
-        m_back[k] = continues ? m_back[k - 1] + 1 : 0;
-        if (k > 0 && !continues)
-            ++changes;
-        m_changes[k] = changes;
+        if (k + 1 < m_total) {
+            const int key = (stream[k] << 8) | stream[k + 1];
+            previous[k] = last[key];
+            last[key] = k;
+        } else {
+            previous[k] = -1;
+        }
     }
-    std::vector<int> last(65536, -1);
-    for (int k = 0; k + 1 < m_total; ++k) {
-        const int key = (stream[k] << 8) | stream[k + 1];
-        m_previous[k] = last[key];
-        last[key] = k;
-    }
+    m_run = run;
+    m_back = back;
+    m_previous = previous;
 }
 
 Lz5Token Lz5MatchFinder::find(int index) const
@@ -753,11 +757,11 @@ Lz5Token Lz5MatchFinder::find(int index) const
         const int length = matchLength(from, index, maxLength);
         if (length <= bestLength)
             return;
-        const int changes = m_changes[index + length - 1] - m_changes[index];
+        const int changeCount = changes(index, length);
         const bool nextDiffers = index + length >= m_total
                                  || m_stream[index + length] != m_stream[index + length - 1];
-        if (!lz5CopyWorthIt(length, distance, changes, changes == 2 && hasLongStretch(index, length),
-                            nextDiffers))
+        if (!lz5CopyWorthIt(length, distance, changeCount,
+                            changeCount == 2 && hasLongStretch(index, length), nextDiffers))
             return;
         best.kind = Lz5Token::Copy;
         best.shortForm = length <= kLz5MaxShortCopy && distance <= kLz5MaxShortDistance ? 1 : 0;
@@ -800,6 +804,15 @@ int Lz5MatchFinder::matchLength(int from, int index, int maxLength) const
     while (length < maxLength && m_stream[index + length] == m_stream[from + length])
         length += std::min(m_run[index + length], m_run[from + length]);
     return std::min(length, maxLength);
+}
+
+// Bytes among the `length` from `index` on that differ from the byte before.
+int Lz5MatchFinder::changes(int index, int length) const
+{
+    int count = 0;
+    for (int k = m_run[index]; k < length; k += m_run[index + k])
+        ++count;
+    return count;
 }
 
 // Only asked for matches with exactly two value changes, that is three

@@ -103,18 +103,24 @@ class Lz5MatchFinder
 {
 public:
     Lz5MatchFinder(const uchar *stream, int total);
+    Lz5MatchFinder(const Lz5MatchFinder &) = delete;
+    Lz5MatchFinder &operator=(const Lz5MatchFinder &) = delete;
+
     Lz5Token find(int index) const;
 
 private:
     int matchLength(int from, int index, int maxLength) const;
+    int changes(int index, int length) const;
     bool hasLongStretch(int index, int length) const;
 
     const uchar *m_stream;
     int m_total;
-    std::vector<int> m_run;      // equal bytes from each position on
-    std::vector<int> m_back;     // equal bytes before each position
-    std::vector<int> m_changes;  // bytes up to each position that differ from the one before
-    std::vector<int> m_previous; // previous position with the same two bytes, or -1
+    // One block for the tables below, plus room for building them: separate
+    // large blocks cost the system far more to hand out and take back.
+    std::vector<int> m_tables;
+    const int *m_run = nullptr;      // equal bytes from each position on
+    const int *m_back = nullptr;     // equal bytes before each position
+    const int *m_previous = nullptr; // previous position with the same two bytes, or -1
 };
 
 // A whole PNG file through the toolkit.
