@@ -450,6 +450,15 @@ void TestSpriteCodecs::lz5EncodesShortRunThenCopy()
     });
     const QByteArray expected = bytes({0x20, 0x21, 0x22, 0x23, 0x24, (7 << 5) | 5, 4 - 1, 11 - 1});
     QCOMPARE(encodeLz5(image, true), expected);
+    // Four short copies of "1 2" from 3 back make a group: distance - 1 = 2
+    // rides in the top bits of the four length bytes (00 00 00 10) and the
+    // fourth copy writes no distance byte.
+    const QByteArray grouped = bytes({1, 2, 9, 1, 2, 8, 1, 2, 7, 1, 2, 6, 1, 2, 5});
+    const QImage groupImage = makeImage(int(grouped.size()), 1, QImage::Format_Indexed8,
+                                        [&](int x, int) { return uint(uchar(grouped[x])); });
+    QCOMPARE(encodeLz5(groupImage, true),
+             bytes({0xA8, 0x21, 0x22, 0x29, 0x01, 0x02, 0x28, 0x01, 0x02, 0x27, 0x01, 0x02,
+                    0x02, 0x26, 0x81, 0x25}));
     // Without copies: runs only, long ones in two bytes.
     const QImage flat = makeImage(10, 1, QImage::Format_Indexed8, [](int x, int) { return x < 9 ? 6u : 7u; });
     QCOMPARE(encodeLz5(flat, false), bytes({0x00, 6, 9 - 8, (1 << 5) | 7}));
