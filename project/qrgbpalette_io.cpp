@@ -1,7 +1,7 @@
 // Loading and saving of palette files by QRGBPalette.
 #include "qrgbpalette.h"
 
-#include "imagecodecs.h"
+#include "spritecodecs.h"
 #include "qabstractpalette.h"
 #include "qacopalette.h"
 #include "qactpalette.h"

@@ -1,6 +1,6 @@
 #include "qstreamcachefilter.h"
 
-#include "imagecodecs.h"
+#include "spritecodecs.h"
 #include "qspriteimagerecord.h"
 
 QStreamCacheFilter::~QStreamCacheFilter() = default;

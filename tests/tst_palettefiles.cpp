@@ -1,6 +1,7 @@
 #include "testpaths.h"
 
 #include "qrgbpalette.h"
+#include "spritecodecs.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,15 +340,19 @@ private slots:
     void indexedImages_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("png") << "i.png";
-        QTest::newRow("bmp") << "i.bmp";
-        QTest::newRow("png in capitals") << "i.PNG";
+        QTest::addColumn<int>("tableSize");
+        QTest::newRow("png") << "i.png" << 16;
+        QTest::newRow("bmp") << "i.bmp" << 16;
+        QTest::newRow("png in capitals") << "i.PNG" << 16;
+        // A PCX file always carries 256 colours; the missing ones are written black.
+        QTest::newRow("pcx") << "i.pcx" << 256;
     }
 
     // An image's colour table fills the entries it has; the others keep their colours.
     void indexedImages()
     {
         QFETCH(QString, name);
+        QFETCH(int, tableSize);
         QImage image(4, 4, QImage::Format_Indexed8);
         QList<QRgb> table;
         for (int i = 0; i < 16; ++i)
@@ -355,7 +360,7 @@ private slots:
         image.setColorTable(table);
         image.fill(3);
         const QString path = m_dir.filePath(name);
-        QVERIFY(image.save(path, QFileInfo(name).suffix().toUpper() == "BMP" ? "BMP" : "PNG"));
+        QVERIFY(saveImageFile(path, image));
 
         QRGBPal pal = patternPal();
         QRGBPalette palette(&pal);
@@ -363,6 +368,8 @@ private slots:
         QByteArray expected = palBytes(patternPal());
         for (int i = 0; i < 16; ++i)
             setEntry(expected, i, i * 16, 255 - i, 7, i == 0 ? 0 : 255);
+        for (int i = 16; i < tableSize; ++i)
+            setEntry(expected, i, 0, 0, 0);
         QCOMPARE(palBytes(pal).toHex(), expected.toHex());
     }
 

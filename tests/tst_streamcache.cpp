@@ -1,5 +1,5 @@
 #include "crc64.h"
-#include "imagecodecs.h"
+#include "spritecodecs.h"
 #include "qspriteimagerecord.h"
 #include "qstreamcache.h"
 
