@@ -348,11 +348,17 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
                 }
             }
         }
-        if (!from.isValid())
+        QTextElement *cur = nullptr;
+        if (from.isValid()) {
+            cur = elementAt(from);
+        } else {
+            // Deleting down to the end of the text may leave the last line
+            // with the record of a line above the deleted ones, so the
+            // elements of the deleted lines follow it in the list: the walk
+            // starts at the tail of the list.
             from = document->lastBlock();
-        QTextElement *cur = elementAt(from);
-        if (!cur)
             cur = m_lastElement;
+        }
 
         bool ranPastTop = true;
         for (QTextBlock b = from; b.isValid(); b = b.previous()) {
@@ -382,9 +388,21 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
         }
     }
 
+    // A line with a trailing comment reads differently when the next
+    // non-empty line starts with "[": that line may be the one just edited,
+    // so the nearest non-empty line above the change is read again too.
+    QTextBlock first = start;
+    for (QTextBlock b = start.previous(); b.isValid(); b = b.previous()) {
+        if (b.length() <= 1)
+            continue;
+        if (b.text().contains(QLatin1Char(';')))
+            first = b;
+        break;
+    }
+
     QTextElement *above = nullptr;
     bool aboveKnown = false;
-    for (QTextBlock b = start; b.isValid() && b.position() < endPos; b = b.next()) {
+    for (QTextBlock b = first; b.isValid() && b.position() < endPos; b = b.next()) {
         const LineResult r = analyseLine(b, changes, false, above, aboveKnown);
         changed = changed || r.added || r.removed;
         updatedAny = updatedAny || r.updated;
