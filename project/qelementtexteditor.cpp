@@ -266,7 +266,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
     QTextElement *anchor = nullptr;
     bool stays = false;
     if (old) {
-        if (reg && reg->type() == old->type() && reg->subType() == old->subType()) {
+        if (reg && reg->sameKind(old)) {
             stays = true;
         } else {
             orphan(old, changes);

@@ -51,6 +51,14 @@ QTextElementSubType ParamRegBase::subType() const
     return valueKind;
 }
 
+bool ParamRegBase::sameKind(const QTextElement *element) const
+{
+    if (!QTextElementReg::sameKind(element))
+        return false;
+    auto *param = qobject_cast<const QGroupParam *>(element);
+    return param && param->id == id && param->name() == name;
+}
+
 quint32 ParamRegBase::firstCharTest() const
 {
     return descriptor;

@@ -244,6 +244,10 @@ void StructuralPass::removed(QTextElement *e)
     if (asHeader(e)) {
         QParamGroup *target = asParamGroup(e->findPrevious(GroupHeader, 0));
         for (QGroupParam *q = firstParamBelow(e); q; q = nextParam(q)) {
+            // Past other removed headers the walk may meet parameters that
+            // already fell to the target.
+            if (target && q->group == target)
+                continue;
             if (!target || target->findById(q->id)) {
                 if (q->group)
                     detach(q);

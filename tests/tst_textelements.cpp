@@ -321,6 +321,85 @@ private slots:
         }
     }
 
+    // The same for the framework's own edit operations, single and in blocks.
+    void randomFrameworkEditsMatchFullAnalysis()
+    {
+        static const QStringList lines{
+            QStringLiteral("[Info]"), QStringLiteral("[Files]"), QStringLiteral("[Begin Action 1]"),
+            QStringLiteral("name = \"x\""), QStringLiteral("localcoord = 1, 2"), QStringLiteral("sprite = a b.sff"),
+            QStringLiteral("; note"), QStringLiteral(""), QStringLiteral("x = 1"), QStringLiteral("st = s ; c"),
+            QStringLiteral("[Info]\nname = \"y\""),
+        };
+        QRandomGenerator rng(qEnvironmentVariableIntValue("SEED") + 7);
+        TestDocument doc;
+        doc.enableVocabulary();
+        doc.setText(kDef);
+        const int steps = qMax(300, qEnvironmentVariableIntValue("STEPS"));
+        for (int step = 0; step < steps; ++step) {
+            const QList<QTextElement *> elements = doc.elements();
+            QTextElement *e = elements.isEmpty() ? nullptr : elements.at(int(rng.bounded(int(elements.size()))));
+            const QString line = lines.at(int(rng.bounded(int(lines.size()))));
+            const bool flag = rng.bounded(2) == 1;
+            const bool block = rng.bounded(4) == 0;
+            if (block)
+                doc.beginEdit();
+            const int op = int(rng.bounded(8));
+            const QString before = doc.text();
+            const QStringList describedBefore = doc.describe();
+            switch (op) {
+            case 0:
+                doc.insertLineBefore(e, line, flag);
+                break;
+            case 1:
+                doc.insertLineAfter(e, line, flag);
+                break;
+            case 2:
+                if (e)
+                    e->remove(flag);
+                break;
+            case 3:
+                if (e && !line.contains(QLatin1Char('\n')))
+                    e->setLineText(line, true);
+                break;
+            case 4:
+                if (auto *g = qobject_cast<QGroupHeader *>(e))
+                    g->setName(flag ? QStringLiteral("n%1").arg(step) : QString());
+                break;
+            case 5:
+                doc.appendLine(line);
+                break;
+            case 6:
+                // Inside an edit block only the framework's own edits are
+                // analysed; the document's undo is not one of them.
+                if (!block)
+                    doc.document->undo();
+                break;
+            default: {
+                QElementCursor c(&doc);
+                const int size = doc.document->characterCount() - 1;
+                c.cursor.setPosition(int(rng.bounded(size + 1)));
+                c.cursor.setPosition(qMin(size, c.cursor.position() + int(rng.bounded(20))), QTextCursor::KeepAnchor);
+                if (flag)
+                    doc.removeText(c);
+                else
+                    doc.insertText(c, line);
+                break;
+            }
+            }
+            if (block)
+                doc.endEdit();
+            const QString broken = brokenRule(doc);
+            if (!broken.isEmpty() || doc.describe() != freshDescription(doc.text()))
+                QFAIL(qPrintable(QStringLiteral("step %1 op %2 flag %3 block %4 line '%5' element %6: %7\nBEFORE:\n%8\n%9\nAFTER:\n%10\n%11\nFRESH:\n%12")
+                                     .arg(step).arg(op).arg(flag).arg(block).arg(line)
+                                     .arg(e ? e->firstBlock.blockNumber() : -1)
+                                     .arg(broken, before, describedBefore.join(' '), doc.text(), doc.describe().join(' '),
+                                          freshDescription(doc.text()).join(' '))));
+        }
+        QCOMPARE(doc.editDepth, 0);
+        QCOMPARE(doc.suppressCount, 0);
+    }
+
     void groupCoversCommentsAndFollowingLines()
     {
         TestDocument doc;
@@ -535,7 +614,14 @@ private slots:
         doc.elementOnLine(2)->remove(true);
         QCOMPARE(doc.text(), QStringLiteral("[Info]\nname = \"a\"\n"));
         doc.elementOnLine(1)->remove(true);
-        QCOMPARE(doc.text(), QStringLiteral("[Info]\n\n"));
+        QCOMPARE(doc.text(), QStringLiteral("[Info]\n"));
+        VERIFY_CONSISTENT(doc);
+
+        // On the last line without a line break, the break above stays.
+        doc.setText(QStringLiteral("[Info]\nname = \"a\""));
+        doc.elementOnLine(1)->remove(true);
+        QCOMPARE(doc.text(), QStringLiteral("[Info]\n"));
+        QCOMPARE(doc.elements().size(), 1);
         VERIFY_CONSISTENT(doc);
     }
 
