@@ -1,0 +1,55 @@
+#ifndef QSYNTAXPROCESSOR_H
+#define QSYNTAXPROCESSOR_H
+
+#include <QSyntaxHighlighter>
+
+class QSyntaxHierarchy;
+class QSyntaxProperties;
+class QTextEditorBlockData;
+
+// The base of the highlighters that colour, check and outline a text
+// document. The text file that holds a processor owns it; the document does
+// not.
+class QSyntaxProcessor : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    // The language numbers a text file compares against.
+    enum Language { PlainText = 0, EngineLanguage = 1, Lua = 2 };
+
+    // The flags word starts at the engine version 1.1.
+    QSyntaxProcessor(QTextDocument *document, int language, QSyntaxProperties *properties);
+    ~QSyntaxProcessor() override;
+
+    int language() const { return m_language; }
+    // The language table; not owned, null for plain text.
+    QSyntaxProperties *properties() const { return m_properties; }
+
+    // The engine version the checks follow (see engineVersion()).
+    uint flags() const { return m_flags; }
+    // Stores the flags word, then re-applies the processor's settings.
+    void setFlags(uint flags);
+
+    // The errors the processor recorded over the whole document.
+    int errorCount() const;
+
+    // The outline model, held inside the processor.
+    virtual QSyntaxHierarchy *hierarchy() = 0;
+    // Re-applies the processor's settings; the base does nothing.
+    virtual void refresh();
+
+protected:
+    // Makes sure the current block carries its block data; every subclass
+    // calls it first.
+    void highlightBlock(const QString &text) override;
+
+    // The current block's data, or null outside highlightBlock().
+    QTextEditorBlockData *currentBlockData() const;
+
+private:
+    int m_language;
+    QSyntaxProperties *m_properties;
+    uint m_flags;
+};
+
+#endif // QSYNTAXPROCESSOR_H

@@ -1,0 +1,3 @@
+#include "qsyntaxproperties.h"
+
+QSyntaxProperties::~QSyntaxProperties() = default;

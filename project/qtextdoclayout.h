@@ -1,0 +1,19 @@
+#ifndef QTEXTDOCLAYOUT_H
+#define QTEXTDOCLAYOUT_H
+
+class QAbstractTextDocumentLayout;
+class QTextDocument;
+
+// Every project text document gets the plain-text layout of the code editor,
+// which lives with the widgets. The model knows it only through this factory:
+// the code editor installs its maker at start-up; without one, a document keeps
+// the toolkit's default layout (which is enough for analysis and highlighting).
+using QTextDocLayoutFactory = QAbstractTextDocumentLayout *(*)(QTextDocument *document);
+
+void setTextDocLayoutFactory(QTextDocLayoutFactory factory);
+
+// Gives the document its layout: the installed one, or the default. Call it
+// once on every new text document so highlighters hear of its edits.
+void installTextDocLayout(QTextDocument *document);
+
+#endif // QTEXTDOCLAYOUT_H

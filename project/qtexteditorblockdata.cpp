@@ -1,0 +1,5 @@
+#include "qtexteditorblockdata.h"
+
+QTextEditorBlockData::QTextEditorBlockData() = default;
+
+QTextEditorBlockData::~QTextEditorBlockData() = default;

@@ -1,0 +1,62 @@
+#ifndef QTEXTEDITORBLOCKDATA_H
+#define QTEXTEDITORBLOCKDATA_H
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QTextBlockUserData>
+
+class QTextElement;
+
+// A problem a syntax processor found on one line.
+struct QSyntaxDiagnostic
+{
+    enum Kind { Error = 0, Deprecated = 1, Warning = 2 };
+
+    int kind = Error;
+    int start = 0;
+    // The column after the last marked character.
+    int end = 0;
+    QString message;
+};
+
+using QSyntaxDiagnosticKind = QSyntaxDiagnostic::Kind;
+
+// A bracket met on a line, for bracket matching in the code editor.
+struct Parenthesis
+{
+    enum Type { Opened = 0, Closed = 1 };
+
+    int type = Opened;
+    QChar character;
+    // The column in the block.
+    int position = -1;
+};
+
+// What every line of a text document carries: the text element that starts
+// on it, the code editor's folding state, the problems the processor found
+// and the brackets. Owned by its block.
+class QTextEditorBlockData : public QTextBlockUserData
+{
+public:
+    QTextEditorBlockData();
+    ~QTextEditorBlockData() override;
+
+    // The element whose first line this is, or null; not owned.
+    QTextElement *element = nullptr;
+
+    // Folding state of the code editor: whether the line is a section header,
+    // whether a section ends after it, whether the range starting here is
+    // folded, and the nesting depth of the line.
+    bool sectionHeader = false;
+    bool sectionEnd = false;
+    bool folded = false;
+    int foldingIndent = 0;
+
+    // In the order found.
+    QList<QSyntaxDiagnostic> diagnostics;
+    // In position order.
+    QList<Parenthesis> parentheses;
+};
+
+#endif // QTEXTEDITORBLOCKDATA_H

@@ -1,0 +1,312 @@
+#include "qengineversion.h"
+#include "qnullsyntaxhierarchy.h"
+#include "qnullsyntaxprocessor.h"
+#include "qsyntaxformats.h"
+#include "qsyntaxprocessor.h"
+#include "qtextdoclayout.h"
+#include "qtexteditorblockdata.h"
+
+#include <QAbstractItemModelTester>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+namespace {
+
+const QStringList formatNames = {"comment", "number", "string", "keyword", "block",
+                                 "controller", "trigger", "const", "value"};
+
+// Marks "bad" as an error and "old" as deprecated wherever they stand.
+class MarkingProcessor : public QSyntaxProcessor
+{
+public:
+    explicit MarkingProcessor(QTextDocument *document)
+        : QSyntaxProcessor(document, EngineLanguage, nullptr)
+    {
+    }
+
+    QSyntaxHierarchy *hierarchy() override { return &outline; }
+    void refresh() override
+    {
+        ++refreshes;
+        flagsSeenByRefresh = flags();
+    }
+
+    int refreshes = 0;
+    uint flagsSeenByRefresh = 0;
+    QNullSyntaxHierarchy outline;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        QSyntaxProcessor::highlightBlock(text);
+        QTextEditorBlockData *data = currentBlockData();
+        data->diagnostics.clear();
+        mark(data, text, QStringLiteral("bad"), QSyntaxDiagnostic::Error);
+        mark(data, text, QStringLiteral("old"), QSyntaxDiagnostic::Deprecated);
+    }
+
+private:
+    static void mark(QTextEditorBlockData *data, const QString &text, const QString &word, int kind)
+    {
+        for (int at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+            data->diagnostics.append({kind, int(at), int(at + word.size()), word});
+    }
+};
+
+QTextEditorBlockData *blockData(const QTextBlock &block)
+{
+    return dynamic_cast<QTextEditorBlockData *>(block.userData());
+}
+
+}
+
+class TestSyntaxBases : public QObject
+{
+    Q_OBJECT
+private slots:
+    void engineVersionValue()
+    {
+        QCOMPARE(engineVersion(1, 0), 0x01000000u);
+        QCOMPARE(engineVersion(1, 1), 0x01010000u);
+        QCOMPARE(engineVersionMajor(0x01010000u), 1u);
+        QCOMPARE(engineVersionMinor(0x01010000u), 1u);
+        QCOMPARE(engineVersionMinor(0x01000000u), 0u);
+    }
+
+    void newFormats()
+    {
+        QSyntaxFormats formats;
+        const QFont font = formats.font();
+        QCOMPARE(font.family(), QStringLiteral("Courier"));
+        QCOMPARE(font.pointSize(), 10);
+        QVERIFY(font.fixedPitch());
+        for (int i = 0; i < QSyntaxFormats::FormatCount; ++i) {
+            QCOMPARE(QSyntaxFormats::formatName(i), formatNames.at(i));
+            QVERIFY(formats.format(i).properties().isEmpty());
+        }
+        QVERIFY(QSyntaxFormats::formatName(9).isEmpty());
+        QVERIFY(formats.format(-1).properties().isEmpty());
+        QVERIFY(formats.format(9).properties().isEmpty());
+    }
+
+    void colorsFromAnEmptySet()
+    {
+        QSyntaxFormats formats;
+        QMap<QString, QColorsetEntry> colors;
+        formats.setColors(colors);
+        QStringList sorted = formatNames;
+        sorted.sort();
+        QCOMPARE(QStringList(colors.keys()), sorted);
+        QCOMPARE(colors.size(), 9);
+        for (int i = 0; i < QSyntaxFormats::FormatCount; ++i) {
+            const QTextCharFormat format = formats.format(i);
+            QCOMPARE(format.foreground().color(), QColor(Qt::black));
+            QCOMPARE(format.fontWeight(), int(QFont::Normal));
+            QVERIFY(!format.fontItalic());
+            QCOMPARE(format.fontFamilies().toStringList(), QStringList({"Courier"}));
+            QCOMPARE(format.fontPointSize(), 10.0);
+            QVERIFY(colors.contains(formatNames.at(i)));
+        }
+    }
+
+    void colorsFromASet()
+    {
+        QSyntaxFormats formats;
+        QMap<QString, QColorsetEntry> colors;
+        colors.insert("comment", {QColor(0, 128, 0), false, true});
+        colors.insert("keyword", {QColor(0, 0, 255), true, false});
+        colors.insert("value", {QColor(128, 0, 128), true, true});
+        colors.insert("selection", {QColor(200, 200, 255), true, true});
+        formats.setColors(colors);
+
+        QCOMPARE(formats[QSyntaxFormats::Comment].foreground().color(), QColor(0, 128, 0));
+        QVERIFY(formats[QSyntaxFormats::Comment].fontItalic());
+        QCOMPARE(formats[QSyntaxFormats::Comment].fontWeight(), int(QFont::Normal));
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontWeight(), int(QFont::Bold));
+        QVERIFY(!formats[QSyntaxFormats::Keyword].fontItalic());
+        QCOMPARE(formats[QSyntaxFormats::Value].foreground().color(), QColor(128, 0, 128));
+        QVERIFY(formats[QSyntaxFormats::Value].fontItalic());
+        QCOMPARE(formats[QSyntaxFormats::Number].foreground().color(), QColor(Qt::black));
+        // Roles of the code editor beyond the nine stay as they are.
+        QCOMPARE(colors.size(), 10);
+        QCOMPARE(colors.value("selection").color, QColor(200, 200, 255));
+    }
+
+    void fontAloneLeavesTheFormats()
+    {
+        QSyntaxFormats formats;
+        QMap<QString, QColorsetEntry> colors;
+        colors.insert("keyword", {QColor(Qt::blue), true, false});
+        formats.setColors(colors);
+
+        QFont mono(QStringLiteral("Monospace"), 12);
+        formats.setFont(mono);
+        QCOMPARE(formats.font().family(), QStringLiteral("Monospace"));
+        QCOMPARE(formats.font().pointSize(), 12);
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontFamilies().toStringList(), QStringList({"Courier"}));
+
+        formats.setColors(colors);
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontFamilies().toStringList(), QStringList({"Monospace"}));
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontPointSize(), 12.0);
+
+        // Handed to the formats at once, each keeps its weight and slant.
+        colors["comment"] = {QColor(Qt::gray), false, true};
+        formats.setColors(colors);
+        formats.setFont(QFont(QStringLiteral("Serif"), 9), true);
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontFamilies().toStringList(), QStringList({"Serif"}));
+        QCOMPARE(formats[QSyntaxFormats::Keyword].fontWeight(), int(QFont::Bold));
+        QVERIFY(formats[QSyntaxFormats::Comment].fontItalic());
+        QCOMPARE(formats[QSyntaxFormats::Comment].fontWeight(), int(QFont::Normal));
+        QCOMPARE(formats[QSyntaxFormats::Comment].foreground().color(), QColor(Qt::gray));
+    }
+
+    void programWideSet()
+    {
+        QSyntaxFormats *standIn = QSyntaxFormats::instance();
+        QVERIFY(standIn);
+        QCOMPARE(QSyntaxFormats::instance(), standIn);
+        {
+            auto *program = new QSyntaxFormats;
+            QCOMPARE(QSyntaxFormats::instance(), program);
+            QSyntaxFormats second;
+            QCOMPARE(QSyntaxFormats::instance(), program);
+            delete program;
+            QCOMPARE(QSyntaxFormats::instance(), standIn);
+        }
+        QCOMPARE(QSyntaxFormats::instance(), standIn);
+    }
+
+    void nullProcessorGivesEveryLineItsData()
+    {
+        QTextDocument document(QStringLiteral("first line\n[Statedef 200]\n\nlast"));
+        // Highlighters hear of edits only on a document with a layout.
+        installTextDocLayout(&document);
+        QNullSyntaxProcessor processor(&document);
+        QCOMPARE(processor.language(), int(QSyntaxProcessor::PlainText));
+        QCOMPARE(processor.properties(), nullptr);
+        QCOMPARE(processor.flags(), 0x01010000u);
+        processor.rehighlight();
+
+        int blocks = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++blocks) {
+            QTextEditorBlockData *data = blockData(block);
+            QVERIFY(data);
+            QCOMPARE(data->element, nullptr);
+            QVERIFY(!data->sectionHeader);
+            QVERIFY(!data->sectionEnd);
+            QVERIFY(!data->folded);
+            QCOMPARE(data->foldingIndent, 0);
+            QVERIFY(data->diagnostics.isEmpty());
+            QVERIFY(data->parentheses.isEmpty());
+            QCOMPARE(block.userState(), 0);
+            QVERIFY(block.layout()->formats().isEmpty());
+        }
+        QCOMPARE(blocks, 4);
+        QCOMPARE(processor.errorCount(), 0);
+
+        // Lines typed later get their data as they are highlighted.
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nnew"));
+        QVERIFY(blockData(document.lastBlock()));
+    }
+
+    void nullOutlineIsEmpty()
+    {
+        QNullSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
+        outline.rebuild(QStringLiteral("[Data]\nlife = 1000\n"));
+        QCOMPARE(updated.count(), 0);
+        QCOMPARE(outline.rowCount(), 0);
+        QCOMPARE(outline.columnCount(), 0);
+        QVERIFY(!outline.index(0, 0).isValid());
+        QVERIFY(!outline.parent(QModelIndex()).isValid());
+        QVERIFY(!outline.data(QModelIndex()).isValid());
+        QCOMPARE(outline.lineNumber(QModelIndex()), 0);
+        QVERIFY(!outline.indexForLine(1).isValid());
+        QVERIFY(!outline.sectionExists(QStringLiteral("Data")));
+        QVERIFY(outline.findValue(QStringLiteral("Data"), QStringLiteral("life")).isEmpty());
+        QCOMPARE(outline.mode(), 0);
+        outline.setMode(2);
+        QCOMPARE(outline.mode(), 2);
+
+        QTextDocument document;
+        QNullSyntaxProcessor processor(&document);
+        QVERIFY(processor.hierarchy());
+        QCOMPARE(processor.hierarchy()->rowCount(), 0);
+    }
+
+    void errorCountCountsErrorsOnly()
+    {
+        QTextDocument document(QStringLiteral("bad line\nold and bad and bad\nfine\nold"));
+        QVERIFY(!blockData(document.begin()));
+        {
+            // Not highlighted yet: no block data, no errors.
+            MarkingProcessor processor(&document);
+            QCOMPARE(processor.errorCount(), 0);
+            processor.rehighlight();
+            QCOMPARE(processor.errorCount(), 3);
+            const QList<QSyntaxDiagnostic> second = blockData(document.findBlockByNumber(1))->diagnostics;
+            QCOMPARE(second.size(), 3);
+            QCOMPARE(second.at(0).kind, int(QSyntaxDiagnostic::Error));
+            QCOMPARE(second.at(0).start, 8);
+            QCOMPARE(second.at(0).end, 11);
+            QCOMPARE(second.at(2).kind, int(QSyntaxDiagnostic::Deprecated));
+        }
+        // Block data that some other user data stands in for is skipped.
+        QTextDocument other(QStringLiteral("bad"));
+        other.begin().setUserData(new QTextBlockUserData);
+        MarkingProcessor processor(&other);
+        QCOMPARE(processor.errorCount(), 0);
+    }
+
+    void setFlagsRefreshes()
+    {
+        QTextDocument document(QStringLiteral("bad"));
+        MarkingProcessor processor(&document);
+        QCOMPARE(processor.language(), int(QSyntaxProcessor::EngineLanguage));
+        QCOMPARE(processor.flags(), engineVersion(1, 1));
+        processor.setFlags(engineVersion(1, 0));
+        QCOMPARE(processor.flags(), 0x01000000u);
+        QCOMPARE(processor.refreshes, 1);
+        QCOMPARE(processor.flagsSeenByRefresh, 0x01000000u);
+        processor.setFlags(0);
+        QCOMPARE(processor.refreshes, 2);
+        QCOMPARE(processor.flags(), 0u);
+    }
+
+    void processorBelongsToItsHolder()
+    {
+        // The document does not take the processor with it.
+        QPointer<QSyntaxProcessor> processor;
+        {
+            QTextDocument document(QStringLiteral("text"));
+            processor = new QNullSyntaxProcessor(&document);
+        }
+        QVERIFY(processor);
+        QCOMPARE(processor->document(), nullptr);
+        QCOMPARE(processor->errorCount(), 0);
+        delete processor.data();
+    }
+
+    void layoutFactoryIsUsedWhenInstalled()
+    {
+        static QTextDocument *seen = nullptr;
+        setTextDocLayoutFactory([](QTextDocument *document) -> QAbstractTextDocumentLayout * {
+            seen = document;
+            return nullptr; // falls back to the default layout
+        });
+        QTextDocument document;
+        installTextDocLayout(&document);
+        setTextDocLayoutFactory(nullptr);
+        QCOMPARE(seen, &document);
+        QVERIFY(document.documentLayout());
+    }
+};
+
+QTEST_MAIN(TestSyntaxBases)
+#include "tst_syntaxbases.moc"
