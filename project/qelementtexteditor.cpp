@@ -65,7 +65,7 @@ QElementTextEditor::QElementTextEditor(bool connectChanges)
         connect(document, &QTextDocument::contentsChange, this,
                 &QElementTextEditor::contentsChanged);
     }
-    document->setDocumentLayout(new QTextDocLayout(document));
+    installTextDocLayout(document);
     editCursor = QElementCursor(this);
     suppressCount = 0;
 }
@@ -139,7 +139,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
     }
 
     int stage = 0;
-    while (!candidates.isEmpty() && code != 0) {
+    while (!candidates.isEmpty() && code != QTokenizer::End) {
         QElementToken token;
         token.code = code;
         token.text = tok.text();
@@ -162,7 +162,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
             below = below.next();
         if (below.isValid() && document->characterAt(below.position()) == QLatin1Char('[')) {
             QElementToken token;
-            token.code = 1;
+            token.code = QTokenizer::LineEnd;
             token.text = tok.comment();
             tokens.append(token);
             offer(candidates, stage, token);
@@ -170,7 +170,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
         }
     }
     QElementToken end;
-    end.code = 1;
+    end.code = QTokenizer::LineEnd;
     offer(candidates, stage, end);
 
     if (tokens.isEmpty() || candidates.isEmpty())
@@ -184,6 +184,13 @@ void QElementTextEditor::orphan(QTextElement *e, QList<QTextElementChange> &chan
         return;
     e->valid = false;
     changes.append({QTextElementChangeKind::Removed, e});
+}
+
+void QElementTextEditor::orphanDeleted(QTextElement *e, QList<QTextElementChange> &changes)
+{
+    orphan(e, changes);
+    // The line went with its block: a handle on it would reach freed text.
+    e->firstBlock = QTextBlock();
 }
 
 void QElementTextEditor::insertAfter(QTextElement *e, QTextElement *after)
@@ -249,7 +256,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
     const QString text = block.text();
     QTokenizer tok(text);
     const int code = tok.next();
-    if (code == 0 && !tok.hasComment()) {
+    if (code == QTokenizer::End && !tok.hasComment()) {
         if (old && !full) {
             orphan(old, changes);
             data->element = nullptr;
@@ -365,7 +372,7 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
             if (QTextElement *e = elementAt(b)) {
                 while (cur && cur != e) {
                     if (cur->valid) {
-                        orphan(cur, changes);
+                        orphanDeleted(cur, changes);
                         changed = true;
                     }
                     cur = cur->previous;
@@ -381,7 +388,7 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
         if (ranPastTop) {
             for (; cur; cur = cur->previous) {
                 if (cur->valid) {
-                    orphan(cur, changes);
+                    orphanDeleted(cur, changes);
                     changed = true;
                 }
             }

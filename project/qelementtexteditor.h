@@ -92,6 +92,7 @@ private:
     LineResult analyseLine(QTextBlock block, QList<QTextElementChange> &changes, bool full,
                            QTextElement *&above, bool &aboveKnown);
     void orphan(QTextElement *e, QList<QTextElementChange> &changes);
+    void orphanDeleted(QTextElement *e, QList<QTextElementChange> &changes);
     void insertAfter(QTextElement *e, QTextElement *after);
     void unlink(QTextElement *e);
     void releaseElement(QTextElement *e);

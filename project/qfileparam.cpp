@@ -1,5 +1,7 @@
 #include "qfileparam.h"
 
+#include "qtokenizer.h"
+
 QFileParam::QFileParam()
 {
     valueKind = QTextElementSubType::ValueFile;
@@ -16,7 +18,7 @@ void QFileParam::readTokens(QList<QElementToken> &tokens)
     m_text.clear();
     int own = tokens.size();
     // A trailing comment token is none of the line's own tokens.
-    if (own > 0 && tokens.at(own - 1).code == 1)
+    if (own > 0 && tokens.at(own - 1).code == QTokenizer::LineEnd)
         --own;
     if (own < 3 || !firstBlock.isValid())
         return;
@@ -30,6 +32,5 @@ void QFileParam::readTokens(QList<QElementToken> &tokens)
 
 ObjectPool<QFileParam> &QFileParam::pool()
 {
-    static ObjectPool<QFileParam> p;
-    return p;
+    return ObjectPool<QFileParam>::instance();
 }

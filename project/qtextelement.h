@@ -109,7 +109,9 @@ enum class QTextElementChangeKind : int {
 
 // What one analysis run did to one element. A Removed element is still linked
 // (with valid false) while the change list is delivered and is released right
-// after, so receivers must not keep it.
+// after, so receivers must not keep it. When its line was deleted its
+// firstBlock is already invalid; when the line stays (emptied or read as
+// another kind) firstBlock is still that line.
 struct QTextElementChange
 {
     QTextElementChangeKind kind = QTextElementChangeKind::Updated;

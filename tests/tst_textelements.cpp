@@ -165,9 +165,12 @@ private slots:
         QCOMPARE(doc.runs.size(), 1);
         const QList<TestDocument::Record> run = doc.runs.first();
         QCOMPARE(kinds(run), QStringLiteral("R64 R16 R16 R16"));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(run.at(i).element, gone.at(i));
+            QCOMPARE(run.at(i).line, -1);
+        }
         QCOMPARE(run.at(3).element, name);
+        QCOMPARE(run.at(3).line, 1); // its line stays, read as nothing
         for (const TestDocument::Record &r : run) {
             QVERIFY(!r.validDuringDelivery);
             QVERIFY(r.linkedDuringDelivery);
@@ -426,6 +429,43 @@ private slots:
         QCOMPARE(doc.elementOnLine(1)->firstBlockNumber(), 1);
         QVERIFY(QGroupHeader::isCommentLine(QStringLiteral("x;y")));
         QVERIFY(!QGroupHeader::isCommentLine(QStringLiteral("x ;y")));
+    }
+
+    void searchesSkipInvalidAndStop()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        doc.setText(QStringLiteral("; n\n[Info]\nname = \"a\"\nsprite = s\n[x]\nanim = b\n"));
+        QTextElement *comment = doc.elementOnLine(0);
+        QTextElement *info = doc.elementOnLine(1);
+        QTextElement *name = doc.elementOnLine(2);
+        QTextElement *sprite = doc.elementOnLine(3);
+        QTextElement *unknown = doc.elementOnLine(4);
+        QTextElement *anim = doc.elementOnLine(5);
+
+        QCOMPARE(anim->findPrevious(GroupHeader, 0), unknown);
+        QCOMPARE(anim->findPrevious(ParamGroup, 0), info);
+        // Stop at any header (all stop bits) or at any of the bits (high bit).
+        QCOMPARE(anim->findPrevious(ParamGroup, GroupHeader), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | 0x80000000u), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | LineElement), comment);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), name);
+        QCOMPARE(sprite->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), sprite);
+        QCOMPARE(anim->findPreviousOf(SingletonGroup, int(Sub::Info)), info);
+        QCOMPARE(info->findNextOf(SingletonGroup, int(Sub::Files)), nullptr);
+
+        // Elements that are not valid are passed over.
+        sprite->valid = false;
+        name->valid = false;
+        QCOMPARE(info->nextValid(), unknown);
+        QCOMPARE(unknown->previousValid(), info);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), anim);
+        sprite->valid = true;
+        name->valid = true;
+        QCOMPARE(comment->previousValid(), nullptr);
+        QCOMPARE(anim->nextValid(), nullptr);
     }
 
     void insertLineBeforeFirstLine()
