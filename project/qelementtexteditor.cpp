@@ -125,6 +125,13 @@ QTextElement *QElementTextEditor::elementAt(const QTextBlock &block)
 QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTokenizer &tok,
                                                    int code, QList<QElementToken> &tokens)
 {
+    return recognize(block, block.text(), tok, code, tokens);
+}
+
+QTextElementReg *QElementTextEditor::recognize(const QTextBlock &block, const QString &line,
+                                               QTokenizer &tok, int code,
+                                               QList<QElementToken> &tokens)
+{
     tokens.clear();
     Candidates candidates;
     {
@@ -139,11 +146,22 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
     }
 
     int stage = 0;
+    int previousEnd = 0;
     while (!candidates.isEmpty() && code != QTokenizer::End) {
         QElementToken token;
         token.code = code;
         token.text = tok.text();
-        token.column = tok.position() - token.text.length();
+        // Only blanks stand between two tokens of a line. Counting back from
+        // the tokenizer's position by the text's length would miss a
+        // string's quotes, the 0 put before a leading '.' and the part of an
+        // overlong token that was dropped.
+        int start = previousEnd;
+        while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')
+                                       || line.at(start) == QLatin1Char('\r')))
+            ++start;
+        token.column = start;
+        token.end = qMin(int(tok.position()), int(line.size()));
+        previousEnd = token.end;
         tokens.append(token);
         offer(candidates, stage, token);
         code = tok.next();
@@ -269,7 +287,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
         return result;
     }
 
-    QTextElementReg *reg = recognizeLine(block, tok, code, m_tokens);
+    QTextElementReg *reg = recognize(block, text, tok, code, m_tokens);
     QTextElement *anchor = nullptr;
     bool stays = false;
     if (old) {

@@ -82,6 +82,9 @@ public slots:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
 
 private:
+    QTextElementReg *recognize(const QTextBlock &block, const QString &line, QTokenizer &tok,
+                               int code, QList<QElementToken> &tokens);
+
     struct LineResult
     {
         bool added = false;

@@ -25,8 +25,9 @@ void QFileParam::readTokens(QList<QElementToken> &tokens)
     const QString line = firstBlock.text();
     const QElementToken &first = tokens.at(2);
     const QElementToken &last = tokens.at(own - 1);
+    // The raw text: a quoted name keeps its quotes, an overlong one its end.
     const int from = qBound(0, first.column, int(line.size()));
-    const int to = qBound(from, last.column + int(last.text.size()), int(line.size()));
+    const int to = qBound(from, last.end, int(line.size()));
     m_text = line.mid(from, to - from);
 }
 

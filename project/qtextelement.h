@@ -98,7 +98,9 @@ struct QElementToken
 {
     int code = 0;      // token code of the tokenizer; 1 for the comment and end tokens
     int column = -1;   // where the token starts on its line; -1 for the comment and end tokens
-    QString text;
+    QString text;      // a string's text without its quotes, a real as the tokenizer wrote it
+    int end = -1;      // the column just past the token's last character on its line
+
 };
 
 enum class QTextElementChangeKind : int {

@@ -1,5 +1,7 @@
 #include "elementfixture.h"
 
+#include "qtokenizer.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -80,6 +82,28 @@ private slots:
         QFETCH(QString, ch);
         QFETCH(bool, passes);
         QCOMPARE(QTextElementReg::firstCharPasses(descriptor, ch.isEmpty() ? QChar() : ch.at(0)), passes);
+    }
+
+    void tokensCarryTheirPlaceOnTheLine()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        const QString line = QStringLiteral("\tsprite =\t\"a b\"  .5 ; c");
+        doc.setText(line + QStringLiteral("\n[x]"));
+        QTokenizer tok(line);
+        const int code = tok.next();
+        QList<QElementToken> tokens;
+        doc.recognizeLine(doc.document->firstBlock(), tok, code, tokens);
+        QCOMPARE(tokens.size(), 5); // the last one is the comment: a "[" line follows
+        const int columns[] = {1, 8, 10, 17, -1};
+        const int ends[] = {7, 9, 15, 19, -1};
+        const char *texts[] = {"sprite", "=", "a b", "0.5", " c"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tokens.at(i).column, columns[i]);
+            QCOMPARE(tokens.at(i).end, ends[i]);
+            QCOMPARE(tokens.at(i).text, QString::fromLatin1(texts[i]));
+        }
+        QCOMPARE(tokens.at(4).code, 1);
     }
 
     void emptyDocumentReportsNothing()
