@@ -349,8 +349,11 @@ bool QSounds::setSampleFromFile(uint index, const QString &path)
 {
     if (index >= uint(m_sounds.size()))
         return false;
+    // Only a regular file: a device would be read without end.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -52,6 +52,8 @@ bool QSounds::fromFile(const QString &path, bool keepName)
     if (header.size() < qint64(sizeof Signature) || std::memcmp(header.constData(), Signature, sizeof Signature) != 0)
         return false;
 
+    // A read that keeps the name leaves the archive its own file.
+    const QString previousName = m_fileName;
     clear();
     ++m_undoSuspend;
     ++m_compoundDepth;
@@ -59,8 +61,7 @@ bool QSounds::fromFile(const QString &path, bool keepName)
     const bool ok = readSounds(&file, header, read);
     if (ok) {
         m_modified = false;
-        if (!keepName)
-            m_fileName = path;
+        m_fileName = keepName ? previousName : path;
         if (!read.isEmpty()) {
             // Whatever a progress receiver may have added meanwhile stays behind them.
             beginInsertRows(QModelIndex(), 0, int(read.size()) - 1);
@@ -185,6 +186,9 @@ bool QSounds::toFile(const QString &path, bool keepName)
         file.write(sub, SubHeaderSize);
         file.write(bytes);
         position = next;
+        // The writer goes on whatever the receiver answers; every report
+        // still leaves with the flag set.
+        goOn = true;
         emit progress(uint(i + 1), uint(n), goOn);
     }
     // A write that failed on the way fails the commit, and the target stays
