@@ -523,7 +523,8 @@ void TestSounds::sampleFiles()
     const int steps = sounds.undoStack()->count();
     QVERIFY(!sounds.setSampleFromFile(2, m_dir.filePath(QStringLiteral("nothing.wav"))));
     QVERIFY(!sounds.setSampleFromFile(2, m_dir.path()));
-    QVERIFY(!sounds.setSampleFromFile(2, QStringLiteral("/dev/zero")));
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        QVERIFY(!sounds.setSampleFromFile(2, QStringLiteral("/dev/zero")));
     QCOMPARE(sounds.undoStack()->count(), steps);
     QCOMPARE(sounds.sample(2), wavB());
 }
