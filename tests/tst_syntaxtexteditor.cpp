@@ -2,6 +2,7 @@
 
 #include "qfilewatchermanager.h"
 #include "qmessages.h"
+#include "qmugensyntaxproperties.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxhierarchy.h"
 #include "qsyntaxprocessor.h"
@@ -90,6 +91,29 @@ private slots:
         QVERIFY(text->canSave(0));
     }
 
+    void languageTables()
+    {
+        ScriptedPrompt prompt;
+        QTemporaryDir folder;
+        // Missing tables are no error.
+        createSyntaxProperties(folder.path());
+        QVERIFY(mugenSyntaxProperties());
+        QVERIFY(luaSyntaxProperties());
+        QCOMPARE(prompt.shown.size(), 0);
+
+        QVERIFY(writeAll(folder.filePath("syntax_mugen.xml"), "<syntax><keyword name=\"x\"/></syntax>"));
+        QVERIFY(writeAll(folder.filePath("syntax_lua.xml"), "<syntax><broken></syntax>"));
+        createSyntaxProperties(folder.path());
+        QCOMPARE(prompt.count("critical"), 1);
+        QCOMPARE(prompt.shown.at(0).title, QStringLiteral("XML Error"));
+        QVERIFY(prompt.shown.at(0).text.contains(QStringLiteral("syntax_lua.xml")));
+
+        // Processors made from now on use the new tables.
+        QScopedPointer<QSyntaxTextEditor> text(newStateFile());
+        QCOMPARE(text->processor()->properties(), mugenSyntaxProperties());
+        createSyntaxProperties(m_dir.path());
+    }
+
     void detectLanguage_data()
     {
         QTest::addColumn<QString>("text");
@@ -137,11 +161,25 @@ private slots:
         QCOMPARE(text->text(), QStringLiteral("function f()\nend\n"));
         QCOMPARE(text->title(), QStringLiteral("script.lua"));
 
-        QVERIFY(writeAll(file, "[Statedef 0]\ntype = S\n"));
+        QVERIFY(text->findValue("x", "y").isEmpty());
+
+        QVERIFY(writeAll(file, "; states\n[Statedef 0] ; idle\ntype = S ; standing\n"
+                               "; anim = 1\n[State 0, 1]\nvalue = \"a b\"\n"));
+        outline.clear();
         QVERIFY(text->load(file, 0, false));
         QCOMPARE(text->processor()->language(), 1);
+        QCOMPARE(outline.count(), 2); // the engine-language outline reports its rebuild too
         QVERIFY(text->sectionExists("statedef 0"));
+        QVERIFY(text->sectionExists("State 0, 1"));
+        QVERIFY(!text->sectionExists("statedef"));
         QCOMPARE(text->findValue("STATEDEF 0", "Type"), QStringLiteral("S"));
+        QCOMPARE(text->findValue("state 0, 1", "value"), QStringLiteral("\"a b\""));
+        QVERIFY(text->findValue("statedef 0", "anim").isEmpty());
+        QVERIFY(text->findValue("statedef 0", "value").isEmpty());
+        QSyntaxHierarchy *sections = text->processor()->hierarchy();
+        QCOMPARE(sections->rowCount(), 2);
+        QCOMPARE(sections->lineNumber(sections->indexForLine(3)), 1);
+        QCOMPARE(sections->data(sections->index(1, 0)).toString(), QStringLiteral("State 0, 1"));
 
         QVERIFY(writeAll(file, "plain words\n"));
         QVERIFY(text->load(file, 0, false));
