@@ -1,0 +1,15 @@
+#ifndef FILEUTILS_H
+#define FILEUTILS_H
+
+#include <QString>
+
+// Deletes a folder and everything below it. True when nothing is left (also
+// when there was no folder); the first entry that cannot be removed stops the
+// routine with false and leaves the rest in place. Symbolic links are removed
+// as links: what they point to is never touched.
+bool removeFilesRecursively(const QString &path);
+
+// Creates the folder of the file at `filePath`, with every missing parent.
+void makeFilePath(const QString &filePath);
+
+#endif // FILEUTILS_H
