@@ -169,11 +169,8 @@ void QDefinitions::getFiles(DefFileNames &names) const
     names.clear();
     names.folder = m_baseDirectory;
 
-    auto fileName = [this](const QString &written) {
-        QString name = written;
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return resolveFileCase(m_baseDirectory, name);
-    };
+    // Names as the DEF writes them, "\\" read as "/", in the case the files have on disk.
+    auto fileName = [this](const QString &written) { return resolveFileCase(m_baseDirectory, written); };
     auto group = [this](QTextElementSubType kind) { return static_cast<QParamGroup *>(singletonGroup(kind)); };
 
     switch (m_kind) {

@@ -95,8 +95,17 @@ QSyntaxTextEditor::~QSyntaxTextEditor()
     if (QFileWatcherManager *watcher = QFileWatcherManager::instance())
         watcher->removeObject(this);
     trimTextElementPools();
+    deleteProcessor();
+}
+
+void QSyntaxTextEditor::deleteProcessor()
+{
+    // A highlighter going away wipes its formats off the lines, which the
+    // document reports as a change of every line; the text did not change.
+    ++suppressCount;
     delete m_processor;
     m_processor = nullptr;
+    --suppressCount;
 }
 
 QString QSyntaxTextEditor::fileName() const
@@ -173,7 +182,7 @@ void QSyntaxTextEditor::setProcessor(int language)
 {
     if (m_processor && m_processor->language() == language)
         return;
-    delete m_processor;
+    deleteProcessor();
     m_processor = createSyntaxProcessor(language, document);
     if (QSyntaxHierarchy *outline = m_processor->hierarchy())
         connect(outline, &QSyntaxHierarchy::updated, this, &QSyntaxTextEditor::hierarchyUpdated);

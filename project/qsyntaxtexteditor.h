@@ -139,6 +139,7 @@ protected:
 
 private:
     void setFileName(const QString &path);
+    void deleteProcessor();
     bool encodable(const QString &text, int codePage) const;
 
     QSyntaxProcessor *m_processor = nullptr;
