@@ -169,7 +169,7 @@ void QDefinitions::getFiles(DefFileNames &names) const
     names.clear();
     names.folder = m_baseDirectory;
 
-    // Names as the DEF writes them, "\\" read as "/", in the case the files have on disk.
+    // Names as the DEF writes them, a backslash read as "/", in the case the files have on disk.
     auto fileName = [this](const QString &written) { return resolveFileCase(m_baseDirectory, written); };
     auto group = [this](QTextElementSubType kind) { return static_cast<QParamGroup *>(singletonGroup(kind)); };
 
