@@ -3,6 +3,7 @@
 #include "qfilewatchermanager.h"
 #include "qmessages.h"
 #include "qmugensyntaxproperties.h"
+#include "qproject.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxhierarchy.h"
 #include "qsyntaxprocessor.h"
@@ -366,7 +367,8 @@ private slots:
 
     void checkTurnsDiagnosticsIntoMessages()
     {
-        QScopedPointer<QSyntaxTextEditor> text(newStateFile());
+        QProject project;
+        QScopedPointer<QSyntaxTextEditor> text(new QSyntaxTextEditor(&project, FileST, false, 0x01010000, true));
         text->insertText("a\nb\nc");
         text->messages.add(QMessage::Info, "stale", 0, 0);
         QTextBlock second = text->document->findBlockByNumber(1);
@@ -385,6 +387,15 @@ private slots:
         QCOMPARE(list.at(1).kind, QMessage::Warning);
         QCOMPARE(list.at(2).kind, QMessage::Warning);
         QCOMPARE(list.at(2).position, 7);
+        QCOMPARE(list.at(2).fileType, FileST);
+        QCOMPARE(project.messages.rowCount(), 3);
+        QCOMPARE(project.messages.errorCount(), 1u);
+        QCOMPARE(project.messages.warningCount(), 2u);
+
+        // Each refresh checks the text again.
+        data->diagnostics.clear();
+        text->updateHierarchy();
+        QCOMPARE(project.messages.rowCount(), 0);
     }
 
     void confirmDiscardAsksNothing()
