@@ -1,6 +1,10 @@
 // Re-analysing an edited line must cost work proportional to the lines the
 // edit touched, not to the size of the text: compare the timings of the same
 // edits in a text of about 250 KB and in one twice as large.
+//
+// The documents get a layout that does nothing, as the code editor's
+// plain-text layout does nothing for a text nobody shows; the toolkit's
+// default layout would add its own work on the whole text to every edit.
 
 #include "qelementtexteditor.h"
 #include "qfileparam.h"
@@ -8,9 +12,11 @@
 #include "qparamgroup.h"
 #include "qsingletonparamgroup.h"
 #include "qstringparam.h"
+#include "qtextdoclayout.h"
 #include "qtextelementreg.h"
 #include "qversionparam.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +27,24 @@
 #include <memory>
 
 namespace {
+
+class IdleLayout : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter *, const PaintContext &) override {}
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame *) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return {}; }
+    void documentChanged(int, int, int) override {}
+};
+
+QAbstractTextDocumentLayout *makeIdleLayout(QTextDocument *document)
+{
+    return new IdleLayout(document);
+}
 
 class BenchDocument : public QElementTextEditor
 {
@@ -169,6 +193,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    setTextDocLayoutFactory(makeIdleLayout);
     registerVocabulary();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

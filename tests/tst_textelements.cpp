@@ -1,5 +1,7 @@
 #include "elementfixture.h"
 
+#include "qtokenizer.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -80,6 +82,28 @@ private slots:
         QFETCH(QString, ch);
         QFETCH(bool, passes);
         QCOMPARE(QTextElementReg::firstCharPasses(descriptor, ch.isEmpty() ? QChar() : ch.at(0)), passes);
+    }
+
+    void tokensCarryTheirPlaceOnTheLine()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        const QString line = QStringLiteral("\tsprite =\t\"a b\"  .5 ; c");
+        doc.setText(line + QStringLiteral("\n[x]"));
+        QTokenizer tok(line);
+        const int code = tok.next();
+        QList<QElementToken> tokens;
+        doc.recognizeLine(doc.document->firstBlock(), tok, code, tokens);
+        QCOMPARE(tokens.size(), 5); // the last one is the comment: a "[" line follows
+        const int columns[] = {1, 8, 10, 17, -1};
+        const int ends[] = {7, 9, 15, 19, -1};
+        const char *texts[] = {"sprite", "=", "a b", "0.5", " c"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tokens.at(i).column, columns[i]);
+            QCOMPARE(tokens.at(i).end, ends[i]);
+            QCOMPARE(tokens.at(i).text, QString::fromLatin1(texts[i]));
+        }
+        QCOMPARE(tokens.at(4).code, 1);
     }
 
     void emptyDocumentReportsNothing()
@@ -165,9 +189,12 @@ private slots:
         QCOMPARE(doc.runs.size(), 1);
         const QList<TestDocument::Record> run = doc.runs.first();
         QCOMPARE(kinds(run), QStringLiteral("R64 R16 R16 R16"));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(run.at(i).element, gone.at(i));
+            QCOMPARE(run.at(i).line, -1);
+        }
         QCOMPARE(run.at(3).element, name);
+        QCOMPARE(run.at(3).line, 1); // its line stays, read as nothing
         for (const TestDocument::Record &r : run) {
             QVERIFY(!r.validDuringDelivery);
             QVERIFY(r.linkedDuringDelivery);
@@ -426,6 +453,43 @@ private slots:
         QCOMPARE(doc.elementOnLine(1)->firstBlockNumber(), 1);
         QVERIFY(QGroupHeader::isCommentLine(QStringLiteral("x;y")));
         QVERIFY(!QGroupHeader::isCommentLine(QStringLiteral("x ;y")));
+    }
+
+    void searchesSkipInvalidAndStop()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        doc.setText(QStringLiteral("; n\n[Info]\nname = \"a\"\nsprite = s\n[x]\nanim = b\n"));
+        QTextElement *comment = doc.elementOnLine(0);
+        QTextElement *info = doc.elementOnLine(1);
+        QTextElement *name = doc.elementOnLine(2);
+        QTextElement *sprite = doc.elementOnLine(3);
+        QTextElement *unknown = doc.elementOnLine(4);
+        QTextElement *anim = doc.elementOnLine(5);
+
+        QCOMPARE(anim->findPrevious(GroupHeader, 0), unknown);
+        QCOMPARE(anim->findPrevious(ParamGroup, 0), info);
+        // Stop at any header (all stop bits) or at any of the bits (high bit).
+        QCOMPARE(anim->findPrevious(ParamGroup, GroupHeader), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | 0x80000000u), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | LineElement), comment);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), name);
+        QCOMPARE(sprite->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), sprite);
+        QCOMPARE(anim->findPreviousOf(SingletonGroup, int(Sub::Info)), info);
+        QCOMPARE(info->findNextOf(SingletonGroup, int(Sub::Files)), nullptr);
+
+        // Elements that are not valid are passed over.
+        sprite->valid = false;
+        name->valid = false;
+        QCOMPARE(info->nextValid(), unknown);
+        QCOMPARE(unknown->previousValid(), info);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), anim);
+        sprite->valid = true;
+        name->valid = true;
+        QCOMPARE(comment->previousValid(), nullptr);
+        QCOMPARE(anim->nextValid(), nullptr);
     }
 
     void insertLineBeforeFirstLine()

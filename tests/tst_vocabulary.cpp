@@ -277,6 +277,10 @@ private slots:
         QTest::newRow("backslashes kept") << "sprite = chars\\kfm.sff" << QString() << "chars\\kfm.sff";
         QTest::newRow("trailing comment") << "sprite = a.sff ; c" << QString() << "a.sff";
         QTest::newRow("trailing comment above group") << "sprite = a b.sff ; c" << "[Files]" << "a b.sff";
+        QTest::newRow("quoted") << "sprite = \"kfm.sff\"" << QString() << "\"kfm.sff\"";
+        QTest::newRow("leading dot") << "sprite = .5x\t.sff" << QString() << ".5x\t.sff";
+        const QString longName = QString(600, QLatin1Char('k')) + QStringLiteral(".sff");
+        QTest::newRow("overlong") << QStringLiteral("sprite = ") + longName << QString() << longName;
     }
 
     void filePaths()

@@ -64,6 +64,7 @@ public:
         int subType;
         bool validDuringDelivery;
         bool linkedDuringDelivery;
+        int line; // -1 when the element's line is gone
     };
 
     explicit TestDocument(bool connectChanges = true)
@@ -81,7 +82,8 @@ public:
         QList<Record> run;
         for (const QTextElementChange &c : changes) {
             run.append({c.kind, c.element, int(c.element->type()), int(c.element->subType()),
-                        c.element->valid, c.element->owner == this});
+                        c.element->valid, c.element->owner == this,
+                        c.element->firstBlock.isValid() ? c.element->firstBlock.blockNumber() : -1});
         }
         runs.append(run);
         QElementTextEditor::elementsChanged(changes);
