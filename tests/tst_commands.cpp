@@ -265,11 +265,24 @@ private slots:
     void parametersOfOtherGroups()
     {
         // Only a "command" line below a [Command] header belongs to a command.
+        // Hold and buffer times stay plain text.
         QCommands cmds(nullptr);
-        setText(cmds, QStringLiteral("command = a\n[Defaults]\ncommand.time = 15\ncommand = b\n") + group("c", "x"));
+        setText(cmds, QStringLiteral("command = a\n[Defaults]\ncommand.time = 15\ncommand.buffer.time = 1\n"
+                                     "command = b\n[Command]\nname = \"c\"\ntime = 20\nbuffer.time = 2\n"
+                                     "command = ~20x\ncommand = y\n"));
         QCOMPARE(cmds.count(), 1u);
-        QCOMPARE(cmds.at(0)->command(), QStringLiteral("x"));
-        QCOMPARE(cmds.at(0)->name(false), QStringLiteral("c"));
+        QCommand *command = cmds.at(0);
+        QCOMPARE(command->command(), QStringLiteral("~20x"));
+        QCOMPARE(command->name(false), QStringLiteral("c"));
+        QCOMPARE(command->count(), 2);
+        QCOMPARE(command->at(0)->id, ParamName);
+        QCOMPARE(command->at(1)->id, ParamCommand);
+
+        // The second "command" line moves in when the first one goes.
+        QTextCursor cursor(cmds.document->findBlockByNumber(9));
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.removeSelectedText();
+        QCOMPARE(cmds.at(0)->command(), QStringLiteral("y"));
     }
 
     void naming()
@@ -626,6 +639,7 @@ private slots:
         QFETCH(QString, path);
         QProject project;
         QCommands cmds(&project);
+        QAbstractItemModelTester tester(&cmds.organizer, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(cmds.load(corpusPath(path), 0, false));
         QCOMPARE(cmds.fileType(), FileCMD);
         const QString original = cmds.text();
