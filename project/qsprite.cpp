@@ -1,6 +1,7 @@
 #include "qsprite.h"
 
 #include "qspriteimagerecord.h"
+#include "crc64.h"
 #include "qspritepalette.h"
 #include "qsprites.h"
 #include "qstreamcache.h"
@@ -198,13 +199,21 @@ void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
 
     const QByteArray rows = imageRows(image);
     if (share != NoShare) {
-        QStreamCacheEntry *equal = store->findEqual(rows, m_image ? m_image->entry : nullptr);
-        if (equal) {
-            for (QSprite *other : m_owner->sprites()) {
-                if (other != this && other->m_image && other->m_image->entry == equal) {
-                    shareImageRecord(other->m_image);
-                    return;
-                }
+        // Equal rows alone are not equal images: blank sprites of 8x2 and
+        // 4x4 pixels have the same 16 bytes of rows.
+        const quint64 crc = crc64(rows);
+        for (QSprite *other : m_owner->sprites()) {
+            QSpriteImageRecord *record = other->m_image;
+            if (other == this || !record || record == m_image || !record->entry
+                || record->info.width != image.width() || record->info.height != image.height()
+                || record->info.format != quint32(image.format()))
+                continue;
+            QStreamCacheEntry *entry = record->entry;
+            if (entry->crc == 0)
+                entry->crc = crc64(store->entryData(entry));
+            if (entry->crc == crc && store->entryData(entry) == rows) {
+                shareImageRecord(record);
+                return;
             }
         }
     }

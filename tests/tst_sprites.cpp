@@ -310,6 +310,24 @@ void TestSprites::imagesShareEqualPixels()
     QCOMPARE(b->image(Default).pixel(1, 1), qRgb(255, 0, 0));
     QVERIFY(s.hasIndexedSprite());
 
+    // Blank images of other sizes or formats have the same rows but are not
+    // the same image.
+    QImage wide(8, 2, QImage::Format_Indexed8);
+    wide.fill(0);
+    QImage square(4, 4, QImage::Format_Indexed8);
+    square.fill(0);
+    QImage rgb(2, 2, QImage::Format_RGB32);
+    rgb.fill(0);
+    QSprite *c = addSprite(s, 0, 2, wide);
+    QSprite *d = addSprite(s, 0, 3, square);
+    QSprite *e = addSprite(s, 0, 4, rgb);
+    QVERIFY(c->imageRecord() != d->imageRecord());
+    QVERIFY(d->imageRecord() != e->imageRecord());
+    QCOMPARE(d->image(0).size(), QSize(4, 4));
+    QCOMPARE(e->image(0).format(), QImage::Format_RGB32);
+    addSprite(s, 0, 5, square);
+    QCOMPARE(s.at(5)->imageRecord(), d->imageRecord());
+
     b->setImage(QImage(), Share, false, Ignore, QSubItem());
     QCOMPARE(b->imageRecord(), nullptr);
     QCOMPARE(b->imageProperties().width, quint16(0));
