@@ -190,7 +190,6 @@ private:
 
     QSpritePalette *makePalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
                                 uint group, int index);
-    bool spriteBefore(const QSprite *s, const QSprite *o) const;
     void movePalette(uint from, uint to);
     void deleteAllSprites();
     void deleteAllPalettes();
