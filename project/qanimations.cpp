@@ -50,15 +50,6 @@ QAnimation *previousAnimation(const QTextElement *e)
     return nullptr;
 }
 
-QAnimation *previousAnimationAnywhere(const QTextElement *e)
-{
-    for (QTextElement *x = e->previous; x; x = x->previous) {
-        if (x->valid && x->type() == Animation)
-            return static_cast<QAnimation *>(x);
-    }
-    return nullptr;
-}
-
 QCollisionBox *nextValidBox(const QTextElement *e)
 {
     QTextElement *x = e->nextValid();
@@ -424,6 +415,7 @@ void QAnimations::update(QElementTextEditor *text, QList<QTextElementChange> &ch
     Q_UNUSED(text);
     QList<QCollisionBoxes *> recount;
     QList<QCollisionBox *> renumber;
+    QSet<QAnimation *> shown;
     for (const QTextElementChange &change : std::as_const(changes)) {
         QTextElement *e = change.element;
         if (!e)
@@ -434,11 +426,8 @@ void QAnimations::update(QElementTextEditor *text, QList<QTextElementChange> &ch
             // The displayed name of the animation it names changed.
             if (change.kind != QTextElementChangeKind::Removed) {
                 auto *comment = static_cast<QNameComment *>(e);
-                if (auto *a = qobject_cast<QAnimation *>(comment->group)) {
-                    const int row = int(m_animations.indexOf(a));
-                    if (row >= 0)
-                        emit dataChanged(index(row), index(row));
-                }
+                if (auto *a = qobject_cast<QAnimation *>(comment->group))
+                    shown.insert(a);
             }
             break;
         case Animation: {
@@ -448,9 +437,7 @@ void QAnimations::update(QElementTextEditor *text, QList<QTextElementChange> &ch
             } else if (change.kind == QTextElementChangeKind::Added) {
                 animationAdded(a);
             } else {
-                const int row = int(m_animations.indexOf(a));
-                if (row >= 0)
-                    emit dataChanged(index(row), index(row));
+                shown.insert(a); // its number may have changed
             }
             break;
         }
@@ -493,6 +480,12 @@ void QAnimations::update(QElementTextEditor *text, QList<QTextElementChange> &ch
         }
     }
 
+    for (QAnimation *a : std::as_const(shown)) {
+        const int row = int(m_animations.indexOf(a));
+        if (row >= 0 && a->valid)
+            emit dataChanged(index(row), index(row));
+    }
+
     if (recount.isEmpty() && renumber.isEmpty())
         return;
     // Written without a new analysis, so the slot is not entered again.
@@ -514,12 +507,20 @@ void QAnimations::update(QElementTextEditor *text, QList<QTextElementChange> &ch
 
 void QAnimations::animationRemoved(QAnimation *a)
 {
-    bool anyLive = false;
-    for (const QAnimationFrame *f : std::as_const(a->frames))
-        anyLive = anyLive || f->valid;
-    if (anyLive) {
-        // The frames below a deleted header fall to the header above.
-        QAnimation *above = previousAnimationAnywhere(a);
+    QAnimationFrame *firstLive = nullptr;
+    for (QAnimationFrame *f : std::as_const(a->frames)) {
+        if (f->valid) {
+            firstLive = f;
+            break;
+        }
+    }
+    if (firstLive) {
+        // The frames below a deleted header fall to the header above them,
+        // unless a group of another kind stands in between (a DEF text holds
+        // animations among its other groups, and the line of the header may
+        // have become such a group): then they belong to none, as frames
+        // found there by any analysis do.
+        QAnimation *above = previousAnimation(firstLive);
         for (QAnimationFrame *f : std::as_const(a->frames)) {
             if (!f->valid)
                 continue;
