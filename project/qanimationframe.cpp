@@ -424,7 +424,8 @@ void QAnimationFrame::pasteBoxes(const QString &text)
         if (keyword.endsWith(QLatin1String("default"), Qt::CaseInsensitive))
             kind += 2;
         ++li;
-        if (decl.size() < 3 || decl.at(2).code != QTokenizer::Integer)
+        if (decl.size() < 3 || decl.at(1).code != QTokenizer::Colon
+            || decl.at(2).code != QTokenizer::Integer)
             continue;
         // The count on the declaration line is only a claim: the boxes are
         // the box lines that really follow it.
