@@ -64,6 +64,14 @@ public:
     void adjustHsl(const uchar *mask, short hueDelta, short saturationDelta);
     void adjustRgb(const uchar *mask, short redDelta, short greenDelta, short blueDelta);
 
+    // Fills the palette from a palette file (ACT, RIFF or JASC .pal, ACO, ASE,
+    // Painter swatch text, or the colour table of an indexed PNG, PCX or BMP);
+    // entry 0 becomes transparent. False when the file is missing, unreadable
+    // or not a palette of its kind; the colours are then left as they were.
+    bool load(const QString &path);
+    // Writes the colours as an engine ACT file (768 bytes, entry 255 first, no alpha).
+    bool saveAct(const QString &path);
+
     // Appends the 256 colours as QRgb values; without colours the table is
     // only grown to 256 values, new ones 0.
     static void toColorTable(const QRGBPal *colours, QVector<QRgb> &table);

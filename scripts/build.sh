@@ -8,7 +8,7 @@ shift || true
 build="$root/build/$flavour"
 
 case "$flavour" in
-  release) args=(-DCMAKE_BUILD_TYPE=Release -DZANDREL_SANITIZE=OFF) ;;
+  release) args=(-DCMAKE_BUILD_TYPE=Release -DZANDREL_SANITIZE=OFF -DZANDREL_TESTS=OFF) ;;
   debug)   args=(-DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac

@@ -1,0 +1,26 @@
+#include "qjascpalette.h"
+
+#include "qrgba.h"
+
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QStringList>
+
+bool QJascPalette::read(QIODevice *device, QRGBPal *colours)
+{
+    const QStringList lines = QString::fromLatin1(readText(device)).split(QStringLiteral("\r\n"));
+    if (lines.size() < 2 || lines.at(0) != QLatin1String("JASC-PAL") || lines.at(1) != QLatin1String("0100"))
+        return false;
+    static const QRegularExpression colour(
+        QStringLiteral("\\A(\\d{1,3})\\s(\\d{1,3})\\s(\\d{1,3})(?:\\s(\\d{1,3}))?\\z"));
+    // Line 3 holds the colour count, which the colour lines themselves make redundant.
+    for (int line = 3; line < lines.size() && line < 3 + 256; ++line) {
+        const QRegularExpressionMatch m = colour.match(lines.at(line));
+        if (!m.hasMatch())
+            continue;
+        const int alpha = m.capturedLength(4) ? clampByte(m.captured(4).toInt()) : 255;
+        setEntry(colours, line - 3, clampByte(m.captured(1).toInt()), clampByte(m.captured(2).toInt()),
+                 clampByte(m.captured(3).toInt()), alpha);
+    }
+    return true;
+}
