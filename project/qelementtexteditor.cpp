@@ -65,7 +65,7 @@ QElementTextEditor::QElementTextEditor(bool connectChanges)
         connect(document, &QTextDocument::contentsChange, this,
                 &QElementTextEditor::contentsChanged);
     }
-    document->setDocumentLayout(new QTextDocLayout(document));
+    installTextDocLayout(document);
     editCursor = QElementCursor(this);
     suppressCount = 0;
 }
@@ -125,6 +125,13 @@ QTextElement *QElementTextEditor::elementAt(const QTextBlock &block)
 QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTokenizer &tok,
                                                    int code, QList<QElementToken> &tokens)
 {
+    return recognize(block, block.text(), tok, code, tokens);
+}
+
+QTextElementReg *QElementTextEditor::recognize(const QTextBlock &block, const QString &line,
+                                               QTokenizer &tok, int code,
+                                               QList<QElementToken> &tokens)
+{
     tokens.clear();
     Candidates candidates;
     {
@@ -139,11 +146,22 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
     }
 
     int stage = 0;
-    while (!candidates.isEmpty() && code != 0) {
+    int previousEnd = 0;
+    while (!candidates.isEmpty() && code != QTokenizer::End) {
         QElementToken token;
         token.code = code;
         token.text = tok.text();
-        token.column = tok.position() - token.text.length();
+        // Only blanks stand between two tokens of a line. Counting back from
+        // the tokenizer's position by the text's length would miss a
+        // string's quotes, the 0 put before a leading '.' and the part of an
+        // overlong token that was dropped.
+        int start = previousEnd;
+        while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')
+                                       || line.at(start) == QLatin1Char('\r')))
+            ++start;
+        token.column = start;
+        token.end = qMin(int(tok.position()), int(line.size()));
+        previousEnd = token.end;
         tokens.append(token);
         offer(candidates, stage, token);
         code = tok.next();
@@ -162,7 +180,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
             below = below.next();
         if (below.isValid() && document->characterAt(below.position()) == QLatin1Char('[')) {
             QElementToken token;
-            token.code = 1;
+            token.code = QTokenizer::LineEnd;
             token.text = tok.comment();
             tokens.append(token);
             offer(candidates, stage, token);
@@ -170,7 +188,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
         }
     }
     QElementToken end;
-    end.code = 1;
+    end.code = QTokenizer::LineEnd;
     offer(candidates, stage, end);
 
     if (tokens.isEmpty() || candidates.isEmpty())
@@ -184,6 +202,13 @@ void QElementTextEditor::orphan(QTextElement *e, QList<QTextElementChange> &chan
         return;
     e->valid = false;
     changes.append({QTextElementChangeKind::Removed, e});
+}
+
+void QElementTextEditor::orphanDeleted(QTextElement *e, QList<QTextElementChange> &changes)
+{
+    orphan(e, changes);
+    // The line went with its block: a handle on it would reach freed text.
+    e->firstBlock = QTextBlock();
 }
 
 void QElementTextEditor::insertAfter(QTextElement *e, QTextElement *after)
@@ -249,7 +274,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
     const QString text = block.text();
     QTokenizer tok(text);
     const int code = tok.next();
-    if (code == 0 && !tok.hasComment()) {
+    if (code == QTokenizer::End && !tok.hasComment()) {
         if (old && !full) {
             orphan(old, changes);
             data->element = nullptr;
@@ -262,11 +287,11 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
         return result;
     }
 
-    QTextElementReg *reg = recognizeLine(block, tok, code, m_tokens);
+    QTextElementReg *reg = recognize(block, text, tok, code, m_tokens);
     QTextElement *anchor = nullptr;
     bool stays = false;
     if (old) {
-        if (reg && reg->type() == old->type() && reg->subType() == old->subType()) {
+        if (reg && reg->sameKind(old)) {
             stays = true;
         } else {
             orphan(old, changes);
@@ -365,7 +390,7 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
             if (QTextElement *e = elementAt(b)) {
                 while (cur && cur != e) {
                     if (cur->valid) {
-                        orphan(cur, changes);
+                        orphanDeleted(cur, changes);
                         changed = true;
                     }
                     cur = cur->previous;
@@ -381,7 +406,7 @@ void QElementTextEditor::contentsChanged(int position, int charsRemoved, int cha
         if (ranPastTop) {
             for (; cur; cur = cur->previous) {
                 if (cur->valid) {
-                    orphan(cur, changes);
+                    orphanDeleted(cur, changes);
                     changed = true;
                 }
             }

@@ -82,6 +82,9 @@ public slots:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
 
 private:
+    QTextElementReg *recognize(const QTextBlock &block, const QString &line, QTokenizer &tok,
+                               int code, QList<QElementToken> &tokens);
+
     struct LineResult
     {
         bool added = false;
@@ -92,6 +95,7 @@ private:
     LineResult analyseLine(QTextBlock block, QList<QTextElementChange> &changes, bool full,
                            QTextElement *&above, bool &aboveKnown);
     void orphan(QTextElement *e, QList<QTextElementChange> &changes);
+    void orphanDeleted(QTextElement *e, QList<QTextElementChange> &changes);
     void insertAfter(QTextElement *e, QTextElement *after);
     void unlink(QTextElement *e);
     void releaseElement(QTextElement *e);

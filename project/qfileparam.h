@@ -3,8 +3,9 @@
 
 #include "qstringparam.h"
 
-// 'name = file name': the value is the raw text after "=", so blanks and
-// slashes inside the name belong to it. The name is read with text().
+// 'name = file name': the value is the raw text of the line from the first
+// token after "=" to the end of the last one, so blanks and slashes inside
+// the name belong to it. The name is read with text().
 class QFileParam : public QStringParam
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "qgroupparam.h"
 
 #include "qparamgroup.h"
+#include "qtokenizer.h"
 
 QTextElementType QGroupParam::type() const
 {
@@ -51,6 +52,14 @@ QTextElementSubType ParamRegBase::subType() const
     return valueKind;
 }
 
+bool ParamRegBase::sameKind(const QTextElement *element) const
+{
+    if (!QTextElementReg::sameKind(element))
+        return false;
+    auto *param = qobject_cast<const QGroupParam *>(element);
+    return param && param->id == id && param->name() == name;
+}
+
 quint32 ParamRegBase::firstCharTest() const
 {
     return descriptor;
@@ -58,15 +67,14 @@ quint32 ParamRegBase::firstCharTest() const
 
 namespace {
 
-enum TokenCode {
-    CodeEnd = 1,
-    CodeIdentifier = 3,
-    CodeInteger = 4,
-    CodeReal = 5,
-    CodeString = 6,
-    CodeEquals = 19,
-    CodeComma = 26
-};
+// The comment and end tokens of a line carry the code of a line end.
+constexpr int CodeEnd = QTokenizer::LineEnd;
+constexpr int CodeIdentifier = QTokenizer::Identifier;
+constexpr int CodeInteger = QTokenizer::Integer;
+constexpr int CodeReal = QTokenizer::Real;
+constexpr int CodeString = QTokenizer::String;
+constexpr int CodeEquals = QTokenizer::Equal;
+constexpr int CodeComma = QTokenizer::Comma;
 
 bool isNumber(int code)
 {

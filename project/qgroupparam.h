@@ -49,6 +49,9 @@ public:
     QTextElementSubType subType() const override;
     quint32 firstCharTest() const override;
     bool match(int stage, const QElementToken &token) override;
+    // Also the same parameter: a line that turns from "sprite = ..." into
+    // "anim = ..." gets a new element with the name and id it now has.
+    bool sameKind(const QTextElement *element) const override;
 
     QString name;
     quint32 descriptor = 0;

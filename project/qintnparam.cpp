@@ -1,5 +1,7 @@
 #include "qintnparam.h"
 
+#include "qtokenizer.h"
+
 #include <QPoint>
 
 QIntNParam::QIntNParam()
@@ -22,7 +24,7 @@ void QIntNParam::readTokens(QList<QElementToken> &tokens)
     for (int i = 2; i < tokens.size() && count < MaxValues; i += 2) {
         const QElementToken &token = tokens.at(i);
         // The comment token that may close the line is no number.
-        if (token.code == 1)
+        if (token.code == QTokenizer::LineEnd)
             break;
         bool ok = false;
         const int v = token.text.toInt(&ok, 10);
@@ -44,6 +46,5 @@ QVariant QIntNParam::value() const
 
 ObjectPool<QIntNParam> &QIntNParam::pool()
 {
-    static ObjectPool<QIntNParam> p;
-    return p;
+    return ObjectPool<QIntNParam>::instance();
 }

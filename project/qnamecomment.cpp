@@ -1,6 +1,7 @@
 #include "qnamecomment.h"
 
 #include "qgroupheader.h"
+#include "qtokenizer.h"
 
 QTextElementType QNameComment::type() const
 {
@@ -23,8 +24,7 @@ void QNameComment::readTokens(QList<QElementToken> &tokens)
 
 ObjectPool<QNameComment> &QNameComment::pool()
 {
-    static ObjectPool<QNameComment> p;
-    return p;
+    return ObjectPool<QNameComment>::instance();
 }
 
 QTextElementType NameCmmReg::type() const
@@ -40,8 +40,8 @@ quint32 NameCmmReg::firstCharTest() const
 bool NameCmmReg::match(int stage, const QElementToken &token)
 {
     if (stage == 0)
-        return token.code == 1 && !token.text.isEmpty();
-    return token.code == 1;
+        return token.code == QTokenizer::LineEnd && !token.text.isEmpty();
+    return token.code == QTokenizer::LineEnd;
 }
 
 QTextElement *NameCmmReg::create()

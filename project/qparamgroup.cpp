@@ -90,27 +90,6 @@ QGroupParam *asParam(QTextElement *e)
     return e && e->type() == Parameter ? qobject_cast<QGroupParam *>(e) : nullptr;
 }
 
-// The valid parameters below a header, down to the next valid group header.
-QGroupParam *firstParamBelow(QTextElement *header)
-{
-    for (QTextElement *x = header->findNext(Parameter, GroupHeader); x;
-         x = x->findNext(Parameter, GroupHeader)) {
-        if (QGroupParam *p = asParam(x))
-            return p;
-    }
-    return nullptr;
-}
-
-QGroupParam *nextParam(QGroupParam *p)
-{
-    for (QTextElement *x = p->findNext(Parameter, GroupHeader); x;
-         x = x->findNext(Parameter, GroupHeader)) {
-        if (QGroupParam *q = asParam(x))
-            return q;
-    }
-    return nullptr;
-}
-
 // Groups in the order they were first met, each with its parameters.
 class GroupLists
 {
@@ -137,19 +116,107 @@ public:
     void run(QList<QTextElementChange> &changes);
 
 private:
+    // Walks over the list that pass the elements removed in this run at
+    // once: a text cleared as a whole must not cost a walk over all removed
+    // elements for each of them.
+    void mapRemovedRuns(const QList<QTextElementChange> &changes);
+    QTextElement *previousValid(const QTextElement *e) const;
+    QTextElement *nextValid(const QTextElement *e) const;
+    QGroupHeader *headerAbove(const QTextElement *e) const;
+    // The valid parameters below e, down to the next valid group header.
+    QGroupParam *paramBelow(const QTextElement *e) const;
+    QGroupParam *paramAbove(const QTextElement *e) const;
+
     void link(QNameComment *c, QGroupHeader *g);
     void unname(QNameComment *c);
     QGroupParam *takeOver(QParamGroup *g, QGroupParam *q);
     void detach(QGroupParam *q);
     void attach(QGroupParam *q, QParamGroup *g, bool report = true);
-    static void insertInOrder(QParamGroup *g, QGroupParam *q);
+    void insertInOrder(QParamGroup *g, QGroupParam *q) const;
 
     void removed(QTextElement *e);
     void added(QTextElement *e);
 
     GroupLists m_detached;
     GroupLists m_attached;
+    // For each element removed in this run: the nearest valid elements
+    // before and after the run of removed elements it stands in.
+    QHash<const QTextElement *, QPair<QTextElement *, QTextElement *>> m_removedRuns;
 };
+
+void StructuralPass::mapRemovedRuns(const QList<QTextElementChange> &changes)
+{
+    for (const QTextElementChange &c : changes) {
+        QTextElement *e = c.element;
+        if (!e || e->valid || m_removedRuns.contains(e))
+            continue;
+        QTextElement *first = e;
+        while (first->previous && !first->previous->valid)
+            first = first->previous;
+        QTextElement *after = first;
+        while (after && !after->valid)
+            after = after->next;
+        for (QTextElement *x = first; x != after; x = x->next)
+            m_removedRuns.insert(x, qMakePair(first->previous, after));
+    }
+}
+
+QTextElement *StructuralPass::previousValid(const QTextElement *e) const
+{
+    QTextElement *p = e->previous;
+    if (p && !p->valid) {
+        auto it = m_removedRuns.constFind(p);
+        p = it != m_removedRuns.constEnd() ? it->first : p->previousValid();
+    }
+    return p;
+}
+
+QTextElement *StructuralPass::nextValid(const QTextElement *e) const
+{
+    QTextElement *n = e->next;
+    if (n && !n->valid) {
+        auto it = m_removedRuns.constFind(n);
+        n = it != m_removedRuns.constEnd() ? it->second : n->nextValid();
+    }
+    return n;
+}
+
+QGroupHeader *StructuralPass::headerAbove(const QTextElement *e) const
+{
+    for (QTextElement *x = previousValid(e); x; x = previousValid(x)) {
+        if (x->flags() & GroupHeader)
+            return asHeader(x);
+    }
+    return nullptr;
+}
+
+QGroupParam *StructuralPass::paramBelow(const QTextElement *e) const
+{
+    for (QTextElement *x = nextValid(e); x; x = nextValid(x)) {
+        const uint f = x->flags();
+        if (f & Parameter) {
+            if (QGroupParam *p = asParam(x))
+                return p;
+        } else if (f & GroupHeader) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+QGroupParam *StructuralPass::paramAbove(const QTextElement *e) const
+{
+    for (QTextElement *x = previousValid(e); x; x = previousValid(x)) {
+        const uint f = x->flags();
+        if (f & Parameter) {
+            if (QGroupParam *p = asParam(x))
+                return p;
+        } else if (f & GroupHeader) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
 
 void StructuralPass::link(QNameComment *c, QGroupHeader *g)
 {
@@ -170,12 +237,10 @@ void StructuralPass::unname(QNameComment *c)
 
 // Keeps params in document order: q goes right after the nearest parameter
 // above it that the group holds, or first.
-void StructuralPass::insertInOrder(QParamGroup *g, QGroupParam *q)
+void StructuralPass::insertInOrder(QParamGroup *g, QGroupParam *q) const
 {
-    for (QTextElement *x = q->findPrevious(Parameter, GroupHeader); x;
-         x = x->findPrevious(Parameter, GroupHeader)) {
-        QGroupParam *p = asParam(x);
-        if (!p || p->group != g)
+    for (QGroupParam *p = paramAbove(q); p; p = paramAbove(p)) {
+        if (p->group != g)
             continue;
         const int i = g->params.lastIndexOf(p);
         if (i >= 0) {
@@ -194,7 +259,7 @@ QGroupParam *StructuralPass::takeOver(QParamGroup *g, QGroupParam *q)
     // A group that is going itself takes nothing over.
     if (!g->valid)
         return nullptr;
-    for (QGroupParam *p = firstParamBelow(g); p; p = nextParam(p)) {
+    for (QGroupParam *p = paramBelow(g); p; p = paramBelow(p)) {
         if (p != q && p->id == q->id && !g->params.contains(p)) {
             insertInOrder(g, p);
             return p;
@@ -233,8 +298,8 @@ void StructuralPass::removed(QTextElement *e)
 {
     // The element between a name comment and what follows goes: the comment
     // names that next element when it is a group header, else nothing.
-    if (QNameComment *p = asNameComment(e->previousValid())) {
-        if (QGroupHeader *n = asHeader(e->nextValid()))
+    if (QNameComment *p = asNameComment(previousValid(e))) {
+        if (QGroupHeader *n = asHeader(nextValid(e)))
             link(p, n);
         else
             unname(p);
@@ -242,8 +307,12 @@ void StructuralPass::removed(QTextElement *e)
 
     // The parameters of a removed header fall to the parameter group above.
     if (asHeader(e)) {
-        QParamGroup *target = asParamGroup(e->findPrevious(GroupHeader, 0));
-        for (QGroupParam *q = firstParamBelow(e); q; q = nextParam(q)) {
+        QParamGroup *target = asParamGroup(headerAbove(e));
+        for (QGroupParam *q = paramBelow(e); q; q = paramBelow(q)) {
+            // Past other removed headers the walk may meet parameters that
+            // already fell to the target.
+            if (target && q->group == target)
+                continue;
             if (!target || target->findById(q->id)) {
                 if (q->group)
                     detach(q);
@@ -256,7 +325,7 @@ void StructuralPass::removed(QTextElement *e)
     if (QNameComment *c = asNameComment(e)) {
         if (QGroupHeader *g = c->group) {
             // A name comment directly above takes over the naming.
-            QNameComment *p = asNameComment(e->previousValid());
+            QNameComment *p = asNameComment(previousValid(e));
             if (p) {
                 if (p->group && p->group != g && p->group->nameComment == p)
                     p->group->nameComment = nullptr;
@@ -276,12 +345,12 @@ void StructuralPass::added(QTextElement *e)
 {
     if (QGroupHeader *h = asHeader(e)) {
         if (!h->nameComment) {
-            if (QNameComment *p = asNameComment(e->previousValid()))
+            if (QNameComment *p = asNameComment(previousValid(e)))
                 link(p, h);
         }
         // A header inserted into a group takes the parameters below it.
         QParamGroup *own = asParamGroup(e);
-        for (QGroupParam *q = firstParamBelow(e); q; q = nextParam(q)) {
+        for (QGroupParam *q = paramBelow(e); q; q = paramBelow(q)) {
             if (q->group && q->group != own) {
                 if (q->group->valid) {
                     detach(q);
@@ -297,11 +366,11 @@ void StructuralPass::added(QTextElement *e)
     }
 
     if (QNameComment *c = asNameComment(e)) {
-        if (QGroupHeader *n = asHeader(e->nextValid()))
+        if (QGroupHeader *n = asHeader(nextValid(e)))
             link(c, n);
     } else if (QGroupParam *q = asParam(e)) {
         if (!q->group) {
-            QParamGroup *g = asParamGroup(e->findPrevious(GroupHeader, 0));
+            QParamGroup *g = asParamGroup(headerAbove(e));
             if (g && !g->findById(q->id))
                 attach(q, g, g->notify);
         }
@@ -310,6 +379,7 @@ void StructuralPass::added(QTextElement *e)
 
 void StructuralPass::run(QList<QTextElementChange> &changes)
 {
+    mapRemovedRuns(changes);
     for (const QTextElementChange &c : std::as_const(changes)) {
         if (!c.element)
             continue;

@@ -1,5 +1,7 @@
 #include "qsingletonparamgroup.h"
 
+#include "qtokenizer.h"
+
 QTextElementType QSingletonParamGroup::type() const
 {
     return SingletonGroup;
@@ -22,8 +24,7 @@ void QSingletonParamGroup::readTokens(QList<QElementToken> &)
 
 ObjectPool<QSingletonParamGroup> &QSingletonParamGroup::pool()
 {
-    static ObjectPool<QSingletonParamGroup> p;
-    return p;
+    return ObjectPool<QSingletonParamGroup>::instance();
 }
 
 SingletonGroupReg::SingletonGroupReg(const char *groupName, const char *second,
@@ -53,7 +54,7 @@ namespace {
 
 bool sameWord(const QElementToken &token, const QByteArray &word)
 {
-    return token.code == 3
+    return token.code == QTokenizer::Identifier
         && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
@@ -63,13 +64,13 @@ bool SingletonGroupReg::match(int stage, const QElementToken &token)
 {
     switch (stage) {
     case 0:
-        return token.code == 31;
+        return token.code == QTokenizer::LeftBracket;
     case 1:
         return sameWord(token, name);
     case 2:
-        return secondName.isNull() ? token.code == 32 : sameWord(token, secondName);
+        return secondName.isNull() ? token.code == QTokenizer::RightBracket : sameWord(token, secondName);
     case 3:
-        return secondName.isNull() || token.code == 32;
+        return secondName.isNull() || token.code == QTokenizer::RightBracket;
     default:
         return true;
     }

@@ -35,6 +35,5 @@ void QStringParam::setText(const QString &s)
 
 ObjectPool<QStringParam> &QStringParam::pool()
 {
-    static ObjectPool<QStringParam> p;
-    return p;
+    return ObjectPool<QStringParam>::instance();
 }

@@ -98,7 +98,9 @@ struct QElementToken
 {
     int code = 0;      // token code of the tokenizer; 1 for the comment and end tokens
     int column = -1;   // where the token starts on its line; -1 for the comment and end tokens
-    QString text;
+    QString text;      // a string's text without its quotes, a real as the tokenizer wrote it
+    int end = -1;      // the column just past the token's last character on its line
+
 };
 
 enum class QTextElementChangeKind : int {
@@ -109,7 +111,9 @@ enum class QTextElementChangeKind : int {
 
 // What one analysis run did to one element. A Removed element is still linked
 // (with valid false) while the change list is delivered and is released right
-// after, so receivers must not keep it.
+// after, so receivers must not keep it. When its line was deleted its
+// firstBlock is already invalid; when the line stays (emptied or read as
+// another kind) firstBlock is still that line.
 struct QTextElementChange
 {
     QTextElementChangeKind kind = QTextElementChangeKind::Updated;

@@ -19,6 +19,11 @@ QTextElementSubType QTextElementReg::subType() const
     return QTextElementSubType::None;
 }
 
+bool QTextElementReg::sameKind(const QTextElement *element) const
+{
+    return element->type() == type() && element->subType() == subType();
+}
+
 quint64 QTextElementReg::kindKey() const
 {
     return kindKey(int(type()), int(subType()));

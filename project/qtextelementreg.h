@@ -26,6 +26,10 @@ public:
     // recogniser must accept it once its line is complete.
     virtual bool match(int stage, const QElementToken &token) = 0;
     virtual QTextElement *create() = 0;
+    // Whether an element already on a line that this recogniser accepts may
+    // stay there, read again, instead of being replaced: by default when
+    // type and subtype agree.
+    virtual bool sameKind(const QTextElement *element) const;
 
     quint64 kindKey() const;
     static quint64 kindKey(int type, int subType);

@@ -1,5 +1,7 @@
 #include "qunknowngroup.h"
 
+#include "qtokenizer.h"
+
 QTextElementType QUnknownGroup::type() const
 {
     return UnknownGroup;
@@ -17,8 +19,7 @@ void QUnknownGroup::readTokens(QList<QElementToken> &)
 
 ObjectPool<QUnknownGroup> &QUnknownGroup::pool()
 {
-    static ObjectPool<QUnknownGroup> p;
-    return p;
+    return ObjectPool<QUnknownGroup>::instance();
 }
 
 QTextElementType UnknownGrpReg::type() const
@@ -33,7 +34,7 @@ quint32 UnknownGrpReg::firstCharTest() const
 
 bool UnknownGrpReg::match(int stage, const QElementToken &token)
 {
-    return stage != 0 || token.code == 31;
+    return stage != 0 || token.code == QTokenizer::LeftBracket;
 }
 
 QTextElement *UnknownGrpReg::create()

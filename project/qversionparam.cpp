@@ -1,5 +1,7 @@
 #include "qversionparam.h"
 
+#include "qtokenizer.h"
+
 #include <QRegularExpression>
 
 QVersionParam::QVersionParam()
@@ -17,7 +19,7 @@ void QVersionParam::release()
 void QVersionParam::readTokens(QList<QElementToken> &tokens)
 {
     version = 0;
-    if (tokens.size() != 3 || tokens.at(2).code != 5)
+    if (tokens.size() != 3 || tokens.at(2).code != QTokenizer::Real)
         return;
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("(\\d+)\\.(\\d+)")));
@@ -42,6 +44,5 @@ QVariant QVersionParam::value() const
 
 ObjectPool<QVersionParam> &QVersionParam::pool()
 {
-    static ObjectPool<QVersionParam> p;
-    return p;
+    return ObjectPool<QVersionParam>::instance();
 }

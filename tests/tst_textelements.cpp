@@ -1,5 +1,7 @@
 #include "elementfixture.h"
 
+#include "qtokenizer.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -80,6 +82,28 @@ private slots:
         QFETCH(QString, ch);
         QFETCH(bool, passes);
         QCOMPARE(QTextElementReg::firstCharPasses(descriptor, ch.isEmpty() ? QChar() : ch.at(0)), passes);
+    }
+
+    void tokensCarryTheirPlaceOnTheLine()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        const QString line = QStringLiteral("\tsprite =\t\"a b\"  .5 ; c");
+        doc.setText(line + QStringLiteral("\n[x]"));
+        QTokenizer tok(line);
+        const int code = tok.next();
+        QList<QElementToken> tokens;
+        doc.recognizeLine(doc.document->firstBlock(), tok, code, tokens);
+        QCOMPARE(tokens.size(), 5); // the last one is the comment: a "[" line follows
+        const int columns[] = {1, 8, 10, 17, -1};
+        const int ends[] = {7, 9, 15, 19, -1};
+        const char *texts[] = {"sprite", "=", "a b", "0.5", " c"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tokens.at(i).column, columns[i]);
+            QCOMPARE(tokens.at(i).end, ends[i]);
+            QCOMPARE(tokens.at(i).text, QString::fromLatin1(texts[i]));
+        }
+        QCOMPARE(tokens.at(4).code, 1);
     }
 
     void emptyDocumentReportsNothing()
@@ -165,9 +189,12 @@ private slots:
         QCOMPARE(doc.runs.size(), 1);
         const QList<TestDocument::Record> run = doc.runs.first();
         QCOMPARE(kinds(run), QStringLiteral("R64 R16 R16 R16"));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(run.at(i).element, gone.at(i));
+            QCOMPARE(run.at(i).line, -1);
+        }
         QCOMPARE(run.at(3).element, name);
+        QCOMPARE(run.at(3).line, 1); // its line stays, read as nothing
         for (const TestDocument::Record &r : run) {
             QVERIFY(!r.validDuringDelivery);
             QVERIFY(r.linkedDuringDelivery);
@@ -321,6 +348,85 @@ private slots:
         }
     }
 
+    // The same for the framework's own edit operations, single and in blocks.
+    void randomFrameworkEditsMatchFullAnalysis()
+    {
+        static const QStringList lines{
+            QStringLiteral("[Info]"), QStringLiteral("[Files]"), QStringLiteral("[Begin Action 1]"),
+            QStringLiteral("name = \"x\""), QStringLiteral("localcoord = 1, 2"), QStringLiteral("sprite = a b.sff"),
+            QStringLiteral("; note"), QStringLiteral(""), QStringLiteral("x = 1"), QStringLiteral("st = s ; c"),
+            QStringLiteral("[Info]\nname = \"y\""),
+        };
+        QRandomGenerator rng(qEnvironmentVariableIntValue("SEED") + 7);
+        TestDocument doc;
+        doc.enableVocabulary();
+        doc.setText(kDef);
+        const int steps = qMax(300, qEnvironmentVariableIntValue("STEPS"));
+        for (int step = 0; step < steps; ++step) {
+            const QList<QTextElement *> elements = doc.elements();
+            QTextElement *e = elements.isEmpty() ? nullptr : elements.at(int(rng.bounded(int(elements.size()))));
+            const QString line = lines.at(int(rng.bounded(int(lines.size()))));
+            const bool flag = rng.bounded(2) == 1;
+            const bool block = rng.bounded(4) == 0;
+            if (block)
+                doc.beginEdit();
+            const int op = int(rng.bounded(8));
+            const QString before = doc.text();
+            const QStringList describedBefore = doc.describe();
+            switch (op) {
+            case 0:
+                doc.insertLineBefore(e, line, flag);
+                break;
+            case 1:
+                doc.insertLineAfter(e, line, flag);
+                break;
+            case 2:
+                if (e)
+                    e->remove(flag);
+                break;
+            case 3:
+                if (e && !line.contains(QLatin1Char('\n')))
+                    e->setLineText(line, true);
+                break;
+            case 4:
+                if (auto *g = qobject_cast<QGroupHeader *>(e))
+                    g->setName(flag ? QStringLiteral("n%1").arg(step) : QString());
+                break;
+            case 5:
+                doc.appendLine(line);
+                break;
+            case 6:
+                // Inside an edit block only the framework's own edits are
+                // analysed; the document's undo is not one of them.
+                if (!block)
+                    doc.document->undo();
+                break;
+            default: {
+                QElementCursor c(&doc);
+                const int size = doc.document->characterCount() - 1;
+                c.cursor.setPosition(int(rng.bounded(size + 1)));
+                c.cursor.setPosition(qMin(size, c.cursor.position() + int(rng.bounded(20))), QTextCursor::KeepAnchor);
+                if (flag)
+                    doc.removeText(c);
+                else
+                    doc.insertText(c, line);
+                break;
+            }
+            }
+            if (block)
+                doc.endEdit();
+            const QString broken = brokenRule(doc);
+            if (!broken.isEmpty() || doc.describe() != freshDescription(doc.text()))
+                QFAIL(qPrintable(QStringLiteral("step %1 op %2 flag %3 block %4 line '%5' element %6: %7\nBEFORE:\n%8\n%9\nAFTER:\n%10\n%11\nFRESH:\n%12")
+                                     .arg(step).arg(op).arg(flag).arg(block).arg(line)
+                                     .arg(e ? e->firstBlock.blockNumber() : -1)
+                                     .arg(broken, before, describedBefore.join(' '), doc.text(), doc.describe().join(' '),
+                                          freshDescription(doc.text()).join(' '))));
+        }
+        QCOMPARE(doc.editDepth, 0);
+        QCOMPARE(doc.suppressCount, 0);
+    }
+
     void groupCoversCommentsAndFollowingLines()
     {
         TestDocument doc;
@@ -347,6 +453,43 @@ private slots:
         QCOMPARE(doc.elementOnLine(1)->firstBlockNumber(), 1);
         QVERIFY(QGroupHeader::isCommentLine(QStringLiteral("x;y")));
         QVERIFY(!QGroupHeader::isCommentLine(QStringLiteral("x ;y")));
+    }
+
+    void searchesSkipInvalidAndStop()
+    {
+        TestDocument doc;
+        doc.enableVocabulary();
+        doc.setText(QStringLiteral("; n\n[Info]\nname = \"a\"\nsprite = s\n[x]\nanim = b\n"));
+        QTextElement *comment = doc.elementOnLine(0);
+        QTextElement *info = doc.elementOnLine(1);
+        QTextElement *name = doc.elementOnLine(2);
+        QTextElement *sprite = doc.elementOnLine(3);
+        QTextElement *unknown = doc.elementOnLine(4);
+        QTextElement *anim = doc.elementOnLine(5);
+
+        QCOMPARE(anim->findPrevious(GroupHeader, 0), unknown);
+        QCOMPARE(anim->findPrevious(ParamGroup, 0), info);
+        // Stop at any header (all stop bits) or at any of the bits (high bit).
+        QCOMPARE(anim->findPrevious(ParamGroup, GroupHeader), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | 0x80000000u), nullptr);
+        QCOMPARE(anim->findPrevious(NameComment, GroupHeader | LineElement), comment);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), name);
+        QCOMPARE(sprite->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), sprite);
+        QCOMPARE(anim->findPreviousOf(SingletonGroup, int(Sub::Info)), info);
+        QCOMPARE(info->findNextOf(SingletonGroup, int(Sub::Files)), nullptr);
+
+        // Elements that are not valid are passed over.
+        sprite->valid = false;
+        name->valid = false;
+        QCOMPARE(info->nextValid(), unknown);
+        QCOMPARE(unknown->previousValid(), info);
+        QCOMPARE(info->findNext(Parameter, GroupHeader), nullptr);
+        QCOMPARE(info->findNextOf(Parameter, int(Sub::ValueFile)), anim);
+        sprite->valid = true;
+        name->valid = true;
+        QCOMPARE(comment->previousValid(), nullptr);
+        QCOMPARE(anim->nextValid(), nullptr);
     }
 
     void insertLineBeforeFirstLine()
@@ -535,7 +678,14 @@ private slots:
         doc.elementOnLine(2)->remove(true);
         QCOMPARE(doc.text(), QStringLiteral("[Info]\nname = \"a\"\n"));
         doc.elementOnLine(1)->remove(true);
-        QCOMPARE(doc.text(), QStringLiteral("[Info]\n\n"));
+        QCOMPARE(doc.text(), QStringLiteral("[Info]\n"));
+        VERIFY_CONSISTENT(doc);
+
+        // On the last line without a line break, the break above stays.
+        doc.setText(QStringLiteral("[Info]\nname = \"a\""));
+        doc.elementOnLine(1)->remove(true);
+        QCOMPARE(doc.text(), QStringLiteral("[Info]\n"));
+        QCOMPARE(doc.elements().size(), 1);
         VERIFY_CONSISTENT(doc);
     }
 

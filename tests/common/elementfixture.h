@@ -64,6 +64,7 @@ public:
         int subType;
         bool validDuringDelivery;
         bool linkedDuringDelivery;
+        int line; // -1 when the element's line is gone
     };
 
     explicit TestDocument(bool connectChanges = true)
@@ -81,7 +82,8 @@ public:
         QList<Record> run;
         for (const QTextElementChange &c : changes) {
             run.append({c.kind, c.element, int(c.element->type()), int(c.element->subType()),
-                        c.element->valid, c.element->owner == this});
+                        c.element->valid, c.element->owner == this,
+                        c.element->firstBlock.isValid() ? c.element->firstBlock.blockNumber() : -1});
         }
         runs.append(run);
         QElementTextEditor::elementsChanged(changes);
@@ -148,17 +150,20 @@ public:
     {
         if (auto *c = qobject_cast<QNameComment *>(e))
             return c->name();
+        QString name;
+        if (auto *p = qobject_cast<QGroupParam *>(e))
+            name = p->name() + QLatin1Char('#') + QString::number(p->id, 16) + QLatin1Char('=');
         if (auto *s = qobject_cast<QStringParam *>(e))
-            return s->text();
+            return name + s->text();
         if (auto *v = qobject_cast<QVersionParam *>(e))
-            return QString::number(v->version, 16);
+            return name + QString::number(v->version, 16);
         if (auto *n = qobject_cast<QIntNParam *>(e)) {
             QStringList numbers;
             for (int i = 0; i < n->count; ++i)
                 numbers << QString::number(n->values[i]);
-            return numbers.join(QLatin1Char(','));
+            return name + numbers.join(QLatin1Char(','));
         }
-        return QString();
+        return name;
     }
 
     // "line:type:subType:value" for every element in list order.
@@ -243,6 +248,10 @@ inline QString brokenRule(const TestDocument &doc)
             if (p->group && (!listed.contains(p->group) || !p->group->params.contains(p)))
                 return QStringLiteral("parameter of line %1 points to a group that does not hold it")
                     .arg(p->firstBlock.blockNumber());
+            // Outside its group only while the group holds another of its id.
+            auto *g = qobject_cast<QParamGroup *>(p->findPrevious(GroupHeader, 0));
+            if (!p->group && g && !g->findById(p->id))
+                return QStringLiteral("parameter of line %1 left outside its group").arg(p->firstBlock.blockNumber());
         }
         if (auto *c = qobject_cast<QNameComment *>(e)) {
             if (c->group && (!listed.contains(c->group) || c->group->nameComment != c))
