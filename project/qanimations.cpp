@@ -288,7 +288,8 @@ void QAnimations::placeText(int position, QString text)
         if (!text.endsWith(QLatin1Char('\n')))
             text += QLatin1Char('\n');
     }
-    m_source->insertText(c, text);
+    // The text file's own insertText works on its script cursor.
+    m_source->QElementTextEditor::insertText(c, text);
 }
 
 namespace {
