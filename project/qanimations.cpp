@@ -541,8 +541,6 @@ void QAnimations::animationRemoved(QAnimation *a)
 
 void QAnimations::animationAdded(QAnimation *a)
 {
-    if (m_animations.contains(a))
-        return;
     for (QTextElement *x = a->next; x; x = x->next) {
         if (!x->valid)
             continue;
