@@ -1,7 +1,6 @@
 // Image operations of the sprite model: giving a sprite a new image, cropping,
 // splitting into colour channels, pasting, and the checks before a save.
 
-#include "crc64.h"
 #include "qimageutils.h"
 #include "qoctreequantizer.h"
 #include "qrgbpalette.h"
@@ -38,10 +37,6 @@ QImage workingCopy(const QImage &image)
     }
 }
 
-QByteArray pixelRows(const QImage &image)
-{
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
-}
 
 // Pixel value v becomes 255 - v and the colour table is mirrored with it; a
 // short table is first filled up with opaque black.
@@ -98,8 +93,37 @@ void QSprite::setImage(const QImage &image, QSpriteShareMode share, bool reverse
                 .arg(position + 1));
     }
 
-    if (m_owner->undoSuspend == 0 && position >= 0)
-        m_owner->undoStack()->push(new SpriteChangeImage(m_owner, uint(position), this->image(0)));
+    QImage copy;
+    if (!image.isNull()) {
+        copy = workingCopy(image);
+        if (reversed && copy.format() == QImage::Format_Indexed8)
+            reverseIndexes(copy);
+    }
+
+    // The palette step runs only for edits that are recorded.
+    QSpritePalette *named = nullptr;
+    bool ownPalette = false;
+    if (m_owner->undoSuspend == 0 && !copy.isNull()) {
+        if (paletteMode == AdaptImage || paletteMode == SwapPalette) {
+            const int found = m_owner->findPalette(0, palette.group, palette.index);
+            if (found >= 0) {
+                named = m_owner->paletteAt(uint(found));
+                if (paletteMode == AdaptImage && named->colorData())
+                    copy = convertToIndexed(copy, *named->colorData());
+            }
+        }
+        ownPalette = copy.format() == QImage::Format_Indexed8
+                     && ((!m_palette && !named) || paletteMode == OwnPalette);
+    }
+
+    // A new palette belongs to the image: one undo step takes back both.
+    const bool record = m_owner->undoSuspend == 0 && position >= 0;
+    const bool macro = record && (named || ownPalette);
+    QUndoStack *stack = m_owner->undoStack();
+    if (macro)
+        stack->beginMacro(QString());
+    if (record)
+        stack->push(new SpriteChangeImage(m_owner, uint(position), this->image(0)));
 
     if (image.isNull()) {
         releaseImage();
@@ -107,83 +131,21 @@ void QSprite::setImage(const QImage &image, QSpriteShareMode share, bool reverse
         return;
     }
 
-    QImage copy = workingCopy(image);
-    if (reversed && copy.format() == QImage::Format_Indexed8)
-        reverseIndexes(copy);
-
-    if (m_owner->undoSuspend == 0) {
-        if (paletteMode == AdaptImage || paletteMode == SwapPalette) {
-            const int found = m_owner->findPalette(0, palette.group, palette.index);
-            if (found >= 0) {
-                QSpritePalette *named = m_owner->paletteAt(uint(found));
-                if (paletteMode == AdaptImage && named->colorData())
-                    copy = convertToIndexed(copy, *named->colorData());
-                setPalette(named);
-            }
-        }
-        if (copy.format() == QImage::Format_Indexed8 && (!m_palette || paletteMode == OwnPalette)) {
-            QRGBPal colours;
-            QRGBPalette::fromColorTable(copy.colorTable(), colours);
-            colours[0].alpha = 0;
-            setPalette(m_owner->addPalette(colours, ShareEqual, 0, -1));
-        }
+    if (named)
+        setPalette(named);
+    if (ownPalette) {
+        QRGBPal colours;
+        QRGBPalette::fromColorTable(copy.colorTable(), colours);
+        colours[0].alpha = 0;
+        setPalette(m_owner->addPalette(colours, ShareEqual, 0, -1));
     }
 
     storeImage(copy, share);
     m_owner->notify();
+    if (macro)
+        stack->endMacro();
 }
 
-void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
-{
-    QStreamCache *store = m_owner->store();
-
-    if (share == ReplaceShared && m_image) {
-        m_image->setImage(image);
-        return;
-    }
-
-    const QByteArray rows = pixelRows(image);
-    if (share != NoShare && !rows.isEmpty()) {
-        // Equal bytes are not enough: the same bytes read as another size or
-        // another format are another image.
-        const quint64 crc = crc64(rows);
-        for (QSprite *other : m_owner->sprites()) {
-            QSpriteImageRecord *record = other->m_image;
-            if (other == this || !record || record == m_image || !record->entry
-                || record->info.width != image.width() || record->info.height != image.height()
-                || record->info.format != quint32(image.format()))
-                continue;
-            QStreamCacheEntry *entry = record->entry;
-            if (entry->crc == 0)
-                entry->crc = crc64(store->entryData(entry));
-            if (entry->crc == crc && store->entryData(entry) == rows) {
-                shareImageRecord(record);
-                return;
-            }
-        }
-    }
-
-    QList<uint> takers;
-    if (m_image && m_image->refCount > 1 && (share == NoShare || share == AskToShare)) {
-        if (share == AskToShare) {
-            const QList<QSprite *> &sprites = m_owner->sprites();
-            for (int i = 0; i < sprites.size(); ++i) {
-                if (sprites.at(i) != this && sprites.at(i)->m_image == m_image)
-                    takers.append(uint(i));
-            }
-            emit m_owner->dataSharing(takers);
-        }
-        releaseImage();
-    }
-    if (!m_image)
-        m_image = new QSpriteImageRecord(store);
-    m_image->setImage(image);
-    for (uint position : std::as_const(takers)) {
-        QSprite *other = m_owner->at(position);
-        if (other && other != this)
-            other->shareImageRecord(m_image);
-    }
-}
 
 void QSprite::crop()
 {
