@@ -386,6 +386,11 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
 
     if (!definitions->load(path, codePage, keepNames))
         return false;
+    // The texts read below are highlighted as they are read: they get the
+    // DEF's version first, so that the DEF's own hand-over, once its timer
+    // runs out, finds nothing left to highlight again.
+    if (definitions->version() != 0)
+        definitions->verTimeOut();
 
     DefFileNames names;
     projectFiles(names);
