@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <functional>
+
 namespace {
 
 // The AIR text starts at engine version 1.1 until a DEF names another one.
@@ -681,28 +683,37 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     DefFileNames names;
     projectFiles(names);
 
-    // Copies the project's own file when the model holds nothing to write;
-    // an existing file is never replaced.
-    auto copy = [this, &names](QProjectFileType fileType, const QString &entry, const QString &target,
-                               int stateIndex = -1) {
-        const QString source = names.folder + QLatin1Char('/') + entry;
-        if (names.folder.isEmpty() || !isFile(source) || QFileInfo::exists(target))
+    // A named part is written by the model when it holds something, else
+    // copied from the project's own file when there is one; a copy never
+    // replaces an existing file. A name that would leave the folder counts
+    // as a part that could not be written.
+    auto put = [&](QProjectFileType fileType, const QString &entry, bool hasData,
+                   const std::function<bool(const QString &)> &write, int stateIndex = -1) {
+        if (entry.isEmpty())
             return;
-        makeFilePath(target);
-        if (!QFile::copy(source, target))
-            fail(fileType, target, stateIndex);
-    };
-    // Where a named part goes; a name that would leave the folder counts as
-    // a part that could not be written.
-    auto target = [this, &folder](QProjectFileType fileType, const QString &entry, int stateIndex = -1) {
+        const QString source = names.folder + QLatin1Char('/') + entry;
+        const bool hasFile = !names.folder.isEmpty() && isFile(source);
+        if (!hasData && !hasFile)
+            return;
         const QString path = pathInside(folder, entry);
-        if (path.isEmpty() && !entry.isEmpty())
+        if (path.isEmpty()) {
             fail(fileType, entry, stateIndex);
-        return path;
+            return;
+        }
+        makeFilePath(path);
+        if (hasData) {
+            if (!write(path))
+                fail(fileType, path, stateIndex);
+        } else if (!QFileInfo::exists(path) && !QFile::copy(source, path)) {
+            fail(fileType, path, stateIndex);
+        }
     };
-    const QString def = target(FileDEF, name + QStringLiteral(".def"));
-    if (def.isEmpty())
+
+    const QString def = pathInside(folder, name + QStringLiteral(".def"));
+    if (def.isEmpty()) {
+        fail(FileDEF, name + QStringLiteral(".def"));
         return false;
+    }
     makeFilePath(def);
     if (type() == Stage) {
         // The engine finds a stage's sprites through its DEF, so the copy
@@ -727,80 +738,33 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     report(0, uint(names.stateFiles.size()) + fixedLoadSteps);
     uint step = 0;
 
-    if (const QString p = target(FileSFF, names.spriteFile); !p.isEmpty()) {
-        if (sprites->count() > 0) {
-            makeFilePath(p);
-            if (!sprites->toFile(p, 0, true))
-                fail(FileSFF, p);
-        } else {
-            copy(FileSFF, names.spriteFile, p);
-        }
-    }
+    put(FileSFF, names.spriteFile, sprites->count() > 0,
+        [this](const QString &path) { return sprites->toFile(path, 0, true); });
     report(++step, 0);
     if (type() != Character)
         return m_failures.isEmpty();
 
     for (int i = 0; i < 12; ++i) {
-        const QString &entry = names.paletteFiles[i];
-        if (const QString p = target(FileSFF, entry); !p.isEmpty()) {
-            const int k = sprites->findPalette(0, 1, uint(i + 1));
-            if (k >= 0) {
-                makeFilePath(p);
-                if (!sprites->paletteAt(uint(k))->toFile(p))
-                    fail(FileSFF, p);
-            } else {
-                copy(FileSFF, entry, p);
-            }
-        }
+        const int k = sprites->findPalette(0, 1, uint(i + 1));
+        put(FileSFF, names.paletteFiles[i], k >= 0,
+            [this, k](const QString &path) { return sprites->paletteAt(uint(k))->toFile(path); });
         report(++step, 0);
     }
 
-    if (const QString p = target(FileAIR, names.animationFile); !p.isEmpty()) {
-        if (animations->count() > 0) {
-            makeFilePath(p);
-            if (!animations->toFile(p, false, true))
-                fail(FileAIR, p);
-        } else {
-            copy(FileAIR, names.animationFile, p);
-        }
-    }
+    put(FileAIR, names.animationFile, animations->count() > 0,
+        [this](const QString &path) { return animations->toFile(path, false, true); });
     report(++step, 0);
-
-    if (const QString p = target(FileSND, names.soundFile); !p.isEmpty()) {
-        if (sounds->count() > 0) {
-            makeFilePath(p);
-            if (!writeSoundsCopy(p))
-                fail(FileSND, p);
-        } else {
-            copy(FileSND, names.soundFile, p);
-        }
-    }
+    put(FileSND, names.soundFile, sounds->count() > 0,
+        [this](const QString &path) { return writeSoundsCopy(path); });
     report(++step, 0);
-
-    if (const QString p = target(FileCMD, names.commandFile); !p.isEmpty()) {
-        if (!commands->isEmpty()) {
-            makeFilePath(p);
-            if (!commands->save(p, false, true))
-                fail(FileCMD, p);
-        } else {
-            copy(FileCMD, names.commandFile, p);
-        }
-    }
+    put(FileCMD, names.commandFile, !commands->isEmpty(),
+        [this](const QString &path) { return commands->save(path, false, true); });
     report(++step, 0);
 
     for (const QString &entry : std::as_const(names.stateFiles)) {
         QSyntaxTextEditor *text = findState(entry);
-        const int index = text ? int(states.indexOf(text)) : -1;
-        const QString p = target(FileST, entry, index);
-        if (p.isEmpty())
-            continue;
-        if (text) {
-            makeFilePath(p);
-            if (!text->save(p, false, true))
-                fail(FileST, p, index);
-        } else {
-            copy(FileST, entry, p, index);
-        }
+        put(FileST, entry, text != nullptr, [text](const QString &path) { return text->save(path, false, true); },
+            text ? int(states.indexOf(text)) : -1);
     }
     report(++step, 0);
     return m_failures.isEmpty();
