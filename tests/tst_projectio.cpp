@@ -8,12 +8,14 @@
 #include "qsounds.h"
 #include "qsprite.h"
 #include "qsprites.h"
+#include "qsyntaxprocessor.h"
 #include "qsyntaxtexteditor.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -213,6 +215,31 @@ private slots:
         for (const QSyntaxTextEditor *state : std::as_const(project.states))
             QVERIFY(!state->isModified());
         QCOMPARE(project.sprites->undoStack()->count(), 0);
+    }
+
+    void textsAreHighlightedOnce()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        QCOMPARE(project.definitions->version(), 0x01000000u);
+        QList<QSyntaxTextEditor *> texts = project.states;
+        texts << project.airText << project.commands;
+        // A highlight gives every line its record again; one taken away shows
+        // whether the text was highlighted since.
+        for (QSyntaxTextEditor *text : std::as_const(texts)) {
+            QCOMPARE(text->processor()->flags(), 0x01000000u);
+            QVERIFY(text->document->lastBlock().userData());
+            text->document->lastBlock().setUserData(nullptr);
+        }
+        // The DEF hands its version over once its timer runs out: the texts
+        // read with the project have it already.
+        QTest::qWait(400);
+        for (QSyntaxTextEditor *text : std::as_const(texts))
+            QVERIFY(!text->document->lastBlock().userData());
+        // Another version does highlight a text again.
+        project.state(0)->processor()->setFlags(0x01010000);
+        QVERIFY(project.state(0)->document->lastBlock().userData());
     }
 
     void saveAsRoundTrip_data()
