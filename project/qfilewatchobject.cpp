@@ -1,0 +1,8 @@
+#include "qfilewatchobject.h"
+
+QFileWatchObject::QFileWatchObject(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QFileWatchObject::~QFileWatchObject() = default;

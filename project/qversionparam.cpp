@@ -1,0 +1,48 @@
+#include "qversionparam.h"
+
+#include "qtokenizer.h"
+
+#include <QRegularExpression>
+
+QVersionParam::QVersionParam()
+{
+    valueKind = QTextElementSubType::ValueVersion;
+}
+
+void QVersionParam::release()
+{
+    version = 0;
+    resetParam();
+    pool().release(this);
+}
+
+void QVersionParam::readTokens(QList<QElementToken> &tokens)
+{
+    version = 0;
+    if (tokens.size() != 3 || tokens.at(2).code != QTokenizer::Real)
+        return;
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d+)\\.(\\d+)")));
+    const QRegularExpressionMatch m = pattern.match(tokens.at(2).text);
+    if (!m.hasMatch())
+        return;
+    bool okMajor = false;
+    bool okMinor = false;
+    const uint major = m.captured(1).toUInt(&okMajor, 10);
+    const uint minor = m.captured(2).toUInt(&okMinor, 10);
+    // Each part has eight bits in the version value; larger numbers are no
+    // version the value can hold.
+    if (!okMajor || !okMinor || major > 0xFF || minor > 0xFF)
+        return;
+    version = ((major << 8) | minor) << 16;
+}
+
+QVariant QVersionParam::value() const
+{
+    return version;
+}
+
+ObjectPool<QVersionParam> &QVersionParam::pool()
+{
+    return ObjectPool<QVersionParam>::instance();
+}
