@@ -1,10 +1,16 @@
+#include "animationfixture.h"
 #include "gifdecoder.h"
 #include "qgifwriter.h"
+#include "qsprites.h"
+#include "saveanimationgif.h"
+#include "scriptedprompt.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -62,6 +68,42 @@ QGifFrame *frame(const QImage &image, int left, int top, int delay, bool loop = 
     return f;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A sprite archive and an AIR text over it, exported through a temporary folder.
+struct GifProject
+{
+    AirDocument air;
+    QSprites sprites{nullptr, 0, false};
+    QTemporaryDir dir;
+
+    QSprite *addSprite(uint group, uint index, const QImage &image, QPoint axis, QSpritePalette *palette)
+    {
+        QSprite *s = sprites.add();
+        s->setInfo(QSubItem(group, index), axis, palette, 0);
+        s->setImage(image, Share, false, Ignore, QSubItem());
+        s->setPalette(palette);
+        return s;
+    }
+    QSpritePalette *addPalette(int shift, uint index)
+    {
+        return sprites.addPalette(ramp(shift), NewPalette, 1, int(index));
+    }
+    GifFile exportGif(int animation = 0, bool *ok = nullptr)
+    {
+        const QString path = dir.filePath(QStringLiteral("anim.gif"));
+        QFile::remove(path);
+        const bool written = saveAnimationGif(path, &air.animations, &sprites, animation);
+        if (ok)
+            *ok = written;
+        return GifDecoder::decode(readAll(path));
+    }
+};
+
 } // namespace
 
 class TestGifWriter : public QObject
@@ -76,6 +118,16 @@ private slots:
     void framesKeepSizePositionDelayAndTables();
     void toolkitReaderAgrees();
     void colourTablesArePaddedToFullSize();
+
+    void initTestCase() { registerAnimationVocabulary(); }
+    void cleanupTestCase() { unregisterAnimationVocabulary(); }
+    void animationWithOnePaletteHasGlobalTable();
+    void animationWithTwoPalettesHasLocalTables();
+    void loopStartMarksItsFrames();
+    void horizontalFlipKeepsTheAxisPoint();
+    void missingSpritesAreLeftOut();
+    void trueColourSpritesGetTablesOfTheirOwn();
+    void refusedExports();
 };
 
 void TestGifWriter::emptyFileIsHeaderScreenAndTrailer()
@@ -247,6 +299,163 @@ void TestGifWriter::colourTablesArePaddedToFullSize()
     QCOMPARE(gif.images[0].localTable.size(), 256);
     QCOMPARE(gif.images[0].localTable[1], qRgb(4, 5, 6));
     QCOMPARE(gif.images[0].localTable[2], qRgb(0, 0, 0));
+}
+
+void TestGifWriter::animationWithOnePaletteHasGlobalTable()
+{
+    GifProject p;
+    QSpritePalette *pal = p.addPalette(0, 1);
+    p.addSprite(0, 0, indexed(4, 3, [](int x, int y) { return x + 4 * y; }), QPoint(2, 3), pal);
+    p.addSprite(0, 1, indexed(6, 2, [](int x, int) { return 20 + x; }), QPoint(0, 2), pal);
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 7\n0,1, 1,0, 0\n0,0, 0,0, -1\n"));
+
+    bool ok = false;
+    const GifFile gif = p.exportGif(0, &ok);
+    QVERIFY(ok);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.packed, 0xF7);
+    QCOMPARE(gif.globalTable[5], qRgb(5, 250, 15));
+    QCOMPARE(gif.images.size(), 3);
+    // Lefts 2, -1 (axis 0 - offset 1), 2; tops 3, 2, 3.
+    QCOMPARE(QSize(gif.width, gif.height), QSize(2 + 7, 3 + 0));
+    QCOMPARE(QPoint(gif.images[0].left, gif.images[0].top), QPoint(0, 0));
+    QCOMPARE(QPoint(gif.images[1].left, gif.images[1].top), QPoint(3, 1));
+    QCOMPARE(gif.images[1].width, 6);
+    QCOMPARE(gif.images[0].delay, 11);
+    QCOMPARE(gif.images[1].delay, 0);
+    QCOMPARE(gif.images[2].delay, 65535);
+    QList<bool> loops;
+    for (const GifImage &img : gif.images) {
+        QVERIFY(img.localTable.isEmpty());
+        loops << img.loopBefore;
+    }
+    QCOMPARE(loops, QList<bool>({true, false, false}));
+    QCOMPARE(gif.images[0].pixels, QByteArray("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12));
+}
+
+void TestGifWriter::animationWithTwoPalettesHasLocalTables()
+{
+    GifProject p;
+    QSpritePalette *a = p.addPalette(0, 1);
+    QSpritePalette *b = p.addPalette(9, 2);
+    p.addSprite(0, 0, indexed(2, 2, [](int, int) { return 3; }), QPoint(0, 0), a);
+    p.addSprite(0, 1, indexed(2, 2, [](int, int) { return 4; }), QPoint(0, 0), b);
+    p.air.setText(QStringLiteral("[Begin Action 5]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+
+    const GifFile gif = p.exportGif();
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.packed, 0x77);
+    QCOMPARE(gif.images.size(), 2);
+    QCOMPARE(gif.images[0].localTable.value(3), qRgb(3, 252, 9));
+    QCOMPARE(gif.images[1].localTable.value(4), qRgb(13, 251, 21));
+}
+
+void TestGifWriter::loopStartMarksItsFrames()
+{
+    GifProject p;
+    QSpritePalette *pal = p.addPalette(0, 1);
+    p.addSprite(0, 0, indexed(1, 1, [](int, int) { return 1; }), QPoint(0, 0), pal);
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\nLoopStart\n0,0, 0,0, 2\n0,0, 0,0, 3\n"
+                                 "[Begin Action 1]\n9,9, 0,0, 1\n0,0, 0,0, 2\n0,0, 0,0, 3\n"));
+
+    GifFile gif = p.exportGif(0);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QList<bool> loops;
+    for (const GifImage &img : gif.images)
+        loops << img.loopBefore;
+    QCOMPARE(loops, QList<bool>({false, true, false}));
+
+    // A first frame without sprite leaves the looping block and the global
+    // table to the first image that is written.
+    gif = p.exportGif(1);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.images.size(), 2);
+    QVERIFY(gif.images[0].loopBefore);
+    QVERIFY(!gif.images[1].loopBefore);
+    QVERIFY(!gif.globalTable.isEmpty() || !gif.images[0].localTable.isEmpty());
+}
+
+void TestGifWriter::horizontalFlipKeepsTheAxisPoint()
+{
+    GifProject p;
+    QSpritePalette *pal = p.addPalette(0, 1);
+    p.addSprite(0, 0, indexed(4, 2, [](int x, int y) { return 1 + x + 4 * y; }), QPoint(1, 0), pal);
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\n0,0, 0,0, 1, H\n0,0, 0,0, 1, V\n"));
+
+    const GifFile gif = p.exportGif();
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.images.size(), 3);
+    // Lefts 1 and 4 - 1 - 1 = 2; tops 0 and 2 - 0 - 1 = 1.
+    QCOMPARE(QSize(gif.width, gif.height), QSize(2 + 3, 1 + 2));
+    QCOMPARE(QPoint(gif.images[0].left, gif.images[0].top), QPoint(1, 1));
+    QCOMPARE(QPoint(gif.images[1].left, gif.images[1].top), QPoint(0, 1));
+    QCOMPARE(QPoint(gif.images[2].left, gif.images[2].top), QPoint(1, 0));
+    QCOMPARE(gif.images[0].pixels, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+    QCOMPARE(gif.images[1].pixels, QByteArray("\x04\x03\x02\x01\x08\x07\x06\x05", 8));
+    QCOMPARE(gif.images[2].pixels, QByteArray("\x05\x06\x07\x08\x01\x02\x03\x04", 8));
+}
+
+void TestGifWriter::missingSpritesAreLeftOut()
+{
+    GifProject p;
+    p.air.setText(QStringLiteral("[Begin Action 0]\n3,3, 0,0, 1\n4,4, 0,0, 1\n"));
+    bool ok = false;
+    p.exportGif(0, &ok);
+    QVERIFY(ok);
+    QCOMPARE(readAll(p.dir.filePath(QStringLiteral("anim.gif"))),
+             QByteArray("GIF89a\0\0\0\0\x77\0\0\x3B", 14));
+}
+
+void TestGifWriter::trueColourSpritesGetTablesOfTheirOwn()
+{
+    GifProject p;
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 0, qRgb(200, 10, 20));
+    image.setPixel(2, 0, qRgb(0, 0, 0));
+    p.addSprite(0, 0, image, QPoint(0, 0), nullptr);
+    p.addSprite(0, 1, image, QPoint(0, 0), nullptr);
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+
+    const GifFile gif = p.exportGif();
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.packed, 0x77);
+    for (const GifImage &img : gif.images) {
+        QCOMPARE(img.localTable.size(), 256);
+        QCOMPARE(img.pixels[0], '\0');
+        QCOMPARE(img.localTable[uchar(img.pixels[1])], qRgb(200, 10, 20));
+        QVERIFY(img.pixels[2] != '\0');
+        QCOMPARE(img.localTable[uchar(img.pixels[2])], qRgb(0, 0, 0));
+    }
+}
+
+void TestGifWriter::refusedExports()
+{
+    GifProject p;
+    QSpritePalette *pal = p.addPalette(0, 1);
+    p.addSprite(0, 0, indexed(1, 1, [](int, int) { return 1; }), QPoint(0, 0), pal);
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\n0,0, 70000,0, 1\n"));
+    const QString path = p.dir.filePath(QStringLiteral("anim.gif"));
+
+    QVERIFY(!saveAnimationGif(path, &p.air.animations, &p.sprites, 1));
+    QVERIFY(!saveAnimationGif(path, &p.air.animations, &p.sprites, -1));
+    // Wider than a GIF screen can be.
+    QVERIFY(!saveAnimationGif(path, &p.air.animations, &p.sprites, 0));
+    QVERIFY(!QFile::exists(path));
+    p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\n"));
+    QVERIFY(!saveAnimationGif(p.dir.filePath(QStringLiteral("missing/anim.gif")), &p.air.animations, &p.sprites,
+                              0));
+    // A failed write leaves an earlier file whole.
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool written = saveAnimationGif(path, &p.air.animations, &p.sprites, 0);
+    QFile::setPermissions(p.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (written)
+        QSKIP("this user can write into a read-only folder");
+    QCOMPARE(readAll(path), QByteArray("old"));
 }
 
 QTEST_MAIN(TestGifWriter)
