@@ -9,6 +9,7 @@
 #include "qrgbpalette.h"
 #include "qspriteimagerecord.h"
 #include "qsprite.h"
+#include "qspritepalette.h"
 #include "qsprites.h"
 
 #include <QDataStream>
@@ -81,6 +82,30 @@ QImage reduceToIndexed(const QImage &source, QRGBPal &colours)
     return out;
 }
 
+// A sprite without image shows nothing for its time: one transparent pixel at
+// its axis keeps the frame (an image of no pixels is refused by decoders).
+QImageInfo imageInfo(const QSprite *sprite)
+{
+    if (sprite->imageRecord())
+        return sprite->imageProperties();
+    QImageInfo info;
+    info.width = 1;
+    info.height = 1;
+    info.format = QImage::Format_Indexed8;
+    return info;
+}
+
+QImage emptyImage(const QSprite *sprite)
+{
+    QImage image(1, 1, QImage::Format_Indexed8);
+    QVector<QRgb> table = sprite->palette() ? sprite->palette()->colors() : QVector<QRgb>();
+    if (table.isEmpty())
+        table.fill(0, 256);
+    image.setColorTable(table);
+    image.fill(0);
+    return image;
+}
+
 struct Placed
 {
     const QAnimationFrame *frame;
@@ -112,7 +137,7 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         if (position < 0)
             continue;
         const QSprite *sprite = sprites->at(uint(position));
-        const QImageInfo info = sprite->imageProperties();
+        const QImageInfo info = imageInfo(sprite);
         const QPoint axis = flippedAxis(sprite->offsetX(), sprite->offsetY(), info.width, info.height,
                                         frame->flip());
         const qint64 left = qint64(axis.x()) - frame->offsetX();
@@ -141,6 +166,8 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
     for (int i = 0; i < placed.size(); ++i) {
         const Placed &p = placed[i];
         QImage image = p.sprite->image(Remapped);
+        if (!p.sprite->imageRecord())
+            image = emptyImage(p.sprite);
         const int flip = p.frame->flip();
         if (flip & (QAnimationFrame::FlipHorizontal | QAnimationFrame::FlipVertical))
             image = image.mirrored(flip & QAnimationFrame::FlipHorizontal, flip & QAnimationFrame::FlipVertical);

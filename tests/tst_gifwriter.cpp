@@ -397,6 +397,22 @@ void TestGifWriter::horizontalFlipKeepsTheAxisPoint()
 
 void TestGifWriter::missingSpritesAreLeftOut()
 {
+    {
+        // A sprite without image keeps its frame as one transparent pixel.
+        GifProject p;
+        QSpritePalette *pal = p.addPalette(0, 1);
+        p.addSprite(0, 0, indexed(2, 2, [](int, int) { return 1; }), QPoint(0, 0), pal);
+        QSprite *empty = p.sprites.add();
+        empty->setInfo(QSubItem(0, 1), QPoint(0, 0), pal, 0);
+        p.air.setText(QStringLiteral("[Begin Action 0]\n0,0, 0,0, 1\n0,1, 0,0, 2\n9,9, 0,0, 3\n"));
+        const GifFile gif = p.exportGif();
+        QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+        QCOMPARE(gif.images.size(), 2);
+        QCOMPARE(QSize(gif.images[1].width, gif.images[1].height), QSize(1, 1));
+        QCOMPARE(gif.images[1].pixels, QByteArray(1, '\0'));
+        QCOMPARE(gif.images[1].delay, 3);
+        QCOMPARE(gif.packed, 0xF7);
+    }
     GifProject p;
     p.air.setText(QStringLiteral("[Begin Action 0]\n3,3, 0,0, 1\n4,4, 0,0, 1\n"));
     bool ok = false;
