@@ -577,7 +577,8 @@ bool QSprites::importDef(const QString &listPath, int position)
             tr("Could not read the sprite list %1: %2").arg(QDir::toNativeSeparators(listPath), error));
         return false;
     }
-    QString text = QString::fromUtf8(file.read(MaxListBytes));
+    // The size was checked against the limit above.
+    QString text = QString::fromUtf8(file.read(file.size()));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QString folder = QFileInfo(listPath).absolutePath() + QLatin1Char('/');
