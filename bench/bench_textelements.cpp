@@ -12,11 +12,9 @@
 #include "qparamgroup.h"
 #include "qsingletonparamgroup.h"
 #include "qstringparam.h"
-#include "qtextdoclayout.h"
 #include "qtextelementreg.h"
 #include "qversionparam.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,24 +25,6 @@
 #include <memory>
 
 namespace {
-
-class IdleLayout : public QAbstractTextDocumentLayout
-{
-public:
-    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-    void draw(QPainter *, const PaintContext &) override {}
-    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return {}; }
-    QRectF frameBoundingRect(QTextFrame *) const override { return {}; }
-    QRectF blockBoundingRect(const QTextBlock &) const override { return {}; }
-    void documentChanged(int, int, int) override {}
-};
-
-QAbstractTextDocumentLayout *makeIdleLayout(QTextDocument *document)
-{
-    return new IdleLayout(document);
-}
 
 class BenchDocument : public QElementTextEditor
 {
@@ -193,7 +173,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setTextDocLayoutFactory(makeIdleLayout);
     registerVocabulary();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
