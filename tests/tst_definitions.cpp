@@ -2,6 +2,7 @@
 
 #include "qparamgroup.h"
 #include "qproject.h"
+#include "qstringparam.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxprocessor.h"
 #include "qtextcodeclist.h"
@@ -390,6 +391,29 @@ private slots:
         QCOMPARE(def.version(), 0u);
         def.setName("Given");
         QCOMPARE(def.name(), QStringLiteral("Given"));
+    }
+
+    void rewrittenValueKeepsTheLineComment()
+    {
+        QDefinitions def(nullptr);
+        setText(def, "[Info]\nname = \"Old\"   ; shown on the select screen\n");
+        auto *info = static_cast<QParamGroup *>(def.singletonGroup(QTextElementSubType::Info));
+        QVERIFY(info);
+        auto *name = static_cast<QStringParam *>(info->findByName("name"));
+        QVERIFY(name);
+        name->setText("New");
+        QCOMPARE(def.document->findBlockByNumber(1).text(),
+                 QStringLiteral("name = \"New\"   ; shown on the select screen"));
+        // A ';' inside quotes is no comment.
+        name->setText("A ; B");
+        name->setText("C");
+        QCOMPARE(def.document->findBlockByNumber(1).text(),
+                 QStringLiteral("name = \"C\"   ; shown on the select screen"));
+        setText(def, "[Info]\nname = \"x;y\"\n");
+        name = static_cast<QStringParam *>(
+            static_cast<QParamGroup *>(def.singletonGroup(QTextElementSubType::Info))->findByName("name"));
+        name->setText("z");
+        QCOMPARE(def.document->findBlockByNumber(1).text(), QStringLiteral("name = \"z\""));
     }
 
     void versionReachesProcessorsAfterPause()
