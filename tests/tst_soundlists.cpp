@@ -1,6 +1,7 @@
 #include "qsoundplayer.h"
 #include "qsounds.h"
 #include "scriptedprompt.h"
+#include "testpaths.h"
 #include "wavbuilder.h"
 
 #include <QAudioFormat>
@@ -90,6 +91,7 @@ private slots:
     void exportWritesListAndFiles();
     void sameNumbersGetTheirOwnFiles();
     void roundTripAtIndexIsOneUndoStep();
+    void engineArchiveRoundTrip();
     void exportFailuresAreReported();
     void exportStopsWhenCancelled();
     void importReadsHostileLists_data();
@@ -245,6 +247,30 @@ void TestSoundLists::roundTripAtIndexIsOneUndoStep()
     QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2 5,2 -3,7"));
     target.undo();
     QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2"));
+}
+
+void TestSoundLists::engineArchiveRoundTrip()
+{
+    REQUIRE_CORPUS();
+    ScriptedPrompt prompt;
+    QSounds kfm(nullptr, 0, false);
+    QVERIFY(kfm.fromFile(corpusPath("kfm/kfm.snd")));
+    QVERIFY(kfm.count() > 0);
+    QTemporaryDir dir;
+    const QString list = dir.filePath("kfm.zde");
+    QVERIFY(kfm.exportAll(list));
+    QVERIFY(kfm.exportAll(dir.filePath("kfm.def")));
+
+    QSounds back(nullptr, 0, false);
+    QVERIFY(back.importFromDef(list));
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(numbersText(back), numbersText(kfm));
+    for (int i = 0; i < kfm.count(); ++i) {
+        QCOMPARE(back.sample(uint(i)), kfm.sample(uint(i)));
+        QCOMPARE(back.soundInfo(uint(i)), kfm.soundInfo(uint(i)));
+    }
+    // The engine's list names the same files, three lines a sound.
+    QCOMPARE(readAll(dir.filePath("kfm.def")).count('\n'), 1 + 3 * kfm.count());
 }
 
 void TestSoundLists::exportFailuresAreReported()
