@@ -448,7 +448,7 @@ void TestSoundLists::playingAgainCancelsPendingEnd()
     QSounds sounds(nullptr, 0, false);
     addSound(sounds, 1, 0, nullptr);
     addSound(sounds, 1, 1, nullptr);
-    sounds.setSample(0, wavLasting(100));
+    sounds.setSample(0, wavLasting(1000));
     sounds.setSample(1, wavLasting(250));
     QSignalSpy stopped(&sounds, &QSounds::stopped);
     sounds.play(0, false);
@@ -490,10 +490,10 @@ void TestSoundLists::noEndIsAnnounced()
     QFETCH(Action, action);
     QSounds sounds(nullptr, 0, false);
     addSound(sounds, 1, 0, nullptr);
-    sounds.setSample(0, wavLasting(10));
+    sounds.setSample(0, wavLasting(300));
     QSignalSpy stopped(&sounds, &QSounds::stopped);
     action(sounds);
-    QVERIFY(!stopped.wait(1300));
+    QVERIFY(!stopped.wait(1600));
 }
 
 void TestSoundLists::decodeWav_data()
