@@ -1,5 +1,6 @@
 #include "qsounds.h"
 
+#include "qsoundplayer.h"
 #include "quserprompt.h"
 #include "soundundocommand.h"
 
@@ -9,6 +10,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -37,6 +40,8 @@ QSounds::QSounds(QProject *owner, uint cacheType, bool compression, int level)
     , m_cache(cacheType, QStringLiteral("mugensnd"), compression, level)
 {
     m_endTimer.setSingleShot(true);
+    // The end of a play is announced no earlier than promised.
+    m_endTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_endTimer, &QTimer::timeout, this, &QSounds::stopped);
     check();
 }
@@ -467,4 +472,27 @@ bool QSounds::save()
 void QSounds::stopPlayback()
 {
     m_endTimer.stop();
+    if (m_player)
+        m_player->stop();
+}
+
+void QSounds::play(uint index, bool loop)
+{
+    stopPlayback();
+    if (index >= uint(m_sounds.size()))
+        return;
+    m_playing = sample(index);
+    if (!m_player)
+        m_player = new QSoundPlayer(this);
+    m_player->play(m_playing, loop);
+    if (loop)
+        return;
+    // The duration comes from the sample's header and may claim anything.
+    const double ms = std::round(double(m_sounds.at(index)->info.duration) * 1000.0) + 1000.0;
+    m_endTimer.start(ms < double(INT_MAX) ? int(ms) : INT_MAX);
+}
+
+void QSounds::stop()
+{
+    stopPlayback();
 }
