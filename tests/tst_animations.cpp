@@ -473,9 +473,20 @@ private slots:
         VERIFY_MODEL(doc);
 
         // The rewrite is an edit of its own in the same text: undo takes it back first.
+        const QString deleted = doc.plain();
         doc.document()->undo();
         QCOMPARE(doc.line(1), QStringLiteral("Clsn1: 3"));
         QCOMPARE(brokenAnimationRule(doc, false), QString());
+        // The box line comes back with the count it needs: nothing is
+        // rewritten, and both steps can be redone.
+        doc.document()->undo();
+        QCOMPARE(doc.line(3), QStringLiteral("  Clsn1[1] = 2, 2, 3, 3"));
+        VERIFY_MODEL(doc);
+        QVERIFY(doc.document()->isRedoAvailable());
+        doc.document()->redo();
+        doc.document()->redo();
+        QCOMPARE(doc.plain(), deleted);
+        VERIFY_MODEL(doc);
     }
 
     void boxTypedRecounts()
