@@ -1,6 +1,10 @@
 // Re-analysing an edited line must cost work proportional to the lines the
 // edit touched, not to the size of the text: compare the timings of the same
 // edits in a text of about 250 KB and in one twice as large.
+//
+// The documents get a layout that does nothing, as the code editor's
+// plain-text layout does nothing for a text nobody shows; the toolkit's
+// default layout would add its own work on the whole text to every edit.
 
 #include "qelementtexteditor.h"
 #include "qfileparam.h"

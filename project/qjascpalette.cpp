@@ -8,7 +8,12 @@
 
 bool QJascPalette::read(QIODevice *device, QRGBPal *colours)
 {
-    const QStringList lines = QString::fromLatin1(readText(device)).split(QStringLiteral("\r\n"));
+    // Files written on Windows end their lines with CR LF, others with LF alone: accept both.
+    QStringList lines = QString::fromLatin1(readText(device)).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
     if (lines.size() < 2 || lines.at(0) != QLatin1String("JASC-PAL") || lines.at(1) != QLatin1String("0100"))
         return false;
     static const QRegularExpression colour(

@@ -5,6 +5,22 @@
 
 namespace {
 QTextDocLayoutFactory layoutFactory = nullptr;
+
+// The layout of a text that no view shows. The document still announces its
+// edits (highlighters and the element analysis hear of them), but nothing is
+// measured.
+class IdleLayout : public QAbstractTextDocumentLayout
+{
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter *, const PaintContext &) override {}
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame *) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return {}; }
+    void documentChanged(int, int, int) override {}
+};
 }
 
 void setTextDocLayoutFactory(QTextDocLayoutFactory factory)
@@ -22,6 +38,5 @@ void installTextDocLayout(QTextDocument *document)
             return;
         }
     }
-    // Creates the toolkit's default layout when the document has none yet.
-    document->documentLayout();
+    document->setDocumentLayout(new IdleLayout(document));
 }

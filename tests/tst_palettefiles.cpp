@@ -256,6 +256,9 @@ private slots:
             setEntry(pal, 3, 255, 255, 0);
             setEntry(pal, 6, 10, 20, 30);
             QTest::newRow("jasc") << "j.pal" << jasc << pal;
+            QByteArray unixJasc = jasc;
+            unixJasc.replace("\r\n", "\n");
+            QTest::newRow("jasc with line feeds only") << "j.pal" << unixJasc << pal;
         }
 
         {
@@ -301,7 +304,6 @@ private slots:
         QTest::newRow("riff chunk size below 4") << "r.pal" << riffFile(0, 2);
         QTest::newRow("riff truncated") << "r.pal" << riffFile(16, 4 + 64).left(60);
         QTest::newRow("riff header only") << "r.pal" << QByteArray("RIFF");
-        QTest::newRow("jasc with line feeds") << "j.pal" << QByteArray("JASC-PAL\n0100\n1\n1 2 3\n");
         QTest::newRow("jasc other version") << "j.pal" << QByteArray("JASC-PAL\r\n0101\r\n1\r\n1 2 3\r\n");
         QTest::newRow("jasc one line") << "j.pal" << QByteArray("JASC-PAL");
         QTest::newRow("aco version 2") << "s.aco" << be16(2) + be16(0);
