@@ -1,0 +1,472 @@
+#include "qdefinitions.h"
+
+#include "qparamgroup.h"
+#include "qproject.h"
+#include "qsyntaxformats.h"
+#include "qsyntaxprocessor.h"
+#include "qtextcodeclist.h"
+#include "qtextelementreg.h"
+#include "resolvefilecase.h"
+#include "testpaths.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFileInfo(path).dir().mkpath(QStringLiteral("."));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// Replaces the text of one line (counted from 0), as a user would type it.
+void setLine(QSyntaxTextEditor &text, int line, const QString &content)
+{
+    const QTextBlock block = text.document->findBlockByNumber(line);
+    text.setPosition(block.position());
+    text.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    text.insertText(content);
+}
+
+// Deletes one line with its line break.
+void deleteLine(QSyntaxTextEditor &text, int line)
+{
+    const QTextBlock block = text.document->findBlockByNumber(line);
+    text.setPosition(block.position());
+    text.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    text.removeSelectedText();
+}
+
+void setText(QSyntaxTextEditor &text, const QString &content)
+{
+    text.select(QTextCursor::Document);
+    text.insertText(content);
+    text.updateHierarchy();
+}
+
+using K = QTextElementSubType;
+
+} // namespace
+
+Q_DECLARE_METATYPE(QProjectType)
+
+class TestDefinitions : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QSyntaxFormats *m_formats = nullptr;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_formats = new QSyntaxFormats;
+        QTextCodecList::init();
+        qRegisterMetaType<QProject *>();
+        registerDefinitionElements();
+        registerCommonElements();
+        createSyntaxProperties(m_dir.path());
+    }
+
+    void cleanupTestCase()
+    {
+        deleteSyntaxProperties();
+        clearElementRegistry();
+        delete m_formats;
+    }
+
+    void fresh()
+    {
+        QDefinitions def(nullptr);
+        QCOMPARE(def.kind(), Character);
+        QVERIFY(def.name().isEmpty());
+        QCOMPARE(def.version(), 0u);
+        QCOMPARE(def.localCoord(), QPoint(320, 240));
+        QVERIFY(def.baseDirectory().isEmpty());
+        QCOMPARE(def.fileType(), FileDEF);
+        QCOMPARE(def.processor()->flags(), 0u);
+        DefFileNames names;
+        def.getFiles(names);
+        QVERIFY(names.spriteFile.isEmpty() && names.stateFiles.isEmpty() && names.folder.isEmpty());
+    }
+
+    void loadCharacter()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QDefinitions def(&project);
+        QSignalSpy named(&def, &QDefinitions::nameChanged);
+        QSignalSpy versioned(&def, &QDefinitions::versionChanged);
+        QSignalSpy typed(&def, &QDefinitions::typeChanged);
+        QVERIFY(def.load(corpusPath("kfm/kfm.def"), 0, false));
+
+        QCOMPARE(def.name(), QStringLiteral("Kung Fu Man"));
+        QCOMPARE(def.version(), 0x01000000u);
+        QCOMPARE(def.localCoord(), QPoint(320, 240));
+        QCOMPARE(def.kind(), Character);
+        QCOMPARE(def.baseDirectory(), QFileInfo(corpusPath("kfm")).absoluteFilePath());
+        QCOMPARE(named.count(), 1);
+        QCOMPARE(named.at(0).at(0).value<QProject *>(), &project);
+        QCOMPARE(named.at(0).at(1).toString(), QStringLiteral("Kung Fu Man"));
+        QCOMPARE(versioned.count(), 1);
+        QCOMPARE(versioned.at(0).at(0).value<QProject *>(), &project);
+        QCOMPARE(typed.count(), 0);
+        QVERIFY(def.singletonGroup(K::Info));
+        QVERIFY(def.singletonGroup(K::Files));
+
+        DefFileNames names;
+        def.getFiles(names);
+        QCOMPARE(names.folder, def.baseDirectory());
+        QCOMPARE(names.stateFiles, QStringList({"kfm.cns", "common1.cns"}));
+        QCOMPARE(names.spriteFile, QStringLiteral("kfm.sff"));
+        QCOMPARE(names.animationFile, QStringLiteral("kfm.air"));
+        QCOMPARE(names.soundFile, QStringLiteral("kfm.snd"));
+        QCOMPARE(names.commandFile, QStringLiteral("kfm.cmd"));
+        for (const QString &palette : names.paletteFiles)
+            QVERIFY(palette.isEmpty());
+    }
+
+    void corpusDefs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QProjectType>("kind");
+        QTest::addColumn<QString>("sprite");
+        QTest::newRow("character") << "kfm/kfm.def" << Character << "kfm.sff";
+        QTest::newRow("catwalk") << "catwalk/Catwalk.def" << Character << "Sprite.sff";
+        QTest::newRow("stage") << "stage0/stage0.def" << Stage << "stage0.sff";
+        QTest::newRow("storyboard") << "storyboard/intro.def" << Storyboard << "intro.sff";
+        QTest::newRow("fight") << "fight/fight.def" << FightFX << "fight.sff";
+    }
+
+    void corpusDefs()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, file);
+        QFETCH(QProjectType, kind);
+        QFETCH(QString, sprite);
+        QDefinitions def(nullptr);
+        QSignalSpy typed(&def, &QDefinitions::typeChanged);
+        QVERIFY(def.load(corpusPath(file), 0, false));
+        QCOMPARE(def.kind(), kind);
+        QCOMPARE(typed.count(), kind == Character ? 0 : 1);
+        DefFileNames names;
+        def.getFiles(names);
+        QCOMPARE(names.spriteFile, sprite);
+        QVERIFY(QFileInfo(names.folder + "/" + names.spriteFile).isFile());
+
+        // Saved unchanged, the DEF comes back with the same text.
+        QByteArray original = readAll(corpusPath(file));
+        if (original.startsWith("\xef\xbb\xbf"))
+            original.remove(0, 3);
+        original.replace("\n", "\r\n");
+        QVERIFY(def.save(path("copy.def"), false, true));
+        QCOMPARE(readAll(path("copy.def")), original);
+    }
+
+    void catwalkFiles()
+    {
+        REQUIRE_CORPUS();
+        QDefinitions def(nullptr);
+        QVERIFY(def.load(corpusPath("catwalk/Catwalk.def"), 0, false));
+        QCOMPARE(def.name(), QStringLiteral("Catwalk"));
+        DefFileNames names;
+        def.getFiles(names);
+        QCOMPARE(names.stateFiles, QStringList({"Constants.cns", "States.st", "CONFIG.txt", "common1.cns"}));
+        QCOMPARE(names.paletteFiles[0], QStringLiteral("Palettes/Default.act"));
+        QCOMPARE(names.paletteFiles[8], QStringLiteral("Palettes/OrangeFill.act"));
+        QVERIFY(names.paletteFiles[9].isEmpty());
+        QVERIFY(names.paletteFiles[10].isEmpty());
+        QCOMPARE(names.paletteFiles[11], QStringLiteral("Palettes/GreyFill.act"));
+    }
+
+    void kind_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QProjectType>("kind");
+        QTest::newRow("nothing") << "" << Character;
+        QTest::newRow("files") << "[Info]\n[Files]\n" << Character;
+        QTest::newRow("files and bgdef") << "[Files]\n[BGdef]\n" << Stage;
+        QTest::newRow("scenedef and bgdef") << "[SceneDef]\n[BGdef]\n" << Stage;
+        QTest::newRow("scenedef") << "[SCENEDEF]\n" << Storyboard;
+        QTest::newRow("def") << "; font\n[Def]\n" << Font;
+        QTest::newRow("titlebgdef") << "[TitleBGdef]\n" << SystemScreen;
+        QTest::newRow("lifebar") << "[Files]\n[Lifebar]\n" << FightFX;
+        QTest::newRow("not engine text") << "x = 1\n[BGdef]\n" << Character;
+    }
+
+    void kind()
+    {
+        QFETCH(QString, text);
+        QFETCH(QProjectType, kind);
+        QProject project;
+        QDefinitions def(&project);
+        QSignalSpy typed(&def, &QDefinitions::typeChanged);
+        QVERIFY(writeAll(path("kind.def"), text.toUtf8()));
+        QVERIFY(def.load(path("kind.def"), 0, false));
+        QCOMPARE(def.kind(), kind);
+        QCOMPARE(typed.count(), kind == Character ? 0 : 1);
+        if (!typed.isEmpty())
+            QCOMPARE(typed.at(0).at(0).value<QProject *>(), &project);
+
+        // The kind is found again after each outline refresh.
+        setText(def, QStringLiteral("[Info]\n"));
+        QCOMPARE(def.kind(), Character);
+        QCOMPARE(typed.count(), kind == Character ? 0 : 2);
+        def.setKind(Stage);
+        QCOMPARE(def.kind(), Stage);
+        QCOMPARE(typed.count(), kind == Character ? 0 : 2);
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sprite");
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<QStringList>("palettes"); // the first three slots
+        QTest::newRow("stage") << "[BGdef]\nspr = stages/kfm.sff\n" << "kfm.sff" << QStringList()
+                               << QStringList({"", "", ""});
+        QTest::newRow("stage backslash") << "[BGDef]\nspr = Stages\\kfm.sff\n" << "kfm.sff" << QStringList()
+                                         << QStringList({"", "", ""});
+        QTest::newRow("stage rooted") << "[BGDef]\nspr = /stages/sub/kfm.sff\n" << "sub/kfm.sff"
+                                      << QStringList() << QStringList({"", "", ""});
+        QTest::newRow("storyboard") << "[SceneDef]\nspr = intro.sff\n" << "intro.sff" << QStringList()
+                                    << QStringList({"", "", ""});
+        QTest::newRow("font") << "[Def]\nfile = f.fnt\n" << "f.fnt" << QStringList() << QStringList({"", "", ""});
+        QTest::newRow("states once")
+            << "[Files]\nst = a.cns\nst1 = b.st\nstcommon = common1.cns\nst2 = a.cns\n" << ""
+            << QStringList({"a.cns", "b.st", "common1.cns"}) << QStringList({"", "", ""});
+        QTest::newRow("palette three")
+            << "[Files]\npal3 = x.act\nsprite = a.sff\nsff = chars\\b.sff\n" << "chars/b.sff" << QStringList()
+            << QStringList({"", "", "x.act"});
+        QTest::newRow("blank in name") << "[Files]\nsprite = my kfm.sff ; comment\n" << "my kfm.sff"
+                                       << QStringList() << QStringList({"", "", ""});
+    }
+
+    void files()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sprite);
+        QFETCH(QStringList, states);
+        QFETCH(QStringList, palettes);
+        QDefinitions def(nullptr);
+        setText(def, text);
+        DefFileNames names;
+        names.spriteFile = "stale";
+        def.getFiles(names);
+        QCOMPARE(names.spriteFile, sprite);
+        QCOMPARE(names.stateFiles, states);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(names.paletteFiles[i], palettes.at(i));
+    }
+
+    void namesFoundWithoutRegardToCase()
+    {
+        const QString folder = path("case");
+        QVERIFY(writeAll(folder + "/kfm.sff", "x"));
+        QVERIFY(writeAll(folder + "/Palettes/default.act", "x"));
+        QVERIFY(writeAll(folder + "/sub/Deep.CNS", "x"));
+        QVERIFY(writeAll(folder + "/char.def",
+                         "[Files]\nsprite = KFM.SFF\npal1 = palettes\\DEFAULT.ACT\nst = SUB\\deep.cns\n"
+                         "anim = Missing.AIR\n"));
+        QDefinitions def(nullptr);
+        QVERIFY(def.load(folder + "/char.def", 0, false));
+        DefFileNames names;
+        def.getFiles(names);
+        QCOMPARE(names.folder, QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(names.spriteFile, QStringLiteral("kfm.sff"));
+        QCOMPARE(names.paletteFiles[0], QStringLiteral("Palettes/default.act"));
+        QCOMPARE(names.stateFiles, QStringList({"sub/Deep.CNS"}));
+        QCOMPARE(names.animationFile, QStringLiteral("Missing.AIR"));
+    }
+
+    void resolveFileCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("exact") << "kfm.sff" << "kfm.sff";
+        QTest::newRow("other case") << "KFM.Sff" << "kfm.sff";
+        QTest::newRow("exact wins") << "Both.txt" << "Both.txt";
+        QTest::newRow("first of two") << "BOTH.TXT" << "BOTH.txt";
+        QTest::newRow("folders") << "PALETTES\\Default.ACT" << "Palettes/default.act";
+        QTest::newRow("missing part") << "nothing/KFM.SFF" << "nothing/KFM.SFF";
+        QTest::newRow("missing file") << "sub/none.cns" << "sub/none.cns";
+        QTest::newRow("dot dot") << "sub/../KFM.SFF" << "sub/../kfm.sff";
+        QTest::newRow("trailing slash") << "SUB/" << "sub/";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void resolveFileCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, resolved);
+        const QString folder = path("resolve");
+        QVERIFY(writeAll(folder + "/kfm.sff", "x"));
+        QVERIFY(writeAll(folder + "/Both.txt", "x"));
+        QVERIFY(writeAll(folder + "/BOTH.txt", "x"));
+        QVERIFY(writeAll(folder + "/Palettes/default.act", "x"));
+        QVERIFY(QDir().mkpath(folder + "/sub"));
+        QCOMPARE(::resolveFileCase(folder, name), resolved);
+        // An absolute name stays absolute.
+        if (!name.isEmpty())
+            QCOMPARE(::resolveFileCase(QString(), folder + "/" + name), folder + "/" + resolved);
+    }
+
+    void infoFollowsEdits()
+    {
+        QProject project;
+        QDefinitions def(&project);
+        QSignalSpy named(&def, &QDefinitions::nameChanged);
+        QSignalSpy versioned(&def, &QDefinitions::versionChanged);
+        setText(def, "[Info]\nname = \"A\"\nmugenversion = 1.0\nlocalcoord = 640, 480\n[Files]\n");
+        QCOMPARE(def.name(), QStringLiteral("A"));
+        QCOMPARE(def.version(), 0x01000000u);
+        QCOMPARE(def.localCoord(), QPoint(640, 480));
+        QCOMPARE(named.count(), 1);
+        QCOMPARE(versioned.count(), 1);
+
+        setLine(def, 2, "mugenversion = 1.1");
+        QCOMPARE(def.version(), 0x01010000u);
+        QCOMPARE(versioned.count(), 2);
+        setLine(def, 2, "MugenVersion = 1.1 ; the comment does not count");
+        QCOMPARE(def.version(), 0x01010000u);
+        QCOMPARE(versioned.count(), 2);
+        setLine(def, 2, "mugenversion = 1");
+        QCOMPARE(def.version(), 0u);
+        // Directly above a group header a trailing comment reaches the
+        // recognisers as a token of its own; it is still no part of the value.
+        setLine(def, 3, "[Files]");
+        setLine(def, 2, "mugenversion = 1.1 ; comment");
+        QCOMPARE(def.version(), 0x01010000u);
+        setLine(def, 3, "localcoord = 640, 480");
+        setLine(def, 2, "mugenversion = 1");
+        QCOMPARE(def.version(), 0u);
+        setLine(def, 2, "mugenversion = 1.0");
+        QCOMPARE(versioned.count(), 6);
+        deleteLine(def, 2);
+        QCOMPARE(def.version(), 0u);
+        QCOMPARE(versioned.count(), 7);
+
+        setLine(def, 2, "localcoord = 640");
+        QCOMPARE(def.localCoord(), QPoint(320, 240));
+        setLine(def, 2, "localcoord = 1280,720");
+        QCOMPARE(def.localCoord(), QPoint(1280, 720));
+
+        // A second name line stays outside the group until the first goes.
+        setLine(def, 1, "name = \"A\"\nname = \"B\"");
+        QCOMPARE(def.name(), QStringLiteral("A"));
+        deleteLine(def, 1);
+        QCOMPARE(def.name(), QStringLiteral("B"));
+        QCOMPARE(named.count(), 2);
+        QCOMPARE(named.last().at(1).toString(), QStringLiteral("B"));
+        deleteLine(def, 1);
+        QVERIFY(def.name().isEmpty());
+        QCOMPARE(named.count(), 3);
+        QCOMPARE(named.last().at(0).value<QProject *>(), &project);
+
+        // Parameters of other groups are not the project's.
+        setText(def, "[Files]\nname = \"C\"\nmugenversion = 1.1\n");
+        QVERIFY(def.name().isEmpty());
+        QCOMPARE(def.version(), 0u);
+        def.setName("Given");
+        QCOMPARE(def.name(), QStringLiteral("Given"));
+    }
+
+    void versionReachesProcessorsAfterPause()
+    {
+        QDefinitions def(nullptr);
+        setText(def, "[Info]\nmugenversion = 1.0\n");
+        QCOMPARE(def.processor()->flags(), 0u);
+        setLine(def, 1, "mugenversion = 1.1");
+        QCOMPARE(def.processor()->flags(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 1000);
+    }
+
+    void versionHandedToProjectTexts()
+    {
+        QProject project;
+        QDefinitions def(&project);
+        QSyntaxTextEditor air(&project, FileAIR, true, 0x01010000, true);
+        QSyntaxTextEditor cmd(&project, FileCMD, true, 0x01010000, true);
+        QSyntaxTextEditor states(&project, FileST, false, 0x01010000, true);
+        QSyntaxTextEditor alone(nullptr, FileST, false, 0x01010000, true);
+
+        setText(def, "[Info]\nmugenversion = 1.0\n");
+        def.verTimeOut();
+        for (QSyntaxTextEditor *text : {static_cast<QSyntaxTextEditor *>(&def), &air, &cmd, &states})
+            QCOMPARE(text->processor()->flags(), 0x01000000u);
+        QCOMPARE(alone.processor()->flags(), 0x01010000u);
+
+        // A font has no animation text.
+        setText(def, "[Def]\n[Info]\nmugenversion = 1.1\n");
+        QCOMPARE(def.kind(), Font);
+        def.verTimeOut();
+        QCOMPARE(def.processor()->flags(), 0x01010000u);
+        QCOMPARE(cmd.processor()->flags(), 0x01010000u);
+        QCOMPARE(states.processor()->flags(), 0x01010000u);
+        QCOMPARE(air.processor()->flags(), 0x01000000u);
+    }
+
+    void singletonIndex()
+    {
+        QDefinitions def(nullptr);
+        setText(def, "[Info]\nname = \"A\"\n[Files]\n[Info]\nname = \"B\"\n");
+        QTextElement *first = def.singletonGroup(K::Info);
+        QVERIFY(first);
+        QCOMPARE(first->firstBlock.blockNumber(), 0);
+
+        // Removing the second group keeps the first as the entry.
+        deleteLine(def, 3);
+        QCOMPARE(def.singletonGroup(K::Info), first);
+        setLine(def, 2, "[Files]\n[Info]");
+        QCOMPARE(def.singletonGroup(K::Info), first);
+
+        // Removing the first makes the second the entry.
+        deleteLine(def, 0);
+        QTextElement *second = def.singletonGroup(K::Info);
+        QVERIFY(second);
+        QCOMPARE(second->firstBlock.text(), QStringLiteral("[Info]"));
+        QCOMPARE(second->firstBlock.blockNumber(), 2);
+
+        deleteLine(def, 2);
+        QVERIFY(!def.singletonGroup(K::Info));
+        QVERIFY(def.singletonGroup(K::Files));
+    }
+
+    void loadFailureAndClear()
+    {
+        QDefinitions def(nullptr);
+        QVERIFY(writeAll(path("ok.def"), "[Info]\nname = \"A\"\n"));
+        QVERIFY(def.load(path("ok.def"), 0, false));
+        QCOMPARE(def.baseDirectory(), QFileInfo(m_dir.path()).absoluteFilePath());
+        QVERIFY(!def.load(path("none.def"), 0, false));
+        QVERIFY(def.baseDirectory().isEmpty());
+        QCOMPARE(def.name(), QStringLiteral("A"));
+
+        QVERIFY(def.load(path("ok.def"), 0, false));
+        def.clear();
+        QVERIFY(def.baseDirectory().isEmpty());
+        QVERIFY(def.fileName().isEmpty());
+        QVERIFY(def.name().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDefinitions)
+#include "tst_definitions.moc"
