@@ -21,11 +21,6 @@ namespace {
 const char fontSignature[12] = {'E', 'l', 'e', 'c', 'b', 'y', 't', 'e', 'F', 'n', 't', '\0'};
 constexpr int fontHeaderSize = 64;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EngineFont", text);
-}
-
 qint32 readLe32(const char *p)
 {
     const quint32 v = quint32(uchar(p[0])) | (quint32(uchar(p[1])) << 8) | (quint32(uchar(p[2])) << 16)
@@ -348,8 +343,8 @@ bool loadEngineFont(const QString &path, QDefinitions *definitions, QSprites *sp
         return false;
     if (result == EngineFont::Malformed) {
         QUserPrompt::instance()->critical(
-            tr("Font loading error"),
-            tr("The font %1 can't be opened.\n%2").arg(QDir::toNativeSeparators(path), reason));
+            EngineFont::tr("Font loading error"),
+            EngineFont::tr("The font %1 can't be opened.\n%2").arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
 
@@ -366,12 +361,9 @@ bool loadEngineFont(const QString &path, QDefinitions *definitions, QSprites *sp
     sprites->setMacroOpen(true);
     sprites->setVersion(QSprites::Version200);
 
-    QSpritePalette *first = nullptr;
-    for (int j = 0; j < font.paletteCount(); ++j) {
-        QSpritePalette *palette = sprites->addPalette(font.palette(j), NewPalette, 0, j);
-        if (!first)
-            first = palette;
-    }
+    for (int j = 0; j < font.paletteCount(); ++j)
+        sprites->addPalette(font.palette(j), NewPalette, 0, j);
+    QSpritePalette *first = sprites->paletteAt(0);
 
     int k = 0;
     for (auto it = font.map.cbegin(); it != font.map.cend(); ++it, ++k) {

@@ -4,6 +4,7 @@
 #include "qrgba.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMap>
 #include <QPoint>
@@ -38,6 +39,8 @@ struct EngineFontCell
 // the file, the image or its colour table.
 class EngineFont
 {
+    Q_DECLARE_TR_FUNCTIONS(EngineFont)
+
 public:
     enum Result {
         Ok,
