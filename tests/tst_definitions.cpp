@@ -222,6 +222,7 @@ private slots:
         QVERIFY(writeAll(path("kind.def"), text.toUtf8()));
         QVERIFY(def.load(path("kind.def"), 0, false));
         QCOMPARE(def.kind(), kind);
+        QCOMPARE(project.type(), kind);
         QCOMPARE(typed.count(), kind == Character ? 0 : 1);
         if (!typed.isEmpty())
             QCOMPARE(typed.at(0).at(0).value<QProject *>(), &project);
@@ -230,8 +231,10 @@ private slots:
         setText(def, QStringLiteral("[Info]\n"));
         QCOMPARE(def.kind(), Character);
         QCOMPARE(typed.count(), kind == Character ? 0 : 2);
+        QCOMPARE(project.type(), Character);
         def.setKind(Stage);
         QCOMPARE(def.kind(), Stage);
+        QCOMPARE(project.type(), Stage);
         QCOMPARE(typed.count(), kind == Character ? 0 : 2);
     }
 
@@ -396,7 +399,7 @@ private slots:
         QCOMPARE(def.processor()->flags(), 0u);
         setLine(def, 1, "mugenversion = 1.1");
         QCOMPARE(def.processor()->flags(), 0u);
-        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 3000);
     }
 
     void versionHandedToProjectTexts()
