@@ -1,5 +1,6 @@
 #include "qsounds.h"
 
+#include "groupindex.h"
 #include "qsoundplayer.h"
 #include "quserprompt.h"
 #include "soundundocommand.h"
@@ -269,30 +270,16 @@ QSoundInfo QSounds::soundInfo(uint index) const
 
 int QSounds::previousGroupIndex(uint index) const
 {
-    if (index == 0 || index >= uint(m_sounds.size()))
+    if (index >= uint(m_sounds.size()))
         return 0;
-    const qint32 group = m_sounds.at(index)->group;
-    int i = int(index) - 1;
-    while (i >= 0 && m_sounds.at(i)->group == group)
-        --i;
-    if (i < 0)
-        return 0;
-    const qint32 previous = m_sounds.at(i)->group;
-    while (i > 0 && m_sounds.at(i - 1)->group == previous)
-        --i;
-    return i;
+    return previousGroupStart(m_sounds, int(index), [](const SoundEntry *s) { return s->group; });
 }
 
 int QSounds::nextGroupIndex(uint index) const
 {
-    if (index >= uint(m_sounds.size()) || index + 1 >= uint(m_sounds.size()))
+    if (index >= uint(m_sounds.size()))
         return 0;
-    const qint32 group = m_sounds.at(index)->group;
-    for (int i = int(index) + 1; i < m_sounds.size(); ++i) {
-        if (m_sounds.at(i)->group != group)
-            return i;
-    }
-    return 0;
+    return nextGroupStart(m_sounds, int(index), [](const SoundEntry *s) { return s->group; });
 }
 
 void QSounds::setSoundNumber(uint index, const QSubItem &number)
