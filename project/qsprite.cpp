@@ -1,5 +1,6 @@
 #include "qsprite.h"
 
+#include "groupindex.h"
 #include "qspriteimagerecord.h"
 #include "crc64.h"
 #include "qspritepalette.h"
@@ -174,18 +175,6 @@ QByteArray imageRows(const QImage &image)
     return QByteArray(reinterpret_cast<const char *>(image.constBits()),
                       qsizetype(image.bytesPerLine()) * image.height());
 }
-
-QImage workingCopy(const QImage &image)
-{
-    switch (image.format()) {
-    case QImage::Format_Indexed8:
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        return image.copy();
-    default:
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
-}
 } // namespace
 
 void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
@@ -238,44 +227,6 @@ void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
         if (other && other != this)
             other->shareImageRecord(m_image);
     }
-}
-
-void QSprite::setImage(const QImage &image, QSpriteShareMode share, bool reversed, QSpritePaletteMode paletteMode,
-                       QSubItem palette)
-{
-    Q_UNUSED(paletteMode)
-    Q_UNUSED(palette)
-
-    if (m_owner->undoSuspend == 0) {
-        const int position = index();
-        if (position >= 0)
-            m_owner->undoStack()->push(new SpriteChangeImage(m_owner, uint(position), this->image(0)));
-    }
-
-    if (image.isNull()) {
-        releaseImage();
-        m_owner->notify();
-        return;
-    }
-
-    QImage copy = workingCopy(image);
-    if (reversed && copy.format() == QImage::Format_Indexed8) {
-        for (int y = 0; y < copy.height(); ++y) {
-            uchar *line = copy.scanLine(y);
-            for (int x = 0; x < copy.width(); ++x)
-                line[x] = uchar(255 - line[x]);
-        }
-        QVector<QRgb> table = copy.colorTable();
-        // The swap needs all 256 entries; missing ones are opaque black.
-        while (table.size() < 256)
-            table.append(qRgba(0, 0, 0, 255));
-        for (int i = 0; i < 128; ++i)
-            std::swap(table[i], table[255 - i]);
-        copy.setColorTable(table);
-    }
-
-    storeImage(copy, share);
-    m_owner->notify();
 }
 
 QImage QSprite::image(int mode) const
@@ -375,30 +326,10 @@ void QSprite::duplicate()
 
 uint QSprite::previousGroupIndex() const
 {
-    const int p = index();
-    if (p < 2)
-        return 0;
-    const QList<QSprite *> &list = m_owner->sprites();
-    int j = p - 1;
-    while (j >= 0 && list.at(j)->m_group == m_group)
-        --j;
-    if (j < 0)
-        return 0;
-    const quint32 g = list.at(j)->m_group;
-    while (j > 0 && list.at(j - 1)->m_group == g)
-        --j;
-    return uint(j);
+    return uint(previousGroupStart(m_owner->sprites(), index(), [](const QSprite *item) { return item->m_group; }));
 }
 
 uint QSprite::nextGroupIndex() const
 {
-    const int p = index();
-    if (p < 0)
-        return 0;
-    const QList<QSprite *> &list = m_owner->sprites();
-    for (int j = p + 1; j < list.size(); ++j) {
-        if (list.at(j)->m_group != m_group)
-            return uint(j);
-    }
-    return 0;
+    return uint(nextGroupStart(m_owner->sprites(), index(), [](const QSprite *item) { return item->m_group; }));
 }

@@ -84,6 +84,13 @@ public:
     // maxAxis, so that the images of a group line up (QSprites::groupBounds).
     bool saveImage(const QString &path, QPoint maxAxis, QPoint maxExtent) const;
 
+    // Cuts the image to its content and moves the axis of every holder of
+    // the image alike, as one undo step; nothing when there is nothing to cut.
+    void crop();
+    // Splits the image into a red, a green and a blue 8-bit sprite (this one
+    // and two new ones after it), each with a ramp palette, as one undo step.
+    void splitRGB();
+
     // Inserts a copy that shares this sprite's image right after it.
     void duplicate();
 

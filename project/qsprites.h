@@ -159,6 +159,27 @@ public:
     // undo step unless recording is suspended.
     void clearPalettes();
 
+    // The SFF file. fromFile replaces the sprites (and, for version 2, the
+    // palettes) with the file's and leaves the model as it was when the file
+    // is not a valid SFF or the read is cancelled; keepFileName keeps the
+    // model's file name. toFile writes the model in version (0: the model's),
+    // replacing the file only once it is complete; asCopy keeps the file
+    // name, the modified flag and the stored bytes.
+    bool fromFile(const QString &path, bool keepFileName);
+    bool toFile(const QString &path, uint version, bool asCopy);
+
+    // Image operations. cropAll crops every sprite (all), or those of a
+    // group, or of its index range from..to; it reports progress and can be
+    // cancelled. paste inserts the clipboard's image as a new sprite at the
+    // current position; false when the clipboard holds none. saveCheck runs
+    // before a write: it refuses empty sprites and palettes, turns sprites
+    // into 8-bit ones for versions 1.01 and 2.00 and, with reorder, lists the
+    // sprites of a 1.01 file that cannot get the character palette.
+    void cropAll(bool all, uint group, bool wholeGroup, int from, int to);
+    bool paste();
+    bool saveCheck(bool reorder);
+    bool canSave(uint version) override;
+
     // The project part.
     bool confirmDiscard() override;
     bool isModified() const override { return m_modified; }
@@ -204,7 +225,6 @@ private:
 
     QSpritePalette *makePalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
                                 uint group, int index);
-    bool spriteBefore(const QSprite *s, const QSprite *o) const;
     void movePalette(uint from, uint to);
     void deleteAllSprites();
     void deleteAllPalettes();

@@ -19,7 +19,12 @@ void QVersionParam::release()
 void QVersionParam::readTokens(QList<QElementToken> &tokens)
 {
     version = 0;
-    if (tokens.size() != 3 || tokens.at(2).code != QTokenizer::Real)
+    // A comment that ends the line reaches the recognisers as a token of its
+    // own when a group header follows; it is no part of the value.
+    int own = int(tokens.size());
+    if (own > 0 && tokens.at(own - 1).code == QTokenizer::LineEnd)
+        --own;
+    if (own != 3 || tokens.at(2).code != QTokenizer::Real)
         return;
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("(\\d+)\\.(\\d+)")));

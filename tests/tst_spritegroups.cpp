@@ -12,8 +12,11 @@ QSprite *addSprite(QSprites &s, uint group, uint index, const QImage &image = in
 {
     QSprite *sprite = s.add();
     sprite->setSubItem(QSubItem(group, index));
-    if (!image.isNull())
+    if (!image.isNull()) {
+        // Without the palette that setting an image gives a sprite without one.
+        QSprites::SuspendUndo suspend(&s);
         sprite->setImage(image, Share, false, Ignore, QSubItem());
+    }
     sprite->setPalette(palette);
     return sprite;
 }

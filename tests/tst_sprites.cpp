@@ -24,8 +24,11 @@ QSprite *addSprite(QSprites &s, uint group, uint index, const QImage &image = QI
 {
     QSprite *sprite = s.add();
     sprite->setSubItem(QSubItem(group, index));
-    if (!image.isNull())
+    if (!image.isNull()) {
+        // Without the palette that setting an image gives a sprite without one.
+        QSprites::SuspendUndo suspend(&s);
         sprite->setImage(image, Share, false, Ignore, QSubItem());
+    }
     return sprite;
 }
 

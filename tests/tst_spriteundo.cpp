@@ -22,6 +22,8 @@ void buildFixture(QSprites &s)
     s.addPalette(rampColours(10), NewPalette, 0, 0);
     s.addPalette(rampColours(20), NewPalette, 0, 3);
     s.addPalette(rampColours(10), NewPalette, 5, 0);
+    // Images come without the palette that setting an image gives a sprite without one.
+    QSprites::SuspendUndo suspend(&s);
 
     QSprite *a = s.add();
     a->setImage(indexedImage(4, 3, 0), Share, false, Ignore, QSubItem());

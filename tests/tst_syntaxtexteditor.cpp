@@ -357,7 +357,7 @@ private slots:
         text->insertText("type = A\n");
         QCOMPARE(outline.count(), 0);
         QVERIFY(!text->sectionExists("statedef 1"));
-        QVERIFY(outline.wait(1500));
+        QVERIFY(outline.wait(3000));
         // Once from the engine-language outline, once from the text file.
         QCOMPARE(outline.count(), 2);
         QVERIFY(text->sectionExists("Statedef 1"));

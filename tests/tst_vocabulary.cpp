@@ -241,8 +241,9 @@ private slots:
         QTest::newRow("1.0") << "mugenversion = 1.0" << QString() << 0x01000000u;
         QTest::newRow("1.1") << "mugenversion = 1.1" << QString() << 0x01010000u;
         QTest::newRow("integer") << "mugenversion = 1" << QString() << 0u;
-        QTest::newRow("comment above group") << "mugenversion = 1.1 ; x" << "[Files]" << 0u;
-        QTest::newRow("comment above empty lines and group") << "mugenversion = 1.1 ; x" << "\n\n[Files]" << 0u;
+        QTest::newRow("comment above group") << "mugenversion = 1.1 ; x" << "[Files]" << 0x01010000u;
+        QTest::newRow("comment above empty lines and group") << "mugenversion = 1.1 ; x" << "\n\n[Files]"
+                                                             << 0x01010000u;
         QTest::newRow("comment above other line") << "mugenversion = 1.1 ; x" << "x" << 0x01010000u;
         QTest::newRow("three parts") << "mugenversion = 1.1.1" << QString() << 0u;
         QTest::newRow("no minor digits") << "mugenversion = 1." << QString() << 0u;

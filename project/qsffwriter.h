@@ -1,0 +1,41 @@
+#ifndef QSFFWRITER_H
+#define QSFFWRITER_H
+
+#include <QCoreApplication>
+#include <QString>
+
+class QIODevice;
+class QSprites;
+
+// Writes a sprite model as an SFF archive in the model's version (1.01, 2.00
+// or 2.01). Version 2 sprites whose stored bytes already have the format the
+// version asks for are copied unchanged; the others are encoded, and unless
+// the file is a copy the store keeps the new bytes, so that the next save in
+// the same version copies them.
+class QSffWriter
+{
+    Q_DECLARE_TR_FUNCTIONS(QSffWriter)
+
+public:
+    explicit QSffWriter(QSprites *sprites);
+
+    // Writes the whole file to the device. False when the model's version is
+    // not one of the three, an image cannot be encoded (the user is told),
+    // the archive outgrows the format's 32-bit offsets, the device fails or
+    // the progress receiver cancels; what reached the device is then
+    // incomplete and must be thrown away.
+    bool write(QIODevice *device, bool asCopy);
+
+    QString errorString() const { return m_error; }
+
+private:
+    bool write101(QIODevice *device);
+    bool write2(QIODevice *device, bool asCopy);
+    bool progress(uint step);
+    bool savingError(const QString &text);
+
+    QSprites *m_sprites;
+    QString m_error;
+};
+
+#endif // QSFFWRITER_H
