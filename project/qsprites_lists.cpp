@@ -55,11 +55,12 @@ QString number(uint value)
 class NameBook
 {
 public:
+    void reserve(const QString &name) { m_used.insert(name.toLower()); }
     QString take(const QString &base, const QString &suffix)
     {
         QString name = base + suffix;
         for (int n = 2; m_used.contains(name.toLower()); ++n)
-            name = QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix);
+            name = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
         m_used.insert(name.toLower());
         return name;
     }
@@ -79,6 +80,8 @@ public:
         // Compared exactly: "DEF" gives the program's own list.
         m_engineList = info.suffix() == QLatin1String("def");
         m_eol = m_engineList ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        // No file written beside the list may take the list's own name.
+        m_names.reserve(info.fileName());
     }
 
     bool run(const QList<QSpritePalette *> &palettes, const QList<QSprite *> &sprites, bool countEvery)

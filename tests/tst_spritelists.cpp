@@ -80,7 +80,9 @@ const char kOwnHead[] = ";0 always import the palette, 1 import only if all colo
 
 QStringList filesIn(const QTemporaryDir &dir)
 {
-    return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.sort();
+    return names;
 }
 
 // The reports of progress(), as (step, total) pairs.
@@ -281,14 +283,14 @@ void TestSpriteLists::sameNumbersGetFilesOfTheirOwn()
     QTemporaryDir dir;
     const QString list = dir.filePath(QStringLiteral("x.zde"));
     QVERIFY(s.exportAll(list));
-    QCOMPARE(filesIn(dir), QStringList({"1-1-2.act", "1-1.act", "3-0-2.png", "3-0.png", "x.zde"}));
+    QCOMPARE(filesIn(dir), QStringList({"1-1.act", "1-1_2.act", "3-0.png", "3-0_2.png", "x.zde"}));
     const QByteArray text = readAll(list);
     QCOMPARE(text.count("file = 3-0.png\n"), 2);
-    QCOMPARE(text.count("file = 3-0-2.png\n"), 1);
-    QCOMPARE(pixelBytes(loadImageFile(dir.filePath(QStringLiteral("3-0-2.png"))).copy()),
+    QCOMPARE(text.count("file = 3-0_2.png\n"), 1);
+    QCOMPARE(pixelBytes(loadImageFile(dir.filePath(QStringLiteral("3-0_2.png"))).copy()),
              pixelBytes(indexedImage(2, 2, 100)));
     QRGBPal back;
-    QVERIFY(QRGBPalette(&back).load(dir.filePath(QStringLiteral("1-1-2.act"))));
+    QVERIFY(QRGBPalette(&back).load(dir.filePath(QStringLiteral("1-1_2.act"))));
     QCOMPARE(back, rampColours(50));
 
     // Importing the list brings back both images and both palettes.
@@ -301,6 +303,12 @@ void TestSpriteLists::sameNumbersGetFilesOfTheirOwn()
     QCOMPARE(t.paletteCount(), 2u);
     QCOMPARE(*t.paletteAt(1)->colorData(), rampColours(50));
     QCOMPARE(paletteIndexes(t), QList<int>({0, 0, 0}));
+
+    // A list named like one of its files keeps its name; the file moves aside.
+    QTemporaryDir other;
+    QVERIFY(s.exportAll(other.filePath(QStringLiteral("3-0.PNG"))));
+    QCOMPARE(filesIn(other), QStringList({"1-1.act", "1-1_2.act", "3-0.PNG", "3-0_2.png", "3-0_3.png"}));
+    QVERIFY(readAll(other.filePath(QStringLiteral("3-0.PNG"))).startsWith(kOwnHead));
 }
 
 void TestSpriteLists::cancelKeepsWhatWasWritten()
