@@ -18,23 +18,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFileInfo(path).dir().mkpath(QStringLiteral("."));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
-
 // Replaces the text of one line (counted from 0), as a user would type it.
 void setLine(QSyntaxTextEditor &text, int line, const QString &content)
 {

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "animationfixture.h"
 #include "gifdecoder.h"
 #include "qgifwriter.h"
@@ -66,12 +67,6 @@ QGifFrame *frame(const QImage &image, int left, int top, int delay, bool loop = 
     f->delay = quint16(delay);
     f->loop = loop;
     return f;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A sprite archive and an AIR text over it, exported through a temporary folder.

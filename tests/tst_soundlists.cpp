@@ -53,19 +53,6 @@ QString numbersText(const QSounds &sounds)
     return out.join(QLatin1Char(' '));
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The lines of the one warning box an operation showed, after its intro.
 QStringList shownProblems(const ScriptedPrompt &prompt)
 {

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "qrgbpalette.h"
 #include "qspriteimagerecord.h"
 #include "qsprites.h"
@@ -12,18 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Entries 32 to 255 repeat one colour: a 32-colour palette.
 QRGBPal smallColours()
@@ -398,8 +387,8 @@ void TestSpriteLists::importRoundTripIsOneUndoStep()
 void TestSpriteLists::importAtPositionZero()
 {
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(2, 2, 1))));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("l.zde")),
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(2, 2, 1))));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
                       "[PaletteDef]\ngroup = 3\nnumber = 0\n"
                       "[SpriteDef]\ngroup = 9\nimage = 1\npalette = 3,0\nfile = a.png\n"
                       "[SpriteDef]\ngroup = 9\nimage = 2\n"));
@@ -432,7 +421,7 @@ void TestSpriteLists::reusedPalettesWithNoDuplicatePal()
     QVERIFY(QRGBPalette(&colours).saveAct(dir.filePath(QStringLiteral("p.act"))));
     QRGBPal loaded;
     QRGBPalette(&loaded).load(dir.filePath(QStringLiteral("p.act")));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("l.zde")),
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
                       "noDuplicatePal = 1\n"
                       "[PaletteDef]\ngroup = 1\nnumber = 5\nfile = p.act\n"
                       "[SpriteDef]\ngroup = 0\nimage = 0\npalette = 1,5\n"
@@ -455,7 +444,7 @@ void TestSpriteLists::keysAndSections()
 {
     ScriptedPrompt prompt;
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("l.zde")),
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
                       "; a comment line\n"
                       "[SpriteDef] ; trailing words are ignored\n"
                       "GROUP = 4\n"
@@ -486,7 +475,7 @@ void TestSpriteLists::paletteIndexesAndFiles()
     QTemporaryDir dir;
     QRGBPal colours = rampColours(8);
     QVERIFY(QRGBPalette(&colours).saveAct(dir.filePath(QStringLiteral("my pal.act"))));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("l.zde")),
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
                       "[PaletteDef]\ngroup = 6\nnumber = 3\nfile =  my pal.act ; with a comment\n"
                       "[PaletteDef]\nnumber = 65535\n"
                       "[PaletteDef]\ngroup = -1\nnumber = 65536\n"));
@@ -505,11 +494,11 @@ void TestSpriteLists::paletteIndexesAndFiles()
 void TestSpriteLists::imageFilesAreLoadedOnce()
 {
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(3, 3, 1))));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("b.pcx")), QByteArray()));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(3, 3, 1))));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("b.pcx")), QByteArray()));
     QImage b = indexedImage(2, 5, 7);
     QVERIFY(saveImageFile(dir.filePath(QStringLiteral("b.pcx")), b));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("l.zde")),
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
                       "[SpriteDef]\nfile = a.png\n"
                       "[SpriteDef]\nfile = a.png\n"
                       "[SpriteDef]\npcxfile = b.pcx\n"
@@ -572,7 +561,7 @@ void TestSpriteLists::hostileListsAreReported()
     ScriptedPrompt prompt;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("l.zde"));
-    QVERIFY(writeFile(path, list));
+    QVERIFY(writeAll(path, list));
     QSprites s(nullptr, 0, false);
     QVERIFY(s.importDef(path, 5));
     QCOMPARE(int(s.count()), sprites);
@@ -605,7 +594,7 @@ void TestSpriteLists::unreadableListsChangeNothing()
     QVERIFY(!s.isModified());
 
     // A list without sections leaves no undo step.
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("empty.zde")), "noDuplicatePal = 1\n"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("empty.zde")), "noDuplicatePal = 1\n"));
     QVERIFY(s.importDef(dir.filePath(QStringLiteral("empty.zde")), -1));
     QCOMPARE(s.undoStack()->count(), 0);
     QVERIFY(!s.isModified());
