@@ -1,7 +1,7 @@
 // Loading an AIR text into its animation model grows with the text; editing
 // one line must not: the re-analysis reads only the lines the edit touched.
 // The edits are timed in texts of 250, 1000 and 4000 animations (about 29 KB,
-// 117 KB and 470 KB).
+// 118 KB and 484 KB).
 
 #include "qanimation.h"
 #include "qanimationframe.h"
@@ -10,10 +10,8 @@
 #include "qcollisionboxes.h"
 #include "qparamgroup.h"
 #include "qsyntaxtexteditor.h"
-#include "qtextdoclayout.h"
 #include "qtextelementreg.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -25,30 +23,6 @@
 #include <memory>
 
 namespace {
-
-// The program's code editor gives every text document its plain-text layout,
-// which lays out only the blocks it shows. Without it a document keeps the
-// toolkit's rich-text layout, which lays out the whole text after every edit
-// and would hide the model's own cost; documents here get no layout work.
-class NoLayout : public QAbstractTextDocumentLayout
-{
-public:
-    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-    void draw(QPainter *, const PaintContext &) override {}
-    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return QSizeF(); }
-    QRectF frameBoundingRect(QTextFrame *) const override { return QRectF(); }
-    QRectF blockBoundingRect(const QTextBlock &) const override { return QRectF(); }
-
-protected:
-    void documentChanged(int, int, int) override {}
-};
-
-QAbstractTextDocumentLayout *makeNoLayout(QTextDocument *document)
-{
-    return new NoLayout(document);
-}
 
 // About 117 bytes per animation, as in a character's AIR file.
 QString makeAir(int animations)
@@ -217,7 +191,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    setTextDocLayoutFactory(&makeNoLayout);
     registerAnimationElements();
     registerCommonElements();
     benchmark::Initialize(&argc, argv);

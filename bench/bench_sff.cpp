@@ -113,17 +113,19 @@ void writeSff(benchmark::State &state)
 }
 BENCHMARK(writeSff)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// The same save of a model read from another format: every sprite is encoded
-// again (kfm's RLE8 and LZ5 sprites become PNG in 2.01 and stay LZ5).
+// A save in another version, where every sprite is encoded again: the PCX
+// sprites of the 1.01 catwalk archive written as 2.01 become PNG (as a copy,
+// so the store keeps the PCX bytes and every round encodes anew).
 void writeSffReencoding(benchmark::State &state)
 {
-    QByteArray bytes = corpusFile(0);
+    QByteArray bytes = corpusFile(1);
     if (bytes.isEmpty()) {
         state.SkipWithError("corpus file missing");
         return;
     }
     QSprites sprites(nullptr, 0, false);
     readInto(sprites, bytes);
+    sprites.setVersion(QSprites::Version201);
     for (auto _ : state) {
         QByteArray out;
         QBuffer buffer(&out);

@@ -754,7 +754,20 @@ void QAnimations::boxAdded(QCollisionBox *b, QList<QCollisionBoxes *> &recount,
                 }
             }
         } else {
-            d->boxes.append(b);
+            // Below the boxes of the list, unless a line of another kind
+            // came between the declaration and its boxes earlier: the list
+            // stays in text order.
+            const int line = b->firstBlock.blockNumber();
+            qsizetype place = d->boxes.size();
+            while (place > 0 && d->boxes.at(place - 1)->firstBlock.blockNumber() > line)
+                --place;
+            d->boxes.insert(place, b);
+            if (m_updatesOn) {
+                for (qsizetype i = place + 1; i < d->boxes.size(); ++i) {
+                    if (!renumber.contains(d->boxes.at(i)))
+                        renumber.append(d->boxes.at(i));
+                }
+            }
         }
     }
     if (m_updatesOn && (recount.isEmpty() || recount.last() != d) && !recount.contains(d))

@@ -67,6 +67,10 @@ void QCollisionBox::writeLine()
                              .arg(m_rect.top())
                              .arg(m_rect.right())
                              .arg(m_rect.bottom());
+    // A line that already reads so is left alone: no undo step of its own
+    // (an undo that brings a box back must not lose the redo history).
+    if (firstBlock.isValid() && firstBlock.text() == line)
+        return;
     setLineText(line, false);
 }
 

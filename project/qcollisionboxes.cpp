@@ -91,7 +91,11 @@ void QCollisionBoxes::clear()
 
 void QCollisionBoxes::writeLine()
 {
-    setLineText(QStringLiteral("%1: %2").arg(keyword(m_kind)).arg(boxes.size()), false);
+    const QString line = QStringLiteral("%1: %2").arg(keyword(m_kind)).arg(boxes.size());
+    // A line that already reads so is left alone: no undo step of its own.
+    if (firstBlock.isValid() && firstBlock.text() == line)
+        return;
+    setLineText(line, false);
 }
 
 ObjectPool<QCollisionBoxes> &QCollisionBoxes::pool()

@@ -25,7 +25,7 @@ QCommands::~QCommands()
     all.cursor.select(QTextCursor::Document);
     QElementTextEditor::removeText(all);
     QCommand::pool().releaseFree();
-    QCommandParam::pool().releaseFree();
+    trimTextElementPools();
 }
 
 QCommand *QCommands::at(uint i) const
@@ -200,5 +200,4 @@ void registerCommandElements()
 void releaseCommandElementPool()
 {
     QCommand::pool().destroyAll();
-    QCommandParam::pool().destroyAll();
 }

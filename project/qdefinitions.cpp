@@ -63,6 +63,14 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
+void QDefinitions::setKind(QProjectType kind)
+{
+    m_kind = kind;
+    // The project keeps its own copy of the kind, which the parts' checks read.
+    if (QProject *project = owner())
+        project->setType(kind);
+}
+
 void QDefinitions::clear()
 {
     QSyntaxTextEditor::clear();
@@ -140,8 +148,11 @@ void QDefinitions::updateType()
             break;
         }
     }
-    if (m_kind != old)
+    if (m_kind != old) {
+        if (QProject *project = owner())
+            project->setType(m_kind);
         emit typeChanged(owner());
+    }
 }
 
 void QDefinitions::verTimeOut()

@@ -39,7 +39,7 @@ public:
 
     QProjectType kind() const { return m_kind; }
     // Notifies nobody.
-    void setKind(QProjectType kind) { m_kind = kind; }
+    void setKind(QProjectType kind);
     QString name() const { return m_name; }
     // Changes neither the text nor anything else.
     void setName(const QString &name) { m_name = name; }

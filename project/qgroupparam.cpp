@@ -13,9 +13,34 @@ QTextElementSubType QGroupParam::subType() const
     return valueKind;
 }
 
+// The comment that ends a line (from its ';' outside double quotes, with the
+// blanks before it), so that rewriting a value does not delete the author's note.
+static QString trailingComment(const QString &line)
+{
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(';') && !quoted) {
+            int start = i;
+            while (start > 0 && (line.at(start - 1) == QLatin1Char(' ') || line.at(start - 1) == QLatin1Char('\t')))
+                --start;
+            return line.mid(start);
+        }
+    }
+    return QString();
+}
+
 void QGroupParam::setValueText(const QString &text)
 {
-    setLineText(m_name + QStringLiteral(" = ") + text, false);
+    QString comment;
+    if (firstBlock.isValid()) {
+        comment = trailingComment(firstBlock.text());
+        if (!comment.isEmpty() && !comment.at(0).isSpace())
+            comment.prepend(QLatin1Char(' '));
+    }
+    setLineText(m_name + QStringLiteral(" = ") + text + comment, false);
 }
 
 void QGroupParam::resetParam()

@@ -1,5 +1,6 @@
 #include "qparamgroup.h"
 
+#include "qcommandparam.h"
 #include "qfileparam.h"
 #include "qintnparam.h"
 #include "qnamecomment.h"
@@ -427,6 +428,7 @@ void trimTextElementPools()
     QIntNParam::pool().releaseFree();
     QVersionParam::pool().releaseFree();
     QFileParam::pool().releaseFree();
+    QCommandParam::pool().releaseFree();
 }
 
 void releaseTextElementPools()
@@ -438,4 +440,5 @@ void releaseTextElementPools()
     QIntNParam::pool().destroyAll();
     QVersionParam::pool().destroyAll();
     QFileParam::pool().destroyAll();
+    QCommandParam::pool().destroyAll();
 }

@@ -1,5 +1,7 @@
 #include "qsounds.h"
 
+#include "groupindex.h"
+#include "qsoundplayer.h"
 #include "quserprompt.h"
 #include "soundundocommand.h"
 
@@ -9,6 +11,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -37,6 +41,8 @@ QSounds::QSounds(QProject *owner, uint cacheType, bool compression, int level)
     , m_cache(cacheType, QStringLiteral("mugensnd"), compression, level)
 {
     m_endTimer.setSingleShot(true);
+    // The end of a play is announced no earlier than promised.
+    m_endTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_endTimer, &QTimer::timeout, this, &QSounds::stopped);
     check();
 }
@@ -264,30 +270,16 @@ QSoundInfo QSounds::soundInfo(uint index) const
 
 int QSounds::previousGroupIndex(uint index) const
 {
-    if (index == 0 || index >= uint(m_sounds.size()))
+    if (index >= uint(m_sounds.size()))
         return 0;
-    const qint32 group = m_sounds.at(index)->group;
-    int i = int(index) - 1;
-    while (i >= 0 && m_sounds.at(i)->group == group)
-        --i;
-    if (i < 0)
-        return 0;
-    const qint32 previous = m_sounds.at(i)->group;
-    while (i > 0 && m_sounds.at(i - 1)->group == previous)
-        --i;
-    return i;
+    return previousGroupStart(m_sounds, int(index), [](const SoundEntry *s) { return s->group; });
 }
 
 int QSounds::nextGroupIndex(uint index) const
 {
-    if (index >= uint(m_sounds.size()) || index + 1 >= uint(m_sounds.size()))
+    if (index >= uint(m_sounds.size()))
         return 0;
-    const qint32 group = m_sounds.at(index)->group;
-    for (int i = int(index) + 1; i < m_sounds.size(); ++i) {
-        if (m_sounds.at(i)->group != group)
-            return i;
-    }
-    return 0;
+    return nextGroupStart(m_sounds, int(index), [](const SoundEntry *s) { return s->group; });
 }
 
 void QSounds::setSoundNumber(uint index, const QSubItem &number)
@@ -467,4 +459,27 @@ bool QSounds::save()
 void QSounds::stopPlayback()
 {
     m_endTimer.stop();
+    if (m_player)
+        m_player->stop();
+}
+
+void QSounds::play(uint index, bool loop)
+{
+    stopPlayback();
+    if (index >= uint(m_sounds.size()))
+        return;
+    m_playing = sample(index);
+    if (!m_player)
+        m_player = new QSoundPlayer(this);
+    m_player->play(m_playing, loop);
+    if (loop)
+        return;
+    // The duration comes from the sample's header and may claim anything.
+    const double ms = std::round(double(m_sounds.at(index)->info.duration) * 1000.0) + 1000.0;
+    m_endTimer.start(ms < double(INT_MAX) ? int(ms) : INT_MAX);
+}
+
+void QSounds::stop()
+{
+    stopPlayback();
 }

@@ -10,11 +10,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUndoStack>
 
 class QIODevice;
 class QProject;
+class QSoundPlayer;
 class SoundUndoCommand;
 
 // One sound of the archive. The sample is the complete WAV file the engine
@@ -121,6 +123,27 @@ public:
     bool toFile(const QString &path, bool keepName = false);
     static QSoundInfo readWaveInfo(const QByteArray &sample);
 
+    // Plays the sound without waiting, once or looped, after stopping any
+    // playback. A single play emits stopped() one second after the sound's
+    // duration, whether or not the machine could play it; an index outside
+    // the list only stops.
+    void play(uint index, bool loop);
+    // Stops playback and cancels a pending stopped().
+    void stop();
+
+    // Writes every sound (or those of one group) as a WAV file beside the
+    // list file at path, and the list naming them: the engine's sound-maker
+    // list for the suffix "def", the program's own list for any other. Sounds
+    // sharing numbers but not bytes get files of their own. Failures are
+    // shown to the user; true when the list and every file were written.
+    bool exportAll(const QString &path);
+    bool exportGroup(int group, const QString &path);
+    // Inserts the sounds of a program's own list at index (after the last
+    // sound when negative or beyond the end), as one undo step. Entries that
+    // cannot be read are left out and shown to the user; true when the list
+    // was read and nothing was left out.
+    bool importFromDef(const QString &path, int index = -1);
+
     // The sound the sounds editor shows; the editor reads and sets it.
     uint current = 0;
 
@@ -144,8 +167,10 @@ private:
     // false (the state a sound had before an undone edit).
     void putSample(uint index, const QByteArray &bytes, bool present);
     void pushCommand(SoundUndoCommand *command);
-    // Stops the end-of-playback timer; playback itself lives elsewhere.
+    // Stops the end-of-playback timer and the sound that plays.
     void stopPlayback();
+    bool exportSounds(const QList<int> &rows, const QString &path);
+    void importList(const QString &text, const QString &folder, int index, QStringList &problems);
     void removeAll();
     // Reads the sounds that follow a valid header into read; false when the
     // reading was cancelled.
@@ -160,6 +185,8 @@ private:
     int m_compoundDepth = 0;
     QByteArray m_playing;
     QTimer m_endTimer;
+    // Made at the first play.
+    QSoundPlayer *m_player = nullptr;
 };
 
 #endif // QSOUNDS_H

@@ -1,5 +1,6 @@
 #include "qsprite.h"
 
+#include "groupindex.h"
 #include "qspriteimagerecord.h"
 #include "crc64.h"
 #include "qspritepalette.h"
@@ -325,30 +326,10 @@ void QSprite::duplicate()
 
 uint QSprite::previousGroupIndex() const
 {
-    const int p = index();
-    if (p < 2)
-        return 0;
-    const QList<QSprite *> &list = m_owner->sprites();
-    int j = p - 1;
-    while (j >= 0 && list.at(j)->m_group == m_group)
-        --j;
-    if (j < 0)
-        return 0;
-    const quint32 g = list.at(j)->m_group;
-    while (j > 0 && list.at(j - 1)->m_group == g)
-        --j;
-    return uint(j);
+    return uint(previousGroupStart(m_owner->sprites(), index(), [](const QSprite *item) { return item->m_group; }));
 }
 
 uint QSprite::nextGroupIndex() const
 {
-    const int p = index();
-    if (p < 0)
-        return 0;
-    const QList<QSprite *> &list = m_owner->sprites();
-    for (int j = p + 1; j < list.size(); ++j) {
-        if (list.at(j)->m_group != m_group)
-            return uint(j);
-    }
-    return 0;
+    return uint(nextGroupStart(m_owner->sprites(), index(), [](const QSprite *item) { return item->m_group; }));
 }

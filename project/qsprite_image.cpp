@@ -37,7 +37,6 @@ QImage workingCopy(const QImage &image)
     }
 }
 
-
 // Pixel value v becomes 255 - v and the colour table is mirrored with it; a
 // short table is first filled up with opaque black.
 void reverseIndexes(QImage &image)

@@ -1,5 +1,6 @@
 #include "qspritepalette.h"
 
+#include "groupindex.h"
 #include "palettechangecolors.h"
 #include "palettechangeinfo.h"
 #include "qrgbpalette.h"
@@ -173,30 +174,10 @@ bool QSpritePalette::fromFile(const QString &path)
 
 uint QSpritePalette::previousGroupIndex() const
 {
-    const int p = index();
-    if (p < 2)
-        return 0;
-    const QList<QSpritePalette *> &list = m_owner->palettes();
-    int j = p - 1;
-    while (j >= 0 && list.at(j)->m_group == m_group)
-        --j;
-    if (j < 0)
-        return 0;
-    const quint32 g = list.at(j)->m_group;
-    while (j > 0 && list.at(j - 1)->m_group == g)
-        --j;
-    return uint(j);
+    return uint(previousGroupStart(m_owner->palettes(), index(), [](const QSpritePalette *item) { return item->m_group; }));
 }
 
 uint QSpritePalette::nextGroupIndex() const
 {
-    const int p = index();
-    if (p < 0)
-        return 0;
-    const QList<QSpritePalette *> &list = m_owner->palettes();
-    for (int j = p + 1; j < list.size(); ++j) {
-        if (list.at(j)->m_group != m_group)
-            return uint(j);
-    }
-    return 0;
+    return uint(nextGroupStart(m_owner->palettes(), index(), [](const QSpritePalette *item) { return item->m_group; }));
 }

@@ -128,6 +128,20 @@ public:
     // Distinct sprite groups, each taken as its low 16 bits.
     uint groupCount() const;
 
+    // Sprite lists. The exports write one PNG per sprite image and one ACT
+    // per palette colour record beside the list, each file once and under a
+    // name of its own, and the list naming them: the engine's sprite-maker
+    // list for the suffix "def", the program's own list for any other. They
+    // report through progress() and stop when it is cancelled. True when the
+    // whole export was written; failed files are reported in one box.
+    bool exportGroup(uint group, const QString &listPath);
+    bool exportAll(const QString &listPath);
+    // Adds the palettes and sprites of the program's own list at position
+    // (negative: after the last sprite) as one undo step. False, with nothing
+    // changed, when the list cannot be read; lines that cannot be used are
+    // skipped and reported in one box.
+    bool importDef(const QString &listPath, int position);
+
     // Palettes. A negative index takes the next free index of the group.
     QSpritePalette *addPalette(const QRGBPal &colours, QSpritePaletteShareMode share, uint group, int index);
     QSpritePalette *addPalette(const QVector<QRgb> &colours, QSpritePaletteShareMode share, int group, int index);

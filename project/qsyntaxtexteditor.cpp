@@ -1,15 +1,15 @@
 #include "qsyntaxtexteditor.h"
 
+#include "createsyntaxprocessor.h"
 #include "qfilewatchermanager.h"
 #include "qluasyntaxproperties.h"
 #include "qmugensyntaxproperties.h"
+#include "qparamgroup.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxhierarchy.h"
 #include "qsyntaxprocessor.h"
-#include "createsyntaxprocessor.h"
 #include "qtextcodeclist.h"
 #include "qtexteditorblockdata.h"
-#include "qparamgroup.h"
 #include "quserprompt.h"
 
 #include <QFileInfo>
@@ -242,12 +242,11 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
     return true;
 }
 
-bool QSyntaxTextEditor::encodable(const QString &text, int codePage) const
+bool QSyntaxTextEditor::decodesBack(const QByteArray &bytes, const QString &text, int codePage) const
 {
     if (codePage == utf8CodePage())
         return true;
-    QTextCodec *codec = codecOf(codePage);
-    return codec->toUnicode(codec->fromUnicode(text)) == text;
+    return codecOf(codePage)->toUnicode(bytes) == text;
 }
 
 bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
@@ -257,11 +256,13 @@ bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
         return false;
 
     QString content = text();
+    content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     int page = asUtf8 ? utf8CodePage() : codePage();
+    QByteArray bytes = QTextCodecList::encode(content, page);
     bool adoptUtf8 = false;
-    if (!asUtf8 && !encodable(content, page)) {
-        // Writing on would turn the characters the code page lacks into
-        // replacement characters on disk.
+    if (!decodesBack(bytes, content, page)) {
+        // The code page lacks some of the characters: writing on would turn
+        // them into replacement characters on disk.
         const QUserPrompt::Button answer = QUserPrompt::instance()->question(
             tr("Save as UTF-8"),
             tr("You want to save the file as UTF-8? This ensures that all characters are saved in the "
@@ -273,11 +274,10 @@ bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
             return false;
         }
         page = utf8CodePage();
+        bytes = QTextCodecList::encode(content, page);
         adoptUtf8 = true;
     }
 
-    content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray bytes = QTextCodecList::encode(content, page);
     // The toolkit's commit does not notice a buffered write that failed (a
     // full disk, a size limit), so flush and look before the file is replaced.
     if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {

@@ -65,8 +65,10 @@ public:
     virtual void clear();
 
     // Writes the text with Windows line ends in the file's code page, or in
-    // UTF-8 when asked. A copy leaves path, title and modified state alone.
-    // False when nothing was written.
+    // UTF-8 when asked. A text the code page cannot hold asks "Save as UTF-8"
+    // first (Yes also makes UTF-8 the file's code page); No writes nothing.
+    // A copy leaves path, title and modified state alone. False when the file
+    // was not written; the file on disk is then as it was.
     bool save(const QString &path, bool asUtf8, bool asCopy);
     // Saves to the file's own path; false when that file does not exist.
     bool save();
@@ -140,7 +142,8 @@ protected:
 private:
     void setFileName(const QString &path);
     void deleteProcessor();
-    bool encodable(const QString &text, int codePage) const;
+    // Whether bytes written in that code page read back as the text.
+    bool decodesBack(const QByteArray &bytes, const QString &text, int codePage) const;
 
     QSyntaxProcessor *m_processor = nullptr;
     QMap<QTextElementSubType, QTextElement *> m_singletons;

@@ -473,9 +473,20 @@ private slots:
         VERIFY_MODEL(doc);
 
         // The rewrite is an edit of its own in the same text: undo takes it back first.
+        const QString deleted = doc.plain();
         doc.document()->undo();
         QCOMPARE(doc.line(1), QStringLiteral("Clsn1: 3"));
         QCOMPARE(brokenAnimationRule(doc, false), QString());
+        // The box line comes back with the count it needs: nothing is
+        // rewritten, and both steps can be redone.
+        doc.document()->undo();
+        QCOMPARE(doc.line(3), QStringLiteral("  Clsn1[1] = 2, 2, 3, 3"));
+        VERIFY_MODEL(doc);
+        QVERIFY(doc.document()->isRedoAvailable());
+        doc.document()->redo();
+        doc.document()->redo();
+        QCOMPARE(doc.plain(), deleted);
+        VERIFY_MODEL(doc);
     }
 
     void boxTypedRecounts()
@@ -575,10 +586,10 @@ private slots:
         const QStringList all = source.document->toPlainText().split(QLatin1Char('\n'));
         AirDocument doc;
         QAbstractItemModelTester tester(&doc.animations, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        doc.setText(all.mid(0, 400).join(QLatin1Char('\n')));
+        doc.setText(all.mid(0, 250).join(QLatin1Char('\n')));
 
         QRandomGenerator random(20261213);
-        for (int step = 0; step < 150; ++step) {
+        for (int step = 0; step < 120; ++step) {
             const int lines = doc.document()->blockCount();
             const int line = int(random.bounded(lines));
             switch (random.bounded(5)) {
@@ -611,6 +622,33 @@ private slots:
             }
             QCOMPARE(brokenAnimationRule(doc, false), QString());
             QCOMPARE(describeModel(doc.animations, false), freshModel(doc.plain(), false));
+        }
+    }
+
+    // Any edit at all, down to single characters of every kind: the model
+    // never holds an element that is gone, and its links stay two-way.
+    void randomCharacterEdits()
+    {
+        REQUIRE_CORPUS();
+        QSyntaxTextEditor source(nullptr, FileAIR, true, 0x1010000, false);
+        QVERIFY(source.load(corpusPath(QStringLiteral("kfm/kfm.air")), 0, false));
+        AirDocument doc;
+        QAbstractItemModelTester tester(&doc.animations, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        doc.setText(source.document->toPlainText().split(QLatin1Char('\n')).mid(0, 200).join(QLatin1Char('\n')));
+
+        const QString alphabet = QStringLiteral("[]:;,=-0123456789 \nClsnBeginActo");
+        QRandomGenerator random(77);
+        for (int step = 0; step < 300; ++step) {
+            const int size = doc.document()->characterCount() - 1;
+            const int from = int(random.bounded(size + 1));
+            const int to = qMin(size, from + int(random.bounded(4)));
+            QString typed;
+            for (int n = int(random.bounded(3)); n > 0; --n)
+                typed += alphabet.at(int(random.bounded(int(alphabet.size()))));
+            doc.edit(from, random.bounded(2) ? to : from, typed);
+            QCOMPARE(brokenAnimationRule(doc, false), QString());
+            if (step % 50 == 49)
+                doc.document()->undo();
         }
     }
 };

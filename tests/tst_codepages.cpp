@@ -17,12 +17,6 @@ bool localeIsUtf8()
     return QTextCodec::codecForLocale()->mibEnum() == 106;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Enough accented words for the detector to be certain of UTF-8.
 const char certainUtf8[] = "; caf\xc3\xa9 na\xc3\xafve r\xc3\xa9sum\xc3\xa9 \xc3\xa0 la cr\xc3\xa8me\n";
 

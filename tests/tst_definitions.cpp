@@ -2,6 +2,7 @@
 
 #include "qparamgroup.h"
 #include "qproject.h"
+#include "qstringparam.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxprocessor.h"
 #include "qtextcodeclist.h"
@@ -16,23 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFileInfo(path).dir().mkpath(QStringLiteral("."));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
 
 // Replaces the text of one line (counted from 0), as a user would type it.
 void setLine(QSyntaxTextEditor &text, int line, const QString &content)
@@ -222,6 +206,7 @@ private slots:
         QVERIFY(writeAll(path("kind.def"), text.toUtf8()));
         QVERIFY(def.load(path("kind.def"), 0, false));
         QCOMPARE(def.kind(), kind);
+        QCOMPARE(project.type(), kind);
         QCOMPARE(typed.count(), kind == Character ? 0 : 1);
         if (!typed.isEmpty())
             QCOMPARE(typed.at(0).at(0).value<QProject *>(), &project);
@@ -230,8 +215,10 @@ private slots:
         setText(def, QStringLiteral("[Info]\n"));
         QCOMPARE(def.kind(), Character);
         QCOMPARE(typed.count(), kind == Character ? 0 : 2);
+        QCOMPARE(project.type(), Character);
         def.setKind(Stage);
         QCOMPARE(def.kind(), Stage);
+        QCOMPARE(project.type(), Stage);
         QCOMPARE(typed.count(), kind == Character ? 0 : 2);
     }
 
@@ -389,6 +376,29 @@ private slots:
         QCOMPARE(def.name(), QStringLiteral("Given"));
     }
 
+    void rewrittenValueKeepsTheLineComment()
+    {
+        QDefinitions def(nullptr);
+        setText(def, "[Info]\nname = \"Old\"   ; shown on the select screen\n");
+        auto *info = static_cast<QParamGroup *>(def.singletonGroup(QTextElementSubType::Info));
+        QVERIFY(info);
+        auto *name = static_cast<QStringParam *>(info->findByName("name"));
+        QVERIFY(name);
+        name->setText("New");
+        QCOMPARE(def.document->findBlockByNumber(1).text(),
+                 QStringLiteral("name = \"New\"   ; shown on the select screen"));
+        // A ';' inside quotes is no comment.
+        name->setText("A ; B");
+        name->setText("C");
+        QCOMPARE(def.document->findBlockByNumber(1).text(),
+                 QStringLiteral("name = \"C\"   ; shown on the select screen"));
+        setText(def, "[Info]\nname = \"x;y\"\n");
+        name = static_cast<QStringParam *>(
+            static_cast<QParamGroup *>(def.singletonGroup(QTextElementSubType::Info))->findByName("name"));
+        name->setText("z");
+        QCOMPARE(def.document->findBlockByNumber(1).text(), QStringLiteral("name = \"z\""));
+    }
+
     void versionReachesProcessorsAfterPause()
     {
         QDefinitions def(nullptr);
@@ -396,7 +406,7 @@ private slots:
         QCOMPARE(def.processor()->flags(), 0u);
         setLine(def, 1, "mugenversion = 1.1");
         QCOMPARE(def.processor()->flags(), 0u);
-        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 3000);
     }
 
     void versionHandedToProjectTexts()

@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "qfilewatchermanager.h"
 
 #include "qmugenmodel.h"
@@ -12,14 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
 
 QSyntaxTextEditor *newText()
 {

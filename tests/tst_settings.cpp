@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "qmugenmodel.h"
 #include "scriptedprompt.h"
 
@@ -120,20 +121,6 @@ QMap<QString, QString> defaultTexts()
     return map;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList engineNames(const QMugenModel &model)
 {
     QStringList names;
@@ -222,7 +209,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.xml"));
-        QVERIFY(writeFile(path,
+        QVERIFY(writeAll(path,
             "<?xml version=\"1.0\"?>\n<configuration>\n"
             "<config name=\"mugen_0_name\" value=\"zero\"/>\n"
             "<config name=\"mugen_0_exe\" value=\"/e0\"/>\n"
@@ -288,7 +275,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.xml"));
         QString xml = QStringLiteral("<configuration><config name=\"zoom_level\" value=\"%1\"/></configuration>").arg(value);
-        QVERIFY(writeFile(path, xml.toUtf8()));
+        QVERIFY(writeAll(path, xml.toUtf8()));
         QMugenModel model;
         QVERIFY(model.load(path));
         QCOMPARE(model["zoom_level"].typeId(), int(QMetaType::QString));
@@ -300,7 +287,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.xml"));
-        QVERIFY(writeFile(path,
+        QVERIFY(writeAll(path,
             "<configuration><group><config name=\"nested\" value=\"deep\"/></group>"
             "<config value=\"nameless\"/><config name=\"valueless\"/>"
             "<other name=\"ignored\" value=\"x\"/>text</configuration>"));
@@ -379,7 +366,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.xml"));
-        QVERIFY(writeFile(path, content));
+        QVERIFY(writeAll(path, content));
         ScriptedPrompt prompt;
         QMugenModel model;
         QCOMPARE(model.load(path), result);
@@ -425,7 +412,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.xml"));
-        QVERIFY(writeFile(path, QByteArray(100000, 'x')));
+        QVERIFY(writeAll(path, QByteArray(100000, 'x')));
         QMugenModel model;
         QVERIFY(model.save(path));
         QCOMPARE(readAll(path), configText(defaultTexts()));

@@ -182,18 +182,6 @@ QByteArray coloursBytes(int shift, uchar alpha)
     return bytes;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 struct SpriteNodeView
 {
     quint16 group, number, width, height, link;

@@ -93,18 +93,6 @@ QByteArray bytesOf(int size, char seed)
     return b;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 namespace QTest {
@@ -174,7 +162,7 @@ void TestSnd::corpusRoundTrip()
     const QString source = corpusPath(file);
 
     // The sounds as the file holds them, walked independently of the reader.
-    const QByteArray original = readFile(source);
+    const QByteArray original = readAll(source);
     QCOMPARE(int(u32At(original, 16)), count);
     Sounds expected;
     int at = 512;
@@ -201,9 +189,9 @@ void TestSnd::corpusRoundTrip()
     QCOMPARE(soundsOf(again), expected);
     const QString second = path(QStringLiteral("second.snd"));
     QVERIFY(again.toFile(second));
-    QCOMPARE(readFile(second), readFile(first));
+    QCOMPARE(readAll(second), readAll(first));
     // Only the header differs from the engine's file: the samples lie where they did.
-    QCOMPARE(readFile(first).mid(512), original.mid(512));
+    QCOMPARE(readAll(first).mid(512), original.mid(512));
 
     // Edits and undo after a read work as usual.
     sounds.remove(0);
@@ -224,7 +212,7 @@ void TestSnd::writtenLayout()
     const QString out = path(QStringLiteral("layout.snd"));
     QVERIFY(sounds.toFile(out));
     QVERIFY(!sounds.isModified());
-    const QByteArray file = readFile(out);
+    const QByteArray file = readAll(out);
     QCOMPARE(file.size(), 512 + 16 + 100 + 16);
     QCOMPARE(file.left(12), QByteArray("ElecbyteSnd", 12));
     QCOMPARE(file.mid(12, 4), QByteArray("\x01\x00\x01\x00", 4));
@@ -323,7 +311,7 @@ void TestSnd::readerEdgeCases()
     QFETCH(QByteArray, file);
     QFETCH(Sounds, expected);
     const QString in = path(QStringLiteral("edge.snd"));
-    QVERIFY(writeFile(in, file));
+    QVERIFY(writeAll(in, file));
     QSounds sounds(nullptr, 0, false);
     QAbstractItemModelTester tester(&sounds, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(sounds.fromFile(in));
@@ -348,7 +336,7 @@ void TestSnd::notAnArchiveChangesNothing()
 {
     QFETCH(QByteArray, file);
     const QString in = path(QStringLiteral("other.bin"));
-    QVERIFY(writeFile(in, file));
+    QVERIFY(writeAll(in, file));
 
     QSounds sounds(nullptr, 0, false);
     QAbstractItemModelTester tester(&sounds, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -390,7 +378,7 @@ void TestSnd::cancelledReadEmpties()
     for (int i = 0; i < 3; ++i)
         appendSound(f, 0xFFFFFFFFu, 10, 1, i, bytesOf(10, char('a' + i)));
     const QString in = path(QStringLiteral("cancel.snd"));
-    QVERIFY(writeFile(in, f));
+    QVERIFY(writeAll(in, f));
 
     QSounds sounds(nullptr, 0, false);
     QAbstractItemModelTester tester(&sounds, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -429,7 +417,7 @@ void TestSnd::progressReports()
     QVERIFY(sounds.toFile(out));
     const QList<QPair<uint, uint>> expected = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
     QCOMPARE(reports, expected);
-    QCOMPARE(readFile(out).size(), 512 + 3 * (16 + makeWav().size()));
+    QCOMPARE(readAll(out).size(), 512 + 3 * (16 + makeWav().size()));
 
     QSounds reader(nullptr, 0, false);
     QList<QPair<uint, uint>> readReports;
@@ -453,7 +441,7 @@ void TestSnd::failedWriteKeepsTarget()
 
     const QString target = path(QStringLiteral("target.snd"));
     const QByteArray previous("previous content");
-    QVERIFY(writeFile(target, previous));
+    QVERIFY(writeAll(target, previous));
     // A receiver that edits the archive in the middle of the write (a
     // progress dialog lets events through) makes the write fail.
     connect(&sounds, &QSounds::progress, this, [&sounds](uint done, uint, bool &) {
@@ -461,7 +449,7 @@ void TestSnd::failedWriteKeepsTarget()
             sounds.remove(2);
     });
     QVERIFY(!sounds.toFile(target));
-    QCOMPARE(readFile(target), previous);
+    QCOMPARE(readAll(target), previous);
     QVERIFY(sounds.isModified());
     QVERIFY(sounds.fileName().isEmpty());
 }

@@ -155,6 +155,8 @@ void TestSpriteImage::ownPaletteReused()
     const QImage image = indexed(3, 3, 1, 40);
 
     first->setImage(image, Share, false, OwnPalette, QSubItem());
+    // The image and the palette it brought are one undo step.
+    QCOMPARE(sprites.undoStack()->count(), 1);
     QSpritePalette *own = first->palette();
     QVERIFY(own != old);
     QCOMPARE(sprites.paletteCount(), 2u);
@@ -168,11 +170,14 @@ void TestSpriteImage::ownPaletteReused()
     QCOMPARE(second->imageRecord(), first->imageRecord());
 
     // One undo step each brings back the old image and palette.
-    sprites.undo();
-    sprites.undo();
+    QCOMPARE(sprites.undoStack()->count(), 2);
     sprites.undo();
     QCOMPARE(second->palette(), old);
     QVERIFY(storedRows(second) == rows(indexed(2, 2, 9)));
+    sprites.undo();
+    QCOMPARE(first->palette(), old);
+    QCOMPARE(sprites.paletteCount(), 1u);
+    QVERIFY(storedRows(first) == rows(indexed(2, 2, 7)));
 }
 
 void TestSpriteImage::adaptAndSwapPalette()

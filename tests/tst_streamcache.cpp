@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "crc64.h"
 #include "spritecodecs.h"
 #include "qspriteimagerecord.h"
@@ -59,12 +60,6 @@ QByteArray pcxBytes(const QImage &image)
     if (!encodePcx(image, &buffer))
         qFatal("cannot encode a PCX fixture");
     return bytes;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -163,7 +158,7 @@ private slots:
         QCOMPARE(ec->offset, 250);
         QCOMPARE(store.entryData(eb), b);
         QCOMPARE(store.entryData(ec), c);
-        QCOMPARE(fileBytes(store.fileName()), b + c);
+        QCOMPARE(readAll(store.fileName()), b + c);
 
         store.release(ec);
         QCOMPARE(store.fileSize(), 250);

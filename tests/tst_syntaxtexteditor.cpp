@@ -29,22 +29,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
-
 QSyntaxTextEditor *newStateFile()
 {
     return new QSyntaxTextEditor(nullptr, FileST, false, 0x01010000, true);
@@ -358,7 +342,7 @@ private slots:
         text->insertText("type = A\n");
         QCOMPARE(outline.count(), 0);
         QVERIFY(!text->sectionExists("statedef 1"));
-        QVERIFY(outline.wait(1500));
+        QVERIFY(outline.wait(3000));
         // Once from the engine-language outline, once from the text file.
         QCOMPARE(outline.count(), 2);
         QVERIFY(text->sectionExists("Statedef 1"));

@@ -1,7 +1,9 @@
 #ifndef TESTPATHS_H
 #define TESTPATHS_H
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -20,6 +22,24 @@ inline bool corpusAvailable()
 inline QString testDataPath(const QString &relative)
 {
     return QDir(QStringLiteral(ZANDREL_TESTDATA_DIR)).filePath(relative);
+}
+
+// Whole-file reads and writes for fixtures; an empty result or false on failure.
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFileInfo(path).dir().mkpath(QStringLiteral("."));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
 }
 
 #define REQUIRE_CORPUS() \
