@@ -138,7 +138,9 @@ QProjectType QProject::type() const
 
 void QProject::setType(QProjectType kind)
 {
-    definitions->setKind(kind);
+    // The DEF model tells the project of every kind it takes.
+    if (definitions->kind() != kind)
+        definitions->setKind(kind);
 }
 
 bool QProject::isEmpty() const
