@@ -52,8 +52,7 @@ QString backupStamp()
 QString pathInside(const QString &folder, const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('/'))
-        || drive.match(name).hasMatch())
+    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || drive.match(name).hasMatch())
         return QString();
     QString root = QDir::cleanPath(folder);
     if (!root.endsWith(QLatin1Char('/')))
@@ -133,7 +132,8 @@ void QProject::updateAnimationSource()
 
 QProjectType QProject::type() const
 {
-    return definitions->kind();
+    // Parts that go after the DEF may still ask while the project is destroyed.
+    return definitions ? definitions->kind() : Character;
 }
 
 void QProject::setType(QProjectType kind)
