@@ -520,6 +520,30 @@ private slots:
         QCOMPARE(backups(dir.path()), made);
     }
 
+    void loadBackupKeepsTheNames()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QVERIFY(project.backup());
+        const QString backup = dir.filePath(QStringLiteral("backup/") + backups(dir.path()).first());
+        project.sounds->remove(0);
+
+        QVERIFY(project.fromFile(backup + QStringLiteral("/kfm.def"), 0, false, true));
+        QCOMPARE(project.sounds->count(), 12);
+        QCOMPARE(project.definitions->fileName(), dir.filePath(QStringLiteral("kfm.def")));
+        QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("kfm.sff")));
+        QCOMPARE(project.sounds->fileName(), dir.filePath(QStringLiteral("kfm.snd")));
+        QCOMPARE(project.airText->fileName(), dir.filePath(QStringLiteral("kfm.air")));
+        QCOMPARE(project.commands->fileName(), dir.filePath(QStringLiteral("kfm.cmd")));
+        // The backup's state files come after those the project had.
+        QCOMPARE(project.stateCount(), 4);
+        QCOMPARE(project.state(2)->text(), project.state(0)->text());
+        QCOMPARE(project.state(3)->messages.fileIndex(), 3u);
+    }
+
     void backupOfPalettes()
     {
         REQUIRE_CORPUS();
