@@ -196,7 +196,11 @@ bool QAnimations::fromFile(const QString &path, uint codePage, bool keepNames)
 {
     if (!m_source)
         return false;
-    m_source->clear();
+    // Clearing drops the text's name too, which a load that keeps the names
+    // (a backup read in place of the project's files) must still find; the
+    // load replaces the whole text either way.
+    if (!keepNames)
+        m_source->clear();
     // A file is taken in with its own counts and indexes untouched.
     m_updatesOn = false;
     const bool ok = m_source->load(path, codePage, keepNames);

@@ -1,1 +1,773 @@
 #include "qproject.h"
+
+#include "fileutils.h"
+#include "qanimations.h"
+#include "qcommands.h"
+#include "qdefinitions.h"
+#include "qfileparam.h"
+#include "qmessages.h"
+#include "qmugenmodel.h"
+#include "qrgbpalette.h"
+#include "qsounds.h"
+#include "qsprites.h"
+#include "qsyntaxhierarchy.h"
+#include "qsyntaxprocessor.h"
+#include "qsyntaxtexteditor.h"
+#include "qtextcodeclist.h"
+#include "resolvefilecase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace {
+
+// The AIR text starts at engine version 1.1 until a DEF names another one.
+const uint defaultEngineVersion = 0x01010000;
+// Reports of a load or backup: twelve palette slots, the SFF, AIR, SND and
+// CMD, then one per state file.
+const uint fixedLoadSteps = 16;
+
+bool isFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The folder name of a backup: the local date and time, with the hour from 1
+// to 12 and "am" or "pm" whatever the user's language.
+QString backupStamp()
+{
+    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd-MM-yyyy h-m-s ap"));
+}
+
+// Where name lands below folder; empty when it would land outside (an
+// absolute name, a drive letter, or ".." climbing out). Names in a DEF are
+// the author's: they must not steer a write out of the folder meant for it.
+QString pathInside(const QString &folder, const QString &name)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name) || drive.match(name).hasMatch())
+        return QString();
+    QString root = QDir::cleanPath(folder);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString path = QDir::cleanPath(root + name);
+    if (!path.startsWith(root) || path.size() == root.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+QString pathSetting(QMap<QString, QString> &paths, const QString &key)
+{
+    auto it = paths.find(key);
+    if (it == paths.end())
+        it = paths.insert(key, QString());
+    return it.value();
+}
+
+// ---------------------------------------------------------------------------
+
+QProject::QProject(uint cacheType, bool cacheCompression)
+    : QObject(nullptr)
+{
+    // Each part registers its messages while it is built, which fixes the
+    // order of the combined list.
+    definitions = new QDefinitions(this);
+    m_fileMessages = new QMessages(FileDEF, &messages);
+    sprites = new QSprites(this, cacheType, cacheCompression, -1);
+    airText = new QSyntaxTextEditor(this, FileAIR, true, defaultEngineVersion, true);
+    animations = new QAnimations(this, airText);
+    commands = new QCommands(this);
+    sounds = new QSounds(this, cacheType, cacheCompression, -1);
+
+    // Connected before anybody else can be: the receivers of the kind change
+    // find the animations already on their new text.
+    connect(definitions, &QDefinitions::typeChanged, this, &QProject::updateAnimationSource);
+}
+
+QProject::~QProject()
+{
+    // The animations must stop observing the DEF text before it goes.
+    animations->setSource(airText);
+    delete definitions;
+    definitions = nullptr;
+    delete sounds;
+    sounds = nullptr;
+    delete commands;
+    commands = nullptr;
+    delete animations;
+    animations = nullptr;
+    delete airText;
+    airText = nullptr;
+    delete sprites;
+    sprites = nullptr;
+    while (!states.isEmpty())
+        delete states.takeFirst();
+    delete m_fileMessages;
+    m_fileMessages = nullptr;
+}
+
+void QProject::updateAnimationSource()
+{
+    switch (definitions->kind()) {
+    case Font:
+        animations->setSource(nullptr);
+        break;
+    case Character:
+        animations->setSource(airText);
+        break;
+    default:
+        animations->setSource(definitions);
+        break;
+    }
+}
+
+QProjectType QProject::type() const
+{
+    // Parts that go after the DEF may still ask while the project is destroyed.
+    return definitions ? definitions->kind() : Character;
+}
+
+void QProject::setType(QProjectType kind)
+{
+    // The DEF model tells the project of every kind it takes.
+    if (definitions->kind() != kind)
+        definitions->setKind(kind);
+}
+
+bool QProject::isEmpty() const
+{
+    return definitions->isEmpty() && sprites->isEmpty() && animations->isEmpty() && commands->isEmpty()
+        && states.isEmpty() && sounds->isEmpty();
+}
+
+bool QProject::canClose()
+{
+    for (QSyntaxTextEditor *state : std::as_const(states)) {
+        if (!state->confirmDiscard())
+            return false;
+    }
+    if (!definitions->confirmDiscard() || !sprites->confirmDiscard())
+        return false;
+    // Animations written in the DEF are the DEF's, which has agreed already.
+    if (animations->source() == airText && !animations->confirmDiscard())
+        return false;
+    return commands->confirmDiscard() && sounds->confirmDiscard();
+}
+
+QString QProject::pathSetting(const QString &key)
+{
+    return ::pathSetting(paths, key);
+}
+
+// State files ----------------------------------------------------------------
+
+QSyntaxTextEditor *QProject::state(int index) const
+{
+    return index >= 0 && index < states.size() ? states.at(index) : nullptr;
+}
+
+QSyntaxTextEditor *QProject::addState(const QString &title)
+{
+    auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->version(), true);
+    text->messages.setFileIndex(uint(states.size()));
+    if (QSyntaxProcessor *processor = text->processor()) {
+        if (QSyntaxHierarchy *outline = processor->hierarchy())
+            outline->rebuild(QString());
+    }
+    text->setTitle(title);
+    states.append(text);
+    return text;
+}
+
+void QProject::moveState(int from, int to)
+{
+    const int n = int(states.size());
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        return;
+    states.move(from, to);
+    renumberStates(qMin(from, to));
+    messages.refresh();
+}
+
+void QProject::removeState(int index)
+{
+    if (index < 0 || index >= states.size())
+        return;
+    delete states.takeAt(index);
+    renumberStates(index);
+    messages.refresh();
+}
+
+void QProject::renumberStates(int from)
+{
+    for (int i = from; i < states.size(); ++i)
+        states.at(i)->messages.setFileIndex(uint(i));
+}
+
+QSyntaxTextEditor *QProject::findState(const QString &entry) const
+{
+    const QString tail = QLatin1Char('/') + entry;
+    for (QSyntaxTextEditor *state : states) {
+        if (state->fileName().endsWith(tail))
+            return state;
+    }
+    return nullptr;
+}
+
+// Helpers of load and save ----------------------------------------------------
+
+bool QProject::report(uint step, uint total)
+{
+    bool goOn = true;
+    emit progress(step, total, goOn);
+    return goOn;
+}
+
+void QProject::fail(QProjectFileType fileType, const QString &path, int stateIndex)
+{
+    m_failures.append({fileType, stateIndex, path});
+}
+
+void QProject::projectFiles(DefFileNames &names) const
+{
+    definitions->getFiles(names);
+    // Engine content comes from Windows: names ignore case and may use "\".
+    auto resolve = [&names](QString &name) {
+        if (!name.isEmpty())
+            name = resolveFileCase(names.folder, name);
+    };
+    resolve(names.spriteFile);
+    resolve(names.animationFile);
+    resolve(names.soundFile);
+    resolve(names.commandFile);
+    for (QString &palette : names.paletteFiles)
+        resolve(palette);
+    for (QString &state : names.stateFiles)
+        resolve(state);
+}
+
+void QProject::fileProblem(const QString &name, bool missing)
+{
+    // The row leads to the DEF line that names the file.
+    int line = 0;
+    const QString tail = QLatin1Char('/') + name;
+    for (QTextElement *e = definitions->firstElement; e; e = e->next) {
+        if (!e->valid || e->type() != Parameter)
+            continue;
+        auto *param = static_cast<QGroupParam *>(e);
+        if (param->valueKind != QTextElementSubType::ValueFile)
+            continue;
+        QString written = static_cast<QFileParam *>(param)->text();
+        written.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (written.compare(name, Qt::CaseInsensitive) == 0 || written.endsWith(tail, Qt::CaseInsensitive)) {
+            line = e->firstBlockNumber();
+            break;
+        }
+    }
+    if (missing)
+        m_fileMessages->add(QMessage::Warning, tr("The file \"%1\" does not exist.").arg(name), 0, line);
+    else
+        m_fileMessages->add(QMessage::Error, tr("The file \"%1\" can't be read.").arg(name), 0, line);
+}
+
+QString QProject::askName(QProjectFileType fileType)
+{
+    return emit saveFileName(fileType, pathSetting(QStringLiteral("proj_path")));
+}
+
+void QProject::saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
+                        bool inPlace, bool onlyModified)
+{
+    const QString own = text->fileName();
+    if (inPlace && isFile(own)) {
+        if ((!onlyModified || text->isModified()) && text->canSave(0) && !text->save(own, asUtf8, false))
+            fail(fileType, own, stateIndex);
+        return;
+    }
+    if (text->isEmpty() || !text->canSave(0))
+        return;
+    const QString path = askName(fileType);
+    if (!path.isEmpty() && !text->save(path, asUtf8, false))
+        fail(fileType, path, stateIndex);
+}
+
+void QProject::saveSounds(bool inPlace, bool onlyModified)
+{
+    const QString own = sounds->fileName();
+    if (inPlace && isFile(own)) {
+        if ((!onlyModified || sounds->isModified()) && sounds->canSave(0) && !sounds->toFile(own, false))
+            fail(FileSND, own);
+        return;
+    }
+    if (sounds->count() == 0 || !sounds->canSave(0))
+        return;
+    const QString path = askName(FileSND);
+    if (!path.isEmpty() && !sounds->toFile(path, false))
+        fail(FileSND, path);
+}
+
+bool QProject::writeSoundsCopy(const QString &path)
+{
+    // The writer counts every write as a save; a copy must leave the
+    // archive's unsaved changes to be asked about on closing.
+    const bool modified = sounds->isModified();
+    const bool ok = sounds->toFile(path, true);
+    sounds->setModified(modified);
+    return ok;
+}
+
+void QProject::writePart(QProjectFileType fileType, bool asUtf8, int stateIndex)
+{
+    switch (fileType) {
+    case FileSFF: {
+        if (sprites->count() == 0)
+            return;
+        const quint32 version = emit spritesVersionToSave(sprites->version());
+        if (!sprites->canSave(version))
+            return;
+        const QString path = askName(FileSFF);
+        if (!path.isEmpty() && !sprites->toFile(path, version, false))
+            fail(FileSFF, path);
+        return;
+    }
+    case FileAIR: {
+        if (animations->count() == 0 || !animations->canSave(0))
+            return;
+        const QString path = askName(FileAIR);
+        if (!path.isEmpty() && !animations->toFile(path, asUtf8, false))
+            fail(FileAIR, path);
+        return;
+    }
+    case FileCMD:
+        saveText(commands, FileCMD, -1, asUtf8, false, false);
+        return;
+    case FileST:
+        if (QSyntaxTextEditor *text = state(stateIndex))
+            saveText(text, FileST, stateIndex, asUtf8, false, false);
+        return;
+    case FileSND:
+        saveSounds(false, false);
+        return;
+    default:
+        return;
+    }
+}
+
+// Load -------------------------------------------------------------------------
+
+bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames)
+{
+    m_fileMessages->clear();
+
+    // Without a DEF there is no folder to back up into (and nothing to load).
+    QString backupFolder;
+    if (backupFirst) {
+        const QString folder = QFileInfo(path).canonicalPath();
+        if (!folder.isEmpty()) {
+            backupFolder = folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
+            QDir().mkpath(backupFolder);
+            QFile::copy(path, backupFolder + QFileInfo(path).fileName());
+        }
+    }
+    auto backupCopy = [&backupFolder](const QString &source, const QString &name) {
+        if (backupFolder.isEmpty() || !isFile(source))
+            return;
+        const QString target = pathInside(backupFolder, name);
+        if (target.isEmpty())
+            return;
+        makeFilePath(target);
+        QFile::copy(source, target);
+    };
+
+    if (!definitions->load(path, codePage, keepNames))
+        return false;
+    // The texts read below are highlighted as they are read: they get the
+    // DEF's version first, so that the DEF's own hand-over, once its timer
+    // runs out, finds nothing left to highlight again.
+    if (definitions->version() != 0)
+        definitions->verTimeOut();
+
+    DefFileNames names;
+    projectFiles(names);
+    const QString base = names.folder + QLatin1Char('/');
+    const uint total = uint(names.stateFiles.size()) + fixedLoadSteps;
+    uint step = 0;
+    report(0, total);
+
+    // A missing file is no reason to stop; the project says which ones.
+    auto read = [this](const QString &name, const QString &file, bool ok) {
+        if (name.isEmpty())
+            return;
+        if (!QFileInfo::exists(file))
+            fileProblem(name, true);
+        else if (!ok)
+            fileProblem(name, false);
+    };
+
+    {
+        // Palettes read with the project are its state as opened, nothing to undo.
+        QSprites::SuspendUndo suspend(sprites);
+        const bool modified = sprites->isModified();
+        for (int i = 0; i < 12; ++i) {
+            const QString &name = names.paletteFiles[i];
+            const QString p = base + name;
+            if (!name.isEmpty()) {
+                if (!QFileInfo::exists(p)) {
+                    fileProblem(name, true);
+                    continue;
+                }
+                backupCopy(p, name);
+                QRGBPal colours;
+                QRGBPalette palette(&colours);
+                const bool ok = palette.load(p);
+                if (ok)
+                    sprites->addPalette(colours, NewPalette, 1, i + 1);
+                read(name, p, ok);
+            }
+            // An unnamed slot names the DEF folder itself, which exists: it
+            // takes its step and adds nothing.
+            if (!report(++step, total)) {
+                sprites->setModified(modified);
+                return false;
+            }
+        }
+        sprites->setModified(modified);
+    }
+
+    const QString sff = base + names.spriteFile;
+    backupCopy(sff, names.spriteFile);
+    read(names.spriteFile, sff, sprites->fromFile(sff, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    if (type() == Character) {
+        const QString air = base + names.animationFile;
+        backupCopy(air, names.animationFile);
+        read(names.animationFile, air, animations->fromFile(air, codePage, keepNames));
+    }
+    if (!report(++step, total))
+        return false;
+
+    const QString snd = base + names.soundFile;
+    backupCopy(snd, names.soundFile);
+    read(names.soundFile, snd, sounds->fromFile(snd, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    const QString cmd = base + names.commandFile;
+    backupCopy(cmd, names.commandFile);
+    read(names.commandFile, cmd, commands->load(cmd, codePage, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    for (const QString &entry : std::as_const(names.stateFiles)) {
+        const QString p = base + entry;
+        if (entry.isEmpty() || p.endsWith(QLatin1Char('/')))
+            continue;
+        if (!QFileInfo::exists(p)) {
+            fileProblem(entry, true);
+            continue;
+        }
+        backupCopy(p, entry);
+        auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->version(), true);
+        text->messages.setFileIndex(uint(states.size()));
+        if (text->load(p, codePage, keepNames)) {
+            states.append(text);
+        } else {
+            // A state file nothing could be read into would be a nameless
+            // empty tab.
+            delete text;
+            fileProblem(entry, false);
+        }
+        if (!report(++step, total))
+            return false;
+    }
+    return true;
+}
+
+// Save -------------------------------------------------------------------------
+
+bool QProject::save()
+{
+    m_failures.clear();
+    const QString def = definitions->fileName();
+    if (isFile(def) && !definitions->save(def, false, false))
+        fail(FileDEF, def);
+
+    // A save cannot be cancelled: the answers are not looked at.
+    const uint total = uint(states.size()) + 4;
+    report(0, total);
+    const bool onlyModified = setting(QStringLiteral("save_only_modified")).toBool();
+
+    const QString sff = sprites->fileName();
+    if (isFile(sff)) {
+        if ((!onlyModified || sprites->isModified()) && sprites->canSave(sprites->version())
+            && !sprites->toFile(sff, 0, false))
+            fail(FileSFF, sff);
+    } else {
+        writePart(FileSFF, false, 0);
+    }
+    report(1, total);
+    if (type() != Character)
+        return m_failures.isEmpty();
+
+    const QString air = animations->source() ? animations->source()->fileName() : QString();
+    if (isFile(air)) {
+        if ((!onlyModified || animations->isModified()) && animations->canSave(0)
+            && !animations->toFile(air, false, false))
+            fail(FileAIR, air);
+    } else {
+        writePart(FileAIR, false, 0);
+    }
+    report(2, total);
+
+    saveText(commands, FileCMD, -1, false, true, onlyModified);
+    report(3, total);
+
+    for (int i = 0; i < states.size(); ++i) {
+        saveText(states.at(i), FileST, i, false, true, onlyModified);
+        report(uint(4 + i), total);
+    }
+
+    saveSounds(true, onlyModified);
+    report(uint(4 + states.size()), total);
+    return m_failures.isEmpty();
+}
+
+bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)
+{
+    m_failures.clear();
+    writePart(fileType, asUtf8, stateIndex);
+    return m_failures.isEmpty();
+}
+
+bool QProject::toFile(const QString &path, bool asUtf8)
+{
+    m_failures.clear();
+    if (!definitions->save(path, asUtf8, false))
+        fail(FileDEF, path);
+
+    const uint total = uint(states.size()) + 4;
+    report(0, total);
+    writePart(FileSFF, asUtf8, 0);
+    report(1, total);
+    if (type() != Character)
+        return m_failures.isEmpty();
+
+    writePart(FileAIR, asUtf8, 0);
+    report(2, total);
+    saveText(commands, FileCMD, -1, asUtf8, false, false);
+    report(3, total);
+    for (int i = 0; i < states.size(); ++i) {
+        saveText(states.at(i), FileST, i, asUtf8, false, false);
+        report(uint(4 + i), total);
+    }
+    saveSounds(false, false);
+    report(uint(4 + states.size()), total);
+    return m_failures.isEmpty();
+}
+
+// Backup -----------------------------------------------------------------------
+
+bool QProject::backup()
+{
+    m_failures.clear();
+    DefFileNames names;
+    projectFiles(names);
+    // Never a backup at the root of the file system for a project that has
+    // no folder of its own.
+    if (names.folder.isEmpty() || !QFileInfo(names.folder).isDir())
+        return false;
+    const QString folder = names.folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
+    if (!QDir().mkpath(folder)) {
+        fail(FileDEF, folder);
+        return false;
+    }
+    auto cancel = [&folder]() {
+        removeFilesRecursively(folder);
+        return false;
+    };
+    // The target of a named part; a name that would leave the backup folder
+    // counts as a part that could not be written.
+    auto target = [this, &folder](QProjectFileType fileType, const QString &name, int stateIndex = -1) {
+        const QString path = pathInside(folder, name);
+        if (path.isEmpty())
+            fail(fileType, name, stateIndex);
+        else
+            makeFilePath(path);
+        return path;
+    };
+
+    const QString def = folder + QFileInfo(definitions->fileName()).fileName();
+    makeFilePath(def);
+    if (!definitions->save(def, false, true))
+        fail(FileDEF, def);
+
+    const uint total = uint(names.stateFiles.size()) + fixedLoadSteps;
+    if (!report(0, total))
+        return cancel();
+
+    for (int i = 0; i < 12; ++i) {
+        if (!names.paletteFiles[i].isEmpty()) {
+            const int k = sprites->findPalette(0, 1, uint(i + 1));
+            if (k >= 0) {
+                const QString p = target(FileSFF, names.paletteFiles[i]);
+                if (!p.isEmpty() && !sprites->paletteAt(uint(k))->toFile(p))
+                    fail(FileSFF, p);
+            }
+        }
+        if (!report(uint(i + 1), 0))
+            return cancel();
+    }
+
+    if (!names.spriteFile.isEmpty()) {
+        const QString p = target(FileSFF, names.spriteFile);
+        if (!p.isEmpty() && !sprites->toFile(p, 0, true))
+            fail(FileSFF, p);
+    }
+    if (!report(13, 0))
+        return cancel();
+
+    if (type() == Character) {
+        if (!names.animationFile.isEmpty()) {
+            const QString p = target(FileAIR, names.animationFile);
+            if (!p.isEmpty() && !animations->toFile(p, false, true))
+                fail(FileAIR, p);
+        }
+        if (!report(14, 0))
+            return cancel();
+
+        if (!names.soundFile.isEmpty()) {
+            const QString p = target(FileSND, names.soundFile);
+            if (!p.isEmpty() && !writeSoundsCopy(p))
+                fail(FileSND, p);
+        }
+        if (!report(15, 0))
+            return cancel();
+
+        if (!names.commandFile.isEmpty()) {
+            const QString p = target(FileCMD, names.commandFile);
+            if (!p.isEmpty() && !commands->save(p, false, true))
+                fail(FileCMD, p);
+        }
+        if (!report(16, 0))
+            return cancel();
+
+        for (int j = 0; j < names.stateFiles.size(); ++j) {
+            const QString &entry = names.stateFiles.at(j);
+            if (QSyntaxTextEditor *text = findState(entry)) {
+                const int index = int(states.indexOf(text));
+                const QString p = target(FileST, entry, index);
+                if (!p.isEmpty() && !text->save(p, false, true))
+                    fail(FileST, p, index);
+            }
+            if (!report(uint(17 + j), 0))
+                return cancel();
+        }
+    }
+    return m_failures.isEmpty();
+}
+
+// Test copy --------------------------------------------------------------------
+
+bool QProject::saveForTest(const QString &folder, const QString &name, QStringList &created)
+{
+    m_failures.clear();
+    DefFileNames names;
+    projectFiles(names);
+
+    // A named part is written by the model when it holds something, else
+    // copied from the project's own file when there is one; a copy never
+    // replaces an existing file. A name that would leave the folder counts
+    // as a part that could not be written.
+    auto put = [&](QProjectFileType fileType, const QString &entry, bool hasData,
+                   const std::function<bool(const QString &)> &write, int stateIndex = -1) {
+        if (entry.isEmpty())
+            return;
+        const QString source = names.folder + QLatin1Char('/') + entry;
+        const bool hasFile = !names.folder.isEmpty() && isFile(source);
+        if (!hasData && !hasFile)
+            return;
+        const QString path = pathInside(folder, entry);
+        if (path.isEmpty()) {
+            fail(fileType, entry, stateIndex);
+            return;
+        }
+        makeFilePath(path);
+        if (hasData) {
+            if (!write(path))
+                fail(fileType, path, stateIndex);
+        } else if (!QFileInfo::exists(path) && !QFile::copy(source, path)) {
+            fail(fileType, path, stateIndex);
+        }
+    };
+
+    const QString def = pathInside(folder, name + QStringLiteral(".def"));
+    if (def.isEmpty()) {
+        fail(FileDEF, name + QStringLiteral(".def"));
+        return false;
+    }
+    makeFilePath(def);
+    if (type() == Stage) {
+        // The engine finds a stage's sprites through its DEF, so the copy
+        // names the copied archive.
+        static const QRegularExpression spr(QStringLiteral("spr\\s*=\\s*[^\\r\\n]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        QString text = definitions->text();
+        text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
+        const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
+        QSaveFile file(def);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            fail(FileDEF, def);
+        names.spriteFile = name + QStringLiteral(".sff");
+        created.append(def);
+        created.append(pathInside(folder, names.spriteFile));
+    } else if (!definitions->save(def, false, true)) {
+        fail(FileDEF, def);
+    }
+
+    // The test copy cannot be cancelled; no report after the first carries
+    // step 0, which would reset the receiver's range.
+    report(0, uint(names.stateFiles.size()) + fixedLoadSteps);
+    uint step = 0;
+
+    put(FileSFF, names.spriteFile, sprites->count() > 0,
+        [this](const QString &path) { return sprites->toFile(path, 0, true); });
+    report(++step, 0);
+    if (type() != Character)
+        return m_failures.isEmpty();
+
+    for (int i = 0; i < 12; ++i) {
+        const int k = sprites->findPalette(0, 1, uint(i + 1));
+        put(FileSFF, names.paletteFiles[i], k >= 0,
+            [this, k](const QString &path) { return sprites->paletteAt(uint(k))->toFile(path); });
+        report(++step, 0);
+    }
+
+    put(FileAIR, names.animationFile, animations->count() > 0,
+        [this](const QString &path) { return animations->toFile(path, false, true); });
+    report(++step, 0);
+    put(FileSND, names.soundFile, sounds->count() > 0,
+        [this](const QString &path) { return writeSoundsCopy(path); });
+    report(++step, 0);
+    put(FileCMD, names.commandFile, !commands->isEmpty(),
+        [this](const QString &path) { return commands->save(path, false, true); });
+    report(++step, 0);
+
+    for (const QString &entry : std::as_const(names.stateFiles)) {
+        QSyntaxTextEditor *text = findState(entry);
+        put(FileST, entry, text != nullptr, [text](const QString &path) { return text->save(path, false, true); },
+            text ? int(states.indexOf(text)) : -1);
+    }
+    report(++step, 0);
+    return m_failures.isEmpty();
+}

@@ -4,20 +4,151 @@
 #include "qmessagelist.h"
 #include "qprojecttypes.h"
 
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
+class QAnimations;
+class QCommands;
+class QDefinitions;
+class QMessages;
+class QSounds;
+class QSprites;
+class QSyntaxTextEditor;
+struct DefFileNames;
+
+// One part a save, a backup or a test copy could not write. The file on disk
+// is as it was before the attempt.
+struct QProjectWriteFailure
+{
+    QProjectFileType fileType = FileDEF;
+    // The position of the state file; -1 for the other parts.
+    int stateIndex = -1;
+    QString path;
+};
+
+// One open piece of engine content (a character, stage, storyboard, font,
+// system screen set or fight HUD) as it was opened from its DEF file: one
+// model per project file, the state files in order, the combined message list
+// of all parts and the folders last chosen while working on it.
+//
+// The parts are made by the constructor and live as long as the project; they
+// are loaded, edited and cleared in place, never replaced.
 class QProject : public QObject
 {
     Q_OBJECT
 public:
+    // The data-store settings "cache_type" and "cache_compression" of the
+    // sprite and sound archives.
+    explicit QProject(uint cacheType = 0, bool cacheCompression = false);
+    ~QProject() override;
+
+    // Remembered folders by key ("proj_path", "spr_path", "pal_path", ...),
+    // written by setLastPath.
+    QMap<QString, QString> paths;
+    // Every part's messages, in the order DEF, SFF, AIR text, animations, CMD,
+    // SND, then the state files in the order they were made. Problems with the
+    // files a DEF names join right behind the DEF's own messages.
     QMessageList messages;
 
-    // The kind of project; the parts' checks depend on it.
-    QProjectType type() const { return m_type; }
-    void setType(QProjectType kind) { m_type = kind; }
+    QDefinitions *definitions = nullptr;
+    QSyntaxTextEditor *airText = nullptr;
+    QSprites *sprites = nullptr;
+    QSounds *sounds = nullptr;
+    // Built on airText in a character, on the DEF text in the kinds that write
+    // their animations there, on nothing in a font.
+    QAnimations *animations = nullptr;
+    QCommands *commands = nullptr;
+    // The state files (CNS, ST); the file index of each equals its position.
+    QList<QSyntaxTextEditor *> states;
+
+    QProjectType type() const;
+    // Writes the DEF model's kind without telling anybody.
+    void setType(QProjectType kind);
+    bool isEmpty() const;
+    // Asks every part in turn whether its changes may go; false at the first
+    // refusal.
+    bool canClose();
+
+    // The folder under key in paths; a missing key reads as empty.
+    QString pathSetting(const QString &key);
+
+    // The problems found with the files the DEF names at the last load (a
+    // file that does not exist or cannot be read); a list of the DEF's file
+    // type, so that its rows lead to the DEF line that names the file.
+    QMessages *fileMessages() const { return m_fileMessages; }
+
+    int stateCount() const { return int(states.size()); }
+    // Null for a position outside the list.
+    QSyntaxTextEditor *state(int index) const;
+    // A new, empty state file at the end of the list, titled title.
+    QSyntaxTextEditor *addState(const QString &title);
+    // Positions outside the list change nothing.
+    void moveState(int from, int to);
+    void removeState(int index);
+
+    // Loads the whole project from its DEF file. backupFirst copies every
+    // file into a dated folder under "/backup/" beside the DEF just before it
+    // is read; keepNames takes the contents but keeps the parts' own file
+    // names (the load of a backup). False when the DEF cannot be read or the
+    // progress receiver cancelled; what was read so far stays.
+    bool fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames);
+    // Writes the project in place, asking names for parts that have no file.
+    // False when some part could not be written; writeFailures() says which.
+    bool save();
+    // Writes one part under a name asked through saveFileName. False only
+    // when the writer failed.
+    bool saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex);
+    // Save as: the DEF under path, every other part that holds something
+    // under a name asked through saveFileName. False when a part failed.
+    bool toFile(const QString &path, bool asUtf8);
+    // Copies the project's current state into a dated folder under "/backup/"
+    // in the DEF's folder. False when there is no such folder, the receiver
+    // cancelled (the new folder is deleted again) or a part failed.
+    bool backup();
+    // Writes a copy under another name into an engine folder (ending in "/")
+    // for a test run; created receives the paths the caller must delete
+    // afterwards besides the project's own names. Nothing is written outside
+    // folder. False when a part could not be written.
+    bool saveForTest(const QString &folder, const QString &name, QStringList &created);
+
+    // The parts the last save, Save as, single-part save, backup or test copy
+    // could not write.
+    QList<QProjectWriteFailure> writeFailures() const { return m_failures; }
+
+signals:
+    // The path to save a part of that file type under, the dialog starting in
+    // folder; an empty answer (also without receiver) skips the part.
+    QString saveFileName(QProjectFileType fileType, QString folder);
+    // The SFF version to write a new archive in; 0 (also without receiver)
+    // keeps the archive's.
+    quint32 spritesVersionToSave(quint32 currentVersion);
+    // (steps done, steps in all, go on). Only the report of step 0 carries
+    // the total; the receiver clears goOn to ask for a stop.
+    void progress(uint step, uint total, bool &goOn);
 
 private:
-    QProjectType m_type = Character;
+    void updateAnimationSource();
+    void renumberStates(int from);
+    bool report(uint step, uint total);
+    void fail(QProjectFileType fileType, const QString &path, int stateIndex = -1);
+    void projectFiles(DefFileNames &names) const;
+    void fileProblem(const QString &name, bool missing);
+    QString askName(QProjectFileType fileType);
+    void writePart(QProjectFileType fileType, bool asUtf8, int stateIndex);
+    void saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
+                  bool inPlace, bool onlyModified);
+    void saveSounds(bool inPlace, bool onlyModified);
+    bool writeSoundsCopy(const QString &path);
+    QSyntaxTextEditor *findState(const QString &entry) const;
+
+    QMessages *m_fileMessages = nullptr;
+    QList<QProjectWriteFailure> m_failures;
 };
+
+// The value under key in a folder map; a missing key is inserted empty.
+QString pathSetting(QMap<QString, QString> &paths, const QString &key);
 
 #endif // QPROJECT_H

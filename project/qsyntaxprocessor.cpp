@@ -20,6 +20,11 @@ QSyntaxProcessor::~QSyntaxProcessor() = default;
 
 void QSyntaxProcessor::setFlags(uint flags)
 {
+    // The same flags would highlight every line as it already is; the DEF
+    // model hands its version to every text of a project, most of which got
+    // it when they were made.
+    if (flags == m_flags)
+        return;
     m_flags = flags;
     refresh();
 }

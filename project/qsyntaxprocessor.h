@@ -27,7 +27,8 @@ public:
 
     // The engine version the checks follow (see engineVersion()).
     uint flags() const { return m_flags; }
-    // Stores the flags word, then re-applies the processor's settings.
+    // Stores the flags word, then re-applies the processor's settings; the
+    // flags it already has change nothing.
     void setFlags(uint flags);
 
     // The errors the processor recorded over the whole document.

@@ -2,6 +2,7 @@
 #include "qmessages.h"
 #include "qproject.h"
 #include "qprojectfile.h"
+#include "quietproject.h"
 #include "scriptedprompt.h"
 
 #include <QAbstractItemModelTester>
@@ -139,6 +140,7 @@ private slots:
     void combinedListFollowsEveryChange()
     {
         QProject project;
+        silenceOwnParts(project);
         FakePart def(&project, FileDEF);
         QAbstractItemModelTester tester(&project.messages, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy updated(&project.messages, &QMessageList::updated);
@@ -165,6 +167,7 @@ private slots:
     void refillRefreshesOnce()
     {
         QProject project;
+        silenceOwnParts(project);
         FakePart sff(&project, FileSFF);
         sff.batch = true;
         QAbstractItemModelTester tester(&project.messages, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -195,6 +198,7 @@ private slots:
     void rowsComePartByPart()
     {
         QProject project;
+        silenceOwnParts(project);
         FakePart def(&project, FileDEF);
         FakePart sff(&project, FileSFF);
         FakePart air(&project, FileAIR);
@@ -279,6 +283,7 @@ private slots:
     void movedStateFileKeepsItsPlaceButNotItsNumber()
     {
         QProject project;
+        silenceOwnParts(project);
         FakePart first(&project, FileST);
         FakePart second(&project, FileST);
         second.messages.setFileIndex(1);
@@ -298,10 +303,13 @@ private slots:
     void partsRegisterAndLeave()
     {
         QProject project;
+        silenceOwnParts(project);
         auto def = std::make_unique<FakePart>(&project, FileDEF);
         auto sff = std::make_unique<FakePart>(&project, FileSFF);
         auto snd = std::make_unique<FakePart>(&project, FileSND);
-        QCOMPARE(project.messages.parts(),
+        // Behind the lists of the project's own parts.
+        const qsizetype own = project.messages.parts().size() - 3;
+        QCOMPARE(project.messages.parts().mid(own),
                  QList<QMessages *>({&def->messages, &sff->messages, &snd->messages}));
         QCOMPARE(def->owner(), &project);
         QCOMPARE(sff->messages.owner(), &project.messages);
@@ -318,7 +326,7 @@ private slots:
         QSignalSpy updated(&project.messages, &QMessageList::updated);
         sff.reset();
         QCOMPARE(updated.count(), 0);
-        QCOMPARE(project.messages.parts(), QList<QMessages *>({&def->messages, &snd->messages}));
+        QCOMPARE(project.messages.parts().mid(own), QList<QMessages *>({&def->messages, &snd->messages}));
         uint fileIndex = 77;
         const QMessage gone = project.messages.at(2, fileIndex);
         QVERIFY(gone.text.isEmpty());
@@ -353,10 +361,12 @@ private slots:
     void partWithoutOwnerKeepsItsMessages()
     {
         QProject project;
+        silenceOwnParts(project);
+        const QList<QMessages *> own = project.messages.parts();
         FakePart dialogText(nullptr, FileAIR);
         QCOMPARE(dialogText.owner(), nullptr);
         QCOMPARE(dialogText.messages.owner(), nullptr);
-        QVERIFY(project.messages.parts().isEmpty());
+        QCOMPARE(project.messages.parts(), own);
 
         dialogText.problems = {problem(QMessage::Error, "e", 0, 0)};
         dialogText.check();

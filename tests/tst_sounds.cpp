@@ -1,4 +1,5 @@
 #include "qproject.h"
+#include "quietproject.h"
 #include "qsounds.h"
 #include "scriptedprompt.h"
 #include "wavbuilder.h"
@@ -532,6 +533,7 @@ void TestSounds::sampleFiles()
 void TestSounds::messagesJoinProjectList()
 {
     QProject project;
+    silenceOwnParts(project);
     {
         QSounds sounds(&project, 0, false);
         QSignalSpy updated(&project.messages, &QMessageList::updated);

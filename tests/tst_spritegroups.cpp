@@ -1,4 +1,5 @@
 #include "qproject.h"
+#include "quietproject.h"
 #include "qsprites.h"
 #include "spritetestutils.h"
 
@@ -94,7 +95,7 @@ void TestSpriteGroups::requiredSpritesOfACharacter()
 void TestSpriteGroups::noRequiredSpritesOutsideACharacter()
 {
     QProject project;
-    project.setType(Stage);
+    silenceOwnParts(project, Stage);
     QSprites s(&project, 0, false);
     QCOMPARE(report(s), QStringList());
     QCOMPARE(project.messages.rowCount(), 0);
@@ -128,7 +129,7 @@ void TestSpriteGroups::spriteProblems()
     QFETCH(bool, withPalette);
     QFETCH(QStringList, expected);
     QProject project;
-    project.setType(Stage);
+    silenceOwnParts(project, Stage);
     QSprites s(&project, 0, false);
     s.setVersion(version);
     QSpritePalette *palette = s.addPalette(rampColours(0), NewPalette, 0, 0);
@@ -171,7 +172,7 @@ void TestSpriteGroups::characterPaletteOrderIn101()
 void TestSpriteGroups::paletteProblems()
 {
     QProject project;
-    project.setType(Stage);
+    silenceOwnParts(project, Stage);
     QSprites s(&project, 0, false);
     addSprite(s, 0, 0, indexedImage(1, 1, 0), s.addPalette(rampColours(0), NewPalette, 0, 0));
     addSprite(s, 0, 0, indexedImage(1, 1, 0), s.paletteAt(0));
@@ -197,6 +198,7 @@ void TestSpriteGroups::paletteProblems()
 void TestSpriteGroups::checkRefreshesProjectListOnce()
 {
     QProject project;
+    silenceOwnParts(project);
     QSprites s(&project, 0, false);
     QSignalSpy updated(&project.messages, &QMessageList::updated);
     s.check();

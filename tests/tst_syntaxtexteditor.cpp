@@ -4,6 +4,7 @@
 #include "qmessages.h"
 #include "qmugensyntaxproperties.h"
 #include "qproject.h"
+#include "quietproject.h"
 #include "qsyntaxformats.h"
 #include "qsyntaxhierarchy.h"
 #include "qsyntaxprocessor.h"
@@ -352,6 +353,7 @@ private slots:
     void checkTurnsDiagnosticsIntoMessages()
     {
         QProject project;
+        silenceOwnParts(project);
         QScopedPointer<QSyntaxTextEditor> text(new QSyntaxTextEditor(&project, FileST, false, 0x01010000, true));
         text->insertText("a\nb\nc");
         text->messages.add(QMessage::Info, "stale", 0, 0);

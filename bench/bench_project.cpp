@@ -1,0 +1,168 @@
+// Opening whole projects from their DEF files, and, for the character, the
+// parts alone, so that the open can be set against reading its SFF and SND.
+// Peak memory is the process's resident high-water mark after the runs.
+#include "qanimations.h"
+#include "qcommands.h"
+#include "qdefinitions.h"
+#include "qparamgroup.h"
+#include "qproject.h"
+#include "qsounds.h"
+#include "qsprites.h"
+#include "qsyntaxformats.h"
+#include "qsyntaxtexteditor.h"
+#include "qtextcodeclist.h"
+#include "qtextelementreg.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+const char *const Projects[] = {"/kfm/kfm.def", "/catwalk/Catwalk.def", "/stage0/stage0.def", "/fight/fight.def",
+                                "/storyboard/intro.def"};
+
+QString corpus(const char *relative)
+{
+    return QStringLiteral(ZANDREL_CORPUS_DIR) + QLatin1String(relative);
+}
+
+double peakResidentMiB()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// Arguments: the project (0 kfm, 1 catwalk, 2 stage0, 3 fight, 4 storyboard),
+// the store type (0 memory, 1 temporary file, packed as the defaults have it).
+void BM_OpenProject(benchmark::State &state)
+{
+    const QString path = corpus(Projects[state.range(0)]);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the shared corpus is not beside this checkout");
+        return;
+    }
+    const uint store = uint(state.range(1));
+    int sprites = 0;
+    int states = 0;
+    for (auto _ : state) {
+        auto project = std::make_unique<QProject>(store, store != 0);
+        if (!project->fromFile(path, 0, false, false)) {
+            state.SkipWithError("the project does not open");
+            return;
+        }
+        sprites = int(project->sprites->count());
+        states = project->stateCount();
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sprites"] = sprites;
+    state.counters["states"] = states;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_OpenProject)
+    ->ArgNames({"project", "store"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The character's parts one at a time, into a project of their own:
+// 0 the SFF, 1 the SND, 2 the texts (DEF, AIR, CMD, both state files).
+void BM_OpenKfmPart(benchmark::State &state)
+{
+    const QString folder = corpus("/kfm/");
+    if (!QFileInfo::exists(folder + QStringLiteral("kfm.def"))) {
+        state.SkipWithError("the shared corpus is not beside this checkout");
+        return;
+    }
+    const int part = int(state.range(0));
+    for (auto _ : state) {
+        auto project = std::make_unique<QProject>(0, false);
+        switch (part) {
+        case 0:
+            project->sprites->fromFile(folder + QStringLiteral("kfm.sff"), false);
+            break;
+        case 1:
+            project->sounds->fromFile(folder + QStringLiteral("kfm.snd"), false);
+            break;
+        default:
+            project->definitions->load(folder + QStringLiteral("kfm.def"), 0, false);
+            project->animations->fromFile(folder + QStringLiteral("kfm.air"), 0, false);
+            project->commands->load(folder + QStringLiteral("kfm.cmd"), 0, false);
+            for (const char *name : {"kfm.cns", "common1.cns"})
+                project->addState(QString())->load(folder + QLatin1String(name), 0, false);
+            break;
+        }
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_OpenKfmPart)->ArgNames({"part"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Save as of the character into a fresh folder, every part under its own name.
+void BM_SaveKfmAs(benchmark::State &state)
+{
+    const QString def = corpus("/kfm/kfm.def");
+    QProject project(0, false);
+    if (!QFileInfo::exists(def) || !project.fromFile(def, 0, false, false)) {
+        state.SkipWithError("the shared corpus is not beside this checkout");
+        return;
+    }
+    QTemporaryDir dir;
+    QStringList names;
+    QObject::connect(&project, &QProject::saveFileName, [&](QProjectFileType, QString) {
+        names.append(dir.filePath(QString::number(names.size())));
+        return names.last();
+    });
+    for (auto _ : state) {
+        names.clear();
+        const bool ok = project.toFile(dir.filePath(QStringLiteral("kfm.def")), false);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_SaveKfmAs)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir tables;
+    auto formats = std::make_unique<QSyntaxFormats>();
+    QTextCodecList::init();
+    registerDefinitionElements();
+    registerAnimationElements();
+    registerCommandElements();
+    registerCommonElements();
+    createSyntaxProperties(tables.path());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    deleteSyntaxProperties();
+    clearElementRegistry();
+    releaseCommandElementPool();
+    releaseAnimationElementPools();
+    releaseTextElementPools();
+    return 0;
+}

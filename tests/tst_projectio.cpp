@@ -1,0 +1,764 @@
+#include "projectvocabulary.h"
+#include "qanimations.h"
+#include "qcommands.h"
+#include "qdefinitions.h"
+#include "qmessages.h"
+#include "qmugenmodel.h"
+#include "qproject.h"
+#include "qsounds.h"
+#include "qsprite.h"
+#include "qsprites.h"
+#include "qsyntaxprocessor.h"
+#include "qsyntaxtexteditor.h"
+#include "scriptedprompt.h"
+#include "testpaths.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// Copies a folder with everything below it; the copies can be written.
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(source, target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Every file below folder, relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The backup folders made below a project folder.
+QStringList backups(const QString &folder)
+{
+    return QDir(folder + QStringLiteral("/backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+QStringList failures(const QProject &project)
+{
+    QStringList list;
+    for (const QProjectWriteFailure &failure : project.writeFailures())
+        list << QStringLiteral("%1 %2 %3").arg(int(failure.fileType)).arg(failure.stateIndex).arg(QFileInfo(failure.path).fileName());
+    return list;
+}
+
+// Answers the save-file question with the part's own name from the DEF below
+// folder, as a user keeping the names would.
+class NameAnswers : public QObject
+{
+public:
+    NameAnswers(QProject &project, const QString &folder)
+        : m_folder(folder)
+    {
+        project.definitions->getFiles(m_names);
+        for (QSyntaxTextEditor *state : std::as_const(project.states))
+            m_states << QDir(m_names.folder).relativeFilePath(state->fileName());
+        QObject::connect(&project, &QProject::saveFileName, this, [this](QProjectFileType type, const QString &) {
+            asked << type;
+            QString name;
+            switch (type) {
+            case FileSFF:
+                name = m_names.spriteFile;
+                break;
+            case FileAIR:
+                name = m_names.animationFile;
+                break;
+            case FileCMD:
+                name = m_names.commandFile;
+                break;
+            case FileST:
+                name = m_states.isEmpty() ? QString() : m_states.takeFirst();
+                break;
+            case FileSND:
+                name = m_names.soundFile;
+                break;
+            default:
+                break;
+            }
+            if (name.isEmpty())
+                return QString();
+            const QString path = m_folder + QLatin1Char('/') + name;
+            QDir().mkpath(QFileInfo(path).path());
+            return path;
+        });
+    }
+
+    QList<QProjectFileType> asked;
+
+private:
+    QString m_folder;
+    DefFileNames m_names;
+    QStringList m_states;
+};
+
+const QRegularExpression backupName(QStringLiteral("^\\d{2}-\\d{2}-\\d{4} ([1-9]|1[0-2])-\\d{1,2}-\\d{1,2} (am|pm)$"));
+
+} // namespace
+
+class TestProjectIo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_vocabulary = std::make_unique<ProjectVocabulary>();
+        setting(QStringLiteral("save_only_modified")) = false;
+    }
+    void cleanupTestCase() { m_vocabulary.reset(); }
+
+    void corpusOpens_data()
+    {
+        QTest::addColumn<QString>("def");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("counts"); // sprites, palettes of group 1, animations, commands, states, sounds
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<uint>("total");
+        QTest::addColumn<uint>("lastStep");
+
+        QTest::newRow("kfm") << "kfm/kfm.def" << int(Character) << QList<int>({281, 6, 117, 37, 2, 12})
+                             << QStringList() << 18u << 18u;
+        // Ten palette files named, the engine's common states named but not there.
+        QTest::newRow("catwalk") << "catwalk/Catwalk.def" << int(Character) << QList<int>({160, 11, 129, 37, 3, 36})
+                                 << QStringList({"DEF(19): The file \"common1.cns\" does not exist."}) << 20u << 19u;
+        QTest::newRow("stage0") << "stage0/stage0.def" << int(Stage) << QList<int>({2, 0, 0, 0, 0, 0})
+                                << QStringList() << 16u << 16u;
+        QTest::newRow("fight") << "fight/fight.def" << int(FightFX) << QList<int>({43, 0, 5, 0, 0, 0})
+                               << QStringList() << 16u << 16u;
+        QTest::newRow("storyboard") << "storyboard/intro.def" << int(Storyboard) << QList<int>({8, 1, 5, 0, 0, 0})
+                                    << QStringList() << 16u << 16u;
+    }
+
+    void corpusOpens()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, def);
+        QFETCH(int, kind);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, missing);
+        QFETCH(uint, total);
+        QFETCH(uint, lastStep);
+
+        QProject project;
+        QList<uint> steps;
+        uint reportedTotal = 0;
+        connect(&project, &QProject::progress, [&](uint step, uint all, bool &goOn) {
+            QVERIFY(goOn);
+            steps << step;
+            if (step == 0)
+                reportedTotal = all;
+        });
+        QVERIFY(project.fromFile(corpusPath(def), 0, false, false));
+        QCOMPARE(int(project.type()), kind);
+
+        int group1 = 0;
+        for (const QSpritePalette *palette : project.sprites->palettes())
+            group1 += palette->itemGroup() == 1;
+        QCOMPARE(QList<int>({int(project.sprites->count()), group1, project.animations->count(),
+                             int(project.commands->count()), project.stateCount(), project.sounds->count()}),
+                 counts);
+
+        QStringList problems;
+        for (int i = 0; i < project.fileMessages()->rowCount(); ++i)
+            problems << QMessageList::rowText(project.fileMessages()->at(i), 0);
+        QCOMPARE(problems, missing);
+        if (!missing.isEmpty())
+            QVERIFY(project.messages.warningCount() >= uint(missing.size()));
+
+        // One report per step, from 0 up without a gap.
+        QCOMPARE(reportedTotal, total);
+        QCOMPARE(steps.size(), int(lastStep) + 1);
+        for (int i = 0; i < steps.size(); ++i)
+            QCOMPARE(steps.at(i), uint(i));
+
+        // What was just read holds no unsaved change.
+        QVERIFY(!project.definitions->isModified());
+        QVERIFY(!project.sprites->isModified());
+        QVERIFY(!project.animations->isModified());
+        QVERIFY(!project.commands->isModified());
+        QVERIFY(!project.sounds->isModified());
+        for (const QSyntaxTextEditor *state : std::as_const(project.states))
+            QVERIFY(!state->isModified());
+        QCOMPARE(project.sprites->undoStack()->count(), 0);
+    }
+
+    void textsAreHighlightedOnce()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        QCOMPARE(project.definitions->version(), 0x01000000u);
+        QList<QSyntaxTextEditor *> texts = project.states;
+        texts << project.airText << project.commands;
+        // A highlight gives every line its record again; one taken away shows
+        // whether the text was highlighted since.
+        for (QSyntaxTextEditor *text : std::as_const(texts)) {
+            QCOMPARE(text->processor()->flags(), 0x01000000u);
+            QVERIFY(text->document->lastBlock().userData());
+            text->document->lastBlock().setUserData(nullptr);
+        }
+        // The DEF hands its version over once its timer runs out: the texts
+        // read with the project have it already.
+        QTest::qWait(400);
+        for (QSyntaxTextEditor *text : std::as_const(texts))
+            QVERIFY(!text->document->lastBlock().userData());
+        // Another version does highlight a text again.
+        project.state(0)->processor()->setFlags(0x01010000);
+        QVERIFY(project.state(0)->document->lastBlock().userData());
+    }
+
+    void saveAsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("def");
+        QTest::newRow("kfm") << "kfm/kfm.def";
+        QTest::newRow("catwalk") << "catwalk/Catwalk.def";
+        QTest::newRow("stage0") << "stage0/stage0.def";
+        QTest::newRow("fight") << "fight/fight.def";
+        QTest::newRow("storyboard") << "storyboard/intro.def";
+    }
+
+    void saveAsRoundTrip()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, def);
+        QTemporaryDir out;
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(def), 0, false, false));
+        NameAnswers answers(project, out.path());
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &goOn) {
+            steps << step;
+            goOn = false; // a save cannot be cancelled
+        });
+        const QString newDef = out.filePath(QFileInfo(def).fileName());
+        QVERIFY(project.toFile(newDef, false));
+        QVERIFY(project.writeFailures().isEmpty());
+        QCOMPARE(project.definitions->fileName(), newDef);
+        QVERIFY(project.sprites->fileName().startsWith(out.path()));
+        const bool character = project.type() == Character;
+        QCOMPARE(steps.size(), character ? project.stateCount() + 5 : 2);
+
+        QProject copy;
+        QVERIFY(copy.fromFile(newDef, 0, false, false));
+        QCOMPARE(copy.type(), project.type());
+        QCOMPARE(copy.definitions->text(), project.definitions->text());
+
+        QCOMPARE(copy.sprites->count(), project.sprites->count());
+        for (uint i = 0; i < project.sprites->count(); ++i) {
+            const QSprite *a = project.sprites->at(i);
+            const QSprite *b = copy.sprites->at(i);
+            QCOMPARE(b->subItem(), a->subItem());
+            QCOMPARE(b->offset(), a->offset());
+            // Pixels with the colours they show.
+            QCOMPARE(b->image(Default).convertToFormat(QImage::Format_ARGB32),
+                     a->image(Default).convertToFormat(QImage::Format_ARGB32));
+        }
+
+        QCOMPARE(copy.sounds->count(), project.sounds->count());
+        for (int i = 0; i < project.sounds->count(); ++i) {
+            QCOMPARE(copy.sounds->soundNumber(uint(i)), project.sounds->soundNumber(uint(i)));
+            QCOMPARE(copy.sounds->sample(uint(i)), project.sounds->sample(uint(i)));
+        }
+
+        QCOMPARE(copy.animations->count(), project.animations->count());
+        for (int i = 0; i < project.animations->count(); ++i)
+            QCOMPARE(copy.animations->index(i).data().toString(), project.animations->index(i).data().toString());
+        QCOMPARE(copy.airText->text(), project.airText->text());
+        QCOMPARE(copy.commands->text(), project.commands->text());
+        QCOMPARE(copy.commands->count(), project.commands->count());
+        QCOMPARE(copy.stateCount(), project.stateCount());
+        for (int i = 0; i < project.stateCount(); ++i)
+            QCOMPARE(copy.state(i)->text(), project.state(i)->text());
+    }
+
+    void saveAsOfAStageWritesDefAndSff()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir out;
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("stage0/stage0.def")), 0, false, false));
+        NameAnswers answers(project, out.path());
+        QVERIFY(project.toFile(out.filePath(QStringLiteral("stage0.def")), false));
+        QCOMPARE(answers.asked, QList<QProjectFileType>({FileSFF}));
+        QCOMPARE(filesBelow(out.path()), QStringList({"stage0.def", "stage0.sff"}));
+    }
+
+    void missingFilesAreReported()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("x.def")),
+                  "[Files]\r\nsprite = gone.sff\r\nanim = gone.air\r\nst = here.cns\r\nst1 = gone.cns\r\n"
+                  "pal2 = gone.act\r\npal3 = broken.act\r\n");
+        writeFile(dir.filePath(QStringLiteral("here.cns")), "[Statedef 0]\r\n");
+        writeFile(dir.filePath(QStringLiteral("broken.act")), "not a palette");
+        QProject project;
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &) { steps << step; });
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("x.def")), 0, false, false));
+        QStringList rows;
+        for (int i = 0; i < project.fileMessages()->rowCount(); ++i)
+            rows << QMessageList::rowText(project.fileMessages()->at(i), 0);
+        QCOMPARE(rows, QStringList({"DEF(6): The file \"gone.act\" does not exist.",
+                                    "DEF(7): The file \"broken.act\" can't be read.",
+                                    "DEF(2): The file \"gone.sff\" does not exist.",
+                                    "DEF(3): The file \"gone.air\" does not exist.",
+                                    "DEF(5): The file \"gone.cns\" does not exist."}));
+        QCOMPARE(project.fileMessages()->count(QMessage::Warning), 4u);
+        QCOMPARE(project.fileMessages()->count(QMessage::Error), 1u);
+        QCOMPARE(project.stateCount(), 1);
+        QCOMPARE(project.sprites->paletteCount(), 0u);
+        // A missing palette takes no step: 11 slots, SFF, AIR, SND, CMD, one state.
+        QCOMPARE(steps.size(), 1 + 11 + 4 + 1);
+
+        // The next load starts over.
+        writeFile(dir.filePath(QStringLiteral("gone.cns")), "[Statedef 1]\r\n");
+        writeFile(dir.filePath(QStringLiteral("x.def")), "[Files]\r\nst = gone.cns\r\n");
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("x.def")), 0, false, false));
+        QCOMPARE(project.fileMessages()->rowCount(), 0);
+        QCOMPARE(project.stateCount(), 2);
+    }
+
+    void namesIgnoreCaseAndBackslashes()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("kfm"));
+        QDir().mkpath(folder + QStringLiteral("/Data"));
+        for (const char *name : {"kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "kfm.snd"})
+            QFile::copy(corpusPath(QStringLiteral("kfm/") + QLatin1String(name)),
+                        dir.filePath(QStringLiteral("kfm/Data/") + QString::fromLatin1(name).toUpper()));
+        writeFile(folder + QStringLiteral("/kfm.def"),
+                  "[Info]\r\nmugenversion = 1.0\r\n[Files]\r\nsprite = data\\kfm.sff\r\nanim = DATA/Kfm.Air\r\n"
+                  "cmd = data\\KFM.cmd\r\nst = Data\\kfm.CNS\r\nsound = data/kfm.snd\r\n");
+        QProject project;
+        QVERIFY(project.fromFile(folder + QStringLiteral("/kfm.def"), 0, false, false));
+        QCOMPARE(project.fileMessages()->rowCount(), 0);
+        QCOMPARE(project.sprites->count(), 281u);
+        QCOMPARE(project.animations->count(), 117);
+        QCOMPARE(project.commands->count(), 37u);
+        QCOMPARE(project.stateCount(), 1);
+        QCOMPARE(project.sounds->count(), 12);
+
+        // The copies take the names the files have.
+        QVERIFY(project.backup());
+        const QStringList made = backups(folder);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(filesBelow(folder + QStringLiteral("/backup/") + made.first()),
+                 QStringList({"Data/KFM.AIR", "Data/KFM.CMD", "Data/KFM.CNS", "Data/KFM.SFF", "Data/KFM.SND",
+                              "kfm.def"}));
+
+        QTemporaryDir engine;
+        QStringList created;
+        QVERIFY(project.saveForTest(engine.path() + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QCOMPARE(filesBelow(engine.path()), QStringList({"Data/KFM.AIR", "Data/KFM.CMD", "Data/KFM.CNS",
+                                                         "Data/KFM.SFF", "Data/KFM.SND", "tmp.def"}));
+    }
+
+    void backupOnLoad()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("Catwalk.def")), 0, true, false));
+        const QStringList made = backups(dir.path());
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(backupName.match(made.first()).hasMatch(), qPrintable(made.first()));
+        const QString folder = dir.filePath(QStringLiteral("backup/") + made.first());
+        QStringList expected = filesBelow(corpusPath(QStringLiteral("catwalk")));
+        QCOMPARE(filesBelow(folder), expected);
+        for (const QString &file : std::as_const(expected))
+            QCOMPARE(bytes(folder + QLatin1Char('/') + file), bytes(corpusPath(QStringLiteral("catwalk/") + file)));
+        // The project keeps its own names.
+        QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("Sprite.sff")));
+    }
+
+    void backupOnLoadStopsWithTheLoad()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        QProject project;
+        // Twelve palette slots, then the SFF at step 13.
+        connect(&project, &QProject::progress, [](uint step, uint, bool &goOn) { goOn = step != 13; });
+        QVERIFY(!project.fromFile(dir.filePath(QStringLiteral("Catwalk.def")), 0, true, false));
+        QCOMPARE(project.sprites->count(), 160u);
+        QCOMPARE(project.animations->count(), 0);
+        const QStringList made = backups(dir.path());
+        QCOMPARE(made.size(), 1);
+        QStringList expected = filesBelow(corpusPath(QStringLiteral("catwalk/Palettes")));
+        for (QString &palette : expected)
+            palette.prepend(QStringLiteral("Palettes/"));
+        expected << "Catwalk.def" << "Sprite.sff";
+        expected.sort();
+        QCOMPARE(filesBelow(dir.filePath(QStringLiteral("backup/") + made.first())), expected);
+    }
+
+    void noBackupWithoutAFolder()
+    {
+        QTemporaryDir dir;
+        QProject project;
+        // No DEF: no folder to make the backup in, and nothing to load.
+        QVERIFY(!project.fromFile(dir.filePath(QStringLiteral("none.def")), 0, true, false));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("backup"))));
+        QVERIFY(!project.backup());
+        project.addState(QStringLiteral("a"))->insertText(QStringLiteral("[Statedef 0]"));
+        QVERIFY(!project.backup());
+    }
+
+    void cancelledLoad_data()
+    {
+        QTest::addColumn<uint>("stopAt");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QList<int>>("counts"); // sprites, animations, sounds, commands, states
+
+        // The answer to the first report is not looked at.
+        QTest::newRow("first report") << 0u << true << QList<int>({281, 117, 12, 37, 2});
+        QTest::newRow("palette slot") << 5u << false << QList<int>({0, 0, 0, 0, 0});
+        QTest::newRow("sff") << 13u << false << QList<int>({281, 0, 0, 0, 0});
+        QTest::newRow("air") << 14u << false << QList<int>({281, 117, 0, 0, 0});
+        QTest::newRow("first state") << 17u << false << QList<int>({281, 117, 12, 37, 1});
+        QTest::newRow("last state") << 18u << false << QList<int>({281, 117, 12, 37, 2});
+    }
+
+    void cancelledLoad()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(uint, stopAt);
+        QFETCH(bool, loaded);
+        QFETCH(QList<int>, counts);
+        QProject project;
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &goOn) {
+            steps << step;
+            goOn = step != stopAt;
+        });
+        QCOMPARE(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false), loaded);
+        QCOMPARE(steps.last(), loaded ? 18u : stopAt);
+        QCOMPARE(QList<int>({int(project.sprites->count()), project.animations->count(), project.sounds->count(),
+                             int(project.commands->count()), project.stateCount()}),
+                 counts);
+    }
+
+    void backupOfTheCurrentState()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        project.sounds->remove(0);
+        QVERIFY(project.sounds->isModified());
+        project.state(0)->insertText(QStringLiteral("; changed\n"));
+
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &) { steps << step; });
+        QVERIFY(project.backup());
+        QCOMPARE(steps, QList<uint>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+        const QStringList made = backups(dir.path());
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(backupName.match(made.first()).hasMatch(), qPrintable(made.first()));
+        // Near midnight the folder may carry yesterday's date.
+        const QString date = made.first().left(10);
+        QVERIFY(date == QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))
+                || date == QDate::currentDate().addDays(-1).toString(QStringLiteral("dd-MM-yyyy")));
+        const QString folder = dir.filePath(QStringLiteral("backup/") + made.first());
+        QCOMPARE(filesBelow(folder), QStringList({"common1.cns", "kfm.air", "kfm.cmd", "kfm.cns", "kfm.def",
+                                                  "kfm.sff", "kfm.snd"}));
+
+        // What the project holds now, without taking the names or the
+        // unsaved state of the parts.
+        QProject copy;
+        QVERIFY(copy.fromFile(folder + QStringLiteral("/kfm.def"), 0, false, false));
+        QCOMPARE(copy.sounds->count(), 11);
+        QCOMPARE(copy.state(0)->text(), project.state(0)->text());
+        QVERIFY(project.sounds->isModified());
+        QVERIFY(project.state(0)->isModified());
+        QCOMPARE(project.sounds->fileName(), dir.filePath(QStringLiteral("kfm.snd")));
+        QCOMPARE(project.state(0)->fileName(), dir.filePath(QStringLiteral("kfm.cns")));
+
+        // A cancelled backup takes its folder with it.
+        QTest::qWait(1100); // the next folder gets another name
+        disconnect(&project, &QProject::progress, nullptr, nullptr);
+        connect(&project, &QProject::progress, [](uint step, uint, bool &goOn) { goOn = step != 14; });
+        QVERIFY(!project.backup());
+        QCOMPARE(backups(dir.path()), made);
+    }
+
+    void loadBackupKeepsTheNames()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QVERIFY(project.backup());
+        const QString backup = dir.filePath(QStringLiteral("backup/") + backups(dir.path()).first());
+        project.sounds->remove(0);
+
+        QVERIFY(project.fromFile(backup + QStringLiteral("/kfm.def"), 0, false, true));
+        QCOMPARE(project.sounds->count(), 12);
+        QCOMPARE(project.definitions->fileName(), dir.filePath(QStringLiteral("kfm.def")));
+        QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("kfm.sff")));
+        QCOMPARE(project.sounds->fileName(), dir.filePath(QStringLiteral("kfm.snd")));
+        QCOMPARE(project.airText->fileName(), dir.filePath(QStringLiteral("kfm.air")));
+        QCOMPARE(project.commands->fileName(), dir.filePath(QStringLiteral("kfm.cmd")));
+        // The backup's state files come after those the project had.
+        QCOMPARE(project.stateCount(), 4);
+        QCOMPARE(project.state(2)->text(), project.state(0)->text());
+        QCOMPARE(project.state(3)->messages.fileIndex(), 3u);
+    }
+
+    void backupOfPalettes()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("Catwalk.def")), 0, false, false));
+        QVERIFY(project.backup());
+        const QString folder = dir.filePath(QStringLiteral("backup/") + backups(dir.path()).first());
+        // Each group 1 palette under the name its slot has in the DEF, as a
+        // 768-byte ACT file.
+        const QStringList palettes = filesBelow(folder + QStringLiteral("/Palettes"));
+        QCOMPARE(palettes, filesBelow(dir.filePath(QStringLiteral("Palettes"))));
+        for (const QString &palette : palettes)
+            QCOMPARE(QFileInfo(folder + QStringLiteral("/Palettes/") + palette).size(), 768);
+        QCOMPARE(bytes(folder + QStringLiteral("/Palettes/Default.act")),
+                 bytes(dir.filePath(QStringLiteral("Palettes/Default.act"))));
+    }
+
+    void saveOnlyModified()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        const QStringList parts = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
+        for (const QString &part : parts)
+            writeFile(dir.filePath(part), "stale");
+
+        setting(QStringLiteral("save_only_modified")) = true;
+        QVERIFY(project.save());
+        setting(QStringLiteral("save_only_modified")) = false;
+        // The DEF is always written; nothing else changed.
+        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.def"))).startsWith("; Definition file for Kung Fu Man"));
+        for (const QString &part : parts.mid(1))
+            QCOMPARE(bytes(dir.filePath(part)), QByteArray("stale"));
+
+        project.commands->insertText(QStringLiteral("; changed\n"));
+        setting(QStringLiteral("save_only_modified")) = true;
+        QVERIFY(project.save());
+        setting(QStringLiteral("save_only_modified")) = false;
+        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.cmd"))).contains("; changed"));
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("kfm.cns"))), QByteArray("stale"));
+        QVERIFY(!project.commands->isModified());
+
+        // Without the setting every part is written again.
+        QVERIFY(project.save());
+        for (const QString &part : parts)
+            QVERIFY2(bytes(dir.filePath(part)) != "stale", qPrintable(part));
+    }
+
+    void saveAsksNamesForPartsWithoutFile()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        // A new archive and a new command file, as if made in the editor.
+        project.sprites->setFileName(QString());
+        project.sprites->setVersion(QSprites::Version201);
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("kfm.cmd"))));
+        writeFile(dir.filePath(QStringLiteral("kfm.snd")), "stale");
+
+        QStringList questions;
+        connect(&project, &QProject::spritesVersionToSave, [&](quint32 current) {
+            questions << QStringLiteral("version %1").arg(current, 0, 16);
+            return quint32(0); // cancelled: the archive's own version
+        });
+        connect(&project, &QProject::saveFileName, [&](QProjectFileType type, const QString &) {
+            questions << QStringLiteral("name %1").arg(int(type));
+            return type == FileSFF ? dir.filePath(QStringLiteral("new.sff")) : QString();
+        });
+        QVERIFY(project.save());
+        QCOMPARE(questions, QStringList({"version 2000100", "name 1", "name 3"}));
+        QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("new.sff")));
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("new.sff"))).mid(12, 4), QByteArray("\x00\x01\x00\x02", 4));
+        // The empty answer skipped the command file and nothing else.
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("kfm.cmd"))));
+        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.snd"))).startsWith("ElecbyteSnd"));
+    }
+
+    void failedPartIsReportedAndLeavesItsFile()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        const QStringList parts = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
+        QMap<QString, QByteArray> before;
+        for (const QString &part : parts)
+            before.insert(part, bytes(dir.filePath(part)));
+
+        // Files may not grow past 30000 bytes: the DEF and the CMD fit, the
+        // other parts do not.
+        ScriptedPrompt prompt;
+        struct rlimit old = {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 30000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = project.save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!saved);
+        QCOMPARE(failures(project), QStringList({"1 -1 kfm.sff", "2 -1 kfm.air", "4 0 kfm.cns", "4 1 common1.cns",
+                                                 "5 -1 kfm.snd"}));
+        for (const QString &part : {"kfm.sff", "kfm.air", "kfm.cns", "common1.cns", "kfm.snd"})
+            QVERIFY2(bytes(dir.filePath(part)) == before.value(part), qPrintable(part));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), parts.size());
+
+        // Nothing stands in the way any more.
+        QVERIFY(project.save());
+        QVERIFY(project.writeFailures().isEmpty());
+    }
+
+    void testCopyOfAStage()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("stage0/stage0.def")), 0, false, false));
+        QTemporaryDir engine;
+        const QString folder = engine.path() + QLatin1Char('/');
+        QStringList created;
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &) { steps << step; });
+        QVERIFY(project.saveForTest(folder, QStringLiteral("tmp"), created));
+        QCOMPARE(created, QStringList({folder + "tmp.def", folder + "tmp.sff"}));
+        QCOMPARE(filesBelow(engine.path()), QStringList({"tmp.def", "tmp.sff"}));
+        QCOMPARE(steps, QList<uint>({0, 1}));
+
+        const QString text = QString::fromLatin1(bytes(folder + QStringLiteral("tmp.def")));
+        QVERIFY(text.contains(QStringLiteral("\nspr = tmp.sff\n")));
+        QVERIFY(!text.contains(QStringLiteral("stage0.sff")));
+        QCOMPARE(text.count(QLatin1Char('\n')), project.definitions->text().count(QLatin1Char('\n')));
+
+        QProject copy;
+        QVERIFY(copy.fromFile(folder + QStringLiteral("tmp.def"), 0, false, false));
+        QCOMPARE(copy.sprites->count(), project.sprites->count());
+    }
+
+    void testCopyOfACharacter()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("catwalk/Catwalk.def")), 0, false, false));
+        project.sounds->remove(0);
+        // An archive without sprites is copied from the project's folder.
+        project.sprites->clear();
+        QTemporaryDir engine;
+        QStringList created;
+        QList<uint> steps;
+        connect(&project, &QProject::progress, [&](uint step, uint, bool &) { steps << step; });
+        QVERIFY(project.saveForTest(engine.path() + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QVERIFY(created.isEmpty());
+        QCOMPARE(steps.first(), 0u);
+        QVERIFY(!steps.mid(1).contains(0u));
+
+        QStringList expected = filesBelow(corpusPath(QStringLiteral("catwalk")));
+        expected.removeOne(QStringLiteral("Catwalk.def"));
+        expected << QStringLiteral("tmp.def");
+        expected.sort();
+        QCOMPARE(filesBelow(engine.path()), expected);
+        QCOMPARE(bytes(engine.filePath(QStringLiteral("Sprite.sff"))), bytes(corpusPath(QStringLiteral("catwalk/Sprite.sff"))));
+        QProject copy;
+        QVERIFY(copy.fromFile(engine.filePath(QStringLiteral("tmp.def")), 0, false, false));
+        QCOMPARE(copy.sounds->count(), 35);
+        QVERIFY(project.sounds->isModified());
+    }
+
+    void writesStayInsideTheirFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("project"));
+        writeFile(folder + QStringLiteral("/x.def"),
+                  "[Files]\r\ncmd = ../outside.cmd\r\nst = inside.cns\r\nst1 = ../outside.cns\r\n"
+                  "st2 = ../../far.cns\r\nstcommon = " + dir.filePath(QStringLiteral("absolute.cns")).toUtf8() + "\r\n");
+        writeFile(dir.filePath(QStringLiteral("outside.cmd")), "[Command]\r\nname = \"a\"\r\n");
+        writeFile(dir.filePath(QStringLiteral("outside.cns")), "[Statedef 1]\r\n");
+        writeFile(dir.filePath(QStringLiteral("absolute.cns")), "[Statedef 2]\r\n");
+        writeFile(folder + QStringLiteral("/inside.cns"), "[Statedef 0]\r\n");
+        QProject project;
+        QVERIFY(project.fromFile(folder + QStringLiteral("/x.def"), 0, false, false));
+        QCOMPARE(project.commands->count(), 1u);
+        QCOMPARE(project.stateCount(), 2);
+
+        const QString engine = dir.filePath(QStringLiteral("engine/chars"));
+        QDir().mkpath(engine);
+        const QStringList before = filesBelow(dir.path());
+        QStringList created;
+        QVERIFY(!project.saveForTest(engine + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QCOMPARE(failures(project), QStringList({"3 -1 outside.cmd", "4 -1 outside.cns"}));
+        QStringList after = before;
+        after << "engine/chars/inside.cns" << "engine/chars/tmp.def";
+        after.sort();
+        QCOMPARE(filesBelow(dir.path()), after);
+
+        // A name that would climb out writes nothing.
+        QVERIFY(!project.saveForTest(engine + QLatin1Char('/'), QStringLiteral("../tmp"), created));
+        QCOMPARE(filesBelow(dir.path()), after);
+
+        // The backup keeps to its own folder too.
+        QVERIFY(!project.backup());
+        const QString backup = folder + QStringLiteral("/backup/") + backups(folder).first();
+        QCOMPARE(filesBelow(backup), QStringList({"inside.cns", "x.def"}));
+        QCOMPARE(filesBelow(dir.path()).size(), after.size() + 2);
+    }
+
+private:
+    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+};
+
+QTEST_MAIN(TestProjectIo)
+#include "tst_projectio.moc"
