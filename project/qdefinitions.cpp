@@ -262,6 +262,8 @@ void registerDefinitionElements()
     file(QStringLiteral("sff"), ParamSff);
     file(QStringLiteral("anim"), ParamAnim);
     file(QStringLiteral("sound"), ParamSound);
+    // System screens and the fight HUD name their sound archive "snd".
+    file(QStringLiteral("snd"), ParamSound);
     file(QStringLiteral("cmd"), ParamCmd);
     file(QStringLiteral("cns"), paramIdWithIndex(ParamState, 14));
     file(QStringLiteral("stcommon"), paramIdWithIndex(ParamState, 15));

@@ -517,8 +517,12 @@ bool QProject::save()
         writePart(FileSFF, false, 0);
     }
     report(1, total);
-    if (type() != Character)
+    if (type() != Character) {
+        // System screens and fight HUDs may name a sound archive of their own.
+        if (isFile(sounds->fileName()))
+            saveSounds(true, onlyModified);
         return m_failures.isEmpty();
+    }
 
     const QString air = animations->source() ? animations->source()->fileName() : QString();
     if (isFile(air)) {
@@ -559,9 +563,12 @@ bool QProject::toFile(const QString &path, bool asUtf8)
     const uint total = uint(states.size()) + 4;
     report(0, total);
     writePart(FileSFF, asUtf8, 0);
+    saveCharacterPalettes(QFileInfo(path).absolutePath());
     report(1, total);
-    if (type() != Character)
+    if (type() != Character) {
+        saveSounds(false, false);
         return m_failures.isEmpty();
+    }
 
     writePart(FileAIR, asUtf8, 0);
     report(2, total);
@@ -574,6 +581,28 @@ bool QProject::toFile(const QString &path, bool asUtf8)
     saveSounds(false, false);
     report(uint(4 + states.size()), total);
     return m_failures.isEmpty();
+}
+
+// The copy keeps the DEF's own palette names, so the palettes it names go
+// beside it too; otherwise the new copy would open without them.
+void QProject::saveCharacterPalettes(const QString &folder)
+{
+    DefFileNames names;
+    projectFiles(names);
+    for (int i = 0; i < 12; ++i) {
+        const QString &name = names.paletteFiles[i];
+        const int k = name.isEmpty() ? -1 : sprites->findPalette(0, 1, uint(i + 1));
+        if (k < 0)
+            continue;
+        const QString target = pathInside(folder, name);
+        if (target.isEmpty()) {
+            fail(FileSFF, name);
+            continue;
+        }
+        makeFilePath(target);
+        if (!sprites->paletteAt(uint(k))->toFile(target))
+            fail(FileSFF, target);
+    }
 }
 
 // Backup -----------------------------------------------------------------------

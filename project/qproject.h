@@ -141,6 +141,7 @@ private:
     void saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
                   bool inPlace, bool onlyModified);
     void saveSounds(bool inPlace, bool onlyModified);
+    void saveCharacterPalettes(const QString &folder);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
 

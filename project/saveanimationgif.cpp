@@ -1,5 +1,6 @@
 #include "saveanimationgif.h"
 
+#include "qproject.h"
 #include "qanimation.h"
 #include "qanimationframe.h"
 #include "qanimations.h"
@@ -205,4 +206,9 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         return false;
     }
     return file.commit();
+}
+
+bool saveAnimationGif(const QString &path, const QProject *project, int index)
+{
+    return project && saveAnimationGif(path, project->animations, project->sprites, index);
 }

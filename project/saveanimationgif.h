@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAnimations;
+class QProject;
 class QSprites;
 
 // Writes animation `index` as a looping animated GIF: every frame whose
@@ -15,5 +16,7 @@ class QSprites;
 // the 65535 pixels a GIF can hold, or the file cannot be written; an existing
 // file is replaced only by a complete one.
 bool saveAnimationGif(const QString &path, const QAnimations *animations, const QSprites *sprites, int index);
+// The same for one animation of a project, drawn with the project's sprites.
+bool saveAnimationGif(const QString &path, const QProject *project, int index);
 
 #endif // SAVEANIMATIONGIF_H

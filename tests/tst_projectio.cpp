@@ -1,3 +1,4 @@
+#include "saveanimationgif.h"
 #include "projectvocabulary.h"
 #include "qanimations.h"
 #include "qcommands.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTemporaryDir>
+#include <QImageReader>
 #include <QtTest>
 
 #include <csignal>
@@ -158,7 +160,7 @@ private slots:
                                  << QStringList({"DEF(19): The file \"common1.cns\" does not exist."}) << 20u << 19u;
         QTest::newRow("stage0") << "stage0/stage0.def" << int(Stage) << QList<int>({2, 0, 0, 0, 0, 0})
                                 << QStringList() << 16u << 16u;
-        QTest::newRow("fight") << "fight/fight.def" << int(FightFX) << QList<int>({43, 0, 5, 0, 0, 0})
+        QTest::newRow("fight") << "fight/fight.def" << int(FightFX) << QList<int>({43, 0, 5, 0, 0, 8})
                                << QStringList() << 16u << 16u;
         QTest::newRow("storyboard") << "storyboard/intro.def" << int(Storyboard) << QList<int>({8, 1, 5, 0, 0, 0})
                                     << QStringList() << 16u << 16u;
@@ -289,6 +291,15 @@ private slots:
                      a->image(Default).convertToFormat(QImage::Format_ARGB32));
         }
 
+        // The character palettes the DEF names come back with the copy.
+        for (uint n = 1; n <= 12; ++n) {
+            const int k = project.sprites->findPalette(0, 1, n);
+            const int c = copy.sprites->findPalette(0, 1, n);
+            QCOMPARE(c >= 0, k >= 0);
+            if (k >= 0)
+                QCOMPARE(copy.sprites->paletteAt(uint(c))->colors(), project.sprites->paletteAt(uint(k))->colors());
+        }
+
         QCOMPARE(copy.sounds->count(), project.sounds->count());
         for (int i = 0; i < project.sounds->count(); ++i) {
             QCOMPARE(copy.sounds->soundNumber(uint(i)), project.sounds->soundNumber(uint(i)));
@@ -304,6 +315,21 @@ private slots:
         QCOMPARE(copy.stateCount(), project.stateCount());
         for (int i = 0; i < project.stateCount(); ++i)
             QCOMPARE(copy.state(i)->text(), project.state(i)->text());
+    }
+
+    void animationOfAProjectAsGif()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir out;
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        const QString gif = out.filePath(QStringLiteral("stand.gif"));
+        QVERIFY(saveAnimationGif(gif, &project, 0));
+        QImageReader reader(gif);
+        QVERIFY(reader.canRead());
+        QVERIFY(reader.imageCount() > 1);
+        QVERIFY(!saveAnimationGif(gif, &project, project.animations->count()));
+        QVERIFY(!saveAnimationGif(gif, static_cast<const QProject *>(nullptr), 0));
     }
 
     void saveAsOfAStageWritesDefAndSff()
