@@ -63,6 +63,14 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
+bool QDefinitions::save(const QString &path, bool asUtf8, bool asCopy)
+{
+    const bool saved = QSyntaxTextEditor::save(path, asUtf8, asCopy);
+    if (saved && !asCopy)
+        m_baseDirectory = QFileInfo(path).absolutePath();
+    return saved;
+}
+
 void QDefinitions::setKind(QProjectType kind)
 {
     m_kind = kind;

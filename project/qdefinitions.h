@@ -35,6 +35,9 @@ public:
     ~QDefinitions() override;
 
     bool load(const QString &path, uint codePage, bool keepNames) override;
+    // A save under a new name (not a copy) moves the project's folder with it.
+    bool save(const QString &path, bool asUtf8, bool asCopy) override;
+    using QSyntaxTextEditor::save;
     void clear() override;
 
     QProjectType kind() const { return m_kind; }

@@ -69,7 +69,7 @@ public:
     // first (Yes also makes UTF-8 the file's code page); No writes nothing.
     // A copy leaves path, title and modified state alone. False when the file
     // was not written; the file on disk is then as it was.
-    bool save(const QString &path, bool asUtf8, bool asCopy);
+    virtual bool save(const QString &path, bool asUtf8, bool asCopy);
     // Saves to the file's own path; false when that file does not exist.
     bool save();
 

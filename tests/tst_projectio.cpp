@@ -271,6 +271,8 @@ private slots:
         QVERIFY(project.toFile(newDef, false));
         QVERIFY(project.writeFailures().isEmpty());
         QCOMPARE(project.definitions->fileName(), newDef);
+        // Later backups and test copies work from the new folder.
+        QCOMPARE(project.definitions->baseDirectory(), QFileInfo(newDef).absolutePath());
         QVERIFY(project.sprites->fileName().startsWith(out.path()));
         const bool character = project.type() == Character;
         QCOMPARE(steps.size(), character ? project.stateCount() + 5 : 2);
