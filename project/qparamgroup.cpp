@@ -127,6 +127,7 @@ private:
     // The valid parameters below e, down to the next valid group header.
     QGroupParam *paramBelow(const QTextElement *e) const;
     QGroupParam *paramAbove(const QTextElement *e) const;
+    QGroupParam *nearestParam(const QTextElement *e, bool below) const;
 
     void link(QNameComment *c, QGroupHeader *g);
     void unname(QNameComment *c);
@@ -191,9 +192,11 @@ QGroupHeader *StructuralPass::headerAbove(const QTextElement *e) const
     return nullptr;
 }
 
-QGroupParam *StructuralPass::paramBelow(const QTextElement *e) const
+// The nearest parameter on one side of an element, without crossing a
+// group header.
+QGroupParam *StructuralPass::nearestParam(const QTextElement *e, bool below) const
 {
-    for (QTextElement *x = nextValid(e); x; x = nextValid(x)) {
+    for (QTextElement *x = below ? nextValid(e) : previousValid(e); x; x = below ? nextValid(x) : previousValid(x)) {
         const uint f = x->flags();
         if (f & Parameter) {
             if (QGroupParam *p = asParam(x))
@@ -205,18 +208,14 @@ QGroupParam *StructuralPass::paramBelow(const QTextElement *e) const
     return nullptr;
 }
 
+QGroupParam *StructuralPass::paramBelow(const QTextElement *e) const
+{
+    return nearestParam(e, true);
+}
+
 QGroupParam *StructuralPass::paramAbove(const QTextElement *e) const
 {
-    for (QTextElement *x = previousValid(e); x; x = previousValid(x)) {
-        const uint f = x->flags();
-        if (f & Parameter) {
-            if (QGroupParam *p = asParam(x))
-                return p;
-        } else if (f & GroupHeader) {
-            return nullptr;
-        }
-    }
-    return nullptr;
+    return nearestParam(e, false);
 }
 
 void StructuralPass::link(QNameComment *c, QGroupHeader *g)

@@ -129,16 +129,22 @@ QSprite *QSprites::at(uint position) const
     return position < uint(m_sprites.size()) ? m_sprites.at(int(position)) : nullptr;
 }
 
-int QSprites::find(int from, uint group, uint index) const
+// The first position from `from` on whose item has this group and number.
+template <typename List>
+static int findItem(const List &list, int from, uint group, uint index)
 {
     if (from < 0)
         return -1;
-    for (int i = from; i < m_sprites.size(); ++i) {
-        const QSprite *sprite = m_sprites.at(i);
-        if (sprite->itemGroup() == group && sprite->itemIndex() == index)
+    for (int i = from; i < list.size(); ++i) {
+        if (list.at(i)->itemGroup() == group && list.at(i)->itemIndex() == index)
             return i;
     }
     return -1;
+}
+
+int QSprites::find(int from, uint group, uint index) const
+{
+    return findItem(m_sprites, from, group, index);
 }
 
 QSpritePalette *QSprites::paletteAt(uint position) const
@@ -148,14 +154,7 @@ QSpritePalette *QSprites::paletteAt(uint position) const
 
 int QSprites::findPalette(int from, uint group, uint index) const
 {
-    if (from < 0)
-        return -1;
-    for (int i = from; i < m_palettes.size(); ++i) {
-        const QSpritePalette *palette = m_palettes.at(i);
-        if (palette->itemGroup() == group && palette->itemIndex() == index)
-            return i;
-    }
-    return -1;
+    return findItem(m_palettes, from, group, index);
 }
 
 QSpritePalette *QSprites::findPaletteByColors(const QRGBPal &colours, uint n) const
