@@ -3,14 +3,15 @@
 // The edits are timed in texts of 250, 1000 and 4000 animations (about 29 KB,
 // 118 KB and 484 KB).
 
-#include "qanimation.h"
-#include "qanimationframe.h"
-#include "qanimations.h"
-#include "qcollisionbox.h"
-#include "qcollisionboxes.h"
-#include "qparamgroup.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextelementreg.h"
+#include "benchmain.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcollisionbox.h"
+#include "enginetext/qcollisionboxes.h"
+#include "text/qparamgroup.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "text/qtextelementreg.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -188,18 +189,5 @@ BENCHMARK(BM_FrameAndBoxOperations)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    registerAnimationElements();
-    registerCommonElements();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    clearElementRegistry();
-    releaseAnimationElementPools();
-    releaseTextElementPools();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,7 +2,8 @@
 // shaded bands, outlines and some dithered detail, the mix that real sprites
 // have. Every codec should be linear in the pixel count; the LZ5 encoder is also
 // measured at growing sizes and on noise, its hardest input.
-#include "spritecodecs.h"
+#include "benchmain.h"
+#include "imaging/spritecodecs.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -223,11 +224,5 @@ BENCHMARK(BM_EncodePng)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,8 +1,9 @@
 // Quantizing and remapping a screen-sized true-colour picture, as the sprite
 // import and the pre-save check of the sprite archive do.
-#include "qimageutils.h"
-#include "qoctreequantizer.h"
-#include "qrgbpalette.h"
+#include "benchmain.h"
+#include "imaging/qimageutils.h"
+#include "imaging/qoctreequantizer.h"
+#include "imaging/qrgbpalette.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -140,4 +141,7 @@ BENCHMARK(BM_FindSheetRegions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

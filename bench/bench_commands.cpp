@@ -2,12 +2,13 @@
 // pasting a run of commands into the middle of a long one, and ordering the
 // commands by length (one text edit per moved command), at two sizes each.
 
-#include "qcommands.h"
-#include "qdefinitions.h"
-#include "qparamgroup.h"
-#include "qsyntaxformats.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
+#include "benchmain.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "text/qparamgroup.h"
+#include "text/qsyntaxformats.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtextelementreg.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -83,24 +84,5 @@ BENCHMARK(BM_AutoOrganize)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QSyntaxFormats formats;
-    QTextCodecList::init();
-    QTemporaryDir tables; // no language tables: plain highlighting
-    createSyntaxProperties(tables.path());
-    registerDefinitionElements();
-    registerCommandElements();
-    registerCommonElements();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    deleteSyntaxProperties();
-    clearElementRegistry();
-    releaseCommandElementPool();
-    releaseTextElementPools();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,7 +1,8 @@
 // Compressing animation frames into a GIF: the LZW encoder's hash keeps the
 // work linear in the pixels, for noise (a table reset every few thousand
 // codes) as for flat sprite art (long strings).
-#include "qgifwriter.h"
+#include "benchmain.h"
+#include "imaging/qgifwriter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -54,4 +55,7 @@ BENCHMARK(BM_GifFrames)->Arg(0)->Arg(1)->ArgNames({"noise"});
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

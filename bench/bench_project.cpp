@@ -1,17 +1,18 @@
 // Opening whole projects from their DEF files, and, for the character, the
 // parts alone, so that the open can be set against reading its SFF and SND.
 // Peak memory is the process's resident high-water mark after the runs.
-#include "qanimations.h"
-#include "qcommands.h"
-#include "qdefinitions.h"
-#include "qparamgroup.h"
+#include "benchmain.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "text/qparamgroup.h"
 #include "qproject.h"
-#include "qsounds.h"
-#include "qsprites.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "text/qsyntaxformats.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtextelementreg.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -141,28 +142,5 @@ BENCHMARK(BM_SaveKfmAs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir tables;
-    auto formats = std::make_unique<QSyntaxFormats>();
-    QTextCodecList::init();
-    registerDefinitionElements();
-    registerAnimationElements();
-    registerCommandElements();
-    registerCommonElements();
-    createSyntaxProperties(tables.path());
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    deleteSyntaxProperties();
-    clearElementRegistry();
-    releaseCommandElementPool();
-    releaseAnimationElementPools();
-    releaseTextElementPools();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

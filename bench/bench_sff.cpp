@@ -1,10 +1,11 @@
 // Reading and writing the corpus's sprite archives. Reading keeps the sprites
 // encoded and decodes each once for its checksum; writing in the archive's own
 // version copies the stored bytes. Both should grow with the file's size only.
-#include "qsffreader.h"
-#include "qsffwriter.h"
-#include "qsprites.h"
-#include "qstreamcache.h"
+#include "benchmain.h"
+#include "sprites/qsffreader.h"
+#include "sprites/qsffwriter.h"
+#include "sprites/qsprites.h"
+#include "imaging/qstreamcache.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -140,12 +141,5 @@ BENCHMARK(writeSffReencoding)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStreamCache::registerFilters();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

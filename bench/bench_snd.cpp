@@ -1,6 +1,7 @@
 // Reading the engine's SND archives into the sound model, with the data store
 // in memory and, as the default settings have it, packed in a temporary file.
-#include "qsounds.h"
+#include "benchmain.h"
+#include "sounds/qsounds.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -68,4 +69,7 @@ BENCHMARK(BM_WriteSnd)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

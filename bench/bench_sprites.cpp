@@ -2,7 +2,8 @@
 // paid on each keystroke of the sprites editor: it should stay linear in the
 // number of sprites. Sizes up to the largest archives in use (a few thousand
 // sprites).
-#include "qsprites.h"
+#include "benchmain.h"
+#include "sprites/qsprites.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -55,9 +56,5 @@ BENCHMARK(BM_EditSprite)->Arg(500)->Arg(2000)->Arg(8000)->Complexity();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The data store rejects on crc before it decodes or compares bytes, and keeps
 // its temporary file dense by moving the tail on every release.
-#include "qstreamcache.h"
+#include "benchmain.h"
+#include "imaging/qstreamcache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,4 +61,7 @@ BENCHMARK(releaseFirst)->Arg(100)->Arg(1000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -6,14 +6,14 @@
 // plain-text layout does nothing for a text nobody shows; the toolkit's
 // default layout would add its own work on the whole text to every edit.
 
-#include "qelementtexteditor.h"
-#include "qfileparam.h"
-#include "qintnparam.h"
-#include "qparamgroup.h"
-#include "qsingletonparamgroup.h"
-#include "qstringparam.h"
-#include "qtextelementreg.h"
-#include "qversionparam.h"
+#include "text/qelementtexteditor.h"
+#include "text/qfileparam.h"
+#include "text/qintnparam.h"
+#include "text/qparamgroup.h"
+#include "text/qsingletonparamgroup.h"
+#include "text/qstringparam.h"
+#include "text/qtextelementreg.h"
+#include "text/qversionparam.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -1,6 +1,7 @@
 // Throughput of the tokenizer over a large state file and of the CRC-64 checksum.
-#include "crc64.h"
-#include "qtokenizer.h"
+#include "benchmain.h"
+#include "core/crc64.h"
+#include "text/qtokenizer.h"
 
 #include <QFile>
 #include <QString>
@@ -79,4 +80,7 @@ BENCHMARK(BM_Crc64OneMegabyte)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

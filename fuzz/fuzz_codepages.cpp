@@ -1,7 +1,7 @@
 // Decoding must never lose a byte: whatever the data and the requested code
 // page, the text encoded back in the reported code page gives the data again
 // (less a byte-order mark, which is not written back).
-#include "qtextcodeclist.h"
+#include "core/qtextcodeclist.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 // a written notation that reads back to the same steps wherever the writer's
 // form is itself a notation (no empty step, no direction mixed with buttons,
 // only the directions the notation names).
-#include "qcommandparam.h"
-#include "qtokenizer.h"
+#include "enginetext/qcommandparam.h"
+#include "text/qtokenizer.h"
 
 #include <QString>
 

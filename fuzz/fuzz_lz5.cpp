@@ -1,7 +1,7 @@
 // LZ5 sprite data. Input: width (u16), height (u16), then the data. Whatever
 // decodes must survive our own encoding, with and without copies, and on small
 // images the encoder's indexed match search must agree with the plain one.
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // Feeds hostile bytes to every palette reader; the first byte chooses the reader.
-#include "qacopalette.h"
-#include "qactpalette.h"
-#include "qasepalette.h"
-#include "qjascpalette.h"
-#include "qpainterpalette.h"
-#include "qriffpalette.h"
-#include "qrgba.h"
+#include "imaging/qacopalette.h"
+#include "imaging/qactpalette.h"
+#include "imaging/qasepalette.h"
+#include "imaging/qjascpalette.h"
+#include "imaging/qpainterpalette.h"
+#include "imaging/qriffpalette.h"
+#include "imaging/qrgba.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
 // A whole PCX file. Whatever decodes must survive our own encoding.
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
 // A whole PNG file through the toolkit, and what decodes through our encoder.
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // RLE5 sprite data. Input: width (u16), height (u16), then the data.
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 
 #include <cstdint>
 #include <cstdlib>

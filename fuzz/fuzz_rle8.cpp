@@ -1,6 +1,6 @@
 // RLE8 sprite data. Input: width (u16), height (u16), colour-depth selector,
 // then the data. Whatever decodes must also survive our own encoding.
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 
 #include <cstdint>
 #include <cstdlib>

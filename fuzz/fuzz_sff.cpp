@@ -1,11 +1,11 @@
 // Reads hostile bytes as an SFF archive into a fresh sprite model, then shows
 // every sprite and writes the model back in the version it was read in, so that
 // the decoders and encoders also see what the reader let through.
-#include "qsffreader.h"
-#include "qsffwriter.h"
-#include "qspriteimagerecord.h"
-#include "qsprites.h"
-#include "qstreamcache.h"
+#include "sprites/qsffreader.h"
+#include "sprites/qsffwriter.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
+#include "imaging/qstreamcache.h"
 
 #include <QBuffer>
 

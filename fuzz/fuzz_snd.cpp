@@ -2,7 +2,7 @@
 // holds a sound and an undo step. A read that fails must leave both alone; a
 // read that succeeds must hold no more sounds and sample bytes than the file
 // can, and must write back and read again to the same sounds.
-#include "qsounds.h"
+#include "sounds/qsounds.h"
 
 #include <QFile>
 #include <QTemporaryDir>

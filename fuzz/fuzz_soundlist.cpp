@@ -3,8 +3,8 @@
 // folder it may name. Whatever it says, every sound it adds has a sample, it
 // adds no more sounds than it has sections, and one undo gives the archive
 // back as it was; redo brings the import back.
-#include "qsounds.h"
-#include "quserprompt.h"
+#include "sounds/qsounds.h"
+#include "core/quserprompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // archive, then undoes and redoes the import. The list's folder holds a small
 // image, a PCX and an ACT file ("a.png", "b.pcx", "p.act") that inputs may
 // name, so that the sharing of loaded images and palettes is reached too.
-#include "qrgbpalette.h"
-#include "qsprites.h"
-#include "quserprompt.h"
-#include "spritecodecs.h"
+#include "imaging/qrgbpalette.h"
+#include "sprites/qsprites.h"
+#include "core/quserprompt.h"
+#include "imaging/spritecodecs.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,7 +3,7 @@
 // surrogates) and the way of reading: token by token, line by line as the text
 // elements do, or mixed with raw reads. The text lies in a buffer of exactly
 // its size without a terminator, so any read past its end is caught.
-#include "qtokenizer.h"
+#include "text/qtokenizer.h"
 
 #include <QString>
 

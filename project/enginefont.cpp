@@ -1,10 +1,10 @@
 #include "enginefont.h"
 
-#include "qdefinitions.h"
-#include "qsprites.h"
-#include "qtokenizer.h"
-#include "quserprompt.h"
-#include "spritecodecs.h"
+#include "enginetext/qdefinitions.h"
+#include "sprites/qsprites.h"
+#include "text/qtokenizer.h"
+#include "core/quserprompt.h"
+#include "imaging/spritecodecs.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

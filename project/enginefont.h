@@ -1,7 +1,7 @@
 #ifndef ENGINEFONT_H
 #define ENGINEFONT_H
 
-#include "qrgba.h"
+#include "imaging/qrgba.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

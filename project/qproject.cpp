@@ -1,20 +1,20 @@
 #include "qproject.h"
 
-#include "fileutils.h"
-#include "qanimations.h"
-#include "qcommands.h"
-#include "qdefinitions.h"
-#include "qfileparam.h"
-#include "qmessages.h"
-#include "qmugenmodel.h"
-#include "qrgbpalette.h"
-#include "qsounds.h"
-#include "qsprites.h"
-#include "qsyntaxhierarchy.h"
-#include "qsyntaxprocessor.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextcodeclist.h"
-#include "resolvefilecase.h"
+#include "core/fileutils.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "text/qfileparam.h"
+#include "core/qmessages.h"
+#include "core/qmugenmodel.h"
+#include "imaging/qrgbpalette.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "text/qsyntaxhierarchy.h"
+#include "text/qsyntaxprocessor.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "core/qtextcodeclist.h"
+#include "core/resolvefilecase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -91,6 +91,22 @@ QProject::QProject(uint cacheType, bool cacheCompression)
     // Connected before anybody else can be: the receivers of the kind change
     // find the animations already on their new text.
     connect(definitions, &QDefinitions::typeChanged, this, &QProject::updateAnimationSource);
+    connect(definitions, &QDefinitions::versionSettled, this, &QProject::applyEngineVersion);
+}
+
+void QProject::applyEngineVersion(quint32 version)
+{
+    auto hand = [version](QSyntaxTextEditor *text) {
+        if (QSyntaxProcessor *processor = text ? text->processor() : nullptr)
+            processor->setFlags(version);
+    };
+    // The AIR text carries the animations only in a character; the other
+    // kinds build them on the DEF text, and a font has none.
+    if (type() == Character)
+        hand(airText);
+    hand(commands);
+    for (QSyntaxTextEditor *state : std::as_const(states))
+        hand(state);
 }
 
 QProject::~QProject()
@@ -138,7 +154,6 @@ QProjectType QProject::type() const
 
 void QProject::setType(QProjectType kind)
 {
-    // The DEF model tells the project of every kind it takes.
     if (definitions->kind() != kind)
         definitions->setKind(kind);
 }

@@ -1,8 +1,9 @@
 #ifndef QPROJECT_H
 #define QPROJECT_H
 
-#include "qmessagelist.h"
-#include "qprojecttypes.h"
+#include "core/qmessagelist.h"
+#include "core/qprojectfileowner.h"
+#include "core/qprojecttypes.h"
 
 #include <QList>
 #include <QMap>
@@ -36,7 +37,7 @@ struct QProjectWriteFailure
 //
 // The parts are made by the constructor and live as long as the project; they
 // are loaded, edited and cleared in place, never replaced.
-class QProject : public QObject
+class QProject : public QObject, public QProjectFileOwner
 {
     Q_OBJECT
 public:
@@ -67,6 +68,11 @@ public:
     QProjectType type() const;
     // Writes the DEF model's kind without telling anybody.
     void setType(QProjectType kind);
+
+    // QProjectFileOwner
+    QMessageList *projectMessages() override { return &messages; }
+    QProjectType projectKind() const override { return type(); }
+    QProject *project() override { return this; }
     bool isEmpty() const;
     // Asks every part in turn whether its changes may go; false at the first
     // refusal.
@@ -131,6 +137,8 @@ signals:
 
 private:
     void updateAnimationSource();
+    // Hands the DEF's engine version to the processors of the other texts.
+    void applyEngineVersion(quint32 version);
     void renumberStates(int from);
     bool report(uint step, uint total);
     void fail(QProjectFileType fileType, const QString &path, int stateIndex = -1);

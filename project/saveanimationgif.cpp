@@ -1,17 +1,17 @@
 #include "saveanimationgif.h"
 
 #include "qproject.h"
-#include "qanimation.h"
-#include "qanimationframe.h"
-#include "qanimations.h"
-#include "qgifwriter.h"
-#include "qinterframeelement.h"
-#include "qoctreequantizer.h"
-#include "qrgbpalette.h"
-#include "qspriteimagerecord.h"
-#include "qsprite.h"
-#include "qspritepalette.h"
-#include "qsprites.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "imaging/qgifwriter.h"
+#include "enginetext/qinterframeelement.h"
+#include "imaging/qoctreequantizer.h"
+#include "imaging/qrgbpalette.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprite.h"
+#include "sprites/qspritepalette.h"
+#include "sprites/qsprites.h"
 
 #include <QDataStream>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "qtextcodeclist.h"
+#include "core/qtextcodeclist.h"
 #include "testpaths.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "qrgba.h"
-#include "qrgbpalette.h"
+#include "imaging/qrgba.h"
+#include "imaging/qrgbpalette.h"
 
 #include <QSignalSpy>
 #include <QTest>

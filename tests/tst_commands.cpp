@@ -1,14 +1,16 @@
-#include "qcommandparam.h"
-#include "qcommands.h"
-#include "qdefinitions.h"
-#include "qnamecomment.h"
-#include "qparamgroup.h"
+#include "qmodelstartup.h"
+#include "enginetext/qcommandparam.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "text/qnamecomment.h"
+#include "text/qparamgroup.h"
 #include "qproject.h"
-#include "qsyntaxformats.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
+#include "text/qsyntaxformats.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtextelementreg.h"
 #include "testpaths.h"
 
+#include <memory>
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -98,21 +100,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_formats = new QSyntaxFormats;
-        QTextCodecList::init();
-        registerDefinitionElements();
-        registerCommandElements();
-        registerCommonElements();
-        createSyntaxProperties(m_dir.path());
+        m_model = std::make_unique<QModelStartup>(m_dir.path());
     }
 
     void cleanupTestCase()
     {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        releaseCommandElementPool();
-        releaseTextElementPools();
-        delete m_formats;
+        m_model.reset();
     }
 
     void notation_data()
@@ -703,7 +696,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QSyntaxFormats *m_formats = nullptr;
+    std::unique_ptr<QModelStartup> m_model;
 };
 
 QTEST_MAIN(TestCommands)

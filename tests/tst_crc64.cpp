@@ -1,4 +1,4 @@
-#include "crc64.h"
+#include "core/crc64.h"
 
 #include <QtTest>
 

@@ -1,15 +1,18 @@
-#include "qdefinitions.h"
+#include "qmodelstartup.h"
+#include "enginetext/qdefinitions.h"
 
-#include "qparamgroup.h"
+#include "text/qparamgroup.h"
+#include "enginetext/qcommands.h"
 #include "qproject.h"
-#include "qstringparam.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxprocessor.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
-#include "resolvefilecase.h"
+#include "text/qstringparam.h"
+#include "text/qsyntaxformats.h"
+#include "text/qsyntaxprocessor.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtextelementreg.h"
+#include "core/resolvefilecase.h"
 #include "testpaths.h"
 
+#include <memory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -54,7 +57,7 @@ class TestDefinitions : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QSyntaxFormats *m_formats = nullptr;
+    std::unique_ptr<QModelStartup> m_model;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -62,19 +65,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_formats = new QSyntaxFormats;
-        QTextCodecList::init();
         qRegisterMetaType<QProject *>();
-        registerDefinitionElements();
-        registerCommonElements();
-        createSyntaxProperties(m_dir.path());
+        m_model = std::make_unique<QModelStartup>(m_dir.path());
     }
 
     void cleanupTestCase()
     {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        delete m_formats;
+        m_model.reset();
     }
 
     void fresh()
@@ -96,7 +93,7 @@ private slots:
     {
         REQUIRE_CORPUS();
         QProject project;
-        QDefinitions def(&project);
+        QDefinitions &def = *project.definitions;
         QSignalSpy named(&def, &QDefinitions::nameChanged);
         QSignalSpy versioned(&def, &QDefinitions::versionChanged);
         QSignalSpy typed(&def, &QDefinitions::typeChanged);
@@ -201,7 +198,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QProjectType, kind);
         QProject project;
-        QDefinitions def(&project);
+        QDefinitions &def = *project.definitions;
         QSignalSpy typed(&def, &QDefinitions::typeChanged);
         QVERIFY(writeAll(path("kind.def"), text.toUtf8()));
         QVERIFY(def.load(path("kind.def"), 0, false));
@@ -319,7 +316,7 @@ private slots:
     void infoFollowsEdits()
     {
         QProject project;
-        QDefinitions def(&project);
+        QDefinitions &def = *project.definitions;
         QSignalSpy named(&def, &QDefinitions::nameChanged);
         QSignalSpy versioned(&def, &QDefinitions::versionChanged);
         setText(def, "[Info]\nname = \"A\"\nmugenversion = 1.0\nlocalcoord = 640, 480\n[Files]\n");
@@ -412,15 +409,14 @@ private slots:
     void versionHandedToProjectTexts()
     {
         QProject project;
-        QDefinitions def(&project);
-        QSyntaxTextEditor air(&project, FileAIR, true, 0x01010000, true);
-        QSyntaxTextEditor cmd(&project, FileCMD, true, 0x01010000, true);
-        QSyntaxTextEditor states(&project, FileST, false, 0x01010000, true);
+        QDefinitions &def = *project.definitions;
+        QSyntaxTextEditor *states = project.addState(QStringLiteral("states"));
         QSyntaxTextEditor alone(nullptr, FileST, false, 0x01010000, true);
+        const QList<QSyntaxTextEditor *> texts = {&def, project.airText, project.commands, states};
 
         setText(def, "[Info]\nmugenversion = 1.0\n");
         def.verTimeOut();
-        for (QSyntaxTextEditor *text : {static_cast<QSyntaxTextEditor *>(&def), &air, &cmd, &states})
+        for (QSyntaxTextEditor *text : texts)
             QCOMPARE(text->processor()->flags(), 0x01000000u);
         QCOMPARE(alone.processor()->flags(), 0x01010000u);
 
@@ -429,9 +425,9 @@ private slots:
         QCOMPARE(def.kind(), Font);
         def.verTimeOut();
         QCOMPARE(def.processor()->flags(), 0x01010000u);
-        QCOMPARE(cmd.processor()->flags(), 0x01010000u);
-        QCOMPARE(states.processor()->flags(), 0x01010000u);
-        QCOMPARE(air.processor()->flags(), 0x01000000u);
+        QCOMPARE(project.commands->processor()->flags(), 0x01010000u);
+        QCOMPARE(states->processor()->flags(), 0x01010000u);
+        QCOMPARE(project.airText->processor()->flags(), 0x01000000u);
     }
 
     void singletonIndex()

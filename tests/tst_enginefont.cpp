@@ -1,15 +1,17 @@
+#include "qmodelstartup.h"
 #include "enginefont.h"
 
-#include "qdefinitions.h"
+#include "enginetext/qdefinitions.h"
 #include "qproject.h"
-#include "qsprites.h"
-#include "qsyntaxformats.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
+#include "sprites/qsprites.h"
+#include "text/qsyntaxformats.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtextelementreg.h"
 #include "scriptedprompt.h"
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 #include "testpaths.h"
 
+#include <memory>
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,7 +97,7 @@ class TestEngineFont : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QSyntaxFormats *m_formats = nullptr;
+    std::unique_ptr<QModelStartup> m_model;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -103,18 +105,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_formats = new QSyntaxFormats;
-        QTextCodecList::init();
         qRegisterMetaType<QProject *>();
-        registerDefinitionElements();
-        createSyntaxProperties(m_dir.path());
+        m_model = std::make_unique<QModelStartup>(m_dir.path());
     }
 
     void cleanupTestCase()
     {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        delete m_formats;
+        m_model.reset();
     }
 
     void corpusFonts_data()

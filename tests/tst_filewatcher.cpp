@@ -1,14 +1,16 @@
+#include "qmodelstartup.h"
 #include "testpaths.h"
-#include "qfilewatchermanager.h"
+#include "text/qfilewatchermanager.h"
 
-#include "qmugenmodel.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextcodeclist.h"
-#include "qparamgroup.h"
-#include "qtextelementreg.h"
+#include "core/qmugenmodel.h"
+#include "text/qsyntaxformats.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "core/qtextcodeclist.h"
+#include "text/qparamgroup.h"
+#include "text/qtextelementreg.h"
 #include "scriptedprompt.h"
 
+#include <memory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,7 +32,7 @@ class TestFileWatcher : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QSyntaxFormats *m_formats = nullptr;
+    std::unique_ptr<QModelStartup> m_model;
     QString m_file;
 
     void setEnabled(bool on) { setting(QStringLiteral("enable_file_watcher")) = on; }
@@ -39,17 +41,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_formats = new QSyntaxFormats;
-        QTextCodecList::init();
-        registerCommonElements();
-        createSyntaxProperties(m_dir.path());
+        m_model = std::make_unique<QModelStartup>(m_dir.path());
     }
 
     void cleanupTestCase()
     {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        delete m_formats;
+        m_model.reset();
     }
 
     void init()

@@ -1,8 +1,8 @@
 #include "testpaths.h"
 #include "animationfixture.h"
 #include "gifdecoder.h"
-#include "qgifwriter.h"
-#include "qsprites.h"
+#include "imaging/qgifwriter.h"
+#include "sprites/qsprites.h"
 #include "saveanimationgif.h"
 #include "scriptedprompt.h"
 

@@ -1,4 +1,4 @@
-#include "qimageutils.h"
+#include "imaging/qimageutils.h"
 
 #include <QRandomGenerator>
 #include <QTest>

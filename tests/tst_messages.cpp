@@ -1,7 +1,7 @@
-#include "qmessagelist.h"
-#include "qmessages.h"
+#include "core/qmessagelist.h"
+#include "core/qmessages.h"
 #include "qproject.h"
-#include "qprojectfile.h"
+#include "core/qprojectfile.h"
 #include "quietproject.h"
 #include "scriptedprompt.h"
 

@@ -1,4 +1,4 @@
-#include "objectpool.h"
+#include "core/objectpool.h"
 
 #include <QtTest>
 

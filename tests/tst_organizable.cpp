@@ -1,5 +1,5 @@
-#include "qorganizableobject.h"
-#include "qsubitem.h"
+#include "core/qorganizableobject.h"
+#include "core/qsubitem.h"
 
 #include <QAbstractItemModelTester>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "testpaths.h"
 
-#include "qrgbpalette.h"
-#include "spritecodecs.h"
+#include "imaging/qrgbpalette.h"
+#include "imaging/spritecodecs.h"
 
 #include <QDir>
 #include <QFile>

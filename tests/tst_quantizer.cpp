@@ -1,5 +1,5 @@
-#include "qimageutils.h"
-#include "qoctreequantizer.h"
+#include "imaging/qimageutils.h"
+#include "imaging/qoctreequantizer.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "testpaths.h"
-#include "qmugenmodel.h"
+#include "core/qmugenmodel.h"
 #include "scriptedprompt.h"
 
 #include <QAbstractItemModelTester>

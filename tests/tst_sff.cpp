@@ -1,14 +1,16 @@
 // Reading and writing SFF archives: corpus round trips, hand-made files for
 // the format rules, malformed files, cancelled progress and the version choice.
-#include "qsffformat.h"
-#include "qsffreader.h"
-#include "qspriteimagerecord.h"
-#include "qsprites.h"
-#include "qstreamcache.h"
+#include "qmodelstartup.h"
+#include "sprites/qsffformat.h"
+#include "sprites/qsffreader.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
+#include "imaging/qstreamcache.h"
 #include "scriptedprompt.h"
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 #include "testpaths.h"
 
+#include <memory>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -283,12 +285,13 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<QModelStartup> m_model;
 };
 
 void TestSff::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QStreamCache::registerFilters();
+    m_model = std::make_unique<QModelStartup>(QString());
 }
 
 void TestSff::corpusRoundTrip_data()

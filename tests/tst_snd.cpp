@@ -1,4 +1,4 @@
-#include "qsounds.h"
+#include "sounds/qsounds.h"
 #include "testpaths.h"
 #include "wavbuilder.h"
 

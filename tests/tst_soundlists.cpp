@@ -1,5 +1,5 @@
-#include "qsoundplayer.h"
-#include "qsounds.h"
+#include "sounds/qsoundplayer.h"
+#include "sounds/qsounds.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
 #include "wavbuilder.h"

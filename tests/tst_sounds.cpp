@@ -1,6 +1,6 @@
 #include "qproject.h"
 #include "quietproject.h"
-#include "qsounds.h"
+#include "sounds/qsounds.h"
 #include "scriptedprompt.h"
 #include "wavbuilder.h"
 

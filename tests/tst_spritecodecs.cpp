@@ -1,4 +1,4 @@
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 #include "testpaths.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "qproject.h"
 #include "quietproject.h"
-#include "qsprites.h"
+#include "sprites/qsprites.h"
 #include "spritetestutils.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,13 @@
 // Image operations of the sprite model: setting an image under the share and
 // palette modes, cropping, splitting, pasting and the checks before a save.
-#include "qrgbpalette.h"
-#include "qspriteimagerecord.h"
-#include "qsprites.h"
-#include "qstreamcache.h"
+#include "qmodelstartup.h"
+#include "imaging/qrgbpalette.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
+#include "imaging/qstreamcache.h"
 #include "scriptedprompt.h"
 
+#include <memory>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
@@ -81,9 +83,11 @@ QSpritePalette *addPalette(QSprites &sprites, uint group, uint index, int shift)
 class TestSpriteImage : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<QModelStartup> m_model;
 
 private slots:
-    void initTestCase() { QStreamCache::registerFilters(); }
+    void initTestCase() { m_model = std::make_unique<QModelStartup>(QString()); }
+    void cleanupTestCase() { m_model.reset(); }
     void notIndexedWarning_data();
     void notIndexedWarning();
     void ownPaletteReused();

@@ -1,9 +1,9 @@
 #include "testpaths.h"
-#include "qrgbpalette.h"
-#include "qspriteimagerecord.h"
-#include "qsprites.h"
+#include "imaging/qrgbpalette.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
 #include "scriptedprompt.h"
-#include "spritecodecs.h"
+#include "imaging/spritecodecs.h"
 #include "spritetestutils.h"
 
 #include <QDir>

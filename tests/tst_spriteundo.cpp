@@ -1,5 +1,5 @@
-#include "qrgbpalette.h"
-#include "qsprites.h"
+#include "imaging/qrgbpalette.h"
+#include "sprites/qsprites.h"
 #include "scriptedprompt.h"
 #include "spritetestutils.h"
 

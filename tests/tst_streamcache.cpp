@@ -1,8 +1,8 @@
 #include "testpaths.h"
-#include "crc64.h"
-#include "spritecodecs.h"
-#include "qspriteimagerecord.h"
-#include "qstreamcache.h"
+#include "core/crc64.h"
+#include "imaging/spritecodecs.h"
+#include "imaging/qspriteimagerecord.h"
+#include "imaging/qstreamcache.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "qengineversion.h"
-#include "qnullsyntaxhierarchy.h"
-#include "qnullsyntaxprocessor.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxprocessor.h"
-#include "qtextdoclayout.h"
-#include "qtexteditorblockdata.h"
+#include "core/qengineversion.h"
+#include "text/qnullsyntaxhierarchy.h"
+#include "text/qnullsyntaxprocessor.h"
+#include "text/qsyntaxformats.h"
+#include "text/qsyntaxprocessor.h"
+#include "text/qtextdoclayout.h"
+#include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractTextDocumentLayout>

@@ -1,20 +1,22 @@
-#include "qsyntaxtexteditor.h"
+#include "qmodelstartup.h"
+#include "enginetext/qsyntaxtexteditor.h"
 
-#include "qfilewatchermanager.h"
-#include "qmessages.h"
-#include "qmugensyntaxproperties.h"
+#include "text/qfilewatchermanager.h"
+#include "core/qmessages.h"
+#include "text/qmugensyntaxproperties.h"
 #include "qproject.h"
 #include "quietproject.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxhierarchy.h"
-#include "qsyntaxprocessor.h"
-#include "qtextcodeclist.h"
-#include "qtexteditorblockdata.h"
-#include "qparamgroup.h"
-#include "qtextelementreg.h"
+#include "text/qsyntaxformats.h"
+#include "text/qsyntaxhierarchy.h"
+#include "text/qsyntaxprocessor.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtexteditorblockdata.h"
+#include "text/qparamgroup.h"
+#include "text/qtextelementreg.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
+#include <memory>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,7 +43,7 @@ class TestSyntaxTextEditor : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QSyntaxFormats *m_formats = nullptr;
+    std::unique_ptr<QModelStartup> m_model;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -49,18 +51,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_formats = new QSyntaxFormats;
-        QTextCodecList::init();
-        registerCommonElements();
         // No table files here: a missing table is no error.
-        createSyntaxProperties(m_dir.path());
+        m_model = std::make_unique<QModelStartup>(m_dir.path());
     }
 
     void cleanupTestCase()
     {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        delete m_formats;
+        m_model.reset();
     }
 
     void newTextFile()

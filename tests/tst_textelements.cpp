@@ -1,6 +1,6 @@
 #include "elementfixture.h"
 
-#include "qtokenizer.h"
+#include "text/qtokenizer.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "qtokenizer.h"
+#include "text/qtokenizer.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "fileutils.h"
-#include "qxmlparser.h"
+#include "core/fileutils.h"
+#include "core/qxmlparser.h"
 #include "scriptedprompt.h"
 
 #include <QBuffer>

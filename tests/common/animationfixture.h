@@ -5,15 +5,15 @@
 // holds, for the tests of the animation model, the AIR lines and the
 // animation operations.
 
-#include "qanimation.h"
-#include "qanimationframe.h"
-#include "qanimations.h"
-#include "qcollisionbox.h"
-#include "qcollisionboxes.h"
-#include "qinterframeelement.h"
-#include "qparamgroup.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextelementreg.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcollisionbox.h"
+#include "enginetext/qcollisionboxes.h"
+#include "enginetext/qinterframeelement.h"
+#include "text/qparamgroup.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "text/qtextelementreg.h"
 
 #include <QSet>
 #include <QStringList>

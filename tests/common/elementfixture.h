@@ -4,17 +4,17 @@
 // A small vocabulary and a document that runs the structural pass, for the
 // tests of the text-element framework and the parameter groups.
 
-#include "qelementtexteditor.h"
-#include "qfileparam.h"
-#include "qintnparam.h"
-#include "qnamecomment.h"
-#include "qparamgroup.h"
-#include "qsingletonparamgroup.h"
-#include "qstringparam.h"
-#include "qtextelementreg.h"
-#include "qtexteditorblockdata.h"
-#include "qunknowngroup.h"
-#include "qversionparam.h"
+#include "text/qelementtexteditor.h"
+#include "text/qfileparam.h"
+#include "text/qintnparam.h"
+#include "text/qnamecomment.h"
+#include "text/qparamgroup.h"
+#include "text/qsingletonparamgroup.h"
+#include "text/qstringparam.h"
+#include "text/qtextelementreg.h"
+#include "text/qtexteditorblockdata.h"
+#include "text/qunknowngroup.h"
+#include "text/qversionparam.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,51 +1,23 @@
 #ifndef PROJECTVOCABULARY_H
 #define PROJECTVOCABULARY_H
 
-#include "qanimations.h"
-#include "qcommands.h"
-#include "qdefinitions.h"
-#include "qparamgroup.h"
-#include "qsyntaxformats.h"
-#include "qsyntaxtexteditor.h"
-#include "qtextcodeclist.h"
-#include "qtextelementreg.h"
+#include "qmodelstartup.h"
 
 #include <QTemporaryDir>
 
-#include <memory>
-
-// What the program sets up at start before any project exists: the text
-// formats, the code pages, the vocabularies of the DEF, AIR and CMD files in
-// their order, and empty language tables. Lives for one test case.
+// The model's start-up for one test case, with empty language tables (read
+// from an empty folder), so that texts are checked by nothing.
 class ProjectVocabulary
 {
 public:
     ProjectVocabulary()
-        : m_formats(std::make_unique<QSyntaxFormats>())
+        : m_model(m_tables.path())
     {
-        QTextCodecList::init();
-        registerDefinitionElements();
-        registerAnimationElements();
-        registerCommandElements();
-        registerCommonElements();
-        createSyntaxProperties(m_tables.path());
     }
-
-    ~ProjectVocabulary()
-    {
-        deleteSyntaxProperties();
-        clearElementRegistry();
-        releaseCommandElementPool();
-        releaseAnimationElementPools();
-        releaseTextElementPools();
-    }
-
-    ProjectVocabulary(const ProjectVocabulary &) = delete;
-    ProjectVocabulary &operator=(const ProjectVocabulary &) = delete;
 
 private:
     QTemporaryDir m_tables;
-    std::unique_ptr<QSyntaxFormats> m_formats;
+    QModelStartup m_model;
 };
 
 #endif // PROJECTVOCABULARY_H

@@ -2,7 +2,7 @@
 #define QUIETPROJECT_H
 
 #include "qproject.h"
-#include "qsprites.h"
+#include "sprites/qsprites.h"
 
 // For tests that build parts of their own beside a project's: an empty
 // character archive reports its missing required sprites, an empty stage

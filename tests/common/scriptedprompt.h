@@ -1,7 +1,7 @@
 #ifndef SCRIPTEDPROMPT_H
 #define SCRIPTEDPROMPT_H
 
-#include "quserprompt.h"
+#include "core/quserprompt.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #ifndef SPRITETESTUTILS_H
 #define SPRITETESTUTILS_H
 
-#include "qspriteimagerecord.h"
-#include "qsprites.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
 
 #include <QCryptographicHash>
 #include <QImage>

@@ -1,0 +1,32 @@
+#include "core/fileutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool removeFilesRecursively(const QString &path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::DirsFirst | QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        // A link to a folder is not descended into: its target may lie
+        // anywhere and is not ours to delete.
+        const bool removed = entry.isDir() && !entry.isSymLink()
+            ? removeFilesRecursively(entry.absoluteFilePath())
+            : QFile::remove(entry.absoluteFilePath());
+        if (!removed)
+            return false;
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+void makeFilePath(const QString &filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+}

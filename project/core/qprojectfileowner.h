@@ -1,0 +1,25 @@
+#ifndef QPROJECTFILEOWNER_H
+#define QPROJECTFILEOWNER_H
+
+#include "core/qprojecttypes.h"
+
+class QMessageList;
+class QProject;
+
+// What a part needs of the project it belongs to, so that the parts need not
+// know the project itself: the combined list their messages join and the
+// project's kind. QProject implements it.
+class QProjectFileOwner
+{
+public:
+    // The combined message list of the project; never null.
+    virtual QMessageList *projectMessages() = 0;
+    virtual QProjectType projectKind() const = 0;
+    // The project as the shell and the editors know it.
+    virtual QProject *project() = 0;
+
+protected:
+    ~QProjectFileOwner() = default;
+};
+
+#endif // QPROJECTFILEOWNER_H

@@ -1,0 +1,87 @@
+#ifndef QDEFINITIONS_H
+#define QDEFINITIONS_H
+
+#include "enginetext/qsyntaxtexteditor.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// The file names a DEF gives, relative to `folder` as far as the DEF writes
+// them so, with "/" as separator and each name in the case its file has on
+// disk where that file exists.
+struct DefFileNames
+{
+    QStringList stateFiles;
+    QString paletteFiles[12];
+    QString folder;
+    QString spriteFile;
+    QString animationFile;
+    QString soundFile;
+    QString commandFile;
+
+    void clear();
+};
+
+// The DEF file of a project: the text a project is opened from, and what it
+// says about the project: its kind, engine version, name, local coordinate
+// space, folder and the names of the other files.
+class QDefinitions : public QSyntaxTextEditor
+{
+    Q_OBJECT
+public:
+    explicit QDefinitions(QProjectFileOwner *project);
+    ~QDefinitions() override;
+
+    bool load(const QString &path, uint codePage, bool keepNames) override;
+    // A save under a new name (not a copy) moves the project's folder with it.
+    bool save(const QString &path, bool asUtf8, bool asCopy) override;
+    using QSyntaxTextEditor::save;
+    void clear() override;
+
+    QProjectType kind() const { return m_kind; }
+    // Notifies nobody.
+    void setKind(QProjectType kind);
+    QString name() const { return m_name; }
+    // Changes neither the text nor anything else.
+    void setName(const QString &name) { m_name = name; }
+    // Major version in bits 24 to 31, minor in bits 16 to 23; 0 when none.
+    quint32 version() const { return m_version; }
+    QPoint localCoord() const { return m_localCoord; }
+    // The absolute folder of the loaded DEF, without a trailing "/".
+    QString baseDirectory() const { return m_baseDirectory; }
+
+    void getFiles(DefFileNames &names) const;
+
+signals:
+    void typeChanged(QProject *project);
+    void versionChanged(QProject *project);
+    void nameChanged(QProject *project, QString name);
+    // The version has been handed to this text's own processor; the project
+    // hands it on to its other texts.
+    void versionSettled(quint32 version);
+
+public slots:
+    // Hands the engine version to this text's syntax processor, then tells
+    // through versionSettled.
+    void verTimeOut();
+
+protected:
+    void elementsChanged(QList<QTextElementChange> &changes) override;
+    void updateType() override;
+
+private:
+    QProjectType m_kind = Character;
+    QString m_name;
+    quint32 m_version = 0;
+    QPoint m_localCoord;
+    QString m_baseDirectory;
+    QTimer m_versionTimer;
+};
+
+// Registers the recognisers of the DEF vocabulary; run once at program start,
+// before the AIR and CMD vocabularies.
+void registerDefinitionElements();
+
+#endif // QDEFINITIONS_H

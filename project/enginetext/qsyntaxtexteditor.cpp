@@ -1,0 +1,512 @@
+#include "enginetext/qsyntaxtexteditor.h"
+
+#include "enginetext/createsyntaxprocessor.h"
+#include "text/qfilewatchermanager.h"
+#include "text/qluasyntaxproperties.h"
+#include "text/qmugensyntaxproperties.h"
+#include "text/qparamgroup.h"
+#include "text/qsyntaxformats.h"
+#include "text/qsyntaxhierarchy.h"
+#include "text/qsyntaxprocessor.h"
+#include "core/qtextcodeclist.h"
+#include "text/qtexteditorblockdata.h"
+#include "core/quserprompt.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextDocument>
+
+namespace {
+QMugenSyntaxProperties *mugenTable = nullptr;
+QLuaSyntaxProperties *luaTable = nullptr;
+
+const int outlineDelay = 1000; // ms after the last change
+
+QList<QSyntaxTextEditor *> &liveTexts()
+{
+    static QList<QSyntaxTextEditor *> texts;
+    return texts;
+}
+
+int utf8CodePage()
+{
+    return QTextCodecList::indexOf("UTF-8");
+}
+
+QTextCodec *codecOf(int codePage)
+{
+    if (codePage <= 0 || codePage >= QTextCodecList::count())
+        return QTextCodec::codecForLocale();
+    QTextCodec *codec = QTextCodec::codecForName(QTextCodecList::name(codePage).toLatin1());
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QSyntaxTextEditorData::QSyntaxTextEditorData(QTextDocument *document, QSyntaxTextEditor *owner,
+                                             int codePage)
+    : QObject(document)
+    , m_owner(owner)
+    , m_codePage(codePage)
+{
+}
+
+QSyntaxTextEditorData *QSyntaxTextEditorData::of(const QTextDocument *document)
+{
+    return document ? document->findChild<QSyntaxTextEditorData *>(QString(), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+QSyntaxTextEditor::QSyntaxTextEditor(QProjectFileOwner *project, QProjectFileType type, bool elementTracking,
+                                     uint processorFlags, bool outlineEnabled)
+    : QElementTextEditor(elementTracking)
+    , QProjectFile(project, type)
+    , m_outlineEnabled(outlineEnabled)
+{
+    QTextDocument *doc = document;
+    m_data = new QSyntaxTextEditorData(doc, this, utf8CodePage());
+    doc->setDefaultFont(QSyntaxFormats::instance()->font());
+    connect(doc, &QTextDocument::contentsChanged, this, &QSyntaxTextEditor::docChanged);
+    m_cursor = QTextCursor(doc);
+
+    setProcessor(1);
+    m_processor->setFlags(processorFlags);
+
+    m_outlineTimer.setSingleShot(true);
+    m_outlineTimer.setInterval(outlineDelay);
+    connect(&m_outlineTimer, &QTimer::timeout, this, &QSyntaxTextEditor::updateHierarchy);
+
+    enableElements(true, UnknownGroup, QTextElementSubType::None);
+    liveTexts().append(this);
+}
+
+QSyntaxTextEditor::~QSyntaxTextEditor()
+{
+    // The document outlives this part of the object; its last signals must not reach it.
+    disconnect(document, nullptr, this, nullptr);
+    liveTexts().removeOne(this);
+    m_outlineTimer.stop();
+    if (QFileWatcherManager *watcher = QFileWatcherManager::instance())
+        watcher->removeObject(this);
+    trimTextElementPools();
+    deleteProcessor();
+}
+
+void QSyntaxTextEditor::deleteProcessor()
+{
+    // A highlighter going away wipes its formats off the lines, which the
+    // document reports as a change of every line; the text did not change.
+    ++suppressCount;
+    delete m_processor;
+    m_processor = nullptr;
+    --suppressCount;
+}
+
+QString QSyntaxTextEditor::fileName() const
+{
+    return document->metaInformation(QTextDocument::DocumentUrl);
+}
+
+void QSyntaxTextEditor::reload(const QString &path)
+{
+    load(path, uint(codePage()), true);
+}
+
+QString QSyntaxTextEditor::title() const
+{
+    return document->metaInformation(QTextDocument::DocumentTitle);
+}
+
+void QSyntaxTextEditor::setTitle(const QString &title)
+{
+    document->setMetaInformation(QTextDocument::DocumentTitle, title);
+}
+
+void QSyntaxTextEditor::setFileName(const QString &path)
+{
+    document->setMetaInformation(QTextDocument::DocumentUrl, path);
+}
+
+QString QSyntaxTextEditor::text() const
+{
+    // The raw text keeps what the plain-text export would change (no-break
+    // spaces among them); only the block separators become line feeds.
+    QString text = document->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+int QSyntaxTextEditor::codePage() const
+{
+    return m_data->codePage();
+}
+
+void QSyntaxTextEditor::setCodePage(int codePage)
+{
+    m_data->setCodePage(codePage);
+}
+
+QString QSyntaxTextEditor::codePageName() const
+{
+    return QTextCodecList::name(codePage());
+}
+
+int QSyntaxTextEditor::detectLanguage(const QString &text)
+{
+    static const QRegularExpression engine(QStringLiteral("^\\s*[;\\[]"));
+    static const QRegularExpression lua(QStringLiteral("\\bfunction\\b"));
+    if (engine.match(text).hasMatch())
+        return 1;
+    if (lua.match(text).hasMatch())
+        return 2;
+    return 0;
+}
+
+void QSyntaxTextEditor::setProcessor(int language)
+{
+    if (m_processor && m_processor->language() == language)
+        return;
+    deleteProcessor();
+    m_processor = createSyntaxProcessor(language, document);
+    if (QSyntaxHierarchy *outline = m_processor->hierarchy())
+        connect(outline, &QSyntaxHierarchy::updated, this, &QSyntaxTextEditor::hierarchyUpdated);
+}
+
+bool QSyntaxTextEditor::sectionExists(const QString &section) const
+{
+    QSyntaxHierarchy *outline = m_processor ? m_processor->hierarchy() : nullptr;
+    return outline && outline->sectionExists(section);
+}
+
+QString QSyntaxTextEditor::findValue(const QString &section, const QString &key) const
+{
+    QSyntaxHierarchy *outline = m_processor ? m_processor->hierarchy() : nullptr;
+    return outline ? outline->findValue(section, key) : QString();
+}
+
+bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
+{
+    QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    file.close();
+
+    int used = m_data->codePage();
+    const QString decoded = QTextCodecList::decode(bytes, codePage, &used);
+    m_data->setCodePage(used);
+
+    setProcessor(detectLanguage(decoded));
+
+    const QString oldTitle = title();
+    const QString oldPath = fileName();
+    document->setPlainText(decoded);
+
+    if (keepNames) {
+        setTitle(oldTitle);
+        setFileName(oldPath);
+    } else {
+        setTitle(info.fileName());
+        setFileName(oldPath);
+        QFileWatcherManager *watcher = QFileWatcherManager::instance();
+        if (watcher)
+            watcher->removeObject(this);
+        setFileName(info.absoluteFilePath());
+        if (watcher)
+            watcher->addObject(this);
+    }
+
+    document->setModified(false);
+    updateHierarchy();
+    return true;
+}
+
+bool QSyntaxTextEditor::decodesBack(const QByteArray &bytes, const QString &text, int codePage) const
+{
+    if (codePage == utf8CodePage())
+        return true;
+    return codecOf(codePage)->toUnicode(bytes) == text;
+}
+
+bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    QString content = text();
+    content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    int page = asUtf8 ? utf8CodePage() : codePage();
+    QByteArray bytes = QTextCodecList::encode(content, page);
+    bool adoptUtf8 = false;
+    if (!decodesBack(bytes, content, page)) {
+        // The code page lacks some of the characters: writing on would turn
+        // them into replacement characters on disk.
+        const QUserPrompt::Button answer = QUserPrompt::instance()->question(
+            tr("Save as UTF-8"),
+            tr("You want to save the file as UTF-8? This ensures that all characters are saved in the "
+               "same form in which they are viewed in the program. Otherwise, the source encoding "
+               "detected when the file was opened will be used."),
+            QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No);
+        if (answer != QUserPrompt::Yes) {
+            file.cancelWriting();
+            return false;
+        }
+        page = utf8CodePage();
+        bytes = QTextCodecList::encode(content, page);
+        adoptUtf8 = true;
+    }
+
+    // The toolkit's commit does not notice a buffered write that failed (a
+    // full disk, a size limit), so flush and look before the file is replaced.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+
+    // Only a save over the watched file itself comes back as a change
+    // notification; a flag left set by a save elsewhere would swallow the
+    // next real change made by another program.
+    const QString watched = fileName();
+    const bool overWatched = !watched.isEmpty()
+        && QFileInfo(watched).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    const bool wasOwnSave = ownSave;
+    if (overWatched)
+        ownSave = true;
+    if (!file.commit()) {
+        ownSave = wasOwnSave;
+        return false;
+    }
+
+    if (!asCopy) {
+        document->setModified(false);
+        if (adoptUtf8)
+            m_data->setCodePage(page);
+        setTitle(QFileInfo(path).fileName());
+        if (path != watched) {
+            // Watch the file under the name it now has.
+            QFileWatcherManager *watcher = QFileWatcherManager::instance();
+            if (watcher)
+                watcher->removeObject(this);
+            setFileName(path);
+            if (watcher)
+                watcher->addObject(this);
+        }
+    }
+    return true;
+}
+
+bool QSyntaxTextEditor::save()
+{
+    const QString path = fileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    return save(path, false, false);
+}
+
+void QSyntaxTextEditor::clear()
+{
+    if (QFileWatcherManager *watcher = QFileWatcherManager::instance())
+        watcher->removeObject(this);
+    document->clear();
+    document->setModified(false);
+    setTitle(QString());
+    setFileName(QString());
+    m_data->setCodePage(utf8CodePage());
+    updateHierarchy();
+}
+
+void QSyntaxTextEditor::docChanged()
+{
+    m_outlineTimer.start(outlineDelay);
+}
+
+void QSyntaxTextEditor::updateHierarchy()
+{
+    m_outlineTimer.stop();
+    if (m_outlineEnabled && m_processor) {
+        if (QSyntaxHierarchy *outline = m_processor->hierarchy())
+            outline->rebuild(text());
+    }
+    updateType();
+    emit hierarchyUpdated();
+    check();
+}
+
+void QSyntaxTextEditor::updateType()
+{
+}
+
+QString QSyntaxTextEditor::discardMessage()
+{
+    return QString();
+}
+
+bool QSyntaxTextEditor::canSave(uint version)
+{
+    Q_UNUSED(version)
+    return true;
+}
+
+bool QSyntaxTextEditor::confirmDiscard()
+{
+    if (!document->isModified())
+        return true;
+    const QString message = discardMessage();
+    if (message.isEmpty())
+        return true;
+    return QUserPrompt::instance()->question(tr("Discard changes"), message,
+                                             QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
+        == QUserPrompt::Yes;
+}
+
+bool QSyntaxTextEditor::isModified() const
+{
+    return document->isModified();
+}
+
+bool QSyntaxTextEditor::isEmpty() const
+{
+    return document->isEmpty();
+}
+
+void QSyntaxTextEditor::check()
+{
+    messages.clear();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData());
+        if (!data)
+            continue;
+        for (const QSyntaxDiagnostic &diagnostic : std::as_const(data->diagnostics)) {
+            messages.add(diagnostic.kind == QSyntaxDiagnostic::Error ? QMessage::Error : QMessage::Warning,
+                         diagnostic.message, diagnostic.start, block.blockNumber());
+        }
+    }
+}
+
+QTextElement *QSyntaxTextEditor::singletonGroup(QTextElementSubType subType) const
+{
+    return m_singletons.value(subType, nullptr);
+}
+
+void QSyntaxTextEditor::elementsChanged(QList<QTextElementChange> &changes)
+{
+    linkParameterGroups(changes);
+
+    // The entry of a kind is the first valid group of that kind in document
+    // order; any change to groups of the kind finds it again from the top.
+    QList<QTextElementSubType> touched;
+    for (const QTextElementChange &change : std::as_const(changes)) {
+        if (change.element->type() == SingletonGroup && change.kind != QTextElementChangeKind::Updated) {
+            const QTextElementSubType kind = change.element->subType();
+            if (!touched.contains(kind))
+                touched.append(kind);
+        }
+    }
+    for (QTextElementSubType kind : std::as_const(touched)) {
+        QTextElement *first = nullptr;
+        for (QTextElement *e = firstElement; e; e = e->next) {
+            if (e->valid && e->type() == SingletonGroup && e->subType() == kind) {
+                first = e;
+                break;
+            }
+        }
+        if (first)
+            m_singletons.insert(kind, first);
+        else
+            m_singletons.remove(kind);
+    }
+
+    QElementTextEditor::elementsChanged(changes);
+}
+
+// Script cursor ------------------------------------------------------------
+
+bool QSyntaxTextEditor::atLineStart() const { return m_cursor.atBlockStart(); }
+bool QSyntaxTextEditor::atLineEnd() const { return m_cursor.atBlockEnd(); }
+bool QSyntaxTextEditor::atStart() const { return m_cursor.atStart(); }
+bool QSyntaxTextEditor::atEnd() const { return m_cursor.atEnd(); }
+int QSyntaxTextEditor::lineNumber() const { return m_cursor.blockNumber(); }
+int QSyntaxTextEditor::columnNumber() const { return m_cursor.positionInBlock(); }
+int QSyntaxTextEditor::position() const { return m_cursor.position(); }
+
+void QSyntaxTextEditor::setPosition(int position)
+{
+    m_cursor.setPosition(position);
+}
+
+bool QSyntaxTextEditor::movePosition(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode,
+                                     int count)
+{
+    return m_cursor.movePosition(operation, mode, count);
+}
+
+void QSyntaxTextEditor::select(QTextCursor::SelectionType selection)
+{
+    m_cursor.select(selection);
+}
+
+QString QSyntaxTextEditor::selectedText() const
+{
+    QString selected = m_cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+void QSyntaxTextEditor::clearSelection()
+{
+    m_cursor.clearSelection();
+}
+
+void QSyntaxTextEditor::removeSelectedText()
+{
+    m_cursor.removeSelectedText();
+}
+
+void QSyntaxTextEditor::insertText(const QString &text)
+{
+    m_cursor.insertText(text);
+}
+
+// Language tables ------------------------------------------------------------
+
+void createSyntaxProperties(const QString &folder)
+{
+    deleteSyntaxProperties();
+    mugenTable = new QMugenSyntaxProperties;
+    luaTable = new QLuaSyntaxProperties;
+    // No folder, no tables: never a file of the file system's root.
+    if (folder.isEmpty())
+        return;
+    mugenTable->load(folder + QStringLiteral("/syntax_mugen.xml"));
+    luaTable->load(folder + QStringLiteral("/syntax_lua.xml"));
+}
+
+void deleteSyntaxProperties()
+{
+    delete mugenTable;
+    mugenTable = nullptr;
+    delete luaTable;
+    luaTable = nullptr;
+}
+
+QMugenSyntaxProperties *mugenSyntaxProperties()
+{
+    return mugenTable;
+}
+
+QLuaSyntaxProperties *luaSyntaxProperties()
+{
+    return luaTable;
+}

@@ -1,0 +1,160 @@
+#ifndef QSYNTAXTEXTEDITOR_H
+#define QSYNTAXTEXTEDITOR_H
+
+#include "text/qelementtexteditor.h"
+#include "core/qprojectfile.h"
+
+#include <QMap>
+#include <QObject>
+#include <QTextCursor>
+#include <QTimer>
+
+class QLuaSyntaxProperties;
+class QMugenSyntaxProperties;
+class QProject;
+class QSyntaxProcessor;
+class QSyntaxTextEditor;
+class QTextDocument;
+class QTextElement;
+
+// What code holding only the document needs of its text file: the file
+// itself and the code page the file is read and written in. A child of the
+// document, so the document owns it.
+class QSyntaxTextEditorData : public QObject
+{
+    Q_OBJECT
+public:
+    QSyntaxTextEditorData(QTextDocument *document, QSyntaxTextEditor *owner, int codePage);
+
+    QSyntaxTextEditor *owner() const { return m_owner; }
+    int codePage() const { return m_codePage; }
+    // The next save writes this code page.
+    void setCodePage(int codePage) { m_codePage = codePage; }
+
+    // The record of a document; null for a document that is no project text.
+    static QSyntaxTextEditorData *of(const QTextDocument *document);
+
+private:
+    QSyntaxTextEditor *m_owner;
+    int m_codePage;
+};
+
+// One engine text file of a project (DEF, AIR, CMD, CNS, ST): the document
+// with its line elements, its path, title and code page, the syntax processor
+// of its language, its outline and its messages.
+class QSyntaxTextEditor : public QElementTextEditor, public QProjectFile
+{
+    Q_OBJECT
+public:
+    // Where the editor that last showed the file had its cursor and scroll bar.
+    struct ViewState {
+        int line = 0;
+        int column = 0;
+        int scroll = 0;
+    };
+
+    // `processorFlags` is the engine version value the engine-language checks follow.
+    QSyntaxTextEditor(QProjectFileOwner *project, QProjectFileType type, bool elementTracking,
+                      uint processorFlags, bool outlineEnabled);
+    ~QSyntaxTextEditor() override;
+
+    QString fileName() const override;
+    void reload(const QString &path) override;
+
+    virtual bool load(const QString &path, uint codePage, bool keepNames);
+    virtual void clear();
+
+    // Writes the text with Windows line ends in the file's code page, or in
+    // UTF-8 when asked. A text the code page cannot hold asks "Save as UTF-8"
+    // first (Yes also makes UTF-8 the file's code page); No writes nothing.
+    // A copy leaves path, title and modified state alone. False when the file
+    // was not written; the file on disk is then as it was.
+    virtual bool save(const QString &path, bool asUtf8, bool asCopy);
+    // Saves to the file's own path; false when that file does not exist.
+    bool save();
+
+    QString title() const;
+    void setTitle(const QString &title);
+    QString text() const;
+
+    int codePage() const;
+    void setCodePage(int codePage);
+    QString codePageName() const;
+
+    QSyntaxProcessor *processor() const { return m_processor; }
+    bool sectionExists(const QString &section) const;
+    QString findValue(const QString &section, const QString &key) const;
+
+    // The first singleton group of a kind in the document; null when none.
+    QTextElement *singletonGroup(QTextElementSubType subType) const;
+
+    // 1 engine language, 2 Lua, 0 plain text.
+    static int detectLanguage(const QString &text);
+
+    // QProjectFile
+    bool canSave(uint version) override;
+    bool confirmDiscard() override;
+    bool isModified() const override;
+    bool isEmpty() const override;
+    void check() override;
+
+    // Links parameters and naming comments to their groups and keeps the
+    // singleton index before the changes are passed on.
+    void elementsChanged(QList<QTextElementChange> &changes) override;
+
+    // Operations on the script cursor.
+    bool atLineStart() const;
+    bool atLineEnd() const;
+    bool atStart() const;
+    bool atEnd() const;
+    int lineNumber() const;
+    int columnNumber() const;
+    int position() const;
+    void setPosition(int position);
+    bool movePosition(QTextCursor::MoveOperation operation,
+                      QTextCursor::MoveMode mode = QTextCursor::MoveAnchor, int count = 1);
+    void select(QTextCursor::SelectionType selection);
+    QString selectedText() const;
+    void clearSelection();
+    void removeSelectedText();
+    void insertText(const QString &text);
+
+    ViewState viewState;
+
+signals:
+    void hierarchyUpdated();
+
+public slots:
+    void updateHierarchy();
+    void docChanged();
+
+protected:
+    // Run after each outline refresh.
+    virtual void updateType();
+    // The question asked before changes are dropped; empty asks nothing.
+    virtual QString discardMessage();
+
+    void setProcessor(int language);
+
+private:
+    void setFileName(const QString &path);
+    void deleteProcessor();
+    // Whether bytes written in that code page read back as the text.
+    bool decodesBack(const QByteArray &bytes, const QString &text, int codePage) const;
+
+    QSyntaxProcessor *m_processor = nullptr;
+    QMap<QTextElementSubType, QTextElement *> m_singletons;
+    QSyntaxTextEditorData *m_data = nullptr;
+    QTextCursor m_cursor;
+    QTimer m_outlineTimer;
+    bool m_outlineEnabled;
+};
+
+// The program-wide language tables the syntax processors read, from the
+// files in folder; an empty folder gives empty tables.
+void createSyntaxProperties(const QString &folder);
+void deleteSyntaxProperties();
+QMugenSyntaxProperties *mugenSyntaxProperties();
+QLuaSyntaxProperties *luaSyntaxProperties();
+
+#endif // QSYNTAXTEXTEDITOR_H

@@ -1,8 +1,0 @@
-#include "qfilewatchobject.h"
-
-QFileWatchObject::QFileWatchObject(QObject *parent)
-    : QObject(parent)
-{
-}
-
-QFileWatchObject::~QFileWatchObject() = default;

@@ -1,0 +1,55 @@
+#include "qmodelstartup.h"
+
+#include "core/qtextcodeclist.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "imaging/qstreamcache.h"
+#include "text/qparamgroup.h"
+#include "text/qsyntaxformats.h"
+#include "text/qtextelementreg.h"
+
+namespace {
+QModelStartup *current = nullptr;
+}
+
+QModelStartup::QModelStartup(const QString &dataFolder)
+    : m_dataFolder(dataFolder)
+{
+    if (current) {
+        qWarning("The model is set up already; a second set-up is ignored.");
+        return;
+    }
+    current = this;
+    m_active = true;
+
+    QTextCodecList::init();
+    m_formats = std::make_unique<QSyntaxFormats>();
+    QStreamCache::registerFilters();
+    // The registry tries the recognisers in this order; the DEF's come first.
+    registerDefinitionElements();
+    registerAnimationElements();
+    registerCommandElements();
+    registerCommonElements();
+    createSyntaxProperties(dataFolder);
+}
+
+QModelStartup::~QModelStartup()
+{
+    if (!m_active)
+        return;
+    deleteSyntaxProperties();
+    clearElementRegistry();
+    releaseCommandElementPool();
+    releaseAnimationElementPools();
+    releaseTextElementPools();
+    QStreamCache::shutdown();
+    m_formats.reset();
+    current = nullptr;
+}
+
+QModelStartup *QModelStartup::instance()
+{
+    return current;
+}

@@ -1,8 +1,0 @@
-#include "qorganizableobject.h"
-
-QOrganizableObject::QOrganizableObject(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
-
-QOrganizableObject::~QOrganizableObject() = default;

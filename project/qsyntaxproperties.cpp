@@ -1,3 +1,0 @@
-#include "qsyntaxproperties.h"
-
-QSyntaxProperties::~QSyntaxProperties() = default;

@@ -1,5 +1,0 @@
-#include "qtexteditorblockdata.h"
-
-QTextEditorBlockData::QTextEditorBlockData() = default;
-
-QTextEditorBlockData::~QTextEditorBlockData() = default;

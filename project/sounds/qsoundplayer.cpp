@@ -1,0 +1,198 @@
+#include "sounds/qsoundplayer.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Wave format tags.
+const quint16 TagPcm = 1;
+const quint16 TagFloat = 3;
+const quint16 TagExtensible = 0xFFFE;
+
+// What a sound card can be asked for; beyond this a header is not believed.
+const quint16 MaxChannels = 32;
+const quint32 MaxSampleRate = 768000;
+
+quint32 u32At(const char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+quint16 u16At(const char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+// 24-bit samples widened to the top of 32-bit ones, which every output takes.
+QByteArray widen24(const char *data, qsizetype size)
+{
+    const qsizetype samples = size / 3;
+    QByteArray out(samples * 4, Qt::Uninitialized);
+    char *to = out.data();
+    for (qsizetype i = 0; i < samples; ++i, data += 3, to += 4) {
+        to[0] = 0;
+        to[1] = data[0];
+        to[2] = data[1];
+        to[3] = data[2];
+    }
+    return out;
+}
+
+} // namespace
+
+QSoundPlayer::QSoundPlayer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QSoundPlayer::~QSoundPlayer()
+{
+    stop();
+}
+
+bool QSoundPlayer::decodeWav(const QByteArray &wav, QAudioFormat &format, QByteArray &frames)
+{
+    const qsizetype size = wav.size();
+    const char *bytes = wav.constData();
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+
+    quint16 tag = 0, channels = 0, bits = 0;
+    quint32 rate = 0;
+    bool haveFormat = false;
+    qsizetype dataStart = -1, dataSize = 0;
+    // Chunks follow one another, each padded to an even length. Sizes are
+    // claims: a chunk never reaches past the end of the bytes that exist.
+    qint64 at = 12;
+    while (at + 8 <= size && (!haveFormat || dataStart < 0)) {
+        const char *id = bytes + at;
+        const qint64 length = u32At(bytes + at + 4);
+        const qint64 body = at + 8;
+        const qint64 available = qMin(length, size - body);
+        if (!haveFormat && std::memcmp(id, "fmt ", 4) == 0 && available >= 16) {
+            tag = u16At(bytes + body);
+            channels = u16At(bytes + body + 2);
+            rate = u32At(bytes + body + 4);
+            bits = u16At(bytes + body + 14);
+            // The extensible format names the real one in the first two
+            // bytes of its sub-format GUID.
+            if (tag == TagExtensible && available >= 26)
+                tag = u16At(bytes + body + 24);
+            haveFormat = true;
+        } else if (dataStart < 0 && std::memcmp(id, "data", 4) == 0) {
+            dataStart = qsizetype(body);
+            dataSize = qsizetype(available);
+        }
+        at = body + length + (length & 1);
+    }
+    if (!haveFormat || dataStart < 0 || channels == 0 || channels > MaxChannels || rate == 0
+        || rate > MaxSampleRate)
+        return false;
+
+    QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
+    int bytesPerSample = 0;
+    if (tag == TagPcm && bits >= 1 && bits <= 32) {
+        // Samples narrower than their container lie in its top bits.
+        bytesPerSample = (bits + 7) / 8;
+        sampleFormat = bytesPerSample == 1 ? QAudioFormat::UInt8
+            : bytesPerSample == 2          ? QAudioFormat::Int16
+                                           : QAudioFormat::Int32;
+    } else if (tag == TagFloat && bits == 32) {
+        bytesPerSample = 4;
+        sampleFormat = QAudioFormat::Float;
+    } else {
+        return false;
+    }
+
+    const qsizetype frameSize = qsizetype(bytesPerSample) * channels;
+    const qsizetype usable = dataSize - dataSize % frameSize;
+    if (bytesPerSample == 3)
+        frames = widen24(bytes + dataStart, usable);
+    else
+        frames = QByteArray(bytes + dataStart, usable);
+
+    format.setSampleFormat(sampleFormat);
+    format.setChannelCount(channels);
+    format.setSampleRate(int(rate));
+    return true;
+}
+
+bool QSoundPlayer::play(const QByteArray &wav, bool loop)
+{
+    stop();
+    QAudioFormat format;
+    QByteArray frames;
+    if (!decodeWav(wav, format, frames) || frames.isEmpty())
+        return false;
+
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (outputs.isEmpty())
+        return false;
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        device = outputs.first();
+    if (!device.isFormatSupported(format))
+        return false;
+
+    m_buffer.setData(frames);
+    if (!m_buffer.open(QIODevice::ReadOnly))
+        return false;
+    m_loop = loop;
+    m_sink = new QAudioSink(device, format, this);
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) { onStateChanged(int(state)); });
+    m_sink->start(&m_buffer);
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void QSoundPlayer::stop()
+{
+    if (m_sink) {
+        QAudioSink *sink = m_sink;
+        m_sink = nullptr;
+        sink->disconnect(this);
+        sink->stop();
+        // It may be stopped from inside one of its own signals.
+        sink->deleteLater();
+    }
+    m_buffer.close();
+    m_buffer.setData(QByteArray());
+}
+
+bool QSoundPlayer::isPlaying() const
+{
+    return m_sink && m_sink->state() != QAudio::StoppedState;
+}
+
+void QSoundPlayer::onStateChanged(int state)
+{
+    // Idle with bytes left is an underrun, which the sink recovers from.
+    if (state != QAudio::IdleState || !m_buffer.atEnd())
+        return;
+    // The sink is not restarted or released from inside its own signal.
+    QMetaObject::invokeMethod(this, &QSoundPlayer::atEnd, Qt::QueuedConnection);
+}
+
+void QSoundPlayer::atEnd()
+{
+    if (!m_sink || m_sink->state() != QAudio::IdleState || !m_buffer.atEnd())
+        return;
+    if (!m_loop) {
+        stop();
+        return;
+    }
+    m_sink->stop();
+    m_buffer.seek(0);
+    m_sink->start(&m_buffer);
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState)
+        stop();
+}

@@ -1,0 +1,359 @@
+#include "sprites/qsffwriter.h"
+
+#include "core/qprojecttypes.h"
+#include "sprites/qsffformat.h"
+#include "imaging/qspriteimagerecord.h"
+#include "sprites/qsprites.h"
+#include "imaging/qstreamcache.h"
+#include "core/quserprompt.h"
+#include "imaging/spritecodecs.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+QByteArray newHeader(quint32 version, int creditOffset)
+{
+    QByteArray header(Sff::HeaderSize, '\0');
+    std::memcpy(header.data(), Sff::Signature, Sff::SignatureSize);
+    Sff::writeU32(header.data() + Sff::SignatureSize, version);
+    std::memcpy(header.data() + creditOffset, Sff::Credit, sizeof(Sff::Credit));
+    return header;
+}
+
+QString versionText(quint32 version)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((version >> 24) & 0xFF)
+        .arg((version >> 16) & 0xFF)
+        .arg((version >> 8) & 0xFF)
+        .arg(version & 0xFF);
+}
+
+// Bytes per pixel of a format in the archive's sizes: an RGB32 pixel counts 3.
+int archiveBytesPerPixel(quint32 format)
+{
+    return imageFormatToDepth(QImage::Format(format)) / 8;
+}
+
+// The archive's 32-bit offsets cannot reach past 4 GiB.
+constexpr quint64 MaxFileSize = 0xFFFFFFFFull;
+
+} // namespace
+
+QSffWriter::QSffWriter(QSprites *sprites) : m_sprites(sprites) {}
+
+bool QSffWriter::savingError(const QString &text)
+{
+    m_error = text;
+    QUserPrompt::instance()->critical(tr("Sprite saving error"), text);
+    return false;
+}
+
+bool QSffWriter::progress(uint step)
+{
+    bool goOn = true;
+    emit m_sprites->progress(step, 0, goOn);
+    return goOn;
+}
+
+bool QSffWriter::write(QIODevice *device, bool asCopy)
+{
+    m_error.clear();
+    const quint32 version = m_sprites->version();
+    if (!Sff::isKnownVersion(version))
+        return savingError(tr("SFF version '%1' can't be written.").arg(versionText(version)));
+    if (!QStreamCache::filter(QStreamCache::PcxFilter))
+        QStreamCache::registerFilters();
+
+    bool goOn = true;
+    emit m_sprites->progress(0, m_sprites->count() + m_sprites->paletteCount(), goOn);
+    if (!goOn)
+        return false;
+    return version == Sff::Version101 ? write101(device) : write2(device, asCopy);
+}
+
+bool QSffWriter::write101(QIODevice *device)
+{
+    const QList<QSprite *> &sprites = m_sprites->sprites();
+    QByteArray header = newHeader(Sff::Version101, Sff::CreditOffset101);
+    char *h = header.data();
+    Sff::writeU32(h + 16, m_sprites->groupCount());
+    Sff::writeU32(h + 20, quint32(sprites.size()));
+    Sff::writeU32(h + 24, Sff::HeaderSize);
+    Sff::writeU32(h + 28, Sff::SubheaderSize);
+    if (device->write(header) != header.size())
+        return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
+
+    quint64 position = Sff::HeaderSize;
+    uint counter = m_sprites->paletteCount();
+    for (int i = 0; i < sprites.size(); ++i) {
+        const QSprite *sprite = sprites.at(i);
+        const QSpriteImageRecord *record = sprite->imageRecord();
+        QSpritePalette *palette = sprite->palette();
+
+        // A link must also keep the palette: the file has no palette of its own for it.
+        int link = -1;
+        if (record) {
+            for (int j = 0; j < i; ++j) {
+                if (sprites.at(j)->imageRecord() == record && sprites.at(j)->palette() == palette) {
+                    link = j;
+                    break;
+                }
+            }
+        }
+        const bool samePalette = i == 0 ? palette == nullptr : palette == sprites.at(i - 1)->palette();
+
+        QByteArray pcx;
+        qint64 length = 0;
+        if (link < 0 && record) {
+            const QImage image = sprite->image(Default);
+            if (!image.isNull()) {
+                QBuffer buffer(&pcx);
+                if (!buffer.open(QIODevice::WriteOnly)) {
+                    return savingError(tr("An error occurred when saving the sprite %1.\nCan't create a buffer for "
+                                          "the image data.")
+                                           .arg(i));
+                }
+                if (!encodePcx(image, &buffer))
+                    return savingError(
+                        tr("An error occurred when saving the sprite %1.\nCan't create the PCX file.").arg(i));
+            }
+            // With the previous sprite's palette the colours are left out;
+            // the 0x0C byte before them stays.
+            length = qMax<qint64>(0, pcx.size() - (samePalette ? Sff::PcxPaletteBytes : 0));
+        }
+
+        const quint64 next = position + Sff::SubheaderSize + quint64(length);
+        if (next > MaxFileSize)
+            return savingError(tr("An error occurred when saving the sprite %1.\nThe file would be too large.").arg(i));
+        QByteArray sub(Sff::SubheaderSize, '\0');
+        char *p = sub.data();
+        Sff::writeU32(p, quint32(next));
+        Sff::writeU32(p + 4, quint32(length));
+        Sff::writeU16(p + 8, quint16(qint16(sprite->offsetX())));
+        Sff::writeU16(p + 10, quint16(qint16(sprite->offsetY())));
+        Sff::writeU16(p + 12, quint16(sprite->itemGroup()));
+        Sff::writeU16(p + 14, quint16(sprite->itemIndex()));
+        Sff::writeU16(p + 16, quint16(link < 0 ? 0 : link));
+        p[18] = samePalette ? 1 : 0;
+        if (device->write(sub) != sub.size() || device->write(pcx.constData(), length) != length)
+            return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
+        position = next;
+
+        if (!progress(++counter))
+            return false;
+    }
+    return true;
+}
+
+bool QSffWriter::write2(QIODevice *device, bool asCopy)
+{
+    const quint32 version = m_sprites->version();
+    const QList<QSpritePalette *> &palettes = m_sprites->palettes();
+    const QList<QSprite *> &sprites = m_sprites->sprites();
+    QStreamCache *store = m_sprites->store();
+    uint step = 0;
+
+    QByteArray ldata;
+    QByteArray tdata;
+    QByteArray paletteNodes(qsizetype(palettes.size()) * Sff::PaletteNodeSize, '\0');
+    for (int i = 0; i < palettes.size(); ++i) {
+        const QSpritePalette *palette = palettes.at(i);
+        int link = -1;
+        if (palette->colorRecord()) {
+            for (int j = 0; j < i; ++j) {
+                if (palettes.at(j)->colorRecord() == palette->colorRecord()) {
+                    link = j;
+                    break;
+                }
+            }
+        }
+        const int count = palette->colorCount();
+        char *p = paletteNodes.data() + qsizetype(i) * Sff::PaletteNodeSize;
+        Sff::writeU16(p, quint16(palette->itemGroup()));
+        Sff::writeU16(p + 2, quint16(palette->itemIndex()));
+        Sff::writeU16(p + 4, quint16(count));
+        Sff::writeU16(p + 6, quint16(link < 0 ? 0 : link));
+        Sff::writeU32(p + 8, quint32(ldata.size()));
+        Sff::writeU32(p + 12, link < 0 ? quint32(count * 4) : 0);
+        if (link < 0) {
+            QByteArray colours(qsizetype(count) * 4, '\0');
+            if (const QRGBPal *data = palette->colorData())
+                std::memcpy(colours.data(), data->data(), size_t(colours.size()));
+            ldata.append(colours);
+        }
+        if (!progress(++step))
+            return false;
+    }
+
+    QByteArray spriteNodes(qsizetype(sprites.size()) * Sff::SpriteNodeSize, '\0');
+    for (int j = 0; j < sprites.size(); ++j) {
+        const QSprite *sprite = sprites.at(j);
+        QSpriteImageRecord *record = sprite->imageRecord();
+        const QSpritePalette *palette = sprite->palette();
+        const QImageInfo info = record ? record->info : QImageInfo();
+        const bool indexed = info.format == quint32(QImage::Format_Indexed8);
+        const bool colours32 = palette && palette->colorCount() == 32;
+
+        int link = -1;
+        if (record) {
+            for (int k = 0; k < j; ++k) {
+                if (sprites.at(k)->imageRecord() == record) {
+                    link = k;
+                    break;
+                }
+            }
+        }
+
+        quint8 format;
+        if (link >= 0 || !record)
+            format = Sff::FormatNone;
+        else if (info.format == quint32(QImage::Format_ARGB32))
+            format = Sff::FormatPng32;
+        else if (info.format == quint32(QImage::Format_RGB32))
+            format = Sff::FormatPng24;
+        else if (colours32)
+            format = Sff::FormatLz5;
+        else if (version == Sff::Version200)
+            format = Sff::FormatRle8;
+        else
+            format = Sff::FormatPng8;
+        // Depth 5 marks an indexed sprite of 32 colours; a true-colour
+        // sprite keeps its own depth whatever its palette.
+        const quint8 depth = indexed && colours32 ? 5 : quint8(imageFormatToDepth(QImage::Format(info.format)));
+
+        const bool toTdata = sprite->flags() & Sff::DecompressOnLoad;
+        QByteArray &block = toTdata ? tdata : ldata;
+        const quint32 offset = quint32(block.size());
+        quint32 length = 0;
+
+        if (format != Sff::FormatNone) {
+            const int filter = Sff::filterForFormat(format);
+            QByteArray bytes = store->storedData(record->entry);
+            if (bytes.isEmpty()) {
+                format = Sff::FormatNone;
+            } else if (store->filterId(record->entry) != filter) {
+                const QImage image = record->toImage();
+                bytes.clear();
+                if (!image.isNull()) {
+                    if (format == Sff::FormatRle8)
+                        bytes = encodeRle8(image);
+                    else if (format == Sff::FormatLz5)
+                        bytes = encodeLz5(image, true);
+                    else
+                        bytes = encodePng(image);
+                }
+                if (bytes.isEmpty())
+                    return savingError(
+                        tr("An error occurred when saving the sprite %1.\nCan't compress the image.").arg(j));
+                // The pixels stay the same, so does their checksum.
+                if (!asCopy)
+                    store->set(record->entry, bytes, filter, record->param(), record->entry->crc);
+            }
+            if (format != Sff::FormatNone) {
+                const quint64 rawSize =
+                    quint64(info.width) * info.height * quint64(archiveBytesPerPixel(info.format));
+                QByteArray size(4, '\0');
+                Sff::writeU32(size.data(), quint32(qMin<quint64>(rawSize, MaxFileSize)));
+                block.append(size);
+                block.append(bytes);
+                length = quint32(bytes.size() + 4);
+                if (quint64(ldata.size()) + quint64(tdata.size()) > MaxFileSize)
+                    return savingError(
+                        tr("An error occurred when saving the sprite %1.\nThe file would be too large.").arg(j));
+            }
+        }
+
+        char *p = spriteNodes.data() + qsizetype(j) * Sff::SpriteNodeSize;
+        Sff::writeU16(p, quint16(sprite->itemGroup()));
+        Sff::writeU16(p + 2, quint16(sprite->itemIndex()));
+        Sff::writeU16(p + 4, info.width);
+        Sff::writeU16(p + 6, info.height);
+        Sff::writeU16(p + 8, quint16(qint16(sprite->offsetX())));
+        Sff::writeU16(p + 10, quint16(qint16(sprite->offsetY())));
+        Sff::writeU16(p + 12, quint16(link < 0 ? 0 : link));
+        p[14] = char(format);
+        p[15] = char(depth);
+        Sff::writeU32(p + 16, offset);
+        Sff::writeU32(p + 20, length);
+        const int paletteIndex = m_sprites->paletteIndexOf(palette);
+        Sff::writeU16(p + 24, quint16(paletteIndex < 0 ? 0 : paletteIndex));
+        Sff::writeU16(p + 26, sprite->flags());
+
+        if (!progress(++step))
+            return false;
+    }
+
+    const quint64 spriteNodeOffset = Sff::HeaderSize + quint64(paletteNodes.size());
+    const quint64 ldataOffset = spriteNodeOffset + quint64(spriteNodes.size());
+    const quint64 tdataOffset = ldataOffset + quint64(ldata.size());
+    if (tdataOffset + quint64(tdata.size()) > MaxFileSize)
+        return savingError(tr("The file would be too large."));
+
+    QByteArray header = newHeader(version, Sff::CreditOffset2);
+    char *h = header.data();
+    Sff::writeU32(h + 24, version);
+    Sff::writeU32(h + 36, quint32(spriteNodeOffset));
+    Sff::writeU32(h + 40, quint32(sprites.size()));
+    Sff::writeU32(h + 44, Sff::HeaderSize);
+    Sff::writeU32(h + 48, quint32(palettes.size()));
+    Sff::writeU32(h + 52, quint32(ldataOffset));
+    Sff::writeU32(h + 56, quint32(ldata.size()));
+    Sff::writeU32(h + 60, quint32(tdataOffset));
+    Sff::writeU32(h + 64, quint32(tdata.size()));
+
+    for (const QByteArray *part : {&header, &paletteNodes, &spriteNodes, &ldata, &tdata}) {
+        if (device->write(*part) != part->size())
+            return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
+    }
+    return true;
+}
+
+bool QSprites::toFile(const QString &path, uint version, bool asCopy)
+{
+    const quint32 target = version != 0 ? version : m_version;
+    if (!Sff::isKnownVersion(target)) {
+        QUserPrompt::instance()->critical(tr("Sprite saving error"),
+                                          tr("SFF version '%1' can't be written.").arg(versionText(target)));
+        return false;
+    }
+    setVersion(target);
+    if (!saveCheck(projectKind() == Character))
+        return false;
+
+    // The file on disk is replaced only once the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QUserPrompt::instance()->critical(
+            tr("Sprite saving error"),
+            tr("Can't open the file %1 for writing:\n%2").arg(QFileInfo(path).fileName(), file.errorString()));
+        return false;
+    }
+    QSffWriter writer(this);
+    if (!writer.write(&file, asCopy)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        QUserPrompt::instance()->critical(
+            tr("Sprite saving error"),
+            tr("Can't write the file %1:\n%2").arg(QFileInfo(path).fileName(), file.errorString()));
+        return false;
+    }
+
+    if (!asCopy) {
+        setFileName(path);
+        setModified(false);
+    }
+    if (!isMacroOpen()) {
+        emit changed();
+        check();
+    }
+    return true;
+}

@@ -1,0 +1,247 @@
+#ifndef QSPRITES_H
+#define QSPRITES_H
+
+#include "core/qorganizableobject.h"
+#include "sprites/qpaletteobject.h"
+#include "core/qprojectfile.h"
+#include "sprites/qremapmodel.h"
+#include "imaging/qrgba.h"
+#include "sprites/qsprite.h"
+#include "sprites/qspritepalette.h"
+#include "sprites/qspritetypes.h"
+#include "imaging/qstreamcache.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+#include <QUndoStack>
+#include <QVector>
+
+class QProject;
+
+// The sprite archive of a project: the in-memory form of its SFF file. It
+// holds the sprites and the palettes in archive order, the sprites' encoded
+// images in a data store, a remap table and an undo stack on which every edit
+// is recorded. It is the list model of its sprites and holds the list model of
+// its palettes.
+//
+// Edits are applied first and recorded after (the first redo of a command
+// does nothing). While undoSuspend is above 0, edits record nothing: undo
+// commands applying themselves, readers, and steps of compound operations
+// raise it. Every edit notifies: it sets the modified flag and, unless a macro
+// opened by beginMacro() is open, emits changed() and runs check().
+class QSprites : public QOrganizableObject, public QProjectFile
+{
+    Q_OBJECT
+    Q_PROPERTY(uint currentIndex READ currentIndex WRITE setCurrentIndex)
+
+public:
+    enum Version : uint {
+        Version101 = 0x01000100,
+        Version200 = 0x02000000,
+        Version201 = 0x02000100
+    };
+
+    // The data store is built from the project's cache type and compression
+    // under the name "mugenspr"; level is its zlib level (-1 default).
+    QSprites(QProjectFileOwner *project, uint cacheType, bool cacheCompression, int level = -1);
+    ~QSprites() override;
+
+    // The undo-suspension counter; raise and lower it in pairs (SuspendUndo).
+    uint undoSuspend = 0;
+
+    // Sprite list model.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    uint count() const { return uint(m_sprites.size()); }
+    // Null for a position not below the count.
+    QSprite *at(uint position) const;
+    // The first position at or after from holding that group and index; -1
+    // when none or when from is outside the list.
+    int find(int from, uint group, uint index) const;
+    int indexOf(const QSprite *sprite) const { return m_sprites.indexOf(const_cast<QSprite *>(sprite)); }
+    const QList<QSprite *> &sprites() const { return m_sprites; }
+
+    uint paletteCount() const { return uint(m_palettes.size()); }
+    QSpritePalette *paletteAt(uint position) const;
+    int findPalette(int from, uint group, uint index) const;
+    // The first of the first n palettes whose 256 colours equal colours; null
+    // when none. n is limited to the palette count.
+    QSpritePalette *findPaletteByColors(const QRGBPal &colours, uint n) const;
+    int paletteIndexOf(const QSpritePalette *palette) const
+    {
+        return palette ? m_palettes.indexOf(const_cast<QSpritePalette *>(palette)) : -1;
+    }
+    const QList<QSpritePalette *> &palettes() const { return m_palettes; }
+
+    QPaletteObject *paletteModel() { return &m_paletteModel; }
+    QRemapModel *remapModel() { return &m_remap; }
+    const QRemapModel *remapModel() const { return &m_remap; }
+    QStreamCache *store() { return &m_store; }
+    QUndoStack *undoStack() { return &m_undo; }
+
+    // The SFF version to write (Version101, Version200 or Version201).
+    uint version() const { return m_version; }
+    void setVersion(uint version) { m_version = version; }
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &path) { m_fileName = path; }
+    void setModified(bool modified) { m_modified = modified; }
+    bool isMacroOpen() const { return m_macroOpen; }
+    // Readers set the flag for their whole run so that nothing notifies.
+    void setMacroOpen(bool open) { m_macroOpen = open; }
+
+    // The position the sprites editor shows; positions past the end are refused.
+    uint currentIndex() const { return m_currentSprite; }
+    void setCurrentIndex(uint position);
+    uint currentPalette() const { return m_currentPalette; }
+    void setCurrentPalette(uint position);
+
+    // Sets the modified flag; unless a macro is open, emits changed() and
+    // runs the check.
+    void notify();
+    // Tells the views that the sprite's row shows new numbers.
+    void spriteChanged(QSprite *sprite);
+
+    // Sprites.
+    QSprite *add();
+    // A position not below the count appends.
+    QSprite *insert(uint position);
+    // The current sprite, with its numbers, axis and flags as text keys, to
+    // the clipboard.
+    void copy();
+    // Removes every sprite, empties the data store and the undo history and
+    // clears the file name and the modified flag; palettes stay.
+    void clear();
+    bool hasIndexedSprite() const;
+    // For an indexed image whose palette holds count colours: every pixel
+    // value at or above count becomes the first index with the same colour
+    // (0 when the value lies outside colours). True when such a value occurred.
+    static bool foldPixelIndexes(QImage &image, uint count, const QVector<QRgb> &colours);
+
+    // Groups. An index range from..to includes both bounds.
+    void removeGroup(uint group, bool wholeGroup, int from, int to);
+    void renameGroup(uint group, uint newGroup, bool wholeGroup, int from, int to);
+    void groupBounds(bool all, uint group, int from, int to, QPoint &maxAxis, QPoint &maxExtent) const;
+    // Distinct sprite groups, each taken as its low 16 bits.
+    uint groupCount() const;
+
+    // Sprite lists. The exports write one PNG per sprite image and one ACT
+    // per palette colour record beside the list, each file once and under a
+    // name of its own, and the list naming them: the engine's sprite-maker
+    // list for the suffix "def", the program's own list for any other. They
+    // report through progress() and stop when it is cancelled. True when the
+    // whole export was written; failed files are reported in one box.
+    bool exportGroup(uint group, const QString &listPath);
+    bool exportAll(const QString &listPath);
+    // Adds the palettes and sprites of the program's own list at position
+    // (negative: after the last sprite) as one undo step. False, with nothing
+    // changed, when the list cannot be read; lines that cannot be used are
+    // skipped and reported in one box.
+    bool importDef(const QString &listPath, int position);
+
+    // Palettes. A negative index takes the next free index of the group.
+    QSpritePalette *addPalette(const QRGBPal &colours, QSpritePaletteShareMode share, uint group, int index);
+    QSpritePalette *addPalette(const QVector<QRgb> &colours, QSpritePaletteShareMode share, int group, int index);
+    // A position not below the palette count appends.
+    QSpritePalette *insertPalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
+                                  uint group, int index);
+    QSpritePalette *insertPalette(uint position, const QVector<QRgb> &colours, QSpritePaletteShareMode share,
+                                  int group, int index);
+    // Sprites using the palette move to the first other palette (or none).
+    void removePalette(uint position);
+    void removeDuplicatePalettes();
+    // Keeps group 1 and every palette a sprite uses.
+    void removeUnusedPalettes();
+    // Removes every palette, leaving sprites without palette; recorded as one
+    // undo step unless recording is suspended.
+    void clearPalettes();
+
+    // The SFF file. fromFile replaces the sprites (and, for version 2, the
+    // palettes) with the file's and leaves the model as it was when the file
+    // is not a valid SFF or the read is cancelled; keepFileName keeps the
+    // model's file name. toFile writes the model in version (0: the model's),
+    // replacing the file only once it is complete; asCopy keeps the file
+    // name, the modified flag and the stored bytes.
+    bool fromFile(const QString &path, bool keepFileName);
+    bool toFile(const QString &path, uint version, bool asCopy);
+
+    // Image operations. cropAll crops every sprite (all), or those of a
+    // group, or of its index range from..to; it reports progress and can be
+    // cancelled. paste inserts the clipboard's image as a new sprite at the
+    // current position; false when the clipboard holds none. saveCheck runs
+    // before a write: it refuses empty sprites and palettes, turns sprites
+    // into 8-bit ones for versions 1.01 and 2.00 and, with reorder, lists the
+    // sprites of a 1.01 file that cannot get the character palette.
+    void cropAll(bool all, uint group, bool wholeGroup, int from, int to);
+    bool paste();
+    bool saveCheck(bool reorder);
+    bool canSave(uint version) override;
+
+    // The project part.
+    bool confirmDiscard() override;
+    bool isModified() const override { return m_modified; }
+    bool isEmpty() const override { return m_sprites.isEmpty() && m_palettes.isEmpty(); }
+    void check() override;
+
+    // Raises undoSuspend for its lifetime.
+    class SuspendUndo
+    {
+    public:
+        explicit SuspendUndo(QSprites *sprites) : m_sprites(sprites) { ++m_sprites->undoSuspend; }
+        ~SuspendUndo() { --m_sprites->undoSuspend; }
+        SuspendUndo(const SuspendUndo &) = delete;
+        SuspendUndo &operator=(const SuspendUndo &) = delete;
+
+    private:
+        QSprites *m_sprites;
+    };
+
+public slots:
+    void beginMacro() override;
+    void endMacro() override;
+    void remove(uint position) override;
+    void move(uint from, uint to) override;
+    void autoOrganize() override;
+    void undo();
+    void redo();
+
+signals:
+    void changed();
+    // (steps done, steps in all, go on); the receiver clears go on to cancel.
+    void progress(uint step, uint total, bool &goOn);
+    // Sprites that should move so that they can receive the character palette.
+    void orderMustBeChanged(QList<uint> positions);
+    // The other holders of an image being replaced; the receiver leaves in
+    // the list those that take the new image.
+    void dataSharing(QList<uint> &positions);
+    // The character palette is missing: the receiver may fill the colours.
+    void charPalette(QRGBPal *colours);
+
+private:
+    friend class QPaletteObject;
+
+    QSpritePalette *makePalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
+                                uint group, int index);
+    void movePalette(uint from, uint to);
+    void deleteAllSprites();
+    void deleteAllPalettes();
+    uint projectKind() const;
+
+    QRemapModel m_remap;
+    QStreamCache m_store;
+    QString m_fileName;
+    uint m_version = Version201;
+    bool m_modified = false;
+    bool m_macroOpen = false;
+    QUndoStack m_undo;
+    uint m_currentSprite = 0;
+    QList<QSprite *> m_sprites;
+    uint m_currentPalette = 0;
+    QPaletteObject m_paletteModel;
+    QList<QSpritePalette *> m_palettes;
+};
+
+#endif // QSPRITES_H

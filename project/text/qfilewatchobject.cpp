@@ -1,0 +1,8 @@
+#include "text/qfilewatchobject.h"
+
+QFileWatchObject::QFileWatchObject(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QFileWatchObject::~QFileWatchObject() = default;

@@ -1,0 +1,3 @@
+#include "text/qsyntaxproperties.h"
+
+QSyntaxProperties::~QSyntaxProperties() = default;

@@ -1,0 +1,5 @@
+#include "text/qtexteditorblockdata.h"
+
+QTextEditorBlockData::QTextEditorBlockData() = default;
+
+QTextEditorBlockData::~QTextEditorBlockData() = default;
