@@ -2,35 +2,25 @@
 // then the data. Whatever decodes must also survive our own encoding.
 #include "imaging/spritecodecs.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include "decoderharness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 5)
+    SizedInput input;
+    if (!input.read(data, size, 1))
         return 0;
-    const quint16 width = quint16(data[0] | data[1] << 8);
-    const quint16 height = quint16(data[2] | data[3] << 8);
     static const int depths[4] = {8, 24, 32, 5};
-    const QImage::Format format = depthToImageFormat(depths[data[4] & 3]);
-    const QByteArray payload(reinterpret_cast<const char *>(data + 5), qsizetype(size - 5));
+    const QImage::Format format = depthToImageFormat(depths[input.extra[0] & 3]);
 
     bool complete = false;
-    const QImage image = decodeRle8(width, height, format, payload, &complete);
+    const QImage image = decodeRle8(input.width, input.height, format, input.payload, &complete);
     if (image.isNull())
         return 0;
-    if (image.width() != width || image.height() != height || image.format() != format)
-        std::abort();
-    if (qint64(width) * height > 65536)
+    requireShape(image, input.width, input.height, format);
+    if (!smallEnough(image))
         return 0;
-    const QImage again = decodeRle8(width, height, format, encodeRle8(image), &complete);
-    if (!complete || again.size() != image.size())
-        std::abort();
-    const size_t rowLength = size_t(width) * (format == QImage::Format_Indexed8 ? 1 : 4);
-    for (int y = 0; y < height; ++y) {
-        if (std::memcmp(image.constScanLine(y), again.constScanLine(y), rowLength) != 0)
-            std::abort();
-    }
+    const QImage again = decodeRle8(input.width, input.height, format, encodeRle8(image), &complete);
+    require(complete);
+    requireSamePixels(image, again);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "text/qsyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "scriptedprompt.h"
+#include "corpuscopy.h"
 #include "testpaths.h"
 
 #include <QDirIterator>
@@ -26,51 +27,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Copies a folder with everything below it; the copies can be written.
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
-
-QByteArray bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-// Every file below folder, relative to it, sorted.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-// The backup folders made below a project folder.
-QStringList backups(const QString &folder)
-{
-    return QDir(folder + QStringLiteral("/backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-}
 
 QStringList failures(const QProject &project)
 {
@@ -349,11 +305,11 @@ private slots:
     void missingFilesAreReported()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("x.def")),
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("x.def")),
                   "[Files]\r\nsprite = gone.sff\r\nanim = gone.air\r\nst = here.cns\r\nst1 = gone.cns\r\n"
-                  "pal2 = gone.act\r\npal3 = broken.act\r\n");
-        writeFile(dir.filePath(QStringLiteral("here.cns")), "[Statedef 0]\r\n");
-        writeFile(dir.filePath(QStringLiteral("broken.act")), "not a palette");
+                  "pal2 = gone.act\r\npal3 = broken.act\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("here.cns")), "[Statedef 0]\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("broken.act")), "not a palette"));
         QProject project;
         QList<uint> steps;
         connect(&project, &QProject::progress, [&](uint step, uint, bool &) { steps << step; });
@@ -374,8 +330,8 @@ private slots:
         QCOMPARE(steps.size(), 1 + 11 + 4 + 1);
 
         // The next load starts over.
-        writeFile(dir.filePath(QStringLiteral("gone.cns")), "[Statedef 1]\r\n");
-        writeFile(dir.filePath(QStringLiteral("x.def")), "[Files]\r\nst = gone.cns\r\n");
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("gone.cns")), "[Statedef 1]\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("x.def")), "[Files]\r\nst = gone.cns\r\n"));
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("x.def")), 0, false, false));
         QCOMPARE(project.fileMessages()->rowCount(), 0);
         QCOMPARE(project.stateCount(), 2);
@@ -390,9 +346,9 @@ private slots:
         for (const char *name : {"kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "kfm.snd"})
             QFile::copy(corpusPath(QStringLiteral("kfm/") + QLatin1String(name)),
                         dir.filePath(QStringLiteral("kfm/Data/") + QString::fromLatin1(name).toUpper()));
-        writeFile(folder + QStringLiteral("/kfm.def"),
+        QVERIFY(writeAll(folder + QStringLiteral("/kfm.def"),
                   "[Info]\r\nmugenversion = 1.0\r\n[Files]\r\nsprite = data\\kfm.sff\r\nanim = DATA/Kfm.Air\r\n"
-                  "cmd = data\\KFM.cmd\r\nst = Data\\kfm.CNS\r\nsound = data/kfm.snd\r\n");
+                  "cmd = data\\KFM.cmd\r\nst = Data\\kfm.CNS\r\nsound = data/kfm.snd\r\n"));
         QProject project;
         QVERIFY(project.fromFile(folder + QStringLiteral("/kfm.def"), 0, false, false));
         QCOMPARE(project.fileMessages()->rowCount(), 0);
@@ -420,8 +376,7 @@ private slots:
     void backupOnLoad()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        CorpusCopy dir(QStringLiteral("catwalk"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("Catwalk.def")), 0, true, false));
         const QStringList made = backups(dir.path());
@@ -431,7 +386,7 @@ private slots:
         QStringList expected = filesBelow(corpusPath(QStringLiteral("catwalk")));
         QCOMPARE(filesBelow(folder), expected);
         for (const QString &file : std::as_const(expected))
-            QCOMPARE(bytes(folder + QLatin1Char('/') + file), bytes(corpusPath(QStringLiteral("catwalk/") + file)));
+            QCOMPARE(readAll(folder + QLatin1Char('/') + file), readAll(corpusPath(QStringLiteral("catwalk/") + file)));
         // The project keeps its own names.
         QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("Sprite.sff")));
     }
@@ -439,8 +394,7 @@ private slots:
     void backupOnLoadStopsWithTheLoad()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        CorpusCopy dir(QStringLiteral("catwalk"));
         QProject project;
         // Twelve palette slots, then the SFF at step 13.
         connect(&project, &QProject::progress, [](uint step, uint, bool &goOn) { goOn = step != 13; });
@@ -506,8 +460,7 @@ private slots:
     void backupOfTheCurrentState()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        CorpusCopy dir(QStringLiteral("kfm"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
         project.sounds->remove(0);
@@ -551,12 +504,11 @@ private slots:
     void loadBackupKeepsTheNames()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        CorpusCopy dir(QStringLiteral("kfm"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
         QVERIFY(project.backup());
-        const QString backup = dir.filePath(QStringLiteral("backup/") + backups(dir.path()).first());
+        const QString backup = dir.firstBackup();
         project.sounds->remove(0);
 
         QVERIFY(project.fromFile(backup + QStringLiteral("/kfm.def"), 0, false, true));
@@ -575,67 +527,64 @@ private slots:
     void backupOfPalettes()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("catwalk")), dir.path());
+        CorpusCopy dir(QStringLiteral("catwalk"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("Catwalk.def")), 0, false, false));
         QVERIFY(project.backup());
-        const QString folder = dir.filePath(QStringLiteral("backup/") + backups(dir.path()).first());
+        const QString folder = dir.firstBackup();
         // Each group 1 palette under the name its slot has in the DEF, as a
         // 768-byte ACT file.
         const QStringList palettes = filesBelow(folder + QStringLiteral("/Palettes"));
         QCOMPARE(palettes, filesBelow(dir.filePath(QStringLiteral("Palettes"))));
         for (const QString &palette : palettes)
             QCOMPARE(QFileInfo(folder + QStringLiteral("/Palettes/") + palette).size(), 768);
-        QCOMPARE(bytes(folder + QStringLiteral("/Palettes/Default.act")),
-                 bytes(dir.filePath(QStringLiteral("Palettes/Default.act"))));
+        QCOMPARE(readAll(folder + QStringLiteral("/Palettes/Default.act")),
+                 readAll(dir.filePath(QStringLiteral("Palettes/Default.act"))));
     }
 
     void saveOnlyModified()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        CorpusCopy dir(QStringLiteral("kfm"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
         const QStringList parts = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
         for (const QString &part : parts)
-            writeFile(dir.filePath(part), "stale");
+            QVERIFY(writeAll(dir.filePath(part), "stale"));
 
         setting(QStringLiteral("save_only_modified")) = true;
         QVERIFY(project.save());
         setting(QStringLiteral("save_only_modified")) = false;
         // The DEF is always written; nothing else changed.
-        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.def"))).startsWith("; Definition file for Kung Fu Man"));
+        QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.def"))).startsWith("; Definition file for Kung Fu Man"));
         for (const QString &part : parts.mid(1))
-            QCOMPARE(bytes(dir.filePath(part)), QByteArray("stale"));
+            QCOMPARE(readAll(dir.filePath(part)), QByteArray("stale"));
 
         project.commands->insertText(QStringLiteral("; changed\n"));
         setting(QStringLiteral("save_only_modified")) = true;
         QVERIFY(project.save());
         setting(QStringLiteral("save_only_modified")) = false;
-        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.cmd"))).contains("; changed"));
-        QCOMPARE(bytes(dir.filePath(QStringLiteral("kfm.cns"))), QByteArray("stale"));
+        QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.cmd"))).contains("; changed"));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("kfm.cns"))), QByteArray("stale"));
         QVERIFY(!project.commands->isModified());
 
         // Without the setting every part is written again.
         QVERIFY(project.save());
         for (const QString &part : parts)
-            QVERIFY2(bytes(dir.filePath(part)) != "stale", qPrintable(part));
+            QVERIFY2(readAll(dir.filePath(part)) != "stale", qPrintable(part));
     }
 
     void saveAsksNamesForPartsWithoutFile()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        CorpusCopy dir(QStringLiteral("kfm"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
         // A new archive and a new command file, as if made in the editor.
         project.sprites->setFileName(QString());
         project.sprites->setVersion(QSprites::Version201);
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("kfm.cmd"))));
-        writeFile(dir.filePath(QStringLiteral("kfm.snd")), "stale");
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("kfm.snd")), "stale"));
 
         QStringList questions;
         connect(&project, &QProject::spritesVersionToSave, [&](quint32 current) {
@@ -649,23 +598,22 @@ private slots:
         QVERIFY(project.save());
         QCOMPARE(questions, QStringList({"version 2000100", "name 1", "name 3"}));
         QCOMPARE(project.sprites->fileName(), dir.filePath(QStringLiteral("new.sff")));
-        QCOMPARE(bytes(dir.filePath(QStringLiteral("new.sff"))).mid(12, 4), QByteArray("\x00\x01\x00\x02", 4));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("new.sff"))).mid(12, 4), QByteArray("\x00\x01\x00\x02", 4));
         // The empty answer skipped the command file and nothing else.
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("kfm.cmd"))));
-        QVERIFY(bytes(dir.filePath(QStringLiteral("kfm.snd"))).startsWith("ElecbyteSnd"));
+        QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.snd"))).startsWith("ElecbyteSnd"));
     }
 
     void failedPartIsReportedAndLeavesItsFile()
     {
         REQUIRE_CORPUS();
-        QTemporaryDir dir;
-        copyTree(corpusPath(QStringLiteral("kfm")), dir.path());
+        CorpusCopy dir(QStringLiteral("kfm"));
         QProject project;
         QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
         const QStringList parts = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
         QMap<QString, QByteArray> before;
         for (const QString &part : parts)
-            before.insert(part, bytes(dir.filePath(part)));
+            before.insert(part, readAll(dir.filePath(part)));
 
         // Files may not grow past 30000 bytes: the DEF and the CMD fit, the
         // other parts do not.
@@ -684,7 +632,7 @@ private slots:
         QCOMPARE(failures(project), QStringList({"1 -1 kfm.sff", "2 -1 kfm.air", "4 0 kfm.cns", "4 1 common1.cns",
                                                  "5 -1 kfm.snd"}));
         for (const QString &part : {"kfm.sff", "kfm.air", "kfm.cns", "common1.cns", "kfm.snd"})
-            QVERIFY2(bytes(dir.filePath(part)) == before.value(part), qPrintable(part));
+            QVERIFY2(readAll(dir.filePath(part)) == before.value(part), qPrintable(part));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), parts.size());
 
         // Nothing stands in the way any more.
@@ -707,7 +655,7 @@ private slots:
         QCOMPARE(filesBelow(engine.path()), QStringList({"tmp.def", "tmp.sff"}));
         QCOMPARE(steps, QList<uint>({0, 1}));
 
-        const QString text = QString::fromLatin1(bytes(folder + QStringLiteral("tmp.def")));
+        const QString text = QString::fromLatin1(readAll(folder + QStringLiteral("tmp.def")));
         QVERIFY(text.contains(QStringLiteral("\nspr = tmp.sff\n")));
         QVERIFY(!text.contains(QStringLiteral("stage0.sff")));
         QCOMPARE(text.count(QLatin1Char('\n')), project.definitions->text().count(QLatin1Char('\n')));
@@ -739,7 +687,7 @@ private slots:
         expected << QStringLiteral("tmp.def");
         expected.sort();
         QCOMPARE(filesBelow(engine.path()), expected);
-        QCOMPARE(bytes(engine.filePath(QStringLiteral("Sprite.sff"))), bytes(corpusPath(QStringLiteral("catwalk/Sprite.sff"))));
+        QCOMPARE(readAll(engine.filePath(QStringLiteral("Sprite.sff"))), readAll(corpusPath(QStringLiteral("catwalk/Sprite.sff"))));
         QProject copy;
         QVERIFY(copy.fromFile(engine.filePath(QStringLiteral("tmp.def")), 0, false, false));
         QCOMPARE(copy.sounds->count(), 35);
@@ -750,13 +698,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("project"));
-        writeFile(folder + QStringLiteral("/x.def"),
+        QVERIFY(writeAll(folder + QStringLiteral("/x.def"),
                   "[Files]\r\ncmd = ../outside.cmd\r\nst = inside.cns\r\nst1 = ../outside.cns\r\n"
-                  "st2 = ../../far.cns\r\nstcommon = " + dir.filePath(QStringLiteral("absolute.cns")).toUtf8() + "\r\n");
-        writeFile(dir.filePath(QStringLiteral("outside.cmd")), "[Command]\r\nname = \"a\"\r\n");
-        writeFile(dir.filePath(QStringLiteral("outside.cns")), "[Statedef 1]\r\n");
-        writeFile(dir.filePath(QStringLiteral("absolute.cns")), "[Statedef 2]\r\n");
-        writeFile(folder + QStringLiteral("/inside.cns"), "[Statedef 0]\r\n");
+                  "st2 = ../../far.cns\r\nstcommon = " + dir.filePath(QStringLiteral("absolute.cns")).toUtf8() + "\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("outside.cmd")), "[Command]\r\nname = \"a\"\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("outside.cns")), "[Statedef 1]\r\n"));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("absolute.cns")), "[Statedef 2]\r\n"));
+        QVERIFY(writeAll(folder + QStringLiteral("/inside.cns"), "[Statedef 0]\r\n"));
         QProject project;
         QVERIFY(project.fromFile(folder + QStringLiteral("/x.def"), 0, false, false));
         QCOMPARE(project.commands->count(), 1u);

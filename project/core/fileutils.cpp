@@ -30,3 +30,17 @@ void makeFilePath(const QString &filePath)
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
 }
+
+bool readRegularFile(const QString &path, QByteArray &bytes)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray read = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    bytes = read;
+    return true;
+}

@@ -1,6 +1,7 @@
 #ifndef FILEUTILS_H
 #define FILEUTILS_H
 
+#include <QByteArray>
 #include <QString>
 
 // Deletes a folder and everything below it. True when nothing is left (also
@@ -8,6 +9,11 @@
 // routine with false and leaves the rest in place. Symbolic links are removed
 // as links: what they point to is never touched.
 bool removeFilesRecursively(const QString &path);
+
+// Reads the regular file at path whole into bytes. False (bytes untouched)
+// when path is no regular file (a device or pipe would be read without end),
+// cannot be opened, or a read fails.
+bool readRegularFile(const QString &path, QByteArray &bytes);
 
 // Creates the folder of the file at `filePath`, with every missing parent.
 void makeFilePath(const QString &filePath);

@@ -1,6 +1,7 @@
 #include "enginetext/qsyntaxtexteditor.h"
 
 #include "enginetext/createsyntaxprocessor.h"
+#include "core/fileutils.h"
 #include "text/qfilewatchermanager.h"
 #include "text/qluasyntaxproperties.h"
 #include "text/qmugensyntaxproperties.h"
@@ -192,16 +193,9 @@ QString QSyntaxTextEditor::findValue(const QString &section, const QString &key)
 
 bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
 {
-    QFileInfo info(path);
-    if (!info.isFile())
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
 
     int used = m_data->codePage();
     const QString decoded = QTextCodecList::decode(bytes, codePage, &used);
@@ -217,6 +211,7 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
         setTitle(oldTitle);
         setFileName(oldPath);
     } else {
+        const QFileInfo info(path);
         setTitle(info.fileName());
         setFileName(oldPath);
         QFileWatcherManager *watcher = QFileWatcherManager::instance();

@@ -1,5 +1,6 @@
 #include "sounds/qsounds.h"
 
+#include "core/fileutils.h"
 #include "core/groupindex.h"
 #include "sounds/qsoundplayer.h"
 #include "core/quserprompt.h"
@@ -341,14 +342,8 @@ bool QSounds::setSampleFromFile(uint index, const QString &path)
 {
     if (index >= uint(m_sounds.size()))
         return false;
-    // Only a regular file: a device would be read without end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes))
         return false;
     setSample(index, bytes);
     return true;

@@ -548,16 +548,22 @@ void QSprites::removePalette(uint position)
             sprite->setPalette(replacement);
     }
 
-    if (record)
-        m_undo.push(new PaletteRemove(this, position, palette->subItem(), palette->colorCount(),
-                                      palette->colorData() ? *palette->colorData() : QRGBPal()));
-    m_paletteModel.beginRemoveRows(QModelIndex(), int(position), int(position));
-    m_palettes.removeAt(int(position));
-    m_paletteModel.endRemoveRows();
+    dropPalette(int(position), record);
     if (record)
         m_undo.endMacro();
-    delete palette;
     notify();
+}
+
+void QSprites::dropPalette(int position, bool record)
+{
+    QSpritePalette *palette = m_palettes.at(position);
+    if (record)
+        m_undo.push(new PaletteRemove(this, uint(position), palette->subItem(), palette->colorCount(),
+                                      palette->colorData() ? *palette->colorData() : QRGBPal()));
+    m_paletteModel.beginRemoveRows(QModelIndex(), position, position);
+    m_palettes.removeAt(position);
+    m_paletteModel.endRemoveRows();
+    delete palette;
 }
 
 void QSprites::removeDuplicatePalettes()
@@ -588,13 +594,7 @@ void QSprites::removeDuplicatePalettes()
             if (sprite->palette() == palette)
                 sprite->setPalette(kept);
         }
-        if (record)
-            m_undo.push(new PaletteRemove(this, uint(i), palette->subItem(), palette->colorCount(),
-                                          palette->colorRecord()->colors));
-        m_paletteModel.beginRemoveRows(QModelIndex(), i, i);
-        m_palettes.removeAt(i);
-        m_paletteModel.endRemoveRows();
-        delete palette;
+        dropPalette(i, record);
     }
     if (removed) {
         if (record)
@@ -619,13 +619,7 @@ void QSprites::removeUnusedPalettes()
         if (record && !removed)
             m_undo.beginMacro(QStringLiteral("removeUnusedPalettes"));
         removed = true;
-        if (record)
-            m_undo.push(new PaletteRemove(this, uint(i), palette->subItem(), palette->colorCount(),
-                                          palette->colorData() ? *palette->colorData() : QRGBPal()));
-        m_paletteModel.beginRemoveRows(QModelIndex(), i, i);
-        m_palettes.removeAt(i);
-        m_paletteModel.endRemoveRows();
-        delete palette;
+        dropPalette(i, record);
     }
     if (removed) {
         if (record)
@@ -650,16 +644,8 @@ void QSprites::clearPalettes()
         sprite->m_palette = nullptr;
     }
     // From the front, each step naming the palette then at position 0.
-    while (!m_palettes.isEmpty()) {
-        QSpritePalette *palette = m_palettes.first();
-        if (record)
-            m_undo.push(new PaletteRemove(this, 0, palette->subItem(), palette->colorCount(),
-                                          palette->colorData() ? *palette->colorData() : QRGBPal()));
-        m_paletteModel.beginRemoveRows(QModelIndex(), 0, 0);
-        m_palettes.removeFirst();
-        m_paletteModel.endRemoveRows();
-        delete palette;
-    }
+    while (!m_palettes.isEmpty())
+        dropPalette(0, record);
     if (record)
         m_undo.endMacro();
     notify();

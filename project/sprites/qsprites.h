@@ -228,6 +228,9 @@ private:
     void movePalette(uint from, uint to);
     void deleteAllSprites();
     void deleteAllPalettes();
+    // Takes the palette at position out of the list and deletes it, recording
+    // the removal first when record is set. Sprites must no longer use it.
+    void dropPalette(int position, bool record);
     uint projectKind() const;
 
     QRemapModel m_remap;
