@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -436,6 +437,8 @@ private slots:
 
         QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("a"));
         QCOMPARE(model.data(model.index(0), Qt::DecorationRole).typeId(), int(QMetaType::QIcon));
+        // An engine without its own icon shows the program's engine image.
+        QVERIFY(!QImage(QStringLiteral(":/imgs/Imgs/mugen.png")).isNull());
         QVERIFY(!model.data(model.index(0), Qt::ToolTipRole).isValid());
         QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
 
