@@ -8,8 +8,6 @@ class QLuaSyntaxProperties : public QSyntaxProperties
 {
 public:
     QLuaSyntaxProperties();
-    // A missing file leaves the table empty (false); a malformed one shows the XML error.
-    bool load(const QString &path) override;
 };
 
 #endif // QLUASYNTAXPROPERTIES_H

@@ -8,8 +8,6 @@ class QMugenSyntaxProperties : public QSyntaxProperties
 {
 public:
     QMugenSyntaxProperties();
-    // A missing file leaves the table empty (false); a malformed one shows the XML error.
-    bool load(const QString &path) override;
 };
 
 #endif // QMUGENSYNTAXPROPERTIES_H
