@@ -43,7 +43,7 @@ MainWindow::~MainWindow()
 
 QString MainWindow::configPath()
 {
-    return QMugenModel::writableFolder() + QStringLiteral("/config.xml");
+    return QInterface::settingsFolder() + QStringLiteral("/config.xml");
 }
 
 void MainWindow::buildForm()

@@ -37,6 +37,7 @@
 namespace {
 
 QInterface *programController = nullptr;
+QString settingsFolderOverride;
 int newProjectCount = 0;
 
 // Disconnects, then connects: a connection is never made twice.
@@ -402,9 +403,19 @@ QWidget *QInterface::controlWidget(const QString &name, int i) const
 
 // --- start-up
 
+QString QInterface::settingsFolder()
+{
+    return settingsFolderOverride.isEmpty() ? QMugenModel::writableFolder() : settingsFolderOverride;
+}
+
+void QInterface::setSettingsFolder(const QString &folder)
+{
+    settingsFolderOverride = folder;
+}
+
 QString QInterface::shortcutsPath()
 {
-    return QMugenModel::writableFolder() + QStringLiteral("/shortcuts.xml");
+    return settingsFolder() + QStringLiteral("/shortcuts.xml");
 }
 
 QString QInterface::defaultShortcutsPath()

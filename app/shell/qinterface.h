@@ -103,6 +103,11 @@ public:
     QPanelWidget *editorPanel() const override;
     QPanelWidget *extraPanel() const override;
 
+    // Where the user's own files ("/config.xml", "/shortcuts.xml") are
+    // read and written: the settings model's writable folder unless set
+    // otherwise (tests keep theirs apart); empty restores the default.
+    static QString settingsFolder();
+    static void setSettingsFolder(const QString &folder);
     // Where the shortcut file is read and written.
     static QString shortcutsPath();
     static QString defaultShortcutsPath();
