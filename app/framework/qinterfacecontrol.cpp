@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 std::function<QWidget *()> &paletteFactory()
@@ -88,8 +90,9 @@ QInterfaceControlAction::~QInterfaceControlAction()
 
 void QInterfaceControlAction::release()
 {
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
+    // Taken out first: each deletion reports back to this list.
+    const QList<QToolButton *> buttons = std::exchange(m_buttons, {});
+    qDeleteAll(buttons);
 }
 
 QWidget *QInterfaceControlAction::widget(int i) const
