@@ -18,6 +18,7 @@
 #include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"
@@ -93,41 +94,20 @@ private slots:
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
 
-    std::unique_ptr<QTemporaryDir> m_settingsDir;
-    std::unique_ptr<QMugenModel> m_settings;
-    std::unique_ptr<QModelStartup> m_model;
-    std::unique_ptr<QPresetManager> m_presets;
-    std::unique_ptr<QIconsetManager> m_icons;
-    std::unique_ptr<QStylesheetManager> m_styles;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<ShellEnvironment> m_env;
+    ScriptedPrompt *m_prompt = nullptr;
 };
 
 void TestShell::init()
 {
-    m_settingsDir = std::make_unique<QTemporaryDir>();
-    QInterface::setSettingsFolder(m_settingsDir->path());
-    const QString folder = QCoreApplication::applicationDirPath();
-    m_presets = std::make_unique<QPresetManager>(folder);
-    m_presets->setDpi(96);
-    m_icons = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
-    m_styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
-    m_settings = std::make_unique<QMugenModel>();
-    m_settings->loadDefaults();
-    m_model = std::make_unique<QModelStartup>(folder);
-    m_prompt = std::make_unique<ScriptedPrompt>();
+    m_env = std::make_unique<ShellEnvironment>();
+    m_prompt = m_env->prompt.get();
 }
 
 void TestShell::cleanup()
 {
-    m_prompt.reset();
-    m_model.reset();
-    m_settings.reset();
-    m_styles.reset();
-    m_icons.reset();
-    m_presets.reset();
-    qApp->setStyleSheet(QString());
-    QInterface::setSettingsFolder(QString());
-    m_settingsDir.reset();
+    m_prompt = nullptr;
+    m_env.reset();
 }
 
 std::unique_ptr<MainWindow> TestShell::makeWindow(QEditorFactories factories)
@@ -393,8 +373,8 @@ void TestShell::teardownOrder()
         QCOMPARE(c->projectCount(), 3);
     }
     QCOMPARE(RecordingEditor::danglingHandOvers, 0);
-    QVERIFY(QFileInfo::exists(m_settingsDir->filePath(QStringLiteral("config.xml"))));
-    const QByteArray keys = readAll(m_settingsDir->filePath(QStringLiteral("shortcuts.xml")));
+    QVERIFY(QFileInfo::exists(m_env->settingsDir.filePath(QStringLiteral("config.xml"))));
+    const QByteArray keys = readAll(m_env->settingsDir.filePath(QStringLiteral("shortcuts.xml")));
     QVERIFY(keys.contains("action=\"help_about\" keys=\"F12\""));
     // The user's keys come back at the next start instead of the shipped map.
     auto again = makeWindow();

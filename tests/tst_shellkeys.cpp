@@ -12,6 +12,7 @@
 #include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 
@@ -33,13 +34,7 @@ private slots:
 private:
     void press(const QKeySequence &keys);
 
-    std::unique_ptr<QTemporaryDir> m_settingsDir;
-    std::unique_ptr<QMugenModel> m_settings;
-    std::unique_ptr<QModelStartup> m_model;
-    std::unique_ptr<QPresetManager> m_presets;
-    std::unique_ptr<QIconsetManager> m_icons;
-    std::unique_ptr<QStylesheetManager> m_styles;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<ShellEnvironment> m_env;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -47,16 +42,7 @@ void TestShellKeys::initTestCase()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("needs a display");
-    m_settingsDir = std::make_unique<QTemporaryDir>();
-    QInterface::setSettingsFolder(m_settingsDir->path());
-    const QString folder = QCoreApplication::applicationDirPath();
-    m_presets = std::make_unique<QPresetManager>(folder);
-    m_icons = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
-    m_styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
-    m_settings = std::make_unique<QMugenModel>();
-    m_settings->loadDefaults();
-    m_model = std::make_unique<QModelStartup>(folder);
-    m_prompt = std::make_unique<ScriptedPrompt>();
+    m_env = std::make_unique<ShellEnvironment>();
     m_window = std::make_unique<MainWindow>(placeholderFactories(), false);
     m_window->show();
     m_window->activateWindow();
@@ -66,13 +52,7 @@ void TestShellKeys::initTestCase()
 void TestShellKeys::cleanupTestCase()
 {
     m_window.reset();
-    m_prompt.reset();
-    m_model.reset();
-    m_settings.reset();
-    m_styles.reset();
-    m_icons.reset();
-    m_presets.reset();
-    QInterface::setSettingsFolder(QString());
+    m_env.reset();
 }
 
 void TestShellKeys::press(const QKeySequence &keys)
@@ -123,7 +103,7 @@ void TestShellKeys::keysFollowTheEditorScope()
     QCOMPARE(sprites, 1);
     QCOMPARE(global, 2);
     a->setEnabled(true);
-    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
 }
 
 void TestShellKeys::shippedKeys()

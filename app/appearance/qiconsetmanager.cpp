@@ -2,7 +2,6 @@
 
 #include "core/qxmlparser.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -10,10 +9,9 @@ QIconsetManager *programIconsets = nullptr;
 }
 
 QIconsetManager::QIconsetManager(const QString &path)
-    : m_path(path)
+    : QSetFolders(path)
 {
     programIconsets = this;
-    rescan();
 }
 
 QIconsetManager::~QIconsetManager()
@@ -27,17 +25,12 @@ QIconsetManager *QIconsetManager::instance()
     return programIconsets;
 }
 
-void QIconsetManager::rescan()
-{
-    m_names = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QString QIconsetManager::iconFile(const QString &name) const
 {
     auto it = m_icons.constFind(name);
-    if (it == m_icons.constEnd() || m_current.isEmpty())
+    if (it == m_icons.constEnd() || current().isEmpty())
         return QString();
-    return m_path + QLatin1Char('/') + m_current + QLatin1Char('/') + *it;
+    return currentFolder() + *it;
 }
 
 QIcon QIconsetManager::icon(const QString &name) const
@@ -48,30 +41,21 @@ QIcon QIconsetManager::icon(const QString &name) const
 
 void QIconsetManager::applyIconset(const QString &name)
 {
-    {
-        if (name == m_current)
-            return;
-        m_current.clear();
-        if (m_names.contains(name))
-            m_current = name;
-        if (m_current.isEmpty())
-            return;
-        m_icons.clear();
-        QFile file(m_path + QLatin1Char('/') + m_current + QStringLiteral("/Iconset.xml"));
-        if (file.open(QIODevice::ReadOnly)) {
-            QXmlParser parser(&file);
-            if (parser.readNextElement("iconset")) {
-                while (!parser.reader.atEnd()) {
-                    parser.readNext();
-                    if (parser.token == QXmlStreamReader::StartElement
-                        && parser.reader.name() == QLatin1String("icon")) {
-                        const QXmlStreamAttributes a = parser.reader.attributes();
-                        m_icons.insert(a.value(QLatin1String("name")).toString(),
-                                       a.value(QLatin1String("file")).toString());
-                    }
-                }
-                parser.showError();
-            }
+    if (name == current() || !choose(name))
+        return;
+    m_icons.clear();
+    QFile file(currentFolder() + QStringLiteral("Iconset.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QXmlParser parser(&file);
+    if (!parser.readNextElement("iconset"))
+        return;
+    while (!parser.reader.atEnd()) {
+        parser.readNext();
+        if (parser.token == QXmlStreamReader::StartElement && parser.reader.name() == QLatin1String("icon")) {
+            const QXmlStreamAttributes a = parser.reader.attributes();
+            m_icons.insert(a.value(QLatin1String("name")).toString(), a.value(QLatin1String("file")).toString());
         }
     }
+    parser.showError();
 }

@@ -1,25 +1,20 @@
 #ifndef QICONSETMANAGER_H
 #define QICONSETMANAGER_H
 
+#include "appearance/qsetfolders.h"
+
 #include <QIcon>
 #include <QMap>
-#include <QStringList>
 
 // The iconsets: folders under "/iconsets", each with an "Iconset.xml" that
 // maps icon names (an action's name, an outline's "st_*" row kinds) to image
 // files of the folder. One program-wide instance.
-class QIconsetManager
+class QIconsetManager : public QSetFolders
 {
 public:
     // path: the iconsets folder itself.
     explicit QIconsetManager(const QString &path);
     ~QIconsetManager();
-
-    void rescan();
-    int count() const { return int(m_names.size()); }
-    QString name(int i) const { return m_names.value(i); }
-    // The current set's name; empty when none.
-    QString current() const { return m_current; }
 
     // The icon mapped to a name in the current set; an empty icon otherwise.
     QIcon icon(const QString &name) const;
@@ -38,10 +33,7 @@ public:
     static QIconsetManager *instance();
 
 private:
-    QString m_path;
-    QStringList m_names;
     QMap<QString, QString> m_icons;
-    QString m_current;
 };
 
 #endif // QICONSETMANAGER_H

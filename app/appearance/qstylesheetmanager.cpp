@@ -13,10 +13,9 @@ QStylesheetManager *programStyles = nullptr;
 }
 
 QStylesheetManager::QStylesheetManager(const QString &path)
-    : m_path(path)
+    : QSetFolders(path)
 {
     programStyles = this;
-    rescan();
 }
 
 QStylesheetManager::~QStylesheetManager()
@@ -28,11 +27,6 @@ QStylesheetManager::~QStylesheetManager()
 QStylesheetManager *QStylesheetManager::instance()
 {
     return programStyles;
-}
-
-void QStylesheetManager::rescan()
-{
-    m_names = QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString QStylesheetManager::prepare(const QString &css, const QString &folder, int dpi)
@@ -57,18 +51,12 @@ QString QStylesheetManager::prepare(const QString &css, const QString &folder, i
 
 void QStylesheetManager::applyStylesheet(const QString &name)
 {
-    if (name == m_current)
+    if (name == current() || !choose(name))
         return;
-    m_current.clear();
-    if (m_names.contains(name))
-        m_current = name;
-    if (m_current.isEmpty())
-        return;
-    QFile file(m_path + QLatin1Char('/') + m_current + QStringLiteral("/Stylesheet.css"));
+    QFile file(currentFolder() + QStringLiteral("Stylesheet.css"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     const QString css = QTextStream(&file).readAll();
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(prepare(css, QDir(m_path).absolutePath() + QLatin1Char('/') + m_current + QLatin1Char('/'),
-                                   screenDpi()));
+        app->setStyleSheet(prepare(css, QDir(currentFolder()).absolutePath() + QLatin1Char('/'), screenDpi()));
 }

@@ -169,71 +169,84 @@ void QInterface::createStatusBar()
     bar->addPermanentWidget(m_errorIndicator);
 }
 
-QAction *QInterface::createMenuAction(QMenu *menu, const QString &name, uint id, bool checkable,
-                                      QObject *receiver, const char *slot)
-{
-    QAction *act = m_actions.createAction(always, name, id, checkable, receiver, slot);
-    if (menu)
-        menu->addAction(act);
-    return act;
-}
-
 void QInterface::createActions()
 {
     const QList<QAction *> bar = m_window->menuBar()->actions();
     const auto menuAt = [&bar](int i) { return i < bar.size() ? bar.at(i)->menu() : nullptr; };
     QMenu *file = menuAt(0), *edit = menuAt(1), *view = menuAt(2), *tools = menuAt(3), *help = menuAt(4);
 
-    createMenuAction(file, QStringLiteral("file_new"), 0, false, this, SLOT(fileNew()));
-    createMenuAction(file, QStringLiteral("file_open"), 1, false, this, SLOT(fileOpen()));
-    m_recentMenu = file ? file->addMenu(QString()) : new QMenu(m_window);
-    createMenuAction(file, QStringLiteral("file_close"), 2, false, this, SLOT(fileClose()));
-    createMenuAction(file, QStringLiteral("file_close_all"), 3, false, this, SLOT(fileCloseAll()));
-    createMenuAction(file, QStringLiteral("file_close_others"), 4, false, this, SLOT(fileCloseAllCurr()));
-    createMenuAction(file, QStringLiteral("file_save"), 5, false, this, SLOT(fileSave()));
-    createMenuAction(file, QStringLiteral("file_saveas"), 6, false, this, SLOT(notBuiltYet()));
-    if (file)
-        file->addSeparator();
-    createMenuAction(file, QStringLiteral("file_backup"), 7, false, this, SLOT(notBuiltYet()));
-    createMenuAction(file, QStringLiteral("file_load_backup"), 8, false, this, SLOT(notBuiltYet()));
-    if (file)
-        file->addSeparator();
-    createMenuAction(file, QStringLiteral("file_check_errors"), 9, false, this, SLOT(notBuiltYet()));
-    createMenuAction(file, QStringLiteral("file_run_mugen"), 10, false, this, SLOT(notBuiltYet()));
-    if (file)
-        file->addSeparator();
-    createMenuAction(file, QStringLiteral("file_exit"), 11, false, m_window, SLOT(close()));
-
-    createMenuAction(edit, QStringLiteral("edit_undo"), 12, false, this, SIGNAL(editUndo()));
-    createMenuAction(edit, QStringLiteral("edit_redo"), 13, false, this, SIGNAL(editRedo()));
-    if (edit)
-        edit->addSeparator();
-    createMenuAction(edit, QStringLiteral("edit_cut"), 14, false, this, SIGNAL(editCut()));
-    createMenuAction(edit, QStringLiteral("edit_copy"), 15, false, this, SIGNAL(editCopy()));
-    createMenuAction(edit, QStringLiteral("edit_paste"), 16, false, this, SIGNAL(editPaste()));
-    if (edit)
-        edit->addSeparator();
-    createMenuAction(edit, QStringLiteral("edit_find_replace"), 17, false, this, SLOT(notBuiltYet()));
-    createMenuAction(edit, QStringLiteral("edit_find_replace_multi"), 18, false, this, SLOT(notBuiltYet()));
-
-    m_viewLeft = createMenuAction(view, QStringLiteral("view_left_panel"), 19, true, this, SLOT(viewLeftPanel(bool)));
-    m_viewRight = createMenuAction(view, QStringLiteral("view_right_panel"), 20, true, this, SLOT(viewRightPanel(bool)));
-    m_viewOrganizer = createMenuAction(view, QStringLiteral("view_organizer"), 21, true, this, SLOT(viewOrganizer(bool)));
-    m_viewActions = createMenuAction(view, QStringLiteral("view_actions"), 22, true, this, SLOT(viewActions(bool)));
-    createMenuAction(view, QStringLiteral("view_calculator"), 23, false, this, SLOT(notBuiltYet()));
-    createMenuAction(view, QStringLiteral("view_clipboard"), 24, false, this, SLOT(notBuiltYet()));
+    // The controller's commands in creation order: menu (0 Project ... 4
+    // Help, 5 the Zoom sub-menu), separator before, name, caption id,
+    // checkable, who answers (0 the controller, 1 the window, 2 nobody yet:
+    // the current workspace is connected at each switch) and how.
+    static const struct {
+        int menu;
+        bool separator;
+        const char *name;
+        uint id;
+        bool checkable;
+        int receiver;
+        const char *method;
+    } table[] = {
+        {0, false, "file_new", 0, false, 0, SLOT(fileNew())},
+        {0, false, "file_open", 1, false, 0, SLOT(fileOpen())},
+        {0, false, "file_close", 2, false, 0, SLOT(fileClose())},
+        {0, false, "file_close_all", 3, false, 0, SLOT(fileCloseAll())},
+        {0, false, "file_close_others", 4, false, 0, SLOT(fileCloseAllCurr())},
+        {0, false, "file_save", 5, false, 0, SLOT(fileSave())},
+        {0, false, "file_saveas", 6, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_backup", 7, false, 0, SLOT(notBuiltYet())},
+        {0, false, "file_load_backup", 8, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_check_errors", 9, false, 0, SLOT(notBuiltYet())},
+        {0, false, "file_run_mugen", 10, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_exit", 11, false, 1, SLOT(close())},
+        {1, false, "edit_undo", 12, false, 0, SIGNAL(editUndo())},
+        {1, false, "edit_redo", 13, false, 0, SIGNAL(editRedo())},
+        {1, true, "edit_cut", 14, false, 0, SIGNAL(editCut())},
+        {1, false, "edit_copy", 15, false, 0, SIGNAL(editCopy())},
+        {1, false, "edit_paste", 16, false, 0, SIGNAL(editPaste())},
+        {1, true, "edit_find_replace", 17, false, 0, SLOT(notBuiltYet())},
+        {1, false, "edit_find_replace_multi", 18, false, 0, SLOT(notBuiltYet())},
+        {2, false, "view_left_panel", 19, true, 0, SLOT(viewLeftPanel(bool))},
+        {2, false, "view_right_panel", 20, true, 0, SLOT(viewRightPanel(bool))},
+        {2, false, "view_organizer", 21, true, 0, SLOT(viewOrganizer(bool))},
+        {2, false, "view_actions", 22, true, 0, SLOT(viewActions(bool))},
+        {2, false, "view_calculator", 23, false, 0, SLOT(notBuiltYet())},
+        {2, false, "view_clipboard", 24, false, 0, SLOT(notBuiltYet())},
+        {5, false, "view_zoomreset", 54, false, 2, nullptr},
+        {5, false, "view_zoomout", 55, false, 2, nullptr},
+        {5, false, "view_zoomin", 56, false, 2, nullptr},
+        {3, false, "tools_options", 37, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_export_html", 38, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_script_editor", 39, false, 0, SLOT(notBuiltYet())},
+        {4, false, "ref_docs", 40, false, 0, SLOT(helpRefDocs())},
+        {4, false, "help_about", 41, false, 0, SLOT(notBuiltYet())},
+    };
+    // The Zoom sub-menu follows "view_clipboard" in the View menu.
     m_zoomMenu = new QMenu(view ? static_cast<QWidget *>(view) : m_window);
-    m_zoomReset = createMenuAction(m_zoomMenu, QStringLiteral("view_zoomreset"), 54, false, nullptr, nullptr);
-    m_zoomOut = createMenuAction(m_zoomMenu, QStringLiteral("view_zoomout"), 55, false, nullptr, nullptr);
-    m_zoomIn = createMenuAction(m_zoomMenu, QStringLiteral("view_zoomin"), 56, false, nullptr, nullptr);
-    if (view)
-        view->addMenu(m_zoomMenu);
-
-    createMenuAction(tools, QStringLiteral("tools_options"), 37, false, this, SLOT(notBuiltYet()));
-    createMenuAction(tools, QStringLiteral("tools_export_html"), 38, false, this, SLOT(notBuiltYet()));
-    createMenuAction(tools, QStringLiteral("tools_script_editor"), 39, false, this, SLOT(notBuiltYet()));
-    createMenuAction(help, QStringLiteral("ref_docs"), 40, false, this, SLOT(helpRefDocs()));
-    createMenuAction(help, QStringLiteral("help_about"), 41, false, this, SLOT(notBuiltYet()));
+    QMenu *menus[] = {file, edit, view, tools, help, m_zoomMenu};
+    for (const auto &row : table) {
+        QMenu *menu = menus[row.menu];
+        if (row.separator && menu)
+            menu->addSeparator();
+        QObject *receiver = row.receiver == 0 ? static_cast<QObject *>(this)
+                            : row.receiver == 1 ? static_cast<QObject *>(m_window) : nullptr;
+        QAction *act = m_actions.createAction(always, QString::fromLatin1(row.name), row.id, row.checkable,
+                                              receiver, row.method);
+        if (menu)
+            menu->addAction(act);
+        if (qstrcmp(row.name, "file_open") == 0)
+            m_recentMenu = file ? file->addMenu(QString()) : new QMenu(m_window);
+        else if (qstrcmp(row.name, "view_clipboard") == 0 && view)
+            view->addMenu(m_zoomMenu);
+    }
+    m_viewLeft = m_actions.action(QStringLiteral("view_left_panel"));
+    m_viewRight = m_actions.action(QStringLiteral("view_right_panel"));
+    m_viewOrganizer = m_actions.action(QStringLiteral("view_organizer"));
+    m_viewActions = m_actions.action(QStringLiteral("view_actions"));
+    m_zoomReset = m_actions.action(QStringLiteral("view_zoomreset"));
+    m_zoomOut = m_actions.action(QStringLiteral("view_zoomout"));
+    m_zoomIn = m_actions.action(QStringLiteral("view_zoomin"));
     // The recent-file list (its history file and entries) comes with the
     // project commands; until then the sub-menu is there and empty.
     m_recentMenu->setEnabled(false);
@@ -526,28 +539,31 @@ void QInterface::notBuiltYet()
 
 // --- editor switching
 
+namespace {
+
+// The controller's signals and the current editor's slots they reach.
+const char *const editorRoutes[][2] = {
+    {SIGNAL(editUndo()), SLOT(undo())},
+    {SIGNAL(editRedo()), SLOT(redo())},
+    {SIGNAL(editCut()), SLOT(cut())},
+    {SIGNAL(editCopy()), SLOT(copy())},
+    {SIGNAL(editPaste()), SLOT(paste())},
+    {SIGNAL(doFind(QString,QQuickFindOptions)), SLOT(find(QString,QQuickFindOptions))},
+    {SIGNAL(doReplace(QString,QString,QQuickFindOptions,bool)), SLOT(replace(QString,QString,QQuickFindOptions,bool))},
+};
+
+} // namespace
+
 void QInterface::connectEditor(QInterfaceEditor *editor)
 {
-    reconnect(this, SIGNAL(editUndo()), editor, SLOT(undo()));
-    reconnect(this, SIGNAL(editRedo()), editor, SLOT(redo()));
-    reconnect(this, SIGNAL(editCut()), editor, SLOT(cut()));
-    reconnect(this, SIGNAL(editCopy()), editor, SLOT(copy()));
-    reconnect(this, SIGNAL(editPaste()), editor, SLOT(paste()));
-    reconnect(this, SIGNAL(doFind(QString,QQuickFindOptions)), editor, SLOT(find(QString,QQuickFindOptions)));
-    reconnect(this, SIGNAL(doReplace(QString,QString,QQuickFindOptions,bool)), editor,
-              SLOT(replace(QString,QString,QQuickFindOptions,bool)));
+    for (const auto &route : editorRoutes)
+        reconnect(this, route[0], editor, route[1]);
 }
 
 void QInterface::disconnectEditor(QInterfaceEditor *editor)
 {
-    disconnect(this, SIGNAL(editUndo()), editor, SLOT(undo()));
-    disconnect(this, SIGNAL(editRedo()), editor, SLOT(redo()));
-    disconnect(this, SIGNAL(editCut()), editor, SLOT(cut()));
-    disconnect(this, SIGNAL(editCopy()), editor, SLOT(copy()));
-    disconnect(this, SIGNAL(editPaste()), editor, SLOT(paste()));
-    disconnect(this, SIGNAL(doFind(QString,QQuickFindOptions)), editor, SLOT(find(QString,QQuickFindOptions)));
-    disconnect(this, SIGNAL(doReplace(QString,QString,QQuickFindOptions,bool)), editor,
-               SLOT(replace(QString,QString,QQuickFindOptions,bool)));
+    for (const auto &route : editorRoutes)
+        disconnect(this, route[0], editor, route[1]);
 }
 
 void QInterface::connectWorkspace(QInterfaceWorkspace *workspace)

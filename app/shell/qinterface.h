@@ -179,8 +179,6 @@ private:
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
     void restoreSettings();
     void saveSettings();
-    QAction *createMenuAction(QMenu *menu, const QString &name, uint id, bool checkable,
-                              QObject *receiver, const char *slot);
 
     QWin7Taskbar *m_taskbar;
     QActionManager m_actions;
