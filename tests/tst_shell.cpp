@@ -20,6 +20,7 @@
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
 #include "shell/mainwindow.h"
+#include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"
 #include "testpaths.h"
@@ -29,6 +30,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -90,6 +94,7 @@ private slots:
     void closing();
     void teardownOrder();
     void progressDialog();
+    void dialogPrompt();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
@@ -406,6 +411,37 @@ void TestShell::progressDialog()
     QCOMPARE(second.maximum(), 9);
     QCOMPARE(second.value(), 0);
     QVERIFY(goOn);
+}
+
+void TestShell::dialogPrompt()
+{
+    // The model's questions as real boxes: answer the box that comes up.
+    m_env->prompt.reset();
+    m_prompt = nullptr;
+    QDialogPrompt prompt;
+    QCOMPARE(QUserPrompt::instance(), &prompt);
+    QString seenTitle;
+    const auto answer = [&seenTitle](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&seenTitle, button]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seenTitle = box->windowTitle();
+            box->button(button)->click();
+        });
+    };
+    answer(QMessageBox::Yes);
+    QCOMPARE(prompt.question(QStringLiteral("Discard changes"), QStringLiteral("Sure?"),
+                             QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
+             QUserPrompt::Yes);
+    QCOMPARE(seenTitle, QStringLiteral("Discard changes"));
+    answer(QMessageBox::No);
+    QCOMPARE(prompt.question(QStringLiteral("Q"), QStringLiteral("?"), QUserPrompt::Yes | QUserPrompt::No,
+                             QUserPrompt::No),
+             QUserPrompt::No);
+    answer(QMessageBox::Ok);
+    prompt.warning(QStringLiteral("Palette warning!"), QStringLiteral("text"));
+    QCOMPARE(seenTitle, QStringLiteral("Palette warning!"));
 }
 
 QTEST_MAIN(TestShell)
