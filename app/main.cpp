@@ -1,45 +1,115 @@
+// The program's composition root: the program-wide objects in their order,
+// the single-instance hand-over, the main window with the editors that the
+// libraries above the shell provide (placeholders until they exist).
+
+#include "appearance/qiconsetmanager.h"
+#include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
-#include "enginetext/qanimations.h"
-#include "sounds/qsounds.h"
-#include "sprites/qsprites.h"
+#include "core/quserprompt.h"
+#include "layout/qpresetmanager.h"
+#include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
-#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shell/qdialogprompt.h"
+#include "shell/qinterface.h"
+#include "shell/qsingleinstance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QTextStream>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// The editors in registration order. Each library, once built, replaces its
+// placeholders here (for instance factories.editors[1] = [] { return new
+// QSpritesEditor; }).
+QEditorFactories editorFactories()
+{
+    return placeholderFactories();
+}
+
+int runProgram(QApplication &app)
+{
+    const QString folder = QMugenModel::programFolder();
+    auto presets = std::make_unique<QPresetManager>(folder);
+    auto iconsets = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
+    auto styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
+    auto settings = std::make_unique<QMugenModel>();
+    settings->load(MainWindow::configPath());
+    auto model = std::make_unique<QModelStartup>(folder);
+    QDialogPrompt prompt;
+
+    QSingleInstance instance;
+    const bool first = instance.claim();
+
+    QStringList pending;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2) {
+        const QString arg = args.at(1);
+        if (QFileInfo::exists(arg)) {
+            if (!first) {
+                if (instance.handOver({arg}))
+                    return 0;
+                QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
+                                    << "; it may be busy or hanging.\n";
+                return 1;
+            }
+            pending.append(QFileInfo(arg).absoluteFilePath());
+        } else if (arg == QLatin1String("-ape")) {
+            presets->applyPreset(setting(QStringLiteral("preset")).toString(),
+                                 setting(QStringLiteral("iconset")).toString(),
+                                 setting(QStringLiteral("stylesheet")).toString(),
+                                 setting(QStringLiteral("colorset")).toString(), nullptr);
+            prompt.information(QStringLiteral("Zandrel"),
+                               QCoreApplication::translate("main", "The palette editor is not built yet."));
+            return 0;
+        }
+    }
+
+    QElapsedTimer shown;
+    shown.start();
+    QSplashScreen splash(QPixmap(QStringLiteral(":/imgs/Imgs/Splash.png")));
+    splash.show();
+    QCoreApplication::processEvents();
+
+    int status = 0;
+    {
+        MainWindow window(editorFactories(), first, QStringList());
+        prompt.setParentWidget(&window);
+        QObject::connect(&instance, &QSingleInstance::received, window.controller(),
+                         &QInterface::handOverReceived);
+        // The splash stays up at least a second, as long as the window takes.
+        const qint64 left = 1000 - shown.elapsed();
+        if (left > 0)
+            QThread::msleep(ulong(left));
+        window.show();
+        splash.finish(&window);
+        if (!pending.isEmpty())
+            window.controller()->handOverReceived(pending);
+        status = app.exec();
+        prompt.setParentWidget(nullptr);
+    }
+    // The window saved the settings; the model's objects go in reverse order.
+    model.reset();
+    settings.reset();
+    styles.reset();
+    iconsets.reset();
+    presets.reset();
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
     QApplication::addLibraryPath(QApplication::applicationDirPath());
-
-    const QString configFile = QMugenModel::writableFolder() + QStringLiteral("/config.xml");
-    QMugenModel settings;
-    settings.load(configFile);
-    int status = 0;
-    {
-        QModelStartup model(QMugenModel::programFolder());
-        QTextStream out(stdout);
-        const QStringList args = QApplication::arguments();
-        if (args.size() == 2 && QFileInfo(args.at(1)).isFile()) {
-            QProject project(settings[QStringLiteral("cache_type")].toUInt(),
-                             settings[QStringLiteral("cache_compression")].toBool());
-            const uint codePage = settings[QStringLiteral("default_codepage")].toUInt();
-            if (project.fromFile(QFileInfo(args.at(1)).absoluteFilePath(), codePage, false, false)) {
-                out << "Loaded " << args.at(1) << ": " << project.sprites->rowCount() << " sprites, "
-                    << project.animations->rowCount() << " animations, " << project.sounds->rowCount()
-                    << " sounds, " << project.stateCount() << " state files.\n";
-            } else {
-                out << "Could not load " << args.at(1) << ".\n";
-                status = 1;
-            }
-        }
-        out << "Zandrel: the editor window is not built yet.\n";
-    }
-    // The main window will save the settings when it closes; until it exists
-    // the program does so here.
-    settings.save(configFile);
-    return status;
+    return runProgram(app);
 }

@@ -5,7 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-multimedia-dev qt6-svg-dev
+  breeze-icon-theme
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev libgl-dev
   libluabind-dev liblua5.2-dev libboost-dev
   libuchardet-dev zlib1g-dev

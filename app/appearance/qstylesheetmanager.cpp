@@ -1,0 +1,62 @@
+#include "appearance/qstylesheetmanager.h"
+
+#include "appearance/qscreenscale.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+QStylesheetManager *programStyles = nullptr;
+}
+
+QStylesheetManager::QStylesheetManager(const QString &path)
+    : QSetFolders(path)
+{
+    programStyles = this;
+}
+
+QStylesheetManager::~QStylesheetManager()
+{
+    if (programStyles == this)
+        programStyles = nullptr;
+}
+
+QStylesheetManager *QStylesheetManager::instance()
+{
+    return programStyles;
+}
+
+QString QStylesheetManager::prepare(const QString &css, const QString &folder, int dpi)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\[(\\d+)\\]"));
+    QString out;
+    out.reserve(css.size());
+    int from = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(css);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += css.mid(from, m.capturedStart() - from);
+        bool ok = false;
+        const qint64 n = m.captured(1).toLongLong(&ok);
+        out += ok && n <= INT_MAX ? QString::number(scaledTo(int(n), dpi)) : m.captured(1);
+        from = int(m.capturedEnd());
+    }
+    out += css.mid(from);
+    out.replace(QStringLiteral("url("), QStringLiteral("url(") + folder);
+    return out;
+}
+
+void QStylesheetManager::applyStylesheet(const QString &name)
+{
+    if (name == current() || !choose(name))
+        return;
+    QFile file(currentFolder() + QStringLiteral("Stylesheet.css"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString css = QTextStream(&file).readAll();
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->setStyleSheet(prepare(css, QDir(currentFolder()).absolutePath() + QLatin1Char('/'), screenDpi()));
+}

@@ -1,0 +1,31 @@
+#include "framework/qinterfaceeditor.h"
+
+#include "framework/qeditorhost.h"
+
+QInterfaceEditor::QInterfaceEditor()
+    : QObject(nullptr)
+{
+}
+
+void QInterfaceEditor::activate(bool connect)
+{
+    if (connect)
+        m_active = true;
+}
+
+void QInterfaceEditor::deactivate()
+{
+    m_active = false;
+}
+
+void QInterfaceEditor::navigateTo(int, int, int)
+{
+}
+
+void QInterfaceEditor::makeCurrent()
+{
+    if (m_active)
+        return;
+    if (QEditorHost *host = QEditorHost::instance())
+        host->setCurrentEditor(index());
+}

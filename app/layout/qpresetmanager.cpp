@@ -1,0 +1,295 @@
+#include "layout/qpresetmanager.h"
+
+#include "actions/qactionmanager.h"
+#include "appearance/qiconsetmanager.h"
+#include "appearance/qscreenscale.h"
+#include "appearance/qstylesheetmanager.h"
+#include "core/qxmlparser.h"
+#include "framework/qinterfacecontrol.h"
+#include "layout/qpresettarget.h"
+#include "layout/qtoolbarinfo.h"
+#include "widgets/qpanelwidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QPresetManager *programPresets = nullptr;
+
+bool parseTriple(const QString &text, int out[3])
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m.captured(i + 1).toInt();
+    return true;
+}
+
+bool parsePair(const QString &text, int &a, int &b)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,3}),([0-9]{1,3})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    a = m.captured(1).toInt();
+    b = m.captured(2).toInt();
+    return true;
+}
+
+Qt::Alignment parseAlign(const QString &text, bool &ok)
+{
+    static const QRegularExpression re(QStringLiteral("^([a-z]{1,7}),([a-z]{1,7})$"));
+    const QRegularExpressionMatch m = re.match(text);
+    ok = m.hasMatch();
+    if (!ok)
+        return {};
+    Qt::Alignment a;
+    const QString h = m.captured(1), v = m.captured(2);
+    if (h == QLatin1String("left"))
+        a |= Qt::AlignLeft;
+    else if (h == QLatin1String("right"))
+        a |= Qt::AlignRight;
+    else if (h == QLatin1String("center"))
+        a |= Qt::AlignHCenter;
+    else if (h == QLatin1String("justify"))
+        a |= Qt::AlignJustify;
+    if (v == QLatin1String("top"))
+        a |= Qt::AlignTop;
+    else if (v == QLatin1String("bottom"))
+        a |= Qt::AlignBottom;
+    else if (v == QLatin1String("center"))
+        a |= Qt::AlignVCenter;
+    return a;
+}
+
+QString attr(const QXmlStreamReader &r, const char *name)
+{
+    return r.attributes().value(QLatin1String(name)).toString();
+}
+
+} // namespace
+
+QPresetManager::QPresetManager(const QString &programFolder)
+    : m_path(programFolder + QStringLiteral("/presets"))
+{
+    programPresets = this;
+    rescan();
+}
+
+QPresetManager::~QPresetManager()
+{
+    if (programPresets == this)
+        programPresets = nullptr;
+}
+
+QPresetManager *QPresetManager::instance()
+{
+    return programPresets;
+}
+
+void QPresetManager::rescan()
+{
+    m_names.clear();
+    const QFileInfoList files =
+        QDir(m_path).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Readable, QDir::Name);
+    for (const QFileInfo &f : files)
+        m_names.append(f.baseName());
+}
+
+void QPresetManager::setDpi(int dpi)
+{
+    m_fixedDpi = dpi > 0;
+    m_dpi = m_fixedDpi ? dpi : screenDpi();
+}
+
+int QPresetManager::scaled(int v) const
+{
+    return scaledTo(v, m_dpi);
+}
+
+QPanelMetric QPresetManager::metric(const QString &name, const QString &fallback)
+{
+    auto it = m_metrics.constFind(name);
+    if (it != m_metrics.constEnd())
+        return *it;
+    return m_metrics[fallback];
+}
+
+void QPresetManager::applyToolbar(QToolbarHolder *holder, const QToolbarInfo *definition, bool append)
+{
+    QToolBar *bar = holder ? holder->toolbar() : nullptr;
+    if (!bar)
+        return;
+    if (append) {
+        bar->setVisible(!bar->actions().isEmpty() || (definition && !definition->actions.isEmpty()));
+    } else if (definition) {
+        bar->setIconSize(QSize(definition->iconSize, definition->iconSize));
+        bar->clear();
+        bar->setVisible(!definition->actions.isEmpty());
+    } else {
+        bar->clear();
+        bar->hide();
+    }
+    if (!definition)
+        return;
+    for (QAction *act : definition->actions) {
+        if (act)
+            bar->addAction(act);
+        else
+            bar->addSeparator();
+    }
+}
+
+bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
+                                 const QString &stylesheet, const QString &colorset,
+                                 QPresetTarget *target)
+{
+    if (target) {
+        target->clearToolbarDefinitions();
+        target->releaseControls();
+    }
+    QFile file(m_path + QLatin1Char('/') + preset + QStringLiteral(".xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlParser parser(&file);
+    if (!parser.readNextElement("preset"))
+        return false;
+    QXmlStreamReader &r = parser.reader;
+    const auto chosen = [&r](const QString &given, const char *key) {
+        if (!given.isEmpty())
+            return given;
+        const QString own = attr(r, key);
+        return r.attributes().hasAttribute(QLatin1String(key)) ? own : QStringLiteral("Classic");
+    };
+    const QString style = chosen(stylesheet, "stylesheet");
+    const QString icons = chosen(iconset, "iconset");
+    m_colorset = chosen(colorset, "colorset");
+    const QString panelMetric = r.attributes().hasAttribute(QLatin1String("panel-metric"))
+                                    ? attr(r, "panel-metric") : QStringLiteral("220,0,30");
+    const QString extraMetric = r.attributes().hasAttribute(QLatin1String("extra-metric"))
+                                    ? attr(r, "extra-metric") : QStringLiteral("220,0,30");
+
+    if (QStylesheetManager *styles = QStylesheetManager::instance())
+        styles->applyStylesheet(style);
+    if (QIconsetManager *sets = QIconsetManager::instance()) {
+        sets->applyIconset(icons);
+        if (target && target->actionManager())
+            target->actionManager()->applyIcons();
+    }
+    if (!m_fixedDpi)
+        m_dpi = screenDpi();
+    if (!target)
+        return true;
+
+    const auto applyPanelMetric = [this](const QString &text, QPanelWidget *panel, const QString &key) {
+        int v[3];
+        if (!parseTriple(text, v))
+            return;
+        QPanelMetric m{scaled(v[0]), scaled(v[1]), scaled(v[2])};
+        if (panel) {
+            panel->setMinimumSize(m.minimumWidth, 0);
+            panel->setTitleRect(m.titleTop, m.titleHeight);
+        }
+        m_metrics.insert(key, m);
+    };
+    applyPanelMetric(panelMetric, target->editorPanel(), QStringLiteral("editor"));
+    applyPanelMetric(extraMetric, target->extraPanel(), QStringLiteral("extra"));
+
+    QActionManager *actions = target->actionManager();
+    while (!r.atEnd()) {
+        parser.readNext();
+        if (parser.token != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("toolbar")) {
+            QToolbarInfo *def = target->toolbarDefinition(attr(r, "name"));
+            if (!def)
+                continue;
+            bool ok = false;
+            const int size = attr(r, "iconsize").toInt(&ok);
+            def->iconSize = scaled(ok ? size : 24);
+            while (!r.atEnd()) {
+                parser.readNext();
+                if (parser.token == QXmlStreamReader::EndElement && r.name() == QLatin1String("toolbar"))
+                    break;
+                if (parser.token != QXmlStreamReader::StartElement)
+                    continue;
+                if (r.name() == QLatin1String("button")) {
+                    if (QAction *act = actions ? actions->action(attr(r, "name")) : nullptr) {
+                        act->setEnabled(true);
+                        def->append(act);
+                    }
+                } else if (r.name() == QLatin1String("separator")) {
+                    def->append(nullptr);
+                }
+            }
+        } else if (r.name() == QLatin1String("panel")) {
+            const QString name = attr(r, "name");
+            const QString parent = attr(r, "parent");
+            const bool editorSide = parent.isEmpty() || parent == QLatin1String("editor");
+            QWidget *host = editorSide ? target->editorHost(name) : target->extraHost(name);
+            if (!host)
+                continue;
+            int v[3];
+            if (parseTriple(attr(r, "metric"), v))
+                m_metrics.insert(name, QPanelMetric{scaled(v[0]), scaled(v[1]), scaled(v[2])});
+            while (!r.atEnd()) {
+                parser.readNext();
+                if (parser.token == QXmlStreamReader::EndElement && r.name() == QLatin1String("panel"))
+                    break;
+                if (parser.token != QXmlStreamReader::StartElement || r.name() != QLatin1String("control"))
+                    continue;
+                const QString controlName = attr(r, "name");
+                QInterfaceControl *control = target->control(controlName);
+                if (!control)
+                    continue;
+                int x = 0, y = 0, w = -1, h = -1;
+                if (!parsePair(attr(r, "position"), x, y))
+                    x = y = 0;
+                QSize size(-1, -1);
+                if (parsePair(attr(r, "size"), w, h))
+                    size = QSize(scaled(w), scaled(h));
+                QWidget *widget = control->place(host, controlName, QPoint(scaled(x), scaled(y)), size);
+                if (!widget)
+                    continue;
+                if (auto *button = qobject_cast<QToolButton *>(widget)) {
+                    button->setAutoRaise(attr(r, "flat") == QLatin1String("true"));
+                    bool ok = false;
+                    const int icon = attr(r, "icon").toShort(&ok);
+                    if (ok) {
+                        const int s = qint16(scaled(icon));
+                        button->setIconSize(QSize(s, s));
+                    }
+                } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+                    const QString align = r.attributes().hasAttribute(QLatin1String("align"))
+                                              ? attr(r, "align") : QStringLiteral("left,top");
+                    bool ok = false;
+                    const Qt::Alignment a = parseAlign(align, ok);
+                    if (ok)
+                        label->setAlignment(a);
+                } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
+                    const QString o = attr(r, "orientation");
+                    bar->setOrientation(o.isEmpty() || o == QLatin1String("horizontal") ? Qt::Horizontal
+                                                                                        : Qt::Vertical);
+                } else if (auto *frame = qobject_cast<QFrame *>(widget);
+                           frame && control->kind() == QInterfaceControl::Separator) {
+                    const QString o = attr(r, "orientation");
+                    frame->setFrameShape(o.isEmpty() || o == QLatin1String("horizontal") ? QFrame::HLine
+                                                                                         : QFrame::VLine);
+                }
+                widget->show();
+            }
+        }
+    }
+    parser.showError();
+    return true;
+}

@@ -1,0 +1,64 @@
+#ifndef QPRESETMANAGER_H
+#define QPRESETMANAGER_H
+
+#include <QMap>
+#include <QStringList>
+
+class QPresetTarget;
+class QToolbarHolder;
+class QToolbarInfo;
+
+// A panel's sizes, already scaled to the screen.
+struct QPanelMetric
+{
+    int minimumWidth = 0;
+    int titleTop = 0;
+    int titleHeight = 0;
+};
+
+// The presets: XML layouts of the main window under "/presets" (toolbars,
+// panel sizes, where each named control stands, and the style, iconset and
+// colour set that go with them). Sizes are written for 96 DPI.
+class QPresetManager
+{
+public:
+    // programFolder: the folder that holds "/presets".
+    explicit QPresetManager(const QString &programFolder);
+    ~QPresetManager();
+
+    void rescan();
+    const QStringList &names() const { return m_names; }
+
+    // Applies a preset to `target` (null: only the appearance). Empty names
+    // of iconset, stylesheet or colour set mean the preset's own. Returns
+    // false when the file is missing or not a preset.
+    bool applyPreset(const QString &preset, const QString &iconset, const QString &stylesheet,
+                     const QString &colorset, QPresetTarget *target);
+
+    int dpi() const { return m_dpi; }
+    // Fixes the DPI used for scaling (tests); 0 reads the screen again.
+    void setDpi(int dpi);
+    int scaled(int v) const;
+    // The metric of a panel, else that of the fallback ("editor", "extra").
+    QPanelMetric metric(const QString &name, const QString &fallback);
+
+    // Fills a toolbar from a definition (null: none). Replace mode empties it
+    // first; append mode adds to what it holds.
+    static void applyToolbar(QToolbarHolder *holder, const QToolbarInfo *definition, bool append);
+
+    // The colour set named by the last applied preset (applied by the code
+    // editor's colour sets once they exist).
+    QString colorset() const { return m_colorset; }
+
+    static QPresetManager *instance();
+
+private:
+    QString m_path;
+    QStringList m_names;
+    int m_dpi = 96;
+    bool m_fixedDpi = false;
+    QMap<QString, QPanelMetric> m_metrics;
+    QString m_colorset;
+};
+
+#endif // QPRESETMANAGER_H

@@ -1,0 +1,3 @@
+#include "layout/qpresettarget.h"
+
+QPresetTarget::~QPresetTarget() = default;

@@ -1,0 +1,29 @@
+#ifndef QPRESETTARGET_H
+#define QPRESETTARGET_H
+
+class QActionManager;
+class QInterfaceControl;
+class QPanelWidget;
+class QString;
+class QToolbarInfo;
+class QWidget;
+
+// What a preset lays out: the controller's toolbar definitions, named
+// controls and panels. Null answers mean "no such thing".
+class QPresetTarget
+{
+public:
+    virtual ~QPresetTarget();
+    virtual QActionManager *actionManager() const = 0;
+    virtual QToolbarInfo *toolbarDefinition(const QString &name) const = 0;
+    virtual QInterfaceControl *control(const QString &name) const = 0;
+    virtual void releaseControls() = 0;
+    virtual void clearToolbarDefinitions() = 0;
+    // The host widget of an editor ("sprites") or of a side editor ("palettes").
+    virtual QWidget *editorHost(const QString &name) const = 0;
+    virtual QWidget *extraHost(const QString &name) const = 0;
+    virtual QPanelWidget *editorPanel() const = 0;
+    virtual QPanelWidget *extraPanel() const = 0;
+};
+
+#endif // QPRESETTARGET_H

@@ -1,0 +1,24 @@
+#ifndef QEDITORFACTORIES_H
+#define QEDITORFACTORIES_H
+
+#include <QList>
+
+#include <functional>
+
+class QInterfaceEditor;
+class QInterfaceExtraEditor;
+class QInterfaceWorkspace;
+
+// What the program's composition root hands the main window: how to make
+// each workspace, editor and side editor, in registration order (workspaces
+// text then graphic; editors definitions to sounds; side editors organizer,
+// palettes, thumbnails). Each is made only after everything before it is
+// registered, so an editor may look up the workspaces in its constructor.
+struct QEditorFactories
+{
+    QList<std::function<QInterfaceWorkspace *()>> workspaces;
+    QList<std::function<QInterfaceEditor *()>> editors;
+    QList<std::function<QInterfaceExtraEditor *()>> extraEditors;
+};
+
+#endif // QEDITORFACTORIES_H

@@ -1,0 +1,1157 @@
+#include "shell/qinterface.h"
+
+#include "actions/qactionlist.h"
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "enginetext/qdefinitions.h"
+#include "framework/qeditorpanels.h"
+#include "framework/qinterfacecontrol.h"
+#include "framework/qinterfaceeditor.h"
+#include "framework/qinterfaceextraeditor.h"
+#include "framework/qinterfaceworkspace.h"
+#include "layout/qpresetmanager.h"
+#include "layout/qtoolbarinfo.h"
+#include "qproject.h"
+#include "shell/qprogress.h"
+#include "shell/qwin7taskbar.h"
+#include "widgets/qclickablelabel.h"
+#include "widgets/qpanelwidget.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QInterface *programController = nullptr;
+QString settingsFolderOverride;
+int newProjectCount = 0;
+
+// Disconnects, then connects: a connection is never made twice.
+void reconnect(const QObject *sender, const char *signal, const QObject *receiver, const char *method)
+{
+    QObject::disconnect(sender, signal, receiver, method);
+    QObject::connect(sender, signal, receiver, method);
+}
+
+const QList<int> always = {QActionInfo::AlwaysActive};
+
+} // namespace
+
+QInterface::QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractItemView *actionView)
+    : QObject(nullptr)
+    , m_taskbar(new QWin7Taskbar(window))
+    , m_actions(window)
+    , m_actionDock(actionDock)
+    , m_actionView(actionView)
+    , m_window(window)
+    , m_editorGroup(window)
+    , m_currentEditor(NoEditor)
+    , m_currentExtraEditor(NoExtraEditor)
+    , m_currentWorkspace(NoWorkspace)
+{
+    programController = this;
+    QEditorHost::setInstance(this);
+    m_editorGroup.setExclusive(true);
+
+    QWidget *central = window->centralWidget();
+    if (!central) {
+        central = new QWidget(window);
+        window->setCentralWidget(central);
+    }
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    createStatusBar();
+    createActions();
+    createEditorActions();
+    createToolbars(layout);
+    createWorkspaceArea(layout);
+    createProjectTabs(layout);
+    m_actions.retranslate();
+
+    connect(&m_editorGroup, &QActionGroup::triggered, this, &QInterface::editorSwitch);
+    connect(m_taskbar, &QWin7Taskbar::onTabClick, this, &QInterface::projTabsChanged);
+    connect(m_taskbar, &QWin7Taskbar::onTabClose, this, &QInterface::projTabsClosed);
+    connect(m_taskbar, &QWin7Taskbar::onTabHover, this, &QInterface::projTabsChanged);
+    m_taskbar->init();
+
+    if (m_actionView) {
+        m_actionView->setModel(m_actions.actionList());
+        connect(m_actionView, &QAbstractItemView::clicked, this, &QInterface::actionChanged);
+    }
+}
+
+QInterface::~QInterface()
+{
+    m_tearingDown = true;
+    // Editors and workspaces let go of the projects before any is deleted,
+    // so none of them is left pointing at a deleted part.
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        disconnectEditor(e);
+    if (QInterfaceWorkspace *w = m_workspaces.value(m_currentWorkspace))
+        disconnectWorkspace(w);
+    for (QInterfaceWorkspace *w : std::as_const(m_workspaces)) {
+        w->deactivate();
+        w->setProject(nullptr);
+    }
+    for (QInterfaceEditor *e : std::as_const(m_editors)) {
+        e->deactivate();
+        e->setProject(nullptr);
+    }
+    for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors)) {
+        x->deactivate();
+        x->setProject(nullptr);
+    }
+    m_project = nullptr;
+    if (m_tabBar)
+        m_tabBar->blockSignals(true);
+    while (!m_projects.isEmpty())
+        delete m_projects.takeFirst();
+
+    qDeleteAll(m_extraEditors);
+    m_extraEditors.clear();
+    qDeleteAll(m_editors);
+    m_editors.clear();
+    qDeleteAll(m_workspaces);
+    m_workspaces.clear();
+
+    qDeleteAll(m_toolbarDefs);
+    m_toolbarDefs.clear();
+    qDeleteAll(m_controls);
+    m_controls.clear();
+
+    saveSettings();
+
+    delete m_mainToolbar;
+    delete m_extraToolbar;
+    delete m_editorToolbar;
+
+    if (QEditorHost::instance() == this)
+        QEditorHost::setInstance(nullptr);
+    if (programController == this)
+        programController = nullptr;
+}
+
+QInterface *QInterface::instance()
+{
+    return programController;
+}
+
+// --- building
+
+void QInterface::createStatusBar()
+{
+    auto *bar = new QStatusBar(m_window);
+    m_window->setStatusBar(bar);
+    for (auto &field : m_status) {
+        field = new QClickableLabel(bar);
+        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        bar->addWidget(field, 1);
+    }
+    m_errorIndicator = new QClickableLabel(bar);
+    m_errorIndicator->setFixedSize(16, 16);
+    m_errorIndicator->setScaledContents(true);
+    bar->addPermanentWidget(m_errorIndicator);
+}
+
+void QInterface::createActions()
+{
+    const QList<QAction *> bar = m_window->menuBar()->actions();
+    const auto menuAt = [&bar](int i) { return i < bar.size() ? bar.at(i)->menu() : nullptr; };
+    QMenu *file = menuAt(0), *edit = menuAt(1), *view = menuAt(2), *tools = menuAt(3), *help = menuAt(4);
+
+    // The controller's commands in creation order: menu (0 Project ... 4
+    // Help, 5 the Zoom sub-menu), separator before, name, caption id,
+    // checkable, who answers (0 the controller, 1 the window, 2 nobody yet:
+    // the current workspace is connected at each switch) and how.
+    static const struct {
+        int menu;
+        bool separator;
+        const char *name;
+        uint id;
+        bool checkable;
+        int receiver;
+        const char *method;
+    } table[] = {
+        {0, false, "file_new", 0, false, 0, SLOT(fileNew())},
+        {0, false, "file_open", 1, false, 0, SLOT(fileOpen())},
+        {0, false, "file_close", 2, false, 0, SLOT(fileClose())},
+        {0, false, "file_close_all", 3, false, 0, SLOT(fileCloseAll())},
+        {0, false, "file_close_others", 4, false, 0, SLOT(fileCloseAllCurr())},
+        {0, false, "file_save", 5, false, 0, SLOT(fileSave())},
+        {0, false, "file_saveas", 6, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_backup", 7, false, 0, SLOT(notBuiltYet())},
+        {0, false, "file_load_backup", 8, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_check_errors", 9, false, 0, SLOT(notBuiltYet())},
+        {0, false, "file_run_mugen", 10, false, 0, SLOT(notBuiltYet())},
+        {0, true, "file_exit", 11, false, 1, SLOT(close())},
+        {1, false, "edit_undo", 12, false, 0, SIGNAL(editUndo())},
+        {1, false, "edit_redo", 13, false, 0, SIGNAL(editRedo())},
+        {1, true, "edit_cut", 14, false, 0, SIGNAL(editCut())},
+        {1, false, "edit_copy", 15, false, 0, SIGNAL(editCopy())},
+        {1, false, "edit_paste", 16, false, 0, SIGNAL(editPaste())},
+        {1, true, "edit_find_replace", 17, false, 0, SLOT(notBuiltYet())},
+        {1, false, "edit_find_replace_multi", 18, false, 0, SLOT(notBuiltYet())},
+        {2, false, "view_left_panel", 19, true, 0, SLOT(viewLeftPanel(bool))},
+        {2, false, "view_right_panel", 20, true, 0, SLOT(viewRightPanel(bool))},
+        {2, false, "view_organizer", 21, true, 0, SLOT(viewOrganizer(bool))},
+        {2, false, "view_actions", 22, true, 0, SLOT(viewActions(bool))},
+        {2, false, "view_calculator", 23, false, 0, SLOT(notBuiltYet())},
+        {2, false, "view_clipboard", 24, false, 0, SLOT(notBuiltYet())},
+        {5, false, "view_zoomreset", 54, false, 2, nullptr},
+        {5, false, "view_zoomout", 55, false, 2, nullptr},
+        {5, false, "view_zoomin", 56, false, 2, nullptr},
+        {3, false, "tools_options", 37, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_export_html", 38, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_script_editor", 39, false, 0, SLOT(notBuiltYet())},
+        {4, false, "ref_docs", 40, false, 0, SLOT(helpRefDocs())},
+        {4, false, "help_about", 41, false, 0, SLOT(notBuiltYet())},
+    };
+    // The Zoom sub-menu follows "view_clipboard" in the View menu.
+    m_zoomMenu = new QMenu(view ? static_cast<QWidget *>(view) : m_window);
+    QMenu *menus[] = {file, edit, view, tools, help, m_zoomMenu};
+    for (const auto &row : table) {
+        QMenu *menu = menus[row.menu];
+        if (row.separator && menu)
+            menu->addSeparator();
+        QObject *receiver = row.receiver == 0 ? static_cast<QObject *>(this)
+                            : row.receiver == 1 ? static_cast<QObject *>(m_window) : nullptr;
+        QAction *act = m_actions.createAction(always, QString::fromLatin1(row.name), row.id, row.checkable,
+                                              receiver, row.method);
+        if (menu)
+            menu->addAction(act);
+        if (qstrcmp(row.name, "file_open") == 0)
+            m_recentMenu = file ? file->addMenu(QString()) : new QMenu(m_window);
+        else if (qstrcmp(row.name, "view_clipboard") == 0 && view)
+            view->addMenu(m_zoomMenu);
+    }
+    m_viewLeft = m_actions.action(QStringLiteral("view_left_panel"));
+    m_viewRight = m_actions.action(QStringLiteral("view_right_panel"));
+    m_viewOrganizer = m_actions.action(QStringLiteral("view_organizer"));
+    m_viewActions = m_actions.action(QStringLiteral("view_actions"));
+    m_zoomReset = m_actions.action(QStringLiteral("view_zoomreset"));
+    m_zoomOut = m_actions.action(QStringLiteral("view_zoomout"));
+    m_zoomIn = m_actions.action(QStringLiteral("view_zoomin"));
+    // The recent-file list (its history file and entries) comes with the
+    // project commands; until then the sub-menu is there and empty.
+    m_recentMenu->setEnabled(false);
+}
+
+void QInterface::createEditorActions()
+{
+    static const struct {
+        const char *name;
+        uint id;
+        const char *slot;
+    } editorLevel[] = {
+        {"editor_new", 49, SLOT(editorNew())},
+        {"editor_open", 50, SLOT(editorOpen())},
+        {"editor_save", 51, SLOT(editorSave())},
+        {"editor_saveas", 52, SLOT(editorSaveAs())},
+    };
+    for (const auto &e : editorLevel) {
+        QAction *act = m_actions.createAction(always, QString::fromLatin1(e.name), e.id, false, this, e.slot);
+        registerControl(QString::fromLatin1(e.name), new QInterfaceControlAction(act));
+    }
+    // By name, not by creation order: an action added among them later must
+    // not shift which action a control triggers.
+    static const char *const wrapped[] = {
+        "edit_undo", "edit_redo", "edit_cut", "edit_copy", "edit_paste", "edit_find_replace",
+        "edit_find_replace_multi", "view_left_panel", "view_right_panel", "view_organizer",
+        "view_actions", "view_calculator", "view_clipboard"};
+    for (const char *name : wrapped) {
+        if (QAction *act = m_actions.action(QString::fromLatin1(name)))
+            registerControl(QString::fromLatin1(name), new QInterfaceControlAction(act));
+    }
+}
+
+void QInterface::createToolbars(QVBoxLayout *layout)
+{
+    auto *mainBar = new QToolBar(tr("Main"), m_window);
+    mainBar->setObjectName(QStringLiteral("mainToolbar"));
+    mainBar->setFloatable(false);
+    m_mainToolbar = new QToolbarHolder(mainBar);
+    m_toolbarDefs.insert(QStringLiteral("main"), new QToolbarInfo);
+    auto *extraBar = new QToolBar(tr("Extra"), m_window);
+    extraBar->setObjectName(QStringLiteral("extraToolbar"));
+    extraBar->setFloatable(false);
+    m_extraToolbar = new QToolbarHolder(extraBar);
+    m_toolbarDefs.insert(QStringLiteral("extra"), new QToolbarInfo);
+
+    const auto area = [](const QString &key) {
+        const int a = setting(key).toInt();
+        return a == Qt::LeftToolBarArea || a == Qt::RightToolBarArea || a == Qt::TopToolBarArea
+                       || a == Qt::BottomToolBarArea
+                   ? Qt::ToolBarArea(a)
+                   : Qt::TopToolBarArea;
+    };
+    const Qt::ToolBarArea mainArea = area(QStringLiteral("main_toolbar"));
+    const Qt::ToolBarArea extraArea = area(QStringLiteral("extra_toolbar"));
+    const bool brk = mainArea == extraArea && setting(QStringLiteral("toolbar_break")).toBool();
+    if (setting(QStringLiteral("toolbar_first")).toBool()) {
+        m_window->addToolBar(mainArea, mainBar);
+        if (brk)
+            m_window->addToolBarBreak(mainArea);
+        m_window->addToolBar(extraArea, extraBar);
+    } else {
+        m_window->addToolBar(extraArea, extraBar);
+        if (brk)
+            m_window->addToolBarBreak(extraArea);
+        m_window->addToolBar(mainArea, mainBar);
+    }
+
+    auto *editorBar = new QToolBar(m_window->centralWidget());
+    editorBar->setObjectName(QStringLiteral("editorToolbar"));
+    editorBar->setFloatable(false);
+    m_editorToolbar = new QToolbarHolder(editorBar);
+    layout->addWidget(editorBar, 0);
+}
+
+void QInterface::createWorkspaceArea(QVBoxLayout *layout)
+{
+    const auto makePanel = [this](QStackedLayout *&stack, const char *name) {
+        auto *panel = new QPanelWidget(m_window);
+        panel->setObjectName(QLatin1String(name));
+        panel->setMinimumSize(220, 0);
+        panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        stack = new QStackedLayout(panel);
+        return panel;
+    };
+    m_leftPanel = makePanel(m_leftStack, "leftPanel");
+    m_rightPanel = makePanel(m_rightStack, "rightPanel");
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_leftPanel);
+    auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    m_workspaceStack = new QStackedLayout;
+    middle->addLayout(m_workspaceStack, 1);
+    row->addLayout(middle, 1);
+    row->addWidget(m_rightPanel);
+    layout->addLayout(row, 1);
+}
+
+void QInterface::createProjectTabs(QVBoxLayout *layout)
+{
+    m_tabBar = new QTabBar(m_window);
+    m_tabBar->setObjectName(QStringLiteral("projectTabs"));
+    m_tabBar->setExpanding(false);
+    m_tabBar->setMovable(true);
+    m_tabBar->setTabsClosable(true);
+    m_tabBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &QInterface::projTabsChanged);
+    connect(m_tabBar, &QTabBar::tabMoved, this, &QInterface::projTabsMoved);
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this, &QInterface::projTabsClosed);
+    layout->insertWidget(0, m_tabBar);
+}
+
+// --- registration
+
+void QInterface::addWorkspace(QInterfaceWorkspace *workspace)
+{
+    m_workspaces.insert(workspace->index(), workspace);
+    if (QWidget *w = workspace->widget())
+        m_workspaceStack->addWidget(w);
+    const QString name = QString::fromLatin1(workspace->name());
+    delete m_toolbarDefs.take(name);
+    m_toolbarDefs.insert(name, new QToolbarInfo);
+}
+
+void QInterface::addEditor(QInterfaceEditor *editor)
+{
+    m_editors.insert(editor->index(), editor);
+    QAction *act = m_actions.createAction(always, QString::fromLatin1(editor->actionName()),
+                                          uint(editor->actionId()), true);
+    m_editorGroup.addAction(act);
+    act->setObjectName(QString::number(editor->index()));
+    m_editorActions.insert(uint(editor->index()), act);
+    m_actions.updateActionText(act);
+    const QString name = QString::fromLatin1(editor->name());
+    delete m_toolbarDefs.take(name);
+    m_toolbarDefs.insert(name, new QToolbarInfo);
+    auto *host = new QWidget(m_leftPanel);
+    host->setObjectName(name);
+    m_editorHosts.insert(name, host);
+    m_leftStack->addWidget(host);
+    editor->initialize();
+}
+
+void QInterface::addExtraEditor(QInterfaceExtraEditor *extra)
+{
+    m_extraEditors.insert(extra->index(), extra);
+    const QString name = QString::fromLatin1(extra->name());
+    auto *host = new QWidget(m_rightPanel);
+    host->setObjectName(name);
+    m_extraHosts.insert(name, host);
+    m_rightStack->addWidget(host);
+}
+
+void QInterface::registerControl(const QString &name, QInterfaceControl *control)
+{
+    m_controls.insert(name, control);
+}
+
+QWidget *QInterface::controlWidget(const QString &name, int i) const
+{
+    QInterfaceControl *c = m_controls.value(name);
+    return c ? c->widget(i) : nullptr;
+}
+
+// --- start-up
+
+QString QInterface::settingsFolder()
+{
+    return settingsFolderOverride.isEmpty() ? QMugenModel::writableFolder() : settingsFolderOverride;
+}
+
+void QInterface::setSettingsFolder(const QString &folder)
+{
+    settingsFolderOverride = folder;
+}
+
+QString QInterface::shortcutsPath()
+{
+    return settingsFolder() + QStringLiteral("/shortcuts.xml");
+}
+
+QString QInterface::defaultShortcutsPath()
+{
+    return QMugenModel::programFolder() + QStringLiteral("/shortcuts_default.xml");
+}
+
+void QInterface::restoreSettings()
+{
+    // The user's own keys once saved; the shipped map until then.
+    if (!m_actions.loadShortcuts(shortcutsPath()))
+        m_actions.loadShortcuts(defaultShortcutsPath());
+    const int w = setting(QStringLiteral("window_width")).toInt();
+    const int h = setting(QStringLiteral("window_height")).toInt();
+    if (w > 0 && h > 0)
+        m_window->setGeometry(setting(QStringLiteral("window_left")).toInt(),
+                              setting(QStringLiteral("window_top")).toInt(), w, h);
+    m_window->setWindowState(Qt::WindowStates(setting(QStringLiteral("window_state")).toInt()));
+    m_viewActions->setChecked(setting(QStringLiteral("show_action_list")).toBool());
+    m_viewLeft->setChecked(setting(QStringLiteral("show_left_panel")).toBool());
+    m_viewRight->setChecked(setting(QStringLiteral("show_right_panel")).toBool());
+    m_viewOrganizer->setChecked(setting(QStringLiteral("show_organizer")).toBool());
+    if (m_actionDock) {
+        const int dockArea = setting(QStringLiteral("action_list_area")).toInt();
+        m_actionDock->resize(setting(QStringLiteral("action_list_width")).toInt(), 100);
+        m_window->addDockWidget(dockArea == Qt::LeftDockWidgetArea ? Qt::LeftDockWidgetArea
+                                                                   : Qt::RightDockWidgetArea,
+                                m_actionDock);
+        m_actionDock->setVisible(m_viewActions->isChecked());
+    }
+}
+
+void QInterface::saveSettings()
+{
+    m_actions.saveShortcuts(shortcutsPath());
+    setting(QStringLiteral("show_left_panel")) = m_viewLeft->isChecked();
+    setting(QStringLiteral("show_right_panel")) = m_viewRight->isChecked();
+    const QRect g = m_window->geometry();
+    setting(QStringLiteral("window_left")) = g.x();
+    setting(QStringLiteral("window_top")) = g.y();
+    setting(QStringLiteral("window_width")) = g.width();
+    setting(QStringLiteral("window_height")) = g.height();
+    setting(QStringLiteral("window_state")) = int(m_window->windowState());
+    QToolBar *mainBar = m_mainToolbar->toolbar();
+    QToolBar *extraBar = m_extraToolbar->toolbar();
+    setting(QStringLiteral("main_toolbar")) = int(m_window->toolBarArea(mainBar));
+    setting(QStringLiteral("extra_toolbar")) = int(m_window->toolBarArea(extraBar));
+    const QPoint mp = mainBar->pos(), ep = extraBar->pos();
+    const bool mainFirst = mp.y() < ep.y() || (mp.y() == ep.y() && mp.x() < ep.x());
+    setting(QStringLiteral("toolbar_break")) = m_window->toolBarBreak(mainFirst ? extraBar : mainBar);
+    setting(QStringLiteral("toolbar_first")) = mainFirst;
+}
+
+void QInterface::initialize(bool firstInstance, const QStringList &pendingFiles)
+{
+    restoreSettings();
+    const QList<QAction *> switches = m_editorGroup.actions();
+    if (!switches.isEmpty()) {
+        switches.first()->setChecked(true);
+        setCurrentEditor(switches.first()->objectName().toInt());
+    } else {
+        setCurrentEditor(NoEditor);
+    }
+    newProject(false);
+    applyConfig();
+    // The Tools menu's scripts come with the scripting engine.
+    m_firstInstance = firstInstance;
+    if (firstInstance && !pendingFiles.isEmpty()) {
+        m_pendingFiles += pendingFiles;
+        openPendingFiles();
+    }
+}
+
+void QInterface::applyConfig()
+{
+    // The language comes with the language manager, the colour set with the
+    // code editor's colour sets.
+    if (QPresetManager *presets = QPresetManager::instance())
+        presets->applyPreset(setting(QStringLiteral("preset")).toString(),
+                             setting(QStringLiteral("iconset")).toString(),
+                             setting(QStringLiteral("stylesheet")).toString(),
+                             setting(QStringLiteral("colorset")).toString(), this);
+    QPresetManager::applyToolbar(m_mainToolbar, m_toolbarDefs.value(QStringLiteral("main")), false);
+    for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors))
+        x->applyConfig();
+    for (QInterfaceEditor *e : std::as_const(m_editors))
+        e->applyConfig();
+    for (QInterfaceWorkspace *w : std::as_const(m_workspaces))
+        w->applyConfig();
+    reselectEditor();
+}
+
+void QInterface::helpRefDocs()
+{
+    const QString path = QMugenModel::programFolder() + QStringLiteral("/docs/")
+                         + setting(QStringLiteral("language")).toString() + QStringLiteral("/index.html");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QInterface::notBuiltYet()
+{
+    QString what;
+    if (auto *act = qobject_cast<QAction *>(sender()))
+        what = m_actions.unit().actionText(m_actions.info(act) ? m_actions.info(act)->id : 413);
+    QUserPrompt::instance()->information(what.isEmpty() ? tr("Not built yet") : what,
+                                         tr("This command is not built yet."));
+}
+
+// --- editor switching
+
+namespace {
+
+// The controller's signals and the current editor's slots they reach.
+const char *const editorRoutes[][2] = {
+    {SIGNAL(editUndo()), SLOT(undo())},
+    {SIGNAL(editRedo()), SLOT(redo())},
+    {SIGNAL(editCut()), SLOT(cut())},
+    {SIGNAL(editCopy()), SLOT(copy())},
+    {SIGNAL(editPaste()), SLOT(paste())},
+    {SIGNAL(doFind(QString,QQuickFindOptions)), SLOT(find(QString,QQuickFindOptions))},
+    {SIGNAL(doReplace(QString,QString,QQuickFindOptions,bool)), SLOT(replace(QString,QString,QQuickFindOptions,bool))},
+};
+
+} // namespace
+
+void QInterface::connectEditor(QInterfaceEditor *editor)
+{
+    for (const auto &route : editorRoutes)
+        reconnect(this, route[0], editor, route[1]);
+}
+
+void QInterface::disconnectEditor(QInterfaceEditor *editor)
+{
+    for (const auto &route : editorRoutes)
+        disconnect(this, route[0], editor, route[1]);
+}
+
+void QInterface::connectWorkspace(QInterfaceWorkspace *workspace)
+{
+    reconnect(m_status[2], SIGNAL(clicked()), workspace, SLOT(statusClicked()));
+    reconnect(m_zoomReset, SIGNAL(triggered()), workspace, SLOT(zoomActual()));
+    reconnect(m_zoomIn, SIGNAL(triggered()), workspace, SLOT(zoomIn()));
+    reconnect(m_zoomOut, SIGNAL(triggered()), workspace, SLOT(zoomOut()));
+}
+
+void QInterface::disconnectWorkspace(QInterfaceWorkspace *workspace)
+{
+    disconnect(m_status[2], SIGNAL(clicked()), workspace, SLOT(statusClicked()));
+    disconnect(m_zoomReset, SIGNAL(triggered()), workspace, SLOT(zoomActual()));
+    disconnect(m_zoomIn, SIGNAL(triggered()), workspace, SLOT(zoomIn()));
+    disconnect(m_zoomOut, SIGNAL(triggered()), workspace, SLOT(zoomOut()));
+}
+
+void QInterface::applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback)
+{
+    QPresetManager *presets = QPresetManager::instance();
+    if (!presets)
+        return;
+    const QPanelMetric m = presets->metric(name, fallback);
+    if (m.minimumWidth == 0)
+        return;
+    if (m.minimumWidth != panel->minimumWidth())
+        panel->setMinimumSize(m.minimumWidth, 0);
+    if (m.titleTop != panel->titleTop() || m.titleHeight != panel->titleHeight())
+        panel->setTitleRect(m.titleTop, m.titleHeight);
+}
+
+void QInterface::setCurrentEditor(int index)
+{
+    QInterfaceEditor *current = m_editors.value(m_currentEditor);
+    QInterfaceEditor *next = current;
+    if (current) {
+        if (index != m_currentEditor)
+            disconnectEditor(current);
+        current->deactivate();
+    }
+    if (index != m_currentEditor) {
+        next = m_editors.value(index);
+        if (next)
+            connectEditor(next);
+        m_currentEditor = index;
+        updateEditorName();
+        if (QAction *act = m_editorActions.value(uint(index)))
+            act->setChecked(true);
+    }
+    if (!next) {
+        if (QInterfaceWorkspace *w = m_workspaces.value(m_currentWorkspace)) {
+            disconnectWorkspace(w);
+            w->deactivate();
+        }
+        m_currentWorkspace = NoWorkspace;
+        if (QInterfaceExtraEditor *x = m_extraEditors.value(m_currentExtraEditor))
+            x->deactivate();
+        m_currentExtraEditor = NoExtraEditor;
+        QPresetManager::applyToolbar(m_extraToolbar, nullptr, false);
+        QPresetManager::applyToolbar(m_editorToolbar, nullptr, false);
+        m_leftPanel->hide();
+        m_rightPanel->hide();
+    } else {
+        const int wsIndex = next->workspaceIndex();
+        if (m_currentWorkspace != wsIndex) {
+            if (QInterfaceWorkspace *w = m_workspaces.value(m_currentWorkspace)) {
+                disconnectWorkspace(w);
+                w->deactivate();
+            }
+            if (QInterfaceWorkspace *w = m_workspaces.value(wsIndex)) {
+                if (w->widget())
+                    m_workspaceStack->setCurrentWidget(w->widget());
+                connectWorkspace(w);
+            }
+            m_currentWorkspace = wsIndex;
+        }
+        QInterfaceWorkspace *ws = m_workspaces.value(m_currentWorkspace);
+        if (ws)
+            ws->activate();
+        const int panels = next->panels();
+        const QString name = QString::fromLatin1(next->name());
+        QPresetManager::applyToolbar(m_editorToolbar, m_toolbarDefs.value(name), false);
+        if (panels & ExtraToolbar) {
+            QPresetManager::applyToolbar(m_extraToolbar, m_toolbarDefs.value(QStringLiteral("extra")), false);
+            QPresetManager::applyToolbar(m_extraToolbar,
+                                         ws ? m_toolbarDefs.value(QString::fromLatin1(ws->name())) : nullptr,
+                                         true);
+        } else {
+            QPresetManager::applyToolbar(m_extraToolbar, nullptr, false);
+        }
+        m_leftPanel->setVisible(m_viewLeft->isChecked() && (panels & EditorPanel));
+        m_rightPanel->setVisible(m_currentExtraEditor < NoExtraEditor && m_viewRight->isChecked()
+                                 && (panels & ExtraEditorPanel));
+        if (QWidget *host = m_editorHosts.value(name))
+            m_leftStack->setCurrentWidget(host);
+        applyPanelMetric(m_leftPanel, name, QStringLiteral("editor"));
+        next->activate(true);
+    }
+    if (m_actionDock) {
+        m_actions.actionList()->setScope(m_currentEditor);
+        m_actionDock->setVisible(m_viewActions->isChecked());
+    }
+    m_actions.setScope(m_currentEditor);
+}
+
+void QInterface::setCurrentExtraEditor(int index)
+{
+    QInterfaceExtraEditor *x = m_extraEditors.value(m_currentExtraEditor);
+    if (index != m_currentExtraEditor) {
+        if (x)
+            x->deactivate();
+        m_rightPanel->setVisible(index < NoExtraEditor);
+        x = m_extraEditors.value(index);
+        if (x) {
+            const QString name = QString::fromLatin1(x->name());
+            if (QWidget *host = m_extraHosts.value(name))
+                m_rightStack->setCurrentWidget(host);
+            applyPanelMetric(m_rightPanel, name, QStringLiteral("extra"));
+        }
+    }
+    if (x)
+        x->activate(true);
+    if (index != m_currentExtraEditor) {
+        m_currentExtraEditor = index;
+        updateExtraEditorName();
+    }
+}
+
+void QInterface::editorSwitch(QAction *action)
+{
+    if (action)
+        setCurrentEditor(action->objectName().toInt());
+}
+
+void QInterface::reselectEditor()
+{
+    QInterfaceEditor *previous = m_editors.value(m_currentEditor);
+    m_currentEditor = NoEditor;
+    QAction *checked = m_editorGroup.checkedAction();
+    const QToolbarInfo *main = m_toolbarDefs.value(QStringLiteral("main"));
+    if (!checked || !checked->isVisible() || !main || !main->actions.contains(checked)) {
+        for (QAction *act : m_editorGroup.actions()) {
+            if (act->isCheckable()) {
+                act->setChecked(true);
+                break;
+            }
+        }
+        checked = m_editorGroup.checkedAction();
+    }
+    if (!checked)
+        return;
+    const int index = checked->objectName().toInt();
+    if (previous && m_editors.value(index) != previous) {
+        disconnectEditor(previous);
+        previous->deactivate();
+    }
+    setCurrentEditor(index);
+}
+
+void QInterface::projTypeChanged(QProject *project)
+{
+    if (!project || project != m_project)
+        return;
+    const uint kind = uint(project->type());
+    for (QInterfaceEditor *e : std::as_const(m_editors)) {
+        e->projectTypeChanged();
+        const bool visible = (kind & uint(e->projectTypes())) != 0;
+        if (QMenu *menu = e->menu())
+            menu->menuAction()->setVisible(visible);
+        if (QAction *act = m_editorActions.value(uint(e->index())))
+            act->setVisible(visible);
+    }
+    reselectEditor();
+}
+
+void QInterface::rebindProject()
+{
+    QInterfaceWorkspace *ws = m_workspaces.value(m_currentWorkspace);
+    if (ws)
+        disconnectWorkspace(ws);
+    for (QInterfaceWorkspace *w : std::as_const(m_workspaces)) {
+        w->deactivate();
+        w->setProject(m_project);
+    }
+    if (ws)
+        connectWorkspace(ws);
+    QInterfaceEditor *current = m_editors.value(m_currentEditor);
+    if (current)
+        disconnectEditor(current);
+    for (QInterfaceEditor *e : std::as_const(m_editors)) {
+        e->deactivate();
+        e->setProject(m_project);
+        e->activate(false);
+    }
+    for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors)) {
+        x->deactivate();
+        x->setProject(m_project);
+        x->activate(false);
+    }
+    if (current)
+        connectEditor(current);
+    projTypeChanged(m_project);
+}
+
+void QInterface::updateEditorName()
+{
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        m_leftPanel->setTitle(m_actions.unit().actionText(uint(e->actionId()))
+                              + (e->isModified() ? QStringLiteral("*") : QString()));
+}
+
+void QInterface::updateExtraEditorName()
+{
+    if (QInterfaceExtraEditor *x = m_extraEditors.value(m_currentExtraEditor))
+        m_rightPanel->setTitle(m_actions.unit().actionText(uint(x->actionId()))
+                               + (x->isModified() ? QStringLiteral("*") : QString()));
+}
+
+void QInterface::retranslate()
+{
+    QTranslationUnit &unit = const_cast<QTranslationUnit &>(m_actions.unit());
+    for (QInterfaceControl *c : std::as_const(m_controls))
+        c->retranslate(unit);
+    for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors))
+        x->retranslate(unit);
+    for (QInterfaceEditor *e : std::as_const(m_editors))
+        e->retranslate(unit);
+    for (QInterfaceWorkspace *w : std::as_const(m_workspaces))
+        w->retranslate(unit);
+    unit.translateMenu(m_zoomMenu, 53);
+    unit.translateMenu(m_recentMenu, 42);
+    m_actions.retranslate();
+    m_mainToolbar->toolbar()->setWindowTitle(tr("Main"));
+    m_extraToolbar->toolbar()->setWindowTitle(tr("Extra"));
+    updateEditorName();
+    updateExtraEditorName();
+}
+
+void QInterface::setStatusText(int index, const QString &text)
+{
+    if (index >= 0 && index < 4)
+        m_status[index]->setText(text);
+}
+
+QString QInterface::statusText(int index) const
+{
+    return index >= 0 && index < 4 ? m_status[index]->text() : QString();
+}
+
+// --- view toggles and editor-level commands
+
+void QInterface::viewLeftPanel(bool on)
+{
+    m_leftPanel->setVisible(on && !m_editorGroup.actions().isEmpty());
+}
+
+void QInterface::viewRightPanel(bool on)
+{
+    m_rightPanel->setVisible(on && !m_editorGroup.actions().isEmpty());
+}
+
+void QInterface::viewOrganizer(bool on)
+{
+    setting(QStringLiteral("show_organizer")) = on;
+    setCurrentEditor(m_currentEditor);
+}
+
+void QInterface::viewActions(bool on)
+{
+    setting(QStringLiteral("show_action_list")) = on;
+    if (m_actionDock)
+        m_actionDock->setVisible(on);
+}
+
+void QInterface::editorNew()
+{
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        e->clear();
+}
+
+void QInterface::editorOpen()
+{
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        e->open();
+}
+
+void QInterface::editorSave()
+{
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        e->save();
+}
+
+void QInterface::editorSaveAs()
+{
+    if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
+        e->saveAs();
+}
+
+void QInterface::actionChanged(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    QAction *act = m_actions.actionList()->action(index.row());
+    if (act && act->isEnabled())
+        act->trigger();
+}
+
+// --- preset target
+
+QActionManager *QInterface::actionManager() const
+{
+    return const_cast<QActionManager *>(&m_actions);
+}
+
+QToolbarInfo *QInterface::toolbarDefinition(const QString &name) const
+{
+    return m_toolbarDefs.value(name);
+}
+
+QInterfaceControl *QInterface::control(const QString &name) const
+{
+    return m_controls.value(name);
+}
+
+void QInterface::releaseControls()
+{
+    for (QInterfaceControl *c : std::as_const(m_controls))
+        c->release();
+}
+
+void QInterface::clearToolbarDefinitions()
+{
+    for (QToolbarInfo *def : std::as_const(m_toolbarDefs))
+        def->clear();
+}
+
+QWidget *QInterface::editorHost(const QString &name) const
+{
+    return m_editorHosts.value(name);
+}
+
+QWidget *QInterface::extraHost(const QString &name) const
+{
+    return m_extraHosts.value(name);
+}
+
+QPanelWidget *QInterface::editorPanel() const
+{
+    return m_leftPanel;
+}
+
+QPanelWidget *QInterface::extraPanel() const
+{
+    return m_rightPanel;
+}
+
+// --- projects and tabs
+
+QProject *QInterface::project(int index) const
+{
+    return index >= 0 && index < m_projects.size() ? m_projects.at(index) : m_project;
+}
+
+void QInterface::connectProject(QProject *project)
+{
+    connect(project, &QProject::saveFileName, this, &QInterface::saveFileName, Qt::DirectConnection);
+    connect(project, &QProject::spritesVersionToSave, this, &QInterface::spritesVersionToSave,
+            Qt::DirectConnection);
+    if (project->definitions) {
+        connect(project->definitions, &QDefinitions::nameChanged, this, &QInterface::changeTabName,
+                Qt::DirectConnection);
+        connect(project->definitions, &QDefinitions::typeChanged, this, &QInterface::projTypeChanged,
+                Qt::DirectConnection);
+    }
+}
+
+void QInterface::addProjectTab(QProject *project)
+{
+    m_projects.append(project);
+    const QString name = project->definitions ? project->definitions->name() : QString();
+    const int tab = m_tabBar->addTab(name);
+    m_taskbar->addTab(name, m_window->windowIcon(), QPixmap());
+    m_tabBar->setCurrentIndex(tab);
+}
+
+void QInterface::newProject()
+{
+    newProject(true);
+}
+
+void QInterface::newProject(bool)
+{
+    // The template dialog comes with the scripting engine; until then every
+    // new project starts empty.
+    auto *project = new QProject(setting(QStringLiteral("cache_type")).toUInt(),
+                                 setting(QStringLiteral("cache_compression")).toBool());
+    connectProject(project);
+    ++newProjectCount;
+    if (project->definitions)
+        project->definitions->setName(tr("Project %1").arg(newProjectCount));
+    addProjectTab(project);
+}
+
+void QInterface::fileNew()
+{
+    newProject(true);
+}
+
+void QInterface::fileOpen()
+{
+    const QString path = QUserPrompt::instance()->openFileName(
+        tr("Open project"), setting(QStringLiteral("proj_path")).toString(),
+        QStringLiteral("Definitions or Font (*.def *.fnt)"));
+    if (!path.isEmpty())
+        openProject(path);
+}
+
+bool QInterface::openProject(const QString &path)
+{
+    auto *project = new QProject(setting(QStringLiteral("cache_type")).toUInt(),
+                                 setting(QStringLiteral("cache_compression")).toBool());
+    connectProject(project);
+    bool loaded = false;
+    ++m_busy;
+    {
+        // Engine fonts are converted by the font importer, which comes with
+        // the project commands; a DEF loads under the progress dialog.
+        QProgress progress(m_window, true, tr("Loading project..."), m_taskbar);
+        connect(project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        if (!path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive))
+            loaded = project->fromFile(path, setting(QStringLiteral("default_codepage")).toUInt(),
+                                       setting(QStringLiteral("backup_onload")).toBool(), false);
+    }
+    --m_busy;
+    if (!loaded) {
+        delete project;
+        QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+        return false;
+    }
+    addProjectTab(project);
+    setLastPath(project->paths, QStringLiteral("proj_path"), QFileInfo(path).absolutePath());
+    if (m_projects.size() == 2 && m_projects.first()->isEmpty())
+        projTabsClosed(0);
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+    return true;
+}
+
+void QInterface::fileSave()
+{
+    if (!m_project)
+        return;
+    ++m_busy;
+    {
+        QProgress progress(m_window, false, tr("Loading project..."), m_taskbar);
+        connect(m_project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        m_project->save();
+    }
+    --m_busy;
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
+{
+    static const char *const filters[] = {
+        "Definitions (*.def)", "Sprites (*.sff)", "Animations (*.air)", "Commands (*.cmd)",
+        "Constants (*.cns);;States (*.st);;Text (*.txt);;Lua script (*.lua)", "Sounds (*.snd)"};
+    static const uint captions[] = {0, 72, 143, 206, 211, 224};
+    if (uint(type) > 5)
+        return QString();
+    const QString caption = type == FileDEF ? tr("Save project") : m_actions.unit().actionText(captions[type]);
+    return QUserPrompt::instance()->saveFileName(caption, folder, QLatin1String(filters[type]));
+}
+
+quint32 QInterface::spritesVersionToSave(quint32)
+{
+    // The SFF format dialog comes with the editor dialogs; 0 keeps the
+    // archive's own version.
+    return 0;
+}
+
+void QInterface::projTabsChanged(int index)
+{
+    if (m_tearingDown)
+        return;
+    if (index < 0 || index >= m_projects.size()) {
+        m_project = nullptr;
+        return;
+    }
+    QProject *p = m_projects.at(index);
+    if (p == m_project)
+        return;
+    if (m_tabBar->currentIndex() != index)
+        m_tabBar->setCurrentIndex(index);
+    m_project = p;
+    rebindProject();
+    m_taskbar->setActiveTab(index);
+}
+
+void QInterface::projTabsMoved(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= m_projects.size() || to >= m_projects.size())
+        return;
+    m_projects.move(from, to);
+    m_taskbar->moveTab(from, to);
+}
+
+void QInterface::projTabsClosed(int index)
+{
+    if (index < 0 || index >= m_projects.size())
+        return;
+    QProject *p = m_projects.at(index);
+    if (!p->canClose())
+        return;
+    if (m_projects.size() == 1)
+        newProject(false);
+    const int at = int(m_projects.indexOf(p));
+    if (p == m_project) {
+        // Nobody may keep the project that is about to go.
+        m_project = nullptr;
+        rebindProject();
+    }
+    m_projects.removeAt(at);
+    m_tabBar->removeTab(at);
+    m_taskbar->removeTab(at);
+    delete p;
+    if (!m_project && m_tabBar->currentIndex() >= 0)
+        projTabsChanged(m_tabBar->currentIndex());
+}
+
+void QInterface::fileClose()
+{
+    projTabsClosed(m_tabBar->currentIndex());
+}
+
+void QInterface::fileCloseAll()
+{
+    for (int i = int(m_projects.size()) - 1; i >= 0; --i)
+        projTabsClosed(i);
+}
+
+void QInterface::fileCloseAllCurr()
+{
+    for (int i = int(m_projects.size()) - 1; i >= 0; --i) {
+        if (i != m_tabBar->currentIndex())
+            projTabsClosed(i);
+    }
+}
+
+void QInterface::changeTabName(QProject *project, const QString &name)
+{
+    const int i = int(m_projects.indexOf(project));
+    if (i < 0)
+        return;
+    m_tabBar->setTabText(i, name);
+    m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
+}
+
+// --- hand-over
+
+void QInterface::handOverReceived(const QStringList &paths)
+{
+    m_pendingFiles += paths;
+    if (m_busy > 0 || m_openingPending)
+        return; // opened when the running load or save has finished
+    openPendingFiles();
+    rebindProject();
+    m_window->activateWindow();
+}
+
+void QInterface::openPendingFiles()
+{
+    // Files that arrive while a load or save runs (its progress dialog lets
+    // events through) wait in the queue until it has finished.
+    if (m_openingPending || m_busy > 0 || m_tearingDown)
+        return;
+    m_openingPending = true;
+    while (!m_pendingFiles.isEmpty())
+        openHandedOver(m_pendingFiles.takeFirst());
+    m_openingPending = false;
+}
+
+void QInterface::openHandedOver(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("def"))
+        openProject(info.absoluteFilePath());
+    // Single part files (sff, air, cmd, cns, snd) join the last project with
+    // the project commands; other suffixes are not ours.
+}

@@ -1,0 +1,233 @@
+#ifndef QINTERFACE_H
+#define QINTERFACE_H
+
+#include "actions/qactionmanager.h"
+#include "framework/qeditorhost.h"
+#include "framework/qquickfindoption.h"
+#include "layout/qpresettarget.h"
+#include "core/qprojecttypes.h"
+
+#include <QActionGroup>
+#include <QMap>
+#include <QModelIndex>
+#include <QObject>
+#include <QStringList>
+
+class QAbstractItemView;
+class QDockWidget;
+class QInterfaceControl;
+class QInterfaceEditor;
+class QInterfaceExtraEditor;
+class QInterfaceWorkspace;
+class QClickableLabel;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPanelWidget;
+class QProject;
+class QStackedLayout;
+class QTabBar;
+class QToolbarHolder;
+class QToolbarInfo;
+class QVBoxLayout;
+class QWin7Taskbar;
+
+// The application controller: the open projects in tabs, the current
+// project, the registered editors, side editors and workspaces and which of
+// them are current, the menus, actions, toolbars and named controls.
+class QInterface : public QObject, public QEditorHost, public QPresetTarget
+{
+    Q_OBJECT
+public:
+    // actionDock and actionView (the "Action list" dock and its list) may be null.
+    QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractItemView *actionView);
+    ~QInterface() override;
+
+    static QInterface *instance();
+
+    // Registration, in the order workspaces, editors, side editors; each in
+    // index order, since an index is also a position in the stacks.
+    void addWorkspace(QInterfaceWorkspace *workspace);
+    void addEditor(QInterfaceEditor *editor);
+    void addExtraEditor(QInterfaceExtraEditor *extra);
+
+    // The start-up after registration: settings and shortcuts, the first
+    // editor, an empty project, the configuration, then the files handed over
+    // so far (first instance only).
+    void initialize(bool firstInstance, const QStringList &pendingFiles = QStringList());
+
+    void setCurrentEditor(int index) override;
+    void setCurrentExtraEditor(int index) override;
+    void setStatusText(int index, const QString &text) override;
+    QString statusText(int index) const;
+    void reselectEditor();
+    void rebindProject();
+    void retranslate();
+
+    int currentEditorIndex() const { return m_currentEditor; }
+    int currentExtraEditorIndex() const { return m_currentExtraEditor; }
+    int currentWorkspaceIndex() const { return m_currentWorkspace; }
+    QInterfaceEditor *editor(int index) const { return m_editors.value(index); }
+    QInterfaceExtraEditor *extraEditor(int index) const { return m_extraEditors.value(index); }
+    QInterfaceWorkspace *workspace(int index) const { return m_workspaces.value(index); }
+    QAction *editorAction(int index) const { return m_editorActions.value(uint(index)); }
+
+    // The open project at an index, or the current one (possibly null) for
+    // a negative or too large index.
+    QProject *project(int index = -1) const;
+    int projectCount() const { return int(m_projects.size()); }
+    QTabBar *tabBar() const { return m_tabBar; }
+
+    // Named controls (owned once registered). A second control under a name
+    // replaces the first in the map without deleting it.
+    void registerControl(const QString &name, QInterfaceControl *control);
+    QWidget *controlWidget(const QString &name, int i = 0) const;
+
+    QActionManager *actions() { return &m_actions; }
+    QToolbarHolder *mainToolbar() const { return m_mainToolbar; }
+    QToolbarHolder *extraToolbar() const { return m_extraToolbar; }
+    QToolbarHolder *editorToolbar() const { return m_editorToolbar; }
+    QWin7Taskbar *taskbar() const { return m_taskbar; }
+    QMainWindow *window() const { return m_window; }
+    QPanelWidget *leftPanel() const { return m_leftPanel; }
+    QPanelWidget *rightPanel() const { return m_rightPanel; }
+
+    // QPresetTarget
+    QActionManager *actionManager() const override;
+    QToolbarInfo *toolbarDefinition(const QString &name) const override;
+    QInterfaceControl *control(const QString &name) const override;
+    void releaseControls() override;
+    void clearToolbarDefinitions() override;
+    QWidget *editorHost(const QString &name) const override;
+    QWidget *extraHost(const QString &name) const override;
+    QPanelWidget *editorPanel() const override;
+    QPanelWidget *extraPanel() const override;
+
+    // Where the user's own files ("/config.xml", "/shortcuts.xml") are
+    // read and written: the settings model's writable folder unless set
+    // otherwise (tests keep theirs apart); empty restores the default.
+    static QString settingsFolder();
+    static void setSettingsFolder(const QString &folder);
+    // Where the shortcut file is read and written.
+    static QString shortcutsPath();
+    static QString defaultShortcutsPath();
+
+signals:
+    void editUndo();
+    void editRedo();
+    void editCut();
+    void editCopy();
+    void editPaste();
+    // The quick find bar and the find dialog emit these once they exist.
+    void doFind(const QString &text, const QQuickFindOptions &options);
+    void doReplace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                   bool all);
+
+public slots:
+    void newProject(bool showDialog);
+    void newProject();
+    // False when the project could not be opened (nothing is reported here:
+    // the loaders report their own problems).
+    bool openProject(const QString &path);
+    QString saveFileName(QProjectFileType type, const QString &folder);
+    quint32 spritesVersionToSave(quint32 version);
+    void updateEditorName();
+    void updateExtraEditorName();
+    // Paths handed over by another process (absolute); queued and opened.
+    void handOverReceived(const QStringList &paths);
+    void editorSwitch(QAction *action);
+    void actionChanged(const QModelIndex &index);
+    void changeTabName(QProject *project, const QString &name);
+    void projTypeChanged(QProject *project);
+    void applyConfig();
+    void projTabsChanged(int index);
+    void projTabsMoved(int from, int to);
+    void projTabsClosed(int index);
+    void fileNew();
+    void fileOpen();
+    void fileSave();
+    void fileClose();
+    void fileCloseAll();
+    void fileCloseAllCurr();
+    void viewLeftPanel(bool on);
+    void viewRightPanel(bool on);
+    void viewOrganizer(bool on);
+    void viewActions(bool on);
+    void helpRefDocs();
+    void editorNew();
+    void editorOpen();
+    void editorSave();
+    void editorSaveAs();
+    // Commands whose tools come later say so instead of doing nothing.
+    void notBuiltYet();
+
+private:
+    void createStatusBar();
+    void createActions();
+    void createEditorActions();
+    void createToolbars(QVBoxLayout *layout);
+    void createWorkspaceArea(QVBoxLayout *layout);
+    void createProjectTabs(QVBoxLayout *layout);
+    void connectEditor(QInterfaceEditor *editor);
+    void disconnectEditor(QInterfaceEditor *editor);
+    void connectWorkspace(QInterfaceWorkspace *workspace);
+    void disconnectWorkspace(QInterfaceWorkspace *workspace);
+    void connectProject(QProject *project);
+    void addProjectTab(QProject *project);
+    void openPendingFiles();
+    void openHandedOver(const QString &path);
+    void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
+    void restoreSettings();
+    void saveSettings();
+
+    QWin7Taskbar *m_taskbar;
+    QActionManager m_actions;
+    QDockWidget *m_actionDock;
+    QAbstractItemView *m_actionView;
+    QMainWindow *m_window;
+    QActionGroup m_editorGroup;
+
+    QToolbarHolder *m_mainToolbar = nullptr;
+    QToolbarHolder *m_extraToolbar = nullptr;
+    QToolbarHolder *m_editorToolbar = nullptr;
+    QMap<QString, QToolbarInfo *> m_toolbarDefs;
+    QPanelWidget *m_leftPanel = nullptr;
+    QPanelWidget *m_rightPanel = nullptr;
+    QStackedLayout *m_leftStack = nullptr;
+    QStackedLayout *m_rightStack = nullptr;
+    QStackedLayout *m_workspaceStack = nullptr;
+    QMap<QString, QWidget *> m_editorHosts;
+    QMap<QString, QWidget *> m_extraHosts;
+    QClickableLabel *m_status[4] = {};
+    QLabel *m_errorIndicator = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QMenu *m_zoomMenu = nullptr;
+    QAction *m_zoomReset = nullptr;
+    QAction *m_zoomIn = nullptr;
+    QAction *m_zoomOut = nullptr;
+    QAction *m_viewLeft = nullptr;
+    QAction *m_viewRight = nullptr;
+    QAction *m_viewActions = nullptr;
+    QAction *m_viewOrganizer = nullptr;
+    QMap<QString, QInterfaceControl *> m_controls;
+    QTabBar *m_tabBar = nullptr;
+
+    QProject *m_project = nullptr;
+    QList<QProject *> m_projects;
+    int m_currentEditor;
+    QMap<int, QInterfaceEditor *> m_editors;
+    QMap<uint, QAction *> m_editorActions;
+    int m_currentExtraEditor;
+    QMap<int, QInterfaceExtraEditor *> m_extraEditors;
+    int m_currentWorkspace;
+    QMap<int, QInterfaceWorkspace *> m_workspaces;
+
+    bool m_firstInstance = false;
+    QStringList m_pendingFiles;
+    bool m_openingPending = false;
+    // Long operations (loads, saves) in progress: hand-overs wait for them.
+    int m_busy = 0;
+    bool m_tearingDown = false;
+};
+
+#endif // QINTERFACE_H

@@ -1,0 +1,302 @@
+// Iconsets, stylesheets and presets: scaling, URL rebasing, icon maps, the
+// toolbar and panel layout a preset gives, and the Classic iconset the build
+// makes from the icon theme.
+
+#include "actions/qactionmanager.h"
+#include "appearance/qiconsetmanager.h"
+#include "appearance/qstylesheetmanager.h"
+#include "framework/qinterfacecontrol.h"
+#include "layout/qpresetmanager.h"
+#include "layout/qpresettarget.h"
+#include "layout/qtoolbarinfo.h"
+#include "scriptedprompt.h"
+#include "testpaths.h"
+#include "widgets/qpanelwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A controller stand-in: two toolbar definitions, one panel, two controls.
+class Target : public QPresetTarget
+{
+public:
+    Target()
+        : actions(&window)
+        , editorPanel_(new QPanelWidget(&window))
+        , extraPanel_(new QPanelWidget(&window))
+        , host(new QWidget(editorPanel_))
+    {
+        actions.createAction({8}, QStringLiteral("file_new"), 0, false)->setEnabled(false);
+        actions.createAction({8}, QStringLiteral("file_open"), 1, false);
+        defs.insert(QStringLiteral("main"), &main);
+        defs.insert(QStringLiteral("extra"), &extra);
+        controls.insert(QStringLiteral("file_new"), new QInterfaceControlAction(actions.action(QStringLiteral("file_new"))));
+        controls.insert(QStringLiteral("info_lb"), new QInterfaceControlWidget(QInterfaceControl::Label, 91, nullptr,
+                                                                               nullptr, nullptr, nullptr));
+    }
+    ~Target() override { qDeleteAll(controls); }
+
+    QActionManager *actionManager() const override { return const_cast<QActionManager *>(&actions); }
+    QToolbarInfo *toolbarDefinition(const QString &name) const override { return defs.value(name); }
+    QInterfaceControl *control(const QString &name) const override { return controls.value(name); }
+    void releaseControls() override
+    {
+        for (QInterfaceControl *c : std::as_const(controls))
+            c->release();
+    }
+    void clearToolbarDefinitions() override
+    {
+        main.clear();
+        extra.clear();
+    }
+    QWidget *editorHost(const QString &name) const override
+    {
+        return name == QLatin1String("sprites") ? host : nullptr;
+    }
+    QWidget *extraHost(const QString &) const override { return nullptr; }
+    QPanelWidget *editorPanel() const override { return editorPanel_; }
+    QPanelWidget *extraPanel() const override { return extraPanel_; }
+
+    QWidget window;
+    QActionManager actions;
+    QPanelWidget *editorPanel_;
+    QPanelWidget *extraPanel_;
+    QWidget *host;
+    mutable QToolbarInfo main, extra;
+    QMap<QString, QToolbarInfo *> defs;
+    QMap<QString, QInterfaceControl *> controls;
+};
+
+} // namespace
+
+class TestAppearance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stylesheetPlaceholders_data();
+    void stylesheetPlaceholders();
+    void stylesheetApply();
+    void iconsetApply();
+    void presetLayout();
+    void presetDefaultsAndScaling();
+    void presetFaults();
+    void applyToolbarModes();
+    void classicIconsetCoversEveryName();
+};
+
+void TestAppearance::stylesheetPlaceholders_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("96 keeps numbers") << "a{width:[16]px}" << 96 << "a{width:16px}";
+    QTest::newRow("144 truncates") << "a{b:[9]px;c:[60]px}" << 144 << "a{b:13px;c:90px}";
+    QTest::newRow("longer value scaled once") << "[9][9]x" << 120 << "1111x";
+    QTest::newRow("placeholder at the start") << "[10]" << 192 << "20";
+    QTest::newRow("url rebased") << "b{image:url(images/a.png)}" << 96 << "b{image:url(/s/Blue/images/a.png)}";
+    QTest::newRow("no digits is no placeholder") << "[x] []" << 192 << "[x] []";
+}
+
+void TestAppearance::stylesheetPlaceholders()
+{
+    QFETCH(QString, css);
+    QFETCH(int, dpi);
+    QFETCH(QString, expected);
+    QCOMPARE(QStylesheetManager::prepare(css, QStringLiteral("/s/Blue/"), dpi), expected);
+}
+
+void TestAppearance::stylesheetApply()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("Blue/Stylesheet.css")), "QLabel { color: blue; }");
+    QDir(dir.path()).mkdir(QStringLiteral("Empty"));
+    QStylesheetManager styles(dir.path());
+    QCOMPARE(styles.count(), 2);
+    styles.applyStylesheet(QStringLiteral("Blue"));
+    QCOMPARE(styles.current(), QStringLiteral("Blue"));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
+    // Unlisted or unreadable: the sheet stays, no style is current.
+    styles.applyStylesheet(QStringLiteral("Green"));
+    QVERIFY(styles.current().isEmpty());
+    styles.applyStylesheet(QStringLiteral("Empty"));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
+    qApp->setStyleSheet(QString());
+}
+
+void TestAppearance::iconsetApply()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QDir(dir.path()).mkpath(QStringLiteral("Set"));
+    image.save(dir.filePath(QStringLiteral("Set/new.png")));
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")),
+             "<iconset><group><icon name=\"file_new\" file=\"old.png\"/></group>"
+             "<icon name=\"file_new\" file=\"new.png\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    QCOMPARE(QIconsetManager::instance(), &icons);
+    QWidget window;
+    QActionManager actions(&window);
+    QAction *known = actions.createAction({8}, QStringLiteral("file_new"), 0, false);
+    QAction *unknown = actions.createAction({8}, QStringLiteral("file_open"), 1, false);
+    unknown->setIcon(QIcon(dir.filePath(QStringLiteral("Set/new.png"))));
+    icons.applyIconset(QStringLiteral("Set"));
+    actions.applyIcons();
+    QCOMPARE(icons.iconFile(QStringLiteral("file_new")), dir.filePath(QStringLiteral("Set/new.png")));
+    QVERIFY(!known->icon().isNull());
+    QVERIFY(unknown->icon().isNull()); // not in the set: no icon
+    QVERIFY(icons.icon(QStringLiteral("nothing")).isNull());
+    // Unlisted set: nothing current, the map read before stays.
+    icons.applyIconset(QStringLiteral("Other"));
+    QVERIFY(icons.current().isEmpty());
+    QVERIFY(prompt.shown.isEmpty());
+}
+
+void TestAppearance::presetLayout()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("presets/Test.v2.xml")),
+             "<preset panel-metric=\"200,5,20\" stylesheet=\"None\">"
+             "<toolbar name=\"main\" iconsize=\"16\"><button name=\"file_new\"/><separator/><separator/>"
+             "<button name=\"nothing\"/><button name=\"file_open\"/></toolbar>"
+             "<toolbar name=\"unknown\"><button name=\"file_open\"/></toolbar>"
+             "<control name=\"info_lb\" position=\"50,50\"/>"
+             "<panel name=\"sprites\" metric=\"300,0,40\">"
+             "<control name=\"file_new\" position=\"10,20\" size=\"30,30\" flat=\"true\" icon=\"24\"/>"
+             "<control name=\"info_lb\" position=\"1,2\" align=\"center,center\"/>"
+             "<control name=\"nobody\"/></panel></preset>");
+    QPresetManager presets(dir.path());
+    QCOMPARE(presets.names(), QStringList{QStringLiteral("Test")}); // named up to the first dot
+    presets.setDpi(96);
+    Target target;
+    QVERIFY(presets.applyPreset(QStringLiteral("Test.v2"), QString(), QString(), QString(), &target));
+    QCOMPARE(target.main.iconSize, 16);
+    QCOMPARE(target.main.actions.size(), 4);
+    QCOMPARE(target.main.actions.at(0), target.actions.action(QStringLiteral("file_new")));
+    QVERIFY(target.main.actions.at(0)->isEnabled()); // a button on a toolbar is enabled
+    QCOMPARE(target.main.actions.at(1), nullptr);
+    QCOMPARE(target.main.actions.at(2), nullptr);
+    QCOMPARE(target.editorPanel_->minimumWidth(), 200);
+    QCOMPARE(target.editorPanel_->titleTop(), 5);
+    QCOMPARE(presets.metric(QStringLiteral("sprites"), QStringLiteral("editor")).minimumWidth, 300);
+    QCOMPARE(presets.metric(QStringLiteral("sounds"), QStringLiteral("editor")).minimumWidth, 200);
+    auto *button = qobject_cast<QToolButton *>(target.controls.value(QStringLiteral("file_new"))->widget(0));
+    QVERIFY(button);
+    QCOMPARE(button->parentWidget(), target.host);
+    QCOMPARE(button->pos(), QPoint(10, 20));
+    QVERIFY(button->autoRaise());
+    QCOMPARE(button->iconSize(), QSize(24, 24));
+    auto *label = qobject_cast<QLabel *>(target.controls.value(QStringLiteral("info_lb"))->widget(0));
+    QCOMPARE(label->parentWidget(), target.host); // the control outside a panel was ignored
+    QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    // Applying again releases the controls first: one button, not two.
+    QVERIFY(presets.applyPreset(QStringLiteral("Test.v2"), QString(), QString(), QString(), &target));
+    QVERIFY(target.controls.value(QStringLiteral("file_new"))->widget(1) == nullptr);
+    QCOMPARE(target.main.actions.size(), 4);
+    QVERIFY(prompt.shown.isEmpty());
+}
+
+void TestAppearance::presetDefaultsAndScaling()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("presets/P.xml")),
+             "<preset><toolbar name=\"main\"/><panel name=\"sprites\">"
+             "<control name=\"info_lb\" align=\"middle,top\"/></panel></preset>");
+    QPresetManager presets(dir.path());
+    presets.setDpi(120);
+    Target target;
+    QVERIFY(presets.applyPreset(QStringLiteral("P"), QString(), QString(), QString(), &target));
+    QCOMPARE(target.main.iconSize, 30); // 24 at 96 DPI
+    QCOMPARE(target.editorPanel_->minimumWidth(), 275);
+    QCOMPARE(target.editorPanel_->titleHeight(), 37);
+    QCOMPARE(presets.scaled(16), 20);
+    auto *label = qobject_cast<QLabel *>(target.controls.value(QStringLiteral("info_lb"))->widget(0));
+    QCOMPARE(label->alignment(), Qt::AlignTop);
+    QCOMPARE(presets.colorset(), QStringLiteral("Classic"));
+}
+
+void TestAppearance::presetFaults()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("presets/Wide.xml")), "<preset panel-metric=\"1000,0,30\"/>");
+    writeAll(dir.filePath(QStringLiteral("presets/Other.xml")), "<layout/>");
+    writeAll(dir.filePath(QStringLiteral("presets/Broken.xml")),
+             "<preset><toolbar name=\"main\"><button name=\"file_new\"/></toolbar><toolbar");
+    QPresetManager presets(dir.path());
+    presets.setDpi(96);
+    Target target;
+    target.editorPanel_->setMinimumWidth(7);
+    QVERIFY(presets.applyPreset(QStringLiteral("Wide"), QString(), QString(), QString(), &target));
+    QCOMPARE(target.editorPanel_->minimumWidth(), 7); // four digits do not match
+    QVERIFY(!presets.applyPreset(QStringLiteral("Other"), QString(), QString(), QString(), &target));
+    QVERIFY(!presets.applyPreset(QStringLiteral("Missing"), QString(), QString(), QString(), &target));
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(presets.applyPreset(QStringLiteral("Broken"), QString(), QString(), QString(), &target));
+    QCOMPARE(target.main.actions.size(), 1);
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+}
+
+void TestAppearance::applyToolbarModes()
+{
+    QWidget window;
+    QActionManager actions(&window);
+    QAction *a = actions.createAction({8}, QStringLiteral("a"), 0, false);
+    QToolBar bar;
+    QToolbarHolder holder(&bar);
+    QToolbarInfo def;
+    def.iconSize = 20;
+    def.append(a);
+    def.append(nullptr);
+    QPresetManager::applyToolbar(&holder, &def, false);
+    QCOMPARE(bar.actions().size(), 2);
+    QCOMPARE(bar.iconSize(), QSize(20, 20));
+    QToolbarInfo empty;
+    QPresetManager::applyToolbar(&holder, &empty, true);
+    QCOMPARE(bar.actions().size(), 2);
+    QVERIFY(!bar.isHidden());
+    QPresetManager::applyToolbar(&holder, nullptr, false);
+    QVERIFY(bar.actions().isEmpty());
+    QVERIFY(bar.isHidden());
+}
+
+void TestAppearance::classicIconsetCoversEveryName()
+{
+    // The build lays the iconset beside the program (and these tests).
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/iconsets");
+    QIconsetManager icons(folder);
+    icons.applyIconset(QStringLiteral("Classic"));
+    QCOMPARE(icons.current(), QStringLiteral("Classic"));
+    // Every action name of the caption table and the outline's row kinds.
+    const QByteArray map = readAll(QStringLiteral(ZANDREL_DATA_DIR "/../app/iconsets/classic.map"));
+    QVERIFY(!map.isEmpty());
+    QStringList names;
+    for (const QByteArray &line : map.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            names.append(QString::fromLatin1(line.split(' ').first()));
+    }
+    for (const char *must : {"file_new", "editor_snd", "script_run", "imgedit_paintbucket",
+                             "advpal_rgb_reset", "st_", "st_s", "st_changestate", "st_commands"})
+        QVERIFY2(names.contains(QLatin1String(must)), must);
+    QVERIFY(names.size() > 400);
+    for (const QString &name : std::as_const(names)) {
+        const QString file = icons.iconFile(name);
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(name));
+    }
+    const QIcon icon = icons.icon(QStringLiteral("file_save"));
+    QVERIFY(!icon.pixmap(22, 22).isNull()); // the SVG renders
+}
+
+QTEST_MAIN(TestAppearance)
+#include "tst_appearance.moc"

@@ -1,0 +1,233 @@
+// Named controls (action buttons, widget and two-copy controls) and the
+// panel widget that hosts them.
+
+#include "actions/qactionmanager.h"
+#include "framework/qinterfacecontrol.h"
+#include "widgets/qpanelwidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+// An owner as an editor would be: slots the widgets drive, signals that set them.
+class Owner : public QObject
+{
+    Q_OBJECT
+public:
+    int lastIndex = -1;
+    int indexCalls = 0;
+    int toggles = 0;
+    int value = 0;
+
+public slots:
+    void indexChanged(int i)
+    {
+        lastIndex = i;
+        ++indexCalls;
+    }
+    void toggled(bool) { ++toggles; }
+    void valueChanged(int v) { value = v; }
+    void itemClicked(const QModelIndex &) { ++toggles; }
+
+signals:
+    void setValue(int v);
+    void enabled(bool on);
+};
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void actionControl();
+    void placeMovesWidget();
+    void twoCopyPlacement();
+    void twoCopyCheckBoxesFollowEachOther();
+    void spinBoxRanges();
+    void ownerSignalsDriveWidget();
+    void comboRetranslateKeepsChoice();
+    void unknownKind();
+    void panelTitle();
+};
+
+void TestControls::actionControl()
+{
+    QWidget window;
+    QActionManager manager(&window);
+    QAction *act = manager.createAction({8}, QStringLiteral("edit_undo"), 12, false);
+    int hits = 0;
+    connect(act, &QAction::triggered, this, [&hits]() { ++hits; });
+    QInterfaceControlAction control(act);
+    QCOMPARE(control.kind(), 1);
+    QCOMPARE(control.widget(0), nullptr);
+    QCOMPARE(control.widget(-1), nullptr);
+    QWidget panel;
+    auto *a = qobject_cast<QToolButton *>(control.place(&panel, QStringLiteral("b1"), QPoint(3, 4), QSize(30, 20)));
+    auto *b = qobject_cast<QToolButton *>(control.place(&panel, QStringLiteral("b2"), QPoint(40, 4), QSize(-1, -1)));
+    QVERIFY(a && b && a != b);
+    QCOMPARE(a->objectName(), QStringLiteral("b1"));
+    QCOMPARE(a->pos(), QPoint(3, 4));
+    QCOMPARE(a->minimumSize(), QSize(30, 20));
+    QCOMPARE(control.widget(1), b);
+    b->click();
+    QCOMPARE(hits, 1);
+    control.release();
+    QCOMPARE(control.widget(0), nullptr);
+    QVERIFY(panel.findChildren<QToolButton *>().isEmpty());
+    // A button whose panel goes first is not deleted twice.
+    auto *orphanPanel = new QWidget;
+    control.place(orphanPanel, QStringLiteral("b3"), QPoint(), QSize(-1, -1));
+    delete orphanPanel;
+    QCOMPARE(control.widget(0), nullptr);
+}
+
+void TestControls::placeMovesWidget()
+{
+    QInterfaceControlWidget control(QInterfaceControl::Label, 91, nullptr, nullptr, nullptr, nullptr);
+    QWidget first, second;
+    QWidget *w = control.place(&first, QStringLiteral("lb"), QPoint(1, 1), QSize(50, 10));
+    QCOMPARE(control.place(&second, QStringLiteral("lb"), QPoint(2, 2), QSize(60, 12)), w);
+    QCOMPARE(w->parentWidget(), &second);
+    QCOMPARE(w->minimumSize(), QSize(60, 12));
+    QCOMPARE(w->maximumSize(), QSize(60, 12));
+    QCOMPARE(qobject_cast<QLabel *>(w)->text(), QStringLiteral("Group:"));
+    control.release();
+    QCOMPARE(w->parent(), nullptr);
+    QCOMPARE(control.widget(7), w);
+}
+
+void TestControls::twoCopyPlacement()
+{
+    QInterfaceControlWidget2 control(QInterfaceControl::CheckBox, 102, nullptr, nullptr, nullptr, nullptr);
+    QWidget a, b, c;
+    QWidget *first = control.place(&a, QStringLiteral("x"), QPoint(), QSize(-1, -1));
+    QWidget *second = control.place(&b, QStringLiteral("x"), QPoint(), QSize(-1, -1));
+    QCOMPARE(first, control.widget(0));
+    QCOMPARE(second, control.widget(1));
+    QVERIFY(first != second);
+    QCOMPARE(control.place(&c, QStringLiteral("x"), QPoint(), QSize(-1, -1)), second);
+    QCOMPARE(second->parentWidget(), &c);
+    control.release();
+    QCOMPARE(control.place(&a, QStringLiteral("x"), QPoint(), QSize(-1, -1)), first);
+    control.release();
+}
+
+void TestControls::twoCopyCheckBoxesFollowEachOther()
+{
+    Owner owner;
+    QInterfaceControlWidget2 control(QInterfaceControl::CheckBox, 102, &owner, SLOT(toggled(bool)), nullptr,
+                                     SIGNAL(enabled(bool)));
+    auto *first = qobject_cast<QCheckBox *>(control.widget(0));
+    auto *second = qobject_cast<QCheckBox *>(control.widget(1));
+    second->setChecked(true);
+    QVERIFY(first->isChecked());
+    QCOMPARE(owner.toggles, 1); // through the first copy only
+    first->setChecked(false);
+    QVERIFY(!second->isChecked());
+    QCOMPARE(owner.toggles, 2);
+    emit owner.enabled(false);
+    QVERIFY(!first->isEnabled() && !second->isEnabled());
+}
+
+void TestControls::spinBoxRanges()
+{
+    QInterfaceControlWidget plain(QInterfaceControl::SpinBox, 414, nullptr, nullptr, nullptr, nullptr);
+    auto *spin = qobject_cast<QSpinBox *>(plain.widget(0));
+    QCOMPARE(spin->minimum(), -99999);
+    QCOMPARE(spin->maximum(), 99999);
+    static const int range[2] = {-1, 65535};
+    QInterfaceControlWidget ranged(QInterfaceControl::SpinBox, 414, nullptr, nullptr, nullptr, nullptr, range);
+    spin = qobject_cast<QSpinBox *>(ranged.widget(0));
+    QCOMPARE(spin->minimum(), -1);
+    QCOMPARE(spin->maximum(), 65535);
+    static const double steps[3] = {0.0, 100.0, 0.1};
+    QInterfaceControlWidget real(QInterfaceControl::DoubleSpinBox, 414, nullptr, nullptr, nullptr, nullptr, steps);
+    auto *dspin = qobject_cast<QDoubleSpinBox *>(real.widget(0));
+    QCOMPARE(dspin->maximum(), 100.0);
+    QCOMPARE(dspin->singleStep(), 0.1);
+    QCOMPARE(dspin->decimals(), 4);
+}
+
+void TestControls::ownerSignalsDriveWidget()
+{
+    Owner owner;
+    QInterfaceControlWidget control(QInterfaceControl::SpinBox, 414, &owner, SLOT(valueChanged(int)),
+                                    SIGNAL(setValue(int)), nullptr);
+    auto *spin = qobject_cast<QSpinBox *>(control.widget(0));
+    emit owner.setValue(42);
+    QCOMPARE(spin->value(), 42);
+    QCOMPARE(owner.value, 42);
+    QInterfaceControlWidget tree(QInterfaceControl::TreeView, 414, &owner, SLOT(itemClicked(QModelIndex)), nullptr, nullptr);
+    QVERIFY(qobject_cast<QTreeView *>(tree.widget(0))->isHeaderHidden());
+}
+
+void TestControls::comboRetranslateKeepsChoice()
+{
+    static const uint flips[] = {414, 194, 195, 196, QInterfaceControl::EndOfList};
+    Owner owner;
+    QInterfaceControlWidget control(QInterfaceControl::ComboBox, 181, &owner, SLOT(indexChanged(int)), nullptr,
+                                    nullptr, flips);
+    auto *combo = qobject_cast<QComboBox *>(control.widget(0));
+    QCOMPARE(combo->count(), 4);
+    QVERIFY(combo->itemText(0).isEmpty());
+    QCOMPARE(combo->itemText(2), QStringLiteral("Horizontally"));
+    combo->setCurrentIndex(2);
+    QCOMPARE(owner.indexCalls, 1);
+    QTranslationUnit unit;
+    control.retranslate(unit);
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(owner.indexCalls, 1); // the owner heard of no change
+    static const uint none[] = {QInterfaceControl::EndOfList};
+    QInterfaceControlWidget empty(QInterfaceControl::ComboBox, 414, nullptr, nullptr, nullptr, nullptr, none);
+    QCOMPARE(qobject_cast<QComboBox *>(empty.widget(0))->count(), 0);
+}
+
+void TestControls::unknownKind()
+{
+    QInterfaceControlWidget control(14, 414, nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(control.widget(0), nullptr);
+    QWidget panel;
+    QCOMPARE(control.place(&panel, QStringLiteral("x"), QPoint(), QSize()), nullptr);
+    // Without a palette grid factory the kind makes nothing either.
+    QInterfaceControlWidget grid(QInterfaceControl::PaletteGrid, 414, nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(grid.widget(0), nullptr);
+}
+
+void TestControls::panelTitle()
+{
+    QPanelWidget panel;
+    QCOMPARE(panel.contentsMargins(), QMargins(2, 30, 2, 2));
+    panel.resize(120, 80);
+    panel.setTitleRect(0, 30);
+    panel.setTitle(QStringLiteral("Sprites"));
+    QCOMPARE(panel.title(), QStringLiteral("Sprites"));
+    QImage image(panel.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    panel.render(&image);
+    // The title is drawn in the band: some pixel of the band's rows differs
+    // from the background, none below it does.
+    const QRgb background = image.pixel(1, 70);
+    bool inBand = false, below = false;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (image.pixel(x, y) != background && x > 2 && x < 117) {
+                if (y < 30)
+                    inBand = true;
+                else if (y > 32 && y < 77)
+                    below = true;
+            }
+    QVERIFY(inBand);
+    QVERIFY(!below);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

@@ -1,0 +1,448 @@
+// The main window and its controller with the placeholder editors: start-up,
+// menus and toolbars, editor switching and project kinds, Edit routing, the
+// central area, opening a character, closing and teardown, the progress
+// dialog. Screenshots of the window go to the build's screenshots folder.
+
+#include "appearance/qiconsetmanager.h"
+#include "appearance/qstylesheetmanager.h"
+#include "core/qmugenmodel.h"
+#include "enginetext/qdefinitions.h"
+#include "framework/qeditorpanels.h"
+#include "framework/qinterfaceextraeditor.h"
+#include "framework/qinterfaceworkspace.h"
+#include "layout/qpresetmanager.h"
+#include "layout/qtoolbarinfo.h"
+#include "placeholders/placeholderfactories.h"
+#include "placeholders/qplaceholdereditor.h"
+#include "placeholders/qplaceholderworkspace.h"
+#include "qmodelstartup.h"
+#include "qproject.h"
+#include "scriptedprompt.h"
+#include "shellenvironment.h"
+#include "shell/mainwindow.h"
+#include "shell/qdialogprompt.h"
+#include "shell/qinterface.h"
+#include "shell/qprogress.h"
+#include "testpaths.h"
+#include "widgets/qpanelwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QPointer>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// An editor that notes, for every project it is handed, whether the one it
+// had before still existed at that moment.
+class RecordingEditor : public QPlaceholderEditor
+{
+public:
+    using QPlaceholderEditor::QPlaceholderEditor;
+    void setProject(QProject *project) override
+    {
+        if (m_had && !m_previous)
+            ++danglingHandOvers;
+        m_previous = project;
+        m_had = project != nullptr;
+        QPlaceholderEditor::setProject(project);
+    }
+    static int danglingHandOvers;
+
+private:
+    QPointer<QProject> m_previous;
+    bool m_had = false;
+};
+int RecordingEditor::danglingHandOvers = 0;
+
+QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void actionsHaveTextsIconsAndKeys();
+    void reselectingCurrentEditor();
+    void switchingWorkspaces();
+    void projectKindHidesEditors();
+    void panels();
+    void namedControlsPlaced();
+    void openCharacterAndScreenshots();
+    void handOverQueue();
+    void closing();
+    void teardownOrder();
+    void progressDialog();
+    void dialogPrompt();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    ScriptedPrompt *m_prompt = nullptr;
+};
+
+void TestShell::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    m_prompt = m_env->prompt.get();
+}
+
+void TestShell::cleanup()
+{
+    m_prompt = nullptr;
+    m_env.reset();
+}
+
+std::unique_ptr<MainWindow> TestShell::makeWindow(QEditorFactories factories)
+{
+    return std::make_unique<MainWindow>(factories, false);
+}
+
+void TestShell::startUp()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QStringList titles;
+    for (QAction *m : window->menuBar()->actions())
+        titles.append(m->text());
+    QCOMPARE(titles, (QStringList{"Project", "Edit", "View", "Tools", "Help", "Definitions", "Sprites",
+                                  "Animations", "Commands", "States", "Sounds"}));
+    // The first switch action's editor is current, with its workspace.
+    QCOMPARE(c->currentEditorIndex(), 0);
+    QCOMPARE(c->currentWorkspaceIndex(), 0);
+    QVERIFY(c->editor(0)->isActive());
+    QVERIFY(c->workspace(0)->isActive());
+    QCOMPARE(c->actions()->scope(), 0);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(c->editorAction(i)->objectName(), QString::number(i));
+    // One empty project in one tab.
+    QCOMPARE(c->projectCount(), 1);
+    QVERIFY(c->project()->isEmpty());
+    QVERIFY(c->tabBar()->tabText(0).startsWith(QStringLiteral("Project ")));
+    // The Main toolbar holds the editor switches, the Extra and editor toolbars their definitions.
+    const QList<QAction *> main = c->mainToolbar()->toolbar()->actions();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(main.contains(c->editorAction(i)));
+    QVERIFY(!c->extraToolbar()->toolbar()->actions().isEmpty());
+    QVERIFY(c->editorToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("editor_save"))));
+    QVERIFY(window->actionDock());
+    QCOMPARE(c->leftPanel()->title(), QStringLiteral("Definitions"));
+    QCOMPARE(c->statusText(0), QStringLiteral("The definitions editor is not built yet."));
+}
+
+void TestShell::actionsHaveTextsIconsAndKeys()
+{
+    auto window = makeWindow();
+    QActionManager *actions = window->controller()->actions();
+    QVERIFY(actions->actions().size() >= 43);
+    for (QAction *act : actions->actions()) {
+        const QString name = actions->actionName(act);
+        QVERIFY2(!act->text().isEmpty() && !act->toolTip().isEmpty(), qPrintable(name));
+        QVERIFY2(!act->icon().isNull(), qPrintable(name));
+    }
+    // The shipped key map, with no conflict box.
+    QCOMPARE(actions->shortcut(actions->action(QStringLiteral("file_save"))), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(actions->shortcut(actions->action(QStringLiteral("editor_snd"))), QKeySequence(QStringLiteral("Ctrl+6")));
+    QCOMPARE(m_prompt->shown.size(), 0);
+    QCOMPARE(actions->action(QStringLiteral("file_save"))->text(), QStringLiteral("Save\t (Ctrl+S)"));
+}
+
+void TestShell::reselectingCurrentEditor()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    auto *defs = static_cast<QPlaceholderEditor *>(c->editor(0));
+    c->editorAction(0)->trigger();
+    QCOMPARE(c->currentEditorIndex(), 0);
+    QVERIFY(defs->isActive());
+    // Still connected exactly once: one Undo reaches it once.
+    c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QCOMPARE(defs->undoCount, 1);
+    // makeCurrent on the current editor does nothing; on another, a switch.
+    defs->makeCurrent();
+    QCOMPARE(c->currentEditorIndex(), 0);
+    static_cast<QPlaceholderEditor *>(c->editor(3))->makeCurrent();
+    QCOMPARE(c->currentEditorIndex(), 3);
+    QVERIFY(!defs->isActive());
+    c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QCOMPARE(defs->undoCount, 1);
+    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(3))->undoCount, 1);
+}
+
+void TestShell::switchingWorkspaces()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    c->editorAction(3)->trigger(); // commands: same text workspace
+    QCOMPARE(c->currentWorkspaceIndex(), 0);
+    QVERIFY(c->workspace(0)->isActive());
+    c->editorAction(1)->trigger(); // sprites: the graphic workspace
+    QCOMPARE(c->currentWorkspaceIndex(), 1);
+    QVERIFY(!c->workspace(0)->isActive());
+    QVERIFY(c->workspace(1)->isActive());
+    QCOMPARE(c->actions()->scope(), 1);
+    QCOMPARE(c->leftPanel()->title(), QStringLiteral("Sprites"));
+    // The sprites editor shows the palettes beside it.
+    QCOMPARE(c->currentExtraEditorIndex(), 1);
+    QCOMPARE(c->rightPanel()->title(), QStringLiteral("Palettes"));
+    QVERIFY(c->extraEditor(1)->isActive());
+    // The Extra toolbar holds "extra" plus the graphic workspace's zoom actions.
+    QVERIFY(c->extraToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("view_zoomin"))));
+    c->editorAction(0)->trigger();
+    QVERIFY(!c->extraToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("view_zoomin"))));
+}
+
+void TestShell::projectKindHidesEditors()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    c->editorAction(3)->trigger();
+    QProject *p = c->project();
+    p->setType(Stage);
+    c->projTypeChanged(p);
+    for (int i : {3, 4, 5}) {
+        QVERIFY(!c->editorAction(i)->isVisible());
+        QVERIFY(!c->editor(i)->menu()->menuAction()->isVisible());
+    }
+    QVERIFY(c->editorAction(2)->isVisible());
+    QCOMPARE(c->currentEditorIndex(), 0);
+    auto *defs = static_cast<QPlaceholderEditor *>(c->editor(0));
+    const int before = defs->undoCount;
+    c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QCOMPARE(defs->undoCount, before + 1);
+    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(3))->undoCount, 0);
+    p->setType(Font);
+    c->projTypeChanged(p);
+    QVERIFY(!c->editorAction(2)->isVisible()); // no animations in a font
+    p->setType(Character);
+    c->projTypeChanged(p);
+    QVERIFY(c->editorAction(5)->isVisible());
+}
+
+void TestShell::panels()
+{
+    auto window = makeWindow();
+    window->show();
+    QInterface *c = window->controller();
+    QAction *left = c->actions()->action(QStringLiteral("view_left_panel"));
+    QAction *right = c->actions()->action(QStringLiteral("view_right_panel"));
+    QVERIFY(left->isChecked() && right->isChecked());
+    QVERIFY(c->leftPanel()->isVisible());
+    left->setChecked(false);
+    for (int i = 0; i < 6; ++i) {
+        c->editorAction(i)->trigger();
+        QVERIFY(!c->leftPanel()->isVisible());
+    }
+    left->setChecked(true);
+    c->editorAction(1)->trigger();
+    QVERIFY(c->rightPanel()->isVisible());
+    right->setChecked(false);
+    QVERIFY(!c->rightPanel()->isVisible());
+    // Picking another side editor shows the panel in any case; the next
+    // editor switch applies the toggle again.
+    c->setCurrentExtraEditor(2);
+    QVERIFY(c->rightPanel()->isVisible());
+    c->editorAction(2)->trigger(); // the animations editor keeps the thumbnails
+    QCOMPARE(c->currentExtraEditorIndex(), 2);
+    QVERIFY(!c->rightPanel()->isVisible());
+    // Toggling the left panel on shows it even for an editor that does not
+    // use it; the next switch hides it again.
+    c->setCurrentEditor(9);
+    QVERIFY(!c->leftPanel()->isVisible());
+    QVERIFY(c->mainToolbar()->toolbar()->isVisible());
+    QVERIFY(!c->editorToolbar()->toolbar()->isVisible());
+    c->editorAction(0)->trigger();
+    QVERIFY(c->leftPanel()->isVisible());
+}
+
+void TestShell::namedControlsPlaced()
+{
+    auto window = makeWindow();
+    window->show();
+    QInterface *c = window->controller();
+    QWidget *notice = c->controlWidget(QStringLiteral("sprites_notice"));
+    QVERIFY(notice);
+    QCOMPARE(notice->parentWidget(), c->editorHost(QStringLiteral("sprites")));
+    QWidget *undo = c->controlWidget(QStringLiteral("edit_undo"), 1);
+    QVERIFY(undo); // one button per editor panel that places it
+    QVERIFY(c->controlWidget(QStringLiteral("view_organizer"), 0));
+    // Applying the configuration again places everything again, once.
+    c->applyConfig();
+    QCOMPARE(c->currentEditorIndex(), 0);
+    QVERIFY(c->controlWidget(QStringLiteral("edit_undo"), 5));
+    QVERIFY(!c->controlWidget(QStringLiteral("edit_undo"), 6));
+}
+
+void TestShell::openCharacterAndScreenshots()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->grab().save(screenshotFolder() + QStringLiteral("/shell_empty.png"));
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    // The untouched start project made way for it.
+    QCOMPARE(c->projectCount(), 1);
+    QProject *kfm = c->project();
+    QVERIFY(!kfm->isEmpty());
+    QCOMPARE(kfm->type(), Character);
+    QCOMPARE(c->tabBar()->tabText(0), kfm->definitions->name());
+    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(2))->project(), kfm);
+    QCOMPARE(static_cast<QPlaceholderWorkspace *>(c->workspace(1))->project(), kfm);
+    c->editorAction(1)->trigger();
+    QTest::qWait(50); // let the toolbars lay themselves out again
+    window->grab().save(screenshotFolder() + QStringLiteral("/shell_kfm.png"));
+    // A second project keeps the first; a failed open adds nothing.
+    QVERIFY(!c->openProject(QStringLiteral("/nonexistent/x.def")));
+    QCOMPARE(c->projectCount(), 1);
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("stage0/stage0.def"))));
+    QCOMPARE(c->projectCount(), 2);
+    QCOMPARE(c->project()->type(), Stage);
+    QVERIFY(!c->editorAction(3)->isVisible());
+    c->tabBar()->setCurrentIndex(0);
+    QCOMPARE(c->project(), kfm);
+    QVERIFY(c->editorAction(3)->isVisible());
+}
+
+void TestShell::handOverQueue()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    c->handOverReceived({QStringLiteral("/tmp/notes.txt"), QString(), corpusPath(QStringLiteral("kfm/kfm.def")),
+                         corpusPath(QStringLiteral("stage0/stage0.def"))});
+    QCOMPARE(c->projectCount(), 2);
+    QCOMPARE(c->project(0)->type(), Character);
+    QCOMPARE(c->project(1)->type(), Stage);
+}
+
+void TestShell::closing()
+{
+    auto window = makeWindow();
+    window->show();
+    setting(QStringLiteral("confirm_close")) = true;
+    m_prompt->answers = {QUserPrompt::No};
+    QVERIFY(!window->close());
+    QCOMPARE(m_prompt->shown.last().title, QStringLiteral("Close"));
+    QCOMPARE(m_prompt->shown.last().text, QStringLiteral("Do you really want to close Zandrel?"));
+    setting(QStringLiteral("confirm_close")) = false;
+    const int questions = m_prompt->count(QStringLiteral("question"));
+    QVERIFY(window->close());
+    QCOMPARE(m_prompt->count(QStringLiteral("question")), questions);
+    // "file_exit" takes the same road.
+    auto second = makeWindow();
+    second->show();
+    second->controller()->actions()->action(QStringLiteral("file_exit"))->trigger();
+    QVERIFY(!second->isVisible());
+}
+
+void TestShell::teardownOrder()
+{
+    QEditorFactories factories = placeholderFactories();
+    factories.editors[0] = []() {
+        return new RecordingEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, 0, 255, -1});
+    };
+    RecordingEditor::danglingHandOvers = 0;
+    {
+        auto window = makeWindow(factories);
+        QInterface *c = window->controller();
+        c->newProject(false);
+        c->newProject(false);
+        c->actions()->setShortcut(c->actions()->action(QStringLiteral("help_about")), QKeySequence(QStringLiteral("F12")));
+        QCOMPARE(c->projectCount(), 3);
+    }
+    QCOMPARE(RecordingEditor::danglingHandOvers, 0);
+    QVERIFY(QFileInfo::exists(m_env->settingsDir.filePath(QStringLiteral("config.xml"))));
+    const QByteArray keys = readAll(m_env->settingsDir.filePath(QStringLiteral("shortcuts.xml")));
+    QVERIFY(keys.contains("action=\"help_about\" keys=\"F12\""));
+    // The user's keys come back at the next start instead of the shipped map.
+    auto again = makeWindow();
+    QActionManager *actions = again->controller()->actions();
+    QCOMPARE(actions->shortcut(actions->action(QStringLiteral("help_about"))), QKeySequence(QStringLiteral("F12")));
+}
+
+void TestShell::progressDialog()
+{
+    QWidget parent;
+    QProgress progress(&parent, true, QStringLiteral("Loading project..."), nullptr);
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Loading project..."));
+    bool goOn = true;
+    progress.onProgress(0, 5, goOn);
+    QVERIFY(goOn);
+    QVERIFY(progress.isVisible());
+    QCOMPARE(progress.maximum(), 5);
+    progress.onProgress(3, 0, goOn);
+    QCOMPARE(progress.value(), 3);
+    progress.cancel();
+    progress.onProgress(4, 0, goOn);
+    QVERIFY(!goOn);
+    QVERIFY(!progress.setProgress(4));
+    // A new run on the same dialog starts with its own total.
+    QProgress second(&parent, false, QStringLiteral("Saving"), nullptr);
+    second.onProgress(0, 2, goOn);
+    second.onProgress(1, 0, goOn);
+    second.onProgress(0, 9, goOn);
+    QCOMPARE(second.maximum(), 9);
+    QCOMPARE(second.value(), 0);
+    QVERIFY(goOn);
+}
+
+void TestShell::dialogPrompt()
+{
+    // The model's questions as real boxes: answer the box that comes up.
+    m_env->prompt.reset();
+    m_prompt = nullptr;
+    QDialogPrompt prompt;
+    QCOMPARE(QUserPrompt::instance(), &prompt);
+    QString seenTitle;
+    const auto answer = [&seenTitle](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&seenTitle, button]() {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seenTitle = box->windowTitle();
+            box->button(button)->click();
+        });
+    };
+    answer(QMessageBox::Yes);
+    QCOMPARE(prompt.question(QStringLiteral("Discard changes"), QStringLiteral("Sure?"),
+                             QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
+             QUserPrompt::Yes);
+    QCOMPARE(seenTitle, QStringLiteral("Discard changes"));
+    answer(QMessageBox::No);
+    QCOMPARE(prompt.question(QStringLiteral("Q"), QStringLiteral("?"), QUserPrompt::Yes | QUserPrompt::No,
+                             QUserPrompt::No),
+             QUserPrompt::No);
+    answer(QMessageBox::Ok);
+    prompt.warning(QStringLiteral("Palette warning!"), QStringLiteral("text"));
+    QCOMPARE(seenTitle, QStringLiteral("Palette warning!"));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
