@@ -1,12 +1,12 @@
-#include "text/qmugensyntaxproperties.h"
+#include "text/qnullsyntaxproperties.h"
 
 #include "core/qxmlparser.h"
 
 #include <QFile>
 
-QMugenSyntaxProperties::QMugenSyntaxProperties() = default;
+QNullSyntaxProperties::QNullSyntaxProperties() = default;
 
-bool QMugenSyntaxProperties::load(const QString &path)
+bool QNullSyntaxProperties::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
