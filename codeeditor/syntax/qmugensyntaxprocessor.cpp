@@ -198,13 +198,24 @@ QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSynt
         m_hierarchy.reset(hierarchyFactory());
     if (!m_hierarchy)
         m_hierarchy = std::make_unique<QMugenSyntaxHierarchy>();
-    // Connected after the highlighter's own handler, so that the changed
-    // lines are already highlighted when the lines above them are looked at.
-    if (document)
-        connect(document, &QTextDocument::contentsChange, this, &QMugenSyntaxProcessor::contentsChanged);
+    // Heard before the highlighter's own handler: the lines above a change
+    // are brought up to date from the new text before the changed lines are
+    // highlighted, and never from inside the highlighter's pass.
+    if (document) {
+        QSyntaxHighlighter::setDocument(nullptr);
+        m_contentsConnection =
+            connect(document, &QTextDocument::contentsChange, this, &QMugenSyntaxProcessor::contentsChanged);
+        QSyntaxHighlighter::setDocument(document);
+        m_revision = document->revision();
+    }
 }
 
-QMugenSyntaxProcessor::~QMugenSyntaxProcessor() = default;
+QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
+{
+    // The base takes its formats off the document when it goes, which the
+    // document reports as a change: this object is no longer there to hear it.
+    disconnect(m_contentsConnection);
+}
 
 void QMugenSyntaxProcessor::setHierarchyFactory(HierarchyFactory factory)
 {
@@ -426,11 +437,12 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
 {
     Q_UNUSED(removed);
     Q_UNUSED(added);
-    if (m_fixingFolds)
-        return;
     QTextDocument *doc = document();
-    if (!doc)
+    // Formats applied by the highlighter are reported as changes too; only
+    // an edit of the text moves the revision.
+    if (m_fixingFolds || !doc || doc->revision() == m_revision)
         return;
+    m_revision = doc->revision();
     // The blank and comment lines above a changed line take their folding
     // from the first line with content below them; bring them up to date.
     QTextBlock first = doc->findBlock(position).previous();

@@ -138,6 +138,8 @@ private:
     int m_state = 0;
     int m_depth = 0;
     bool m_tooDeep = false;
+    QMetaObject::Connection m_contentsConnection;
+    int m_revision = 0;
     // Set while the lines above a change are brought up to date.
     bool m_fixingFolds = false;
 };
