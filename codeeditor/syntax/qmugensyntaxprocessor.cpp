@@ -11,6 +11,19 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+// A run of empty, blank and comment lines and what ends it: the block number
+// of its last line and whether a header follows it. Within one revision of
+// the document the lines of a run share one scan, so that a long run costs
+// one pass, not one pass per line.
+struct QMugenRunScan
+{
+    int revision = -1;
+    int first = -1;
+    int last = -1;
+    bool header = false;
+    bool state = false;
+};
+
 namespace {
 
 using namespace QMugenBlockState;
@@ -146,7 +159,7 @@ struct Fold
 };
 
 Fold computeFold(const QTextBlock &block, bool header, int section, const QTextEditorBlockData *previous,
-                 bool hasPrevious)
+                 bool hasPrevious, QMugenRunScan &scan)
 {
     Fold fold;
     fold.header = header;
@@ -155,13 +168,26 @@ Fold computeFold(const QTextBlock &block, bool header, int section, const QTextE
     if (own == 2) {
         fold.sectionEnd = true;
     } else if (own == 1) {
-        for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
-            const int c = leadClass(b.text(), &nextIsState);
-            if (c == 1)
-                continue;
-            fold.sectionEnd = c == 2;
-            break;
+        const int number = block.blockNumber();
+        const int revision = block.document()->revision();
+        if (scan.revision != revision || number < scan.first || number > scan.last) {
+            scan.revision = revision;
+            scan.first = number;
+            scan.last = number;
+            scan.header = false;
+            scan.state = false;
+            for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
+                const int c = leadClass(b.text(), &scan.state);
+                if (c == 1) {
+                    scan.last = b.blockNumber();
+                    continue;
+                }
+                scan.header = c == 2;
+                break;
+            }
         }
+        fold.sectionEnd = scan.header;
+        nextIsState = scan.state;
     }
     if (!hasPrevious || !previous) {
         fold.indent = 0;
@@ -193,6 +219,7 @@ QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSynt
     : QSyntaxProcessor(document, EngineLanguage, tables)
     , m_properties(tables)
     , m_check(check)
+    , m_scan(std::make_unique<QMugenRunScan>())
 {
     if (hierarchyFactory)
         m_hierarchy.reset(hierarchyFactory());
@@ -406,7 +433,7 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     const QTextBlock previous = block.previous();
     const auto *previousData =
         previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
-    const Fold fold = computeFold(block, header, m_state, previousData, previous.isValid());
+    const Fold fold = computeFold(block, header, m_state, previousData, previous.isValid(), *m_scan);
     bool foldChanged = true;
     if (data) {
         data->parentheses = m_tok.takeParentheses();
@@ -460,7 +487,7 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
         const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
         const QTextBlock p = b.previous();
         const auto *pData = p.isValid() ? dynamic_cast<const QTextEditorBlockData *>(p.userData()) : nullptr;
-        const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid());
+        const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid(), *m_scan);
         if (!data || data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent) {
             rehighlightBlock(b);
         }

@@ -14,6 +14,7 @@
 
 class QMugenSyntaxProperties;
 struct QMugenController;
+struct QMugenRunScan;
 
 // The highlighter and checker of engine-language texts (state, command, AIR
 // and DEF-family files): every line is cut into tokens, recognised by its
@@ -140,6 +141,7 @@ private:
     bool m_tooDeep = false;
     QMetaObject::Connection m_contentsConnection;
     int m_revision = 0;
+    std::unique_ptr<QMugenRunScan> m_scan;
     // Set while the lines above a change are brought up to date.
     bool m_fixingFolds = false;
 };
