@@ -1,6 +1,10 @@
 // The engine-language tables, tokenizer, processor and checks, on plain text
 // documents and on the shared corpus.
 #include "qmodelstartup.h"
+#include "qproject.h"
+#include "core/qmessage.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "syntax/installmugensyntax.h"
 #include "syntax/qmugenblockstate.h"
@@ -620,6 +624,36 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.at(0).start, 70011);
         QCOMPARE(found.at(0).end, 70011 + 1500);
+    }
+
+
+    // The model's texts get the engine-language processor once it is
+    // installed; the DEF still finds its sections through the outline.
+    void projectTexts()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus beside the checkout");
+        ScriptedPrompt prompt;
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        QCOMPARE(project.type(), Character);
+        QVERIFY(project.stateCount() >= 1);
+        QSyntaxTextEditor *states = project.state(0);
+        auto *processor = qobject_cast<QMugenSyntaxProcessor *>(states->processor());
+        QVERIFY(processor);
+        QCOMPARE(processor->version(), 0x01000000);
+        QVERIFY(qobject_cast<QMugenSyntaxProcessor *>(project.commands->processor()));
+        states->check();
+        QCOMPARE(states->messages.count(QMessage::Error), 4u);
+        // Deprecations are listed as warnings: kfm's states use one.
+        uint deprecations = 0;
+        for (QTextBlock b = states->document->begin(); b.isValid(); b = b.next()) {
+            for (const QSyntaxDiagnostic &d : dynamic_cast<QTextEditorBlockData *>(b.userData())->diagnostics)
+                deprecations += d.kind == QSyntaxDiagnostic::Deprecated;
+        }
+        QCOMPARE(deprecations, 1u);
+        QCOMPARE(states->messages.count(QMessage::Warning), deprecations);
+        QVERIFY(project.definitions->sectionExists(QStringLiteral("Files")));
     }
 
     // Corpus ----------------------------------------------------------------------
