@@ -168,6 +168,7 @@ def state_controllers(ref):
         if name in hitdef and "ReversalDef" in ctrls:
             ctrls["ReversalDef"].append(hitdef[name])
     out = []
+    required = required_groups(ref)
     for c in sorted(order, key=str.lower):
         info = index.get(c, {})
         if info.get("origin") not in KEEP:
@@ -178,8 +179,45 @@ def state_controllers(ref):
             attrs["minver"] = "1.1"
         if info.get("status") == "deprecated":
             attrs["deprecated"] = "1.0"
+        if required.get(c):
+            attrs["required"] = ";".join("|".join(g) for g in required[c])
         out.append((attrs, ctrls[c]))
     return out
+
+
+def required_groups(ref):
+    """The parameters a controller cannot do without, as groups of names any one of
+    which will do (the "required" column: yes, one of a/b, aliases, variable forms)."""
+    groups = {}
+    for r in rows(ref + "/controllers.tsv"):
+        c, name, req = r["controller"], r["parameter"].lower(), r["required"].strip()
+        if c == "*" or r["origin"] not in KEEP:
+            continue
+        # ModifyExplod changes an explod that exists: nothing is required.
+        if c == "ModifyExplod":
+            continue
+        g = groups.setdefault(c, [])
+        # The engine's own sample character ends a hit override with attr,
+        # slot and time only.
+        if c == "HitOverride" and name == "stateno":
+            continue
+        if req == "yes":
+            g.append([name])
+        elif req.startswith("one of v/fv"):
+            forms = ["v", "fv", "var", "fvar"]
+            if not c.startswith("Parent"):
+                forms += ["sysvar", "sysfvar"]
+            if forms not in g:
+                g.append(forms)
+        elif req.startswith("one of "):
+            names = [n.strip().lower() for n in req[len("one of "):].split("/")]
+            if names not in g:
+                g.append(names)
+        elif req == "alias":
+            for group in g:
+                if r["notes"].lower().startswith("alternate name for " + group[0]):
+                    group.append(name)
+    return groups
 
 
 # ---------------------------------------------------------------- triggers

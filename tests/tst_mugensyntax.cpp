@@ -356,15 +356,24 @@ private slots:
         const qint32 v10 = 0x01000000;
         const qint32 v11 = 0x01010000;
         const QString state = QLatin1String(stateHeader);
-        const QString changeState = state + QStringLiteral("type = ChangeState\ntrigger1 = 1\n");
-        const QString hitDef = state + QStringLiteral("type = HitDef\ntrigger1 = 1\n");
-        const QString explod = state + QStringLiteral("type = Explod\ntrigger1 = 1\n");
+        const QString changeState = state + QStringLiteral("type = ChangeState\ntrigger1 = 1\nvalue = 0\n");
+        const QString hitDef = state + QStringLiteral("type = HitDef\ntrigger1 = 1\nattr = S, NA\n");
+        const QString explod = state + QStringLiteral("type = Explod\ntrigger1 = 1\nanim = 1\n");
         const auto row = [](const char *name, const QString &text, qint32 version, const QStringList &expected) {
             QTest::newRow(name) << text << version << expected;
         };
         // Real mistakes, made from the corpus's texts.
         row("unknown controller", state + QStringLiteral("type = ChangeStat"), v11,
             {QStringLiteral("Unknown 'State' type"), QStringLiteral("Syntax error - code ends before line")});
+        row("missing required parameter", state + QStringLiteral("type = ChangeState\ntrigger1 = 1\nctrl = 1"), v11,
+            {QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")});
+        row("missing trigger1", state + QStringLiteral("type = ChangeState\ntrigger2 = 1\nvalue = 1"), v11,
+            {QStringLiteral("Missing required parameter 'trigger1' for the 'State' controller")
+                 .replace(QStringLiteral("'State'"), QStringLiteral("'ChangeState'"))});
+        row("missing type", state + QStringLiteral("trigger1 = 1"), v11,
+            {QStringLiteral("Missing required parameter 'type' for the 'State' controller")});
+        row("one of a group", state + QStringLiteral("type = HitBy\ntrigger1 = 1\nvalue2 = SCA"), v11, {});
+        row("variable forms", state + QStringLiteral("type = VarAdd\ntrigger1 = 1\nsysvar(0) = 1"), v11, {});
         row("missing value", state + QStringLiteral("type = AfterImage\ntrigger1 = 1\npalbright = 30, 30"), v11,
             {QStringLiteral("This parameter requires 3 value(s)")});
         row("wrong trigger arguments", changeState + QStringLiteral("trigger2 = AnimElemTime(2, 3) >= 0"), v11,
@@ -425,7 +434,9 @@ private slots:
             {QStringLiteral("Unknown parameter value 'hot'")});
         row("variable parameter", state + QStringLiteral("type = VarSet\ntrigger1 = 1\nfvar(3) = 1.5"), v11, {});
         row("variable without bracket", state + QStringLiteral("type = VarSet\ntrigger1 = 1\nvar(3 = 1"), v11,
-            {QStringLiteral("Unexpected token ''"), QStringLiteral("Unknown parameter 'var' for the 'VarSet' controller")});
+            {QStringLiteral("Unexpected token ''"), QStringLiteral("Unknown parameter 'var' for the 'VarSet' controller"),
+             QStringLiteral("Missing required parameter 'v' or 'fv' or 'var' or 'fvar' or 'sysvar' or 'sysfvar' for the "
+                            "'VarSet' controller")});
         row("null controller", state + QStringLiteral("type = null\ntrigger1 = 1\nanything = goes here"), v11, {});
         row("persistent", changeState + QStringLiteral("persistent = 0"), v11, {});
         // Sections with a fixed vocabulary.
@@ -463,7 +474,11 @@ private slots:
         row("statedef without number", QStringLiteral("[Statedef]"), v11, {QStringLiteral("Invalid group")});
         row("statedef extra", QStringLiteral("[Statedef 200 x]"), v11, {QStringLiteral("Wrong StateDef")});
         row("state glued", QStringLiteral("[State200]"), v11, {QStringLiteral("Invalid group")});
-        row("state no space", QStringLiteral("[State-1]"), v11, {QStringLiteral("Space required after State")});
+        // A section with nothing in it lacks its type and trigger.
+        row("state no space", QStringLiteral("[State-1]"), v11,
+            {QStringLiteral("Space required after State"),
+             QStringLiteral("Missing required parameter 'type' for the 'State' controller"),
+             QStringLiteral("Missing required parameter 'trigger1' for the 'State' controller")});
         row("state open", QStringLiteral("[State 200"), v11,
             {QStringLiteral("Wrong State"), QStringLiteral("Invalid group")});
         row("data extra word", QStringLiteral("[Data]\nlife = 1000 x"), v11,
@@ -589,11 +604,11 @@ private slots:
                 + "\" type=\"int\"/></bg_controller>";
         xml += "</syntax>";
         auto big = tablesFrom(xml);
-        const Checked checked(QStringLiteral("[State 0]\ntype = C250\np250 = 1\np1 = 1\n[BG x]\ntype = B20\nq20 = 1\nq10 = 1"),
+        const Checked checked(QStringLiteral("[State 0]\ntype = C250\ntrigger1 = 1\np250 = 1\np1 = 1\n[BG x]\ntype = B20\nq20 = 1\nq10 = 1"),
                               0x01010000, true, big.get());
         QCOMPARE(QMugenBlockState::index(checked.state(1)), 250);
-        QCOMPARE(QMugenBlockState::index(checked.state(5)), 20);
-        QCOMPARE(QMugenBlockState::kind(checked.state(5)), int(QMugenBlockState::BgElement));
+        QCOMPARE(QMugenBlockState::index(checked.state(6)), 20);
+        QCOMPARE(QMugenBlockState::kind(checked.state(6)), int(QMugenBlockState::BgElement));
         QCOMPARE(checked.messages(), QStringList({QStringLiteral("Unknown parameter 'p1' for the 'C250' controller"),
                                                   QStringLiteral("Unknown parameter 'q10' for the 'B20' controller")}));
     }

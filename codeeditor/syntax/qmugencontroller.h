@@ -3,7 +3,9 @@
 
 #include "syntax/qmugentypeinfo.h"
 
+#include <QList>
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 // One controller (state controller, [BG] type, [BGCtrl] type or font [Def]
@@ -16,6 +18,10 @@ struct QMugenController
     // The deprecation text; empty when the controller is not deprecated.
     QString deprecated;
     QMap<QString, QMugenTypeInfo> params;
+    // The parameters a section of this controller cannot do without: groups
+    // of lower-case names, any one of which satisfies its group (attribute
+    // "required": groups separated by ';', names by '|'). Empty when none.
+    QList<QStringList> required;
 };
 
 #endif // QMUGENCONTROLLER_H

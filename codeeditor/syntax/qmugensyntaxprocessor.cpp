@@ -22,6 +22,8 @@ struct QMugenRunScan
     int last = -1;
     bool header = false;
     bool state = false;
+    // The run reaches the end of the document.
+    bool end = false;
 };
 
 namespace {
@@ -158,6 +160,47 @@ struct Fold
     int indent = 0;
 };
 
+// Scans the run of empty, blank and comment lines that starts at block (a
+// line of that kind), unless the last scan of this revision covers it.
+void scanRun(const QTextBlock &block, QMugenRunScan &scan)
+{
+    const int number = block.blockNumber();
+    const int revision = block.document()->revision();
+    if (scan.revision == revision && number >= scan.first && number <= scan.last)
+        return;
+    scan.revision = revision;
+    scan.first = number;
+    scan.last = number;
+    scan.header = false;
+    scan.state = false;
+    scan.end = true;
+    for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
+        const int c = leadClass(b.text(), &scan.state);
+        if (c == 1) {
+            scan.last = b.blockNumber();
+            continue;
+        }
+        scan.header = c == 2;
+        scan.end = false;
+        break;
+    }
+}
+
+// Whether no line with content comes between block and the next header or
+// the end of the document.
+bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan)
+{
+    const QTextBlock next = block.next();
+    if (!next.isValid())
+        return true;
+    bool isState = false;
+    const int c = leadClass(next.text(), &isState);
+    if (c != 1)
+        return c == 2;
+    scanRun(next, scan);
+    return scan.header || scan.end;
+}
+
 Fold computeFold(const QTextBlock &block, bool header, int section, const QTextEditorBlockData *previous,
                  bool hasPrevious, QMugenRunScan &scan)
 {
@@ -168,24 +211,7 @@ Fold computeFold(const QTextBlock &block, bool header, int section, const QTextE
     if (own == 2) {
         fold.sectionEnd = true;
     } else if (own == 1) {
-        const int number = block.blockNumber();
-        const int revision = block.document()->revision();
-        if (scan.revision != revision || number < scan.first || number > scan.last) {
-            scan.revision = revision;
-            scan.first = number;
-            scan.last = number;
-            scan.header = false;
-            scan.state = false;
-            for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
-                const int c = leadClass(b.text(), &scan.state);
-                if (c == 1) {
-                    scan.last = b.blockNumber();
-                    continue;
-                }
-                scan.header = c == 2;
-                break;
-            }
-        }
+        scanRun(block, scan);
         fold.sectionEnd = scan.header;
         nextIsState = scan.state;
     }
@@ -383,6 +409,8 @@ void QMugenSyntaxProcessor::highlightBlock(const QString &text)
     QSyntaxProcessor::highlightBlock(text);
     const int previousState = section(previousBlockState());
     m_state = 0;
+    m_matchedKey.clear();
+    m_sawTrigger1 = false;
     m_lineDiagnostics.clear();
     m_depth = 0;
     m_tooDeep = false;
@@ -424,7 +452,6 @@ void QMugenSyntaxProcessor::trailingCheck()
 
 void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
 {
-    Q_UNUSED(text);
     QTextEditorBlockData *data = currentBlockData();
     const int oldState = currentBlockState();
     if (m_state == 0)
@@ -434,30 +461,88 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     const auto *previousData =
         previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
     const Fold fold = computeFold(block, header, m_state, previousData, previous.isValid(), *m_scan);
-    bool foldChanged = true;
+    quint32 seen = 0;
+    bool last = false;
+    checkRequired(text, header, previousData, &seen, &last);
+    bool changed = true;
     if (data) {
         data->parentheses = m_tok.takeParentheses();
         data->diagnostics.swap(m_lineDiagnostics);
-        foldChanged = data->sectionHeader != fold.header || data->sectionEnd != fold.sectionEnd
-            || data->foldingIndent != fold.indent;
+        changed = data->sectionHeader != fold.header || data->sectionEnd != fold.sectionEnd
+            || data->foldingIndent != fold.indent || data->sectionSeen != seen || data->sectionLast != last;
         data->sectionHeader = fold.header;
         data->sectionEnd = fold.sectionEnd;
         data->foldingIndent = fold.indent;
+        data->sectionSeen = seen;
+        data->sectionLast = last;
     }
     m_lineDiagnostics.clear();
-    // The line below reads this line's folding data: a change of it must
-    // reach that line even when the section stays the same.
-    int parity = oldState < 0 ? 0 : (oldState & FoldBit);
-    if (foldChanged)
-        parity ^= FoldBit;
+    // The line below reads this line's folding data and what its section has
+    // met: a change of either must reach that line even when the section
+    // stays the same.
     if (m_state < 0) {
-        // Before the first header the state is -1 or -2, the fold parity.
+        // Before the first header the state is -1 or -2, the change parity.
         int state = oldState == -2 ? -2 : -1;
-        if (foldChanged)
+        if (changed)
             state = state == -1 ? -2 : -1;
         setCurrentBlockState(state);
-    } else
+    } else {
+        int parity = oldState < 0 ? 0 : (oldState & FoldBit);
+        if (changed)
+            parity ^= FoldBit;
         setCurrentBlockState(m_state | parity);
+    }
+}
+
+void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous,
+                                          quint32 *seen, bool *last)
+{
+    const int k = kind(m_state);
+    if (k != State && k != StateController)
+        return;
+    const int previousKind = kind(section(previousBlockState()));
+    if (!header && previous && (previousKind == State || previousKind == StateController))
+        *seen = previous->sectionSeen;
+    constexpr quint32 trigger1 = 1u << 31;
+    if (m_sawTrigger1)
+        *seen |= trigger1;
+    const QMugenController *controller = k == StateController && m_properties
+        ? m_properties->controller(QMugenSyntaxProperties::StateControllers, index(m_state))
+        : nullptr;
+    if (controller && !m_matchedKey.isEmpty()) {
+        for (int i = 0; i < controller->required.size(); ++i) {
+            if (controller->required.at(i).contains(m_matchedKey))
+                *seen |= 1u << i;
+        }
+    }
+    bool isState = false;
+    if (leadClass(text, &isState) == 1)
+        return;
+    *last = lastOfSection(currentBlock(), *m_scan);
+    if (!*last || !m_check)
+        return;
+    // The section ends here: name what it lacks on its last line.
+    QStringList missing;
+    QString name = QStringLiteral("State");
+    if (k == State) {
+        missing.append(QStringLiteral("type"));
+    } else if (controller) {
+        name = controller->name;
+        for (int i = 0; i < controller->required.size(); ++i) {
+            if (!(*seen & (1u << i)))
+                missing.append(controller->required.at(i).join(QLatin1String("' or '")));
+        }
+    }
+    if (!(*seen & trigger1))
+        missing.append(QStringLiteral("trigger1"));
+    for (const QString &parameter : std::as_const(missing)) {
+        QSyntaxDiagnostic diagnostic;
+        diagnostic.kind = QSyntaxDiagnostic::Error;
+        diagnostic.start = 0;
+        diagnostic.end = int(text.size());
+        diagnostic.message = tr("Missing required parameter '%1' for the '%2' controller").arg(parameter, name);
+        m_lineDiagnostics.append(diagnostic);
+    }
 }
 
 void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added)
@@ -471,14 +556,16 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
         return;
     m_revision = doc->revision();
     // The blank and comment lines above a changed line take their folding
-    // from the first line with content below them; bring them up to date.
-    QTextBlock first = doc->findBlock(position).previous();
-    QTextBlock top;
+    // from the first line with content below them, and the line with content
+    // above them learns from it whether it ends its section: bring them up
+    // to date, top first, so that each reads the line above as it is now.
+    const QTextBlock first = doc->findBlock(position).previous();
+    QTextBlock top = first;
     for (QTextBlock b = first; b.isValid(); b = b.previous()) {
         bool isState = false;
+        top = b;
         if (leadClass(b.text(), &isState) != 1)
             break;
-        top = b;
     }
     if (!top.isValid())
         return;
@@ -487,10 +574,18 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
         const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
         const QTextBlock p = b.previous();
         const auto *pData = p.isValid() ? dynamic_cast<const QTextEditorBlockData *>(p.userData()) : nullptr;
-        const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid(), *m_scan);
-        if (!data || data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent) {
-            rehighlightBlock(b);
+        bool isState = false;
+        const bool content = leadClass(b.text(), &isState) != 1;
+        bool stale = !data;
+        if (!stale && content) {
+            const int k = kind(section(b.userState()));
+            stale = (k == State || k == StateController) && data->sectionLast != lastOfSection(b, *m_scan);
+        } else if (!stale) {
+            const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid(), *m_scan);
+            stale = data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent;
         }
+        if (stale)
+            rehighlightBlock(b);
     }
     m_fixingFolds = false;
 }
@@ -745,6 +840,7 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
     static const QRegularExpression trigger(QRegularExpression::anchoredPattern(QStringLiteral("trigger\\d+")),
                                             QRegularExpression::CaseInsensitiveOption);
     if (m_tok.textIs("triggerall") || trigger.match(tokenText()).hasMatch()) {
+        m_sawTrigger1 = m_tok.textIs("trigger1");
         expect(TokIdentifier, QSyntaxFormats::Keyword);
         expect(TokEqual);
         readExpression();
@@ -794,7 +890,14 @@ void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &
             break;
         }
     }
+    if (entry) {
+        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+            if (&it.value() == entry)
+                m_matchedKey = it.key().toLower();
+        }
+    }
     if (!entry || !m_lineDiagnostics.isEmpty()) {
+        m_matchedKey.clear();
         QTextCharFormat error;
         addError(error, tr("Unknown parameter '%1' for the '%2' controller").arg(name, displayName), start, end - start);
         mark(start, end - start, error);

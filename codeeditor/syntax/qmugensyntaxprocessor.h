@@ -77,6 +77,10 @@ private:
     void readControllerLine(int previousState);
     void trailingCheck();
     void finishLine(const QString &text, bool header);
+    // What the section has met up to this line, and on its last line the
+    // errors for what it lacks.
+    void checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous, quint32 *seen,
+                       bool *last);
     bool nextHeaderIsState(bool *nextIsState) const;
 
     // Parameters and values
@@ -137,6 +141,10 @@ private:
     int m_valueStart = 0;
     int m_valueDiagnostics = 0;
     int m_state = 0;
+    // The table key the line's parameter matched (lower case), and whether
+    // the line is a "trigger1" line.
+    QString m_matchedKey;
+    bool m_sawTrigger1 = false;
     int m_depth = 0;
     bool m_tooDeep = false;
     QMetaObject::Connection m_contentsConnection;

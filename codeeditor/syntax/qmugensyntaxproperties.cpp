@@ -216,6 +216,13 @@ bool QMugenSyntaxProperties::load(const QString &path)
             controller->minVersion = readVersion(attributes.value(QLatin1String("minver")).toString());
             controller->deprecated = attributes.value(QLatin1String("deprecated")).toString();
             controller->deprecatedVersion = readVersion(controller->deprecated);
+            const QString required = attributes.value(QLatin1String("required")).toString().toLower();
+            for (const QString &group : required.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                // One bit per group in the processor's line state: more
+                // groups than bits are not checked.
+                if (controller->required.size() < 31)
+                    controller->required.append(group.split(QLatin1Char('|'), Qt::SkipEmptyParts));
+            }
             const QString own = element.toString();
             while (!reader.atEnd()) {
                 parser.readNext();
