@@ -324,34 +324,26 @@ void QMugenSyntaxProcessor::addError(QTextCharFormat &format, const QString &mes
     // own error says all there is to say about the line.
     if (!m_check || m_tooDeep)
         return;
-    format.setUnderlineColor(QColor(Qt::red));
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    QSyntaxDiagnostic diagnostic;
-    diagnostic.kind = QSyntaxDiagnostic::Error;
-    diagnostic.start = start;
-    diagnostic.end = start + length;
-    diagnostic.message = message;
-    m_lineDiagnostics.append(diagnostic);
+    record(QSyntaxDiagnostic::Error, QColor(Qt::red), format, message, start, length);
 }
 
 void QMugenSyntaxProcessor::addDeprecation(QTextCharFormat &format, const QString &message, int start, int length)
 {
-    format.setUnderlineColor(QColor(255, 127, 0));
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    QSyntaxDiagnostic diagnostic;
-    diagnostic.kind = QSyntaxDiagnostic::Deprecated;
-    diagnostic.start = start;
-    diagnostic.end = start + length;
-    diagnostic.message = message;
-    m_lineDiagnostics.append(diagnostic);
+    record(QSyntaxDiagnostic::Deprecated, QColor(255, 127, 0), format, message, start, length);
 }
 
 void QMugenSyntaxProcessor::addWarning(QTextCharFormat &format, const QString &message, int start, int length)
 {
-    format.setUnderlineColor(QColor(255, 255, 0));
+    record(QSyntaxDiagnostic::Warning, QColor(255, 255, 0), format, message, start, length);
+}
+
+void QMugenSyntaxProcessor::record(int kind, const QColor &underline, QTextCharFormat &format, const QString &message,
+                                   int start, int length)
+{
+    format.setUnderlineColor(underline);
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     QSyntaxDiagnostic diagnostic;
-    diagnostic.kind = QSyntaxDiagnostic::Warning;
+    diagnostic.kind = kind;
     diagnostic.start = start;
     diagnostic.end = start + length;
     diagnostic.message = message;

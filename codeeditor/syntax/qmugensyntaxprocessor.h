@@ -65,6 +65,9 @@ private:
     void addError(QTextCharFormat &format, const QString &message, int start, int length);
     void addDeprecation(QTextCharFormat &format, const QString &message, int start, int length);
     void addWarning(QTextCharFormat &format, const QString &message, int start, int length);
+    // Underlines the format and keeps the diagnostic of the line.
+    void record(int kind, const QColor &underline, QTextCharFormat &format, const QString &message, int start,
+                int length);
     bool expect(QMugenTokenType type, int format = -1);
     bool expectNumber(QMugenTokenType type);
     void requireValues(int n);
