@@ -3,7 +3,7 @@
 
 #include "text/qfilewatchermanager.h"
 #include "core/qmessages.h"
-#include "text/qmugensyntaxproperties.h"
+#include "text/qsyntaxproperties.h"
 #include "qproject.h"
 #include "quietproject.h"
 #include "text/qsyntaxformats.h"

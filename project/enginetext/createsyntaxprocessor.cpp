@@ -1,15 +1,29 @@
 #include "enginetext/createsyntaxprocessor.h"
 
 #include "text/qluasyntaxprocessor.h"
-#include "text/qmugensyntaxprocessor.h"
 #include "text/qnullsyntaxprocessor.h"
+#include "text/qoutlinesyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
+
+namespace {
+SyntaxProcessorFactory factories[3] = {nullptr, nullptr, nullptr};
+}
+
+void setSyntaxProcessorFactory(int language, SyntaxProcessorFactory factory)
+{
+    if (language == 1 || language == 2)
+        factories[language] = factory;
+}
 
 QSyntaxProcessor *createSyntaxProcessor(int language, QTextDocument *document)
 {
+    if ((language == 1 || language == 2) && factories[language]) {
+        if (QSyntaxProcessor *processor = factories[language](document))
+            return processor;
+    }
     switch (language) {
     case 1:
-        return new QMugenSyntaxProcessor(document, mugenSyntaxProperties(), true);
+        return new QOutlineSyntaxProcessor(document, mugenSyntaxProperties());
     case 2:
         return new QLuaSyntaxProcessor(document, luaSyntaxProperties());
     default:

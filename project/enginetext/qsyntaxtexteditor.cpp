@@ -4,7 +4,7 @@
 #include "core/fileutils.h"
 #include "text/qfilewatchermanager.h"
 #include "text/qluasyntaxproperties.h"
-#include "text/qmugensyntaxproperties.h"
+#include "text/qnullsyntaxproperties.h"
 #include "text/qparamgroup.h"
 #include "text/qsyntaxformats.h"
 #include "text/qsyntaxhierarchy.h"
@@ -21,8 +21,16 @@
 #include <QTextDocument>
 
 namespace {
-QMugenSyntaxProperties *mugenTable = nullptr;
+QSyntaxProperties *mugenTable = nullptr;
 QLuaSyntaxProperties *luaTable = nullptr;
+SyntaxPropertiesFactory mugenFactory = nullptr;
+QString tablesFolder;
+
+QSyntaxProperties *newMugenTable()
+{
+    QSyntaxProperties *table = mugenFactory ? mugenFactory() : nullptr;
+    return table ? table : new QNullSyntaxProperties;
+}
 
 const int outlineDelay = 1000; // ms after the last change
 
@@ -479,7 +487,8 @@ void QSyntaxTextEditor::insertText(const QString &text)
 void createSyntaxProperties(const QString &folder)
 {
     deleteSyntaxProperties();
-    mugenTable = new QMugenSyntaxProperties;
+    tablesFolder = folder;
+    mugenTable = newMugenTable();
     luaTable = new QLuaSyntaxProperties;
     // No folder, no tables: never a file of the file system's root.
     if (folder.isEmpty())
@@ -496,9 +505,20 @@ void deleteSyntaxProperties()
     luaTable = nullptr;
 }
 
-QMugenSyntaxProperties *mugenSyntaxProperties()
+QSyntaxProperties *mugenSyntaxProperties()
 {
     return mugenTable;
+}
+
+void setMugenSyntaxPropertiesFactory(SyntaxPropertiesFactory factory)
+{
+    mugenFactory = factory;
+    if (!mugenTable)
+        return;
+    delete mugenTable;
+    mugenTable = newMugenTable();
+    if (!tablesFolder.isEmpty())
+        mugenTable->load(tablesFolder + QStringLiteral("/syntax_mugen.xml"));
 }
 
 QLuaSyntaxProperties *luaSyntaxProperties()

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 class QLuaSyntaxProperties;
-class QMugenSyntaxProperties;
+class QSyntaxProperties;
 class QProject;
 class QSyntaxProcessor;
 class QSyntaxTextEditor;
@@ -154,7 +154,17 @@ private:
 // files in folder; an empty folder gives empty tables.
 void createSyntaxProperties(const QString &folder);
 void deleteSyntaxProperties();
-QMugenSyntaxProperties *mugenSyntaxProperties();
+// The engine-language table: the code editor's when it installed its
+// factory, else a stand-in that keeps nothing; null before
+// createSyntaxProperties().
+QSyntaxProperties *mugenSyntaxProperties();
+// Makes an empty engine-language table for createSyntaxProperties() to load;
+// null gives the model's stand-in back. When tables exist already, the
+// engine table is made and loaded again at once from the same folder, so
+// install the factory before any text exists (processors keep the table they
+// were made with).
+using SyntaxPropertiesFactory = QSyntaxProperties *(*)();
+void setMugenSyntaxPropertiesFactory(SyntaxPropertiesFactory factory);
 QLuaSyntaxProperties *luaSyntaxProperties();
 
 #endif // QSYNTAXTEXTEDITOR_H

@@ -52,6 +52,12 @@ public:
     bool sectionEnd = false;
     bool folded = false;
     int foldingIndent = 0;
+    // Kept by the engine-language processor for the check of required
+    // parameters: what the section has met up to this line (one bit per
+    // group of its controller), and whether the line is the section's last
+    // line with content.
+    quint32 sectionSeen = 0;
+    bool sectionLast = false;
 
     // In the order found.
     QList<QSyntaxDiagnostic> diagnostics;

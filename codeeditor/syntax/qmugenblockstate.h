@@ -1,0 +1,87 @@
+#ifndef QMUGENBLOCKSTATE_H
+#define QMUGENBLOCKSTATE_H
+
+// The section a line of engine-language text belongs to, carried from line to
+// line as the block state. The kind of section and the position of the chosen
+// controller in its table are kept in separate bit fields, so that a table of
+// any size maps onto its own numbers:
+//   bits 0-7   the kind (below);
+//   bits 8-29  the controller's position, for the four controller kinds;
+//   bit 30     flipped whenever the folding data of the line changes, so that
+//              the next line, whose folding depends on it, is highlighted again.
+// -1 is the state before the first line.
+namespace QMugenBlockState {
+
+enum Kind : int {
+    None = 0,
+    Remap = 1,
+    Defaults = 2,
+    Command = 3,
+    StateDef = 4,
+    Data = 5,
+    Size = 6,
+    Velocity = 7,
+    Movement = 8,
+    Quotes = 9,
+    Action = 10,
+    Info = 11,
+    Files = 12,
+    PaletteKeymap = 13,
+    Arcade = 14,
+    State = 15,
+    Camera = 16,
+    PlayerInfo = 17,
+    Bound = 18,
+    Scaling = 19,
+    StageInfo = 20,
+    Shadow = 21,
+    Reflection = 22,
+    Music = 23,
+    BgDef = 24,
+    Bg = 25,
+    BgCtrlDef = 26,
+    BgCtrl = 27,
+    FntV2 = 28,
+    FontDef = 29,
+    SceneDef = 30,
+    Scene = 31,
+    InvalidController = 32,
+    // A controller chosen by a "type" line; the position is in the index field.
+    StateController = 33,
+    BgElement = 34,
+    BgControl = 35,
+    FontDefinition = 36,
+    // A section of a system screen or fight screen: free key = value lines.
+    Screen = 37
+};
+
+constexpr int KindMask = 0xff;
+constexpr int IndexShift = 8;
+constexpr int IndexMask = 0x3fffff;
+constexpr int FoldBit = 1 << 30;
+
+constexpr int make(Kind kind, int index = 0)
+{
+    return int(kind) | ((index & IndexMask) << IndexShift);
+}
+
+// -1 for the state before the first line.
+constexpr int kind(int state)
+{
+    return state < 0 ? -1 : (state & KindMask);
+}
+
+constexpr int index(int state)
+{
+    return state < 0 ? 0 : ((state >> IndexShift) & IndexMask);
+}
+
+// The state without its folding bit.
+constexpr int section(int state)
+{
+    return state < 0 ? -1 : (state & ~FoldBit);
+}
+
+} // namespace QMugenBlockState
+
+#endif // QMUGENBLOCKSTATE_H

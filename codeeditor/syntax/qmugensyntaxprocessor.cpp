@@ -1,0 +1,1876 @@
+#include "syntax/qmugensyntaxprocessor.h"
+
+#include "syntax/qmugenblockstate.h"
+#include "syntax/qmugensyntaxproperties.h"
+#include "text/qmugensyntaxhierarchy.h"
+#include "text/qsyntaxformats.h"
+
+#include <QColor>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// A run of empty, blank and comment lines and what ends it: the block number
+// of its last line and whether a header follows it. Within one revision of
+// the document the lines of a run share one scan, so that a long run costs
+// one pass, not one pass per line.
+struct QMugenRunScan
+{
+    int revision = -1;
+    int first = -1;
+    int last = -1;
+    bool header = false;
+    bool state = false;
+    // The run reaches the end of the document.
+    bool end = false;
+};
+
+namespace {
+
+using namespace QMugenBlockState;
+
+QMugenSyntaxProcessor::HierarchyFactory hierarchyFactory = nullptr;
+
+// Patterns of the tables are compiled once and kept for the program's life;
+// the tables are fixed after their load, so the cache stays small.
+const QRegularExpression &wholeMatch(const QString &pattern, bool ignoreCase)
+{
+    static QHash<QString, QRegularExpression> sensitive;
+    static QHash<QString, QRegularExpression> insensitive;
+    QHash<QString, QRegularExpression> &cache = ignoreCase ? insensitive : sensitive;
+    auto it = cache.find(pattern);
+    if (it == cache.end()) {
+        QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+        if (ignoreCase)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        it = cache.insert(pattern, QRegularExpression(QRegularExpression::anchoredPattern(pattern), options));
+    }
+    return it.value();
+}
+
+bool matches(const QString &pattern, const QString &text, bool ignoreCase = false)
+{
+    const QRegularExpression &re = wholeMatch(pattern, ignoreCase);
+    return re.isValid() && re.match(text).hasMatch();
+}
+
+bool inList(const QString &word, const char *const *list)
+{
+    for (; *list; ++list) {
+        if (word.compare(QLatin1String(*list), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The sections of DEF-family files whose parameters come from a table.
+struct TableSection
+{
+    int kind;
+    QMugenSyntaxProperties::Section table;
+    const char *displayName;
+};
+
+const TableSection tableSections[] = {
+    {Data, QMugenSyntaxProperties::Data, "Data"},
+    {Size, QMugenSyntaxProperties::Size, "Size"},
+    {Velocity, QMugenSyntaxProperties::Velocity, "Velocity"},
+    {Movement, QMugenSyntaxProperties::Movement, "Movement"},
+    {Files, QMugenSyntaxProperties::Files, "Files"},
+    {Arcade, QMugenSyntaxProperties::Arcade, "Arcade"},
+    {Camera, QMugenSyntaxProperties::Camera, "Camera"},
+    {PlayerInfo, QMugenSyntaxProperties::PlayerInfo, "PlayerInfo"},
+    {Bound, QMugenSyntaxProperties::Bound, "Bound"},
+    {Scaling, QMugenSyntaxProperties::Scaling, "Scaling"},
+    {StageInfo, QMugenSyntaxProperties::StageInfo, "StageInfo"},
+    {Shadow, QMugenSyntaxProperties::Shadow, "Shadow"},
+    {Reflection, QMugenSyntaxProperties::Reflection, "Reflection"},
+    {Music, QMugenSyntaxProperties::Music, "Music"},
+    {BgDef, QMugenSyntaxProperties::BgDef, "BGDef"},
+    {BgCtrlDef, QMugenSyntaxProperties::BgControlDef, "BGCtrlDef"},
+    {FntV2, QMugenSyntaxProperties::Fnt, "FNT v2"},
+    {SceneDef, QMugenSyntaxProperties::SceneDef, "SceneDef"},
+    {Scene, QMugenSyntaxProperties::Scene, "Scene"},
+};
+
+struct HeaderWord
+{
+    const char *word;
+    int kind;
+};
+
+// Header words that may carry a two-letter language prefix ("en.Quotes").
+const HeaderWord prefixedWords[] = {
+    {"quotes", Quotes}, {"info", Info}, {"files", Files}, {"arcade", Arcade},
+    {"remap", Remap}, {"defaults", Defaults}, {"stageinfo", StageInfo}, {"music", Music},
+    {"bgdef", BgDef}, {"scenedef", SceneDef}, {"def", FontDef},
+};
+
+// First words of the sections of system screens, fight screens and the
+// character select list; their keys are many and free, so only the shape
+// "key = value" of their lines is checked.
+const char *const screenWords[] = {
+    "lifebar", "simul", "turns", "powerbar", "face", "name", "time", "combo", "round",
+    "winicon", "fightfx", "title", "select", "vs", "versus", "demo", "continue", "game",
+    "victory", "win", "default", "end", "survival", "option", "characters", "extrastages",
+    "options", "tag", "hiscore", nullptr};
+
+bool isBackgroundKind(int kind)
+{
+    return kind == BgDef || kind == Bg || kind == BgElement || kind == BgCtrlDef || kind == BgCtrl
+        || kind == BgControl;
+}
+
+bool isStateKind(int state)
+{
+    const int k = kind(state);
+    return k == State || k == StateController;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// What a line is to the folding of the lines above it: 0 content, 1 empty,
+// blank or comment, 2 a header; for a header, whether its word is "state".
+int leadClass(const QString &text, bool *isState)
+{
+    int i = 0;
+    while (i < text.size() && isBlank(text.at(i)))
+        ++i;
+    if (i >= text.size() || text.at(i) == QLatin1Char(';'))
+        return 1;
+    if (text.at(i) != QLatin1Char('['))
+        return 0;
+    int j = i + 1;
+    while (j < text.size() && text.at(j).isLetter())
+        ++j;
+    *isState = QStringView(text).mid(i + 1, j - i - 1).compare(QLatin1String("state"), Qt::CaseInsensitive) == 0;
+    return 2;
+}
+
+// The folding data of a line, from its own text, the texts below it and the
+// data of the line above (previous: null for the first line).
+struct Fold
+{
+    bool header = false;
+    bool sectionEnd = false;
+    int indent = 0;
+};
+
+// Scans the run of empty, blank and comment lines that starts at block (a
+// line of that kind), unless the last scan of this revision covers it.
+void scanRun(const QTextBlock &block, QMugenRunScan &scan)
+{
+    const int number = block.blockNumber();
+    const int revision = block.document()->revision();
+    if (scan.revision == revision && number >= scan.first && number <= scan.last)
+        return;
+    scan.revision = revision;
+    scan.first = number;
+    scan.last = number;
+    scan.header = false;
+    scan.state = false;
+    scan.end = true;
+    for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
+        const int c = leadClass(b.text(), &scan.state);
+        if (c == 1) {
+            scan.last = b.blockNumber();
+            continue;
+        }
+        scan.header = c == 2;
+        scan.end = false;
+        break;
+    }
+}
+
+// Whether no line with content comes between block and the next header or
+// the end of the document.
+bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan)
+{
+    const QTextBlock next = block.next();
+    if (!next.isValid())
+        return true;
+    bool isState = false;
+    const int c = leadClass(next.text(), &isState);
+    if (c != 1)
+        return c == 2;
+    scanRun(next, scan);
+    return scan.header || scan.end;
+}
+
+Fold computeFold(const QTextBlock &block, bool header, int section, const QTextEditorBlockData *previous,
+                 bool hasPrevious, QMugenRunScan &scan)
+{
+    Fold fold;
+    fold.header = header;
+    bool nextIsState = false;
+    const int own = leadClass(block.text(), &nextIsState);
+    if (own == 2) {
+        fold.sectionEnd = true;
+    } else if (own == 1) {
+        scanRun(block, scan);
+        fold.sectionEnd = scan.header;
+        nextIsState = scan.state;
+    }
+    if (!hasPrevious || !previous) {
+        fold.indent = 0;
+        return fold;
+    }
+    const int L = previous->foldingIndent;
+    if (!header || previous->sectionEnd) {
+        const bool stateSection = isStateKind(section);
+        if (previous->sectionHeader)
+            fold.indent = L + 1;
+        else if (!fold.sectionEnd || previous->sectionEnd)
+            fold.indent = L;
+        else if (!stateSection && nextIsState)
+            fold.indent = L;
+        else if (stateSection && !nextIsState)
+            fold.indent = L - 2;
+        else
+            fold.indent = L - 1;
+    } else {
+        fold.indent = L - 1;
+    }
+    return fold;
+}
+
+} // namespace
+
+QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSyntaxProperties *tables,
+                                             bool check)
+    : QSyntaxProcessor(document, EngineLanguage, tables)
+    , m_properties(tables)
+    , m_check(check)
+    , m_scan(std::make_unique<QMugenRunScan>())
+{
+    if (hierarchyFactory)
+        m_hierarchy.reset(hierarchyFactory());
+    if (!m_hierarchy)
+        m_hierarchy = std::make_unique<QMugenSyntaxHierarchy>();
+    // Heard before the highlighter's own handler: the lines above a change
+    // are brought up to date from the new text before the changed lines are
+    // highlighted, and never from inside the highlighter's pass.
+    if (document) {
+        QSyntaxHighlighter::setDocument(nullptr);
+        m_contentsConnection =
+            connect(document, &QTextDocument::contentsChange, this, &QMugenSyntaxProcessor::contentsChanged);
+        QSyntaxHighlighter::setDocument(document);
+        m_revision = document->revision();
+    }
+}
+
+QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
+{
+    // The base takes its formats off the document when it goes, which the
+    // document reports as a change: this object is no longer there to hear it.
+    disconnect(m_contentsConnection);
+}
+
+void QMugenSyntaxProcessor::setHierarchyFactory(HierarchyFactory factory)
+{
+    hierarchyFactory = factory;
+}
+
+QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
+{
+    return m_hierarchy.get();
+}
+
+void QMugenSyntaxProcessor::refresh()
+{
+    rehighlight();
+}
+
+// Tokens ---------------------------------------------------------------------
+
+void QMugenSyntaxProcessor::next()
+{
+    const int comment = m_tok.commentLength();
+    m_token = m_tok.next();
+    if (m_token.type == TokEnd && m_tok.commentLength() != comment && m_tok.commentLength() > 0)
+        setFormat(m_tok.commentStart(), m_tok.commentLength(), baseFormat(QSyntaxFormats::Comment));
+}
+
+bool QMugenSyntaxProcessor::isIdentifier(const char *word) const
+{
+    return m_token.type == TokIdentifier && m_tok.textIs(word);
+}
+
+// Primitives -----------------------------------------------------------------
+
+QTextCharFormat QMugenSyntaxProcessor::baseFormat(int format) const
+{
+    return QSyntaxFormats::instance()->format(format);
+}
+
+void QMugenSyntaxProcessor::mark(int start, int length, const QTextCharFormat &format)
+{
+    if (length > 0)
+        setFormat(start, length, format);
+}
+
+void QMugenSyntaxProcessor::addErrorAtToken(QTextCharFormat &format, const QString &message)
+{
+    addError(format, message, m_token.start, m_token.length);
+}
+
+void QMugenSyntaxProcessor::addError(QTextCharFormat &format, const QString &message, int start, int length)
+{
+    // Past the nesting limit the reader unwinds without reading; the limit's
+    // own error says all there is to say about the line.
+    if (!m_check || m_tooDeep)
+        return;
+    record(QSyntaxDiagnostic::Error, QColor(Qt::red), format, message, start, length);
+}
+
+void QMugenSyntaxProcessor::addDeprecation(QTextCharFormat &format, const QString &message, int start, int length)
+{
+    record(QSyntaxDiagnostic::Deprecated, QColor(255, 127, 0), format, message, start, length);
+}
+
+void QMugenSyntaxProcessor::addWarning(QTextCharFormat &format, const QString &message, int start, int length)
+{
+    record(QSyntaxDiagnostic::Warning, QColor(255, 255, 0), format, message, start, length);
+}
+
+void QMugenSyntaxProcessor::record(int kind, const QColor &underline, QTextCharFormat &format, const QString &message,
+                                   int start, int length)
+{
+    format.setUnderlineColor(underline);
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    QSyntaxDiagnostic diagnostic;
+    diagnostic.kind = kind;
+    diagnostic.start = start;
+    diagnostic.end = start + length;
+    diagnostic.message = message;
+    m_lineDiagnostics.append(diagnostic);
+}
+
+bool QMugenSyntaxProcessor::expect(QMugenTokenType type, int format)
+{
+    if (m_token.type == type) {
+        if (format >= 0)
+            mark(m_token.start, m_token.length, baseFormat(format));
+        next();
+        return true;
+    }
+    QTextCharFormat error;
+    addErrorAtToken(error, tr("Unexpected token '%1'").arg(tokenText()));
+    if (m_token.type != TokEnd) {
+        mark(m_token.start, m_token.length, error);
+        next();
+    }
+    return false;
+}
+
+bool QMugenSyntaxProcessor::expectNumber(QMugenTokenType type)
+{
+    if (m_token.type == TokMinus) {
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        next();
+    }
+    return expect(type, QSyntaxFormats::Number);
+}
+
+void QMugenSyntaxProcessor::requireValues(int n)
+{
+    while (m_lineDiagnostics.size() > m_valueDiagnostics)
+        m_lineDiagnostics.removeLast();
+    const int end = m_token.type == TokEnd ? m_token.start : m_token.end();
+    QTextCharFormat warning;
+    addWarning(warning, tr("This parameter requires %n value(s)", nullptr, n), m_valueStart,
+               end - m_valueStart);
+    mark(m_valueStart, end - m_valueStart, warning);
+    skipLine();
+}
+
+void QMugenSyntaxProcessor::skipLine()
+{
+    while (m_token.type != TokEnd)
+        next();
+}
+
+// Lines ------------------------------------------------------------------------
+
+void QMugenSyntaxProcessor::highlightBlock(const QString &text)
+{
+    QSyntaxProcessor::highlightBlock(text);
+    const int previousState = section(previousBlockState());
+    m_state = 0;
+    m_matchedKey.clear();
+    m_sawTrigger1 = false;
+    m_lineDiagnostics.clear();
+    m_depth = 0;
+    m_tooDeep = false;
+    m_tok.minusIsOperator = false;
+    m_tok.digitsInIdentifiers = true;
+    m_tok.reset(text);
+    m_token = QMugenToken();
+    bool header = false;
+    if (!text.isEmpty()) {
+        next();
+        if (m_token.type == TokLeftBracket) {
+            header = true;
+            readHeader(kind(previousState));
+        } else if (m_token.type == TokIdentifier && m_tok.textIs("type") && kind(previousState) != StateDef
+                   && kind(previousState) != Screen) {
+            readTypeLine(previousState);
+        } else if (m_token.type != TokEnd) {
+            readBody(previousState);
+        }
+        trailingCheck();
+    }
+    finishLine(text, header);
+}
+
+void QMugenSyntaxProcessor::trailingCheck()
+{
+    if (m_token.type == TokEnd)
+        return;
+    const int start = m_token.start;
+    int end = m_token.end();
+    while (m_token.type != TokEnd) {
+        end = m_token.end();
+        next();
+    }
+    QTextCharFormat error;
+    addError(error, tr("Syntax error - code ends before line"), start, end - start);
+    mark(start, end - start, error);
+}
+
+void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
+{
+    QTextEditorBlockData *data = currentBlockData();
+    const int oldState = currentBlockState();
+    if (m_state == 0)
+        m_state = previousBlockState() < 0 ? -1 : section(previousBlockState());
+    const QTextBlock block = currentBlock();
+    const QTextBlock previous = block.previous();
+    const auto *previousData =
+        previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
+    const Fold fold = computeFold(block, header, m_state, previousData, previous.isValid(), *m_scan);
+    quint32 seen = 0;
+    bool last = false;
+    checkRequired(text, header, previousData, &seen, &last);
+    bool changed = true;
+    if (data) {
+        data->parentheses = m_tok.takeParentheses();
+        data->diagnostics.swap(m_lineDiagnostics);
+        changed = data->sectionHeader != fold.header || data->sectionEnd != fold.sectionEnd
+            || data->foldingIndent != fold.indent || data->sectionSeen != seen || data->sectionLast != last;
+        data->sectionHeader = fold.header;
+        data->sectionEnd = fold.sectionEnd;
+        data->foldingIndent = fold.indent;
+        data->sectionSeen = seen;
+        data->sectionLast = last;
+    }
+    m_lineDiagnostics.clear();
+    // The line below reads this line's folding data and what its section has
+    // met: a change of either must reach that line even when the section
+    // stays the same.
+    if (m_state < 0) {
+        // Before the first header the state is -1 or -2, the change parity.
+        int state = oldState == -2 ? -2 : -1;
+        if (changed)
+            state = state == -1 ? -2 : -1;
+        setCurrentBlockState(state);
+    } else {
+        int parity = oldState < 0 ? 0 : (oldState & FoldBit);
+        if (changed)
+            parity ^= FoldBit;
+        setCurrentBlockState(m_state | parity);
+    }
+}
+
+void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous,
+                                          quint32 *seen, bool *last)
+{
+    const int k = kind(m_state);
+    if (k != State && k != StateController)
+        return;
+    const int previousKind = kind(section(previousBlockState()));
+    if (!header && previous && (previousKind == State || previousKind == StateController))
+        *seen = previous->sectionSeen;
+    constexpr quint32 trigger1 = 1u << 31;
+    if (m_sawTrigger1)
+        *seen |= trigger1;
+    const QMugenController *controller = k == StateController && m_properties
+        ? m_properties->controller(QMugenSyntaxProperties::StateControllers, index(m_state))
+        : nullptr;
+    if (controller && !m_matchedKey.isEmpty()) {
+        for (int i = 0; i < controller->required.size(); ++i) {
+            if (controller->required.at(i).contains(m_matchedKey))
+                *seen |= 1u << i;
+        }
+    }
+    bool isState = false;
+    if (leadClass(text, &isState) == 1)
+        return;
+    *last = lastOfSection(currentBlock(), *m_scan);
+    if (!*last || !m_check)
+        return;
+    // The section ends here: name what it lacks on its last line.
+    QStringList missing;
+    QString name = QStringLiteral("State");
+    if (k == State) {
+        missing.append(QStringLiteral("type"));
+    } else if (controller) {
+        name = controller->name;
+        for (int i = 0; i < controller->required.size(); ++i) {
+            if (!(*seen & (1u << i)))
+                missing.append(controller->required.at(i).join(QLatin1String("' or '")));
+        }
+    }
+    if (!(*seen & trigger1))
+        missing.append(QStringLiteral("trigger1"));
+    for (const QString &parameter : std::as_const(missing)) {
+        QSyntaxDiagnostic diagnostic;
+        diagnostic.kind = QSyntaxDiagnostic::Error;
+        diagnostic.start = 0;
+        diagnostic.end = int(text.size());
+        diagnostic.message = tr("Missing required parameter '%1' for the '%2' controller").arg(parameter, name);
+        m_lineDiagnostics.append(diagnostic);
+    }
+}
+
+void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added)
+{
+    Q_UNUSED(removed);
+    Q_UNUSED(added);
+    QTextDocument *doc = document();
+    // Formats applied by the highlighter are reported as changes too; only
+    // an edit of the text moves the revision.
+    if (m_fixingFolds || !doc || doc->revision() == m_revision)
+        return;
+    m_revision = doc->revision();
+    // The blank and comment lines above a changed line take their folding
+    // from the first line with content below them, and the line with content
+    // above them learns from it whether it ends its section: bring them up
+    // to date, top first, so that each reads the line above as it is now.
+    const QTextBlock first = doc->findBlock(position).previous();
+    QTextBlock top = first;
+    for (QTextBlock b = first; b.isValid(); b = b.previous()) {
+        bool isState = false;
+        top = b;
+        if (leadClass(b.text(), &isState) != 1)
+            break;
+    }
+    if (!top.isValid())
+        return;
+    m_fixingFolds = true;
+    for (QTextBlock b = top; b.isValid() && b.blockNumber() <= first.blockNumber(); b = b.next()) {
+        const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
+        const QTextBlock p = b.previous();
+        const auto *pData = p.isValid() ? dynamic_cast<const QTextEditorBlockData *>(p.userData()) : nullptr;
+        bool isState = false;
+        const bool content = leadClass(b.text(), &isState) != 1;
+        bool stale = !data;
+        if (!stale && content) {
+            const int k = kind(section(b.userState()));
+            stale = (k == State || k == StateController) && data->sectionLast != lastOfSection(b, *m_scan);
+        } else if (!stale) {
+            const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid(), *m_scan);
+            stale = data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent;
+        }
+        if (stale)
+            rehighlightBlock(b);
+    }
+    m_fixingFolds = false;
+}
+
+// Headers ----------------------------------------------------------------------
+
+void QMugenSyntaxProcessor::readHeader(int previousKind)
+{
+    const int headerStart = m_token.start;
+    QTextCharFormat format = baseFormat(QSyntaxFormats::Block);
+    next();
+    int state = 0;
+    const auto readToClose = [this]() {
+        while (m_token.type != TokRightBracket && m_token.type != TokEnd)
+            next();
+    };
+    if (m_token.type == TokIdentifier) {
+        const QString word = tokenText();
+        if (m_tok.textIs("begin")) {
+            next();
+            if (isIdentifier("action")) {
+                next();
+                if (m_token.type == TokInteger)
+                    state = make(Action);
+            }
+        } else if (m_tok.textIs("state")) {
+            state = make(State);
+            const int wordEnd = m_token.end();
+            const QString line = currentBlock().text();
+            const bool spaced = wordEnd < line.size() && line.at(wordEnd) == QLatin1Char(' ');
+            next();
+            readToClose();
+            if (m_token.type == TokRightBracket && !spaced) {
+                addError(format, tr("Space required after State"), 0, m_token.length);
+            } else if (m_token.type == TokEnd) {
+                addError(format, tr("Wrong State"), 0, m_token.length);
+            }
+        } else if (m_tok.textIs("statedef")) {
+            next();
+            if (m_token.type == TokInteger) {
+                state = make(StateDef);
+                next();
+                if (m_token.type != TokComma && m_token.type != TokRightBracket)
+                    addErrorAtToken(format, tr("Wrong StateDef"));
+                readToClose();
+            }
+        } else if (m_tok.textIs("command")) {
+            state = make(Command);
+        } else if (m_tok.textIs("data")) {
+            state = make(Data);
+        } else if (m_tok.textIs("size")) {
+            state = make(Size);
+        } else if (m_tok.textIs("velocity")) {
+            state = make(Velocity);
+        } else if (m_tok.textIs("movement")) {
+            state = make(Movement);
+        } else if (m_tok.textIs("palette")) {
+            next();
+            if (isIdentifier("keymap"))
+                state = make(PaletteKeymap);
+        } else if (m_tok.textIs("bg")) {
+            state = make(Bg);
+            readToClose();
+        } else if (m_tok.textIs("bgctrl")) {
+            state = make(BgCtrl);
+            readToClose();
+        } else if (m_tok.textIs("bgctrldef")) {
+            state = make(BgCtrlDef);
+            readToClose();
+        } else if (m_tok.textIs("camera")) {
+            state = make(Camera);
+        } else if (m_tok.textIs("playerinfo")) {
+            state = make(PlayerInfo);
+        } else if (m_tok.textIs("bound")) {
+            state = make(Bound);
+        } else if (m_tok.textIs("scaling")) {
+            state = make(Scaling);
+        } else if (m_tok.textIs("shadow")) {
+            state = make(Shadow);
+        } else if (m_tok.textIs("reflection")) {
+            state = make(Reflection);
+        } else if (m_tok.textIs("scene")) {
+            next();
+            if (m_token.type != TokRightBracket)
+                next();
+            state = make(Scene);
+        } else {
+            static const QRegularExpression prefixed(
+                QRegularExpression::anchoredPattern(QStringLiteral("(?:[a-z]{2,2}\\.)?([^.]+)")),
+                QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch match = prefixed.match(word);
+            const QString name = match.hasMatch() ? match.captured(1) : QString();
+            for (const HeaderWord &known : prefixedWords) {
+                if (name.compare(QLatin1String(known.word), Qt::CaseInsensitive) == 0)
+                    state = make(Kind(known.kind));
+            }
+            if (!state && name.compare(QLatin1String("fnt"), Qt::CaseInsensitive) == 0) {
+                next();
+                if (isIdentifier("v2")) {
+                    next();
+                    state = make(FntV2);
+                }
+            }
+            if (!state && !name.isEmpty()) {
+                // Screens, storyboards and fight screens name their own
+                // sections: "<name>Def" groups hold background definitions,
+                // a group that follows a background is one more element of
+                // it, and the screen groups hold free keys.
+                if (name.size() > 3 && name.endsWith(QLatin1String("def"), Qt::CaseInsensitive)) {
+                    state = make(BgDef);
+                } else if (inList(name, screenWords)) {
+                    state = make(Screen);
+                    readToClose();
+                } else if (isBackgroundKind(previousKind)) {
+                    state = make(Bg);
+                    readToClose();
+                }
+            }
+        }
+    }
+    if (m_token.type != TokRightBracket && m_token.type != TokEnd)
+        next();
+    if (m_token.type != TokRightBracket || !state) {
+        addErrorAtToken(format, tr("Invalid group"));
+        state = 0;
+    }
+    m_state = state;
+    const int end = m_token.end();
+    mark(headerStart, end - headerStart, format);
+    next();
+}
+
+void QMugenSyntaxProcessor::readTypeLine(int previousState)
+{
+    expect(TokIdentifier, QSyntaxFormats::Keyword);
+    expect(TokEqual);
+    const QString name = tokenText();
+    const int k = kind(previousState);
+    using P = QMugenSyntaxProperties;
+    if (m_properties && k == State) {
+        const int i = m_properties->findController(P::StateControllers, name);
+        if (i >= 0) {
+            const QMugenController *controller = m_properties->controller(P::StateControllers, i);
+            if (version() < controller->minVersion) {
+                QTextCharFormat error;
+                addErrorAtToken(error, tr("Controller invalid for the M.U.G.E.N. version of the current project"));
+                mark(m_token.start, m_token.length, error);
+                m_state = make(InvalidController);
+                return;
+            }
+            QTextCharFormat format = baseFormat(QSyntaxFormats::Controller);
+            if (!controller->deprecated.isEmpty() && controller->deprecatedVersion <= version())
+                addDeprecation(format, tr("State controller deprecated in the M.U.G.E.N %1").arg(controller->deprecated),
+                               m_token.start, m_token.length);
+            mark(m_token.start, m_token.length, format);
+            expect(TokIdentifier);
+            m_state = make(StateController, i);
+            return;
+        }
+    } else if (m_properties && (k == BgCtrl || k == Bg || k == FontDef)) {
+        const P::ControllerKind list = k == BgCtrl ? P::BgControls : k == Bg ? P::BgControllers : P::FntDefs;
+        const int i = m_properties->findController(list, name);
+        if (i >= 0) {
+            expect(TokIdentifier, QSyntaxFormats::Controller);
+            m_state = make(k == BgCtrl ? BgControl : k == Bg ? BgElement : FontDefinition, i);
+            return;
+        }
+    }
+    QString message;
+    switch (k) {
+    case FontDef: message = tr("Unknown 'Def' type"); break;
+    case Bg: message = tr("Unknown 'BG' type"); break;
+    case BgCtrl: message = tr("Unknown 'BG Ctrl' type"); break;
+    default: message = tr("Unknown 'State' type"); break;
+    }
+    QTextCharFormat error;
+    addErrorAtToken(error, message);
+    mark(m_token.start, m_token.length, error);
+    m_state = make(InvalidController);
+}
+
+void QMugenSyntaxProcessor::readBody(int previousState)
+{
+    const int k = kind(previousState);
+    switch (k) {
+    case None:
+    case BgCtrl:
+    case FontDef:
+        return;
+    case Remap: readRemap(); return;
+    case Defaults: readDefaults(); return;
+    case Command: readCommand(); return;
+    case StateDef: readStateDef(); return;
+    case Quotes: readQuotes(); return;
+    case Action: readAction(); return;
+    case Info: readInfo(); return;
+    case PaletteKeymap: readPaletteKeymap(); return;
+    case Screen: readScreenLine(); return;
+    default: break;
+    }
+    for (const TableSection &entry : tableSections) {
+        if (entry.kind == k) {
+            static const QMap<QString, QMugenTypeInfo> empty;
+            checkParameter(m_properties ? m_properties->section(entry.table) : empty,
+                           QLatin1String(entry.displayName));
+            return;
+        }
+    }
+    readControllerLine(previousState);
+}
+
+void QMugenSyntaxProcessor::readControllerLine(int previousState)
+{
+    using P = QMugenSyntaxProperties;
+    const int k = kind(previousState);
+    const int i = index(previousState);
+    if (k == StateController && (m_tok.textIs("ignorehitpause") || m_tok.textIs("persistent"))
+        && m_token.type == TokIdentifier) {
+        expect(TokIdentifier, QSyntaxFormats::Keyword);
+        expect(TokEqual);
+        readExpression();
+        return;
+    }
+    if (k == BgControl && i > 0 && m_token.type == TokIdentifier) {
+        const bool time = m_tok.textIs("time");
+        if (time || m_tok.textIs("ctrlid")) {
+            expect(TokIdentifier, QSyntaxFormats::Keyword);
+            expect(TokEqual);
+            expect(TokInteger, QSyntaxFormats::Number);
+            for (int n = 1; m_token.type == TokComma && n < (time ? 3 : 11); ++n) {
+                next();
+                expect(TokInteger, QSyntaxFormats::Number);
+            }
+            return;
+        }
+    }
+    if (m_token.type != TokIdentifier || !m_properties)
+        return;
+    const QMugenController *controller = nullptr;
+    if (k == FontDefinition)
+        controller = m_properties->controller(P::FntDefs, i);
+    else if (k == BgControl)
+        controller = m_properties->controller(P::BgControls, i);
+    else if (k == BgElement)
+        controller = m_properties->controller(P::BgControllers, i);
+    if (controller) {
+        checkParameter(controller->params, controller->name);
+        return;
+    }
+    if (k == BgControl || k == BgElement || k == FontDefinition)
+        return;
+    static const QRegularExpression trigger(QRegularExpression::anchoredPattern(QStringLiteral("trigger\\d+")),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (m_tok.textIs("triggerall") || trigger.match(tokenText()).hasMatch()) {
+        m_sawTrigger1 = m_tok.textIs("trigger1");
+        expect(TokIdentifier, QSyntaxFormats::Keyword);
+        expect(TokEqual);
+        readExpression();
+        return;
+    }
+    if (k != StateController)
+        return;
+    controller = m_properties->controller(P::StateControllers, i);
+    if (!controller)
+        return;
+    if (controller->name == QLatin1String("null")) {
+        skipLine();
+        return;
+    }
+    checkParameter(controller->params, controller->name);
+}
+
+void QMugenSyntaxProcessor::readScreenLine()
+{
+    if (m_token.type != TokIdentifier)
+        return;
+    expect(TokIdentifier, QSyntaxFormats::Keyword);
+    expect(TokEqual);
+    // The values of screen keys are numbers, strings and names in forms the
+    // tables do not describe: they are coloured, not checked.
+    while (m_token.type != TokEnd) {
+        if (m_token.type == TokInteger || m_token.type == TokFloat)
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        else if (m_token.type == TokString)
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::String));
+        next();
+    }
+}
+
+// Parameters and values ----------------------------------------------------------
+
+void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &table, const QString &displayName)
+{
+    const int start = m_token.start;
+    int end = m_token.end();
+    const QString name = tokenText();
+    expect(TokIdentifier);
+    const QMugenTypeInfo *entry = nullptr;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (matchEntry(name, it.key(), it.value(), &end)) {
+            entry = &it.value();
+            break;
+        }
+    }
+    if (entry) {
+        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+            if (&it.value() == entry)
+                m_matchedKey = it.key().toLower();
+        }
+    }
+    if (!entry || !m_lineDiagnostics.isEmpty()) {
+        m_matchedKey.clear();
+        QTextCharFormat error;
+        addError(error, tr("Unknown parameter '%1' for the '%2' controller").arg(name, displayName), start, end - start);
+        mark(start, end - start, error);
+        skipLine();
+        return;
+    }
+    if (version() < entry->minVersion) {
+        QTextCharFormat error;
+        addError(error, tr("Parameter invalid for the M.U.G.E.N. version of the current project"), start, end - start);
+        mark(start, end - start, error);
+        return;
+    }
+    QTextCharFormat format = baseFormat(QSyntaxFormats::Keyword);
+    if (!entry->deprecated.isEmpty() && entry->deprecatedVersion <= version())
+        addDeprecation(format, tr("Parameter deprecated in the M.U.G.E.N %1").arg(entry->deprecated), start, end - start);
+    mark(start, end - start, format);
+    checkValue(*entry);
+}
+
+bool QMugenSyntaxProcessor::matchEntry(const QString &name, const QString &key, const QMugenTypeInfo &info, int *end)
+{
+    switch (info.format) {
+    case FormatNone:
+        return name.compare(key, Qt::CaseInsensitive) == 0;
+    case FormatIdExp:
+        if (m_token.type != TokLeftParen || name.compare(key, Qt::CaseInsensitive) != 0)
+            return false;
+        next();
+        readExpression();
+        *end = m_token.end();
+        expect(TokRightParen);
+        return true;
+    case FormatRegExp:
+        return matches(info.pattern, name, true);
+    }
+    return false;
+}
+
+void QMugenSyntaxProcessor::readInt()
+{
+    expect(TokInteger, QSyntaxFormats::Number);
+}
+
+void QMugenSyntaxProcessor::readNum()
+{
+    expect(m_token.type == TokFloat ? TokFloat : TokInteger, QSyntaxFormats::Number);
+}
+
+bool QMugenSyntaxProcessor::separator(int n)
+{
+    if (m_token.type != TokComma) {
+        requireValues(n);
+        return false;
+    }
+    next();
+    if (m_token.type == TokEnd) {
+        requireValues(n);
+        return false;
+    }
+    return true;
+}
+
+bool QMugenSyntaxProcessor::readNil()
+{
+    if (m_token.type == TokInteger && tokenText().toInt() == -1 && m_tok.restIsBlank()) {
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        next();
+        return true;
+    }
+    return false;
+}
+
+void QMugenSyntaxProcessor::readWord(const QString &pattern)
+{
+    const QString word = tokenText().toLower();
+    if (m_token.type == TokIdentifier && matches(pattern, word)) {
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Value));
+        next();
+        return;
+    }
+    QTextCharFormat error;
+    addErrorAtToken(error, tr("Unknown parameter value '%1'").arg(word));
+    if (m_token.type == TokIdentifier) {
+        mark(m_token.start, m_token.length, error);
+        next();
+    } else {
+        expect(TokIdentifier);
+    }
+}
+
+void QMugenSyntaxProcessor::readOptWord(const QString &pattern)
+{
+    if (m_token.type == TokIdentifier && matches(pattern, tokenText().toLower())) {
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Value));
+        next();
+    }
+}
+
+void QMugenSyntaxProcessor::checkValue(const QMugenTypeInfo &info)
+{
+    const QMugenValueType type = info.type;
+    const bool split = type == TypeStrExp || type == TypeStrExp2 || type == TypeStrExp2Nil;
+    if (m_token.type == TokEqual) {
+        // The first token of the value is read by the expect below.
+        m_tok.digitsInIdentifiers = !split;
+    }
+    expect(TokEqual);
+    m_valueDiagnostics = m_lineDiagnostics.size();
+    m_valueStart = m_token.start;
+    readValueType(info);
+}
+
+void QMugenSyntaxProcessor::readValueType(const QMugenTypeInfo &info)
+{
+    const auto exp = [this]() { readExpression(); };
+    const auto optional = [this](auto read) {
+        if (m_token.type != TokComma)
+            return false;
+        next();
+        read();
+        return true;
+    };
+    switch (info.type) {
+    case TypeInt:
+        readInt();
+        break;
+    case TypeInt2:
+        readInt();
+        if (separator(2))
+            readInt();
+        break;
+    case TypeInt3:
+        readInt();
+        if (separator(3)) {
+            readInt();
+            if (separator(3))
+                readInt();
+        }
+        break;
+    case TypeIntN: {
+        readInt();
+        const int most = info.pattern.toInt();
+        for (int n = 0; m_token.type == TokComma && n < most; ++n) {
+            next();
+            readInt();
+        }
+        break;
+    }
+    case TypeIntFloat3:
+        readInt();
+        for (int n = 0; n < 3; ++n) {
+            if (!separator(4))
+                break;
+            readNum();
+        }
+        break;
+    case TypeIntFloat3Opt:
+        readInt();
+        for (int n = 0; n < 3; ++n) {
+            if (!optional([this]() { readNum(); }))
+                break;
+        }
+        break;
+    case TypeFloat:
+        readNum();
+        break;
+    case TypeFloat2:
+        readNum();
+        if (separator(2))
+            readNum();
+        break;
+    case TypeFloat2Opt:
+        readNum();
+        optional([this]() { readNum(); });
+        break;
+    case TypeFloat3:
+        readNum();
+        if (separator(3)) {
+            readNum();
+            if (separator(3))
+                readNum();
+        }
+        break;
+    case TypeExp:
+        exp();
+        break;
+    case TypeExp2:
+        exp();
+        if (separator(2))
+            exp();
+        break;
+    case TypeExp2Value:
+        exp();
+        if (separator(3)) {
+            exp();
+            if (separator(3))
+                readWord(info.pattern);
+        }
+        break;
+    case TypeExp3:
+    case TypeExp4: {
+        const int n = info.type == TypeExp3 ? 3 : 4;
+        exp();
+        for (int i = 1; i < n; ++i) {
+            if (!separator(n))
+                break;
+            exp();
+        }
+        break;
+    }
+    case TypeExpN:
+        exp();
+        while (m_token.type == TokComma) {
+            next();
+            exp();
+        }
+        break;
+    case TypeExp2Opt:
+        exp();
+        optional(exp);
+        break;
+    case TypeExp3Nil: {
+        if (readNil())
+            break;
+        const bool minusOne = m_token.type == TokInteger && tokenText().toInt() == -1;
+        exp();
+        if (minusOne)
+            break;
+        if (separator(3)) {
+            exp();
+            if (separator(3))
+                exp();
+        }
+        break;
+    }
+    case TypeString:
+        expect(TokString, QSyntaxFormats::String);
+        break;
+    case TypeStrExp:
+        readOptWord(info.pattern);
+        exp();
+        break;
+    case TypeStrExp2:
+        readOptWord(info.pattern);
+        exp();
+        if (separator(2))
+            exp();
+        break;
+    case TypeStrExp2Nil: {
+        if (readNil())
+            break;
+        const bool minusOne = m_token.type == TokInteger && tokenText().toInt() == -1;
+        readOptWord(info.pattern);
+        exp();
+        if (minusOne)
+            break;
+        if (separator(2))
+            exp();
+        break;
+    }
+    case TypeExpStr:
+        exp();
+        optional([this, &info]() { readWord(info.pattern); });
+        break;
+    case TypeExpStrExp2:
+        // Two expressions and an optional word, as in a bind position with
+        // its body part.
+        exp();
+        if (separator(2)) {
+            exp();
+            optional([this, &info]() { readWord(info.pattern); });
+        }
+        break;
+    case TypeValue: {
+        const int start = m_token.start;
+        int end = start;
+        QString joined;
+        while (m_token.type != TokEnd) {
+            joined += m_token.type == TokComma ? QStringLiteral(",") : tokenText().toLower();
+            end = m_token.end();
+            next();
+        }
+        if (matches(info.pattern, joined)) {
+            mark(start, end - start, baseFormat(QSyntaxFormats::Value));
+        } else {
+            QTextCharFormat error;
+            addError(error, tr("Unknown parameter value '%1'").arg(joined), start, end - start);
+            mark(start, end - start, error);
+        }
+        break;
+    }
+    case TypeNone:
+        skipLine();
+        break;
+    default:
+        break;
+    }
+}
+
+// Expressions ------------------------------------------------------------------
+
+void QMugenSyntaxProcessor::readExpression()
+{
+    // Restores the flag it found: an index expression inside a trigger name
+    // must not turn the rest of the outer expression back to signed numbers.
+    const bool outer = m_tok.minusIsOperator;
+    m_tok.minusIsOperator = true;
+    readLogical();
+    m_tok.minusIsOperator = outer;
+}
+
+bool QMugenSyntaxProcessor::enterNesting()
+{
+    if (m_tooDeep)
+        return false;
+    if (++m_depth <= MaxExpressionDepth)
+        return true;
+    --m_depth;
+    QTextCharFormat error;
+    addErrorAtToken(error, tr("Expression nested too deeply"));
+    mark(m_token.start, m_token.length, error);
+    m_tooDeep = true;
+    skipLine();
+    return false;
+}
+
+void QMugenSyntaxProcessor::readLogical()
+{
+    if (!enterNesting())
+        return;
+    readBitwise();
+    while (m_token.type == TokPipePipe || m_token.type == TokAmpAmp || m_token.type == TokCaretCaret) {
+        next();
+        readBitwise();
+    }
+    --m_depth;
+}
+
+void QMugenSyntaxProcessor::readBitwise()
+{
+    const auto assignments = [this]() {
+        while (m_token.type == TokColon) {
+            next();
+            expect(TokEqual);
+            readEquality();
+        }
+    };
+    readEquality();
+    assignments();
+    while (m_token.type == TokPipe || m_token.type == TokAmp || m_token.type == TokCaret) {
+        next();
+        readEquality();
+        assignments();
+    }
+}
+
+void QMugenSyntaxProcessor::readInterval()
+{
+    next();
+    readRelational();
+    expect(TokComma);
+    readRelational();
+    if (m_token.type == TokRightBracket || m_token.type == TokRightParen)
+        next();
+    else
+        expect(TokRightBracket);
+}
+
+void QMugenSyntaxProcessor::readEquality()
+{
+    readRelational();
+    while (m_token.type == TokEqual || m_token.type == TokBangEqual) {
+        next();
+        if (m_token.type == TokLeftBracket)
+            readInterval();
+        else
+            readRelational();
+    }
+}
+
+void QMugenSyntaxProcessor::readRelational()
+{
+    readAdditive();
+    while (m_token.type == TokLess || m_token.type == TokLessEqual || m_token.type == TokGreater
+           || m_token.type == TokGreaterEqual) {
+        next();
+        readAdditive();
+    }
+}
+
+void QMugenSyntaxProcessor::readAdditive()
+{
+    readMultiplicative();
+    while (m_token.type == TokPlus || m_token.type == TokMinus) {
+        next();
+        readMultiplicative();
+    }
+}
+
+void QMugenSyntaxProcessor::readMultiplicative()
+{
+    readPower();
+    while (m_token.type == TokStar || m_token.type == TokSlash || m_token.type == TokPercent) {
+        next();
+        readPower();
+    }
+}
+
+void QMugenSyntaxProcessor::readPower()
+{
+    readPrimary();
+    while (m_token.type == TokStarStar) {
+        next();
+        readPrimary();
+    }
+}
+
+void QMugenSyntaxProcessor::readPrimary()
+{
+    if (!enterNesting())
+        return;
+    switch (m_token.type) {
+    case TokInteger:
+    case TokFloat:
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        next();
+        break;
+    case TokString:
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::String));
+        next();
+        break;
+    case TokMinus:
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        next();
+        if (m_token.type != TokMinus)
+            readPrimary();
+        break;
+    case TokBang:
+        next();
+        readLogical();
+        break;
+    case TokLeftParen:
+        next();
+        readLogical();
+        if (m_token.type == TokComma) {
+            next();
+            readLogical();
+            if (m_token.type == TokRightBracket || m_token.type == TokRightParen)
+                next();
+            else
+                expect(TokRightBracket);
+        } else {
+            expect(TokRightParen);
+        }
+        break;
+    default:
+        if (m_tok.textIs("root") || m_tok.textIs("parent") || m_tok.textIs("partner")) {
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
+            next();
+            expect(TokComma);
+            readLogical();
+        } else if (m_tok.textIs("enemy") || m_tok.textIs("enemynear") || m_tok.textIs("playerid")
+                   || m_tok.textIs("helper") || m_tok.textIs("target")) {
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
+            next();
+            if (m_token.type == TokLeftParen) {
+                next();
+                readLogical();
+                expect(TokRightParen);
+            }
+            expect(TokComma);
+            readLogical();
+        } else {
+            readTrigger();
+        }
+        break;
+    }
+    --m_depth;
+}
+
+void QMugenSyntaxProcessor::readTrigger()
+{
+    const int start = m_token.start;
+    int end = m_token.end();
+    const QString word = tokenText();
+    expect(TokIdentifier);
+    const QMugenTypeInfo *entry = nullptr;
+    if (m_properties) {
+        const QMap<QString, QMugenTypeInfo> &triggers = m_properties->triggers();
+        for (auto it = triggers.constBegin(); it != triggers.constEnd(); ++it) {
+            if (matchEntry(word, it.key(), it.value(), &end)) {
+                entry = &it.value();
+                break;
+            }
+        }
+    }
+    if (!entry) {
+        QTextCharFormat error;
+        addError(error, tr("Unknown trigger '%1'").arg(word), start, end - start);
+        mark(start, end - start, error);
+        return;
+    }
+    QTextCharFormat format;
+    if (version() < entry->minVersion) {
+        addError(format, tr("Trigger invalid for the M.U.G.E.N. version of the current project"), start, end - start);
+    } else {
+        format = baseFormat(QSyntaxFormats::Trigger);
+        if (!entry->deprecated.isEmpty() && entry->deprecatedVersion <= version())
+            addDeprecation(format, tr("Trigger deprecated in the M.U.G.E.N %1").arg(entry->deprecated), start,
+                           end - start);
+    }
+    mark(start, end - start, format);
+    checkTriggerArguments(*entry, word.toLower());
+}
+
+void QMugenSyntaxProcessor::readOperator()
+{
+    switch (m_token.type) {
+    case TokEqual:
+    case TokBangEqual:
+    case TokLess:
+    case TokLessEqual:
+    case TokGreater:
+    case TokGreaterEqual:
+        next();
+        break;
+    default:
+        expect(TokLess);
+        break;
+    }
+}
+
+void QMugenSyntaxProcessor::skipComparison()
+{
+    switch (m_token.type) {
+    case TokEqual:
+    case TokBangEqual:
+    case TokLess:
+    case TokLessEqual:
+    case TokGreater:
+    case TokGreaterEqual:
+        next();
+        break;
+    default:
+        break;
+    }
+}
+
+void QMugenSyntaxProcessor::checkTriggerArguments(const QMugenTypeInfo &entry, const QString &lowerName)
+{
+    switch (entry.type) {
+    case TypeExp:
+    case TypeExp2:
+    case TypeExp3: {
+        const int n = entry.type == TypeExp ? 1 : entry.type == TypeExp2 ? 2 : 3;
+        expect(TokLeftParen);
+        readLogical();
+        for (int i = 1; i < n; ++i) {
+            expect(TokComma);
+            readLogical();
+        }
+        expect(TokRightParen);
+        break;
+    }
+    case TypeNilExp:
+    case TypeExpOpt:
+        if (m_token.type == TokLeftParen) {
+            next();
+            readLogical();
+            expect(TokRightParen);
+        }
+        break;
+    case TypeOpInt:
+        expect(TokEqual);
+        expectNumber(TokInteger);
+        // The engine takes "=" when the second operator is left out
+        // (AnimElem = 3, -1), as it does for the projectile triggers.
+        if (m_token.type == TokComma) {
+            next();
+            skipComparison();
+            expectNumber(TokInteger);
+        }
+        break;
+    case TypeOpInt2:
+        readOperator();
+        expectNumber(TokInteger);
+        expect(TokComma);
+        expectNumber(TokInteger);
+        break;
+    case TypeOp2Int2:
+        readOperator();
+        expectNumber(TokInteger);
+        if (m_token.type == TokComma) {
+            next();
+            skipComparison();
+            expectNumber(TokInteger);
+        }
+        break;
+    case TypeOpStr:
+        if (m_token.type == TokEqual || m_token.type == TokBangEqual)
+            next();
+        else
+            expect(TokLess);
+        expect(TokString, QSyntaxFormats::String);
+        break;
+    case TypeValueEq:
+        if (m_token.type == TokEqual || m_token.type == TokBangEqual)
+            next();
+        else
+            expect(TokEqual);
+        readTriggerValue(entry);
+        break;
+    case TypeValue:
+        readTriggerValue(entry);
+        break;
+    case TypeConst:
+        readConstant(lowerName);
+        break;
+    default:
+        break;
+    }
+}
+
+void QMugenSyntaxProcessor::readTriggerValue(const QMugenTypeInfo &entry)
+{
+    if (m_token.type != TokIdentifier) {
+        QTextCharFormat error;
+        addErrorAtToken(error, tr("Unknown value"));
+        mark(m_token.start, m_token.length, error);
+        return;
+    }
+    QString value = tokenText();
+    const int start = m_token.start;
+    int end = m_token.end();
+    next();
+    if (entry.pattern.contains(QLatin1Char(',')) && m_properties) {
+        while (m_token.type == TokComma) {
+            const QString word = m_tok.peekIdentifier();
+            if (word.isEmpty() || m_properties->triggers().contains(word))
+                break;
+            value += QLatin1Char(',') + word;
+            next();
+            end = m_token.end();
+            next();
+        }
+    }
+    QTextCharFormat format;
+    if (matches(entry.pattern, value.toLower()))
+        format = baseFormat(QSyntaxFormats::Value);
+    else
+        addError(format, tr("Unknown value"), start, end - start);
+    mark(start, end - start, format);
+}
+
+void QMugenSyntaxProcessor::readConstant(const QString &lowerName)
+{
+    if (!m_properties)
+        return;
+    const auto group = m_properties->consts().constFind(lowerName);
+    if (group == m_properties->consts().constEnd())
+        return;
+    expect(TokLeftParen);
+    if (m_token.type != TokIdentifier) {
+        expect(TokIdentifier);
+        expect(TokRightParen);
+        return;
+    }
+    QTextCharFormat format;
+    if (group->contains(tokenText().toLower()))
+        format = baseFormat(QSyntaxFormats::Const);
+    else
+        addErrorAtToken(format, tr("Unknown constant '%1'").arg(tokenText()));
+    mark(m_token.start, m_token.length, format);
+    next();
+    expect(TokRightParen);
+}
+
+// Sections with a fixed vocabulary -------------------------------------------------
+
+void QMugenSyntaxProcessor::readNamedLine(const char *const *names, const QString &error)
+{
+    if (m_token.type != TokIdentifier || inList(tokenText(), names)) {
+        expect(TokIdentifier, QSyntaxFormats::Keyword);
+    } else {
+        QTextCharFormat format;
+        addErrorAtToken(format, error);
+        mark(m_token.start, m_token.length, format);
+    }
+    expect(TokEqual);
+}
+
+void QMugenSyntaxProcessor::readRemap()
+{
+    static const char *const names[] = {"x", "y", "z", "a", "b", "c", "s", nullptr};
+    readNamedLine(names, tr("Unknown 'Remap' parameter"));
+    if (m_token.type != TokIdentifier || inList(tokenText(), names)) {
+        expect(TokIdentifier, QSyntaxFormats::Value);
+    } else {
+        QTextCharFormat format;
+        addErrorAtToken(format, tr("Unknown 'Remap' value"));
+        mark(m_token.start, m_token.length, format);
+    }
+}
+
+void QMugenSyntaxProcessor::readDefaults()
+{
+    static const char *const names[] = {"command.time", "command.buffer.time", nullptr};
+    readNamedLine(names, tr("Unknown 'Defaults' parameter"));
+    expect(TokInteger, QSyntaxFormats::Number);
+}
+
+void QMugenSyntaxProcessor::readCommand()
+{
+    static const char *const names[] = {"name", "command", "time", "buffer.time", nullptr};
+    const QString name = tokenText().toLower();
+    const bool identifier = m_token.type == TokIdentifier;
+    readNamedLine(names, tr("Unknown 'Command' parameter"));
+    if (!identifier)
+        return;
+    if (name == QLatin1String("name")) {
+        expect(TokString, QSyntaxFormats::String);
+    } else if (name == QLatin1String("command")) {
+        checkCommandKeys(QSyntaxFormats::Value);
+        while (m_token.type == TokComma) {
+            next();
+            checkCommandKeys(QSyntaxFormats::Value);
+        }
+    } else if (name == QLatin1String("time") || name == QLatin1String("buffer.time")) {
+        expect(TokInteger, QSyntaxFormats::Number);
+    }
+}
+
+bool QMugenSyntaxProcessor::checkCommandKeys(int format)
+{
+    static const char *const directions[] = {"U", "D", "B", "F", "UB", "UF", "DB", "DF"};
+    const int start = m_token.start;
+    int lastEnd = start;
+    bool slash = false, greater = false, tilde = false, dollar = false;
+    int keys = 0;
+    bool plusPending = false;
+    bool bad = false;
+    const auto consume = [this, &lastEnd]() {
+        lastEnd = m_token.end();
+        next();
+    };
+    for (;;) {
+        const QMugenTokenType t = m_token.type;
+        if (keys == 0 && !plusPending) {
+            bool *seen = t == TokSlash ? &slash : t == TokGreater ? &greater : t == TokTilde ? &tilde
+                                                                  : t == TokDollar ? &dollar : nullptr;
+            if (seen) {
+                if (*seen)
+                    break;
+                *seen = true;
+                consume();
+                if (t == TokTilde && m_token.type == TokInteger)
+                    consume();
+                continue;
+            }
+        }
+        if (t != TokIdentifier || (keys > 0 && !plusPending))
+            break;
+        if (dollar) {
+            bool known = false;
+            for (const char *direction : directions)
+                known = known || tokenText() == QLatin1String(direction);
+            if (!known) {
+                bad = true;
+                break;
+            }
+        }
+        ++keys;
+        plusPending = false;
+        consume();
+        if (m_token.type == TokPlus) {
+            consume();
+            plusPending = true;
+        }
+    }
+    if (keys > 0 && !plusPending && !bad && (m_token.type == TokComma || m_token.type == TokEnd)) {
+        mark(start, m_token.start - start, baseFormat(format));
+        return true;
+    }
+    while (m_token.type != TokComma && m_token.type != TokEnd)
+        consume();
+    QTextCharFormat error;
+    addError(error, tr("Unknown command key"), start, lastEnd - start);
+    mark(start, lastEnd - start, error);
+    return false;
+}
+
+void QMugenSyntaxProcessor::readStateDefWord(const char *letters, const QString &error)
+{
+    const QString word = tokenText();
+    const bool known = word.size() == 1 && QLatin1String(letters).contains(word.at(0).toLower());
+    if (m_token.type != TokIdentifier || known) {
+        expect(TokIdentifier, QSyntaxFormats::Value);
+        return;
+    }
+    QTextCharFormat format;
+    addErrorAtToken(format, error.arg(word));
+    mark(m_token.start, m_token.length, format);
+    next();
+}
+
+void QMugenSyntaxProcessor::readStateDef()
+{
+    static const char *const expressions[] = {"anim", "ctrl", "poweradd", "juggle", "facep2", "hitdefpersist",
+                                              "movehitpersist", "hitcountpersist", "sprpriority", nullptr};
+    if (m_token.type != TokIdentifier) {
+        expect(TokIdentifier, QSyntaxFormats::Keyword);
+        expect(TokEqual);
+        return;
+    }
+    const QString name = tokenText().toLower();
+    const bool known = name == QLatin1String("type") || name == QLatin1String("movetype")
+        || name == QLatin1String("physics") || name == QLatin1String("velset") || inList(name, expressions);
+    if (!known) {
+        QTextCharFormat format;
+        addErrorAtToken(format, tr("Unknown 'StateDef' parameter '%1'").arg(tokenText()));
+        mark(m_token.start, m_token.length, format);
+        next();
+        expect(TokEqual);
+        return;
+    }
+    expect(TokIdentifier, QSyntaxFormats::Keyword);
+    expect(TokEqual);
+    if (name == QLatin1String("type")) {
+        readStateDefWord("scalu", tr("Unknown 'StateDef type' value '%1'"));
+    } else if (name == QLatin1String("movetype")) {
+        readStateDefWord("aihu", tr("Unknown 'StateDef movetype' value '%1'"));
+    } else if (name == QLatin1String("physics")) {
+        readStateDefWord("scanu", tr("Unknown 'StateDef physics' value '%1'"));
+    } else if (name == QLatin1String("velset")) {
+        readExpression();
+        expect(TokComma);
+        readExpression();
+    } else {
+        readExpression();
+    }
+}
+
+void QMugenSyntaxProcessor::readQuotes()
+{
+    QTextCharFormat format;
+    if (m_token.type == TokIdentifier && matches(QStringLiteral("victory\\d{1,2}"), tokenText(), true))
+        format = baseFormat(QSyntaxFormats::Keyword);
+    else
+        addErrorAtToken(format, tr("Unknown 'Quotes' parameter"));
+    if (m_token.type == TokIdentifier) {
+        mark(m_token.start, m_token.length, format);
+        next();
+    } else {
+        expect(TokIdentifier);
+    }
+    expect(TokEqual);
+    expect(TokString, QSyntaxFormats::String);
+}
+
+void QMugenSyntaxProcessor::readInfo()
+{
+    static const char *const names[] = {"name", "displayname", "author", "localcoord", "versiondate",
+                                        "pal.defaults", "mugenversion", nullptr};
+    const QString name = tokenText().toLower();
+    const bool identifier = m_token.type == TokIdentifier;
+    readNamedLine(names, tr("Unknown 'Info' parameter"));
+    if (!identifier || !inList(name, names))
+        return;
+    const auto number = [this]() { expect(TokInteger, QSyntaxFormats::Number); };
+    if (name == QLatin1String("name") || name == QLatin1String("displayname") || name == QLatin1String("author")) {
+        expect(TokString, QSyntaxFormats::String);
+    } else if (name == QLatin1String("localcoord")) {
+        number();
+        expect(TokComma);
+        number();
+    } else if (name == QLatin1String("versiondate")) {
+        number();
+        for (int i = 0; i < 2; ++i) {
+            if (m_token.type == TokComma)
+                next();
+            else
+                expect(TokSlash);
+            number();
+        }
+    } else if (name == QLatin1String("pal.defaults")) {
+        number();
+        while (m_token.type == TokComma) {
+            next();
+            number();
+        }
+    } else if (m_token.type == TokFloat) {
+        expect(TokFloat, QSyntaxFormats::Number);
+    } else {
+        number();
+        expect(TokComma);
+        number();
+        expect(TokComma);
+        number();
+    }
+}
+
+void QMugenSyntaxProcessor::readPaletteKeymap()
+{
+    static const char *const names[] = {"x", "y", "z", "a", "b", "c", "x2", "y2", "z2", "a2", "b2", "c2", nullptr};
+    readNamedLine(names, tr("Unknown 'Palette Keymap' parameter"));
+    expect(TokInteger, QSyntaxFormats::Number);
+}
+
+void QMugenSyntaxProcessor::readAction()
+{
+    const auto number = [this]() { return expect(TokInteger, QSyntaxFormats::Number); };
+    if (m_token.type == TokInteger) {
+        number();
+        for (int i = 0; i < 4; ++i) {
+            expect(TokComma);
+            number();
+        }
+        for (int field = 0; field < 5; ++field) {
+            if (m_token.type != TokComma)
+                break;
+            next();
+            if (field < 2 && m_token.type == TokIdentifier) {
+                QTextCharFormat format;
+                const QString word = tokenText().toLower();
+                const bool known = field == 0
+                    ? (word == QLatin1String("h") || word == QLatin1String("v") || word == QLatin1String("hv")
+                       || word == QLatin1String("vh"))
+                    : (word == QLatin1String("a") || word == QLatin1String("a1") || word == QLatin1String("s")
+                       || matches(QStringLiteral("as\\d{1,3}d\\d{1,3}"), word, true));
+                if (known)
+                    format = baseFormat(QSyntaxFormats::Value);
+                else
+                    addErrorAtToken(format, field == 0 ? tr("Unknown flip type") : tr("Unknown transparency"));
+                mark(m_token.start, m_token.length, format);
+                next();
+            } else if (field >= 2 && (m_token.type == TokInteger || m_token.type == TokFloat)) {
+                mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+                next();
+            } else if (m_token.type != TokComma) {
+                break;
+            }
+        }
+        return;
+    }
+    if (m_token.type != TokIdentifier)
+        return;
+    const QTextCharFormat keyword = baseFormat(QSyntaxFormats::Keyword);
+    if (m_tok.textIs("clsn2default") || m_tok.textIs("clsn1default")) {
+        mark(m_token.start, m_token.length, keyword);
+        next();
+        expect(TokColon);
+        number();
+    } else if (m_tok.textIs("clsn2") || m_tok.textIs("clsn1")) {
+        mark(m_token.start, m_token.length, keyword);
+        next();
+        if (m_token.type != TokLeftBracket) {
+            expect(TokColon);
+            number();
+            return;
+        }
+        next();
+        number();
+        expect(TokRightBracket);
+        expect(TokEqual);
+        number();
+        for (int i = 0; i < 3; ++i) {
+            expect(TokComma);
+            number();
+        }
+    } else if (m_tok.textIs("loopstart")) {
+        mark(m_token.start, m_token.length, keyword);
+        next();
+    } else if (m_tok.textIs("interpolate")) {
+        mark(m_token.start, m_token.length, keyword);
+        next();
+        QTextCharFormat format;
+        if (m_tok.textIs("offset") || m_tok.textIs("blend") || m_tok.textIs("scale") || m_tok.textIs("angle"))
+            format = keyword;
+        else
+            addErrorAtToken(format, tr("Unknown interpolation"));
+        mark(m_token.start, m_token.length, format);
+        next();
+    }
+}

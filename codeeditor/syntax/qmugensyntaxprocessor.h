@@ -1,0 +1,160 @@
+#ifndef QMUGENSYNTAXPROCESSOR_H
+#define QMUGENSYNTAXPROCESSOR_H
+
+#include "syntax/qmugentoken.h"
+#include "syntax/qmugentokenizer.h"
+#include "syntax/qmugentypeinfo.h"
+#include "text/qsyntaxprocessor.h"
+#include "text/qtexteditorblockdata.h"
+
+#include <QMap>
+#include <QTextCharFormat>
+
+#include <memory>
+
+class QMugenSyntaxProperties;
+struct QMugenController;
+struct QMugenRunScan;
+
+// The highlighter and checker of engine-language texts (state, command, AIR
+// and DEF-family files): every line is cut into tokens, recognised by its
+// section, coloured with the nine shared formats, checked against the
+// program's vocabulary tables for the engine version of the processor, and
+// given its diagnostics, brackets and folding data in its block data.
+class QMugenSyntaxProcessor : public QSyntaxProcessor
+{
+    Q_OBJECT
+public:
+    // The deepest nesting of parentheses, negations and signs an expression
+    // may have; deeper text is reported, not read.
+    enum { MaxExpressionDepth = 256 };
+
+    // tables: the program's vocabulary (not owned; null reads as empty
+    // tables). check: record and underline errors (deprecations and
+    // warnings are recorded either way).
+    QMugenSyntaxProcessor(QTextDocument *document, QMugenSyntaxProperties *tables, bool check);
+    ~QMugenSyntaxProcessor() override;
+
+    QSyntaxHierarchy *hierarchy() override;
+    // Highlights and checks the whole document again.
+    void refresh() override;
+
+    bool checking() const { return m_check; }
+    // The engine version the checks follow (the base's flags word).
+    qint32 version() const { return qint32(flags()); }
+    void setVersion(qint32 version) { setFlags(quint32(version)); }
+
+    // Makes the outline every processor holds; the default is the model's
+    // plain outline. Returning null keeps the default.
+    using HierarchyFactory = QSyntaxHierarchy *(*)();
+    static void setHierarchyFactory(HierarchyFactory factory);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    // Tokens
+    void next();
+    QString tokenText() const { return m_tok.text(); }
+    bool isIdentifier(const char *word) const;
+
+    // Primitives shared by the checks
+    QTextCharFormat baseFormat(int format) const;
+    void mark(int start, int length, const QTextCharFormat &format);
+    void addErrorAtToken(QTextCharFormat &format, const QString &message);
+    void addError(QTextCharFormat &format, const QString &message, int start, int length);
+    void addDeprecation(QTextCharFormat &format, const QString &message, int start, int length);
+    void addWarning(QTextCharFormat &format, const QString &message, int start, int length);
+    // Underlines the format and keeps the diagnostic of the line.
+    void record(int kind, const QColor &underline, QTextCharFormat &format, const QString &message, int start,
+                int length);
+    bool expect(QMugenTokenType type, int format = -1);
+    bool expectNumber(QMugenTokenType type);
+    void requireValues(int n);
+    void skipLine();
+
+    // Lines and sections
+    void readHeader(int previousKind);
+    void readTypeLine(int previousState);
+    void readBody(int previousState);
+    void readControllerLine(int previousState);
+    void trailingCheck();
+    void finishLine(const QString &text, bool header);
+    // What the section has met up to this line, and on its last line the
+    // errors for what it lacks.
+    void checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous, quint32 *seen,
+                       bool *last);
+    bool nextHeaderIsState(bool *nextIsState) const;
+
+    // Parameters and values
+    void checkParameter(const QMap<QString, QMugenTypeInfo> &table, const QString &displayName);
+    bool matchEntry(const QString &name, const QString &key, const QMugenTypeInfo &info, int *end);
+    void checkValue(const QMugenTypeInfo &info);
+    void readInt();
+    void readNum();
+    bool separator(int n);
+    bool readNil();
+    void readWord(const QString &pattern);
+    void readOptWord(const QString &pattern);
+    void readValueType(const QMugenTypeInfo &info);
+    void readScreenLine();
+
+    // Expressions and triggers
+    void readExpression();
+    void readLogical();
+    void readBitwise();
+    void readEquality();
+    void readRelational();
+    void readAdditive();
+    void readMultiplicative();
+    void readPower();
+    void readPrimary();
+    void readInterval();
+    void readTrigger();
+    void checkTriggerArguments(const QMugenTypeInfo &entry, const QString &lowerName);
+    void readOperator();
+    // Consumes a comparison operator when one is there.
+    void skipComparison();
+    void readTriggerValue(const QMugenTypeInfo &entry);
+    void readConstant(const QString &lowerName);
+    bool enterNesting();
+
+    // Sections with a fixed vocabulary
+    void readNamedLine(const char *const *names, const QString &error);
+    void readRemap();
+    void readDefaults();
+    void readCommand();
+    bool checkCommandKeys(int format);
+    void readStateDef();
+    void readStateDefWord(const char *letters, const QString &error);
+    void readQuotes();
+    void readInfo();
+    void readPaletteKeymap();
+    void readAction();
+
+    void contentsChanged(int position, int removed, int added);
+
+    QMugenSyntaxProperties *m_properties;
+    std::unique_ptr<QSyntaxHierarchy> m_hierarchy;
+    bool m_check;
+
+    QMugenTokenizer m_tok;
+    QMugenToken m_token;
+    QList<QSyntaxDiagnostic> m_lineDiagnostics;
+    int m_valueStart = 0;
+    int m_valueDiagnostics = 0;
+    int m_state = 0;
+    // The table key the line's parameter matched (lower case), and whether
+    // the line is a "trigger1" line.
+    QString m_matchedKey;
+    bool m_sawTrigger1 = false;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+    QMetaObject::Connection m_contentsConnection;
+    int m_revision = 0;
+    std::unique_ptr<QMugenRunScan> m_scan;
+    // Set while the lines above a change are brought up to date.
+    bool m_fixingFolds = false;
+};
+
+#endif // QMUGENSYNTAXPROCESSOR_H

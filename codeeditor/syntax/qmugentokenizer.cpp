@@ -1,0 +1,252 @@
+#include "syntax/qmugentokenizer.h"
+
+QMugenTokenizer::QMugenTokenizer()
+{
+    m_text[0] = QChar();
+}
+
+void QMugenTokenizer::reset(const QString &line)
+{
+    m_line = line.constData();
+    m_lineLength = int(line.size());
+    m_position = 0;
+    m_atEnd = false;
+    m_textLength = 0;
+    m_text[0] = QChar();
+    m_parentheses.clear();
+    m_commentStart = 0;
+    m_commentLength = 0;
+}
+
+QList<Parenthesis> QMugenTokenizer::takeParentheses()
+{
+    QList<Parenthesis> list;
+    list.swap(m_parentheses);
+    return list;
+}
+
+bool QMugenTokenizer::textIs(const char *word) const
+{
+    int i = 0;
+    for (; word[i]; ++i) {
+        if (i >= m_textLength || m_text[i].toLower() != QLatin1Char(word[i]))
+            return false;
+    }
+    return i == m_textLength;
+}
+
+// The line also ends at its first NUL character, as a C string would.
+QChar QMugenTokenizer::read()
+{
+    if (m_position >= m_lineLength || m_line[m_position].isNull()) {
+        m_atEnd = true;
+        return QChar();
+    }
+    return m_line[m_position++];
+}
+
+void QMugenTokenizer::unread()
+{
+    if (!m_atEnd)
+        --m_position;
+}
+
+void QMugenTokenizer::store(QChar c)
+{
+    if (m_textLength < MaxText)
+        m_text[m_textLength++] = c;
+}
+
+QMugenToken QMugenTokenizer::finish(QMugenTokenType type, int start)
+{
+    digitsInIdentifiers = true;
+    m_text[m_textLength] = QChar();
+    QMugenToken token;
+    token.type = type;
+    token.start = start;
+    token.length = m_position - start;
+    return token;
+}
+
+bool QMugenTokenizer::restIsBlank() const
+{
+    for (int i = m_position; i < m_lineLength; ++i) {
+        const QChar c = m_line[i];
+        if (c.isNull())
+            return true;
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+QString QMugenTokenizer::peekIdentifier() const
+{
+    int i = m_position;
+    while (i < m_lineLength && (m_line[i] == QLatin1Char(' ') || m_line[i] == QLatin1Char('\t')))
+        ++i;
+    if (i >= m_lineLength || !m_line[i].isLetter())
+        return QString();
+    const int first = i;
+    while (i < m_lineLength) {
+        const QChar c = m_line[i];
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_')) || c.isNull())
+            break;
+        if (!c.isLetter() && !c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            break;
+        ++i;
+    }
+    return QString(m_line + first, i - first);
+}
+
+QMugenToken QMugenTokenizer::next()
+{
+    enum State { Start, Ident, Integer, Fraction, MinusSign, String, Comment };
+    int start = m_position;
+    m_textLength = 0;
+    State state = Start;
+    for (;;) {
+        const QChar c = read();
+        const ushort u = c.unicode();
+        switch (state) {
+        case Start:
+            if (u == 0 || u == 10 || u == 13)
+                return finish(TokEnd, start);
+            if (c.isDigit()) {
+                store(c);
+                state = Integer;
+            } else if (c.isLetter()) {
+                store(c);
+                state = Ident;
+            } else if (u == ' ' || u == '\t') {
+                ++start;
+            } else if (u == ';') {
+                state = Comment;
+            } else if (u == '-' && !minusIsOperator) {
+                store(c);
+                state = MinusSign;
+            } else if (u == '"') {
+                state = String;
+            } else if (u == '.') {
+                store(QLatin1Char('0'));
+                store(c);
+                state = Fraction;
+            } else if (u == '<' || u == '>' || u == '!') {
+                store(c);
+                const QChar n = read();
+                if (n == QLatin1Char('=')) {
+                    store(n);
+                    return finish(u == '<' ? TokLessEqual : u == '>' ? TokGreaterEqual : TokBangEqual, start);
+                }
+                unread();
+                return finish(u == '<' ? TokLess : u == '>' ? TokGreater : TokBang, start);
+            } else if (u == '*' || u == '&' || u == '|' || u == '^') {
+                store(c);
+                const QChar n = read();
+                const bool twice = n == c;
+                if (twice)
+                    store(n);
+                else
+                    unread();
+                switch (u) {
+                case '*': return finish(twice ? TokStarStar : TokStar, start);
+                case '&': return finish(twice ? TokAmpAmp : TokAmp, start);
+                case '|': return finish(twice ? TokPipePipe : TokPipe, start);
+                default: return finish(twice ? TokCaretCaret : TokCaret, start);
+                }
+            } else {
+                QMugenTokenType type = TokOther;
+                switch (u) {
+                case '$': type = TokDollar; break;
+                case '%': type = TokPercent; break;
+                case '(': type = TokLeftParen; break;
+                case ')': type = TokRightParen; break;
+                case '+': type = TokPlus; break;
+                case ',': type = TokComma; break;
+                case '-': type = TokMinus; break;
+                case '/': type = TokSlash; break;
+                case ':': type = TokColon; break;
+                case '=': type = TokEqual; break;
+                case '[': type = TokLeftBracket; break;
+                case ']': type = TokRightBracket; break;
+                case '{': type = TokLeftBrace; break;
+                case '}': type = TokRightBrace; break;
+                case '~': type = TokTilde; break;
+                default: break;
+                }
+                store(c);
+                if (type == TokLeftParen || type == TokLeftBracket || type == TokRightParen
+                    || type == TokRightBracket) {
+                    Parenthesis p;
+                    p.type = (type == TokLeftParen || type == TokLeftBracket) ? Parenthesis::Opened
+                                                                             : Parenthesis::Closed;
+                    p.character = c;
+                    p.position = m_position - 1;
+                    m_parentheses.append(p);
+                }
+                return finish(type, start);
+            }
+            break;
+        case Ident:
+            if (c.isLetter() || u == '.' || u == '_' || (digitsInIdentifiers && c.isDigit())) {
+                store(c);
+            } else {
+                unread();
+                return finish(TokIdentifier, start);
+            }
+            break;
+        case Integer:
+            if (c.isDigit()) {
+                store(c);
+            } else if (u == '.') {
+                store(c);
+                state = Fraction;
+            } else {
+                unread();
+                return finish(TokInteger, start);
+            }
+            break;
+        case Fraction:
+            if (c.isDigit()) {
+                store(c);
+            } else {
+                unread();
+                return finish(TokFloat, start);
+            }
+            break;
+        case MinusSign:
+            if (c.isDigit()) {
+                store(c);
+                state = Integer;
+            } else if (u == '.') {
+                store(QLatin1Char('0'));
+                store(c);
+                state = Fraction;
+            } else {
+                unread();
+                return finish(TokMinus, start);
+            }
+            break;
+        case String:
+            if (u == 0 || u == 10 || u == 13) {
+                return finish(TokEnd, start);
+            } else if (u == '\\') {
+                const QChar n = read();
+                if (!n.isNull())
+                    store(n);
+            } else if (u == '"') {
+                return finish(TokString, start);
+            } else {
+                store(c);
+            }
+            break;
+        case Comment:
+            if (u == 0 || u == 10) {
+                m_commentStart = start;
+                m_commentLength = m_position - start;
+                return finish(TokEnd, start);
+            }
+            break;
+        }
+    }
+}

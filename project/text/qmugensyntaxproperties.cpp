@@ -1,3 +1,0 @@
-#include "text/qmugensyntaxproperties.h"
-
-QMugenSyntaxProperties::QMugenSyntaxProperties() = default;

@@ -1,0 +1,3 @@
+#include "text/qnullsyntaxproperties.h"
+
+QNullSyntaxProperties::QNullSyntaxProperties() = default;
