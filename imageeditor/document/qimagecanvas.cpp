@@ -296,6 +296,8 @@ QImageLayer *QImageCanvas::addLayer(const QImage *image)
         return nullptr;
     }
     m_layers.add(layer, true);
+    // The list and the command hold the layer now.
+    layer->release();
     return layer;
 }
 

@@ -57,7 +57,8 @@ public:
     // lowest visible layer and is left alone when none is visible.
     QImage compose(QString *name = nullptr) const;
     // A new layer on top, from `image` or blank at the canvas size; recorded.
-    // Null when the blank image cannot be allocated.
+    // The list and the undo stack own it. Null when the blank image cannot be
+    // allocated.
     QImageLayer *addLayer(const QImage *image = nullptr);
     // Pastes an image as a new top layer named `name`, one macro "paste": a
     // canvas smaller than the image grows to the larger of each side (content

@@ -15,8 +15,8 @@ struct QRGBPal;
 
 // One layer of an image document. A layer is shared by the canvas's layer
 // list and by the undo commands that may bring it back, and counts them: it
-// starts with the list's reference and deletes itself when the last one is
-// released.
+// starts with one reference, its creator's, and deletes itself when the last
+// one is released (the list and every command take their own).
 //
 // The pixel operations return false, leaving the layer untouched and
 // recording nothing, when the new image cannot be allocated; each one that
@@ -31,7 +31,8 @@ public:
     QImageLayer &operator=(const QImageLayer &) = delete;
 
     // A new layer of the same canvas with a copy of the image, blend, name,
-    // opacity and visibility, holding one reference; null when the copy fails.
+    // opacity and visibility, holding the caller's reference; null when the
+    // copy fails.
     virtual QImageLayer *clone() const = 0;
     // Sets the painter's composition mode and opacity; subclasses draw on top.
     virtual void draw(QPainter *painter) const;

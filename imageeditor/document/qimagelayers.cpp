@@ -87,6 +87,7 @@ void QImageLayers::insert(QImageLayer *layer, int row, bool record)
     if (!layer)
         return;
     row = qBound(0, row, int(m_list.size()));
+    layer->ref();
     beginInsertRows(QModelIndex(), row, row);
     m_list.insert(row, layer);
     endInsertRows();
@@ -102,10 +103,9 @@ void QImageLayers::remove(int row, bool record)
     beginRemoveRows(QModelIndex(), row, row);
     QImageLayer *layer = m_list.takeAt(row);
     endRemoveRows();
-    if (record) {
+    if (record)
         m_canvas->undoStack()->push(new RasterLayerDel(m_canvas, layer, row));
-        layer->release();
-    }
+    layer->release();
     emit changed();
 }
 
