@@ -11,20 +11,38 @@ inline const Pixel *row(const QImage &image, int y)
     return reinterpret_cast<const Pixel *>(image.constScanLine(y));
 }
 
-template <typename Pixel>
-QImage scale2x(const QImage &source)
+// The enlarged image of a kernel, or a null one for a null source or a failed allocation.
+QImage enlargedImage(const QImage &source, int factor)
 {
     if (source.isNull())
         return QImage();
-    const int w = source.width();
-    const int h = source.height();
-    QImage result = allocateImage(QSize(2 * w, 2 * h), source.format());
+    return allocateImage(QSize(factor * source.width(), factor * source.height()), source.format());
+}
+
+// The rows above, at and below y, the border rows standing in for themselves.
+template <typename Pixel>
+struct Rows
+{
+    const Pixel *above, *line, *below;
+
+    Rows(const QImage &image, int y)
+        : above(row<Pixel>(image, y > 0 ? y - 1 : y)), line(row<Pixel>(image, y)),
+          below(row<Pixel>(image, y < image.height() - 1 ? y + 1 : y))
+    {
+    }
+};
+
+template <typename Pixel>
+QImage scale2x(const QImage &source)
+{
+    QImage result = enlargedImage(source, 2);
     if (result.isNull())
         return QImage();
+    const int w = source.width();
+    const int h = source.height();
     for (int y = 0; y < h; ++y) {
-        const Pixel *above = row<Pixel>(source, y > 0 ? y - 1 : y);
-        const Pixel *line = row<Pixel>(source, y);
-        const Pixel *below = row<Pixel>(source, y < h - 1 ? y + 1 : y);
+        const Rows<Pixel> rows(source, y);
+        const Pixel *above = rows.above, *line = rows.line, *below = rows.below;
         Pixel *out0 = reinterpret_cast<Pixel *>(result.scanLine(2 * y));
         Pixel *out1 = reinterpret_cast<Pixel *>(result.scanLine(2 * y + 1));
         for (int x = 0; x < w; ++x) {
@@ -52,17 +70,14 @@ QImage scale2x(const QImage &source)
 template <typename Pixel>
 QImage scale3x(const QImage &source)
 {
-    if (source.isNull())
+    QImage result = enlargedImage(source, 3);
+    if (result.isNull())
         return QImage();
     const int w = source.width();
     const int h = source.height();
-    QImage result = allocateImage(QSize(3 * w, 3 * h), source.format());
-    if (result.isNull())
-        return QImage();
     for (int y = 0; y < h; ++y) {
-        const Pixel *above = row<Pixel>(source, y > 0 ? y - 1 : y);
-        const Pixel *line = row<Pixel>(source, y);
-        const Pixel *below = row<Pixel>(source, y < h - 1 ? y + 1 : y);
+        const Rows<Pixel> rows(source, y);
+        const Pixel *above = rows.above, *line = rows.line, *below = rows.below;
         Pixel *out[3];
         for (int r = 0; r < 3; ++r)
             out[r] = reinterpret_cast<Pixel *>(result.scanLine(3 * y + r));

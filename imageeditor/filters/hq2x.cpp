@@ -2,17 +2,9 @@
 
 #include "filters/hqtable.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace {
 
 using namespace hqx;
-
-bool among(int pattern, std::initializer_list<int> patterns)
-{
-    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
-}
 
 // The rules at the top-left pixel, named by the numbers of the published algorithm.
 Rule r0() { return rule(Copy, 5); }

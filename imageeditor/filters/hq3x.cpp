@@ -2,17 +2,9 @@
 
 #include "filters/hqtable.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace {
 
 using namespace hqx;
-
-bool among(int pattern, std::initializer_list<int> patterns)
-{
-    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
-}
 
 // Corner rules at the top-left corner, named as in the published algorithm.
 Rule cornerC() { return rule(Copy, 5); }

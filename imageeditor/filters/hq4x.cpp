@@ -2,17 +2,9 @@
 
 #include "filters/hqtable.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace {
 
 using namespace hqx;
-
-bool among(int pattern, std::initializer_list<int> patterns)
-{
-    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
-}
 
 // The shapes of the top-left quarter: the outer corner, the pixel right of it,
 // the pixel below it and the inner pixel.

@@ -3,7 +3,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 // The case tables of the hqNx enlargers, generated from rules for the top-left
@@ -67,6 +69,13 @@ inline bool differs(int pattern, int k)
 {
     static const int bit[10] = {0, 0, 1, 2, 3, 0, 4, 5, 6, 7};
     return (pattern >> bit[k]) & 1;
+}
+
+// Whether the pattern is one of those listed (the case tables name their
+// exceptions by lists of patterns).
+inline bool among(int pattern, std::initializer_list<int> patterns)
+{
+    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
 }
 
 // Fills the entries of the top-left part of the block for a pattern, one per
