@@ -1,0 +1,131 @@
+#include "document/qimagelayers.h"
+
+#include "document/qimagecanvas.h"
+#include "document/qimagelayer.h"
+#include "document/rasterlayeradd.h"
+#include "document/rasterlayerdel.h"
+#include "document/rasterlayerinsert.h"
+
+QImageLayers::QImageLayers(QImageCanvas *canvas) : m_canvas(canvas) {}
+
+QImageLayers::~QImageLayers()
+{
+    for (QImageLayer *layer : qAsConst(m_list))
+        layer->release();
+}
+
+int QImageLayers::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_list.size();
+}
+
+QVariant QImageLayers::data(const QModelIndex &index, int role) const
+{
+    const QImageLayer *l = index.isValid() ? layer(index.row()) : nullptr;
+    if (!l)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return l->name();
+    if (role == Qt::CheckStateRole)
+        return int(l->isVisible() ? Qt::Checked : Qt::Unchecked);
+    return QVariant();
+}
+
+bool QImageLayers::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    QImageLayer *l = index.isValid() ? layer(index.row()) : nullptr;
+    if (!l)
+        return false;
+    if (role == Qt::EditRole) {
+        l->setName(value.toString(), true);
+        emit dataChanged(index, index);
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        const bool visible = value.toInt() == Qt::Checked;
+        const bool was = l->isVisible();
+        l->setVisible(visible);
+        if (was != visible) {
+            emit dataChanged(index, index);
+            emit changed();
+        }
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags QImageLayers::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsEnabled;
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+}
+
+QImageLayer *QImageLayers::layer(int row) const
+{
+    return row >= 0 && row < m_list.size() ? m_list.at(row) : nullptr;
+}
+
+int QImageLayers::rowOf(const QImageLayer *layer) const
+{
+    for (int i = 0; i < m_list.size(); ++i) {
+        if (m_list.at(i) == layer)
+            return i;
+    }
+    return -1;
+}
+
+void QImageLayers::add(QImageLayer *layer, bool record)
+{
+    insert(layer, 0, false);
+    if (record)
+        m_canvas->undoStack()->push(new RasterLayerAdd(m_canvas, layer));
+}
+
+void QImageLayers::insert(QImageLayer *layer, int row, bool record)
+{
+    if (!layer)
+        return;
+    row = qBound(0, row, int(m_list.size()));
+    layer->ref();
+    beginInsertRows(QModelIndex(), row, row);
+    m_list.insert(row, layer);
+    endInsertRows();
+    if (record)
+        m_canvas->undoStack()->push(new RasterLayerInsert(m_canvas, layer, row));
+    emit changed();
+}
+
+void QImageLayers::remove(int row, bool record)
+{
+    if (row < 0 || row >= m_list.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    QImageLayer *layer = m_list.takeAt(row);
+    endRemoveRows();
+    if (record)
+        m_canvas->undoStack()->push(new RasterLayerDel(m_canvas, layer, row));
+    layer->release();
+    emit changed();
+}
+
+void QImageLayers::remove(QImageLayer *layer, bool record)
+{
+    remove(rowOf(layer), record);
+}
+
+void QImageLayers::clear()
+{
+    if (m_list.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, m_list.size() - 1);
+    const QList<QImageLayer *> layers = m_list;
+    m_list.clear();
+    endRemoveRows();
+    m_canvas->undoStack()->clear();
+    if (m_canvas->currentLayer() && layers.contains(m_canvas->currentLayer()))
+        m_canvas->setCurrentLayer(nullptr);
+    for (QImageLayer *layer : layers)
+        layer->release();
+    emit changed();
+}

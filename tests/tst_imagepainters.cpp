@@ -1,0 +1,302 @@
+#include "painting/qbasicimagepalette.h"
+#include "painting/qimageselection.h"
+#include "painting/qindexpainter.h"
+#include "painting/qmonopalette.h"
+#include "painting/qrgbapainter.h"
+
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+// 0 black, 1 white, 2 red, 3 blue, 4..9 greys, the rest opaque black.
+QRGBPal painterColours()
+{
+    QRGBPal pal;
+    pal[1] = QRGBA(255, 255, 255);
+    pal[2] = QRGBA(255, 0, 0);
+    pal[3] = QRGBA(0, 0, 255);
+    for (int i = 4; i < 10; ++i)
+        pal[i] = QRGBA(uchar(i * 20), uchar(i * 20), uchar(i * 20));
+    return pal;
+}
+
+QImage indexed(const QStringList &rows)
+{
+    const int w = int(rows.first().size());
+    QImage image(w, int(rows.size()), QImage::Format_Indexed8);
+    for (int y = 0; y < rows.size(); ++y) {
+        for (int x = 0; x < w; ++x)
+            image.scanLine(y)[x] = uchar(rows.at(y).at(x).digitValue());
+    }
+    return image;
+}
+
+QStringList rowsOf(const QImage &image)
+{
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x)
+            row += QString::number(image.constScanLine(y)[x]);
+        rows << row;
+    }
+    return rows;
+}
+
+// An indexed painter on an image with an all-selected mask of its size.
+struct IndexFixture
+{
+    QBasicImagePalette palette{painterColours()};
+    QImageSelection selection;
+    QImage image;
+    QIndexPainter painter{&palette, &selection};
+
+    explicit IndexFixture(const QImage &start) : image(start)
+    {
+        selection.reset(image.size());
+        painter.setImage(&image);
+    }
+};
+
+} // namespace
+
+class TestImagePainters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void penSquareIsNotCentred();
+    void lines_data();
+    void lines();
+    void penStaysInside();
+    void fillSameColourChangesNothing();
+    void fillDoesNotLeakDiagonally();
+    void fillRgbaComparesAlpha();
+    void fillStopsAtSelection();
+    void fillOutsideDoesNothing();
+    void remapPen();
+    void remapFillEnds();
+    void rgbaIndexIgnoresAlpha();
+    void monoPalette();
+    void selection();
+};
+
+void TestImagePainters::penSquareIsNotCentred()
+{
+    IndexFixture f(QImage(QSize(20, 20), QImage::Format_Indexed8));
+    std::memset(f.image.bits(), 0, size_t(f.image.sizeInBytes()));
+    f.painter.setPenSize(3);
+    f.painter.setColor(5);
+    f.painter.drawPoint(QPoint(10, 10));
+    int painted = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool inSquare = x >= 10 && x <= 12 && y >= 10 && y <= 12;
+            QCOMPARE(f.image.constScanLine(y)[x], uchar(inSquare ? 5 : 0));
+            painted += inSquare;
+        }
+    }
+    QCOMPARE(painted, 9);
+}
+
+void TestImagePainters::lines_data()
+{
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("shallow") << QPoint(5, 2) << QStringList({"110000", "001100", "000011"});
+    QTest::newRow("steep") << QPoint(2, 5) << QStringList({"100", "100", "010", "010", "001", "001"});
+    QTest::newRow("point") << QPoint(0, 0) << QStringList({"1"});
+}
+
+void TestImagePainters::lines()
+{
+    QFETCH(QPoint, to);
+    QFETCH(QStringList, rows);
+    QImage start(rows.first().size(), rows.size(), QImage::Format_Indexed8);
+    std::memset(start.bits(), 0, size_t(start.sizeInBytes()));
+    IndexFixture f(start);
+    f.painter.setColor(1);
+    f.painter.drawLine(QPoint(0, 0), to);
+    QCOMPARE(rowsOf(f.image), rows);
+    // Drawn backwards both ends are in as well.
+    std::memset(f.image.bits(), 0, size_t(f.image.sizeInBytes()));
+    f.painter.drawLine(to, QPoint(0, 0));
+    QCOMPARE(f.image.constScanLine(0)[0], uchar(1));
+    QCOMPARE(f.image.constScanLine(to.y())[to.x()], uchar(1));
+}
+
+void TestImagePainters::penStaysInside()
+{
+    IndexFixture f(indexed({"000", "000"}));
+    f.painter.setPenSize(4);
+    f.painter.setColor(7);
+    f.painter.drawPoint(QPoint(1, 0));
+    f.painter.drawLine(QPoint(-10, -10), QPoint(-5, 20));
+    QCOMPARE(rowsOf(f.image), QStringList({"077", "077"}));
+}
+
+void TestImagePainters::fillSameColourChangesNothing()
+{
+    IndexFixture f(indexed({"112", "122"}));
+    f.painter.setColor(1);
+    f.painter.floodFill(QPoint(0, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"112", "122"}));
+}
+
+void TestImagePainters::fillDoesNotLeakDiagonally()
+{
+    IndexFixture f(indexed({"00100", "00100", "11011", "00100", "00100"}));
+    f.painter.setColor(3);
+    f.painter.floodFill(QPoint(0, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"33100", "33100", "11011", "00100", "00100"}));
+    // A ring of diagonal steps still closes a region.
+    IndexFixture ring(indexed({"00100", "01010", "10001", "01010", "00100"}));
+    ring.painter.setColor(4);
+    ring.painter.floodFill(QPoint(2, 2));
+    QCOMPARE(rowsOf(ring.image), QStringList({"00100", "01410", "14441", "01410", "00100"}));
+}
+
+void TestImagePainters::fillRgbaComparesAlpha()
+{
+    QBasicImagePalette palette(painterColours());
+    QImageSelection selection;
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(10, 20, 30, 255));
+    image.setPixel(1, 0, qRgba(10, 20, 30, 128));
+    image.setPixel(2, 0, qRgba(10, 20, 30, 255));
+    selection.reset(image.size());
+    QRGBAPainter painter(&palette, &selection);
+    painter.setImage(&image);
+    painter.setColor(2);
+    painter.floodFill(QPoint(0, 0));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(1, 0), qRgba(10, 20, 30, 128));
+    QCOMPARE(image.pixel(2, 0), qRgba(10, 20, 30, 255));
+}
+
+void TestImagePainters::fillStopsAtSelection()
+{
+    IndexFixture f(indexed({"0000", "0000", "0000"}));
+    f.selection.selectRect(QRect(QPoint(1, 0), QPoint(2, 1)));
+    f.painter.setColor(5);
+    f.painter.floodFill(QPoint(1, 1));
+    QCOMPARE(rowsOf(f.image), QStringList({"0550", "0550", "0000"}));
+    // Inactive, the selection's values are ignored; the canvas border still holds.
+    f.selection.setActive(false);
+    f.painter.setColor(6);
+    f.painter.floodFill(QPoint(0, 2));
+    QCOMPARE(rowsOf(f.image), QStringList({"6556", "6556", "6666"}));
+    // The mask's rectangle bounds painting whatever `active` says.
+    f.selection.reset(QSize(2, 2));
+    f.painter.setColor(7);
+    f.painter.floodFill(QPoint(0, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"7556", "7556", "6666"}));
+}
+
+void TestImagePainters::fillOutsideDoesNothing()
+{
+    IndexFixture f(indexed({"00", "00"}));
+    f.painter.setColor(1);
+    f.painter.floodFill(QPoint(-1, 0));
+    f.painter.floodFill(QPoint(2, 1));
+    QCOMPARE(rowsOf(f.image), QStringList({"00", "00"}));
+    QIndexPainter unbound(&f.palette, &f.selection);
+    unbound.floodFill(QPoint(0, 0));
+    unbound.drawLine(QPoint(0, 0), QPoint(1, 1));
+    QCOMPARE(unbound.colorAt(QPoint(0, 0)), uchar(0));
+}
+
+void TestImagePainters::remapPen()
+{
+    IndexFixture f(indexed({"345345"}));
+    f.painter.setRemap(4, 9);
+    f.painter.setColor(1);
+    f.painter.drawLine(QPoint(0, 0), QPoint(5, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"395395"}));
+    f.painter.clearRemap();
+    f.painter.drawPoint(QPoint(0, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"195395"}));
+}
+
+void TestImagePainters::remapFillEnds()
+{
+    // With a remap that leaves the region's index as it is, the painted pixels
+    // keep the value the fill looks for; the fill still ends.
+    IndexFixture f(indexed({"44", "44"}));
+    f.painter.setRemap(4, 4);
+    f.painter.setColor(1);
+    f.painter.floodFill(QPoint(0, 0));
+    QCOMPARE(rowsOf(f.image), QStringList({"44", "44"}));
+    f.painter.setRemap(4, 8);
+    f.painter.floodFill(QPoint(1, 1));
+    QCOMPARE(rowsOf(f.image), QStringList({"88", "88"}));
+}
+
+void TestImagePainters::rgbaIndexIgnoresAlpha()
+{
+    QBasicImagePalette palette(painterColours());
+    QImageSelection selection;
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 255, 60));
+    image.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    selection.reset(image.size());
+    QRGBAPainter painter(&palette, &selection);
+    painter.setImage(&image);
+    QCOMPARE(painter.colorAt(QPoint(0, 0)), uchar(3));
+    QCOMPARE(painter.colorAt(QPoint(5, 0)), uchar(0));
+    painter.setRemap(3, 1);
+    painter.drawLine(QPoint(0, 0), QPoint(1, 0));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(1, 0), qRgb(255, 0, 0));
+}
+
+void TestImagePainters::monoPalette()
+{
+    QMonoPalette mono;
+    QCOMPARE(mono.indexOf(QColor(Qt::black)), uchar(0));
+    QCOMPARE(mono.indexOf(QColor(0, 0, 0, 0)), uchar(1));
+    QCOMPARE(mono.indexOf(QColor(Qt::white)), uchar(1));
+    QCOMPARE(mono.indexOf(QColor(1, 0, 0)), uchar(1));
+    QCOMPARE(mono.rgb(0), 0xff000000u);
+    for (uchar i : {1, 2, 255})
+        QCOMPARE(mono.rgb(i), 0xffffffffu);
+    QCOMPARE(mono.background(), uchar(0));
+    QCOMPARE(mono.foreground(), uchar(1));
+    mono.setForeground(7);
+    QCOMPARE(mono.foreground(), uchar(1));
+    QVERIFY(!mono.colors());
+    QRGBA colours[256];
+    colours[9] = QRGBA(1, 2, 3, 4);
+    mono.copyColors(colours);
+    QCOMPARE(colours[9], QRGBA(1, 2, 3, 4));
+}
+
+void TestImagePainters::selection()
+{
+    QImageSelection s;
+    s.reset(QSize(5, 3));
+    QCOMPARE(s.mask().colorCount(), 2);
+    QCOMPARE(s.mask().color(0), qRgba(0, 0, 0, 100));
+    QCOMPARE(s.mask().color(1), qRgba(255, 255, 255, 0));
+    // Edges read per axis, both inclusive; reversed edges swap.
+    s.selectRect(QRect(QPoint(3, 2), QPoint(1, 0)));
+    QCOMPARE(rowsOf(s.mask()), QStringList({"01110", "01110", "01110"}));
+    // right = left - 1 is an empty span.
+    s.selectRect(QRect(QPoint(2, 0), QPoint(1, 2)));
+    QCOMPARE(rowsOf(s.mask()), QStringList({"00000", "00000", "00000"}));
+    s.selectRect(QRect(QPoint(4, 0), QPoint(9, 0)));
+    QCOMPARE(rowsOf(s.mask()), QStringList({"00001", "00000", "00000"}));
+    const QImage picture = indexed({"12345", "12345", "12345"});
+    QCOMPARE(rowsOf(s.cleared(picture, true, 0)), QStringList({"00005", "00000", "00000"}));
+    QCOMPARE(rowsOf(s.cleared(picture, false, 9)), QStringList({"12349", "12345", "12345"}));
+    QCOMPARE(rowsOf(s.cleared(indexed({"12"}), true, 0)), QStringList({"12"}));
+    QImage rgba(5, 3, QImage::Format_ARGB32);
+    rgba.fill(0xff00ff00u);
+    QCOMPARE(s.cleared(rgba, true, 0x11223344u).pixel(0, 0), 0x11223344u);
+    QCOMPARE(s.cleared(rgba, true, 0x11223344u).pixel(4, 0), 0xff00ff00u);
+}
+
+QTEST_MAIN(TestImagePainters)
+#include "tst_imagepainters.moc"
