@@ -9,4 +9,10 @@ class QTextDocument;
 // checking), 2 Lua, any other number plain text. The caller owns the result.
 QSyntaxProcessor *createSyntaxProcessor(int language, QTextDocument *document);
 
+// Makes the Lua processor of a document; the caller owns it.
+using QLuaSyntaxProcessorMaker = QSyntaxProcessor *(*)(QTextDocument *document);
+// The code editor installs its Lua highlighter here at start-up; null
+// restores the model's plain Lua processor.
+void setLuaSyntaxProcessorMaker(QLuaSyntaxProcessorMaker maker);
+
 #endif // CREATESYNTAXPROCESSOR_H

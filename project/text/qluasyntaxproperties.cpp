@@ -12,8 +12,18 @@ bool QLuaSyntaxProperties::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QXmlParser parser(&file);
-    while (!parser.reader.atEnd() && !parser.reader.hasError())
+    if (!parser.readNextElement("syntax"))
+        return false;
+    while (!parser.reader.atEnd() && !parser.reader.hasError()) {
         parser.readNext();
+        if (parser.token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = parser.reader.name();
+        if (name == QLatin1String("function"))
+            functions.append(parser.reader.attributes().value(QLatin1String("name")).toString());
+        else if (name == QLatin1String("class"))
+            classes.append(parser.reader.attributes().value(QLatin1String("name")).toString());
+    }
     parser.showError();
-    return !parser.reader.hasError();
+    return true;
 }

@@ -1,10 +1,17 @@
 #ifndef QMUGENSYNTAXPROCESSOR_H
 #define QMUGENSYNTAXPROCESSOR_H
 
-#include "text/qmugensyntaxhierarchy.h"
 #include "text/qsyntaxprocessor.h"
 
+#include <memory>
+
 class QMugenSyntaxProperties;
+
+// Makes the outline of an engine-language text; the caller owns it.
+using QEngineOutlineMaker = QSyntaxHierarchy *(*)();
+// The code editor installs its outline here at start-up; null restores the
+// model's own section outline.
+void setEngineOutlineMaker(QEngineOutlineMaker maker);
 
 // Least engine-language processor (outline only, no highlighting or checks); the full language support replaces it.
 class QMugenSyntaxProcessor : public QSyntaxProcessor
@@ -25,7 +32,7 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
-    QMugenSyntaxHierarchy m_hierarchy;
+    std::unique_ptr<QSyntaxHierarchy> m_hierarchy;
     bool m_check;
 };
 
