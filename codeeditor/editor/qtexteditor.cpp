@@ -1160,7 +1160,9 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
     if (m_completionModels.isEmpty())
         return;
     const QString text = event->text();
-    const bool controlOrShift = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    // Pressing Control or Shift itself counts as holding it.
+    const bool controlOrShift = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        || event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control;
     if (controlOrShift && text.isEmpty())
         return;
     const QTextCursor cursor = textCursor();
