@@ -5,6 +5,7 @@
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
+#include "colorsets/qcolorsetmanager.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
@@ -177,6 +178,14 @@ private slots:
         QCOMPARE(f.editor.textCursor().blockNumber(), 7);
         f.editor.showLine(-3);
         QCOMPARE(f.editor.textCursor().blockNumber(), 0);
+
+        // A cursor put into a folded range by a search or an undo opens it too.
+        f.editor.toggleBlockVisible(f.block(5));
+        QCOMPARE(f.hidden(), (QList<int>{6}));
+        QTextCursor found(f.block(6));
+        found.movePosition(QTextCursor::EndOfBlock);
+        f.editor.setTextCursor(found);
+        QVERIFY(f.hidden().isEmpty());
 
         QTextEditor::ViewPosition position;
         position.block = 99;
@@ -440,7 +449,7 @@ private slots:
         QTest::mouseMove(f.editor.viewport(), marker.center().toPoint());
         QTRY_COMPARE(f.editor.visibleFoldedBlockNumber(), 3);
         const QImage withPopup = f.editor.grab().toImage();
-        QVERIFY(!withPopup.isNull());
+        QVERIFY(withPopup.save(screenshotFolder() + QStringLiteral("/codeeditor_foldpopup.png")));
 
         // A click on the marker unfolds the range.
         QTest::mouseClick(f.editor.viewport(), Qt::LeftButton, Qt::NoModifier, marker.center().toPoint());
@@ -474,27 +483,45 @@ private slots:
     {
         if (!corpusAvailable())
             QSKIP("no corpus");
+        // The classic colours, as the text workspace applies them.
+        QColorsetManager sets(QStringLiteral(ZANDREL_DATA_DIR "/colorsets"));
+        QVERIFY(sets.load(QStringLiteral("Classic")));
+        QSyntaxFormats::instance()->setColors(sets.colors());
         Fixture f(QString::fromUtf8(readAll(corpusPath(QStringLiteral("kfm/kfm.cns")))).remove(QLatin1Char('\r')));
         f.editor.resize(900, 640);
         f.editor.setFont(QSyntaxFormats::instance()->font());
+        f.editor.applyColors(sets.colors());
         f.editor.highlightBlocks = true;
-        // Fold every second state definition.
+        // Fold every second state definition, and the second controller of the others.
         int statedefs = 0;
+        QTextBlock firstStatedef;
         for (QTextBlock b = f.document.begin(); b.isValid(); b = b.next()) {
-            if (b.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive) && statedefs++ % 2 == 1)
+            if (!b.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive))
+                continue;
+            if (!firstStatedef.isValid())
+                firstStatedef = b;
+            if (statedefs++ % 2 == 1) {
                 f.editor.toggleBlockVisible(b);
+            } else {
+                int states = 0;
+                for (QTextBlock s = b.next(); s.isValid() && QTextDocLayout::foldingIndent(s) > 0; s = s.next()) {
+                    if (s.text().startsWith(QLatin1String("[State "), Qt::CaseInsensitive) && states++ == 1)
+                        f.editor.toggleBlockVisible(s);
+                }
+            }
         }
         QVERIFY(statedefs > 10);
         QVERIFY(f.hidden().size() > 100);
-        // A diagnostic near the top.
-        QTextBlock code = f.document.begin();
+        // A diagnostic in the first state definition.
+        QTextBlock code = firstStatedef.next();
         while (code.isValid() && (!code.text().contains(QLatin1Char('=')) || code.text().contains(QLatin1Char(';'))))
             code = code.next();
         QVERIFY(code.isValid());
         QTextCursor typo(code);
         typo.movePosition(QTextCursor::EndOfBlock);
         typo.insertText(QStringLiteral(" oops"));
-        f.editor.showLine(0);
+        f.editor.showLine(firstStatedef.blockNumber(), 1);
+        f.editor.verticalScrollBar()->setValue(firstStatedef.firstLineNumber() - 2);
         f.editor.setTextCursor(QTextCursor(code.next()));
         f.editor.blockHighlightTimeOut();
         const QString folder = screenshotFolder();
@@ -526,7 +553,7 @@ private slots:
         QVERIFY(f.editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml")));
         QCompleter *completer = f.editor.completer();
         completer->setModel(f.editor.completionModels().value(QStringLiteral("type=")));
-        QTextCursor line(f.document.findBlockByNumber(8));
+        QTextCursor line(firstStatedef.next());
         line.movePosition(QTextCursor::EndOfBlock);
         f.editor.setTextCursor(line);
         completer->setCompletionPrefix(QStringLiteral("Chan"));

@@ -1057,6 +1057,11 @@ void QTextEditor::slotUpdateRequest(const QRect &rect, int dy)
 
 void QTextEditor::slotCursorPositionChanged()
 {
+    // Whatever put the cursor into a folded range (a search, an undo, a jump
+    // from a list), the range opens so that the cursor is seen.
+    const QTextBlock block = textCursor().block();
+    if (!block.isVisible())
+        ensureBlockUnfolded(block);
     updateHighlights();
     const QTextCursor cursor = textCursor();
     emit cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
