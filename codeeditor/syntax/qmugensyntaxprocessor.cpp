@@ -2,7 +2,7 @@
 
 #include "syntax/qmugenblockstate.h"
 #include "syntax/qmugensyntaxproperties.h"
-#include "text/qmugensyntaxhierarchy.h"
+#include "outline/qmugensyntaxhierarchy.h"
 #include "text/qsyntaxformats.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "enginetext/createsyntaxprocessor.h"
 
-#include "text/qluasyntaxprocessor.h"
+#include "text/qluaplainprocessor.h"
 #include "text/qnullsyntaxprocessor.h"
 #include "text/qoutlinesyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -25,7 +25,7 @@ QSyntaxProcessor *createSyntaxProcessor(int language, QTextDocument *document)
     case 1:
         return new QOutlineSyntaxProcessor(document, mugenSyntaxProperties());
     case 2:
-        return new QLuaSyntaxProcessor(document, luaSyntaxProperties());
+        return new QLuaPlainProcessor(document, luaSyntaxProperties());
     default:
         return new QNullSyntaxProcessor(document);
     }

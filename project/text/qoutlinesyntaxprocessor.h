@@ -1,7 +1,7 @@
 #ifndef QOUTLINESYNTAXPROCESSOR_H
 #define QOUTLINESYNTAXPROCESSOR_H
 
-#include "text/qmugensyntaxhierarchy.h"
+#include "text/qsectionoutline.h"
 #include "text/qsyntaxprocessor.h"
 
 // The model's own processor of engine-language text, used until the code
@@ -22,7 +22,7 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
-    QMugenSyntaxHierarchy m_hierarchy;
+    QSectionOutline m_hierarchy;
 };
 
 #endif // QOUTLINESYNTAXPROCESSOR_H

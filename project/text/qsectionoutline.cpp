@@ -1,42 +1,42 @@
-#include "text/qmugensyntaxhierarchy.h"
+#include "text/qsectionoutline.h"
 
 #include <QStringView>
 
-QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
+QSectionOutline::QSectionOutline(QObject *parent)
     : QSyntaxHierarchy(parent)
 {
 }
 
-QModelIndex QMugenSyntaxHierarchy::index(int row, int column, const QModelIndex &parent) const
+QModelIndex QSectionOutline::index(int row, int column, const QModelIndex &parent) const
 {
     if (parent.isValid() || column != 0 || row < 0 || row >= m_sections.size())
         return QModelIndex();
     return createIndex(row, column);
 }
 
-QModelIndex QMugenSyntaxHierarchy::parent(const QModelIndex &) const
+QModelIndex QSectionOutline::parent(const QModelIndex &) const
 {
     return QModelIndex();
 }
 
-int QMugenSyntaxHierarchy::rowCount(const QModelIndex &parent) const
+int QSectionOutline::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_sections.size());
 }
 
-int QMugenSyntaxHierarchy::columnCount(const QModelIndex &) const
+int QSectionOutline::columnCount(const QModelIndex &) const
 {
     return 1;
 }
 
-QVariant QMugenSyntaxHierarchy::data(const QModelIndex &index, int role) const
+QVariant QSectionOutline::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_sections.size() || role != Qt::DisplayRole)
         return QVariant();
     return m_sections.at(index.row()).name;
 }
 
-void QMugenSyntaxHierarchy::rebuild(const QString &text)
+void QSectionOutline::rebuild(const QString &text)
 {
     beginResetModel();
     m_sections.clear();
@@ -69,14 +69,14 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
     emit updated();
 }
 
-int QMugenSyntaxHierarchy::lineNumber(const QModelIndex &index) const
+int QSectionOutline::lineNumber(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() >= m_sections.size())
         return 0;
     return m_sections.at(index.row()).line;
 }
 
-QModelIndex QMugenSyntaxHierarchy::indexForLine(int line) const
+QModelIndex QSectionOutline::indexForLine(int line) const
 {
     int row = -1;
     for (int i = 0; i < m_sections.size() && m_sections.at(i).line <= line; ++i)
@@ -84,7 +84,7 @@ QModelIndex QMugenSyntaxHierarchy::indexForLine(int line) const
     return row < 0 ? QModelIndex() : createIndex(row, 0);
 }
 
-bool QMugenSyntaxHierarchy::sectionExists(const QString &section) const
+bool QSectionOutline::sectionExists(const QString &section) const
 {
     for (const Section &s : std::as_const(m_sections)) {
         if (s.name.compare(section, Qt::CaseInsensitive) == 0)
@@ -93,7 +93,7 @@ bool QMugenSyntaxHierarchy::sectionExists(const QString &section) const
     return false;
 }
 
-QString QMugenSyntaxHierarchy::findValue(const QString &section, const QString &key) const
+QString QSectionOutline::findValue(const QString &section, const QString &key) const
 {
     for (const Section &s : std::as_const(m_sections)) {
         if (s.name.compare(section, Qt::CaseInsensitive) != 0)
@@ -106,7 +106,7 @@ QString QMugenSyntaxHierarchy::findValue(const QString &section, const QString &
     return QString();
 }
 
-void QMugenSyntaxHierarchy::setMode(int mode)
+void QSectionOutline::setMode(int mode)
 {
     // The rows are the same in every mode.
     beginResetModel();

@@ -1,5 +1,5 @@
-#ifndef QMUGENSYNTAXHIERARCHY_H
-#define QMUGENSYNTAXHIERARCHY_H
+#ifndef QSECTIONOUTLINE_H
+#define QSECTIONOUTLINE_H
 
 #include "text/qsyntaxhierarchy.h"
 
@@ -7,12 +7,14 @@
 #include <QPair>
 #include <QString>
 
-// Least engine-language outline (sections and their key = value lines); the full language support replaces it.
-class QMugenSyntaxHierarchy : public QSyntaxHierarchy
+// The outline an engine-language text gets when the code editor installed no
+// processor of its own (setSyntaxProcessorFactory): its sections and their key = value lines, enough
+// for sectionExists() and findValue().
+class QSectionOutline : public QSyntaxHierarchy
 {
     Q_OBJECT
 public:
-    explicit QMugenSyntaxHierarchy(QObject *parent = nullptr);
+    explicit QSectionOutline(QObject *parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -36,4 +38,4 @@ private:
     QList<Section> m_sections;
 };
 
-#endif // QMUGENSYNTAXHIERARCHY_H
+#endif // QSECTIONOUTLINE_H

@@ -1,0 +1,86 @@
+#ifndef QCOLORSETMANAGER_H
+#define QCOLORSETMANAGER_H
+
+#include "text/qcolorsetentry.h"
+
+#include <QAbstractListModel>
+#include <QMap>
+#include <QStringList>
+
+// The colour sets of the code editors and the sprite canvas: the files of one
+// folder, one of them current at a time, its colours held in memory where the
+// Options dialog edits them. As an item model it lists the 19 colour roles
+// with their captions, painted in their colours.
+//
+// A set file that is missing or unreadable, and any role a set lacks, take
+// the built-in colours (builtinColors()), so that no role ever paints black
+// on black because a file was lost.
+class QColorsetManager : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    static constexpr int RoleCount = 19;
+
+    // folder: where the sets are; scanned at once.
+    explicit QColorsetManager(const QString &folder, QObject *parent = nullptr);
+    ~QColorsetManager() override;
+
+    // Lists the folder again: "Custom" first, then the base names of its
+    // readable files (symbolic links left out), by name.
+    void rescan();
+    // The translated name of the user's own set.
+    QString customName() const;
+    int count() const { return int(m_names.size()); }
+    // The name of a listed set; empty outside 0 to count() - 1.
+    QString name(int row) const;
+    QString folder() const { return m_folder; }
+    // The current set; empty until one has been loaded.
+    QString current() const { return m_current; }
+
+    // The key of role row 0 to 18 ("comment" ... "clsn2def"); empty otherwise.
+    static QString colorKey(int row);
+    // The translated caption of a role row; empty outside 0 to 18.
+    static QString colorCaption(int row);
+    // Colours of the built-in light set, for every role.
+    static QMap<QString, QColorsetEntry> builtinColors();
+
+    // The colours of the current set, to read and to edit in place.
+    QMap<QString, QColorsetEntry> &colors() { return m_colors; }
+    const QMap<QString, QColorsetEntry> &colors() const { return m_colors; }
+
+    // Loads folder/name.xml when force is set or name is not current. A set
+    // that is missing, unreadable or not a colour set leaves the built-in
+    // colours and current unchanged (false). A readable set becomes current
+    // (true); an XML error in it is shown, and what was read before it stays.
+    // Roles the set lacks take their built-in colours either way.
+    bool load(const QString &name, bool force = false);
+    // Writes the colours to path, replacing the file only when the whole
+    // write succeeded. With makeCurrent, the file's base name becomes the
+    // current set and the folder is listed again. False, with errorString()
+    // set and nothing changed, when the file cannot be written.
+    bool save(const QString &path, bool makeCurrent);
+    QString errorString() const { return m_error; }
+
+    // Reads a colour-set document into colors (entries of the same name
+    // replaced). False when it is not a colour set; xmlError receives the text
+    // of an XML error, empty when there was none.
+    static bool readColors(QIODevice *device, QMap<QString, QColorsetEntry> &colors, QString *xmlError);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    void fillMissingRoles();
+
+    QMap<QString, QColorsetEntry> m_colors;
+    QString m_folder;
+    QStringList m_names;
+    QString m_current;
+    QString m_error;
+};
+
+// White or black, whichever reads better on background (the perceived
+// brightness rule of the colour list).
+QColor contrastingTextColor(const QColor &background);
+
+#endif // QCOLORSETMANAGER_H

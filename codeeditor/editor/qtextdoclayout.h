@@ -1,0 +1,44 @@
+#ifndef CODEEDITOR_QTEXTDOCLAYOUT_H
+#define CODEEDITOR_QTEXTDOCLAYOUT_H
+
+#include "text/qtexteditorblockdata.h"
+
+#include <QList>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+
+// The layout of every text document the code editor may fold: a plain-text
+// layout whose presence says that folding is allowed, and the home of the
+// folding helpers. A folded range's blocks are hidden with a line count of 0,
+// so the layout gives them no height; the range's first block carries the
+// `folded` flag. The folded state lives in the document and survives showing
+// another document in the editor.
+class QTextDocLayout : public QPlainTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit QTextDocLayout(QTextDocument *document);
+
+    // The block's folding depth; 0 without block data.
+    static int foldingIndent(const QTextBlock &block);
+    // Whether a range starts at block: the next block is deeper.
+    static bool canFold(const QTextBlock &block);
+    // The block's data, made and attached when missing; null for an invalid block.
+    static QTextEditorBlockData *userData(const QTextBlock &block);
+    // Folds (unfold false) or unfolds the range that starts at start. The
+    // document's last block is never hidden; ranges folded inside the range
+    // stay folded when it is unfolded. Nothing for a block that starts no range.
+    static void doFoldOrUnfold(const QTextBlock &start, bool unfold);
+    // A copy of the block's brackets; empty without block data.
+    static QList<Parenthesis> parentheses(const QTextBlock &block);
+    // Whether the range starting at start is folded.
+    static bool isFolded(const QTextBlock &start);
+
+    // Tells views that blocks were hidden or shown.
+    void emitDocumentSizeChanged();
+};
+
+// Makes QTextDocLayout the layout the model gives its text documents.
+void installCodeEditorLayout();
+
+#endif // CODEEDITOR_QTEXTDOCLAYOUT_H

@@ -1,0 +1,198 @@
+#ifndef QTEXTEDITOR_H
+#define QTEXTEDITOR_H
+
+#include "text/qcolorsetentry.h"
+
+#include <QBasicTimer>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+
+class QAbstractItemModel;
+class QCompleter;
+class QEditorExtraArea;
+class QTimer;
+
+// The code editor of the program: a plain-text edit that shows one document at
+// a time, with a margin of line numbers and fold markers, folding of the
+// ranges the syntax processor marks, current-line, bracket and block-range
+// highlights, a block cursor in overwrite mode, the diagnostics of a line as
+// tool tips, and a completion popup fed from word lists. It knows no
+// language: colours, brackets, fold depth and diagnostics come from the
+// document's highlighter and its block data.
+class QTextEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    enum ExtraSelectionKind { CurrentLineSelection = 0, ParenthesesMatchingSelection = 1, KindCount = 2 };
+
+    // The nested ranges around a line, outermost first in open and
+    // visualIndent, innermost first in close. Empty when any list is.
+    struct HighlightBlocks
+    {
+        QList<int> open;
+        QList<int> close;
+        QList<int> visualIndent;
+
+        bool isEmpty() const { return open.isEmpty() || close.isEmpty() || visualIndent.isEmpty(); }
+        void clear()
+        {
+            open.clear();
+            close.clear();
+            visualIndent.clear();
+        }
+        bool operator==(const HighlightBlocks &o) const
+        {
+            return open == o.open && close == o.close && visualIndent == o.visualIndent;
+        }
+        bool operator!=(const HighlightBlocks &o) const { return !(*this == o); }
+    };
+
+    // Where a text was left: the cursor's block and column, and the vertical
+    // scroll bar's value.
+    struct ViewPosition
+    {
+        int block = 0;
+        int column = 0;
+        int scroll = 0;
+    };
+
+    explicit QTextEditor(QWidget *parent = nullptr);
+    ~QTextEditor() override;
+
+    // Shows another document. Folded ranges stay as the document keeps them.
+    void setDocument(QTextDocument *document);
+
+    // Puts the cursor at the start of a 0-based line and scrolls it to the
+    // bottom (placement 0), top (1) or middle (2) of the view. A line outside
+    // the document is clamped to it; a line inside a folded range unfolds it.
+    void showLine(int line, int placement = 2);
+    // Restores a stored position, clamped to the document.
+    void setViewPosition(const ViewPosition &position);
+    ViewPosition viewPosition() const;
+    // Whole lines of the editor's font that fit in the view.
+    int visibleLineCount() const;
+    // Unfolds every folded range that hides block.
+    void ensureBlockUnfolded(const QTextBlock &block);
+
+    // Reads completion lists from a completion file; false when it is missing,
+    // unreadable or not a completion file (nothing read).
+    bool loadCompleter(const QString &path);
+    QCompleter *completer() const { return m_completer; }
+    // The word lists by the context text that selects them.
+    const QMap<QString, QAbstractItemModel *> &completionModels() const { return m_completionModels; }
+
+    // Applies the five display flags and four colours written below.
+    void refreshHighlights();
+    // Takes the editor colours of a colour set ("line", "block_range",
+    // "paren", "paren_range", and the background and text colours of sets
+    // that bring them: "editor_base", "editor_text"), then refreshes.
+    void applyColors(const QMap<QString, QColorsetEntry> &colors);
+
+    void setExtraSelections(ExtraSelectionKind kind, const QList<QTextEdit::ExtraSelection> &selections);
+    QList<QTextEdit::ExtraSelection> extraSelections(ExtraSelectionKind kind) const;
+
+    // Display flags and colours; the host sets them, then calls refreshHighlights().
+    bool lineNumbersVisible = true;
+    bool codeFoldingVisible = true;
+    bool highlightCurrentLine = true;
+    bool highlightBlocks = false;
+    bool parenthesesMatchingEnabled = true;
+    QColor currentLineColor;
+    QColor blockRangeColor;
+    QTextCharFormat matchFormat;
+    QTextCharFormat rangeFormat;
+    QTextCharFormat mismatchFormat;
+
+    // The current-line fill actually painted: currentLineColor, moved toward
+    // the base colour when it would not let the text be read.
+    QColor effectiveLineColor() const;
+
+    // Block-range state, for tests and the margin.
+    int highlightBlockNumber() const { return m_highlightBlockNumber; }
+    const HighlightBlocks &highlightBlocksInfo() const { return m_highlightBlocksInfo; }
+    // The shade of level for count nested ranges on base.
+    static QColor calcBlendColor(const QColor &base, int level, int count);
+
+    // Margin and folding.
+    virtual int extraAreaWidth(int *markWidth = nullptr) const;
+    virtual void extraAreaPaintEvent(QPaintEvent *event);
+    virtual void extraAreaLeaveEvent(QEvent *event);
+    virtual void extraAreaMouseEvent(QMouseEvent *event);
+    QWidget *extraArea() const;
+    static int foldBoxWidth(const QFontMetrics &metrics);
+    void toggleBlockVisible(const QTextBlock &block);
+    // Moves a cursor hidden by a fold up to the nearest visible line.
+    void moveCursorVisible(bool ensureVisible = true);
+    QRect foldBox() const;
+    QTextBlock foldedBlockAt(const QPoint &point, QRect *box = nullptr) const;
+    void clearVisibleFoldedBlock();
+    int visibleFoldedBlockNumber() const { return m_visibleFoldedBlockNumber; }
+
+signals:
+    void requestBlockUpdate(const QTextBlock &block);
+    // x: the cursor's block number, y: its column.
+    void cursorChanged(QPoint position);
+    void currentLineChanged(int block);
+
+public slots:
+    void slotUpdateExtraAreaWidth();
+    void slotUpdateRequest(const QRect &rect, int dy);
+    void slotCursorPositionChanged();
+    void slotUpdateBlockNotify(const QTextBlock &block);
+    void slotSelectionChanged();
+    void insertCompletion(const QString &word);
+    void parenthesesMatchingTimeOut();
+    void blockHighlightTimeOut();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+    void drawFoldingMarker(QPainter *painter, const QRect &rect, bool expanded) const;
+    void drawCollapsedBlockPopup(QPainter &painter, const QTextBlock &firstHidden, QPointF offset,
+                                 const QRect &clip);
+
+private:
+    void updateHighlights();
+    void updateCurrentLineHighlight();
+    void completeAfterKey(QKeyEvent *event);
+    QString matchCompletionKey(const QString &context) const;
+    void paintBlockRanges(QPainter &painter, const QRect &exposed);
+    void paintFoldedMarkers(QPainter &painter, const QRect &exposed);
+    void paintOverwriteCursorAtLineEnd(QPainter &painter);
+    QRectF foldedMarkerRect(const QTextBlock &block) const;
+    QTextBlock nextVisibleBlock(const QTextBlock &block) const;
+    int visualIndent(const QTextBlock &block) const;
+    void foldingChanged();
+    QTextCursor marginLineCursor(int y) const;
+    void selectMarginLines(int toBlock);
+
+    QCompleter *m_completer = nullptr;
+    QMap<QString, QAbstractItemModel *> m_completionModels;
+    int m_cursorBlockNumber = -1;
+    QList<QTextEdit::ExtraSelection> m_extraSelections[KindCount];
+    QTimer *m_parenthesesTimer = nullptr;
+    QTimer *m_blockHighlightTimer = nullptr;
+    int m_highlightBlockNumber = -1;
+    HighlightBlocks m_highlightBlocksInfo;
+    QEditorExtraArea *m_extraArea = nullptr;
+
+    int m_visibleFoldedBlockNumber = -1;
+    int m_suggestedVisibleFoldedBlockNumber = -1;
+    QBasicTimer m_foldedBlockTimer;
+    bool m_mouseOnFoldedMarker = false;
+    int m_extraAreaSelectionAnchorBlockNumber = -1;
+    QBasicTimer m_autoScrollTimer;
+};
+
+#endif // QTEXTEDITOR_H

@@ -1,0 +1,524 @@
+#include "outline/qmugensyntaxhierarchy.h"
+
+#include "outline/qmugenoutlinenode.h"
+#include "text/qtokenizer.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+QMugenSyntaxHierarchy::IconProvider iconProvider = nullptr;
+
+bool sameWord(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Walks a text line by line for the outline. `token` is always the token the
+// walk stands on; after nextLine() it is the first token of a line that holds
+// one (or End).
+class LineWalker
+{
+public:
+    explicit LineWalker(const QString &text)
+        : tokens(text)
+    {
+        token = tokens.next();
+        while (token == QTokenizer::LineEnd)
+            token = tokens.next();
+    }
+
+    bool atLineEnd() const { return token == QTokenizer::LineEnd || token == QTokenizer::End; }
+
+    int next()
+    {
+        token = tokens.next();
+        return token;
+    }
+
+    // Leaves the rest of the current line (and blank or comment lines).
+    void nextLine()
+    {
+        if (token == QTokenizer::End)
+            return;
+        if (token != QTokenizer::LineEnd) {
+            tokens.skipLine();
+            token = tokens.next();
+        }
+        while (token == QTokenizer::LineEnd)
+            token = tokens.next();
+    }
+
+    // The raw rest of the line up to its end or a ';' comment, leaving the walk
+    // on the next line. Empty when the walk already stands at a line end.
+    QString restOfLine()
+    {
+        QString rest;
+        if (atLineEnd()) {
+            nextLine();
+            return rest;
+        }
+        token = tokens.readUntil(rest, QLatin1Char('\n'));
+        nextLine();
+        return rest;
+    }
+
+    QTokenizer tokens;
+    int token;
+};
+
+QString trimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// The text of the token after '=' followed by the raw rest of its line.
+QString valueFrom(LineWalker &walk)
+{
+    if (walk.atLineEnd()) {
+        walk.nextLine();
+        return QString();
+    }
+    const QString value = walk.tokens.text();
+    return trimmedRight(value + walk.restOfLine());
+}
+
+} // namespace
+
+void QMugenSyntaxHierarchy::setIconProvider(IconProvider provider)
+{
+    iconProvider = provider;
+}
+
+QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
+    : QSyntaxHierarchy(parent)
+    , m_varRoot(takeVarNode())
+    , m_sectionRoot(takeOutlineNode())
+{
+}
+
+QMugenSyntaxHierarchy::~QMugenSyntaxHierarchy()
+{
+    clearTrees();
+    outlineNodePool().release(m_sectionRoot);
+    varNodePool().release(m_varRoot);
+}
+
+int QMugenSyntaxHierarchy::topLevelCount() const
+{
+    if (m_hidden)
+        return 0;
+    return int(m_mode == 1 ? m_varRoot->children.size() : m_sectionRoot->children.size());
+}
+
+void QMugenSyntaxHierarchy::clearTrees()
+{
+    releaseOutlineChildren(m_sectionRoot);
+    releaseVarChildren(m_varRoot);
+}
+
+QModelIndex QMugenSyntaxHierarchy::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    if (m_mode == 1) {
+        const QMugenVarNode *node = parent.isValid()
+            ? static_cast<const QMugenVarNode *>(parent.internalPointer()) : m_varRoot;
+        return createIndex(row, column, node->children.at(row));
+    }
+    const QMugenOutlineNode *node = parent.isValid()
+        ? static_cast<const QMugenOutlineNode *>(parent.internalPointer()) : m_sectionRoot;
+    return createIndex(row, column, node->children.at(row));
+}
+
+QModelIndex QMugenSyntaxHierarchy::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    if (m_mode == 1) {
+        QMugenVarNode *up = static_cast<QMugenVarNode *>(child.internalPointer())->parent;
+        if (!up || up == m_varRoot)
+            return QModelIndex();
+        return createIndex(up->parent ? up->row : 0, 0, up);
+    }
+    QMugenOutlineNode *up = static_cast<QMugenOutlineNode *>(child.internalPointer())->parent;
+    if (!up || up == m_sectionRoot)
+        return QModelIndex();
+    return createIndex(up->parent ? up->row : 0, 0, up);
+}
+
+int QMugenSyntaxHierarchy::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return topLevelCount();
+    if (m_mode == 1) {
+        const QMugenVarNode *node = parent.isValid()
+            ? static_cast<const QMugenVarNode *>(parent.internalPointer()) : m_varRoot;
+        return int(node->children.size());
+    }
+    const QMugenOutlineNode *node = parent.isValid()
+        ? static_cast<const QMugenOutlineNode *>(parent.internalPointer()) : m_sectionRoot;
+    return int(node->children.size());
+}
+
+int QMugenSyntaxHierarchy::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+Qt::ItemFlags QMugenSyntaxHierarchy::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QVariant QMugenSyntaxHierarchy::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (m_mode == 1) {
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return QVariant();
+        const QMugenVarNode *node = static_cast<const QMugenVarNode *>(index.internalPointer());
+        if (node->parent == m_varRoot)
+            return node->index == 0 ? QStringLiteral("Integer") : QStringLiteral("Float");
+        if (node->stateDef)
+            return node->stateDef->title;
+        return node->index;
+    }
+    const QMugenOutlineNode *node = static_cast<const QMugenOutlineNode *>(index.internalPointer());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return node->title;
+    if (role == Qt::DecorationRole && iconProvider) {
+        const QIcon icon = iconProvider(QLatin1String("st_") + node->type);
+        if (!icon.isNull())
+            return icon;
+    }
+    return QVariant();
+}
+
+QVariant QMugenSyntaxHierarchy::headerData(int, Qt::Orientation, int) const
+{
+    return QVariant();
+}
+
+int QMugenSyntaxHierarchy::lineNumber(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return 0;
+    if (m_mode == 1) {
+        const QMugenVarNode *node = static_cast<const QMugenVarNode *>(index.internalPointer());
+        return node->stateDef ? node->stateDef->line : 0;
+    }
+    return static_cast<const QMugenOutlineNode *>(index.internalPointer())->line;
+}
+
+QModelIndex QMugenSyntaxHierarchy::indexForLine(int block) const
+{
+    // Lines compare as unsigned numbers, so a negative block finds nothing
+    // before it and lands on the deepest last row.
+    const uint line = uint(block) + 1;
+    const QMugenOutlineNode *node = m_sectionRoot;
+    for (;;) {
+        const QMugenOutlineNode *below = nullptr;
+        for (qsizetype i = node->children.size() - 1; i >= 0; --i) {
+            const QMugenOutlineNode *child = node->children.at(i);
+            if (uint(child->line) == line) {
+                node = child;
+                below = nullptr;
+                goto found;
+            }
+            if (uint(child->line) < line) {
+                below = child;
+                break;
+            }
+        }
+        if (!below)
+            break;
+        node = below;
+    }
+found:
+    if (node == m_sectionRoot)
+        return QModelIndex();
+    return createIndex(node->row, 0, const_cast<QMugenOutlineNode *>(node));
+}
+
+bool QMugenSyntaxHierarchy::sectionExists(const QString &name) const
+{
+    for (const QMugenOutlineNode *section : std::as_const(m_sectionRoot->children)) {
+        if (section->title.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString QMugenSyntaxHierarchy::findValue(const QString &section, const QString &key) const
+{
+    for (const QMugenOutlineNode *node : std::as_const(m_sectionRoot->children)) {
+        if (node->title.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QMugenOutlineNode *child : std::as_const(node->children)) {
+            if (child->title.compare(key, Qt::CaseInsensitive) == 0)
+                return child->value;
+        }
+    }
+    return QString();
+}
+
+void QMugenSyntaxHierarchy::setMode(int mode)
+{
+    if (mode == m_mode)
+        return;
+    hideTopLevel();
+    QSyntaxHierarchy::setMode(mode);
+    showTopLevel();
+}
+
+void QMugenSyntaxHierarchy::hideTopLevel()
+{
+    const int shown = topLevelCount();
+    if (shown > 0) {
+        beginRemoveRows(QModelIndex(), 0, shown - 1);
+        m_hidden = true;
+        endRemoveRows();
+    }
+    m_hidden = true;
+}
+
+void QMugenSyntaxHierarchy::showTopLevel()
+{
+    m_hidden = false;
+    const int count = topLevelCount();
+    if (count > 0) {
+        m_hidden = true;
+        beginInsertRows(QModelIndex(), 0, count - 1);
+        m_hidden = false;
+        endInsertRows();
+    }
+}
+
+void QMugenSyntaxHierarchy::rebuild(const QString &text)
+{
+    hideTopLevel();
+    clearTrees();
+    m_uniqueCommands = 0;
+    if (text.isEmpty()) {
+        m_hidden = false;
+        return;
+    }
+
+    LineWalker walk(text);
+    while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
+        walk.nextLine();
+
+    QMugenVarNode *groups[2];
+    const int sizes[2] = {IntegerVariables, FloatVariables};
+    for (int g = 0; g < 2; ++g) {
+        groups[g] = takeVarNode();
+        groups[g]->index = g;
+        m_varRoot->append(groups[g]);
+        for (int n = 0; n < sizes[g]; ++n) {
+            QMugenVarNode *variable = takeVarNode();
+            variable->index = n;
+            groups[g]->append(variable);
+        }
+    }
+
+    static const QRegularExpression assignment(QStringLiteral("var\\s*\\(\\s*(\\d{1,3})\\s*\\)\\s*:="));
+    QMugenOutlineNode *stateDef = nullptr;
+    QMugenOutlineNode *commands = nullptr;
+    QSet<QString> commandNames;
+
+    while (walk.token == QTokenizer::LeftBracket) {
+        QMugenOutlineNode *section = takeOutlineNode();
+        section->line = walk.tokens.line();
+        const QString comment = walk.tokens.readTextTrimmed();
+        QString first;
+        QString rest;
+        if (!walk.atLineEnd()) {
+            walk.next();
+            if (!walk.atLineEnd()) {
+                first = walk.tokens.text();
+                walk.token = walk.tokens.readUntil(rest, QLatin1Char(']'));
+                // A header without its ']' ends at its own line all the same.
+                const qsizetype feed = rest.indexOf(QLatin1Char('\n'));
+                if (feed >= 0)
+                    rest.truncate(feed);
+                rest = rest.trimmed();
+            }
+        }
+        if (!comment.isEmpty() && !rest.endsWith(comment))
+            rest += QLatin1String(" - ") + comment;
+        walk.nextLine();
+
+        if (sameWord(first, "state")) {
+            QMugenOutlineNode *owner = stateDef ? stateDef : m_sectionRoot;
+            section->title = rest;
+            owner->append(section);
+            bool setter = false;
+            bool range = false;
+            bool floats = false;
+            QList<int> numbers;
+            while (walk.token == QTokenizer::Identifier) {
+                const QString key = walk.tokens.text();
+                walk.next();
+                if (sameWord(key, "type")) {
+                    if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::Identifier) {
+                        section->type = walk.tokens.text().toLower();
+                        setter = section->type == QLatin1String("varset")
+                            || section->type == QLatin1String("varadd")
+                            || section->type == QLatin1String("varrandom")
+                            || section->type == QLatin1String("parentvarset")
+                            || section->type == QLatin1String("parentvaradd");
+                        range = section->type == QLatin1String("varrangeset");
+                    }
+                    walk.nextLine();
+                    continue;
+                }
+                if (setter && numbers.isEmpty()) {
+                    const bool call = sameWord(key, "var") || sameWord(key, "fvar");
+                    const bool shortForm = sameWord(key, "v") || sameWord(key, "fv");
+                    if ((call && walk.token == QTokenizer::LeftParen)
+                        || (shortForm && walk.token == QTokenizer::Equal)) {
+                        if (walk.next() == QTokenizer::Integer) {
+                            numbers.append(walk.tokens.toInt());
+                            floats = key.startsWith(QLatin1Char('f'), Qt::CaseInsensitive);
+                        }
+                    }
+                } else if (range) {
+                    if (sameWord(key, "first") && numbers.isEmpty() && walk.token == QTokenizer::Equal) {
+                        if (walk.next() == QTokenizer::Integer)
+                            numbers.append(walk.tokens.toInt());
+                    } else if (sameWord(key, "last") && numbers.size() == 1
+                               && walk.token == QTokenizer::Equal) {
+                        if (walk.next() == QTokenizer::Integer) {
+                            const int last = walk.tokens.toInt();
+                            // Bounded by the larger group: numbers beyond it are dropped anyway.
+                            for (int n = numbers.first() + 1; n <= last && n < IntegerVariables; ++n)
+                                numbers.append(n);
+                        }
+                    } else if (sameWord(key, "fvalue") && numbers.isEmpty()) {
+                        floats = true;
+                    }
+                }
+                // Any line may assign a variable inside an expression.
+                const QString line = walk.restOfLine();
+                qsizetype from = 0;
+                for (;;) {
+                    const QRegularExpressionMatch match = assignment.match(line, from);
+                    if (!match.hasMatch())
+                        break;
+                    numbers.append(match.captured(1).toInt());
+                    from = match.capturedStart() + 6;
+                }
+            }
+            QMugenVarNode *group = groups[floats ? 1 : 0];
+            for (const int number : std::as_const(numbers)) {
+                if (number < 0 || number >= group->children.size())
+                    continue;
+                QMugenVarNode *variable = group->children.at(number);
+                bool known = false;
+                for (const QMugenVarNode *use : std::as_const(variable->children))
+                    known = known || use->stateDef == owner;
+                if (known)
+                    continue;
+                QMugenVarNode *use = takeVarNode();
+                use->stateDef = owner;
+                variable->append(use);
+            }
+        } else if (sameWord(first, "command")) {
+            if (!commands) {
+                commands = takeOutlineNode();
+                commands->type = QStringLiteral("commands");
+                commands->title = QCoreApplication::translate("QMugenSyntaxHierarchy", "Commands");
+                commands->line = section->line;
+                m_sectionRoot->append(commands);
+            }
+            section->type = QStringLiteral("command");
+            commands->append(section);
+            while (walk.token == QTokenizer::Identifier) {
+                const QString key = walk.tokens.text();
+                walk.next();
+                if (sameWord(key, "name")) {
+                    if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::String)
+                        section->title = walk.tokens.text();
+                    walk.nextLine();
+                    break;
+                }
+                walk.nextLine();
+            }
+            if (!commandNames.contains(section->title)) {
+                commandNames.insert(section->title);
+                ++m_uniqueCommands;
+            }
+        } else if (sameWord(first, "begin")) {
+            section->type = QStringLiteral("anim");
+            section->title = rest.isEmpty() ? first : first + QLatin1Char(' ') + rest;
+            m_sectionRoot->append(section);
+        } else if (sameWord(first, "statedef")) {
+            section->type = QStringLiteral("s");
+            section->title = rest;
+            m_sectionRoot->append(section);
+            stateDef = section;
+            while (walk.token == QTokenizer::Identifier) {
+                const QString key = walk.tokens.text();
+                walk.next();
+                if (sameWord(key, "type")) {
+                    if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::Identifier)
+                        section->type = walk.tokens.text().toLower();
+                    walk.nextLine();
+                    break;
+                }
+                walk.nextLine();
+            }
+        } else {
+            const bool constants = sameWord(first, "data") || sameWord(first, "size")
+                || sameWord(first, "velocity") || sameWord(first, "movement");
+            const bool quotes = first.endsWith(QLatin1String("quotes"), Qt::CaseInsensitive);
+            const bool info = sameWord(first, "info");
+            section->type = constants ? QStringLiteral("const")
+                : quotes ? QStringLiteral("quote")
+                : info ? QStringLiteral("info") : first.toLower();
+            section->title = first;
+            m_sectionRoot->append(section);
+            while (walk.token == QTokenizer::Identifier) {
+                QMugenOutlineNode *row = takeOutlineNode();
+                row->title = walk.tokens.text();
+                row->line = walk.tokens.line();
+                walk.next();
+                if (quotes) {
+                    if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::String) {
+                        row->title = walk.tokens.text();
+                        section->append(row);
+                    } else {
+                        outlineNodePool().release(row);
+                    }
+                    walk.nextLine();
+                    continue;
+                }
+                section->append(row);
+                if (constants) {
+                    // The engine reads the word after the key without looking at it.
+                    walk.next();
+                    row->value = valueFrom(walk);
+                } else if (walk.token == QTokenizer::Equal) {
+                    walk.next();
+                    row->value = valueFrom(walk);
+                } else {
+                    walk.nextLine();
+                }
+            }
+        }
+        while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
+            walk.nextLine();
+    }
+
+    showTopLevel();
+    emit updated();
+}

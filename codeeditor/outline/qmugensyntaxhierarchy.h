@@ -1,0 +1,78 @@
+#ifndef QMUGENSYNTAXHIERARCHY_H
+#define QMUGENSYNTAXHIERARCHY_H
+
+#include "text/qsyntaxhierarchy.h"
+
+#include <QIcon>
+
+struct QMugenOutlineNode;
+struct QMugenVarNode;
+
+// The outline of an engine-language text (state, command and DEF-like files):
+// a tree of its sections, with the state controllers under their state
+// definitions and the commands under one "Commands" row, and a tree of the
+// integer and float variables with the state definitions that set or assign
+// them. Mode 1 shows the variable tree, any other mode the section tree; one
+// rebuild makes both. It reads the text only; checking is the processor's.
+class QMugenSyntaxHierarchy : public QSyntaxHierarchy
+{
+    Q_OBJECT
+public:
+    // Numbers of variables the engine gives a player.
+    static constexpr int IntegerVariables = 60;
+    static constexpr int FloatVariables = 40;
+
+    explicit QMugenSyntaxHierarchy(QObject *parent = nullptr);
+    ~QMugenSyntaxHierarchy() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Builds both trees from the text and emits updated(); an empty text
+    // leaves both empty and emits nothing.
+    void rebuild(const QString &text) override;
+    // The 1-based line of a row: a section or key's own, a usage row's state
+    // definition's; 0 for an invalid index and for group and variable rows.
+    int lineNumber(const QModelIndex &index) const override;
+    // The deepest section-tree row whose line is the last at or before the
+    // 0-based block; invalid before the first header.
+    QModelIndex indexForLine(int block) const override;
+    // Whether a top-level row has that title, ignoring case.
+    bool sectionExists(const QString &name) const override;
+    // The value of the first key row titled key (ignoring case) under the
+    // top-level rows titled section; a null string when there is none.
+    QString findValue(const QString &section, const QString &key) const override;
+    void setMode(int mode) override;
+
+    // Distinct command names (compared case-sensitively) of the last rebuild.
+    int uniqueCommands() const { return m_uniqueCommands; }
+
+    QMugenOutlineNode *sectionRoot() const { return m_sectionRoot; }
+    QMugenVarNode *varRoot() const { return m_varRoot; }
+
+    // Where the rows' icons come from: given a name such as "st_changestate",
+    // the icon of the current iconset, or a null icon. Without a provider the
+    // rows have no icons.
+    using IconProvider = QIcon (*)(const QString &name);
+    static void setIconProvider(IconProvider provider);
+
+private:
+    // Rows of the tree shown; none while the trees are rebuilt or swapped.
+    int topLevelCount() const;
+    void clearTrees();
+    // Announce the top level's removal and insertion to views.
+    void hideTopLevel();
+    void showTopLevel();
+
+    QMugenVarNode *m_varRoot;
+    QMugenOutlineNode *m_sectionRoot;
+    int m_uniqueCommands = 0;
+    bool m_hidden = false;
+};
+
+#endif // QMUGENSYNTAXHIERARCHY_H

@@ -1,0 +1,578 @@
+// The code editor widget: margin, folding, bracket matching, block ranges,
+// tool tips, completion lists and painting, offscreen.
+
+#include "foldingtestprocessor.h"
+#include "scriptedprompt.h"
+#include "testpaths.h"
+
+#include "colorsets/qcolorsetmanager.h"
+#include "editor/codeeditorinstall.h"
+#include "editor/qparenthesesmatcher.h"
+#include "editor/qtextdoclayout.h"
+#include "editor/qtexteditor.h"
+#include "qmodelstartup.h"
+#include "text/qsyntaxformats.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <memory>
+
+namespace {
+
+const char *const statesText =
+    "[Statedef 100]\n"           // 0
+    "type = S\n"                 // 1
+    "[State 100, a]\n"           // 2
+    "type = Null\n"              // 3
+    "trigger1 = 1\n"             // 4
+    "[State 100, b]\n"           // 5
+    "type = Null\n"              // 6
+    "trigger1 = (1 + (2))";      // 7
+
+// A document as the model makes it, with the code editor's layout and the
+// stand-in processor.
+struct Fixture
+{
+    explicit Fixture(const QString &text)
+    {
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        document.setPlainText(text);
+        processor = std::make_unique<FoldingTestProcessor>(&document);
+        editor.resize(640, 400);
+        editor.setDocument(&document);
+        editor.show();
+    }
+
+    QTextBlock block(int n) const { return document.findBlockByNumber(n); }
+    QList<int> hidden() const
+    {
+        QList<int> numbers;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            if (!b.isVisible())
+                numbers.append(b.blockNumber());
+        }
+        return numbers;
+    }
+
+    QTextDocument document;
+    std::unique_ptr<FoldingTestProcessor> processor;
+    QTextEditor editor;
+};
+
+QString screenshotFolder()
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+class TestCodeEditor : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QModelStartup> m_model;
+    ScriptedPrompt m_prompt;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QUserPrompt::setInstance(&m_prompt);
+        m_model = std::make_unique<QModelStartup>(QStringLiteral(ZANDREL_DATA_DIR));
+        installCodeEditor();
+    }
+
+    void cleanupTestCase()
+    {
+        m_model.reset();
+        QUserPrompt::setInstance(nullptr);
+    }
+
+    void marginWidthFollowsTheDigits()
+    {
+        QStringList lines;
+        for (int i = 0; i < 99; ++i)
+            lines.append(QStringLiteral("x"));
+        Fixture f(lines.join(QLatin1Char('\n')));
+        const QFontMetrics metrics(f.editor.extraArea()->font());
+        const int nine = metrics.horizontalAdvance(QLatin1Char('9'));
+        const int fold = QTextEditor::foldBoxWidth(metrics);
+        QCOMPARE(f.editor.extraAreaWidth(), 2 * nine + 6 + fold);
+        QCOMPARE(f.editor.viewport()->x(), f.editor.extraAreaWidth());
+
+        QTextCursor end(&f.document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("\ny"));
+        QCOMPARE(f.document.blockCount(), 100);
+        QCOMPARE(f.editor.extraAreaWidth(), 3 * nine + 6 + fold);
+        QCOMPARE(f.editor.viewport()->x(), f.editor.extraAreaWidth());
+
+        // The box is always odd: 15 for a spacing of 14, 17 for 15.
+        QCOMPARE(fold % 2, 1);
+        f.editor.lineNumbersVisible = false;
+        f.editor.codeFoldingVisible = false;
+        QCOMPARE(f.editor.extraAreaWidth(), 6);
+    }
+
+    void foldingHidesTheRangeAndKeepsInnerFolds()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        QVERIFY(QTextDocLayout::canFold(f.block(0)));
+        QVERIFY(QTextDocLayout::canFold(f.block(2)));
+        QVERIFY(!QTextDocLayout::canFold(f.block(3)));
+
+        // The cursor inside a range folded from the margin moves up to its header.
+        f.editor.setTextCursor(QTextCursor(f.block(4)));
+        f.editor.toggleBlockVisible(f.block(2));
+        f.editor.moveCursorVisible(false);
+        QCOMPARE(f.hidden(), (QList<int>{3, 4}));
+        QVERIFY(QTextDocLayout::isFolded(f.block(2)));
+        QCOMPARE(f.editor.textCursor().blockNumber(), 2);
+        QCOMPARE(f.block(3).lineCount(), 0);
+
+        // The outer range runs to the end of the text: its last line stays.
+        f.editor.toggleBlockVisible(f.block(0));
+        QCOMPARE(f.hidden(), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QVERIFY(f.block(7).isVisible());
+
+        // Opening the outer range leaves the inner one folded.
+        f.editor.toggleBlockVisible(f.block(0));
+        QCOMPARE(f.hidden(), (QList<int>{3, 4}));
+        QVERIFY(QTextDocLayout::isFolded(f.block(2)));
+        QVERIFY(!QTextDocLayout::isFolded(f.block(0)));
+
+        // A line that cannot fold, and the last line, change nothing.
+        f.editor.toggleBlockVisible(f.block(7));
+        f.editor.toggleBlockVisible(f.block(3));
+        QCOMPARE(f.hidden(), (QList<int>{3, 4}));
+    }
+
+    void navigationUnfoldsAndClamps()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        f.editor.toggleBlockVisible(f.block(2));
+        f.editor.toggleBlockVisible(f.block(0));
+        QCOMPARE(f.hidden(), (QList<int>{1, 2, 3, 4, 5, 6}));
+
+        // Landing inside nested folds opens every range around the line.
+        f.editor.showLine(4);
+        QCOMPARE(f.editor.textCursor().blockNumber(), 4);
+        QVERIFY(f.block(4).isVisible());
+        QVERIFY(f.hidden().isEmpty());
+
+        f.editor.showLine(1000);
+        QCOMPARE(f.editor.textCursor().blockNumber(), 7);
+        f.editor.showLine(-3);
+        QCOMPARE(f.editor.textCursor().blockNumber(), 0);
+
+        // A cursor put into a folded range by a search or an undo opens it too.
+        f.editor.toggleBlockVisible(f.block(5));
+        QCOMPARE(f.hidden(), (QList<int>{6}));
+        QTextCursor found(f.block(6));
+        found.movePosition(QTextCursor::EndOfBlock);
+        f.editor.setTextCursor(found);
+        QVERIFY(f.hidden().isEmpty());
+
+        QTextEditor::ViewPosition position;
+        position.block = 99;
+        position.column = 500;
+        f.editor.setViewPosition(position);
+        QCOMPARE(f.editor.textCursor().blockNumber(), 7);
+        QVERIFY(f.editor.textCursor().atBlockEnd());
+    }
+
+    void lastLineNeverStaysHidden()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        f.editor.toggleBlockVisible(f.block(2));
+        QCOMPARE(f.hidden(), (QList<int>{3, 4}));
+        // Removing the lines after the fold makes a hidden line the last one.
+        QTextCursor cut(f.block(5));
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        cut.deletePreviousChar();
+        QCOMPARE(f.document.blockCount(), 5);
+        QVERIFY(f.document.lastBlock().isVisible());
+        QVERIFY(f.document.lastBlock().lineCount() > 0);
+    }
+
+    void bracketMatching()
+    {
+        Fixture f(QStringLiteral("[Statedef 1]\nx = (1)(2)\ny = (\n1\n)"));
+        QTextCursor between(f.block(1));
+        between.setPosition(f.block(1).position() + 7); // between ")(" 
+        f.editor.setTextCursor(between);
+        f.editor.parenthesesMatchingTimeOut();
+        const QList<QTextEdit::ExtraSelection> both =
+            f.editor.extraSelections(QTextEditor::ParenthesesMatchingSelection);
+        QCOMPARE(both.size(), 6);
+        // Backward span "(1)", then forward span "(2)".
+        QCOMPARE(both.at(0).cursor.selectedText(), QStringLiteral("(1)"));
+        QCOMPARE(both.at(1).cursor.selectedText(), QStringLiteral("("));
+        QCOMPARE(both.at(2).cursor.selectedText(), QStringLiteral(")"));
+        QCOMPARE(both.at(3).cursor.selectedText(), QStringLiteral("(2)"));
+
+        // Across lines, forward and backward.
+        QTextCursor open(f.block(2));
+        open.setPosition(f.block(2).position() + 4);
+        QCOMPARE(QParenthesesMatcher::matchCursorForward(&open), 1);
+        QCOMPARE(open.selectionEnd(), f.block(4).position() + 1);
+        QTextCursor close(f.block(4));
+        close.setPosition(f.block(4).position() + 1);
+        QCOMPARE(QParenthesesMatcher::matchCursorBackward(&close), 1);
+        QCOMPARE(close.selectionStart(), f.block(2).position() + 4);
+
+        // No bracket at the cursor, an unmatched one, or a read-only editor: nothing.
+        QTextCursor plain(f.block(1));
+        QCOMPARE(QParenthesesMatcher::matchCursorForward(&plain), 0);
+        f.editor.setTextCursor(plain);
+        f.editor.parenthesesMatchingTimeOut();
+        QVERIFY(f.editor.extraSelections(QTextEditor::ParenthesesMatchingSelection).isEmpty());
+        f.editor.setTextCursor(between);
+        f.editor.setReadOnly(true);
+        f.editor.parenthesesMatchingTimeOut();
+        QVERIFY(f.editor.extraSelections(QTextEditor::ParenthesesMatchingSelection).isEmpty());
+        Fixture lone(QStringLiteral("x = (1"));
+        QTextCursor start(lone.block(0));
+        start.setPosition(4);
+        QCOMPARE(QParenthesesMatcher::matchCursorForward(&start), 0);
+    }
+
+    void blockRanges()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        f.editor.highlightBlocks = true;
+        f.editor.setTextCursor(QTextCursor(f.block(4)));
+        f.editor.blockHighlightTimeOut();
+        QCOMPARE(f.editor.highlightBlocksInfo().open, (QList<int>{0, 2}));
+        QCOMPARE(f.editor.highlightBlocksInfo().close, (QList<int>{4, 7}));
+        QCOMPARE(f.editor.highlightBlocksInfo().visualIndent.size(), 2);
+
+        // A header counts as inside the range it opens.
+        f.editor.setTextCursor(QTextCursor(f.block(5)));
+        f.editor.blockHighlightTimeOut();
+        QCOMPARE(f.editor.highlightBlocksInfo().open, (QList<int>{0, 5}));
+        QCOMPARE(f.editor.highlightBlocksInfo().close, (QList<int>{7, 7}));
+
+        f.editor.highlightBlocks = false;
+        f.editor.refreshHighlights();
+        QVERIFY(f.editor.highlightBlocksInfo().isEmpty());
+    }
+
+    void blendColors_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("value 128 lightens") << QColor(128, 0, 0) << 0 << 3 << QColor(168, 40, 40);
+        QTest::newRow("value 129 darkens") << QColor(129, 0, 0) << 0 << 3 << QColor(99, 0, 0);
+        QTest::newRow("innermost keeps base") << QColor(200, 200, 200) << 3 << 3 << QColor(200, 200, 200);
+        QTest::newRow("second shade") << QColor(200, 200, 200) << 2 << 3 << QColor(185, 185, 185);
+        QTest::newRow("count 2, level 1") << QColor(200, 200, 200) << 1 << 2 << QColor(185, 185, 185);
+        QTest::newRow("between") << QColor(200, 200, 200) << 1 << 4 << QColor(177, 177, 177);
+    }
+
+    void blendColors()
+    {
+        QFETCH(QColor, base);
+        QFETCH(int, level);
+        QFETCH(int, count);
+        QFETCH(QColor, expected);
+        QCOMPARE(QTextEditor::calcBlendColor(base, level, count), expected);
+    }
+
+    void currentLineNeverHidesText()
+    {
+        Fixture f(QStringLiteral("text"));
+        const QColor text = f.editor.palette().color(QPalette::Text);
+        f.editor.currentLineColor = text; // a set that paints the line in the text's colour
+        f.editor.refreshHighlights();
+        const QColor line = f.editor.effectiveLineColor();
+        QVERIFY2(qAbs(line.lightness() - text.lightness()) > 100, qPrintable(line.name()));
+        const QList<QTextEdit::ExtraSelection> current =
+            f.editor.extraSelections(QTextEditor::CurrentLineSelection);
+        QCOMPARE(current.size(), 1);
+        QCOMPARE(current.first().format.background().color(), line);
+
+        // A readable colour is kept as it is.
+        f.editor.currentLineColor = QColor(255, 255, 204);
+        QCOMPARE(f.editor.effectiveLineColor(), QColor(255, 255, 204));
+        f.editor.highlightCurrentLine = false;
+        f.editor.refreshHighlights();
+        QVERIFY(f.editor.extraSelections(QTextEditor::CurrentLineSelection).isEmpty());
+    }
+
+    void diagnosticToolTip()
+    {
+        Fixture f(QStringLiteral("[State 1]\nvalue = oops"));
+        const auto *data = static_cast<const QTextEditorBlockData *>(f.block(1).userData());
+        QVERIFY(data);
+        QCOMPARE(QParenthesesMatcher::messageAt(data, 9), QStringLiteral("Unknown word \"oops\""));
+        QVERIFY(QParenthesesMatcher::messageAt(data, 2).isEmpty());
+        QVERIFY(QParenthesesMatcher::messageAt(nullptr, 0).isEmpty());
+
+        QTextCursor at(f.block(1));
+        at.setPosition(f.block(1).position() + 9);
+        const QPoint pos = f.editor.cursorRect(at).center();
+        QHelpEvent help(QEvent::ToolTip, pos, f.editor.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(f.editor.viewport(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Unknown word \"oops\""));
+        QToolTip::hideText();
+    }
+
+    void completionFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("completer.xml"));
+        QVERIFY(writeAll(path, "<completion><word value=\"before\"/><model prefix=\"type=\"><word value=\"ChangeState\"/></model>"
+                               "<group><model prefix=\"=\"><word value=\"Abs\"/><word value=\"Time\"/></model></group>"
+                               "<word value=\"lost\"/><model><word value=\"x\"/></model></completion>"));
+        QTextEditor editor;
+        QVERIFY(editor.loadCompleter(path));
+        QCOMPARE(editor.completionModels().size(), 3);
+        auto words = [&](const QString &key) {
+            auto *model = qobject_cast<QStringListModel *>(editor.completionModels().value(key));
+            return model ? model->stringList() : QStringList();
+        };
+        // A word belongs to the latest list begun before it, wherever it stands.
+        QCOMPARE(words(QStringLiteral("=")), (QStringList{"Abs", "Time", "lost"}));
+        QCOMPARE(words(QString()), QStringList{"x"});
+
+        QTextEditor none;
+        QVERIFY(!none.loadCompleter(m_dir.filePath(QStringLiteral("missing.xml"))));
+        const QString other = m_dir.filePath(QStringLiteral("other.xml"));
+        QVERIFY(writeAll(other, "<words><model prefix=\"a\"/></words>"));
+        QVERIFY(!none.loadCompleter(other));
+        QVERIFY(none.completionModels().isEmpty());
+
+        // Broken after the root: what was read stays, and the error is shown.
+        m_prompt.shown.clear();
+        const QString broken = m_dir.filePath(QStringLiteral("broken.xml"));
+        QVERIFY(writeAll(broken, "<completion><model prefix=\"a\"><word value=\"one\"/><word value=\"two\"/ <"));
+        QVERIFY(none.loadCompleter(broken));
+        QCOMPARE(none.completionModels().size(), 1);
+        QCOMPARE(m_prompt.shown.size(), 1);
+        QCOMPARE(m_prompt.shown.first().title, QStringLiteral("XML Error"));
+    }
+
+    void shippedCompletionFile()
+    {
+        QTextEditor editor;
+        QVERIFY(editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml")));
+        const auto &models = editor.completionModels();
+        QVERIFY(models.contains(QStringLiteral("type=")));
+        QVERIFY(models.contains(QStringLiteral("=")));
+        QVERIFY(models.contains(QString()));
+        // Each list is in the case-insensitive order the completer searches by.
+        for (auto it = models.cbegin(); it != models.cend(); ++it) {
+            const QStringList words = qobject_cast<QStringListModel *>(it.value())->stringList();
+            QVERIFY(!words.isEmpty());
+            for (int i = 1; i < words.size(); ++i)
+                QVERIFY2(words.at(i - 1).compare(words.at(i), Qt::CaseInsensitive) < 0,
+                         qPrintable(it.key() + QLatin1String(": ") + words.at(i)));
+        }
+        const QStringList controllers = qobject_cast<QStringListModel *>(models.value("type="))->stringList();
+        QVERIFY(controllers.contains(QStringLiteral("ChangeState")));
+        QVERIFY(controllers.contains(QStringLiteral("Zoom")));
+        const QStringList triggers = qobject_cast<QStringListModel *>(models.value("="))->stringList();
+        QVERIFY(triggers.contains(QStringLiteral("AnimElemTime")));
+        // Words of other engines stay out.
+        QVERIFY(!triggers.contains(QStringLiteral("explodvar"), Qt::CaseInsensitive));
+    }
+
+    void insertingACompletion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("keeps typed case") << "trigger1 = ani" << "AnimElem" << "trigger1 = animElem";
+        QTest::newRow("shorter word replaces") << "trigger1 = animel" << "Anim" << "trigger1 = Anim";
+        QTest::newRow("other word replaces") << "type = hit" << "ChangeState" << "type = ChangeState";
+        QTest::newRow("nothing typed") << "type = " << "Null" << "type = Null";
+    }
+
+    void insertingACompletion()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, word);
+        QFETCH(QString, expected);
+        Fixture f(typed);
+        QTextCursor end(&f.document);
+        end.movePosition(QTextCursor::End);
+        f.editor.setTextCursor(end);
+        QTextCursor under = end;
+        under.select(QTextCursor::WordUnderCursor);
+        f.editor.completer()->setCompletionPrefix(under.selectedText().trimmed());
+        f.editor.insertCompletion(word);
+        QCOMPARE(f.document.toPlainText(), expected);
+    }
+
+    void paintingFoldsAndPopups()
+    {
+        Fixture f(QString::fromLatin1(statesText) + QStringLiteral("\n[Statedef 200]\ntype = S\nx = oops"));
+        f.editor.highlightBlocks = true;
+        f.editor.setOverwriteMode(true);
+        f.editor.toggleBlockVisible(f.block(2));
+        f.editor.setTextCursor(QTextCursor(f.block(6)));
+        f.editor.blockHighlightTimeOut();
+        QVERIFY(!f.editor.grab().isNull());
+
+        // Hovering the folded marker shows the hidden lines after 40 ms.
+        QRect box;
+        QTextBlock folded;
+        const QRectF marker = [&] {
+            for (int y = 0; y < f.editor.viewport()->height(); y += 2) {
+                for (int x = 0; x < f.editor.viewport()->width(); x += 4) {
+                    folded = f.editor.foldedBlockAt(QPoint(x, y), &box);
+                    if (folded.isValid())
+                        return QRectF(box);
+                }
+            }
+            return QRectF();
+        }();
+        QVERIFY(!marker.isNull());
+        QCOMPARE(folded.blockNumber(), 2);
+        QTest::mouseMove(f.editor.viewport(), marker.center().toPoint());
+        QTRY_COMPARE(f.editor.visibleFoldedBlockNumber(), 3);
+        const QImage withPopup = f.editor.grab().toImage();
+        QVERIFY(withPopup.save(screenshotFolder() + QStringLiteral("/codeeditor_foldpopup.png")));
+
+        // A click on the marker unfolds the range.
+        QTest::mouseClick(f.editor.viewport(), Qt::LeftButton, Qt::NoModifier, marker.center().toPoint());
+        QVERIFY(f.hidden().isEmpty());
+        f.editor.clearVisibleFoldedBlock();
+        QCOMPARE(f.editor.visibleFoldedBlockNumber(), -1);
+    }
+
+    void marginClicksFoldAndSelect()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        QWidget *margin = f.editor.extraArea();
+        const QRect line0 = f.editor.cursorRect(QTextCursor(f.block(0)));
+        const QPoint foldPoint(margin->width() - 3, line0.center().y());
+        // Hover the fold column, then click the highlighted range's box.
+        QTest::mouseMove(margin, foldPoint);
+        QTRY_VERIFY(!f.editor.highlightBlocksInfo().isEmpty());
+        QTest::mouseClick(margin, Qt::LeftButton, Qt::NoModifier, foldPoint);
+        QCOMPARE(f.hidden(), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QTest::mouseClick(margin, Qt::LeftButton, Qt::NoModifier, foldPoint);
+        QVERIFY(f.hidden().isEmpty());
+
+        // A press in the number column selects the whole line.
+        const QRect line2 = f.editor.cursorRect(QTextCursor(f.block(2)));
+        QTest::mousePress(margin, Qt::LeftButton, Qt::NoModifier, QPoint(4, line2.center().y()));
+        QCOMPARE(f.editor.textCursor().selectedText(), QStringLiteral("[State 100, a]") + QChar(0x2029));
+        QTest::mouseRelease(margin, Qt::LeftButton, Qt::NoModifier, QPoint(4, line2.center().y()));
+    }
+
+    void screenshotsOfAStateFile()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus");
+        // The classic colours, as the text workspace applies them.
+        QColorsetManager sets(QStringLiteral(ZANDREL_DATA_DIR "/colorsets"));
+        QVERIFY(sets.load(QStringLiteral("Classic")));
+        QSyntaxFormats::instance()->setColors(sets.colors());
+        Fixture f(QString::fromUtf8(readAll(corpusPath(QStringLiteral("kfm/kfm.cns")))).remove(QLatin1Char('\r')));
+        f.editor.resize(900, 640);
+        f.editor.setFont(QSyntaxFormats::instance()->font());
+        f.editor.applyColors(sets.colors());
+        f.editor.highlightBlocks = true;
+        // Fold every second state definition, and the second controller of the others.
+        int statedefs = 0;
+        QTextBlock firstStatedef;
+        for (QTextBlock b = f.document.begin(); b.isValid(); b = b.next()) {
+            if (!b.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive))
+                continue;
+            if (!firstStatedef.isValid())
+                firstStatedef = b;
+            if (statedefs++ % 2 == 1) {
+                f.editor.toggleBlockVisible(b);
+            } else {
+                int states = 0;
+                for (QTextBlock s = b.next(); s.isValid() && QTextDocLayout::foldingIndent(s) > 0; s = s.next()) {
+                    if (s.text().startsWith(QLatin1String("[State "), Qt::CaseInsensitive) && states++ == 1)
+                        f.editor.toggleBlockVisible(s);
+                }
+            }
+        }
+        QVERIFY(statedefs > 10);
+        QVERIFY(f.hidden().size() > 100);
+        // A diagnostic in the first state definition.
+        QTextBlock code = firstStatedef.next();
+        while (code.isValid() && (!code.text().contains(QLatin1Char('=')) || code.text().contains(QLatin1Char(';'))))
+            code = code.next();
+        QVERIFY(code.isValid());
+        QTextCursor typo(code);
+        typo.movePosition(QTextCursor::EndOfBlock);
+        typo.insertText(QStringLiteral(" oops"));
+        f.editor.showLine(firstStatedef.blockNumber(), 1);
+        f.editor.verticalScrollBar()->setValue(firstStatedef.firstLineNumber() - 2);
+        f.editor.setTextCursor(QTextCursor(code.next()));
+        f.editor.blockHighlightTimeOut();
+        const QString folder = screenshotFolder();
+        QImage image = f.editor.grab().toImage();
+        QVERIFY(image.save(folder + QStringLiteral("/codeeditor_folds.png")));
+
+        // The diagnostic's tool tip, drawn into the picture where it shows.
+        typo.movePosition(QTextCursor::Left);
+        const QPoint at = f.editor.cursorRect(typo).center();
+        QHelpEvent help(QEvent::ToolTip, at, f.editor.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.editor.viewport(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Unknown word \"oops\""));
+        QWidget *tip = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        }
+        QVERIFY(tip);
+        {
+            QImage withTip = image;
+            QPainter painter(&withTip);
+            painter.drawPixmap(f.editor.viewport()->mapTo(&f.editor, at) + QPoint(8, 16), tip->grab());
+            painter.end();
+            QVERIFY(withTip.save(folder + QStringLiteral("/codeeditor_tooltip.png")));
+        }
+        QToolTip::hideText();
+
+        // The completion list, shown as the editor shows it.
+        QVERIFY(f.editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml")));
+        QCompleter *completer = f.editor.completer();
+        completer->setModel(f.editor.completionModels().value(QStringLiteral("type=")));
+        QTextCursor line(firstStatedef.next());
+        line.movePosition(QTextCursor::EndOfBlock);
+        f.editor.setTextCursor(line);
+        completer->setCompletionPrefix(QStringLiteral("Chan"));
+        QRect rect = f.editor.cursorRect();
+        rect.setWidth(completer->popup()->sizeHintForColumn(0) + 20);
+        completer->complete(rect);
+        QVERIFY(completer->popup()->isVisible());
+        QCOMPARE(completer->popup()->currentIndex().data().toString(), QStringLiteral("ChangeAnim"));
+        {
+            QImage withList = f.editor.grab().toImage();
+            QPainter painter(&withList);
+            const QPoint where = f.editor.viewport()->mapTo(&f.editor, rect.bottomLeft());
+            painter.drawPixmap(where, completer->popup()->grab());
+            painter.end();
+            QVERIFY(withList.save(folder + QStringLiteral("/codeeditor_completion.png")));
+        }
+        completer->popup()->hide();
+    }
+};
+
+QTEST_MAIN(TestCodeEditor)
+#include "tst_codeeditor.moc"

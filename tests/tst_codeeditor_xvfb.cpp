@@ -1,0 +1,194 @@
+// Typing in the code editor on a real display: the completion popup opens,
+// follows the typed word, closes and inserts a choice; keys the editor handles
+// itself (Insert, the hidden pointer). Skipped offscreen, where popups take no
+// keys.
+
+#include "scriptedprompt.h"
+#include "testpaths.h"
+
+#include "editor/codeeditorinstall.h"
+#include "editor/qtextdoclayout.h"
+#include "editor/qtexteditor.h"
+#include "qmodelstartup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestCodeEditorInput : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QModelStartup> m_model;
+    ScriptedPrompt m_prompt;
+    QTemporaryDir m_dir;
+    QString m_lists;
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<QTextEditor> m_editor;
+
+    QAbstractItemView *popup() const { return m_editor->completer()->popup(); }
+    QString text() const { return m_document->toPlainText(); }
+    QString current() const { return popup()->currentIndex().data().toString(); }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs a display: runs under a virtual X server");
+        QVERIFY(m_dir.isValid());
+        QUserPrompt::setInstance(&m_prompt);
+        m_model = std::make_unique<QModelStartup>(QString());
+        installCodeEditor();
+        m_lists = m_dir.filePath(QStringLiteral("completer.xml"));
+        QVERIFY(writeAll(m_lists, "<completion>"
+                                  "<model prefix=\"type=\"><word value=\"ChangeAnim\"/><word value=\"ChangeState\"/>"
+                                  "<word value=\"Null\"/></model>"
+                                  "<model prefix=\"=\"><word value=\"Anim\"/><word value=\"AnimElem\"/>"
+                                  "<word value=\"Time\"/></model>"
+                                  "<model prefix=\"var\"><word value=\"Value\"/><word value=\"Variable\"/></model>"
+                                  "<model prefix=\"\"><word value=\"trigger1\"/><word value=\"type\"/>"
+                                  "<word value=\"value\"/></model>"
+                                  "</completion>"));
+    }
+
+    void init()
+    {
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setDocumentLayout(new QTextDocLayout(m_document.get()));
+        m_editor = std::make_unique<QTextEditor>();
+        m_editor->setDocument(m_document.get());
+        QVERIFY(m_editor->loadCompleter(m_lists));
+        m_editor->resize(600, 300);
+        m_editor->show();
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        m_editor->setFocus();
+    }
+
+    void cleanup()
+    {
+        m_editor.reset();
+        m_document.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_model.reset();
+        QUserPrompt::setInstance(nullptr);
+    }
+
+    void typingAndChoosing()
+    {
+        QTest::keyClicks(m_editor.get(), QStringLiteral("type = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(m_editor->completer()->model()->rowCount(), 3);
+        QTest::keyClicks(m_editor.get(), QStringLiteral("ch"));
+        QVERIFY(popup()->isVisible());
+        QCOMPARE(current(), QStringLiteral("ChangeAnim"));
+        QTest::keyClick(popup(), Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("ChangeState"));
+        // Return belongs to the popup: it chooses, and the typed part keeps its case.
+        QTest::keyClick(popup(), Qt::Key_Return);
+        QTRY_VERIFY(!popup()->isVisible());
+        QCOMPARE(text(), QStringLiteral("type = changeState"));
+
+        // Return on its own makes a new line and opens nothing.
+        QTest::keyClick(m_editor.get(), Qt::Key_Return);
+        QVERIFY(!popup()->isVisible());
+        QCOMPARE(m_document->blockCount(), 2);
+
+        // The first word of a line opens the list of line starts.
+        QTest::keyClicks(m_editor.get(), QStringLiteral("tr"));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(current(), QStringLiteral("trigger1"));
+        // Tab chooses too.
+        QTest::keyClick(popup(), Qt::Key_Tab);
+        QTRY_VERIFY(!popup()->isVisible());
+        QCOMPARE(m_document->lastBlock().text(), QStringLiteral("trigger1"));
+
+        // After "=" the trigger list, also when a digit stands before it.
+        QTest::keyClicks(m_editor.get(), QStringLiteral(" = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(m_editor->completer()->model()->index(0, 0).data().toString(), QStringLiteral("Anim"));
+        // A word shorter than what was typed replaces it.
+        QTest::keyClicks(m_editor.get(), QStringLiteral("animel"));
+        QCOMPARE(current(), QStringLiteral("AnimElem"));
+        QTest::keyClick(popup(), Qt::Key_Up);
+        QCOMPARE(current(), QStringLiteral("Anim"));
+        QTest::keyClick(popup(), Qt::Key_Enter);
+        QTRY_VERIFY(!popup()->isVisible());
+        QCOMPARE(m_document->lastBlock().text(), QStringLiteral("trigger1 = Anim"));
+    }
+
+    void openingAndClosing()
+    {
+        // A key preceded by a letter does not match; preceded by "=" it does.
+        QTest::keyClicks(m_editor.get(), QStringLiteral("a = 1,"));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral("xvar"));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_Return);
+        QTest::keyClicks(m_editor.get(), QStringLiteral("a=var"));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(m_editor->completer()->model()->index(1, 0).data().toString(), QStringLiteral("Variable"));
+        // Shift alone keeps it; a separator closes it.
+        QTest::keyClick(m_editor.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        QVERIFY(popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_Comma);
+        QVERIFY(!popup()->isVisible());
+        // "(" is no separator: the list opens after it.
+        QTest::keyClicks(m_editor.get(), QStringLiteral(" = ("));
+        QTRY_VERIFY(popup()->isVisible());
+        // Alt closes it; Escape too.
+        QTest::keyClick(m_editor.get(), Qt::Key_T, Qt::AltModifier);
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral(" = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup()->isVisible());
+        QVERIFY(text().endsWith(QLatin1String(" = ")));
+        // Backspace edits the text while the popup is open.
+        QTest::keyClicks(m_editor.get(), QStringLiteral("= ti"));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(current(), QStringLiteral("Time"));
+        QTest::keyClick(m_editor.get(), Qt::Key_Backspace);
+        QVERIFY(text().endsWith(QLatin1String("= t")));
+    }
+
+    void editorWithoutListsNeverCompletes()
+    {
+        QTextEditor plain;
+        plain.resize(300, 200);
+        plain.show();
+        plain.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        QTest::keyClicks(&plain, QStringLiteral("type = ch"));
+        QVERIFY(!plain.completer()->popup()->isVisible());
+    }
+
+    void insertAndPointer()
+    {
+        QTest::keyClicks(m_editor.get(), QStringLiteral("abc"));
+        QTest::keyClick(m_editor.get(), Qt::Key_Home);
+        QTest::keyClick(m_editor.get(), Qt::Key_Insert, Qt::ControlModifier);
+        QVERIFY(!m_editor->overwriteMode());
+        QTest::keyClick(m_editor.get(), Qt::Key_Insert);
+        QVERIFY(m_editor->overwriteMode());
+        QTest::keyClicks(m_editor.get(), QStringLiteral("X"));
+        QCOMPARE(text(), QStringLiteral("Xbc"));
+        QVERIFY(!m_editor->grab().isNull());
+        QCOMPARE(m_editor->viewport()->cursor().shape(), Qt::BlankCursor);
+        QMouseEvent move(QEvent::MouseMove, QPointF(50, 20), m_editor->viewport()->mapToGlobal(QPointF(50, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_editor->viewport(), &move);
+        QCOMPARE(m_editor->viewport()->cursor().shape(), Qt::IBeamCursor);
+    }
+};
+
+QTEST_MAIN(TestCodeEditorInput)
+#include "tst_codeeditor_xvfb.moc"

@@ -1,0 +1,231 @@
+// The engine-language outline: sections, controllers, commands, the tree of
+// variable use, and the questions the rest of the program asks of it.
+
+#include "testpaths.h"
+
+#include "outline/qmugenoutlinenode.h"
+#include "outline/qmugensyntaxhierarchy.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList titles(const QSyntaxHierarchy &outline, const QModelIndex &parent = QModelIndex())
+{
+    QStringList list;
+    for (int row = 0; row < outline.rowCount(parent); ++row)
+        list.append(outline.data(outline.index(row, 0, parent)).toString());
+    return list;
+}
+
+// The state definitions using one variable, by group (0 integer, 1 float).
+QStringList usesOf(QMugenSyntaxHierarchy &outline, int group, int variable)
+{
+    outline.setMode(1);
+    const QModelIndex index = outline.index(variable, 0, outline.index(group, 0));
+    const QStringList list = titles(outline, index);
+    outline.setMode(0);
+    return list;
+}
+
+} // namespace
+
+class TestOutline : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanupTestCase()
+    {
+        releaseSyntaxNodePools();
+    }
+
+    void sectionsAndTitles()
+    {
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
+        outline.rebuild(QStringLiteral(
+            "; header comment\n"
+            "[State -1, early]\n"          // line 2: before any state definition
+            "type = Null\n"
+            "[Statedef 200]\n"             // line 4
+            "type = A\n"
+            "anim = 200\n"
+            "; strong punch\n"
+            "[State 200, Punch]\n"         // line 8
+            "type = ChangeState\n"
+            "value = 0\n"
+            "\n"
+            "; kick\n"
+            "\n"
+            "[State 200, Kick]\n"          // line 14: blank line between comment and header
+            "type = Null\n"
+            "; ---------------\n"
+            "; third one\n"
+            "[State 200, third]\n"         // line 18: the separator gives no suffix, the next line does
+            "[State 200, a - x]\n"         // line 19
+            "[Data]\n"                     // line 20
+            "life = 1000\n"
+            "attack\n"
+            "100 5\n"
+            "[State 200, after data]\n"    // line 24: still under the last state definition
+            "type = Null\n"
+            "[Begin Action 200]\n"
+            "200,0, 0,0, 5\n"
+            "[Info]\n"
+            "Name = \"Kung Fu Man\"\n"
+            "author = Elecbyte ; the team\n"
+            "flag\n"
+            "[VictoryQuotes]\n"
+            "victory1 = \"You lose\"\n"
+            "victory2 = nothing\n"));
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(titles(outline), (QStringList{"-1, early - header comment", "200", "Data", "Begin Action 200", "Info",
+                                               "VictoryQuotes"}));
+        const QModelIndex statedef = outline.index(1, 0);
+        QCOMPARE(titles(outline, statedef),
+                 (QStringList{"200, Punch - strong punch", "200, Kick", "200, third - third one", "200, a - x",
+                              "200, after data"}));
+        QCOMPARE(outline.lineNumber(statedef), 4);
+        QCOMPARE(outline.lineNumber(outline.index(0, 0, statedef)), 8);
+        QCOMPARE(outline.sectionRoot()->children.at(1)->type, QStringLiteral("a"));
+        QCOMPARE(outline.sectionRoot()->children.at(1)->children.at(0)->type, QStringLiteral("changestate"));
+
+        // Key rows and their values.
+        QCOMPARE(outline.findValue("data", "LIFE"), QStringLiteral("1000"));
+        QCOMPARE(outline.findValue("Data", "attack"), QStringLiteral("100 5"));
+        QCOMPARE(titles(outline, outline.index(2, 0)), (QStringList{"life", "attack"}));
+        QCOMPARE(outline.findValue("info", "name"), QStringLiteral("Kung Fu Man"));
+        QCOMPARE(outline.findValue("info", "author"), QStringLiteral("Elecbyte"));
+        QVERIFY(outline.findValue("info", "flag").isEmpty());
+        QVERIFY(outline.findValue("info", "missing").isNull());
+        QCOMPARE(titles(outline, outline.index(5, 0)), QStringList{"You lose"});
+        QVERIFY(outline.sectionExists("VICTORYQUOTES"));
+        QVERIFY(!outline.sectionExists("Statedef 200"));
+
+        // Lines map to the deepest row that starts at or before them.
+        QVERIFY(!outline.indexForLine(0).isValid());
+        QCOMPARE(outline.indexForLine(9).data().toString(), QStringLiteral("200, Punch - strong punch"));
+        QCOMPARE(outline.indexForLine(4).data().toString(), QStringLiteral("200"));
+        QCOMPARE(outline.indexForLine(20).data().toString(), QStringLiteral("life"));
+        QCOMPARE(outline.indexForLine(22).data().toString(), QStringLiteral("attack"));
+        QCOMPARE(outline.indexForLine(1).data().toString(), QStringLiteral("-1, early - header comment"));
+    }
+
+    void commands()
+    {
+        QMugenSyntaxHierarchy outline;
+        outline.rebuild(QStringLiteral("[Command]\nname = \"QCF_x\"\ncommand = ~D, DF, F, x\n"
+                                       "[Command]\nname = \"qcf_x\"\n[Command]\nname = \"QCF_x\"\n"
+                                       "[Command]\ncommand = a\n[Statedef -1]\n"));
+        QCOMPARE(outline.uniqueCommands(), 3); // "QCF_x", "qcf_x" and the nameless one
+        QCOMPARE(titles(outline), (QStringList{"Commands", "-1"}));
+        QCOMPARE(titles(outline, outline.index(0, 0)), (QStringList{"QCF_x", "qcf_x", "QCF_x", ""}));
+        QCOMPARE(outline.lineNumber(outline.index(0, 0)), 1);
+
+        outline.rebuild(QStringLiteral("[Command]\nname = \"QCF_x\"\n[Command]\nname = \"QCF_x\"\n"
+                                       "[Command]\nname = \"qcf_x\"\n"));
+        QCOMPARE(outline.uniqueCommands(), 2);
+    }
+
+    void variables()
+    {
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        outline.rebuild(QStringLiteral(
+            "[State -1, before]\ntype = VarSet\nvar(7) = 1\n"
+            "[Statedef 100]\n"
+            "[State 100, f]\ntype = VarSet\nFVar(3) = 1.5\n"
+            "[State 100, big]\ntype = VarSet\nvar(75) = 1\n"
+            "[State 100, short]\ntype = varadd\nv = 4\nvalue = 1\n"
+            "[State 100, range]\ntype = VarRangeSet\nfirst = 10\nlast = 12\nvalue = 0\n"
+            "[State 100, trig]\ntype = Null\ntrigger1 = var(5) := 1\ntrigger2 = var(5) := 2 && var(6):=3\n"
+            "[Statedef 200]\n"
+            "[State 200, backwards]\ntype = VarRangeSet\nlast = 22\nfirst = 20\n"
+            "[State 200, floats]\ntype = VarRangeSet\nfvalue = 1.0\nfirst = 1\nlast = 2\n"));
+        outline.setMode(1);
+        QCOMPARE(titles(outline), (QStringList{"Integer", "Float"}));
+        QCOMPARE(outline.rowCount(outline.index(0, 0)), 60);
+        QCOMPARE(outline.rowCount(outline.index(1, 0)), 40);
+        QCOMPARE(outline.index(7, 0, outline.index(0, 0)).data().toInt(), 7);
+        outline.setMode(0);
+
+        // A setter before any state definition points to the root: empty title, line 0.
+        QCOMPARE(usesOf(outline, 0, 7), QStringList{QString()});
+        QCOMPARE(usesOf(outline, 1, 3), QStringList{"100"});
+        QCOMPARE(usesOf(outline, 0, 4), QStringList{"100"});
+        QCOMPARE(usesOf(outline, 0, 10), QStringList{"100"});
+        QCOMPARE(usesOf(outline, 0, 11), QStringList{"100"});
+        QCOMPARE(usesOf(outline, 0, 12), QStringList{"100"});
+        QVERIFY(usesOf(outline, 0, 13).isEmpty());
+        // The same variable twice in one state definition gives one row.
+        QCOMPARE(usesOf(outline, 0, 5), QStringList{"100"});
+        QCOMPARE(usesOf(outline, 0, 6), QStringList{"100"});
+        // "last" before "first" marks the first only.
+        QVERIFY(usesOf(outline, 0, 22).isEmpty());
+        QCOMPARE(usesOf(outline, 0, 20), QStringList{"200"});
+        QCOMPARE(usesOf(outline, 1, 2), QStringList{"200"});
+
+        outline.setMode(1);
+        const QModelIndex use = outline.index(0, 0, outline.index(3, 0, outline.index(1, 0)));
+        QCOMPARE(outline.lineNumber(use), 4);
+        QCOMPARE(outline.lineNumber(outline.index(0, 0)), 0);
+        // Lines always map into the section tree.
+        QVERIFY(outline.indexForLine(4).isValid());
+        outline.setMode(0);
+    }
+
+    void emptyTextAndRebuilds()
+    {
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
+        outline.rebuild(QStringLiteral("[Statedef 0]\n[State 0, 1]\ntype = Null\n"));
+        QCOMPARE(outline.rowCount(), 1);
+        outline.rebuild(QString());
+        QCOMPARE(outline.rowCount(), 0);
+        QCOMPARE(outline.uniqueCommands(), 0);
+        QCOMPARE(updated.count(), 1);
+        // Text without headers, and broken headers, give what they can.
+        outline.rebuild(QStringLiteral("no headers here\n"));
+        QCOMPARE(outline.rowCount(), 0);
+        outline.rebuild(QStringLiteral("[\n[Statedef 5\ntype = S\n[]\n"));
+        QVERIFY(outline.rowCount() >= 1);
+    }
+
+    void kfmStates()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus");
+        const QString text = QString::fromUtf8(readAll(corpusPath(QStringLiteral("kfm/kfm.cns"))));
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        outline.rebuild(text);
+        int statedefs = 0;
+        int controllers = 0;
+        for (const QMugenOutlineNode *node : std::as_const(outline.sectionRoot()->children)) {
+            if (!node->children.isEmpty() && node->type != QLatin1String("const"))
+                ++statedefs;
+            controllers += int(node->children.size());
+        }
+        QVERIFY(statedefs > 20);
+        QVERIFY(controllers > 100);
+        QCOMPARE(outline.findValue("Data", "life"), QStringLiteral("1000"));
+        QVERIFY(outline.sectionExists("Size"));
+        // The same outline again from recycled nodes.
+        const int rows = outline.rowCount();
+        outline.rebuild(text);
+        QCOMPARE(outline.rowCount(), rows);
+        QVERIFY(outlineNodePool().freeCount() < outlineNodePool().count());
+
+        const QString commands = QString::fromUtf8(readAll(corpusPath(QStringLiteral("kfm/kfm.cmd"))));
+        outline.rebuild(commands);
+        QVERIFY(outline.uniqueCommands() > 20);
+        QVERIFY(outline.sectionExists("Commands"));
+    }
+};
+
+QTEST_MAIN(TestOutline)
+#include "tst_outline.moc"
