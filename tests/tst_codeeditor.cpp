@@ -471,6 +471,11 @@ private slots:
         QCOMPARE(f.hidden(), (QList<int>{1, 2, 3, 4, 5, 6}));
         QTest::mouseClick(margin, Qt::LeftButton, Qt::NoModifier, foldPoint);
         QVERIFY(f.hidden().isEmpty());
+        // Leaving the margin returns the shading to the cursor's line, or to
+        // none while block ranges are off.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(margin, &leave);
+        QTRY_VERIFY(f.editor.highlightBlocksInfo().isEmpty());
 
         // A press in the number column selects the whole line.
         const QRect line2 = f.editor.cursorRect(QTextCursor(f.block(2)));

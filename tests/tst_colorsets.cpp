@@ -10,32 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
 
 bool operator==(const QColorsetEntry &a, const QColorsetEntry &b)
 {
     return a.color == b.color && a.bold == b.bold && a.italic == b.italic;
 }
 
-namespace {
-
-double luminance(const QColor &color)
-{
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-} // namespace
 
 class TestColorsets : public QObject
 {
@@ -217,16 +197,16 @@ private slots:
         const QColor base = colors.value("editor_base", QColorsetEntry{QColor(Qt::white), false, false}).color;
         const QColor text = colors.value("editor_text", QColorsetEntry{QColor(Qt::black), false, false}).color;
         const QColor line = colors.value("line").color;
-        QVERIFY2(contrast(text, base) >= 7.0, "plain text on the background");
-        QVERIFY2(contrast(text, line) >= 7.0, "plain text on the current line");
+        QVERIFY2(contrastRatio(text, base) >= 7.0, "plain text on the background");
+        QVERIFY2(contrastRatio(text, line) >= 7.0, "plain text on the current line");
         for (int row = 0; row <= 9; ++row) {
             const QString key = QColorsetManager::colorKey(row);
             const QColor color = colors.value(key).color;
-            QVERIFY2(contrast(color, base) >= 4.5, qPrintable(key + " on the background"));
-            QVERIFY2(contrast(color, line) >= 4.5, qPrintable(key + " on the current line"));
+            QVERIFY2(contrastRatio(color, base) >= 4.5, qPrintable(key + " on the background"));
+            QVERIFY2(contrastRatio(color, line) >= 4.5, qPrintable(key + " on the current line"));
         }
-        QVERIFY2(contrast(colors.value("paren").color, colors.value("paren_range").color) >= 4.5, "paren on its range");
-        QVERIFY2(contrast(text, colors.value("paren_range").color) >= 7.0, "text on the bracket range");
+        QVERIFY2(contrastRatio(colors.value("paren").color, colors.value("paren_range").color) >= 4.5, "paren on its range");
+        QVERIFY2(contrastRatio(text, colors.value("paren_range").color) >= 7.0, "text on the bracket range");
         // Block ranges are shaded from block_range by up to 30 steps per channel.
         const QColor range = colors.value("block_range").color;
         for (int level = 0; level <= 2; ++level) {
@@ -235,12 +215,12 @@ private slots:
             const QColor shade(qBound(0, range.red() + sign * shift * 4 / 3, 255),
                                qBound(0, range.green() + sign * shift * 4 / 3, 255),
                                qBound(0, range.blue() + sign * shift * 4 / 3, 255));
-            QVERIFY2(contrast(text, shade) >= 7.0, "text on a block range");
+            QVERIFY2(contrastRatio(text, shade) >= 7.0, "text on a block range");
         }
         // Collision boxes stand out from both ends of the canvas background.
         for (const char *box : {"clsn1", "clsn2", "clsn1def", "clsn2def"}) {
             for (const char *back : {"back_start", "back_end"})
-                QVERIFY2(contrast(colors.value(box).color, colors.value(back).color) >= 2.0,
+                QVERIFY2(contrastRatio(colors.value(box).color, colors.value(back).color) >= 2.0,
                          qPrintable(QStringLiteral("%1 on %2").arg(box, back)));
         }
     }

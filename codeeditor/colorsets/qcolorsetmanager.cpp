@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
 
 struct RoleInfo
@@ -47,6 +49,26 @@ const RoleInfo roles[QColorsetManager::RoleCount] = {
 const char *const customText = QT_TRANSLATE_NOOP("QColorsetManager", "Custom");
 
 } // namespace
+
+namespace {
+
+double relativeLuminance(const QColor &color)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 QColor contrastingTextColor(const QColor &background)
 {

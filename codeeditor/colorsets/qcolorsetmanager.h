@@ -79,6 +79,10 @@ private:
     QString m_error;
 };
 
+// The contrast ratio of two colours, from 1 (equal brightness) to 21 (black
+// on white), by their relative luminance; 4.5 and above reads as text.
+double contrastRatio(const QColor &a, const QColor &b);
+
 // White or black, whichever reads better on background (the perceived
 // brightness rule of the colour list).
 QColor contrastingTextColor(const QColor &background);

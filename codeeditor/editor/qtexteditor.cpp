@@ -1,5 +1,6 @@
 #include "editor/qtexteditor.h"
 
+#include "colorsets/qcolorsetmanager.h"
 #include "core/qxmlparser.h"
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"
@@ -20,7 +21,6 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include <cmath>
 
 namespace {
 
@@ -34,22 +34,6 @@ const QString completionSeparators = QStringLiteral("~!@#$%^&*)_+{}|:\"<>?,./;'[
 bool isKeyWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('.');
-}
-
-double relativeLuminance(const QColor &color)
-{
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 QColor mix(const QColor &a, const QColor &b, double t)
@@ -266,7 +250,8 @@ QColor QTextEditor::effectiveLineColor() const
     color.setAlpha(255);
     // Text must stay readable on the line: move the fill toward the base
     // colour, and past it toward the opposite of the text, until it does.
-    const QColor away = relativeLuminance(text) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor away = contrastRatio(text, QColor(Qt::black)) > contrastRatio(text, QColor(Qt::white))
+        ? QColor(Qt::black) : QColor(Qt::white);
     for (int step = 1; step <= 10 && contrastRatio(color, text) < 4.5; ++step) {
         const QColor towardBase = mix(currentLineColor, base, step / 10.0);
         color = contrastRatio(towardBase, text) >= 4.5 || contrastRatio(base, text) >= 4.5

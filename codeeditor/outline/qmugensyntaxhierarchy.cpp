@@ -221,8 +221,8 @@ int QMugenSyntaxHierarchy::lineNumber(const QModelIndex &index) const
 
 QModelIndex QMugenSyntaxHierarchy::indexForLine(int block) const
 {
-    // Lines compare as unsigned numbers, so a negative block finds nothing
-    // before it and lands on the deepest last row.
+    // Lines compare as unsigned numbers: block -1 finds nothing, a block below
+    // it wraps to a huge line and lands on the deepest last row.
     const uint line = uint(block) + 1;
     const QMugenOutlineNode *node = m_sectionRoot;
     for (;;) {
