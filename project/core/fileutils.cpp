@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 bool removeFilesRecursively(const QString &path)
 {
@@ -29,4 +30,13 @@ void makeFilePath(const QString &filePath)
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
+}
+
+bool commitSaveFile(QSaveFile &file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
