@@ -469,7 +469,9 @@ bool QProject::commitStaged()
     // The files are replaced one by one, each old one kept in its part's
     // folder until all new ones are in place, so that a part that cannot be
     // put in place takes the others back with it.
-    auto written = [](const StagedWrite &part) { return part.folder + QLatin1Char('/') + QFileInfo(part.target).fileName(); };
+    auto written = [](const StagedWrite &part) {
+        return part.folder + QLatin1Char('/') + QFileInfo(part.target).fileName();
+    };
     auto kept = [](const StagedWrite &part) { return part.folder + QStringLiteral("/previous"); };
     QList<bool> replaced;
     int placed = 0;
