@@ -5,6 +5,8 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "text/qfileparam.h"
+#include "text/qfilewatchermanager.h"
+#include "text/qfilewatchobject.h"
 #include "core/qmessages.h"
 #include "core/qmugenmodel.h"
 #include "imaging/qrgbpalette.h"
@@ -21,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -281,8 +285,7 @@ void QProject::fileProblem(const QString &name, bool missing)
         auto *param = static_cast<QGroupParam *>(e);
         if (param->valueKind != QTextElementSubType::ValueFile)
             continue;
-        QString written = static_cast<QFileParam *>(param)->text();
-        written.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString written = QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text());
         if (written.compare(name, Qt::CaseInsensitive) == 0 || written.endsWith(tail, Qt::CaseInsensitive)) {
             line = e->firstBlockNumber();
             break;
@@ -304,30 +307,60 @@ void QProject::saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int 
 {
     const QString own = text->fileName();
     if (inPlace && isFile(own)) {
-        if ((!onlyModified || text->isModified()) && text->canSave(0) && !text->save(own, asUtf8, false))
-            fail(fileType, own, stateIndex);
+        if ((!onlyModified || text->isModified()) && text->canSave(0))
+            stageText(text, fileType, stateIndex, own, asUtf8);
         return;
     }
     if (text->isEmpty() || !text->canSave(0))
         return;
     const QString path = askName(fileType);
-    if (!path.isEmpty() && !text->save(path, asUtf8, false))
-        fail(fileType, path, stateIndex);
+    if (!path.isEmpty())
+        stageText(text, fileType, stateIndex, path, asUtf8);
+}
+
+void QProject::stageText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, const QString &path,
+                         bool asUtf8)
+{
+    // The answer to "Save as UTF-8" given while the copy is written decides
+    // the code page the text keeps once its file is in place.
+    auto switchedToUtf8 = std::make_shared<bool>(false);
+    stage(fileType, stateIndex, path,
+          [text, asUtf8, switchedToUtf8](const QString &aside) {
+              return text->writeFile(aside, asUtf8, *switchedToUtf8);
+          },
+          [text, path, switchedToUtf8]() { text->takeFile(path, *switchedToUtf8); }, text);
 }
 
 void QProject::saveSounds(bool inPlace, bool onlyModified)
 {
     const QString own = sounds->fileName();
     if (inPlace && isFile(own)) {
-        if ((!onlyModified || sounds->isModified()) && sounds->canSave(0) && !sounds->toFile(own, false))
-            fail(FileSND, own);
+        if ((!onlyModified || sounds->isModified()) && sounds->canSave(0))
+            stageSounds(own);
         return;
     }
     if (sounds->count() == 0 || !sounds->canSave(0))
         return;
     const QString path = askName(FileSND);
-    if (!path.isEmpty() && !sounds->toFile(path, false))
-        fail(FileSND, path);
+    if (!path.isEmpty())
+        stageSounds(path);
+}
+
+void QProject::stageSounds(const QString &path)
+{
+    stage(FileSND, -1, path, [this](const QString &aside) { return writeSoundsCopy(aside); },
+          [this, path]() { sounds->takeFile(path); });
+}
+
+void QProject::stageSprites(const QString &path, quint32 version)
+{
+    stage(FileSFF, -1, path, [this, version](const QString &aside) { return sprites->toFile(aside, version, true); },
+          [this, path]() {
+              sprites->setFileName(path);
+              sprites->setModified(false);
+              if (!sprites->isMacroOpen())
+                  emit sprites->changed();
+          });
 }
 
 bool QProject::writeSoundsCopy(const QString &path)
@@ -350,16 +383,17 @@ void QProject::writePart(QProjectFileType fileType, bool asUtf8, int stateIndex)
         if (!sprites->canSave(version))
             return;
         const QString path = askName(FileSFF);
-        if (!path.isEmpty() && !sprites->toFile(path, version, false))
-            fail(FileSFF, path);
+        if (!path.isEmpty())
+            stageSprites(path, version);
         return;
     }
     case FileAIR: {
-        if (animations->count() == 0 || !animations->canSave(0))
+        QSyntaxTextEditor *source = animations->source();
+        if (!source || animations->count() == 0 || !animations->canSave(0))
             return;
         const QString path = askName(FileAIR);
-        if (!path.isEmpty() && !animations->toFile(path, asUtf8, false))
-            fail(FileAIR, path);
+        if (!path.isEmpty())
+            stageText(source, FileAIR, -1, path, asUtf8);
         return;
     }
     case FileCMD:
@@ -375,6 +409,120 @@ void QProject::writePart(QProjectFileType fileType, bool asUtf8, int stateIndex)
     default:
         return;
     }
+}
+
+// Writing a save aside and putting it in place ----------------------------------
+
+void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &target,
+                     const std::function<bool(const QString &)> &write, const std::function<void()> &take,
+                     QFileWatchObject *watched)
+{
+    // Later parts are still written after one failed, so that the user
+    // learns of every part that cannot be saved at once.
+    const QFileInfo info(target);
+    // Each part is written into a hidden folder of its own beside its file,
+    // under the file's own name, which is what a writer's messages show.
+    const QString folder = info.exists() && !info.isFile() ? QString() : makeStagingFolder(info.absolutePath());
+    const QString written = folder + QLatin1Char('/') + info.fileName();
+    if (folder.isEmpty() || !write(written)) {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        fail(fileType, target, stateIndex);
+        return;
+    }
+    // The new file keeps the access rights of the one it replaces.
+    if (info.exists())
+        QFile::setPermissions(written, QFile::permissions(target));
+    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), folder, take, watched});
+}
+
+bool QProject::commitStaged()
+{
+    QList<StagedWrite> staged;
+    staged.swap(m_staged);
+    auto removeFolders = [&staged]() {
+        for (const StagedWrite &part : std::as_const(staged))
+            QDir(part.folder).removeRecursively();
+    };
+    if (!m_failures.isEmpty()) {
+        removeFolders();
+        return false;
+    }
+
+    // A text's own file is not watched while it is replaced: the watcher
+    // remembers one save at a time and would take the second file put in
+    // place for a change made by another program.
+    QFileWatcherManager *watcher = QFileWatcherManager::instance();
+    QList<QFileWatchObject *> unwatched;
+    for (const StagedWrite &part : std::as_const(staged)) {
+        if (watcher && part.watched && !unwatched.contains(part.watched)
+            && QFileInfo(part.watched->fileName()).absoluteFilePath() == part.target) {
+            watcher->removeObject(part.watched);
+            unwatched.append(part.watched);
+        }
+    }
+    auto watchAgain = [watcher, &unwatched]() {
+        for (QFileWatchObject *object : std::as_const(unwatched))
+            watcher->addObject(object);
+    };
+
+    // The files are replaced one by one, each old one kept in its part's
+    // folder until all new ones are in place, so that a part that cannot be
+    // put in place takes the others back with it.
+    auto written = [](const StagedWrite &part) {
+        return part.folder + QLatin1Char('/') + QFileInfo(part.target).fileName();
+    };
+    auto kept = [](const StagedWrite &part) { return part.folder + QStringLiteral("/previous"); };
+    QList<bool> replaced;
+    int placed = 0;
+    for (; placed < staged.size(); ++placed) {
+        const StagedWrite &part = staged.at(placed);
+        const bool existed = QFileInfo::exists(part.target);
+        if (existed && !QFile::rename(part.target, kept(part)))
+            break;
+        if (!QFile::rename(written(part), part.target)) {
+            if (existed)
+                QFile::rename(kept(part), part.target);
+            break;
+        }
+        replaced.append(existed);
+    }
+    if (placed < staged.size()) {
+        const StagedWrite &failed = staged.at(placed);
+        fail(failed.fileType, failed.target, failed.stateIndex);
+        for (int i = placed - 1; i >= 0; --i) {
+            const StagedWrite &part = staged.at(i);
+            QFile::remove(part.target);
+            if (replaced.at(i))
+                QFile::rename(kept(part), part.target);
+        }
+        removeFolders();
+        watchAgain();
+        return false;
+    }
+
+    removeFolders();
+    for (const StagedWrite &part : std::as_const(staged)) {
+        if (part.take)
+            part.take();
+    }
+    watchAgain();
+    return true;
+}
+
+QString QProject::makeStagingFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return QString();
+    // Hidden, and of no meaning to the engine, should one ever be left behind.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            QStringLiteral(".saving-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!dir.exists(name) && dir.mkdir(name))
+            return dir.filePath(name);
+    }
+    return QString();
 }
 
 // Load -------------------------------------------------------------------------
@@ -514,9 +662,13 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
 bool QProject::save()
 {
     m_failures.clear();
+    m_staged.clear();
+    // Every part is written beside its file first; the files are replaced
+    // only once all of them were written, so a save that fails on one part
+    // leaves every file as it was.
     const QString def = definitions->fileName();
-    if (isFile(def) && !definitions->save(def, false, false))
-        fail(FileDEF, def);
+    if (isFile(def))
+        stageText(definitions, FileDEF, -1, def, false);
 
     // A save cannot be cancelled: the answers are not looked at.
     const uint total = uint(states.size()) + 4;
@@ -525,9 +677,8 @@ bool QProject::save()
 
     const QString sff = sprites->fileName();
     if (isFile(sff)) {
-        if ((!onlyModified || sprites->isModified()) && sprites->canSave(sprites->version())
-            && !sprites->toFile(sff, 0, false))
-            fail(FileSFF, sff);
+        if ((!onlyModified || sprites->isModified()) && sprites->canSave(sprites->version()))
+            stageSprites(sff, 0);
     } else {
         writePart(FileSFF, false, 0);
     }
@@ -536,14 +687,14 @@ bool QProject::save()
         // System screens and fight HUDs may name a sound archive of their own.
         if (isFile(sounds->fileName()))
             saveSounds(true, onlyModified);
-        return m_failures.isEmpty();
+        return commitStaged();
     }
 
-    const QString air = animations->source() ? animations->source()->fileName() : QString();
+    QSyntaxTextEditor *source = animations->source();
+    const QString air = source ? source->fileName() : QString();
     if (isFile(air)) {
-        if ((!onlyModified || animations->isModified()) && animations->canSave(0)
-            && !animations->toFile(air, false, false))
-            fail(FileAIR, air);
+        if ((!onlyModified || animations->isModified()) && animations->canSave(0))
+            stageText(source, FileAIR, -1, air, false);
     } else {
         writePart(FileAIR, false, 0);
     }
@@ -559,21 +710,23 @@ bool QProject::save()
 
     saveSounds(true, onlyModified);
     report(uint(4 + states.size()), total);
-    return m_failures.isEmpty();
+    return commitStaged();
 }
 
 bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)
 {
     m_failures.clear();
+    m_staged.clear();
     writePart(fileType, asUtf8, stateIndex);
-    return m_failures.isEmpty();
+    return commitStaged();
 }
 
 bool QProject::toFile(const QString &path, bool asUtf8)
 {
     m_failures.clear();
-    if (!definitions->save(path, asUtf8, false))
-        fail(FileDEF, path);
+    m_staged.clear();
+    // As in save: all parts under their new names, or none.
+    stageText(definitions, FileDEF, -1, path, asUtf8);
 
     const uint total = uint(states.size()) + 4;
     report(0, total);
@@ -582,7 +735,7 @@ bool QProject::toFile(const QString &path, bool asUtf8)
     report(1, total);
     if (type() != Character) {
         saveSounds(false, false);
-        return m_failures.isEmpty();
+        return commitStaged();
     }
 
     writePart(FileAIR, asUtf8, 0);
@@ -595,7 +748,7 @@ bool QProject::toFile(const QString &path, bool asUtf8)
     }
     saveSounds(false, false);
     report(uint(4 + states.size()), total);
-    return m_failures.isEmpty();
+    return commitStaged();
 }
 
 // The copy keeps the DEF's own palette names, so the palettes it names go
@@ -615,8 +768,8 @@ void QProject::saveCharacterPalettes(const QString &folder)
             continue;
         }
         makeFilePath(target);
-        if (!sprites->paletteAt(uint(k))->toFile(target))
-            fail(FileSFF, target);
+        const QSpritePalette *palette = sprites->paletteAt(uint(k));
+        stage(FileSFF, -1, target, [palette](const QString &aside) { return palette->toFile(aside); }, nullptr);
     }
 }
 
@@ -770,7 +923,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
         const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
         QSaveFile file(def);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file))
             fail(FileDEF, def);
         names.spriteFile = name + QStringLiteral(".sff");
         created.append(def);

@@ -11,9 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAnimations;
 class QCommands;
 class QDefinitions;
+class QFileWatchObject;
 class QMessages;
 class QSounds;
 class QSprites;
@@ -102,13 +105,18 @@ public:
     // progress receiver cancelled; what was read so far stays.
     bool fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames);
     // Writes the project in place, asking names for parts that have no file.
-    // False when some part could not be written; writeFailures() says which.
+    // All or nothing: every part is written beside its file first, and the
+    // files are replaced only once all of them were written. False when some
+    // part could not be written (writeFailures() says which, all of them);
+    // every file and every part's name and modified state are then as they
+    // were.
     bool save();
     // Writes one part under a name asked through saveFileName. False only
-    // when the writer failed.
+    // when the writer failed; the file is then as it was.
     bool saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex);
     // Save as: the DEF under path, every other part that holds something
-    // under a name asked through saveFileName. False when a part failed.
+    // under a name asked through saveFileName; all or nothing, as save.
+    // False when a part failed.
     bool toFile(const QString &path, bool asUtf8);
     // Copies the project's current state into a dated folder under "/backup/"
     // in the DEF's folder. False when there is no such folder, the receiver
@@ -136,6 +144,23 @@ signals:
     void progress(uint step, uint total, bool &goOn);
 
 private:
+    // One part of a save, written beside the file it is to replace.
+    struct StagedWrite
+    {
+        QProjectFileType fileType = FileDEF;
+        int stateIndex = -1;
+        // Absolute.
+        QString target;
+        // The part's own hidden folder beside target, holding the new file
+        // under target's name.
+        QString folder;
+        // What a save does to the part once its file is in place (its name,
+        // its modified state); null for files no part owns (palettes).
+        std::function<void()> take;
+        // The text whose watched file this may be.
+        QFileWatchObject *watched = nullptr;
+    };
+
     void updateAnimationSource();
     // Hands the DEF's engine version to the processors of the other texts.
     void applyEngineVersion(quint32 version);
@@ -148,13 +173,30 @@ private:
     void writePart(QProjectFileType fileType, bool asUtf8, int stateIndex);
     void saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
                   bool inPlace, bool onlyModified);
+    void stageText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, const QString &path,
+                   bool asUtf8);
     void saveSounds(bool inPlace, bool onlyModified);
+    void stageSounds(const QString &path);
+    void stageSprites(const QString &path, quint32 version);
+    // Writes a part with write to a new file beside target and keeps it for
+    // commitStaged; records the failure when write fails.
+    void stage(QProjectFileType fileType, int stateIndex, const QString &target,
+               const std::function<bool(const QString &)> &write, const std::function<void()> &take,
+               QFileWatchObject *watched = nullptr);
+    // Puts every staged file in place and lets its part take it, or, when a
+    // part failed, none: the written files are removed and every target is
+    // as it was. False when nothing was put in place.
+    bool commitStaged();
+    // A new hidden folder in folder for one part of a save; empty when none
+    // could be made.
+    static QString makeStagingFolder(const QString &folder);
     void saveCharacterPalettes(const QString &folder);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
 
     QMessages *m_fileMessages = nullptr;
     QList<QProjectWriteFailure> m_failures;
+    QList<StagedWrite> m_staged;
 };
 
 // The value under key in a folder map; a missing key is inserted empty.

@@ -1,6 +1,7 @@
 #include "saveanimationgif.h"
 
 #include "qproject.h"
+#include "core/fileutils.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 #include "enginetext/qanimations.h"
@@ -205,7 +206,7 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }
 
 bool saveAnimationGif(const QString &path, const QProject *project, int index)

@@ -489,6 +489,47 @@ private slots:
         VERIFY_MODEL(doc);
     }
 
+    void boxRemovalUndoneExactly_data()
+    {
+        QTest::addColumn<bool>("byOperation");
+        QTest::newRow("line deleted") << false;
+        QTest::newRow("box removed") << true;
+    }
+
+    void boxRemovalUndoneExactly()
+    {
+        // Box lines as real files write them: corners in any order, other
+        // spacing than the program's own.
+        QFETCH(bool, byOperation);
+        const QString file = QStringLiteral("[Begin Action 1]\nClsn2:3\n Clsn2[0] =   0,-79, -7,-93\n"
+                                            " Clsn2[1] =   5,-79, -7,-93\n Clsn2[2] = 1,1,2,2\n1,0, 0,0, 5\n");
+        AirDocument doc;
+        doc.setText(file);
+        QCOMPARE(doc.plain(), file);
+        if (byOperation)
+            doc.on<QCollisionBox>(2)->remove(true);
+        else
+            doc.removeLines(2, 1);
+        QCOMPARE(doc.line(1), QStringLiteral("Clsn2: 2"));
+        QCOMPARE(doc.line(2), QStringLiteral("  Clsn2[0] = -7, -93, 5, -79"));
+        QCOMPARE(doc.line(3), QStringLiteral("  Clsn2[1] = 1, 1, 2, 2"));
+        const QString removed = doc.plain();
+
+        while (doc.document()->isUndoAvailable() && doc.plain() != file)
+            doc.document()->undo();
+        QCOMPARE(doc.plain(), file);
+        // The line says 3 in its own spelling, and there are three boxes.
+        QCOMPARE(doc.on<QCollisionBoxes>(1)->count(), 3);
+        QCOMPARE(brokenAnimationRule(doc, false), QString());
+        QCOMPARE(describeModel(doc.animations), freshModel(doc.plain()));
+        // Bringing the box back rewrote nothing, so the removal can be redone.
+        QVERIFY(doc.document()->isRedoAvailable());
+        while (doc.document()->isRedoAvailable())
+            doc.document()->redo();
+        QCOMPARE(doc.plain(), removed);
+        VERIFY_MODEL(doc);
+    }
+
     void boxTypedRecounts()
     {
         AirDocument doc;

@@ -4,6 +4,9 @@
 #include "text/qparamgroup.h"
 #include "enginetext/qcommands.h"
 #include "qproject.h"
+#include "core/qmessagelist.h"
+#include "core/qmessages.h"
+#include "sounds/qsounds.h"
 #include "text/qstringparam.h"
 #include "text/qsyntaxformats.h"
 #include "text/qsyntaxprocessor.h"
@@ -242,6 +245,11 @@ private slots:
             << QStringList({"", "", "x.act"});
         QTest::newRow("blank in name") << "[Files]\nsprite = my kfm.sff ; comment\n" << "my kfm.sff"
                                        << QStringList() << QStringList({"", "", ""});
+        QTest::newRow("quoted names")
+            << "[Files]\nsprite = \"my kfm.sff\" ; comment\nst = \"a.cns\"\npal2 = \"p\\x.act\"\n" << "my kfm.sff"
+            << QStringList({"a.cns"}) << QStringList({"", "p/x.act", ""});
+        QTest::newRow("quoted stage") << "[BGdef]\nspr = \"stages/kfm.sff\"\n" << "kfm.sff" << QStringList()
+                                      << QStringList({"", "", ""});
     }
 
     void files()
@@ -279,6 +287,61 @@ private slots:
         QCOMPARE(names.paletteFiles[0], QStringLiteral("Palettes/default.act"));
         QCOMPARE(names.stateFiles, QStringList({"sub/Deep.CNS"}));
         QCOMPARE(names.animationFile, QStringLiteral("Missing.AIR"));
+    }
+
+    void quotedNamesAreFound()
+    {
+        // The engine reads a quoted name without its quotes; so does the
+        // project, which then finds the file on disk.
+        const QString folder = path("quoted");
+        QVERIFY(writeAll(folder + "/My Sounds.snd", QByteArray("ElecbyteSnd\0\x01\x00\x01\x00", 16)
+                                                         + QByteArray(496, '\0')));
+        QVERIFY(writeAll(folder + "/char.def", "[Files]\nsound = \"my sounds.snd\"\nsprite = \"none.sff\"\n"));
+        QProject project;
+        QVERIFY(project.fromFile(folder + "/char.def", 0, false, false));
+        QCOMPARE(project.sounds->fileName(), folder + "/My Sounds.snd");
+        QCOMPARE(project.fileMessages()->rowCount(), 1);
+        QCOMPARE(QMessageList::rowText(project.fileMessages()->at(0), 0),
+                 QStringLiteral("DEF(3): The file \"none.sff\" does not exist."));
+    }
+
+    void infoFollowsItsHeader()
+    {
+        QProject project;
+        QDefinitions &def = *project.definitions;
+        QSignalSpy named(&def, &QDefinitions::nameChanged);
+        QSignalSpy versioned(&def, &QDefinitions::versionChanged);
+        setText(def, "[Info]\nname = \"A\"\nmugenversion = 1.0\nlocalcoord = 640, 480\n[Files]\n");
+        auto info = [&def]() {
+            return QStringLiteral("%1 %2 %3,%4")
+                .arg(def.name())
+                .arg(def.version(), 0, 16)
+                .arg(def.localCoord().x())
+                .arg(def.localCoord().y());
+        };
+        QCOMPARE(info(), QStringLiteral("A 1000000 640,480"));
+
+        // The header line itself goes, is retyped, comes back.
+        deleteLine(def, 0);
+        QCOMPARE(info(), QStringLiteral(" 0 320,240"));
+        QCOMPARE(named.count(), 2);
+        QCOMPARE(versioned.count(), 2);
+        def.setPosition(0);
+        def.insertText("[Info]\n");
+        QCOMPARE(info(), QStringLiteral("A 1000000 640,480"));
+        setLine(def, 0, "[Infos]");
+        QCOMPARE(info(), QStringLiteral(" 0 320,240"));
+        setLine(def, 0, "[info]");
+        QCOMPARE(info(), QStringLiteral("A 1000000 640,480"));
+        QCOMPARE(named.count(), 5);
+        QCOMPARE(versioned.count(), 5);
+        QCOMPARE(named.last().at(1).toString(), QStringLiteral("A"));
+
+        // A header typed inside the group takes the lines below it away.
+        setLine(def, 1, "name = \"A\"\n[Other]");
+        QCOMPARE(info(), QStringLiteral("A 0 320,240"));
+        deleteLine(def, 2);
+        QCOMPARE(info(), QStringLiteral("A 1000000 640,480"));
     }
 
     void resolveFileCase_data()

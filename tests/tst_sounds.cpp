@@ -116,6 +116,7 @@ private slots:
     void checkReportsEmptyAndRepeatedNumbers();
     void checkNamesOnlyNearestHolders();
     void duplicateCopiesNumbersAndSample();
+    void duplicateOfEmptySoundIsNotEmpty();
     void groupNavigation_data();
     void groupNavigation();
     void findFromStart();
@@ -339,6 +340,26 @@ void TestSounds::duplicateCopiesNumbersAndSample()
     // The copy has a sample of its own.
     sounds.setSample(1, wavC());
     QCOMPARE(sounds.sample(0), wavA());
+}
+
+void TestSounds::duplicateOfEmptySoundIsNotEmpty()
+{
+    QSounds sounds(nullptr, 0, false);
+    sounds.append();
+    sounds.duplicate(0);
+    // The copy has a sample of its own that holds no bytes: the empty sound
+    // is reported once, the copy only for its numbers.
+    QVERIFY(!sounds.hasSample(0));
+    QVERIFY(sounds.hasSample(1));
+    QVERIFY(sounds.sample(1).isEmpty());
+    QCOMPARE(messageTexts(sounds), QStringList({"0 0 Empty sound!",
+                                                "1 1 The group 0, index 0 is already in use by sound #1!"}));
+    sounds.undo();
+    QCOMPARE(sounds.count(), 1);
+    sounds.redo();
+    QVERIFY(sounds.hasSample(1));
+    QCOMPARE(messageTexts(sounds).count(QStringLiteral("0 0 Empty sound!")), 1);
+    QCOMPARE(messageTexts(sounds).size(), 2);
 }
 
 void TestSounds::groupNavigation_data()

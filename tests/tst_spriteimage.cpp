@@ -104,6 +104,7 @@ private slots:
     void cropAllCancelled();
     void splitRGB();
     void paste();
+    void pastesIntoEmptyArchiveKeepTheirOrder();
     void canSave_data();
     void canSave();
     void saveCheckConvertsInPlace();
@@ -536,6 +537,22 @@ void TestSpriteImage::paste()
     sprites.undo();
     sprites.undo();
     QCOMPARE(sprites.count(), 2u);
+}
+
+void TestSpriteImage::pastesIntoEmptyArchiveKeepTheirOrder()
+{
+    ScriptedPrompt prompt;
+    QSprites sprites(nullptr, 0, false);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (int seed : {10, 20, 30}) {
+        clipboard->setImage(indexed(2, 2, seed));
+        QVERIFY(sprites.paste());
+    }
+    QCOMPARE(sprites.count(), 3u);
+    QVERIFY(storedRows(sprites.at(0)) == rows(indexed(2, 2, 10)));
+    QVERIFY(storedRows(sprites.at(1)) == rows(indexed(2, 2, 20)));
+    QVERIFY(storedRows(sprites.at(2)) == rows(indexed(2, 2, 30)));
+    QCOMPARE(sprites.currentIndex(), 3u);
 }
 
 void TestSpriteImage::canSave_data()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 bool removeFilesRecursively(const QString &path)
 {
@@ -43,4 +44,13 @@ bool readRegularFile(const QString &path, QByteArray &bytes)
         return false;
     bytes = read;
     return true;
+}
+
+bool commitSaveFile(QSaveFile &file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

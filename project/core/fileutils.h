@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 // Deletes a folder and everything below it. True when nothing is left (also
 // when there was no folder); the first entry that cannot be removed stops the
 // routine with false and leaves the rest in place. Symbolic links are removed
@@ -17,5 +19,12 @@ bool readRegularFile(const QString &path, QByteArray &bytes);
 
 // Creates the folder of the file at `filePath`, with every missing parent.
 void makeFilePath(const QString &filePath);
+
+// Replaces the target of a save file whose writes all went through. The
+// toolkit's commit takes a last flush that stopped short (a full disk, a size
+// limit) for success and would put a cut file in place, so the rest of the
+// buffer is flushed and looked at first. False, with the target as it was,
+// when anything failed.
+bool commitSaveFile(QSaveFile &file);
 
 #endif // FILEUTILS_H

@@ -1,5 +1,6 @@
 #include "core/qmugenmodel.h"
 
+#include "core/fileutils.h"
 #include "core/qxmlparser.h"
 
 #include <QCoreApplication>
@@ -231,9 +232,11 @@ bool QMugenModel::save(const QString &path)
     xml.writeEndElement();
     xml.writeEndDocument();
     // Without a commit the temporary file is dropped and the target stays as it was.
-    if (xml.hasError())
+    if (xml.hasError()) {
+        file.cancelWriting();
         return false;
-    return file.commit();
+    }
+    return commitSaveFile(file);
 }
 
 QVariant &QMugenModel::operator[](const QString &key)

@@ -22,24 +22,39 @@ void QCollisionBox::remove(bool flag)
     editor->endEdit();
 }
 
+namespace {
+
+// Corners in either order name the same box.
+QRect ordered(const QRect &r)
+{
+    return QRect(QPoint(qMin(r.left(), r.right()), qMin(r.top(), r.bottom())),
+                 QPoint(qMax(r.left(), r.right()), qMax(r.top(), r.bottom())));
+}
+
+} // namespace
+
 void QCollisionBox::release()
 {
     declaration = nullptr;
+    m_writtenRect = QRect();
+    m_writtenIndex = -1;
+    m_writtenKind = -1;
     pool().release(this);
 }
 
 void QCollisionBox::readTokens(QList<QElementToken> &tokens)
 {
     auto number = [&tokens](int i) { return i < tokens.size() ? tokens.at(i).text.toInt() : 0; };
-    int x1 = number(5);
-    int y1 = number(7);
-    int x2 = number(9);
-    int y2 = number(11);
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    m_rect = QRect(QPoint(x1, y1), QPoint(x2, y2));
+    m_rect = ordered(QRect(QPoint(number(5), number(7)), QPoint(number(9), number(11))));
+    m_writtenRect = m_rect;
+    m_writtenIndex = number(2);
+    // A keyword that names neither kind is rewritten as the declaration's.
+    const QString keyword = tokens.isEmpty() ? QString() : tokens.first().text;
+    m_writtenKind = -1;
+    if (keyword.startsWith(QLatin1String("clsn1"), Qt::CaseInsensitive))
+        m_writtenKind = 0;
+    else if (keyword.startsWith(QLatin1String("clsn2"), Qt::CaseInsensitive))
+        m_writtenKind = 1;
 }
 
 int QCollisionBox::index() const
@@ -59,19 +74,28 @@ void QCollisionBox::writeLine()
 {
     if (!declaration)
         return;
+    const int kind = declaration->kind() & 1;
+    const int position = index();
+    // A line that already says so is left alone, however it is spaced or
+    // ordered: a rewrite would be an undo step of its own, and an undo that
+    // brings a box back would lose the redo history.
+    if (firstBlock.isValid() && m_writtenKind == kind && m_writtenIndex == position
+        && m_writtenRect == ordered(m_rect))
+        return;
     const QString line = QStringLiteral("  %1[%2] = %3, %4, %5, %6")
-                             .arg((declaration->kind() & 1) ? QStringLiteral("Clsn2")
-                                                            : QStringLiteral("Clsn1"))
-                             .arg(index())
+                             .arg(kind ? QStringLiteral("Clsn2") : QStringLiteral("Clsn1"))
+                             .arg(position)
                              .arg(m_rect.left())
                              .arg(m_rect.top())
                              .arg(m_rect.right())
                              .arg(m_rect.bottom());
-    // A line that already reads so is left alone: no undo step of its own
-    // (an undo that brings a box back must not lose the redo history).
     if (firstBlock.isValid() && firstBlock.text() == line)
         return;
     setLineText(line, false);
+    // The rewrite is not read again.
+    m_writtenKind = kind;
+    m_writtenIndex = position;
+    m_writtenRect = ordered(m_rect);
 }
 
 ObjectPool<QCollisionBox> &QCollisionBox::pool()

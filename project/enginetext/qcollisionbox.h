@@ -29,7 +29,8 @@ public:
     QRect rect() const { return m_rect; }
     // Stores the corners as given (not reordered) and rewrites the line.
     void setRect(const QRect &rect);
-    // Rewrites the line from the box's fields and its index.
+    // Rewrites the line from the box's fields and its index, unless the line
+    // already says so (values compared, not text).
     void writeLine();
 
     static ObjectPool<QCollisionBox> &pool();
@@ -39,6 +40,11 @@ public:
 
 private:
     QRect m_rect;
+    // What the line says, as last read or written: the maintenance leaves a
+    // line alone that already holds the right values in another spelling.
+    QRect m_writtenRect;
+    int m_writtenIndex = -1;
+    int m_writtenKind = -1;
 };
 
 // Recognises box lines: a keyword beginning with "clsn", "[", the index, "]",

@@ -21,6 +21,7 @@ void QCollisionBoxes::release()
 {
     frame = nullptr;
     boxes.clear();
+    m_writtenCount = -1;
     pool().release(this);
 }
 
@@ -31,6 +32,7 @@ void QCollisionBoxes::readTokens(QList<QElementToken> &tokens)
     if (keyword.endsWith(QLatin1String("default"), Qt::CaseInsensitive))
         kind += 2;
     m_kind = QCollisionBoxType(kind);
+    m_writtenCount = tokens.size() > 2 ? tokens.at(2).text.toInt() : -1;
 }
 
 QCollisionBox *QCollisionBoxes::at(uint i) const
@@ -91,11 +93,15 @@ void QCollisionBoxes::clear()
 
 void QCollisionBoxes::writeLine()
 {
+    // A line that already gives the count is left alone, however it is
+    // spelled: no undo step of its own.
+    if (firstBlock.isValid() && m_writtenCount == boxes.size())
+        return;
     const QString line = QStringLiteral("%1: %2").arg(keyword(m_kind)).arg(boxes.size());
-    // A line that already reads so is left alone: no undo step of its own.
     if (firstBlock.isValid() && firstBlock.text() == line)
         return;
     setLineText(line, false);
+    m_writtenCount = int(boxes.size());
 }
 
 ObjectPool<QCollisionBoxes> &QCollisionBoxes::pool()

@@ -40,7 +40,8 @@ public:
     QCollisionBox *insert(const QRect &r);
     // Removes every box line; the declaration line stays.
     void clear();
-    // Rewrites the declaration line with the number of boxes in the list.
+    // Rewrites the declaration line with the number of boxes in the list,
+    // unless the line already gives that number.
     void writeLine();
 
     // "Clsn1", "Clsn2", "Clsn1Default" or "Clsn2Default"; empty for other kinds.
@@ -56,6 +57,8 @@ public:
 
 private:
     QCollisionBoxType m_kind = Attack;
+    // The count the line gives, as last read or written.
+    int m_writtenCount = -1;
 };
 
 // Recognises "Clsn1: n", "Clsn2: n", "Clsn1Default: n" and "Clsn2Default: n".

@@ -62,12 +62,10 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
-bool QDefinitions::save(const QString &path, bool asUtf8, bool asCopy)
+void QDefinitions::takeFile(const QString &path, bool switchedToUtf8)
 {
-    const bool saved = QSyntaxTextEditor::save(path, asUtf8, asCopy);
-    if (saved && !asCopy)
-        m_baseDirectory = QFileInfo(path).absolutePath();
-    return saved;
+    QSyntaxTextEditor::takeFile(path, switchedToUtf8);
+    m_baseDirectory = QFileInfo(path).absolutePath();
 }
 
 void QDefinitions::setKind(QProjectType kind)
@@ -94,44 +92,52 @@ void QDefinitions::elementsChanged(QList<QTextElementChange> &changes)
 
     QSyntaxTextEditor::elementsChanged(changes);
 
+    // A change of a header line (deleting, retyping or inserting '[Info]'
+    // itself) moves every parameter below it in or out of the group at once,
+    // so the group is read as it now stands rather than parameter by
+    // parameter.
+    auto isInfo = [](const QParamGroup *group) {
+        return group && group->subType() == QTextElementSubType::Info;
+    };
     for (const QTextElementChange &change : std::as_const(changes)) {
-        if (change.element->type() != Parameter)
-            continue;
-        auto *param = static_cast<QGroupParam *>(change.element);
-        const bool removed = change.kind == QTextElementChangeKind::Removed;
-        QParamGroup *group = removed ? removedFrom.value(param) : param->group;
-        if (!group || group->subType() != QTextElementSubType::Info)
-            continue;
-
-        // When the line that was the group's parameter goes, a lower line of
-        // the same name has taken its place in the group.
-        const QGroupParam *current = param;
-        if (removed)
-            current = group->valid ? group->findById(param->id) : nullptr;
-
-        if (param->valueKind == QTextElementSubType::ValueString && param->name() == QLatin1String("name")) {
-            const QString name = current ? static_cast<const QStringParam *>(current)->text() : QString();
-            if (name != m_name) {
-                m_name = name;
-                emit nameChanged(owner(), m_name);
-            }
-        } else if (param->valueKind == QTextElementSubType::ValueVersion
-                   && param->name() == QLatin1String("mugenversion")) {
-            const quint32 version = current ? static_cast<const QVersionParam *>(current)->version : 0;
-            if (version != m_version) {
-                m_version = version;
-                m_versionTimer.start(versionDelay);
-                emit versionChanged(owner());
-            }
-        } else if (param->valueKind == QTextElementSubType::ValueIntegerList
-                   && param->name() == QLatin1String("localcoord")) {
-            const auto *numbers = static_cast<const QIntNParam *>(current);
-            if (numbers && numbers->count == 2)
-                m_localCoord = QPoint(numbers->values[0], numbers->values[1]);
-            else
-                m_localCoord = defaultLocalCoord;
+        const bool touchesInfo = (change.element->flags() & GroupHeader)
+            || (change.element->type() == Parameter
+                && isInfo(change.kind == QTextElementChangeKind::Removed
+                          ? removedFrom.value(change.element)
+                          : static_cast<QGroupParam *>(change.element)->group));
+        if (touchesInfo) {
+            readInfo();
+            return;
         }
     }
+}
+
+void QDefinitions::readInfo()
+{
+    const auto *info = static_cast<const QParamGroup *>(singletonGroup(QTextElementSubType::Info));
+    auto find = [info](QGroupParamID id, QTextElementSubType valueKind) -> const QGroupParam * {
+        const QGroupParam *param = info ? info->findById(id) : nullptr;
+        return param && param->valueKind == valueKind ? param : nullptr;
+    };
+
+    const auto *nameParam = static_cast<const QStringParam *>(find(ParamName, QTextElementSubType::ValueString));
+    const QString name = nameParam ? nameParam->text() : QString();
+    if (name != m_name) {
+        m_name = name;
+        emit nameChanged(owner(), m_name);
+    }
+
+    const auto *versionParam =
+        static_cast<const QVersionParam *>(find(ParamMugenVersion, QTextElementSubType::ValueVersion));
+    const quint32 version = versionParam ? versionParam->version : 0;
+    if (version != m_version) {
+        m_version = version;
+        m_versionTimer.start(versionDelay);
+        emit versionChanged(owner());
+    }
+
+    const auto *numbers = static_cast<const QIntNParam *>(find(ParamLocalCoord, QTextElementSubType::ValueIntegerList));
+    m_localCoord = numbers && numbers->count == 2 ? QPoint(numbers->values[0], numbers->values[1]) : defaultLocalCoord;
 }
 
 void QDefinitions::updateType()
@@ -168,8 +174,9 @@ void QDefinitions::getFiles(DefFileNames &names) const
     names.clear();
     names.folder = m_baseDirectory;
 
-    // Names as the DEF writes them, a backslash read as "/", in the case the files have on disk.
-    auto fileName = [this](const QString &written) { return resolveFileCase(m_baseDirectory, written); };
+    // Names as the DEF writes them, without quotes, a backslash read as "/",
+    // in the case the files have on disk.
+    auto fileName = [this](const QString &written) { return resolveFileCase(m_baseDirectory, fileNameOf(written)); };
     auto group = [this](QTextElementSubType kind) { return static_cast<QParamGroup *>(singletonGroup(kind)); };
 
     switch (m_kind) {
@@ -181,8 +188,7 @@ void QDefinitions::getFiles(DefFileNames &names) const
         if (QParamGroup *bg = group(QTextElementSubType::BGDef)) {
             static const QRegularExpression stages(QStringLiteral("^/?stages/"),
                                                    QRegularExpression::CaseInsensitiveOption);
-            QString name = bg->valueText(ParamSpr);
-            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            QString name = fileNameOf(bg->valueText(ParamSpr));
             name.remove(stages);
             names.spriteFile = fileName(name);
         }
@@ -232,6 +238,19 @@ void QDefinitions::getFiles(DefFileNames &names) const
         break;
     }
     }
+}
+
+QString QDefinitions::fileNameOf(const QString &written)
+{
+    // The engine takes a name in double quotes without them; blanks inside
+    // the quotes belong to the name.
+    QString name = written.trimmed();
+    if (name.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = name.indexOf(QLatin1Char('"'), 1);
+        name = close < 0 ? name.mid(1) : name.mid(1, close - 1);
+    }
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
 }
 
 void registerDefinitionElements()

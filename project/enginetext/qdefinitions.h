@@ -35,9 +35,8 @@ public:
     ~QDefinitions() override;
 
     bool load(const QString &path, uint codePage, bool keepNames) override;
-    // A save under a new name (not a copy) moves the project's folder with it.
-    bool save(const QString &path, bool asUtf8, bool asCopy) override;
-    using QSyntaxTextEditor::save;
+    // Taking a file under a new name moves the project's folder with it.
+    void takeFile(const QString &path, bool switchedToUtf8) override;
     void clear() override;
 
     QProjectType kind() const { return m_kind; }
@@ -53,6 +52,9 @@ public:
     QString baseDirectory() const { return m_baseDirectory; }
 
     void getFiles(DefFileNames &names) const;
+    // A file name as a DEF line writes it, as the engine reads it: without
+    // the double quotes around it and with "/" for every backslash.
+    static QString fileNameOf(const QString &written);
 
 signals:
     void typeChanged(QProject *project);
@@ -72,6 +74,10 @@ protected:
     void updateType() override;
 
 private:
+    // Takes name, version and local coordinates from the '[Info]' group as it
+    // stands, telling of a new name or version.
+    void readInfo();
+
     QProjectType m_kind = Character;
     QString m_name;
     quint32 m_version = 0;

@@ -244,6 +244,17 @@ bool QSyntaxTextEditor::decodesBack(const QByteArray &bytes, const QString &text
 
 bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
 {
+    bool switchedToUtf8 = false;
+    if (!writeFile(path, asUtf8, switchedToUtf8))
+        return false;
+    if (!asCopy)
+        takeFile(path, switchedToUtf8);
+    return true;
+}
+
+bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8)
+{
+    switchedToUtf8 = false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -281,33 +292,38 @@ bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
     // Only a save over the watched file itself comes back as a change
     // notification; a flag left set by a save elsewhere would swallow the
     // next real change made by another program.
-    const QString watched = fileName();
-    const bool overWatched = !watched.isEmpty()
-        && QFileInfo(watched).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
     const bool wasOwnSave = ownSave;
-    if (overWatched)
+    if (isWatchedFile(path))
         ownSave = true;
     if (!file.commit()) {
         ownSave = wasOwnSave;
         return false;
     }
-
-    if (!asCopy) {
-        document->setModified(false);
-        if (adoptUtf8)
-            m_data->setCodePage(page);
-        setTitle(QFileInfo(path).fileName());
-        if (path != watched) {
-            // Watch the file under the name it now has.
-            QFileWatcherManager *watcher = QFileWatcherManager::instance();
-            if (watcher)
-                watcher->removeObject(this);
-            setFileName(path);
-            if (watcher)
-                watcher->addObject(this);
-        }
-    }
+    switchedToUtf8 = adoptUtf8;
     return true;
+}
+
+void QSyntaxTextEditor::takeFile(const QString &path, bool switchedToUtf8)
+{
+    document->setModified(false);
+    if (switchedToUtf8)
+        m_data->setCodePage(utf8CodePage());
+    setTitle(QFileInfo(path).fileName());
+    if (path != fileName()) {
+        // Watch the file under the name it now has.
+        QFileWatcherManager *watcher = QFileWatcherManager::instance();
+        if (watcher)
+            watcher->removeObject(this);
+        setFileName(path);
+        if (watcher)
+            watcher->addObject(this);
+    }
+}
+
+bool QSyntaxTextEditor::isWatchedFile(const QString &path) const
+{
+    const QString watched = fileName();
+    return !watched.isEmpty() && QFileInfo(watched).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
 }
 
 bool QSyntaxTextEditor::save()

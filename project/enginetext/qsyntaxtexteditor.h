@@ -72,6 +72,14 @@ public:
     virtual bool save(const QString &path, bool asUtf8, bool asCopy);
     // Saves to the file's own path; false when that file does not exist.
     bool save();
+    // The two halves of a save: writeFile writes as a copy does (switchedToUtf8
+    // tells that the user chose UTF-8 for a text the code page cannot hold);
+    // takeFile then makes the file at path the text's own, as a save that is
+    // not a copy does: not modified, titled and watched as that file, UTF-8
+    // its code page when switchedToUtf8. The project writes its parts aside
+    // first and takes the files only once all of them are in place.
+    bool writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8);
+    virtual void takeFile(const QString &path, bool switchedToUtf8);
 
     QString title() const;
     void setTitle(const QString &title);
@@ -141,6 +149,8 @@ private:
     void deleteProcessor();
     // Whether bytes written in that code page read back as the text.
     bool decodesBack(const QByteArray &bytes, const QString &text, int codePage) const;
+    // Whether path is the file this text watches.
+    bool isWatchedFile(const QString &path) const;
 
     QSyntaxProcessor *m_processor = nullptr;
     QMap<QTextElementSubType, QTextElement *> m_singletons;

@@ -1,6 +1,7 @@
 // Loading and saving of palette files by QRGBPalette.
 #include "imaging/qrgbpalette.h"
 
+#include "core/fileutils.h"
 #include "imaging/spritecodecs.h"
 #include "imaging/qabstractpalette.h"
 #include "imaging/qacopalette.h"
@@ -84,5 +85,5 @@ bool QRGBPalette::saveAct(const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }

@@ -134,14 +134,16 @@ void QSounds::duplicate(uint index)
     const SoundEntry *source = m_sounds.at(index);
     const QByteArray bytes = source->sample ? m_cache.entryData(source->sample) : QByteArray();
     auto *copy = new SoundEntry(*source);
-    copy->sample = source->sample ? m_cache.add(bytes, QStreamCache::NoFilter, 0) : nullptr;
+    // The copy always gets an entry of its own, without bytes when the sound
+    // has no sample: the check names an empty sound once, not its copy again.
+    copy->sample = m_cache.add(bytes, QStreamCache::NoFilter, 0);
 
     const int row = int(index) + 1;
     beginInsertRows(QModelIndex(), row, row);
     m_sounds.insert(row, copy);
     endInsertRows();
     if (isRecording())
-        pushCommand(new SoundInsert(this, uint(row), soundNumber(uint(row)), bytes, copy->sample != nullptr));
+        pushCommand(new SoundInsert(this, uint(row), soundNumber(uint(row)), bytes, true));
     endEdit();
 }
 
@@ -366,7 +368,7 @@ bool QSounds::saveSample(uint index, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }
 
 void QSounds::removeGroup(int group, bool wholeGroup, int first, int last)

@@ -121,6 +121,9 @@ public:
     // Writes the archive as an SND file; the target is replaced only when the
     // whole archive was written.
     bool toFile(const QString &path, bool keepName = false);
+    // Makes path the archive's file, saved: what toFile does once it has
+    // written, for a file written as a copy and moved there by the project.
+    void takeFile(const QString &path);
     static QSoundInfo readWaveInfo(const QByteArray &sample);
 
     // Plays the sound without waiting, once or looped, after stopping any
@@ -173,8 +176,9 @@ private:
     void importList(const QString &text, const QString &folder, int index, QStringList &problems);
     void removeAll();
     // Reads the sounds that follow a valid header into read; false when the
-    // reading was cancelled.
-    bool readSounds(QIODevice *file, const QByteArray &header, QList<SoundEntry *> &read);
+    // reading was cancelled. whole counts the sounds read to their end (a
+    // cut file leaves the last one short).
+    bool readSounds(QIODevice *file, const QByteArray &header, QList<SoundEntry *> &read, uint &whole);
 
     int m_undoSuspend = 0;
     QList<SoundEntry *> m_sounds;

@@ -5,6 +5,7 @@
 // keys group, sample (or number) and file.
 #include "sounds/qsounds.h"
 
+#include "core/fileutils.h"
 #include "text/qtokenizer.h"
 #include "core/quserprompt.h"
 #include "sounds/soundundocommand.h"
@@ -53,7 +54,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString &error)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         error = file.errorString();
         return false;
     }
@@ -208,7 +209,7 @@ bool QSounds::exportSounds(const QList<int> &rows, const QString &path)
     if (list.write(encoded) != encoded.size()) {
         problems.prepend(tr("%1: %2").arg(shownPath(path), list.errorString()));
         list.cancelWriting();
-    } else if (!list.commit()) {
+    } else if (!commitSaveFile(list)) {
         problems.prepend(tr("%1: %2").arg(shownPath(path), list.errorString()));
     }
     if (problems.isEmpty())

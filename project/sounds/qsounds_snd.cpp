@@ -3,7 +3,11 @@
 // little-endian.
 #include "sounds/qsounds.h"
 
+#include "core/fileutils.h"
+#include "core/quserprompt.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -58,7 +62,8 @@ bool QSounds::fromFile(const QString &path, bool keepName)
     ++m_undoSuspend;
     ++m_compoundDepth;
     QList<SoundEntry *> read;
-    const bool ok = readSounds(&file, header, read);
+    uint whole = 0;
+    const bool ok = readSounds(&file, header, read, whole);
     if (ok) {
         m_modified = false;
         m_fileName = keepName ? previousName : path;
@@ -78,12 +83,24 @@ bool QSounds::fromFile(const QString &path, bool keepName)
     if (ok) {
         emit changed();
         check();
+        // What could be read is kept, but a cut archive must not pass for a
+        // whole one: saving it again would lose the rest for good.
+        const uint listed = readU32(header, 16);
+        if (whole < listed) {
+            QUserPrompt::instance()->warning(
+                tr("Sound loading error"),
+                tr("%1: The file is damaged: it lists %2 sounds, but only %3 could be read whole.")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(listed)
+                    .arg(whole));
+        }
     }
     return ok;
 }
 
-bool QSounds::readSounds(QIODevice *file, const QByteArray &header, QList<SoundEntry *> &read)
+bool QSounds::readSounds(QIODevice *file, const QByteArray &header, QList<SoundEntry *> &read, uint &whole)
 {
+    whole = 0;
     const qint64 size = file->size();
     // Every sound takes a sub-header at least, so a count beyond what the
     // file can hold is false; the sounds that are there are read.
@@ -119,8 +136,7 @@ bool QSounds::readSounds(QIODevice *file, const QByteArray &header, QList<SoundE
             qint64 wanted = length;
             if (next != 0 && qint64(next) >= position && qint64(next) <= size)
                 wanted = qint64(next) - position;
-            wanted = qMin(wanted, remaining);
-            const QByteArray bytes = file->read(wanted);
+            const QByteArray bytes = file->read(qMin(wanted, remaining));
             position += bytes.size();
             complete = bytes.size() == wanted;
             sound->sample = m_cache.add(bytes, QStreamCache::NoFilter, 0);
@@ -129,6 +145,7 @@ bool QSounds::readSounds(QIODevice *file, const QByteArray &header, QList<SoundE
         read.append(sound);
         if (!complete)
             break;
+        ++whole;
         emit progress(i + 1, total, goOn);
         if (!goOn)
             return false;
@@ -151,7 +168,13 @@ bool QSounds::toFile(const QString &path, bool keepName)
     putU32(h + 16, quint32(n));
     putU32(h + 20, quint32(HeaderSize));
     std::memcpy(h + CommentOffset, Credit, sizeof Credit - 1);
-    file.write(header);
+    // A write that stops short (a full disk, a size limit) reports no error:
+    // only the count tells, and the toolkit would commit the cut file.
+    auto put = [&file](const char *data, qint64 size) { return file.write(data, size) == size; };
+    if (!put(header.constData(), header.size())) {
+        file.cancelWriting();
+        return false;
+    }
 
     bool goOn = true;
     emit progress(0, uint(n), goOn);
@@ -183,17 +206,17 @@ bool QSounds::toFile(const QString &path, bool keepName)
         putU32(sub + 4, quint32(bytes.size()));
         putU32(sub + 8, quint32(sound->group));
         putU32(sub + 12, quint32(sound->sampleNumber));
-        file.write(sub, SubHeaderSize);
-        file.write(bytes);
+        if (!put(sub, SubHeaderSize) || !put(bytes.constData(), bytes.size())) {
+            file.cancelWriting();
+            return false;
+        }
         position = next;
         // The writer goes on whatever the receiver answers; every report
         // still leaves with the flag set.
         goOn = true;
         emit progress(uint(i + 1), uint(n), goOn);
     }
-    // A write that failed on the way fails the commit, and the target stays
-    // as it was.
-    if (!file.commit())
+    if (!commitSaveFile(file))
         return false;
 
     m_modified = false;
@@ -201,6 +224,13 @@ bool QSounds::toFile(const QString &path, bool keepName)
         m_fileName = path;
     emit changed();
     return true;
+}
+
+void QSounds::takeFile(const QString &path)
+{
+    m_modified = false;
+    m_fileName = path;
+    emit changed();
 }
 
 QSoundInfo QSounds::readWaveInfo(const QByteArray &sample)

@@ -293,7 +293,10 @@ bool QSprites::paste()
                     QPoint(int(keyValue(image, "xaxis")), int(keyValue(image, "yaxis"))), nullptr,
                     ushort(keyValue(image, "flags") & 0xFFFF));
     sprite->setImage(image, Share, false, OwnPalette, QSubItem());
-    setCurrentIndex(currentIndex() + 1);
+    // The position moves past the new sprite, also when that makes it the end
+    // of the archive (which the setter refuses): the next paste then goes
+    // after this one, never before it.
+    m_currentSprite = position + 1;
     m_undo.endMacro();
     return true;
 }

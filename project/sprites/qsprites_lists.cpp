@@ -2,6 +2,8 @@
 // program's own list, and import of the program's own list.
 #include "sprites/qsprites.h"
 
+#include "core/fileutils.h"
+
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
 #include "text/qtokenizer.h"
@@ -140,7 +142,7 @@ public:
         // The list so far is kept also when the export was cancelled.
         QStringEncoder encoder(m_engineList ? QStringConverter::Latin1 : QStringConverter::Utf8);
         const QByteArray bytes = encoder.encode(m_text);
-        if (m_list.write(bytes) != bytes.size() || !m_list.commit())
+        if (m_list.write(bytes) != bytes.size() || !commitSaveFile(m_list))
             m_failed.prepend(QDir::toNativeSeparators(m_list.fileName()));
         if (!m_failed.isEmpty()) {
             QUserPrompt::instance()->critical(tr("Sprite saving error"),
