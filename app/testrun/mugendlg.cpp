@@ -51,19 +51,18 @@ MugenDlg::MugenDlg(QWidget *parent, const MugenEntry *engine)
     grid->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     grid->addWidget(m_name, 0, 1);
 
-    m_executable = lineEdit(this, "mugenExe");
-    auto *exeRow = new QHBoxLayout;
-    exeRow->addWidget(m_executable);
-    exeRow->addWidget(browseButton(this, "pushButton"));
-    grid->addWidget(new QLabel(tr("Executable:"), this), 1, 0);
-    grid->addLayout(exeRow, 1, 1);
-
-    m_icon = lineEdit(this, "mugenIcon");
-    auto *iconRow = new QHBoxLayout;
-    iconRow->addWidget(m_icon);
-    iconRow->addWidget(browseButton(this, "pushButton_2"));
-    grid->addWidget(new QLabel(tr("\u00cdcone:"), this), 2, 0);
-    grid->addLayout(iconRow, 2, 1);
+    // A path typed or picked with the button beside it.
+    auto fileRow = [this, grid](int row, const QString &label, const char *editName, const char *buttonName) {
+        QLineEdit *edit = lineEdit(this, editName);
+        auto *line = new QHBoxLayout;
+        line->addWidget(edit);
+        line->addWidget(browseButton(this, buttonName));
+        grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addLayout(line, row, 1);
+        return edit;
+    };
+    m_executable = fileRow(1, tr("Executable:"), "mugenExe", "pushButton");
+    m_icon = fileRow(2, tr("\u00cdcone:"), "mugenIcon", "pushButton_2");
 
     m_presets = new QComboBox(this);
     m_presets->setObjectName(QStringLiteral("comboBox"));
@@ -73,6 +72,8 @@ MugenDlg::MugenDlg(QWidget *parent, const MugenEntry *engine)
                          tr("KFM vs KFM on current motif")});
     m_parameters = lineEdit(this, "mugenParams");
     m_parameters->setText(QStringLiteral("%0 %0"));
+    m_parameters->setToolTip(tr("%0: the current project; %1, %2 and so on: the open projects in tab order; "
+                                "%exe: the executable, when the line begins with a launcher (\"wine %exe %0 %0\")."));
     auto *paramRow = new QHBoxLayout;
     // The line is what matters; the list of usual lines only fills it.
     m_presets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
