@@ -178,7 +178,7 @@ private slots:
             model["proj_path"] = QStringLiteral("C:/Games/MUGEN/chars/Kung Fu Man");
             model["odd_value"] = QStringLiteral("a & b < c > \"d\" 'e' \u00e9\u4e2d");
             model.add(QStringLiteral("M.U.G.E.N. 1.1"), QStringLiteral("/opt/mugen/mugen.exe"),
-                      QStringLiteral("-r \"x y\""), QString());
+                      QStringLiteral("-r \"x y\""), QStringLiteral("/opt/mugen/mugen.png"));
             model.add(QStringLiteral("WinMUGEN"), QStringLiteral("/opt/win/winmugen.exe"), QString(), QString());
             QVERIFY(model.save(first));
         }
@@ -198,7 +198,7 @@ private slots:
         expected["mugen_0_name"] = "M.U.G.E.N. 1.1";
         expected["mugen_0_exe"] = "/opt/mugen/mugen.exe";
         expected["mugen_0_params"] = "-r &quot;x y&quot;";
-        expected["mugen_0_icon"] = "";
+        expected["mugen_0_icon"] = "/opt/mugen/mugen.png";
         expected["mugen_1_name"] = "WinMUGEN";
         expected["mugen_1_exe"] = "/opt/win/winmugen.exe";
         expected["mugen_1_params"] = "";
@@ -229,7 +229,8 @@ private slots:
         const QList<MugenEntry> &engines = model.engines();
         QCOMPARE(engines[0].executable, QStringLiteral("/e0"));
         QCOMPARE(engines[0].parameters, QStringLiteral("-p0"));
-        QCOMPARE(engines[0].icon, QString()); // an icon in the file is not kept
+        QCOMPARE(engines[0].icon, QStringLiteral("/icons/zero.png"));
+        QCOMPARE(engines[1].icon, QString());
         QCOMPARE(engines[1].executable, QString());
         QCOMPARE(engines[2].executable, QStringLiteral("/e5"));
         // Index 50 is beyond what is read; its keys wait for the next save.
@@ -241,11 +242,12 @@ private slots:
         const QStringList names = {"zero", "one", "five"};
         const QStringList exes = {"/e0", "", "/e5"};
         const QStringList params = {"-p0", "", ""};
+        const QStringList icons = {"/icons/zero.png", "", ""};
         for (int i = 0; i < 3; ++i) {
             expected[QStringLiteral("mugen_%1_name").arg(i)] = names[i];
             expected[QStringLiteral("mugen_%1_exe").arg(i)] = exes[i];
             expected[QStringLiteral("mugen_%1_params").arg(i)] = params[i];
-            expected[QStringLiteral("mugen_%1_icon").arg(i)] = QString();
+            expected[QStringLiteral("mugen_%1_icon").arg(i)] = icons[i];
         }
         QCOMPARE(text, configText(expected));
 
@@ -433,12 +435,30 @@ private slots:
         QVERIFY(model.add("c", "/c", "", ""));
         QCOMPARE(inserted.size(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 2);
-        QCOMPARE(model.engines().at(0).icon, QString());
+        QCOMPARE(model.engines().at(0).icon, QStringLiteral("/icons/a.png"));
 
         QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("a"));
         QCOMPARE(model.data(model.index(0), Qt::DecorationRole).typeId(), int(QMetaType::QIcon));
         // An engine without its own icon shows the program's engine image.
         QVERIFY(!QImage(QStringLiteral(":/imgs/Imgs/mugen.png")).isNull());
+        // An engine's own icon is shown; one whose file went away falls back
+        // to the engine image.
+        {
+            QTemporaryDir dir;
+            const QString iconPath = dir.filePath(QStringLiteral("red.png"));
+            QImage red(16, 16, QImage::Format_ARGB32);
+            red.fill(Qt::red);
+            QVERIFY(red.save(iconPath));
+            QMugenModel icons;
+            icons.add("own", "/own", "", iconPath);
+            icons.add("gone", "/gone", "", dir.filePath(QStringLiteral("gone.png")));
+            const QImage own = icons.data(icons.index(0), Qt::DecorationRole).value<QIcon>()
+                                   .pixmap(16, 16).toImage();
+            QCOMPARE(own.pixelColor(8, 8), QColor(Qt::red));
+            QVERIFY(!icons.data(icons.index(1), Qt::DecorationRole).value<QIcon>().isNull());
+            QCOMPARE(icons.data(icons.index(1), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
+                     QIcon(QStringLiteral(":/imgs/Imgs/mugen.png")).pixmap(16, 16).toImage());
+        }
         QVERIFY(!model.data(model.index(0), Qt::ToolTipRole).isValid());
         QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
 
@@ -450,7 +470,7 @@ private slots:
         QCOMPARE(engineNames(model), QStringList({"a", "B", "c"}));
         QCOMPARE(model.engines().at(1).executable, QStringLiteral("/B"));
         QCOMPARE(model.engines().at(1).parameters, QStringLiteral("-B"));
-        QCOMPARE(model.engines().at(1).icon, QString());
+        QCOMPARE(model.engines().at(1).icon, QStringLiteral("/icons/B.png"));
 
         model.moveEngine(0, 2);
         QCOMPARE(engineNames(model), QStringList({"B", "c", "a"}));

@@ -83,7 +83,9 @@ QVariant QMugenModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return entry.name;
     case Qt::DecorationRole:
-        return QIcon(entry.icon.isEmpty() ? QStringLiteral(":/imgs/Imgs/mugen.png") : entry.icon);
+        // An icon file that went away shows the engine image rather than a gap.
+        return QIcon(entry.icon.isEmpty() || !QFileInfo(entry.icon).isFile()
+                         ? QStringLiteral(":/imgs/Imgs/mugen.png") : entry.icon);
     default:
         return QVariant();
     }
@@ -247,10 +249,9 @@ QVariant &QMugenModel::operator[](const QString &key)
 bool QMugenModel::add(const QString &name, const QString &executable, const QString &parameters,
                       const QString &icon)
 {
-    Q_UNUSED(icon)
     const int row = int(m_engines.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_engines.append({name, executable, parameters, QString()});
+    m_engines.append({name, executable, parameters, icon});
     endInsertRows();
     return true;
 }
@@ -258,14 +259,13 @@ bool QMugenModel::add(const QString &name, const QString &executable, const QStr
 void QMugenModel::replace(int row, const QString &name, const QString &executable,
                           const QString &parameters, const QString &icon)
 {
-    Q_UNUSED(icon)
     if (row < 0 || row >= m_engines.size())
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_engines.removeAt(row);
     endRemoveRows();
     beginInsertRows(QModelIndex(), row, row);
-    m_engines.insert(row, {name, executable, parameters, QString()});
+    m_engines.insert(row, {name, executable, parameters, icon});
     endInsertRows();
 }
 

@@ -13,7 +13,7 @@ struct MugenEntry
     QString name;
     QString executable;
     QString parameters;
-    QString icon; // empty: the built-in engine icon
+    QString icon; // image file; empty: the built-in engine image
 };
 
 // The program's settings: a map from lower_snake_case keys to values, built-in
@@ -57,7 +57,8 @@ public:
     QMap<QString, QVariant> &settings() { return m_settings; }
     const QMap<QString, QVariant> &settings() const { return m_settings; }
 
-    // Engine list. The icon argument is not kept: entries use the built-in icon.
+    // Engine list. An empty icon, or one whose file is missing, shows the
+    // built-in engine image.
     bool add(const QString &name, const QString &executable, const QString &parameters,
              const QString &icon);
     void replace(int row, const QString &name, const QString &executable,

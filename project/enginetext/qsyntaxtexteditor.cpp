@@ -137,6 +137,17 @@ void QSyntaxTextEditor::setTitle(const QString &title)
     document->setMetaInformation(QTextDocument::DocumentTitle, title);
 }
 
+void QSyntaxTextEditor::setFilePath(const QString &path)
+{
+    QFileWatcherManager *watcher = QFileWatcherManager::instance();
+    if (watcher)
+        watcher->removeObject(this);
+    setFileName(path);
+    setTitle(QFileInfo(path).fileName());
+    if (watcher)
+        watcher->addObject(this);
+}
+
 void QSyntaxTextEditor::setFileName(const QString &path)
 {
     document->setMetaInformation(QTextDocument::DocumentUrl, path);

@@ -62,6 +62,10 @@ public:
     void reload(const QString &path) override;
 
     virtual bool load(const QString &path, uint codePage, bool keepNames);
+    // Ties the text to another file (a project read from a backup takes its
+    // own files' names back); the text and its modified state stay, the file
+    // watcher follows.
+    void setFilePath(const QString &path);
     virtual void clear();
 
     // Writes the text with Windows line ends in the file's code page, or in

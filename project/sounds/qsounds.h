@@ -109,6 +109,7 @@ public:
     // Drops every sound, the file name and the undo history.
     void clear();
     QString fileName() const { return m_fileName; }
+    void setFileName(const QString &path) { m_fileName = path; }
     // Notifies nobody; a copy written elsewhere keeps the changes unsaved.
     void setModified(bool modified) { m_modified = modified; }
     // Writes to the archive's own file when that file exists.

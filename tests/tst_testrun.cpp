@@ -1,0 +1,370 @@
+#include "core/qmugenmodel.h"
+#include "enginetext/qdefinitions.h"
+#include "projectvocabulary.h"
+#include "qproject.h"
+#include "scriptedprompt.h"
+#include "testpaths.h"
+#include "testrun/qenginerun.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the fake engine saw: its working folder, itself, its arguments, and
+// the files below its folder while it ran.
+struct Record
+{
+    QString folder;
+    QString self;
+    QStringList arguments;
+    QStringList files;
+};
+
+// An engine folder with a fake engine: a shell script that writes what it
+// sees into a file beside itself, then waits a while.
+class FakeEngine : public QTemporaryDir
+{
+public:
+    explicit FakeEngine(const QString &name = QStringLiteral("engine"), double seconds = 0,
+                        bool executable = true)
+    {
+        m_executable = filePath(name);
+        const QByteArray script =
+                "#!/bin/sh\n"
+                "{\n"
+                "  echo \"cwd=$(pwd)\"\n"
+                "  echo \"self=$0\"\n"
+                "  for a in \"$@\"; do echo \"arg=$a\"; done\n"
+                "  find . -type f ! -name record.txt ! -name '" + name.toUtf8() + "' | sort | sed 's/^..//; s/^/file=/'\n"
+                "} > \"" + filePath(QStringLiteral("record.txt")).toUtf8() + "\"\n"
+                "sleep " + QByteArray::number(seconds) + "\n";
+        writeAll(m_executable, script);
+        QFile::setPermissions(m_executable, executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       : QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    QString executable() const { return m_executable; }
+    MugenEntry entry(const QString &parameters) const { return {"fake", m_executable, parameters, QString()}; }
+
+    bool ran() const { return QFileInfo::exists(filePath(QStringLiteral("record.txt"))); }
+    Record record() const
+    {
+        Record r;
+        const QStringList lines = QString::fromUtf8(readAll(filePath(QStringLiteral("record.txt"))))
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            const QString key = line.left(eq);
+            const QString value = line.mid(eq + 1);
+            if (key == QLatin1String("cwd"))
+                r.folder = value;
+            else if (key == QLatin1String("self"))
+                r.self = value;
+            else if (key == QLatin1String("arg"))
+                r.arguments << value;
+            else if (key == QLatin1String("file"))
+                r.files << value;
+        }
+        return r;
+    }
+    // Every file below the engine's folder but the engine and its record.
+    QStringList files() const
+    {
+        QStringList list;
+        QDirIterator it(path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = QDir(path()).relativeFilePath(it.next());
+            if (file != QLatin1String("record.txt") && file != QFileInfo(m_executable).fileName())
+                list << file;
+        }
+        list.sort();
+        return list;
+    }
+
+private:
+    QString m_executable;
+};
+
+std::unique_ptr<QProject> openProject(const QString &def)
+{
+    auto project = std::make_unique<QProject>();
+    if (!project->fromFile(def, 0, false, false))
+        return nullptr;
+    return project;
+}
+
+QStringList startingWith(const QStringList &files, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &file : files) {
+        if (file.startsWith(prefix))
+            found << file;
+    }
+    return found;
+}
+
+} // namespace
+
+class TestTestRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_model = std::make_unique<ProjectVocabulary>(); }
+    void cleanupTestCase() { m_model.reset(); }
+
+    void parameterLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("character") << "%0 %0" << QList<int>{0} << QStringList{"A", "A"};
+        QTest::newRow("stage") << "kfm kfm -s %0" << QList<int>{0} << QStringList{"kfm", "kfm", "-s", "A"};
+        QTest::newRow("blanks") << "  -r   %0 " << QList<int>{0} << QStringList{"-r", "A"};
+        QTest::newRow("two projects") << "%1 %2" << QList<int>{1, 2} << QStringList{"B", "C"};
+        QTest::newRow("beyond") << "%3 %1" << QList<int>{3, 1} << QStringList{"%3", "B"};
+        // Whole placeholders: twelve is not one followed by a two.
+        QTest::newRow("two digits") << "%1 %12 x%1y" << QList<int>{1, 12} << QStringList{"B", "L", "xBy"};
+        QTest::newRow("three digits") << "%123" << QList<int>{12} << QStringList{"L3"};
+        QTest::newRow("none") << "kfm kfm" << QList<int>{} << QStringList{"kfm", "kfm"};
+        QTest::newRow("launcher") << "wine %exe %0" << QList<int>{0} << QStringList{"wine", "%exe", "A"};
+    }
+    void parameterLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QList<int>, numbers);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(QEngineRun::placeholders(line), numbers);
+        // Values with blanks show that a value never splits an argument.
+        const QMap<int, QString> values{{0, "A"}, {1, "B"}, {2, "C"}, {12, "L"}};
+        QStringList result;
+        for (const QString &argument : QEngineRun::splitArguments(line))
+            result << QEngineRun::substitute(argument, values);
+        QCOMPARE(result, arguments);
+        QCOMPARE(QEngineRun::substitute(QStringLiteral("%0"), {{0, "my system.def"}}),
+                 QStringLiteral("my system.def"));
+    }
+
+    void characterRun()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        FakeEngine engine;
+        // The user's own things in the engine's folders stay as they are.
+        QVERIFY(writeAll(engine.filePath("chars/kfm/kfm.def"), "mine"));
+        auto kfm = openProject(corpusPath("kfm/kfm.def"));
+        QVERIFY(kfm);
+        QCOMPARE(kfm->type(), Character);
+
+        QEngineRun run;
+        QSignalSpy started(&run, &QEngineRun::copyStarted);
+        QSignalSpy finished(&run, &QEngineRun::copyFinished);
+        QVERIFY(run.runEngine(engine.entry("%0 %0"), kfm.get(), {kfm.get()}));
+        QVERIFY(run.isIdle());
+        QCOMPARE(prompt.shown.size(), 0);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+
+        const Record record = engine.record();
+        QCOMPARE(record.folder, QFileInfo(engine.path()).canonicalFilePath());
+        QCOMPARE(record.arguments, QStringList({"zd3_0", "zd3_0"}));
+        const QStringList copied = startingWith(record.files, "chars/zd3_0/");
+        QVERIFY(copied.contains("chars/zd3_0/zd3_0.def"));
+        QVERIFY(copied.contains("chars/zd3_0/kfm.sff"));
+        QVERIFY(copied.contains("chars/zd3_0/kfm.cns"));
+
+        // The copy is gone, its folder stays; nothing else was touched.
+        QCOMPARE(engine.files(), QStringList({"chars/kfm/kfm.def"}));
+        QVERIFY(QFileInfo(engine.filePath("chars/zd3_0")).isDir());
+        QCOMPARE(readAll(engine.filePath("chars/kfm/kfm.def")), QByteArray("mine"));
+
+        // The empty folder of the last run is taken again.
+        QVERIFY(run.runEngine(engine.entry("%0 kfm -p2.ai 1"), kfm.get(), {kfm.get()}));
+        QCOMPARE(engine.record().arguments, QStringList({"zd3_0", "kfm", "-p2.ai", "1"}));
+    }
+
+    void leftoversAreNeverWrittenOver()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        FakeEngine engine;
+        QVERIFY(writeAll(engine.filePath("chars/zd3_0/zd3_0.def"), "left over"));
+        QVERIFY(writeAll(engine.filePath("stages/zd3_1.def"), "a stage of the user's"));
+        auto kfm = openProject(corpusPath("kfm/kfm.def"));
+        auto stage = openProject(corpusPath("stage0/stage0.def"));
+        QVERIFY(kfm && stage);
+        QCOMPARE(stage->type(), Stage);
+
+        QEngineRun run;
+        QVERIFY(run.runEngine(engine.entry("%1 kfm -s %2"), stage.get(), {kfm.get(), stage.get()}));
+        const Record record = engine.record();
+        QCOMPARE(record.arguments, QStringList({"zd3_0_1", "kfm", "-s", "zd3_1_1"}));
+        QVERIFY(record.files.contains("chars/zd3_0_1/zd3_0_1.def"));
+        QVERIFY(record.files.contains("stages/zd3_1_1.def"));
+        QVERIFY(record.files.contains("stages/zd3_1_1.sff"));
+        QCOMPARE(engine.files(), QStringList({"chars/zd3_0/zd3_0.def", "stages/zd3_1.def"}));
+        QCOMPARE(readAll(engine.filePath("chars/zd3_0/zd3_0.def")), QByteArray("left over"));
+    }
+
+    void stageRun()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        FakeEngine engine;
+        auto stage = openProject(corpusPath("stage0/stage0.def"));
+        QVERIFY(stage);
+        QEngineRun run;
+        QVERIFY(run.runEngine(engine.entry("kfm kfm -s %0"), stage.get(), {stage.get()}));
+        const Record record = engine.record();
+        QCOMPARE(record.arguments, QStringList({"kfm", "kfm", "-s", "zd3_0"}));
+        QCOMPARE(record.files, QStringList({"stages/zd3_0.def", "stages/zd3_0.sff"}));
+        QVERIFY(engine.files().isEmpty());
+    }
+
+    void systemScreensInANameWithABlank()
+    {
+        ScriptedPrompt prompt;
+        QTemporaryDir source;
+        const QString def = source.filePath("my system.def");
+        QVERIFY(writeAll(def, "[Info]\nname = \"Motif\"\n\n[Files]\nspr = system.sff\n\n[Title Info]\n\n[TitleBGdef]\n"));
+        auto motif = openProject(def);
+        QVERIFY(motif);
+        QCOMPARE(motif->type(), SystemScreen);
+
+        FakeEngine engine;
+        QEngineRun run;
+        QVERIFY(run.runEngine(engine.entry("kfm kfm -r %0"), motif.get(), {motif.get()}));
+        const Record record = engine.record();
+        QCOMPARE(record.arguments, QStringList({"kfm", "kfm", "-r", "zd3_0/my system.def"}));
+        QCOMPARE(record.files, QStringList({"data/zd3_0/my system.def"}));
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(QFileInfo(engine.filePath("data/zd3_0")).isDir());
+        QCOMPARE(prompt.shown.size(), 0);
+    }
+
+    void aWindowsEngineThroughALauncher()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        // Not executable itself: only the launcher starts it.
+        FakeEngine engine(QStringLiteral("mugen.exe"), 0, false);
+        auto stage = openProject(corpusPath("stage0/stage0.def"));
+        QVERIFY(stage);
+        QEngineRun run;
+        QVERIFY(run.runEngine(engine.entry("sh %exe -s %0"), stage.get(), {stage.get()}));
+        const Record record = engine.record();
+        QCOMPARE(record.self, QFileInfo(engine.executable()).absoluteFilePath());
+        QCOMPARE(record.arguments, QStringList({"-s", "zd3_0"}));
+        QCOMPARE(record.folder, QFileInfo(engine.path()).canonicalFilePath());
+
+        // Without the launcher it cannot start: told, and cleaned up.
+        QFile::remove(engine.filePath("record.txt"));
+        QVERIFY(!run.runEngine(engine.entry("kfm kfm -s %0"), stage.get(), {stage.get()}));
+        QVERIFY(!engine.ran());
+        QCOMPARE(prompt.count("warning"), 1);
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(run.isIdle());
+
+        QVERIFY(!run.runEngine(engine.entry("no-such-launcher-here %exe %0"), stage.get(), {stage.get()}));
+        QCOMPARE(prompt.count("warning"), 2);
+        QVERIFY(prompt.shown.last().text.contains("no-such-launcher-here"));
+    }
+
+    void oneRunAtATime()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        FakeEngine engine(QStringLiteral("engine"), 1.5);
+        auto stage = openProject(corpusPath("stage0/stage0.def"));
+        QVERIFY(stage);
+        QEngineRun run;
+        bool second = true;
+        bool idleDuring = true;
+        QTimer::singleShot(300, this, [&] {
+            idleDuring = run.isIdle();
+            second = run.runEngine(engine.entry("kfm kfm -s %0"), stage.get(), {stage.get()});
+        });
+        QVERIFY(run.runEngine(engine.entry("kfm kfm -s %0"), stage.get(), {stage.get()}));
+        QVERIFY(!idleDuring);
+        QVERIFY(!second);
+        QCOMPARE(prompt.count("warning"), 1);
+        QCOMPARE(prompt.shown.at(0).text,
+                 QStringLiteral("Oops, you can run only one instance of M.U.G.E.N. at the same time."));
+        QCOMPARE(engine.record().arguments, QStringList({"kfm", "kfm", "-s", "zd3_0"}));
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(run.isIdle());
+    }
+
+    void refusals()
+    {
+        REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+        FakeEngine engine;
+        auto kfm = openProject(corpusPath("kfm/kfm.def"));
+        auto story = openProject(corpusPath("storyboard/intro.def"));
+        QVERIFY(kfm && story);
+        QCOMPARE(story->type(), Storyboard);
+        QEngineRun run;
+
+        QVERIFY(!run.runEngine(engine.entry("kfm kfm"), kfm.get(), {kfm.get()}));
+        QCOMPARE(prompt.shown.last().text, QStringLiteral("Oops, wrong parameters on the M.U.G.E.N. "
+                                                          "configuration. Check it in the Tools / Options."));
+        // The character is copied first, then the storyboard is refused: the
+        // copy goes again and the engine does not start.
+        QVERIFY(!run.runEngine(engine.entry("%1 %2"), kfm.get(), {kfm.get(), story.get()}));
+        QCOMPARE(prompt.shown.last().text, QStringLiteral("Oops, you can't run Storyboard, Font or Fight FX."));
+        MugenEntry missing = engine.entry("%0 %0");
+        missing.executable = engine.filePath("missing.exe");
+        QVERIFY(!run.runEngine(missing, kfm.get(), {kfm.get()}));
+        QVERIFY(prompt.shown.last().text.contains(missing.executable));
+        QCOMPARE(prompt.count("warning"), 3);
+        QVERIFY(!engine.ran());
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(run.isIdle());
+
+        // A number beyond the open projects stays as it is; nothing is copied.
+        QVERIFY(run.runEngine(engine.entry("%3 x"), kfm.get(), {kfm.get()}));
+        QCOMPARE(engine.record().arguments, QStringList({"%3", "x"}));
+        QVERIFY(engine.record().files.isEmpty());
+
+        // The menu command: no installation, then the only one without a dialog.
+        QMugenModel settings;
+        QVERIFY(!run.run(nullptr, &settings, kfm.get(), {kfm.get()}));
+        QCOMPARE(prompt.shown.last().text, QStringLiteral("Oops, you need to configure a M.U.G.E.N. first. "
+                                                          "Do it in the Tools / Options."));
+        settings.add("fake", engine.executable(), "%0 kfm", QString());
+        QVERIFY(run.run(nullptr, &settings, kfm.get(), {kfm.get()}));
+        QCOMPARE(engine.record().arguments, QStringList({"zd3_0", "kfm"}));
+    }
+
+    void namesLeavingTheCopyAreRefused()
+    {
+        ScriptedPrompt prompt;
+        QTemporaryDir source;
+        QVERIFY(writeAll(source.filePath("outside.cmd"), "[Command]\nname = \"x\"\ncommand = x\n"));
+        const QString def = source.filePath("evil/evil.def");
+        QVERIFY(writeAll(def, "[Info]\nname = \"Evil\"\n\n[Files]\ncmd = ../outside.cmd\n"));
+        auto evil = openProject(def);
+        QVERIFY(evil);
+        QCOMPARE(evil->type(), Character);
+
+        FakeEngine engine;
+        QEngineRun run;
+        QVERIFY(!run.runEngine(engine.entry("%0 %0"), evil.get(), {evil.get()}));
+        QVERIFY(!engine.ran());
+        QCOMPARE(prompt.count("warning"), 1);
+        QVERIFY(prompt.shown.last().text.contains("../outside.cmd"));
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(!QFileInfo::exists(engine.filePath("chars/outside.cmd")));
+    }
+
+private:
+    std::unique_ptr<ProjectVocabulary> m_model;
+};
+
+QTEST_MAIN(TestTestRun)
+#include "tst_testrun.moc"
