@@ -6,6 +6,7 @@
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
+#include "editor/codeeditorinstall.h"
 #include "layout/qpresetmanager.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
@@ -43,6 +44,8 @@ int runProgram(QApplication &app)
     auto settings = std::make_unique<QMugenModel>();
     settings->load(MainWindow::configPath());
     auto model = std::make_unique<QModelStartup>(folder);
+    // Before any text exists: the code editor's layout, languages and outline.
+    installCodeEditor();
     QDialogPrompt prompt;
 
     QSingleInstance instance;
