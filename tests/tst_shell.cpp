@@ -340,6 +340,10 @@ void TestShell::handOverQueue()
     QCOMPARE(c->projectCount(), 2);
     QCOMPARE(c->project(0)->type(), Character);
     QCOMPARE(c->project(1)->type(), Stage);
+    // An engine font opens as a font project.
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("fonts/f-4x6.fnt"))));
+    QCOMPARE(c->project()->type(), Font);
+    QVERIFY(!c->editorAction(2)->isVisible());
 }
 
 void TestShell::closing()
