@@ -3,6 +3,7 @@
 // central area, opening a character, closing and teardown, the progress
 // dialog. Screenshots of the window go to the build's screenshots folder.
 
+#include "actions/qactionlist.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
@@ -94,6 +95,7 @@ private slots:
     void closing();
     void teardownOrder();
     void progressDialog();
+    void actionListClicks();
     void dialogPrompt();
 
 private:
@@ -340,6 +342,10 @@ void TestShell::handOverQueue()
     QCOMPARE(c->projectCount(), 2);
     QCOMPARE(c->project(0)->type(), Character);
     QCOMPARE(c->project(1)->type(), Stage);
+    // An engine font opens as a font project.
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("fonts/f-4x6.fnt"))));
+    QCOMPARE(c->project()->type(), Font);
+    QVERIFY(!c->editorAction(2)->isVisible());
 }
 
 void TestShell::closing()
@@ -411,6 +417,27 @@ void TestShell::progressDialog()
     QCOMPARE(second.maximum(), 9);
     QCOMPARE(second.value(), 0);
     QVERIFY(goOn);
+}
+
+void TestShell::actionListClicks()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    int hits = 0;
+    QAction *act = c->actions()->createAction({0}, QStringLiteral("def_test"), 65, false);
+    connect(act, &QAction::triggered, this, [&hits]() { ++hits; });
+    c->actions()->retranslate();
+    c->setCurrentEditor(0); // the list follows the editor's scope
+    QAbstractItemModel *list = c->actions()->actionList();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->index(0, 0).data().toString(), QStringLiteral("New definitions"));
+    c->actionChanged(list->index(0, 0));
+    QCOMPARE(hits, 1);
+    act->setEnabled(false);
+    c->actionChanged(list->index(0, 0));
+    QCOMPARE(hits, 1); // a disabled row does nothing
+    c->setCurrentEditor(1);
+    QCOMPARE(list->rowCount(), 0);
 }
 
 void TestShell::dialogPrompt()

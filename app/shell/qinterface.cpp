@@ -3,6 +3,7 @@
 #include "actions/qactionlist.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
+#include "enginefont.h"
 #include "enginetext/qdefinitions.h"
 #include "framework/qeditorpanels.h"
 #include "framework/qinterfacecontrol.h"
@@ -989,14 +990,14 @@ bool QInterface::openProject(const QString &path)
     connectProject(project);
     bool loaded = false;
     ++m_busy;
-    {
-        // Engine fonts are converted by the font importer, which comes with
-        // the project commands; a DEF loads under the progress dialog.
+    if (path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive)) {
+        // An engine font is converted into a font project, without progress.
+        loaded = loadEngineFont(path, project->definitions, project->sprites);
+    } else {
         QProgress progress(m_window, true, tr("Loading project..."), m_taskbar);
         connect(project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
-        if (!path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive))
-            loaded = project->fromFile(path, setting(QStringLiteral("default_codepage")).toUInt(),
-                                       setting(QStringLiteral("backup_onload")).toBool(), false);
+        loaded = project->fromFile(path, setting(QStringLiteral("default_codepage")).toUInt(),
+                                   setting(QStringLiteral("backup_onload")).toBool(), false);
     }
     --m_busy;
     if (!loaded) {
