@@ -168,7 +168,7 @@ QByteArray pcxOf(const QImage &image)
 
 QByteArray rowsOf(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray pngOf(const QImage &image)

@@ -1,6 +1,7 @@
 // Image operations of the sprite model: setting an image under the share and
 // palette modes, cropping, splitting, pasting and the checks before a save.
 #include "qmodelstartup.h"
+#include "imaging/spritecodecs.h"
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
@@ -39,7 +40,7 @@ QImage indexed(int width, int height, int seed, int shift = 0)
 
 QByteArray rows(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray storedRows(const QSprite *sprite)

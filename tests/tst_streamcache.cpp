@@ -49,7 +49,7 @@ QImage spriteImage(int width = 9, int height = 5)
 
 QByteArray pixelRows(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray pcxBytes(const QImage &image)

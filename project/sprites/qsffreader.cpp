@@ -63,24 +63,28 @@ QByteArray rawPixelRows(const QByteArray &data, quint16 width, quint16 height, Q
             pixels[x] = qRgba(p[2], p[1], p[0], alpha);
         }
     }
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
-QByteArray imageRows(const QImage &image)
+// The highest pixel value of 8-bit pixel rows; the fill bytes at the row ends
+// are 0 and change nothing.
+int highestIndex(const QByteArray &rows)
 {
-    if (image.isNull())
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
-}
-
-int highestIndex(const QImage &image)
-{
-    int highest = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            highest = qMax<int>(highest, line[x]);
+    const uchar *p = reinterpret_cast<const uchar *>(rows.constData());
+    const uchar *const end = p + rows.size();
+    uchar highest = 0;
+    // In blocks, which the compiler can do many bytes at a time.
+    while (end - p >= 64) {
+        uchar block = 0;
+        for (int k = 0; k < 64; ++k)
+            block = std::max(block, p[k]);
+        highest = std::max(highest, block);
+        if (highest == 255)
+            return 255;
+        p += 64;
     }
+    for (; p < end; ++p)
+        highest = std::max(highest, *p);
     return highest;
 }
 
@@ -263,16 +267,17 @@ bool QSffReader::scan101(QIODevice *device)
             image.bytes = readAt(device, m_size, pos, bytes);
             pos += bytes;
             image.filter = QStreamCache::PcxFilter;
-            const QImage decoded = decodePcx(image.bytes);
-            if (!decoded.isNull()) {
+            PcxImageInfo decoded;
+            const QByteArray rows = decodePcxRows(image.bytes, &decoded);
+            if (!rows.isEmpty()) {
                 image.record = new QSpriteImageRecord(m_sprites->store());
-                image.record->info.width = quint16(decoded.width());
-                image.record->info.height = quint16(decoded.height());
-                image.record->info.format = quint32(decoded.format());
-                image.crc = crc64(imageRows(decoded));
-                if (decoded.format() == QImage::Format_Indexed8) {
-                    image.colorTable = decoded.colorTable();
-                    image.maxIndex = highestIndex(decoded);
+                image.record->info.width = quint16(decoded.width);
+                image.record->info.height = quint16(decoded.height);
+                image.record->info.format = quint32(decoded.format);
+                image.crc = crc64(rows);
+                if (decoded.format == QImage::Format_Indexed8) {
+                    image.colorTable = decoded.colorTable;
+                    image.maxIndex = highestIndex(rows);
                 }
                 sprite.image = addImage(image);
             }
@@ -518,7 +523,7 @@ void QSffReader::commit101()
                 // values: they take the first index of the same colour.
                 QImage decoded = decodePcx(shared.bytes);
                 if (QSprites::foldPixelIndexes(decoded, palette->colorCount(), palette->colors())) {
-                    shared.bytes = imageRows(decoded);
+                    shared.bytes = imagePixelRows(decoded);
                     shared.filter = QStreamCache::NoFilter;
                     shared.crc = 0;
                 }
