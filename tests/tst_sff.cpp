@@ -272,6 +272,7 @@ private slots:
     void unknownVersionNotWritten();
     void reencodedBytesKeptUnlessCopy();
     void alphaRuleOf200();
+    void equalPalettesKeptApart();
     void links101_data();
     void links101();
     void equalPcxShareOneRecord();
@@ -647,6 +648,48 @@ void TestSff::alphaRuleOf200()
         }
         QCOMPARE(int((*colours)[5].red), 5);
     }
+}
+
+// Two palettes of a version 2 file with equal colours but no link between them
+// stay two: each is written back with its colours, and editing one leaves the
+// other alone. Only a link of the file shares colours.
+void TestSff::equalPalettesKeptApart()
+{
+    ScriptedPrompt prompt;
+    PaletteNode first;
+    first.colours = coloursBytes(3, 255);
+    PaletteNode second = first;
+    second.number = 2;
+    PaletteNode linked;
+    linked.number = 3;
+    linked.link = 1;
+    const SpriteNode sprite{0, 0, 2, 2, 0, 0, 0, Sff::FormatRle8, 8, encodeRle8(indexedImage(2, 2, 0)), 1, 0};
+    const QString path = m_dir.filePath(QStringLiteral("equalpalettes.sff"));
+    QVERIFY(writeAll(path, buildSff2(Sff::Version201, {first, second, linked}, {sprite})));
+
+    QSprites sprites(nullptr, 0, false);
+    QVERIFY(sprites.fromFile(path, false));
+    QCOMPARE(sprites.paletteCount(), 3u);
+    QSpritePalette *p0 = sprites.paletteAt(0);
+    QSpritePalette *p1 = sprites.paletteAt(1);
+    QSpritePalette *p2 = sprites.paletteAt(2);
+    QVERIFY(p0->colorRecord() != p1->colorRecord());
+    QCOMPARE(p2->colorRecord(), p1->colorRecord());
+    QVERIFY(!p0->colorsAreShared());
+
+    const QString out = m_dir.filePath(QStringLiteral("equalpalettes2.sff"));
+    QVERIFY(sprites.toFile(out, 0, true));
+    const QByteArray file = readAll(out);
+    const char *nodes = file.constData() + Sff::readU32(file.constData() + 44);
+    QCOMPARE(Sff::readU32(nodes + 16 + 12), quint32(Sff::PaletteBytes)); // the second keeps its colours
+    QCOMPARE(Sff::readU32(nodes + 32 + 12), 0u);                         // the third stays a link
+    QCOMPARE(Sff::readU16(nodes + 32 + 6), quint16(1));
+
+    QVector<QRgb> edited = p1->colors();
+    edited[4] = qRgb(1, 2, 3);
+    p1->setColors(edited, Share);
+    QCOMPARE(p0->colors().at(4), qRgb(7, 4, 251));
+    QCOMPARE(p2->colors().at(4), qRgb(1, 2, 3));
 }
 
 void TestSff::links101_data()

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 constexpr uint V101 = 0x01000100;
@@ -225,6 +227,19 @@ void TestSpriteImage::equalPixelsShareOneRecord()
     QVERIFY(b->imageRecord() != a->imageRecord());
     QVERIFY(storedRows(a) == rows(indexed(4, 3, 1)));
     QVERIFY(storedRows(b) == rows(indexed(4, 3, 3)));
+
+    // Rows of 5 pixels end in 3 fill bytes, which are not pixels: an equal
+    // image built apart, with other bytes there, is shared all the same.
+    QImage first = indexed(5, 3, 7);
+    QImage second = indexed(5, 3, 7);
+    for (int y = 0; y < 3; ++y) {
+        std::memset(first.bits() + y * first.bytesPerLine() + 5, 0x21, 3);
+        std::memset(second.bits() + y * second.bytesPerLine() + 5, 0xD4, 3);
+    }
+    QSprite *c = addSprite(sprites, 0, 2, first);
+    b->setImage(second, Share, false, Ignore, QSubItem());
+    QCOMPARE(b->imageRecord(), c->imageRecord());
+    QCOMPARE(c->imageRecord()->refCount, 2);
 }
 
 // The same bytes read as another size or format are another image.

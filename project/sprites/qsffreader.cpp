@@ -556,10 +556,14 @@ void QSffReader::commit2()
     palettes.reserve(m_paletteNodes.size());
     for (const Palette &node : std::as_const(m_paletteNodes)) {
         QSpritePalette *palette = m_sprites->addPalette(node.colors, NewPalette, node.group, node.number);
+        // A palette with colours of its own keeps them apart even when another
+        // one holds the same: only a link of the file shares them.
         if (!node.hasColors)
             palette->releaseColors();
         else if (node.link >= 0)
-            palette->assignColors(node.colors, Share);
+            palette->shareColorRecord(palettes.at(node.link)->colorRecord());
+        else
+            palette->assignColors(node.colors, NoShare);
         palette->setInfoDirect(QSubItem(node.group, node.number), node.colorCount);
         palettes.append(palette);
     }
