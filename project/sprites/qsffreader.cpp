@@ -32,6 +32,39 @@ QByteArray readAt(QIODevice *device, qint64 size, qint64 pos, qint64 n)
     return device->read(n);
 }
 
+// Reads pieces of a device through a window of the file, so that the many
+// small reads of an archive's headers and sprites cost a system call per
+// window rather than a seek and a read each. Pieces larger than half a window
+// are read directly.
+class WindowReader
+{
+public:
+    WindowReader(QIODevice *device, qint64 size) : m_device(device), m_size(size) {}
+
+    // At most n bytes from pos, never past the end of the device.
+    QByteArray read(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || pos >= m_size || n <= 0)
+            return QByteArray();
+        n = qMin(n, m_size - pos);
+        if (pos >= m_start && pos + n <= m_start + m_window.size())
+            return m_window.mid(qsizetype(pos - m_start), qsizetype(n));
+        if (n > WindowSize / 2)
+            return readAt(m_device, m_size, pos, n);
+        m_window = readAt(m_device, m_size, pos, WindowSize);
+        m_start = pos;
+        return m_window.left(qsizetype(n));
+    }
+
+private:
+    static constexpr qint64 WindowSize = qint64(1) << 20;
+
+    QIODevice *m_device;
+    qint64 m_size;
+    QByteArray m_window;
+    qint64 m_start = 0;
+};
+
 qint16 readS16(const char *p)
 {
     return qint16(Sff::readU16(p));
@@ -209,10 +242,13 @@ bool QSffReader::read(QIODevice *device, const QString &path, bool keepFileName)
     ++m_sprites->undoSuspend;
     m_sprites->clear();
     m_sprites->setVersion(m_version);
+    // A file-backed store takes the sprites' bytes in a few large writes.
+    m_sprites->store()->beginBatch();
     if (m_version == Sff::Version101)
         commit101();
     else
         commit2();
+    m_sprites->store()->endBatch();
     discardImages();
     --m_sprites->undoSuspend;
     m_sprites->setMacroOpen(false);
@@ -226,7 +262,8 @@ bool QSffReader::read(QIODevice *device, const QString &path, bool keepFileName)
 
 bool QSffReader::scan101(QIODevice *device)
 {
-    const QByteArray header = readAt(device, m_size, 0, Sff::HeaderSize);
+    WindowReader file(device, m_size);
+    const QByteArray header = file.read(0, Sff::HeaderSize);
     const quint32 count = Sff::readU32(header.constData() + 20);
     // Every sprite needs at least its subheader after the header.
     if (count > quint64(m_size - Sff::HeaderSize) / Sff::SubheaderSize)
@@ -237,7 +274,7 @@ bool QSffReader::scan101(QIODevice *device)
         return false;
     qint64 pos = Sff::HeaderSize;
     for (quint32 i = 0; i < count; ++i) {
-        const QByteArray sub = readAt(device, m_size, pos, Sff::SubheaderSize);
+        const QByteArray sub = file.read(pos, Sff::SubheaderSize);
         if (sub.size() < Sff::SubheaderSize)
             return refuse(i);
         const char *p = sub.constData();
@@ -264,7 +301,7 @@ bool QSffReader::scan101(QIODevice *device)
                 bytes = qMin<qint64>(length, m_size - pos);
             }
             Image image;
-            image.bytes = readAt(device, m_size, pos, bytes);
+            image.bytes = file.read(pos, bytes);
             pos += bytes;
             image.filter = QStreamCache::PcxFilter;
             PcxImageInfo decoded;
@@ -296,7 +333,8 @@ bool QSffReader::scan101(QIODevice *device)
 
 bool QSffReader::scan2(QIODevice *device)
 {
-    const QByteArray header = readAt(device, m_size, 0, Sff::HeaderSize);
+    WindowReader file(device, m_size);
+    const QByteArray header = file.read(0, Sff::HeaderSize);
     const char *h = header.constData();
     const quint32 spriteOffset = Sff::readU32(h + 36);
     const quint32 spriteCount = Sff::readU32(h + 40);
@@ -311,8 +349,8 @@ bool QSffReader::scan2(QIODevice *device)
         return refuse(0);
 
     const QByteArray paletteNodes =
-        readAt(device, m_size, paletteOffset, qint64(paletteCount) * Sff::PaletteNodeSize);
-    const QByteArray spriteNodes = readAt(device, m_size, spriteOffset, qint64(spriteCount) * Sff::SpriteNodeSize);
+        file.read(paletteOffset, qint64(paletteCount) * Sff::PaletteNodeSize);
+    const QByteArray spriteNodes = file.read(spriteOffset, qint64(spriteCount) * Sff::SpriteNodeSize);
     if (paletteNodes.size() != qint64(paletteCount) * Sff::PaletteNodeSize
         || spriteNodes.size() != qint64(spriteCount) * Sff::SpriteNodeSize)
         return refuse(0);
@@ -335,7 +373,7 @@ bool QSffReader::scan2(QIODevice *device)
         if (length > quint32(Sff::PaletteBytes))
             return refuse(i);
         if (length != 0) {
-            const QByteArray bytes = readAt(device, m_size, qint64(ldataOffset) + offset, length);
+            const QByteArray bytes = file.read(qint64(ldataOffset) + offset, length);
             std::memcpy(palette.colors.data(), bytes.constData(), size_t(bytes.size()));
             if (m_version == Sff::Version200) {
                 // Version 2.00 files do not keep alpha: colour 0 is the
@@ -389,7 +427,7 @@ bool QSffReader::scan2(QIODevice *device)
             const qint64 start = qint64(base) + offset + 4;
             const QImage::Format imageFormat = depthToImageFormat(depth);
             Image image;
-            image.bytes = readAt(device, m_size, start, qint64(length) - 4);
+            image.bytes = file.read(start, qint64(length) - 4);
             image.filter = Sff::filterForFormat(format);
             if (imageFormat != QImage::Format_Invalid) {
                 image.record = new QSpriteImageRecord(m_sprites->store());
