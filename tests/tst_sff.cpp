@@ -276,6 +276,7 @@ private slots:
     void links101_data();
     void links101();
     void equalPcxShareOneRecord();
+    void storedPcxCopiedIn101();
     void lastSubheaderWithoutNext();
     void characterPaletteReused();
     void foldsIndexesAtColourCount();
@@ -738,6 +739,55 @@ void TestSff::links101()
     compareSprites(sprites, back);
     // Only a link brings the image back shared: the PCX files differ in their palettes.
     QCOMPARE(back.at(1)->imageRecord() == back.at(0)->imageRecord(), samePalette);
+}
+
+// Saved in 1.01 again, the PCX files read stay as they were, byte for byte,
+// as long as they carry the sprite's palette; a sprite whose palette changed
+// is encoded anew.
+void TestSff::storedPcxCopiedIn101()
+{
+    ScriptedPrompt prompt;
+    QByteArray pcx[3] = {pcxOf(indexedImage(5, 4, 2)), pcxOf(indexedImage(6, 3, 9)),
+                         pcxOf(indexedImage(3, 3, 1, 256, 40))};
+    for (QByteArray &file : pcx)
+        file[12] = 72; // a resolution the encoder does not write
+    pcx[1].chop(Sff::PcxPaletteBytes);
+    const QString path = m_dir.filePath(QStringLiteral("copy101.sff"));
+    QVERIFY(writeAll(path, buildSff1({{5, 0, 0, 0, 0, false, pcx[0]}, {5, 1, 0, 0, 0, true, pcx[1]},
+                                      {5, 2, 0, 0, 0, false, pcx[2]}})));
+    QSprites sprites(nullptr, 0, false);
+    QVERIFY(sprites.fromFile(path, false));
+    QCOMPARE(sprites.paletteCount(), 2u);
+
+    auto dataOf = [](const QByteArray &file) {
+        QList<QByteArray> data;
+        for (qsizetype pos = Sff::HeaderSize; pos + Sff::SubheaderSize <= file.size();) {
+            const qsizetype next = Sff::readU32(file.constData() + pos);
+            data.append(file.mid(pos + Sff::SubheaderSize, Sff::readU32(file.constData() + pos + 4)));
+            if (next <= pos)
+                break;
+            pos = next;
+        }
+        return data;
+    };
+    const QString out = m_dir.filePath(QStringLiteral("copy101-2.sff"));
+    QVERIFY(sprites.toFile(out, 0, true));
+    QList<QByteArray> data = dataOf(readAll(out));
+    QCOMPARE(data.size(), 3);
+    QCOMPARE(data.at(0), pcx[0]);
+    QCOMPARE(data.at(1), pcx[1]);
+    QCOMPARE(data.at(2), pcx[2]);
+
+    QVector<QRgb> colours = sprites.paletteAt(1)->colors();
+    colours[9] = qRgb(9, 9, 9);
+    sprites.paletteAt(1)->setColors(colours, NoShare);
+    QVERIFY(sprites.toFile(out, 0, true));
+    data = dataOf(readAll(out));
+    QCOMPARE(data.at(0), pcx[0]);
+    QCOMPARE(int(data.at(2).at(12)), 0);
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(out, false));
+    compareSprites(sprites, back);
 }
 
 // Byte-equal PCX data comes back as one image record; version 2 then writes a link.

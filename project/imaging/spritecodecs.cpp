@@ -502,6 +502,31 @@ QList<QRgb> pcxColorTable(const QByteArray &data, const PcxLayout &layout, bool 
 
 } // namespace
 
+qint64 pcxImageDataEnd(const QByteArray &data, int *bitsPerPixel)
+{
+    PcxLayout layout;
+    if (!pcxLayout(data, layout))
+        return -1;
+    if (bitsPerPixel)
+        *bitsPerPixel = quint8(data.at(3)) * layout.planes;
+    // The decoder's walk through the packets, without writing: it stops as
+    // soon as the image is complete, even inside a run.
+    const uchar *p = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 size = data.size();
+    qint64 pos = 128;
+    qint64 left = layout.payload;
+    while (left > 0 && pos < size) {
+        const uchar c = p[pos++];
+        if (c >= 0xC0) {
+            ++pos; // the run's value
+            left -= c & 0x3F;
+        } else {
+            --left;
+        }
+    }
+    return std::min(pos, size);
+}
+
 QImage decodePcx(const QByteArray &data, bool *complete)
 {
     setFlag(complete, false);

@@ -65,6 +65,10 @@ QDataStream &pcxWriteHeader(QDataStream &stream, const PcxHeader &header);
 // planes. A refused header gives a null image; truncated image data is decoded
 // to the end of the image with 0 for the missing bytes.
 QImage decodePcx(const QByteArray &data, bool *complete = nullptr);
+// Where the image data of a PCX file ends (what follows, such as a colour
+// table, starts there), or -1 for a refused header; bitsPerPixel, when given,
+// receives the bits per pixel of all planes together.
+qint64 pcxImageDataEnd(const QByteArray &data, int *bitsPerPixel = nullptr);
 // What decodePcxRows tells of the image besides its rows.
 struct PcxImageInfo
 {
