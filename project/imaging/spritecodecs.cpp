@@ -599,8 +599,9 @@ bool encodePcx(QImage image, QIODevice *device)
     header.planes = quint8(planes);
     header.bytesPerLine = quint16(width);
 
-    QByteArray body;
-    body.reserve(qsizetype(qint64(width) * height * planes / 2 + 1024));
+    // At most two bytes for each sample, plus the colour table.
+    QByteArray body(qsizetype(qint64(width) * height * planes * 2 + 769), Qt::Uninitialized);
+    uchar *o = reinterpret_cast<uchar *>(body.data());
     std::vector<uchar> plane(size_t(width), 0);
     for (int y = 0; y < height; ++y) {
         const uchar *row = image.constScanLine(y);
@@ -621,22 +622,23 @@ bool encodePcx(QImage image, QIODevice *device)
                 while (count < 63 && x + count < width && samples[x + count] == value)
                     ++count;
                 if (count > 1 || value >= 0xC0)
-                    body.append(char(0xC0 + count));
-                body.append(char(value));
+                    *o++ = uchar(0xC0 + count);
+                *o++ = value;
                 x += count;
             }
         }
     }
     if (planes == 1) {
-        body.append(char(0x0C));
+        *o++ = 0x0C;
         const QList<QRgb> colours = image.colorTable();
         for (int i = 0; i < 256; ++i) {
             const QRgb colour = i < colours.size() ? colours.at(i) : qRgb(0, 0, 0);
-            body.append(char(qRed(colour)));
-            body.append(char(qGreen(colour)));
-            body.append(char(qBlue(colour)));
+            *o++ = uchar(qRed(colour));
+            *o++ = uchar(qGreen(colour));
+            *o++ = uchar(qBlue(colour));
         }
     }
+    body.truncate(o - reinterpret_cast<uchar *>(body.data()));
 
     QDataStream stream(device);
     pcxWriteHeader(stream, header);
