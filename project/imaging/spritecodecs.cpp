@@ -245,6 +245,32 @@ qint64 producibleFrom(qint64 dataSize, qint64 expansion)
     return dataSize * expansion + kExpansionSlack;
 }
 
+// A decoder that writes into a canvas, giving whether its data reached every pixel.
+using CanvasDecoder = bool (*)(const Canvas &canvas, const QByteArray &data);
+
+// The decoder's image, sized as outputStride allows (expansion: the most pixel
+// bytes one input byte can produce).
+QImage decodeToImage(CanvasDecoder decode, int width, int height, QImage::Format format, qint64 payload,
+                     qint64 expansion, const QByteArray &data, bool *complete)
+{
+    setFlag(complete, false);
+    QImage image = newImage(width, height, format, payload, producibleFrom(data.size(), expansion));
+    if (!image.isNull())
+        setFlag(complete, decode(canvasOf(image), data));
+    return image;
+}
+
+// The same as pixel rows.
+QByteArray decodeToRows(CanvasDecoder decode, int width, int height, QImage::Format format, qint64 payload,
+                        qint64 expansion, const QByteArray &data)
+{
+    Canvas canvas;
+    QByteArray rows = newRows(width, height, format, payload, producibleFrom(data.size(), expansion), canvas);
+    if (!canvas.isNull())
+        decode(canvas, data);
+    return rows;
+}
+
 // The pixel rows of an image as one stream of rowLength bytes per row; rows are
 // copied only when the image pads them.
 const uchar *contiguousRows(const QImage &image, qint64 rowLength, QByteArray &storage)
@@ -693,27 +719,20 @@ qint64 rle8Payload(quint16 width, quint16 height, QImage::Format format)
 QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QByteArray &data,
                   bool *complete)
 {
-    setFlag(complete, false);
-    if (imageFormatToDepth(format) == 0)
+    if (imageFormatToDepth(format) == 0) {
+        setFlag(complete, false);
         return QImage();
-    QImage image = newImage(width, height, format, rle8Payload(width, height, format),
-                            producibleFrom(data.size(), kRle8Expansion));
-    if (image.isNull())
-        return image;
-    setFlag(complete, rle8Into(canvasOf(image), data));
-    return image;
+    }
+    return decodeToImage(rle8Into, width, height, format, rle8Payload(width, height, format), kRle8Expansion,
+                         data, complete);
 }
 
 QByteArray decodeRle8Rows(quint16 width, quint16 height, QImage::Format format, const QByteArray &data)
 {
     if (imageFormatToDepth(format) == 0)
         return QByteArray();
-    Canvas canvas;
-    QByteArray rows = newRows(width, height, format, rle8Payload(width, height, format),
-                              producibleFrom(data.size(), kRle8Expansion), canvas);
-    if (!canvas.isNull())
-        rle8Into(canvas, data);
-    return rows;
+    return decodeToRows(rle8Into, width, height, format, rle8Payload(width, height, format), kRle8Expansion,
+                        data);
 }
 
 QByteArray encodeRle8(const QImage &image)
@@ -790,23 +809,14 @@ bool rle5Into(const Canvas &canvas, const QByteArray &data)
 
 QImage decodeRle5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
 {
-    setFlag(complete, false);
-    QImage image = newImage(width, height, QImage::Format_Indexed8, qint64(width) * height,
-                            producibleFrom(data.size(), kRle5Expansion));
-    if (image.isNull())
-        return image;
-    setFlag(complete, rle5Into(canvasOf(image), data));
-    return image;
+    return decodeToImage(rle5Into, width, height, QImage::Format_Indexed8, qint64(width) * height,
+                         kRle5Expansion, data, complete);
 }
 
 QByteArray decodeRle5Rows(quint16 width, quint16 height, const QByteArray &data)
 {
-    Canvas canvas;
-    QByteArray rows = newRows(width, height, QImage::Format_Indexed8, qint64(width) * height,
-                              producibleFrom(data.size(), kRle5Expansion), canvas);
-    if (!canvas.isNull())
-        rle5Into(canvas, data);
-    return rows;
+    return decodeToRows(rle5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kRle5Expansion,
+                        data);
 }
 
 // ---------------------------------------------------------------------------
@@ -902,23 +912,14 @@ bool lz5Into(const Canvas &canvas, const QByteArray &data)
 
 QImage decodeLz5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
 {
-    setFlag(complete, false);
-    QImage image = newImage(width, height, QImage::Format_Indexed8, qint64(width) * height,
-                            producibleFrom(data.size(), kLz5Expansion));
-    if (image.isNull())
-        return image;
-    setFlag(complete, lz5Into(canvasOf(image), data));
-    return image;
+    return decodeToImage(lz5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kLz5Expansion,
+                         data, complete);
 }
 
 QByteArray decodeLz5Rows(quint16 width, quint16 height, const QByteArray &data)
 {
-    Canvas canvas;
-    QByteArray rows = newRows(width, height, QImage::Format_Indexed8, qint64(width) * height,
-                              producibleFrom(data.size(), kLz5Expansion), canvas);
-    if (!canvas.isNull())
-        lz5Into(canvas, data);
-    return rows;
+    return decodeToRows(lz5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kLz5Expansion,
+                        data);
 }
 
 namespace {
