@@ -483,7 +483,14 @@ bool pcxDecodeInto(const Canvas &canvas, const PcxLayout &layout, const QByteArr
                 }
             }
             const int n = int(std::min<qint64>(runLeft, lineBytes - filled));
-            std::memset(line.data() + filled, runValue, size_t(n));
+            uchar *to = line.data() + filled;
+            // Most packets are single bytes or short runs: a call is dearer.
+            if (n <= 8) {
+                for (int k = 0; k < n; ++k)
+                    to[k] = runValue;
+            } else {
+                std::memset(to, runValue, size_t(n));
+            }
             filled += n;
             runLeft -= n;
         }
