@@ -2,6 +2,7 @@
 // parts alone, so that the open can be set against reading its SFF and SND.
 // Peak memory is the process's resident high-water mark after the runs.
 #include "benchmain.h"
+#include "sfffloor.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -14,9 +15,11 @@
 #include "core/qtextcodeclist.h"
 #include "text/qtextelementreg.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +116,55 @@ void BM_OpenKfmPart(benchmark::State &state)
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_OpenKfmPart)->ArgNames({"part"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Opening the character against its floor, measured in the same rounds with the
+// same clock (the thread's processor time): the bare C reader decoding its SFF
+// once, plus filling plain text documents with its texts (DEF, AIR, CMD and
+// both state files). "ratio" is the open's time over the floor's.
+void BM_OpenKfmAgainstFloor(benchmark::State &state)
+{
+    const QString folder = corpus("/kfm/");
+    if (!QFileInfo::exists(folder + QStringLiteral("kfm.def"))) {
+        state.SkipWithError("the shared corpus is not beside this checkout");
+        return;
+    }
+    QStringList texts;
+    for (const char *name : {"kfm.def", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns"}) {
+        QFile file(folder + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly))
+            texts.append(QString::fromUtf8(file.readAll()));
+    }
+    double floor = 0;
+    double open = 0;
+    double sff = 0;
+    for (auto _ : state) {
+        const double sffFloor = sffFloorSeconds(folder + QStringLiteral("kfm.sff"));
+        double start = threadSeconds();
+        for (const QString &text : std::as_const(texts)) {
+            QTextDocument document;
+            document.setPlainText(text);
+            benchmark::DoNotOptimize(document.blockCount());
+        }
+        const double documents = threadSeconds() - start;
+        start = threadSeconds();
+        auto project = std::make_unique<QProject>(0, true);
+        benchmark::DoNotOptimize(project->fromFile(folder + QStringLiteral("kfm.def"), 0, false, false));
+        const double opened = threadSeconds() - start;
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+        floor += sffFloor + documents;
+        sff += sffFloor;
+        open += opened;
+        state.SetIterationTime(opened);
+    }
+    if (sff > 0) {
+        state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
+        state.counters["sff_floor_ms"] = 1e3 * sff / double(state.iterations());
+        state.counters["ratio"] = open / floor;
+    }
+}
+BENCHMARK(BM_OpenKfmAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Save as of the character into a fresh folder, every part under its own name.
 void BM_SaveKfmAs(benchmark::State &state)

@@ -2,6 +2,9 @@
 // encoded and decodes each once for its checksum; writing in the archive's own
 // version copies the stored bytes. Both should grow with the file's size only.
 #include "benchmain.h"
+#include "sfffloor.h"
+#include "imaging/spritecodecs.h"
+#include "sprites/qsffformat.h"
 #include "sprites/qsffreader.h"
 #include "sprites/qsffwriter.h"
 #include "sprites/qsprites.h"
@@ -11,6 +14,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -136,6 +147,197 @@ void writeSffReencoding(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(writeSffReencoding)->Unit(benchmark::kMillisecond);
+
+// ---- against the floor ------------------------------------------------------
+//
+// Each round times the bare C reader on the file (the floor) and then the
+// model's own work on it, with the same clock (the thread's processor time); the counters give the model's
+// time as a multiple of the floor's over all rounds ("ratio").
+
+QString corpusPath(int index)
+{
+    return QDir(QStringLiteral(ZANDREL_CORPUS_DIR)).filePath(QString::fromLatin1(Files[index]));
+}
+
+double secondsOf(const std::function<void()> &work)
+{
+    const double start = threadSeconds();
+    work();
+    return threadSeconds() - start;
+}
+
+// Resident memory of the process now and its high-water mark since the last
+// reset, in bytes (Linux; 0 elsewhere).
+qint64 statusField(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = field;
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return qint64(std::stoll(line.substr(key.size() + 1))) * 1024;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// A generated version 1.01 archive of about 50 MB: thousands of distinct PCX
+// sprites of sprite-like content (runs of colour with noisy edges), all on the
+// first sprite's palette, as a large character's archive is.
+const QString &bigArchive()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty() || !dir.isValid())
+        return path;
+    const QString file = dir.filePath(QStringLiteral("big.sff"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return path;
+    const qint64 target = qint64(50) << 20;
+    QRandomGenerator random(1234);
+    QByteArray body;
+    quint32 count = 0;
+    QVector<QRgb> table(256);
+    for (int c = 0; c < 256; ++c)
+        table[c] = qRgb(c, 255 - c, (c * 7) & 0xFF);
+    while (Sff::HeaderSize + body.size() < target) {
+        const int width = 120 + int(random.bounded(160));
+        const int height = 100 + int(random.bounded(140));
+        QImage image(width, height, QImage::Format_Indexed8);
+        image.setColorTable(table);
+        image.fill(0);
+        for (int y = 0; y < height; ++y) {
+            uchar *line = image.scanLine(y);
+            const int from = int(random.bounded(width / 3));
+            const int to = width - int(random.bounded(width / 3));
+            uchar colour = uchar(1 + random.bounded(200));
+            for (int x = from; x < to; ++x) {
+                if (random.bounded(12) == 0)
+                    colour = uchar(1 + random.bounded(200));
+                line[x] = random.bounded(5) == 0 ? uchar(random.bounded(256)) : colour;
+            }
+        }
+        QByteArray pcx;
+        QBuffer buffer(&pcx);
+        buffer.open(QIODevice::WriteOnly);
+        encodePcx(image, &buffer);
+        const bool samePalette = count > 0;
+        if (samePalette)
+            pcx.chop(Sff::PcxPaletteBytes);
+        QByteArray sub(Sff::SubheaderSize, '\0');
+        const quint32 at = quint32(Sff::HeaderSize + body.size());
+        Sff::writeU32(sub.data(), at + Sff::SubheaderSize + quint32(pcx.size()));
+        Sff::writeU32(sub.data() + 4, quint32(pcx.size()));
+        Sff::writeU16(sub.data() + 12, quint16(count / 100));
+        Sff::writeU16(sub.data() + 14, quint16(count % 100));
+        sub[18] = samePalette ? 1 : 0;
+        body += sub;
+        body += pcx;
+        ++count;
+    }
+    QByteArray header(Sff::HeaderSize, '\0');
+    std::memcpy(header.data(), Sff::Signature, Sff::SignatureSize);
+    Sff::writeU32(header.data() + 12, Sff::Version101);
+    Sff::writeU32(header.data() + 20, count);
+    Sff::writeU32(header.data() + 24, Sff::HeaderSize);
+    Sff::writeU32(header.data() + 28, Sff::SubheaderSize);
+    if (out.write(header) == header.size() && out.write(body) == body.size())
+        path = file;
+    return path;
+}
+
+// Opening a file: arguments the file (0 to 4 the corpus's, 5 the generated
+// archive) and the store (0 in memory, 1 the temporary file; packed, as the
+// settings have it by default).
+void openSff(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = index < 5 ? corpusPath(index) : bigArchive();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    state.SetLabel(index < 5 ? Files[index] : "generated 1.01 archive");
+    const uint store = uint(state.range(1));
+    const qint64 size = QFileInfo(path).size();
+
+    // Peak of one open above the resident memory before it.
+    {
+        malloc_trim(0);
+        const qint64 base = statusField("VmRSS:");
+        resetPeakResident();
+        QSprites sprites(nullptr, store, true);
+        sprites.fromFile(path, false);
+        state.counters["peak_over_file"] = double(statusField("VmHWM:") - base) / double(size);
+    }
+
+    double floor = 0;
+    double open = 0;
+    for (auto _ : state) {
+        const double f = sffFloorSeconds(path);
+        QSprites sprites(nullptr, store, true);
+        const double o = secondsOf([&] { benchmark::DoNotOptimize(sprites.fromFile(path, false)); });
+        floor += f;
+        open += o;
+        state.SetIterationTime(o);
+    }
+    state.counters["file_MB"] = double(size) / 1e6;
+    if (floor > 0) {
+        state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
+        state.counters["ratio"] = open / floor;
+    }
+}
+BENCHMARK(openSff)
+    ->ArgNames({"file", "store"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Saving a file in a version (0 1.01, 1 2.00, 2 2.01) as a copy, so that the
+// store keeps what was read and every round does the whole work again; set
+// against the floor of reading the same file.
+void saveSff(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    const uint versions[] = {QSprites::Version101, QSprites::Version200, QSprites::Version201};
+    state.SetLabel(Files[index]);
+    QSprites sprites(nullptr, 0, true);
+    sprites.fromFile(path, false);
+    sprites.setVersion(versions[state.range(1)]);
+
+    double floor = 0;
+    double save = 0;
+    for (auto _ : state) {
+        const double f = sffFloorSeconds(path);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        const double s = secondsOf([&] { benchmark::DoNotOptimize(QSffWriter(&sprites).write(&buffer, true)); });
+        floor += f;
+        save += s;
+        state.SetIterationTime(s);
+    }
+    if (floor > 0) {
+        state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
+        state.counters["ratio"] = save / floor;
+    }
+}
+BENCHMARK(saveSff)
+    ->ArgNames({"file", "version"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -168,7 +168,7 @@ QByteArray pcxOf(const QImage &image)
 
 QByteArray rowsOf(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray pngOf(const QImage &image)
@@ -272,9 +272,11 @@ private slots:
     void unknownVersionNotWritten();
     void reencodedBytesKeptUnlessCopy();
     void alphaRuleOf200();
+    void equalPalettesKeptApart();
     void links101_data();
     void links101();
     void equalPcxShareOneRecord();
+    void storedPcxCopiedIn101();
     void lastSubheaderWithoutNext();
     void characterPaletteReused();
     void foldsIndexesAtColourCount();
@@ -649,6 +651,48 @@ void TestSff::alphaRuleOf200()
     }
 }
 
+// Two palettes of a version 2 file with equal colours but no link between them
+// stay two: each is written back with its colours, and editing one leaves the
+// other alone. Only a link of the file shares colours.
+void TestSff::equalPalettesKeptApart()
+{
+    ScriptedPrompt prompt;
+    PaletteNode first;
+    first.colours = coloursBytes(3, 255);
+    PaletteNode second = first;
+    second.number = 2;
+    PaletteNode linked;
+    linked.number = 3;
+    linked.link = 1;
+    const SpriteNode sprite{0, 0, 2, 2, 0, 0, 0, Sff::FormatRle8, 8, encodeRle8(indexedImage(2, 2, 0)), 1, 0};
+    const QString path = m_dir.filePath(QStringLiteral("equalpalettes.sff"));
+    QVERIFY(writeAll(path, buildSff2(Sff::Version201, {first, second, linked}, {sprite})));
+
+    QSprites sprites(nullptr, 0, false);
+    QVERIFY(sprites.fromFile(path, false));
+    QCOMPARE(sprites.paletteCount(), 3u);
+    QSpritePalette *p0 = sprites.paletteAt(0);
+    QSpritePalette *p1 = sprites.paletteAt(1);
+    QSpritePalette *p2 = sprites.paletteAt(2);
+    QVERIFY(p0->colorRecord() != p1->colorRecord());
+    QCOMPARE(p2->colorRecord(), p1->colorRecord());
+    QVERIFY(!p0->colorsAreShared());
+
+    const QString out = m_dir.filePath(QStringLiteral("equalpalettes2.sff"));
+    QVERIFY(sprites.toFile(out, 0, true));
+    const QByteArray file = readAll(out);
+    const char *nodes = file.constData() + Sff::readU32(file.constData() + 44);
+    QCOMPARE(Sff::readU32(nodes + 16 + 12), quint32(Sff::PaletteBytes)); // the second keeps its colours
+    QCOMPARE(Sff::readU32(nodes + 32 + 12), 0u);                         // the third stays a link
+    QCOMPARE(Sff::readU16(nodes + 32 + 6), quint16(1));
+
+    QVector<QRgb> edited = p1->colors();
+    edited[4] = qRgb(1, 2, 3);
+    p1->setColors(edited, Share);
+    QCOMPARE(p0->colors().at(4), qRgb(7, 4, 251));
+    QCOMPARE(p2->colors().at(4), qRgb(1, 2, 3));
+}
+
 void TestSff::links101_data()
 {
     QTest::addColumn<bool>("samePalette");
@@ -695,6 +739,55 @@ void TestSff::links101()
     compareSprites(sprites, back);
     // Only a link brings the image back shared: the PCX files differ in their palettes.
     QCOMPARE(back.at(1)->imageRecord() == back.at(0)->imageRecord(), samePalette);
+}
+
+// Saved in 1.01 again, the PCX files read stay as they were, byte for byte,
+// as long as they carry the sprite's palette; a sprite whose palette changed
+// is encoded anew.
+void TestSff::storedPcxCopiedIn101()
+{
+    ScriptedPrompt prompt;
+    QByteArray pcx[3] = {pcxOf(indexedImage(5, 4, 2)), pcxOf(indexedImage(6, 3, 9)),
+                         pcxOf(indexedImage(3, 3, 1, 256, 40))};
+    for (QByteArray &file : pcx)
+        file[12] = 72; // a resolution the encoder does not write
+    pcx[1].chop(Sff::PcxPaletteBytes);
+    const QString path = m_dir.filePath(QStringLiteral("copy101.sff"));
+    QVERIFY(writeAll(path, buildSff1({{5, 0, 0, 0, 0, false, pcx[0]}, {5, 1, 0, 0, 0, true, pcx[1]},
+                                      {5, 2, 0, 0, 0, false, pcx[2]}})));
+    QSprites sprites(nullptr, 0, false);
+    QVERIFY(sprites.fromFile(path, false));
+    QCOMPARE(sprites.paletteCount(), 2u);
+
+    auto dataOf = [](const QByteArray &file) {
+        QList<QByteArray> data;
+        for (qsizetype pos = Sff::HeaderSize; pos + Sff::SubheaderSize <= file.size();) {
+            const qsizetype next = Sff::readU32(file.constData() + pos);
+            data.append(file.mid(pos + Sff::SubheaderSize, Sff::readU32(file.constData() + pos + 4)));
+            if (next <= pos)
+                break;
+            pos = next;
+        }
+        return data;
+    };
+    const QString out = m_dir.filePath(QStringLiteral("copy101-2.sff"));
+    QVERIFY(sprites.toFile(out, 0, true));
+    QList<QByteArray> data = dataOf(readAll(out));
+    QCOMPARE(data.size(), 3);
+    QCOMPARE(data.at(0), pcx[0]);
+    QCOMPARE(data.at(1), pcx[1]);
+    QCOMPARE(data.at(2), pcx[2]);
+
+    QVector<QRgb> colours = sprites.paletteAt(1)->colors();
+    colours[9] = qRgb(9, 9, 9);
+    sprites.paletteAt(1)->setColors(colours, NoShare);
+    QVERIFY(sprites.toFile(out, 0, true));
+    data = dataOf(readAll(out));
+    QCOMPARE(data.at(0), pcx[0]);
+    QCOMPARE(int(data.at(2).at(12)), 0);
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(out, false));
+    compareSprites(sprites, back);
 }
 
 // Byte-equal PCX data comes back as one image record; version 2 then writes a link.

@@ -713,6 +713,20 @@ void TestSpriteCodecs::pcxPalette()
     QVERIFY(!back.isNull());
     QCOMPARE(back.colorCount(), 0);
     QCOMPARE(rowBytes(back, 2), bytes({0, 1, 1, 2}));
+
+    // A 5-bit file has no colour table, whatever follows its image data: its
+    // pixels take the archive's palette.
+    QByteArray fiveBit = pcxOf(image);
+    fiveBit[3] = 5;
+    back = decodePcx(fiveBit);
+    QCOMPARE(back.format(), QImage::Format_Indexed8);
+    QCOMPARE(back.colorCount(), 0);
+    QCOMPARE(rowBytes(back, 2), bytes({0, 1, 1, 2}));
+    PcxImageInfo info;
+    QCOMPARE(decodePcxRows(fiveBit, &info).size(), 8);
+    QVERIFY(info.colorTable.isEmpty());
+    QCOMPARE(decodePcxRows(pcxOf(image), &info).size(), 8);
+    QCOMPARE(info.colorTable, image.colorTable());
 }
 
 void TestSpriteCodecs::pcxRefusedHeaders_data()

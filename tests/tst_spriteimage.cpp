@@ -1,6 +1,7 @@
 // Image operations of the sprite model: setting an image under the share and
 // palette modes, cropping, splitting, pasting and the checks before a save.
 #include "qmodelstartup.h"
+#include "imaging/spritecodecs.h"
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
@@ -11,6 +12,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -39,7 +42,7 @@ QImage indexed(int width, int height, int seed, int shift = 0)
 
 QByteArray rows(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray storedRows(const QSprite *sprite)
@@ -225,6 +228,19 @@ void TestSpriteImage::equalPixelsShareOneRecord()
     QVERIFY(b->imageRecord() != a->imageRecord());
     QVERIFY(storedRows(a) == rows(indexed(4, 3, 1)));
     QVERIFY(storedRows(b) == rows(indexed(4, 3, 3)));
+
+    // Rows of 5 pixels end in 3 fill bytes, which are not pixels: an equal
+    // image built apart, with other bytes there, is shared all the same.
+    QImage first = indexed(5, 3, 7);
+    QImage second = indexed(5, 3, 7);
+    for (int y = 0; y < 3; ++y) {
+        std::memset(first.bits() + y * first.bytesPerLine() + 5, 0x21, 3);
+        std::memset(second.bits() + y * second.bytesPerLine() + 5, 0xD4, 3);
+    }
+    QSprite *c = addSprite(sprites, 0, 2, first);
+    b->setImage(second, Share, false, Ignore, QSubItem());
+    QCOMPARE(b->imageRecord(), c->imageRecord());
+    QCOMPARE(c->imageRecord()->refCount, 2);
 }
 
 // The same bytes read as another size or format are another image.

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -49,7 +50,7 @@ QImage spriteImage(int width = 9, int height = 5)
 
 QByteArray pixelRows(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray pcxBytes(const QImage &image)
@@ -262,6 +263,42 @@ private slots:
         // Without its record a decoder that needs the size gives nothing.
         QStreamCacheEntry *orphan = store.add(encodeRle8(image), QStreamCache::Rle8Filter, 0);
         QCOMPARE(store.entryData(orphan), QByteArray());
+    }
+
+    // The fill bytes at the end of each row of an 8-bit image are not pixels:
+    // images that differ only there are equal data, whatever else they held.
+    void rowFillIsNotPixels()
+    {
+        QStreamCache store(0, "tst_cache", true, -1);
+        const QImage image = spriteImage(9, 5); // rows of 9 pixels in 12 bytes
+        QByteArray expected;
+        for (int y = 0; y < image.height(); ++y)
+            expected += QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), 9) + QByteArray(3, '\0');
+
+        QImage dirty[2] = {image.copy(), image.copy()};
+        const char fill[2] = {char(0x11), char(0xEE)};
+        for (int k = 0; k < 2; ++k) {
+            for (int y = 0; y < image.height(); ++y)
+                std::memset(dirty[k].bits() + y * dirty[k].bytesPerLine() + 9, fill[k], 3);
+        }
+        QSpriteImageRecord a(&store), b(&store), pcxRecord(&store), rleRecord(&store);
+        QVERIFY(a.setImage(dirty[0]));
+        QVERIFY(b.setImage(dirty[1]));
+        QCOMPARE(store.entryData(a.entry), expected);
+        QCOMPARE(a.entry->crc, b.entry->crc);
+        QVERIFY(store.compare(a.entry, b.entry));
+        QCOMPARE(store.findEqual(store.entryData(b.entry), b.entry), a.entry);
+
+        for (QSpriteImageRecord *record : {&pcxRecord, &rleRecord})
+            record->info = {9, 5, quint32(QImage::Format_Indexed8)};
+        QStreamCacheEntry *pcx = store.add(pcxBytes(dirty[1]), QStreamCache::PcxFilter, pcxRecord.param());
+        QStreamCacheEntry *rle = store.add(encodeRle8(dirty[0]), QStreamCache::Rle8Filter, rleRecord.param());
+        QCOMPARE(pcx->crc, a.entry->crc);
+        QCOMPARE(rle->crc, a.entry->crc);
+        QVERIFY(store.compare(pcx, rle));
+        QVERIFY(store.compare(rle, a.entry));
+        // The image rebuilt from the store has clean fill bytes too.
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(b.toImage().constBits()), expected.size()), expected);
     }
 
     void imageRecord()

@@ -1,6 +1,7 @@
 #include "imaging/qspriteimagerecord.h"
 
 #include "imaging/qstreamcache.h"
+#include "imaging/spritecodecs.h"
 
 #include <cstring>
 
@@ -40,9 +41,8 @@ bool QSpriteImageRecord::setImage(const QImage &image)
     info.width = quint16(image.width());
     info.height = quint16(image.height());
     info.format = image.isNull() ? 0 : quint32(image.format());
-    const QByteArray raw = image.isNull()
-        ? QByteArray()
-        : QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    // Rows padded with whatever the image held would make equal pixels differ.
+    const QByteArray raw = imagePixelRows(image);
     if (!entry)
         entry = store->add(raw, QStreamCache::NoFilter, 0);
     else

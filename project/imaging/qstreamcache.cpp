@@ -28,6 +28,9 @@ QStreamCacheFilter *filterTable[QStreamCache::FilterCount] = {};
 QStreamCache *spriteUndo = nullptr;
 QStreamCache *soundUndo = nullptr;
 
+// How many bytes a batch gathers before it writes them.
+constexpr qsizetype PendingLimit = qsizetype(1) << 20;
+
 quint64 checksum(const QByteArray &bytes)
 {
     return crc64(bytes);
@@ -68,7 +71,9 @@ QString QStreamCache::fileName() const
 
 qint64 QStreamCache::fileSize() const
 {
-    return m_fileOpen ? m_file.size() : 0;
+    if (!m_fileOpen)
+        return 0;
+    return m_pending.isEmpty() ? m_file.size() : m_pendingOffset + m_pending.size();
 }
 
 QStreamCacheEntry *QStreamCache::add(const QByteArray &bytes, int filter, quintptr param, quint64 crc)
@@ -108,6 +113,18 @@ void QStreamCache::store(QStreamCacheEntry *entry, const QByteArray &bytes, int 
     entry->offset = 0;
     entry->inFile = false;
 
+    if (isFileBacked() && m_fileOpen && m_batchDepth > 0) {
+        if (m_pending.isEmpty())
+            m_pendingOffset = m_file.size();
+        entry->offset = m_pendingOffset + m_pending.size();
+        entry->inFile = true;
+        entry->data.clear();
+        m_pending.append(stored);
+        m_pendingEntries.append(entry);
+        if (m_pending.size() >= PendingLimit)
+            flushPending();
+        return;
+    }
     if (isFileBacked() && m_fileOpen) {
         const qint64 end = m_file.size();
         bool written = m_file.seek(end);
@@ -128,10 +145,45 @@ void QStreamCache::store(QStreamCacheEntry *entry, const QByteArray &bytes, int 
     entry->data = stored;
 }
 
+void QStreamCache::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void QStreamCache::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        flushPending();
+}
+
+void QStreamCache::flushPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QByteArray pending = m_pending;
+    const QList<QStreamCacheEntry *> entries = m_pendingEntries;
+    m_pending.clear();
+    m_pendingEntries.clear();
+    if (m_file.seek(m_pendingOffset) && m_file.write(pending) == pending.size())
+        return;
+    // A full disk or a lost file: the entries keep their bytes instead.
+    qWarning().noquote() << "Cannot write to the data store's temporary file" << m_file.fileName() << "("
+                         << m_file.errorString() << "); the data is kept in memory.";
+    m_file.resize(m_pendingOffset);
+    for (QStreamCacheEntry *entry : entries) {
+        entry->data = pending.mid(qsizetype(entry->offset - m_pendingOffset), qsizetype(entry->storedLength));
+        entry->inFile = false;
+        entry->offset = 0;
+    }
+}
+
 QByteArray QStreamCache::storedData(QStreamCacheEntry *entry)
 {
     if (!entry)
         return QByteArray();
+    if (!entry->inFile)
+        return entry->data;
+    flushPending();
     if (!entry->inFile)
         return entry->data;
     QByteArray bytes;
@@ -231,6 +283,9 @@ QStreamCacheEntry *QStreamCache::findEqual(const QByteArray &raw, const QStreamC
 
 void QStreamCache::removeFromFile(QStreamCacheEntry *entry)
 {
+    flushPending();
+    if (!entry->inFile)
+        return;
     entry->inFile = false;
     const qint64 start = entry->offset;
     const qint64 end = start + entry->storedLength;
@@ -285,6 +340,8 @@ void QStreamCache::release(QStreamCacheEntry *entry)
 
 void QStreamCache::detachAll()
 {
+    m_pending.clear();
+    m_pendingEntries.clear();
     while (!m_entries.isEmpty()) {
         QStreamCacheEntry *entry = m_entries.takeFirst();
         entry->data.clear();

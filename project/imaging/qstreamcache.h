@@ -62,6 +62,14 @@ public:
     // Current size of the temporary file (0 for a memory store).
     qint64 fileSize() const;
 
+    // While a batch is open, a file-backed store gathers the bytes of new
+    // entries and writes them to its file in large pieces (at the latest when
+    // the batch ends, or before anything reads or moves the file), instead of
+    // one write per entry. Entries whose piece cannot be written keep their
+    // bytes in memory. Batches nest; the outermost end writes.
+    void beginBatch();
+    void endBatch();
+
     QStreamCacheEntry *add(const QByteArray &bytes, int filter, quintptr param, quint64 crc = 0);
     void set(QStreamCacheEntry *entry, const QByteArray &bytes, int filter, quintptr param, quint64 crc = 0);
     // The decoded ("raw") bytes; empty when the stored bytes cannot be read or decoded.
@@ -98,6 +106,8 @@ private:
     void store(QStreamCacheEntry *entry, const QByteArray &bytes, int filter, quintptr param, quint64 crc);
     QByteArray decode(const QByteArray &stored, int filter, quintptr param) const;
     void removeFromFile(QStreamCacheEntry *entry);
+    // Writes the bytes gathered by a batch to the file.
+    void flushPending();
     void detachAll();
 
     uint m_type;
@@ -106,6 +116,10 @@ private:
     bool m_compress;
     int m_level;
     bool m_fileOpen = false;
+    int m_batchDepth = 0;
+    QByteArray m_pending;                       // bytes of a batch not yet in the file
+    qint64 m_pendingOffset = 0;                 // where they go in the file
+    QList<QStreamCacheEntry *> m_pendingEntries; // the entries whose bytes they are
 };
 
 #endif // QSTREAMCACHE_H

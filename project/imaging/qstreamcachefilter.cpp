@@ -14,14 +14,12 @@ const QImageInfo *QStreamCacheFilter::imageInfo(quintptr param)
 
 QByteArray QStreamCacheFilter::pixelRows(const QImage &image)
 {
-    if (image.isNull())
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
 QByteArray QPCXCacheFilter::decode(const QByteArray &stored, quintptr)
 {
-    return pixelRows(decodePcx(stored));
+    return decodePcxRows(stored);
 }
 
 QByteArray QRLE8CacheFilter::decode(const QByteArray &stored, quintptr param)
@@ -29,7 +27,7 @@ QByteArray QRLE8CacheFilter::decode(const QByteArray &stored, quintptr param)
     const QImageInfo *info = imageInfo(param);
     if (!info || !QSpriteImageRecord::isValidFormat(info->format))
         return QByteArray();
-    return pixelRows(decodeRle8(info->width, info->height, QImage::Format(info->format), stored));
+    return decodeRle8Rows(info->width, info->height, QImage::Format(info->format), stored);
 }
 
 QByteArray QRLE5CacheFilter::decode(const QByteArray &stored, quintptr param)
@@ -37,7 +35,7 @@ QByteArray QRLE5CacheFilter::decode(const QByteArray &stored, quintptr param)
     const QImageInfo *info = imageInfo(param);
     if (!info)
         return QByteArray();
-    return pixelRows(decodeRle5(info->width, info->height, stored));
+    return decodeRle5Rows(info->width, info->height, stored);
 }
 
 QByteArray QLZ5CacheFilter::decode(const QByteArray &stored, quintptr param)
@@ -45,7 +43,7 @@ QByteArray QLZ5CacheFilter::decode(const QByteArray &stored, quintptr param)
     const QImageInfo *info = imageInfo(param);
     if (!info)
         return QByteArray();
-    return pixelRows(decodeLz5(info->width, info->height, stored));
+    return decodeLz5Rows(info->width, info->height, stored);
 }
 
 QByteArray QPNGCacheFilter::decode(const QByteArray &stored, quintptr)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -70,17 +71,61 @@ private:
     bool m_overran = false;
 };
 
-// Writes a continuous byte stream into an image's rows: rowLength bytes per row
-// (at most the row stride), skipping the fill bytes at the end of each row.
-// Whatever goes past the last row is dropped.
+// Where a decoder writes: rows of `stride` bytes, either an image's own or the
+// pixel rows the data store keeps. Only an RGB32 canvas comes cleared (to
+// opaque black: the toolkit expects the unused byte to be 0xFF); the decoders
+// write every other byte themselves, and clear what their data does not reach
+// and the fill bytes at the end of each row, so that equal pixels always give
+// equal rows.
+struct Canvas
+{
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    QImage::Format format = QImage::Format_Invalid;
+
+    bool isNull() const { return !bits; }
+    uchar *line(int y) const { return bits + stride * y; }
+    bool prefilled() const { return format == QImage::Format_RGB32; }
+    // Clears the bytes of row y from `from` on.
+    void clearFrom(int y, qsizetype from) const
+    {
+        if (!prefilled() && from < stride)
+            std::memset(line(y) + from, 0, size_t(stride - from));
+    }
+    void clearRowsFrom(int y) const
+    {
+        for (; y < height; ++y)
+            clearFrom(y, 0);
+    }
+};
+
+Canvas canvasOf(QImage &image)
+{
+    Canvas canvas;
+    if (image.isNull())
+        return canvas;
+    canvas.bits = image.bits();
+    canvas.stride = image.bytesPerLine();
+    canvas.width = image.width();
+    canvas.height = image.height();
+    canvas.format = image.format();
+    return canvas;
+}
+
+// Writes a continuous byte stream into a canvas's rows: rowLength bytes per row
+// (at most the row stride), clearing the fill bytes at the end of each row.
+// Whatever goes past the last row is dropped; finish() clears what the stream
+// did not reach.
 class RowWriter
 {
 public:
-    RowWriter(QImage &image, int rowLength)
-        : m_line(image.bits()),
-          m_stride(image.bytesPerLine()),
+    RowWriter(const Canvas &canvas, int rowLength)
+        : m_canvas(canvas),
+          m_line(canvas.bits),
           m_rowLength(rowLength),
-          m_rowsLeft(image.height())
+          m_rowsLeft(canvas.height)
     {
     }
 
@@ -107,30 +152,40 @@ public:
         }
     }
 
+    void finish()
+    {
+        if (m_rowsLeft == 0)
+            return;
+        const int row = m_canvas.height - m_rowsLeft;
+        m_canvas.clearFrom(row, m_column);
+        m_canvas.clearRowsFrom(row + 1);
+    }
+
 private:
     void nextRow()
     {
+        m_canvas.clearFrom(m_canvas.height - m_rowsLeft, m_rowLength);
         m_column = 0;
         --m_rowsLeft;
         if (m_rowsLeft > 0)
-            m_line += m_stride;
+            m_line += m_canvas.stride;
     }
 
+    Canvas m_canvas;
     uchar *m_line;
-    qsizetype m_stride;
     int m_rowLength;
     int m_column = 0;
     int m_rowsLeft;
 };
 
-// A cleared image for a decoder, or a null image when the size cannot be right:
+// The row stride of a decoder's output, or -1 when the size cannot be right:
 // `payload` is the number of bytes the data has to produce, `producible` the
 // most that data of its length can produce. Sizes the data cannot fill are
 // allowed only up to a margin, so that a few bytes never claim gigabytes.
-QImage newImage(int width, int height, QImage::Format format, qint64 payload, qint64 producible)
+qint64 outputStride(int width, int height, QImage::Format format, qint64 payload, qint64 producible)
 {
     if (width <= 0 || height <= 0)
-        return QImage();
+        return -1;
     int depth = 0;
     switch (format) {
     case QImage::Format_Indexed8:
@@ -141,25 +196,79 @@ QImage newImage(int width, int height, QImage::Format format, qint64 payload, qi
         depth = 32;
         break;
     default:
-        return QImage();
+        return -1;
     }
     const qint64 stride = (qint64(width) * depth + 31) / 32 * 4;
     const qint64 bytes = stride * height;
     if (bytes > kMaxImageBytes)
-        return QImage();
+        return -1;
     if (payload > producible && std::max(payload, bytes) > kTruncationMargin)
+        return -1;
+    return stride;
+}
+
+// An image for a decoder (see Canvas for what it holds), or a null image when
+// outputStride refuses the size.
+QImage newImage(int width, int height, QImage::Format format, qint64 payload, qint64 producible)
+{
+    if (outputStride(width, height, format, payload, producible) < 0)
         return QImage();
     QImage image(width, height, format);
-    if (image.isNull())
-        return QImage();
-    // The toolkit expects the unused byte of RGB32 pixels to be 0xFF.
-    image.fill(format == QImage::Format_RGB32 ? 0xFF000000u : 0u);
+    if (!image.isNull() && format == QImage::Format_RGB32)
+        image.fill(0xFF000000u);
     return image;
+}
+
+// Pixel rows for a decoder, laid out as the image of that size and format
+// would lay them out; empty when outputStride refuses the size.
+QByteArray newRows(int width, int height, QImage::Format format, qint64 payload, qint64 producible,
+                   Canvas &canvas)
+{
+    const qint64 stride = outputStride(width, height, format, payload, producible);
+    if (stride < 0)
+        return QByteArray();
+    QByteArray rows(qsizetype(stride * height), Qt::Uninitialized);
+    if (format == QImage::Format_RGB32) {
+        quint32 *pixels = reinterpret_cast<quint32 *>(rows.data());
+        std::fill(pixels, pixels + rows.size() / 4, 0xFF000000u);
+    }
+    canvas.bits = reinterpret_cast<uchar *>(rows.data());
+    canvas.stride = qsizetype(stride);
+    canvas.width = width;
+    canvas.height = height;
+    canvas.format = format;
+    return rows;
 }
 
 qint64 producibleFrom(qint64 dataSize, qint64 expansion)
 {
     return dataSize * expansion + kExpansionSlack;
+}
+
+// A decoder that writes into a canvas, giving whether its data reached every pixel.
+using CanvasDecoder = bool (*)(const Canvas &canvas, const QByteArray &data);
+
+// The decoder's image, sized as outputStride allows (expansion: the most pixel
+// bytes one input byte can produce).
+QImage decodeToImage(CanvasDecoder decode, int width, int height, QImage::Format format, qint64 payload,
+                     qint64 expansion, const QByteArray &data, bool *complete)
+{
+    setFlag(complete, false);
+    QImage image = newImage(width, height, format, payload, producibleFrom(data.size(), expansion));
+    if (!image.isNull())
+        setFlag(complete, decode(canvasOf(image), data));
+    return image;
+}
+
+// The same as pixel rows.
+QByteArray decodeToRows(CanvasDecoder decode, int width, int height, QImage::Format format, qint64 payload,
+                        qint64 expansion, const QByteArray &data)
+{
+    Canvas canvas;
+    QByteArray rows = newRows(width, height, format, payload, producibleFrom(data.size(), expansion), canvas);
+    if (!canvas.isNull())
+        decode(canvas, data);
+    return rows;
 }
 
 // The pixel rows of an image as one stream of rowLength bytes per row; rows are
@@ -217,6 +326,34 @@ int imageFormatToDepth(QImage::Format format)
     }
 }
 
+void clearRowFill(QImage &image)
+{
+    if (image.isNull())
+        return;
+    const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    const qsizetype stride = image.bytesPerLine();
+    if (used >= stride)
+        return;
+    uchar *bits = image.bits();
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(bits + stride * y + used, 0, size_t(stride - used));
+}
+
+QByteArray imagePixelRows(const QImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    QByteArray rows(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    const qsizetype stride = image.bytesPerLine();
+    if (used < stride) {
+        uchar *bits = reinterpret_cast<uchar *>(rows.data());
+        for (int y = 0; y < image.height(); ++y)
+            std::memset(bits + stride * y + used, 0, size_t(stride - used));
+    }
+    return rows;
+}
+
 // ---------------------------------------------------------------------------
 // PCX
 
@@ -260,46 +397,69 @@ QDataStream &pcxWriteHeader(QDataStream &stream, const PcxHeader &header)
     return stream;
 }
 
-QImage decodePcx(const QByteArray &data, bool *complete)
-{
-    setFlag(complete, false);
-    PcxHeader header;
-    QDataStream stream(data);
-    pcxReadHeader(stream, header);
-    if (header.manufacturer != 10 || header.version != 5)
-        return QImage();
+namespace {
 
+// What a PCX header says about the image, once it is accepted.
+struct PcxLayout
+{
+    QImage::Format format = QImage::Format_Invalid;
+    int width = 0;
+    int height = 0;
+    int planes = 0;
+    int bytesPerLine = 0;
+    bool eightBit = false; // exactly 8 bits per pixel: the only kind with a colour table
+    qint64 payload = 0;    // bytes the image data has to produce
+    qint64 producible = 0; // the most the data can produce
+};
+
+bool pcxLayout(const QByteArray &data, PcxLayout &layout)
+{
+    uchar raw[128] = {};
+    std::memcpy(raw, data.constData(), size_t(std::min<qsizetype>(data.size(), 128)));
+    if (raw[0] != 10 || raw[1] != 5)
+        return false;
+    const int bitsPerPlane = raw[3];
+    const int planes = raw[65];
     // The planes must agree with the image they make: one plane of 5 or 8 bits,
     // or three or four planes of 8 bits (red, green, blue, alpha).
-    const int bits = header.bitsPerPixel * header.planes;
-    QImage::Format format;
-    if ((bits == 5 || bits == 8) && header.planes == 1)
-        format = QImage::Format_Indexed8;
-    else if (bits == 24 && header.bitsPerPixel == 8)
-        format = QImage::Format_RGB32;
-    else if (bits == 32 && header.bitsPerPixel == 8)
-        format = QImage::Format_ARGB32;
+    const int bits = bitsPerPlane * planes;
+    if ((bits == 5 || bits == 8) && planes == 1)
+        layout.format = QImage::Format_Indexed8;
+    else if (bits == 24 && bitsPerPlane == 8)
+        layout.format = QImage::Format_RGB32;
+    else if (bits == 32 && bitsPerPlane == 8)
+        layout.format = QImage::Format_ARGB32;
     else
-        return QImage();
+        return false;
+    layout.eightBit = bits == 8;
+    layout.width = int(takeLittleEndian16(raw + 8)) - int(takeLittleEndian16(raw + 4)) + 1;
+    layout.height = int(takeLittleEndian16(raw + 10)) - int(takeLittleEndian16(raw + 6)) + 1;
+    layout.planes = planes;
+    layout.bytesPerLine = takeLittleEndian16(raw + 66);
+    if (layout.bytesPerLine == 0)
+        return false;
+    layout.payload = qint64(layout.bytesPerLine) * planes * std::max(layout.height, 0);
+    layout.producible = producibleFrom(std::max<qint64>(0, data.size() - 128), kPcxExpansion);
+    return true;
+}
 
-    const int width = int(header.xMax) - int(header.xMin) + 1;
-    const int height = int(header.yMax) - int(header.yMin) + 1;
-    const int planes = header.planes;
-    const int bytesPerLine = header.bytesPerLine;
-    if (bytesPerLine == 0)
-        return QImage();
-    const qint64 lineBytes = qint64(bytesPerLine) * planes;
+// Decodes the image data into the canvas. Gives whether the data lasted to
+// the end of the image and sets `trailing` to whether bytes follow it.
+bool pcxDecodeInto(const Canvas &canvas, const PcxLayout &layout, const QByteArray &data, bool *trailing)
+{
     const qint64 headerSize = 128;
     const qint64 bodySize = std::max<qint64>(0, data.size() - headerSize);
-    QImage image = newImage(width, height, format, lineBytes * std::max(height, 0),
-                            producibleFrom(bodySize, kPcxExpansion));
-    if (image.isNull())
-        return image;
+    const int width = layout.width;
+    const int height = layout.height;
+    const int planes = layout.planes;
+    const int bytesPerLine = layout.bytesPerLine;
+    const qint64 lineBytes = qint64(bytesPerLine) * planes;
 
     const uchar *begin = reinterpret_cast<const uchar *>(data.constData());
     ByteReader in(begin + (data.size() - bodySize), begin + data.size());
-    std::vector<uchar> line(size_t(lineBytes), 0);
+    std::vector<uchar> line(static_cast<size_t>(lineBytes));
     const int columns = std::min(width, bytesPerLine);
+    const qsizetype written = qsizetype(columns) * (planes == 1 ? 1 : 4);
     int runLeft = 0;
     uchar runValue = 0;
     for (int y = 0; y < height; ++y) {
@@ -323,12 +483,19 @@ QImage decodePcx(const QByteArray &data, bool *complete)
                 }
             }
             const int n = int(std::min<qint64>(runLeft, lineBytes - filled));
-            std::memset(line.data() + filled, runValue, size_t(n));
+            uchar *to = line.data() + filled;
+            // Most packets are single bytes or short runs: a call is dearer.
+            if (n <= 8) {
+                for (int k = 0; k < n; ++k)
+                    to[k] = runValue;
+            } else {
+                std::memset(to, runValue, size_t(n));
+            }
             filled += n;
             runLeft -= n;
         }
 
-        uchar *row = image.scanLine(y);
+        uchar *row = canvas.line(y);
         if (planes == 1) {
             std::memcpy(row, line.data(), size_t(columns));
         } else {
@@ -345,20 +512,92 @@ QImage decodePcx(const QByteArray &data, bool *complete)
                     pixels[x] = qRgba(red[x], green[x], blue[x], alpha[x]);
             }
         }
+        canvas.clearFrom(y, written);
     }
-    const bool truncated = in.overran();
+    *trailing = !in.atEnd();
+    return !in.overran();
+}
 
-    // The palette of an 8-bit file is its last 768 bytes, whatever stands
-    // before them; there is none when the image data ends the file.
-    if (format == QImage::Format_Indexed8 && !in.atEnd() && data.size() >= 768) {
-        const uchar *palette = begin + data.size() - 768;
-        QList<QRgb> colours(256);
-        for (int i = 0; i < 256; ++i)
-            colours[i] = qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-        image.setColorTable(colours);
+// The colour table of an 8-bit file is its last 768 bytes, whatever stands
+// before them; there is none when the image data ends the file, nor in a file
+// of any other bit count (a 5-bit file shows its pixels through the archive's
+// palette).
+QList<QRgb> pcxColorTable(const QByteArray &data, const PcxLayout &layout, bool trailing)
+{
+    if (!layout.eightBit || !trailing || data.size() < 768)
+        return QList<QRgb>();
+    const uchar *palette = reinterpret_cast<const uchar *>(data.constData()) + data.size() - 768;
+    QList<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    return colours;
+}
+
+} // namespace
+
+qint64 pcxImageDataEnd(const QByteArray &data, int *bitsPerPixel)
+{
+    PcxLayout layout;
+    if (!pcxLayout(data, layout))
+        return -1;
+    if (bitsPerPixel)
+        *bitsPerPixel = quint8(data.at(3)) * layout.planes;
+    // The decoder's walk through the packets, without writing: it stops as
+    // soon as the image is complete, even inside a run.
+    const uchar *p = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 size = data.size();
+    qint64 pos = 128;
+    qint64 left = layout.payload;
+    while (left > 0 && pos < size) {
+        const uchar c = p[pos++];
+        if (c >= 0xC0) {
+            ++pos; // the run's value
+            left -= c & 0x3F;
+        } else {
+            --left;
+        }
     }
-    setFlag(complete, !truncated);
+    return std::min(pos, size);
+}
+
+QImage decodePcx(const QByteArray &data, bool *complete)
+{
+    setFlag(complete, false);
+    PcxLayout layout;
+    if (!pcxLayout(data, layout))
+        return QImage();
+    QImage image = newImage(layout.width, layout.height, layout.format, layout.payload, layout.producible);
+    if (image.isNull())
+        return image;
+    bool trailing = false;
+    const bool whole = pcxDecodeInto(canvasOf(image), layout, data, &trailing);
+    const QList<QRgb> colours = pcxColorTable(data, layout, trailing);
+    if (!colours.isEmpty())
+        image.setColorTable(colours);
+    setFlag(complete, whole);
     return image;
+}
+
+QByteArray decodePcxRows(const QByteArray &data, PcxImageInfo *info)
+{
+    if (info)
+        *info = PcxImageInfo();
+    PcxLayout layout;
+    if (!pcxLayout(data, layout))
+        return QByteArray();
+    Canvas canvas;
+    QByteArray rows = newRows(layout.width, layout.height, layout.format, layout.payload, layout.producible, canvas);
+    if (canvas.isNull())
+        return rows;
+    bool trailing = false;
+    pcxDecodeInto(canvas, layout, data, &trailing);
+    if (info) {
+        info->width = layout.width;
+        info->height = layout.height;
+        info->format = layout.format;
+        info->colorTable = pcxColorTable(data, layout, trailing);
+    }
+    return rows;
 }
 
 bool encodePcx(QImage image, QIODevice *device)
@@ -393,8 +632,9 @@ bool encodePcx(QImage image, QIODevice *device)
     header.planes = quint8(planes);
     header.bytesPerLine = quint16(width);
 
-    QByteArray body;
-    body.reserve(qsizetype(qint64(width) * height * planes / 2 + 1024));
+    // At most two bytes for each sample, plus the colour table.
+    QByteArray body(qsizetype(qint64(width) * height * planes * 2 + 769), Qt::Uninitialized);
+    uchar *o = reinterpret_cast<uchar *>(body.data());
     std::vector<uchar> plane(size_t(width), 0);
     for (int y = 0; y < height; ++y) {
         const uchar *row = image.constScanLine(y);
@@ -415,22 +655,23 @@ bool encodePcx(QImage image, QIODevice *device)
                 while (count < 63 && x + count < width && samples[x + count] == value)
                     ++count;
                 if (count > 1 || value >= 0xC0)
-                    body.append(char(0xC0 + count));
-                body.append(char(value));
+                    *o++ = uchar(0xC0 + count);
+                *o++ = value;
                 x += count;
             }
         }
     }
     if (planes == 1) {
-        body.append(char(0x0C));
+        *o++ = 0x0C;
         const QList<QRgb> colours = image.colorTable();
         for (int i = 0; i < 256; ++i) {
             const QRgb colour = i < colours.size() ? colours.at(i) : qRgb(0, 0, 0);
-            body.append(char(qRed(colour)));
-            body.append(char(qGreen(colour)));
-            body.append(char(qBlue(colour)));
+            *o++ = uchar(qRed(colour));
+            *o++ = uchar(qGreen(colour));
+            *o++ = uchar(qBlue(colour));
         }
     }
+    body.truncate(o - reinterpret_cast<uchar *>(body.data()));
 
     QDataStream stream(device);
     pcxWriteHeader(stream, header);
@@ -441,21 +682,14 @@ bool encodePcx(QImage image, QIODevice *device)
 // ---------------------------------------------------------------------------
 // RLE8 and RLE5
 
-QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QByteArray &data,
-                  bool *complete)
-{
-    setFlag(complete, false);
-    const int depth = imageFormatToDepth(format);
-    if (depth == 0)
-        return QImage();
-    const int rowLength = width * (depth / 8);
-    QImage image = newImage(width, height, format, qint64(rowLength) * height,
-                            producibleFrom(data.size(), kRle8Expansion));
-    if (image.isNull())
-        return image;
+namespace {
 
+bool rle8Into(const Canvas &canvas, const QByteArray &data)
+{
+    const int width = canvas.width;
+    const int rowLength = width * (imageFormatToDepth(canvas.format) / 8);
     ByteReader in(data);
-    RowWriter out(image, rowLength);
+    RowWriter out(canvas, rowLength);
     while (!in.atEnd() && !out.full()) {
         const uchar c = in.next();
         if ((c & 0xC0) == 0x40) {
@@ -465,11 +699,13 @@ QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QB
             out.put(c);
         }
     }
-    if (format == QImage::Format_RGB32) {
+    const bool whole = out.full() && !in.overran();
+    out.finish();
+    if (canvas.format == QImage::Format_RGB32) {
         // Spread the blue, green, red triples over whole pixels, from the end
         // of each row so that no triple is overwritten before it is read.
-        for (int y = 0; y < height; ++y) {
-            uchar *row = image.scanLine(y);
+        for (int y = 0; y < canvas.height; ++y) {
+            uchar *row = canvas.line(y);
             QRgb *pixels = reinterpret_cast<QRgb *>(row);
             for (int x = width - 1; x >= 0; --x) {
                 const uchar *triple = row + 3 * x;
@@ -477,8 +713,33 @@ QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QB
             }
         }
     }
-    setFlag(complete, out.full() && !in.overran());
-    return image;
+    return whole;
+}
+
+qint64 rle8Payload(quint16 width, quint16 height, QImage::Format format)
+{
+    return qint64(width) * (imageFormatToDepth(format) / 8) * height;
+}
+
+} // namespace
+
+QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QByteArray &data,
+                  bool *complete)
+{
+    if (imageFormatToDepth(format) == 0) {
+        setFlag(complete, false);
+        return QImage();
+    }
+    return decodeToImage(rle8Into, width, height, format, rle8Payload(width, height, format), kRle8Expansion,
+                         data, complete);
+}
+
+QByteArray decodeRle8Rows(quint16 width, quint16 height, QImage::Format format, const QByteArray &data)
+{
+    if (imageFormatToDepth(format) == 0)
+        return QByteArray();
+    return decodeToRows(rle8Into, width, height, format, rle8Payload(width, height, format), kRle8Expansion,
+                        data);
 }
 
 QByteArray encodeRle8(const QImage &image)
@@ -527,16 +788,12 @@ QByteArray encodeRle8(const QImage &image)
     return out;
 }
 
-QImage decodeRle5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
-{
-    setFlag(complete, false);
-    QImage image = newImage(width, height, QImage::Format_Indexed8, qint64(width) * height,
-                            producibleFrom(data.size(), kRle5Expansion));
-    if (image.isNull())
-        return image;
+namespace {
 
+bool rle5Into(const Canvas &canvas, const QByteArray &data)
+{
     ByteReader in(data);
-    RowWriter out(image, width);
+    RowWriter out(canvas, canvas.width);
     while (!in.atEnd() && !out.full()) {
         const int run = in.next();
         const uchar lead = in.next();
@@ -550,30 +807,43 @@ QImage decodeRle5(quint16 width, quint16 height, const QByteArray &data, bool *c
             out.fill(b & 0x1F, (b >> 5) + 1);
         }
     }
-    setFlag(complete, out.full() && !in.overran());
-    return image;
+    const bool whole = out.full() && !in.overran();
+    out.finish();
+    return whole;
+}
+
+} // namespace
+
+QImage decodeRle5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
+{
+    return decodeToImage(rle5Into, width, height, QImage::Format_Indexed8, qint64(width) * height,
+                         kRle5Expansion, data, complete);
+}
+
+QByteArray decodeRle5Rows(quint16 width, quint16 height, const QByteArray &data)
+{
+    return decodeToRows(rle5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kRle5Expansion,
+                        data);
 }
 
 // ---------------------------------------------------------------------------
 // LZ5
 
-QImage decodeLz5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
-{
-    setFlag(complete, false);
-    const qint64 total = qint64(width) * height;
-    QImage image = newImage(width, height, QImage::Format_Indexed8, total,
-                            producibleFrom(data.size(), kLz5Expansion));
-    if (image.isNull())
-        return image;
+namespace {
 
+bool lz5Into(const Canvas &canvas, const QByteArray &data)
+{
+    const int width = canvas.width;
+    const int height = canvas.height;
+    const qint64 total = qint64(width) * height;
     // Copies refer back through the pixel stream without the row fill bytes.
-    std::vector<uchar> storage;
+    std::unique_ptr<uchar[]> storage;
     uchar *pixels;
-    if (image.bytesPerLine() == width) {
-        pixels = image.bits();
+    if (canvas.stride == width) {
+        pixels = canvas.bits;
     } else {
-        storage.assign(size_t(total), 0);
-        pixels = storage.data();
+        storage.reset(new uchar[size_t(total)]);
+        pixels = storage.get();
     }
 
     ByteReader in(data);
@@ -634,12 +904,29 @@ QImage decodeLz5(quint16 width, quint16 height, const QByteArray &data, bool *co
             }
         }
     }
-    if (pixels != image.bits()) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), pixels + qint64(y) * width, width);
+    // What the data did not reach is 0.
+    std::memset(pixels + pos, 0, size_t(total - pos));
+    if (pixels != canvas.bits) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(canvas.line(y), pixels + qint64(y) * width, size_t(width));
+            canvas.clearFrom(y, width);
+        }
     }
-    setFlag(complete, pos == total && !in.overran() && !reachedBefore);
-    return image;
+    return pos == total && !in.overran() && !reachedBefore;
+}
+
+} // namespace
+
+QImage decodeLz5(quint16 width, quint16 height, const QByteArray &data, bool *complete)
+{
+    return decodeToImage(lz5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kLz5Expansion,
+                         data, complete);
+}
+
+QByteArray decodeLz5Rows(quint16 width, quint16 height, const QByteArray &data)
+{
+    return decodeToRows(lz5Into, width, height, QImage::Format_Indexed8, qint64(width) * height, kLz5Expansion,
+                        data);
 }
 
 namespace {
@@ -938,7 +1225,9 @@ QImage decodePng(const QByteArray &data)
 {
     if (data.isEmpty())
         return QImage();
-    return QImage::fromData(data, "PNG");
+    QImage image = QImage::fromData(data, "PNG");
+    clearRowFill(image);
+    return image;
 }
 
 QByteArray encodePng(const QImage &image)

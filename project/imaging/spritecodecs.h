@@ -47,16 +47,39 @@ struct PcxHeader
     quint8 filler[58] = {};
 };
 
+// The pixel rows of an image as the data store keeps a sprite image: bytes per
+// line times height, top row first, with every byte past a row's pixels 0, so
+// that equal pixels always give equal rows. Empty for a null image.
+QByteArray imagePixelRows(const QImage &image);
+// Sets every byte past a row's pixels to 0 (an image made by the toolkit
+// leaves them as the memory was).
+void clearRowFill(QImage &image);
+
 // Read or write the header at the stream's position, little-endian whatever the
 // stream's byte order; a short read leaves the missing fields 0.
 QDataStream &pcxReadHeader(QDataStream &stream, PcxHeader &header);
 QDataStream &pcxWriteHeader(QDataStream &stream, const PcxHeader &header);
 
 // A whole PCX file: 8-bit with a 256-colour palette (5 bits per pixel read as
-// 8), 24-bit (RGB32) or 32-bit (ARGB32) in colour planes. A refused header gives
-// a null image; truncated image data is decoded to the end of the image with 0
-// for the missing bytes.
+// 8, without colour table), 24-bit (RGB32) or 32-bit (ARGB32) in colour
+// planes. A refused header gives a null image; truncated image data is decoded
+// to the end of the image with 0 for the missing bytes.
 QImage decodePcx(const QByteArray &data, bool *complete = nullptr);
+// Where the image data of a PCX file ends (what follows, such as a colour
+// table, starts there), or -1 for a refused header; bitsPerPixel, when given,
+// receives the bits per pixel of all planes together.
+qint64 pcxImageDataEnd(const QByteArray &data, int *bitsPerPixel = nullptr);
+// What decodePcxRows tells of the image besides its rows.
+struct PcxImageInfo
+{
+    int width = 0;
+    int height = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QList<QRgb> colorTable; // empty when the file has none
+};
+// The image decodePcx would give, as its pixel rows (see imagePixelRows),
+// decoded straight into them; empty for a refused header.
+QByteArray decodePcxRows(const QByteArray &data, PcxImageInfo *info = nullptr);
 // Writes the image as PCX: 8-bit images with their colour table (256 entries,
 // missing ones black), RGB32 in 3 planes, ARGB32 in 4. Other formats are
 // written as RGB32, or ARGB32 when they have alpha. True when the stream
@@ -69,6 +92,11 @@ bool encodePcx(QImage image, QIODevice *device);
 QImage decodeRle8(quint16 width, quint16 height, QImage::Format format, const QByteArray &data,
                   bool *complete = nullptr);
 QByteArray encodeRle8(const QImage &image);
+// Pixel rows (see imagePixelRows) of what the decoders give, decoded straight
+// into them; empty when the decoder would give a null image.
+QByteArray decodeRle8Rows(quint16 width, quint16 height, QImage::Format format, const QByteArray &data);
+QByteArray decodeRle5Rows(quint16 width, quint16 height, const QByteArray &data);
+QByteArray decodeLz5Rows(quint16 width, quint16 height, const QByteArray &data);
 
 // RLE5 of a version 2 sprite archive; always an 8-bit indexed image.
 QImage decodeRle5(quint16 width, quint16 height, const QByteArray &data, bool *complete = nullptr);

@@ -32,6 +32,39 @@ QByteArray readAt(QIODevice *device, qint64 size, qint64 pos, qint64 n)
     return device->read(n);
 }
 
+// Reads pieces of a device through a window of the file, so that the many
+// small reads of an archive's headers and sprites cost a system call per
+// window rather than a seek and a read each. Pieces larger than half a window
+// are read directly.
+class WindowReader
+{
+public:
+    WindowReader(QIODevice *device, qint64 size) : m_device(device), m_size(size) {}
+
+    // At most n bytes from pos, never past the end of the device.
+    QByteArray read(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || pos >= m_size || n <= 0)
+            return QByteArray();
+        n = qMin(n, m_size - pos);
+        if (pos >= m_start && pos + n <= m_start + m_window.size())
+            return m_window.mid(qsizetype(pos - m_start), qsizetype(n));
+        if (n > WindowSize / 2)
+            return readAt(m_device, m_size, pos, n);
+        m_window = readAt(m_device, m_size, pos, WindowSize);
+        m_start = pos;
+        return m_window.left(qsizetype(n));
+    }
+
+private:
+    static constexpr qint64 WindowSize = qint64(1) << 20;
+
+    QIODevice *m_device;
+    qint64 m_size;
+    QByteArray m_window;
+    qint64 m_start = 0;
+};
+
 qint16 readS16(const char *p)
 {
     return qint16(Sff::readU16(p));
@@ -63,24 +96,28 @@ QByteArray rawPixelRows(const QByteArray &data, quint16 width, quint16 height, Q
             pixels[x] = qRgba(p[2], p[1], p[0], alpha);
         }
     }
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return imagePixelRows(image);
 }
 
-QByteArray imageRows(const QImage &image)
+// The highest pixel value of 8-bit pixel rows; the fill bytes at the row ends
+// are 0 and change nothing.
+int highestIndex(const QByteArray &rows)
 {
-    if (image.isNull())
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), qsizetype(image.sizeInBytes()));
-}
-
-int highestIndex(const QImage &image)
-{
-    int highest = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            highest = qMax<int>(highest, line[x]);
+    const uchar *p = reinterpret_cast<const uchar *>(rows.constData());
+    const uchar *const end = p + rows.size();
+    uchar highest = 0;
+    // In blocks, which the compiler can do many bytes at a time.
+    while (end - p >= 64) {
+        uchar block = 0;
+        for (int k = 0; k < 64; ++k)
+            block = std::max(block, p[k]);
+        highest = std::max(highest, block);
+        if (highest == 255)
+            return 255;
+        p += 64;
     }
+    for (; p < end; ++p)
+        highest = std::max(highest, *p);
     return highest;
 }
 
@@ -205,10 +242,13 @@ bool QSffReader::read(QIODevice *device, const QString &path, bool keepFileName)
     ++m_sprites->undoSuspend;
     m_sprites->clear();
     m_sprites->setVersion(m_version);
+    // A file-backed store takes the sprites' bytes in a few large writes.
+    m_sprites->store()->beginBatch();
     if (m_version == Sff::Version101)
         commit101();
     else
         commit2();
+    m_sprites->store()->endBatch();
     discardImages();
     --m_sprites->undoSuspend;
     m_sprites->setMacroOpen(false);
@@ -222,7 +262,8 @@ bool QSffReader::read(QIODevice *device, const QString &path, bool keepFileName)
 
 bool QSffReader::scan101(QIODevice *device)
 {
-    const QByteArray header = readAt(device, m_size, 0, Sff::HeaderSize);
+    WindowReader file(device, m_size);
+    const QByteArray header = file.read(0, Sff::HeaderSize);
     const quint32 count = Sff::readU32(header.constData() + 20);
     // Every sprite needs at least its subheader after the header.
     if (count > quint64(m_size - Sff::HeaderSize) / Sff::SubheaderSize)
@@ -233,7 +274,7 @@ bool QSffReader::scan101(QIODevice *device)
         return false;
     qint64 pos = Sff::HeaderSize;
     for (quint32 i = 0; i < count; ++i) {
-        const QByteArray sub = readAt(device, m_size, pos, Sff::SubheaderSize);
+        const QByteArray sub = file.read(pos, Sff::SubheaderSize);
         if (sub.size() < Sff::SubheaderSize)
             return refuse(i);
         const char *p = sub.constData();
@@ -260,19 +301,20 @@ bool QSffReader::scan101(QIODevice *device)
                 bytes = qMin<qint64>(length, m_size - pos);
             }
             Image image;
-            image.bytes = readAt(device, m_size, pos, bytes);
+            image.bytes = file.read(pos, bytes);
             pos += bytes;
             image.filter = QStreamCache::PcxFilter;
-            const QImage decoded = decodePcx(image.bytes);
-            if (!decoded.isNull()) {
+            PcxImageInfo decoded;
+            const QByteArray rows = decodePcxRows(image.bytes, &decoded);
+            if (!rows.isEmpty()) {
                 image.record = new QSpriteImageRecord(m_sprites->store());
-                image.record->info.width = quint16(decoded.width());
-                image.record->info.height = quint16(decoded.height());
-                image.record->info.format = quint32(decoded.format());
-                image.crc = crc64(imageRows(decoded));
-                if (decoded.format() == QImage::Format_Indexed8) {
-                    image.colorTable = decoded.colorTable();
-                    image.maxIndex = highestIndex(decoded);
+                image.record->info.width = quint16(decoded.width);
+                image.record->info.height = quint16(decoded.height);
+                image.record->info.format = quint32(decoded.format);
+                image.crc = crc64(rows);
+                if (decoded.format == QImage::Format_Indexed8) {
+                    image.colorTable = decoded.colorTable;
+                    image.maxIndex = highestIndex(rows);
                 }
                 sprite.image = addImage(image);
             }
@@ -291,7 +333,8 @@ bool QSffReader::scan101(QIODevice *device)
 
 bool QSffReader::scan2(QIODevice *device)
 {
-    const QByteArray header = readAt(device, m_size, 0, Sff::HeaderSize);
+    WindowReader file(device, m_size);
+    const QByteArray header = file.read(0, Sff::HeaderSize);
     const char *h = header.constData();
     const quint32 spriteOffset = Sff::readU32(h + 36);
     const quint32 spriteCount = Sff::readU32(h + 40);
@@ -306,8 +349,8 @@ bool QSffReader::scan2(QIODevice *device)
         return refuse(0);
 
     const QByteArray paletteNodes =
-        readAt(device, m_size, paletteOffset, qint64(paletteCount) * Sff::PaletteNodeSize);
-    const QByteArray spriteNodes = readAt(device, m_size, spriteOffset, qint64(spriteCount) * Sff::SpriteNodeSize);
+        file.read(paletteOffset, qint64(paletteCount) * Sff::PaletteNodeSize);
+    const QByteArray spriteNodes = file.read(spriteOffset, qint64(spriteCount) * Sff::SpriteNodeSize);
     if (paletteNodes.size() != qint64(paletteCount) * Sff::PaletteNodeSize
         || spriteNodes.size() != qint64(spriteCount) * Sff::SpriteNodeSize)
         return refuse(0);
@@ -330,7 +373,7 @@ bool QSffReader::scan2(QIODevice *device)
         if (length > quint32(Sff::PaletteBytes))
             return refuse(i);
         if (length != 0) {
-            const QByteArray bytes = readAt(device, m_size, qint64(ldataOffset) + offset, length);
+            const QByteArray bytes = file.read(qint64(ldataOffset) + offset, length);
             std::memcpy(palette.colors.data(), bytes.constData(), size_t(bytes.size()));
             if (m_version == Sff::Version200) {
                 // Version 2.00 files do not keep alpha: colour 0 is the
@@ -384,7 +427,7 @@ bool QSffReader::scan2(QIODevice *device)
             const qint64 start = qint64(base) + offset + 4;
             const QImage::Format imageFormat = depthToImageFormat(depth);
             Image image;
-            image.bytes = readAt(device, m_size, start, qint64(length) - 4);
+            image.bytes = file.read(start, qint64(length) - 4);
             image.filter = Sff::filterForFormat(format);
             if (imageFormat != QImage::Format_Invalid) {
                 image.record = new QSpriteImageRecord(m_sprites->store());
@@ -518,7 +561,7 @@ void QSffReader::commit101()
                 // values: they take the first index of the same colour.
                 QImage decoded = decodePcx(shared.bytes);
                 if (QSprites::foldPixelIndexes(decoded, palette->colorCount(), palette->colors())) {
-                    shared.bytes = imageRows(decoded);
+                    shared.bytes = imagePixelRows(decoded);
                     shared.filter = QStreamCache::NoFilter;
                     shared.crc = 0;
                 }
@@ -551,10 +594,14 @@ void QSffReader::commit2()
     palettes.reserve(m_paletteNodes.size());
     for (const Palette &node : std::as_const(m_paletteNodes)) {
         QSpritePalette *palette = m_sprites->addPalette(node.colors, NewPalette, node.group, node.number);
+        // A palette with colours of its own keeps them apart even when another
+        // one holds the same: only a link of the file shares them.
         if (!node.hasColors)
             palette->releaseColors();
         else if (node.link >= 0)
-            palette->assignColors(node.colors, Share);
+            palette->shareColorRecord(palettes.at(node.link)->colorRecord());
+        else
+            palette->assignColors(node.colors, NoShare);
         palette->setInfoDirect(QSubItem(node.group, node.number), node.colorCount);
         palettes.append(palette);
     }

@@ -78,6 +78,39 @@ bool QSffWriter::write(QIODevice *device, bool asCopy)
     return version == Sff::Version101 ? write101(device) : write2(device, asCopy);
 }
 
+// The stored PCX file of an image, when it can go into a 1.01 archive as it
+// is: an 8-bit file whose colour table, which the archive keeps for the
+// sprite, holds the sprite's palette (not needed when the sprite takes the
+// previous sprite's palette). Empty when the image must be encoded.
+QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette,
+                                 bool samePalette) const
+{
+    QStreamCache *store = m_sprites->store();
+    if (!record->entry || store->filterId(record->entry) != QStreamCache::PcxFilter
+        || record->info.format != quint32(QImage::Format_Indexed8))
+        return QByteArray();
+    const QByteArray pcx = store->storedData(record->entry);
+    int bits = 0;
+    const qint64 end = pcxImageDataEnd(pcx, &bits);
+    if (end < 0 || bits != 8)
+        return QByteArray();
+    if (samePalette)
+        return pcx;
+    if (end + Sff::PcxPaletteBytes > pcx.size())
+        return QByteArray();
+    const uchar *table = reinterpret_cast<const uchar *>(pcx.constData()) + pcx.size() - Sff::PcxPaletteBytes;
+    const QRGBPal *colours = palette ? palette->colorData() : nullptr;
+    for (int c = 0; c < 256; ++c) {
+        const uchar *rgb = table + 3 * c;
+        const bool equal = colours ? rgb[0] == (*colours)[c].red && rgb[1] == (*colours)[c].green
+                                         && rgb[2] == (*colours)[c].blue
+                                   : rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+        if (!equal)
+            return QByteArray();
+    }
+    return pcx;
+}
+
 bool QSffWriter::write101(QIODevice *device)
 {
     const QList<QSprite *> &sprites = m_sprites->sprites();
@@ -112,7 +145,8 @@ bool QSffWriter::write101(QIODevice *device)
         QByteArray pcx;
         qint64 length = 0;
         if (link < 0 && record) {
-            const QImage image = sprite->image(Default);
+            pcx = storedPcx(record, palette, samePalette);
+            const QImage image = pcx.isEmpty() ? sprite->image(Default) : QImage();
             if (!image.isNull()) {
                 QBuffer buffer(&pcx);
                 if (!buffer.open(QIODevice::WriteOnly)) {
@@ -125,8 +159,12 @@ bool QSffWriter::write101(QIODevice *device)
                         tr("An error occurred when saving the sprite %1.\nCan't create the PCX file.").arg(i));
             }
             // With the previous sprite's palette the colours are left out;
-            // the 0x0C byte before them stays.
-            length = qMax<qint64>(0, pcx.size() - (samePalette ? Sff::PcxPaletteBytes : 0));
+            // the 0x0C byte before them stays. (A stored file may come
+            // without them already.)
+            if (samePalette && pcxImageDataEnd(pcx) + Sff::PcxPaletteBytes <= pcx.size())
+                length = pcx.size() - Sff::PcxPaletteBytes;
+            else
+                length = pcx.size();
         }
 
         const quint64 next = position + Sff::SubheaderSize + quint64(length);

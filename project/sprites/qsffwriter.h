@@ -5,13 +5,16 @@
 #include <QString>
 
 class QIODevice;
+class QSpriteImageRecord;
+class QSpritePalette;
 class QSprites;
 
 // Writes a sprite model as an SFF archive in the model's version (1.01, 2.00
-// or 2.01). Version 2 sprites whose stored bytes already have the format the
-// version asks for are copied unchanged; the others are encoded, and unless
-// the file is a copy the store keeps the new bytes, so that the next save in
-// the same version copies them.
+// or 2.01). Sprites whose stored bytes already have the format the version
+// asks for are copied unchanged (in 1.01, PCX files that carry the sprite's
+// palette); the others are encoded, and in version 2, unless the file is a
+// copy, the store keeps the new bytes, so that the next save in the same
+// version copies them.
 class QSffWriter
 {
     Q_DECLARE_TR_FUNCTIONS(QSffWriter)
@@ -30,6 +33,7 @@ public:
 
 private:
     bool write101(QIODevice *device);
+    QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette) const;
     bool write2(QIODevice *device, bool asCopy);
     bool progress(uint step);
     bool savingError(const QString &text);

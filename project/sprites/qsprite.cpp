@@ -169,13 +169,6 @@ void QSprite::shareImageRecord(QSpriteImageRecord *record)
     m_image = record;
 }
 
-namespace {
-QByteArray imageRows(const QImage &image)
-{
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()),
-                      qsizetype(image.bytesPerLine()) * image.height());
-}
-} // namespace
 
 void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
 {
@@ -186,7 +179,7 @@ void QSprite::storeImage(const QImage &image, QSpriteShareMode share)
         return;
     }
 
-    const QByteArray rows = imageRows(image);
+    const QByteArray rows = imagePixelRows(image);
     if (share != NoShare) {
         // Equal rows alone are not equal images: blank sprites of 8x2 and
         // 4x4 pixels have the same 16 bytes of rows.

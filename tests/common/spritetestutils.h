@@ -1,6 +1,7 @@
 #ifndef SPRITETESTUTILS_H
 #define SPRITETESTUTILS_H
 
+#include "imaging/spritecodecs.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
 
@@ -42,7 +43,7 @@ inline QRGBPal rampColours(int shift)
 // without colour table as images reads past their empty table.)
 inline QByteArray pixelBytes(const QImage &image)
 {
-    return QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    return imagePixelRows(image);
 }
 
 inline QString digest(const QByteArray &bytes)
