@@ -368,8 +368,7 @@ private slots:
         row("missing required parameter", state + QStringLiteral("type = ChangeState\ntrigger1 = 1\nctrl = 1"), v11,
             {QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")});
         row("missing trigger1", state + QStringLiteral("type = ChangeState\ntrigger2 = 1\nvalue = 1"), v11,
-            {QStringLiteral("Missing required parameter 'trigger1' for the 'State' controller")
-                 .replace(QStringLiteral("'State'"), QStringLiteral("'ChangeState'"))});
+            {QStringLiteral("Missing required parameter 'trigger1' for the 'ChangeState' controller")});
         row("missing type", state + QStringLiteral("trigger1 = 1"), v11,
             {QStringLiteral("Missing required parameter 'type' for the 'State' controller")});
         row("one of a group", state + QStringLiteral("type = HitBy\ntrigger1 = 1\nvalue2 = SCA"), v11, {});
