@@ -563,6 +563,9 @@ private slots:
         QTest::newRow("comment becomes header") << 8 << "[Statedef 300]";
         QTest::newRow("state becomes statedef") << 9 << "[Statedef 201]";
         QTest::newRow("content becomes blank") << 5 << "";
+        // The line above becomes the last of its section, which now lacks its value.
+        QTest::newRow("header right below content") << 6 << "[State 200, 9]";
+        QTest::newRow("value comes back") << 6 << "value = 3";
     }
 
     void foldingAfterEdits()
@@ -588,6 +591,9 @@ private slots:
         for (int i = 0; i < fresh.document.blockCount(); ++i)
             QCOMPARE(QMugenBlockState::section(edited.state(i)), QMugenBlockState::section(fresh.state(i)));
         QCOMPARE(edited.messages(), fresh.messages());
+        if (QByteArray(QTest::currentDataTag()) == "header right below content")
+            QVERIFY(edited.messages().contains(
+                QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")));
     }
 
     // More controllers than the old state numbering had room for: each keeps
