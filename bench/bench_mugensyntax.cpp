@@ -7,6 +7,7 @@
 #include "syntax/qmugensyntaxproperties.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "text/qsyntaxformats.h"
+#include "text/qtextdoclayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ struct Highlighted
 {
     explicit Highlighted(const QString &text)
     {
-        document.documentLayout();
+        installTextDocLayout(&document);
         processor = std::make_unique<QMugenSyntaxProcessor>(&document, tables(), true);
         document.setPlainText(text);
     }
@@ -81,13 +82,28 @@ void BM_FillPlainDocument(benchmark::State &state)
     const QString text = stateText(int(state.range(0)));
     for (auto _ : state) {
         QTextDocument document;
-        document.documentLayout();
+        installTextDocLayout(&document);
         document.setPlainText(text);
         benchmark::DoNotOptimize(document.blockCount());
     }
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_FillPlainDocument)->Arg(stateFileSize)->Unit(benchmark::kMillisecond);
+
+// The same keystroke in a document without a processor.
+void BM_EditPlainDocument(benchmark::State &state)
+{
+    QTextDocument document;
+    installTextDocLayout(&document);
+    document.setPlainText(stateText(int(state.range(0))));
+    QTextCursor cursor(document.findBlockByNumber(document.blockCount() / 2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    for (auto _ : state) {
+        cursor.insertText(QStringLiteral(" "));
+        cursor.deletePreviousChar();
+    }
+}
+BENCHMARK(BM_EditPlainDocument)->Arg(stateFileSize / 4)->Arg(stateFileSize)->Arg(stateFileSize * 4)->Unit(benchmark::kMicrosecond);
 
 // Filling, highlighting and checking every line once.
 void BM_HighlightStateFile(benchmark::State &state)
@@ -168,7 +184,7 @@ void BM_FillCorpus(benchmark::State &state)
     for (auto _ : state) {
         for (const QString &text : corpusTexts()) {
             QTextDocument document;
-            document.documentLayout();
+            installTextDocLayout(&document);
             document.setPlainText(text);
             benchmark::DoNotOptimize(document.blockCount());
             size += text.size();

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -182,6 +183,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (QTextBlock b = edited.document.begin(); b.isValid(); b = b.next())
         texts.append(b.text());
     const Highlighted fresh(texts.join(QLatin1Char('\n')), version);
-    check(same(lines(edited.document), lines(fresh.document)));
+    const QList<Line> incremental = lines(edited.document);
+    const QList<Line> whole = lines(fresh.document);
+    if (!same(incremental, whole)) {
+        // What differs, for whoever replays the input.
+        for (int i = 0; i < incremental.size() && i < whole.size(); ++i) {
+            const Line &a = incremental.at(i);
+            const Line &b = whole.at(i);
+            std::fprintf(stderr, "%d: %x %d %d %d %s | %x %d %d %d %s\n", i, a.state, a.header, a.sectionEnd,
+                         a.indent, qPrintable(a.diagnostics), b.state, b.header, b.sectionEnd, b.indent,
+                         qPrintable(b.diagnostics));
+        }
+    }
+    check(same(incremental, whole));
     return 0;
 }

@@ -368,8 +368,7 @@ private slots:
         row("missing required parameter", state + QStringLiteral("type = ChangeState\ntrigger1 = 1\nctrl = 1"), v11,
             {QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")});
         row("missing trigger1", state + QStringLiteral("type = ChangeState\ntrigger2 = 1\nvalue = 1"), v11,
-            {QStringLiteral("Missing required parameter 'trigger1' for the 'State' controller")
-                 .replace(QStringLiteral("'State'"), QStringLiteral("'ChangeState'"))});
+            {QStringLiteral("Missing required parameter 'trigger1' for the 'ChangeState' controller")});
         row("missing type", state + QStringLiteral("trigger1 = 1"), v11,
             {QStringLiteral("Missing required parameter 'type' for the 'State' controller")});
         row("one of a group", state + QStringLiteral("type = HitBy\ntrigger1 = 1\nvalue2 = SCA"), v11, {});
@@ -564,6 +563,9 @@ private slots:
         QTest::newRow("comment becomes header") << 8 << "[Statedef 300]";
         QTest::newRow("state becomes statedef") << 9 << "[Statedef 201]";
         QTest::newRow("content becomes blank") << 5 << "";
+        // The line above becomes the last of its section, which now lacks its value.
+        QTest::newRow("header right below content") << 6 << "[State 200, 9]";
+        QTest::newRow("value comes back") << 6 << "value = 3";
     }
 
     void foldingAfterEdits()
@@ -589,6 +591,9 @@ private slots:
         for (int i = 0; i < fresh.document.blockCount(); ++i)
             QCOMPARE(QMugenBlockState::section(edited.state(i)), QMugenBlockState::section(fresh.state(i)));
         QCOMPARE(edited.messages(), fresh.messages());
+        if (QByteArray(QTest::currentDataTag()) == "header right below content")
+            QVERIFY(edited.messages().contains(
+                QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")));
     }
 
     // More controllers than the old state numbering had room for: each keeps

@@ -18,6 +18,7 @@
 struct QMugenRunScan
 {
     int revision = -1;
+    int size = -1;
     int first = -1;
     int last = -1;
     bool header = false;
@@ -165,10 +166,14 @@ struct Fold
 void scanRun(const QTextBlock &block, QMugenRunScan &scan)
 {
     const int number = block.blockNumber();
+    // The revision alone does not move when a text is replaced with the undo
+    // stack off: its size is part of the key, and every edit drops the scan.
     const int revision = block.document()->revision();
-    if (scan.revision == revision && number >= scan.first && number <= scan.last)
+    const int size = block.document()->characterCount();
+    if (scan.revision == revision && scan.size == size && number >= scan.first && number <= scan.last)
         return;
     scan.revision = revision;
+    scan.size = size;
     scan.first = number;
     scan.last = number;
     scan.header = false;
@@ -259,7 +264,6 @@ QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSynt
         m_contentsConnection =
             connect(document, &QTextDocument::contentsChange, this, &QMugenSyntaxProcessor::contentsChanged);
         QSyntaxHighlighter::setDocument(document);
-        m_revision = document->revision();
     }
 }
 
@@ -282,6 +286,7 @@ QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
 
 void QMugenSyntaxProcessor::refresh()
 {
+    m_scan->revision = -1;
     rehighlight();
 }
 
@@ -539,19 +544,23 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
 
 void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added)
 {
-    Q_UNUSED(removed);
-    Q_UNUSED(added);
     QTextDocument *doc = document();
-    // Formats applied by the highlighter are reported as changes too; only
-    // an edit of the text moves the revision.
-    if (m_fixingFolds || !doc || doc->revision() == m_revision)
+    if (m_fixingFolds || !doc)
         return;
-    m_revision = doc->revision();
+    // The formats the highlighter applies are reported as a change of a
+    // whole block with as many characters removed as added; the text itself
+    // is unchanged then. (The revision is no guide: edits made with the undo
+    // stack off do not move it.)
+    const QTextBlock changed = doc->findBlock(position);
+    if (removed == added && changed.isValid() && position == changed.position() && removed == changed.length())
+        return;
+    // Scans of earlier texts no longer hold.
+    m_scan->revision = -1;
     // The blank and comment lines above a changed line take their folding
     // from the first line with content below them, and the line with content
     // above them learns from it whether it ends its section: bring them up
     // to date, top first, so that each reads the line above as it is now.
-    const QTextBlock first = doc->findBlock(position).previous();
+    const QTextBlock first = changed.previous();
     QTextBlock top = first;
     for (QTextBlock b = first; b.isValid(); b = b.previous()) {
         bool isState = false;

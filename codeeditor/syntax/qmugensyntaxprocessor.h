@@ -151,7 +151,6 @@ private:
     int m_depth = 0;
     bool m_tooDeep = false;
     QMetaObject::Connection m_contentsConnection;
-    int m_revision = 0;
     std::unique_ptr<QMugenRunScan> m_scan;
     // Set while the lines above a change are brought up to date.
     bool m_fixingFolds = false;

@@ -90,8 +90,6 @@ QString QMugenTokenizer::peekIdentifier() const
     const int first = i;
     while (i < m_lineLength) {
         const QChar c = m_line[i];
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_')) || c.isNull())
-            break;
         if (!c.isLetter() && !c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('_'))
             break;
         ++i;
