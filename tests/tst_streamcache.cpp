@@ -265,6 +265,30 @@ private slots:
         QCOMPARE(store.entryData(orphan), QByteArray());
     }
 
+    // A batch writes its entries to the file in one piece, and anything that
+    // reads or moves the file in between sees them all the same.
+    void batchedAdds()
+    {
+        QStreamCache store(1, "tst_cache", false, -1);
+        const QByteArray a = pattern(300, 3), b = pattern(700, 5), c = pattern(50, 7);
+        store.beginBatch();
+        QStreamCacheEntry *ea = store.add(a, 0, 0);
+        QStreamCacheEntry *eb = store.add(b, 0, 0);
+        QCOMPARE(store.fileSize(), a.size() + b.size());
+        QCOMPARE(store.entryData(eb), b); // written before it is read
+        QStreamCacheEntry *ec = store.add(c, 0, 0);
+        store.beginBatch(); // nested: only the outermost end writes
+        store.endBatch();
+        store.release(ea); // moves the others down, c included
+        store.endBatch();
+        QVERIFY(eb->inFile && ec->inFile);
+        QCOMPARE(store.fileSize(), b.size() + c.size());
+        QCOMPARE(eb->offset, 0);
+        QCOMPARE(ec->offset, b.size());
+        QCOMPARE(store.entryData(ec), c);
+        QCOMPARE(store.entryData(eb), b);
+    }
+
     // The fill bytes at the end of each row of an 8-bit image are not pixels:
     // images that differ only there are equal data, whatever else they held.
     void rowFillIsNotPixels()

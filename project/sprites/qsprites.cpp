@@ -71,8 +71,10 @@ QSprites::~QSprites()
     // Nothing may record or notify from here on.
     ++undoSuspend;
     m_macroOpen = true;
-    deleteAllSprites();
+    // The store lets go of all its data at once first: released one by one,
+    // a file-backed store would move the rest of its file down each time.
     m_store.clear();
+    deleteAllSprites();
     m_undo.clear();
     deleteAllPalettes();
     QStreamCache::purgeReleased();
@@ -287,6 +289,9 @@ void QSprites::copy()
 
 void QSprites::clear()
 {
+    // The store lets go of all its data at once first: released one by one,
+    // a file-backed store would move the rest of its file down each time.
+    m_store.clear();
     if (!m_sprites.isEmpty()) {
         beginRemoveRows(QModelIndex(), 0, int(m_sprites.size()) - 1);
         const QList<QSprite *> sprites = m_sprites;
@@ -295,7 +300,6 @@ void QSprites::clear()
         qDeleteAll(sprites);
     }
     m_fileName.clear();
-    m_store.clear();
     m_undo.clear();
     m_modified = false;
     if (!m_macroOpen) {
