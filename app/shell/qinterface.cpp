@@ -1,6 +1,7 @@
 #include "shell/qinterface.h"
 
 #include "actions/qactionlist.h"
+#include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "enginefont.h"
@@ -10,16 +11,24 @@
 #include "framework/qinterfaceeditor.h"
 #include "framework/qinterfaceextraeditor.h"
 #include "framework/qinterfaceworkspace.h"
+#include "history/backupactions.h"
+#include "history/qhistorymanager.h"
+#include "imaging/qrgbpalette.h"
 #include "layout/qpresetmanager.h"
 #include "layout/qtoolbarinfo.h"
 #include "qproject.h"
 #include "shell/qprogress.h"
+#include "shell/sffversiondlg.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "testrun/qenginerun.h"
 #include "shell/qwin7taskbar.h"
 #include "widgets/qclickablelabel.h"
 #include "widgets/qpanelwidget.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -168,6 +177,8 @@ void QInterface::createStatusBar()
     m_errorIndicator->setFixedSize(16, 16);
     m_errorIndicator->setScaledContents(true);
     bar->addPermanentWidget(m_errorIndicator);
+    connect(static_cast<QClickableLabel *>(m_errorIndicator), &QClickableLabel::clicked, this,
+            &QInterface::fileCheck);
 }
 
 void QInterface::createActions()
@@ -195,11 +206,11 @@ void QInterface::createActions()
         {0, false, "file_close_all", 3, false, 0, SLOT(fileCloseAll())},
         {0, false, "file_close_others", 4, false, 0, SLOT(fileCloseAllCurr())},
         {0, false, "file_save", 5, false, 0, SLOT(fileSave())},
-        {0, false, "file_saveas", 6, false, 0, SLOT(notBuiltYet())},
-        {0, true, "file_backup", 7, false, 0, SLOT(notBuiltYet())},
-        {0, false, "file_load_backup", 8, false, 0, SLOT(notBuiltYet())},
-        {0, true, "file_check_errors", 9, false, 0, SLOT(notBuiltYet())},
-        {0, false, "file_run_mugen", 10, false, 0, SLOT(notBuiltYet())},
+        {0, false, "file_saveas", 6, false, 0, SLOT(fileSaveAs())},
+        {0, true, "file_backup", 7, false, 0, SLOT(fileBackup())},
+        {0, false, "file_load_backup", 8, false, 0, SLOT(fileLoadBackup())},
+        {0, true, "file_check_errors", 9, false, 0, SLOT(fileCheck())},
+        {0, false, "file_run_mugen", 10, false, 0, SLOT(fileRunMugen())},
         {0, true, "file_exit", 11, false, 1, SLOT(close())},
         {1, false, "edit_undo", 12, false, 0, SIGNAL(editUndo())},
         {1, false, "edit_redo", 13, false, 0, SIGNAL(editRedo())},
@@ -248,9 +259,12 @@ void QInterface::createActions()
     m_zoomReset = m_actions.action(QStringLiteral("view_zoomreset"));
     m_zoomOut = m_actions.action(QStringLiteral("view_zoomout"));
     m_zoomIn = m_actions.action(QStringLiteral("view_zoomin"));
-    // The recent-file list (its history file and entries) comes with the
-    // project commands; until then the sub-menu is there and empty.
-    m_recentMenu->setEnabled(false);
+    m_history = std::make_unique<QHistoryManager>(m_recentMenu, historyPath());
+    connect(m_history.get(), &QHistoryManager::entryTriggered, this,
+            [this](const QString &file) { openProject(file); });
+    m_history->load();
+    m_history->rebuildMenu();
+    m_engineRun = new QEngineRun(this);
 }
 
 void QInterface::createEditorActions()
@@ -462,9 +476,18 @@ void QInterface::restoreSettings()
     }
 }
 
+QString QInterface::historyPath()
+{
+    return settingsFolder() + QStringLiteral("/history.xml");
+}
+
 void QInterface::saveSettings()
 {
-    m_actions.saveShortcuts(shortcutsPath());
+    // The history reports its own write failure.
+    m_history->save();
+    if (!m_actions.saveShortcuts(shortcutsPath()))
+        QUserPrompt::instance()->warning(tr("Warning!"),
+                                         tr("The shortcuts could not be saved to '%1'.").arg(shortcutsPath()));
     setting(QStringLiteral("show_left_panel")) = m_viewLeft->isChecked();
     setting(QStringLiteral("show_right_panel")) = m_viewRight->isChecked();
     const QRect g = m_window->geometry();
@@ -739,6 +762,7 @@ void QInterface::projTypeChanged(QProject *project)
             act->setVisible(visible);
     }
     reselectEditor();
+    updateProjectField();
 }
 
 void QInterface::rebindProject()
@@ -939,7 +963,11 @@ void QInterface::connectProject(QProject *project)
                 Qt::DirectConnection);
         connect(project->definitions, &QDefinitions::typeChanged, this, &QInterface::projTypeChanged,
                 Qt::DirectConnection);
+        connect(project->definitions, &QDefinitions::versionChanged, this, &QInterface::projVerChanged,
+                Qt::DirectConnection);
     }
+    if (project->sprites)
+        connect(project->sprites, &QSprites::charPalette, this, &QInterface::charPalette, Qt::DirectConnection);
 }
 
 void QInterface::addProjectTab(QProject *project)
@@ -990,7 +1018,8 @@ bool QInterface::openProject(const QString &path)
     connectProject(project);
     bool loaded = false;
     ++m_busy;
-    if (path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive)) {
+    const bool isFont = path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive);
+    if (isFont) {
         // An engine font is converted into a font project, without progress.
         loaded = loadEngineFont(path, project->definitions, project->sprites);
     } else {
@@ -1006,6 +1035,8 @@ bool QInterface::openProject(const QString &path)
         return false;
     }
     addProjectTab(project);
+    if (!isFont)
+        m_history->add(path, project->definitions ? project->definitions->name() : QString());
     setLastPath(project->paths, QStringLiteral("proj_path"), QFileInfo(path).absolutePath());
     if (m_projects.size() == 2 && m_projects.first()->isEmpty())
         projTabsClosed(0);
@@ -1017,14 +1048,330 @@ void QInterface::fileSave()
 {
     if (!m_project)
         return;
+    QProject *p = m_project;
     ++m_busy;
+    QStringList failed;
     {
         QProgress progress(m_window, false, tr("Loading project..."), m_taskbar);
+        connect(p, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        if (!p->save())
+            failed = failedParts(p);
+    }
+    // Palettes written beside a DEF whose own save failed would no longer
+    // match what is on disk.
+    if (failed.isEmpty() && askSavePalettes(p, m_actions.unit().actionText(123)))
+        failed += saveDefPalettes(p);
+    --m_busy;
+    reportFailures(m_actions.unit().actionText(5), failed);
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+void QInterface::fileSaveAs()
+{
+    if (!m_project)
+        return;
+    QProject *p = m_project;
+    const QString path = saveFileName(FileDEF, p->pathSetting(QStringLiteral("proj_path")));
+    if (path.isEmpty())
+        return;
+    ++m_busy;
+    QStringList failed;
+    {
+        QProgress progress(m_window, false, tr("Loading project..."), m_taskbar);
+        connect(p, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        if (!p->toFile(path, askSaveAsUtf8()))
+            failed = failedParts(p);
+    }
+    if (failed.isEmpty() && askSavePalettes(p, m_actions.unit().actionText(116)))
+        failed += savePalettesAsked(p);
+    --m_busy;
+    reportFailures(m_actions.unit().actionText(6), failed);
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+QStringList QInterface::failedParts(QProject *project)
+{
+    static const char *const kinds[] = {"DEF", "SFF", "AIR", "CMD", "States", "SND"};
+    QStringList parts;
+    for (const QProjectWriteFailure &failure : project->writeFailures()) {
+        const uint kind = uint(failure.fileType);
+        QString part = kind <= 5 ? QLatin1String(kinds[kind]) : QString::number(kind);
+        if (failure.stateIndex >= 0)
+            part += QStringLiteral(" %1").arg(failure.stateIndex + 1);
+        parts << (failure.path.isEmpty() ? part : QStringLiteral("%1: %2").arg(part, failure.path));
+    }
+    // A failed write that named no part still must not pass for a success.
+    if (parts.isEmpty())
+        parts << tr("(unknown part)");
+    return parts;
+}
+
+void QInterface::reportFailures(const QString &title, const QStringList &failed)
+{
+    if (failed.isEmpty())
+        return;
+    QUserPrompt::instance()->warning(
+        title, tr("These files could not be written; the project keeps its unsaved changes:\n%1")
+                   .arg(failed.join(QLatin1Char('\n'))));
+}
+
+bool QInterface::askSavePalettes(QProject *project, const QString &title)
+{
+    if (project->type() != Character || !project->sprites || project->sprites->version() != 0x01000100
+        || !setting(QStringLiteral("ask_save_palettes")).toBool())
+        return false;
+    return QUserPrompt::instance()->question(
+               title,
+               tr("Do you want to save the palettes of the group 1 based on the definitions (palette 1,x = "
+                  "palx in DEF)?\nChoose No to ignore palettes."),
+               QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
+           == QUserPrompt::Yes;
+}
+
+namespace {
+
+const char *const paletteFilter = "Adobe Color Table (*.act)";
+
+// folder + "/" + name when that stays inside folder, else empty. Names come
+// from the DEF, which may have come from anywhere.
+QString paletteTarget(const QString &folder, QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name))
+        return QString();
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    const QString target = QDir::cleanPath(root + name);
+    if (!target.startsWith(root))
+        return QString();
+    // A link inside the folder may still lead out of it.
+    const QString canonicalRoot = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    const QFileInfo existing(QFileInfo(target).absolutePath());
+    if (existing.exists() && !(existing.canonicalFilePath() + QLatin1Char('/')).startsWith(canonicalRoot))
+        return QString();
+    return target;
+}
+
+} // namespace
+
+QStringList QInterface::saveDefPalettes(QProject *project)
+{
+    QStringList failed;
+    DefFileNames names;
+    project->definitions->getFiles(names);
+    const QString folder = QFileInfo(project->definitions->fileName()).absolutePath();
+    for (int i = 0; i < 12; ++i) {
+        const QString &name = names.paletteFiles[i];
+        const int k = name.isEmpty() ? -1 : project->sprites->findPalette(0, 1, uint(i + 1));
+        if (k < 0)
+            continue;
+        QString target = paletteTarget(folder, name);
+        if (target.isEmpty()) {
+            // The DEF's name leads out of the project's folder: the user says where.
+            target = QUserPrompt::instance()->saveFileName(
+                m_actions.unit().actionText(123) + QStringLiteral(" 1, %1").arg(i + 1),
+                project->pathSetting(QStringLiteral("proj_path")), QLatin1String(paletteFilter));
+            if (target.isEmpty())
+                continue;
+        }
+        makeFilePath(target);
+        if (!project->sprites->paletteAt(uint(k))->toFile(target))
+            failed << target;
+    }
+    return failed;
+}
+
+QStringList QInterface::savePalettesAsked(QProject *project)
+{
+    QStringList failed;
+    for (const QSpritePalette *palette : project->sprites->palettes()) {
+        if (palette->itemGroup() != 1)
+            continue;
+        const QString target = QUserPrompt::instance()->saveFileName(
+            m_actions.unit().actionText(123) + QStringLiteral(" 1, %1").arg(palette->itemIndex()),
+            project->pathSetting(QStringLiteral("proj_path")), QLatin1String(paletteFilter));
+        if (!target.isEmpty() && !palette->toFile(target))
+            failed << target;
+    }
+    return failed;
+}
+
+bool QInterface::askSaveAsUtf8()
+{
+    return QUserPrompt::instance()->question(
+               tr("Save as UTF-8"),
+               tr("You want to save the file as UTF-8? This ensures that all characters are saved in the same "
+                  "form in which they are viewed in the program. Otherwise, the source encoding detected when "
+                  "the file was opened will be used."),
+               QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
+           == QUserPrompt::Yes;
+}
+
+void QInterface::fileBackup()
+{
+    if (!m_project)
+        return;
+    ++m_busy;
+    {
+        QProgress progress(m_window, true, tr("Creating backup..."), m_taskbar);
         connect(m_project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
-        m_project->save();
+        createBackup(m_project); // tells its own failures
     }
     --m_busy;
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+void QInterface::fileLoadBackup()
+{
+    if (!m_project)
+        return;
+    QProject *current = m_project;
+    ++m_busy;
+    std::unique_ptr<QProject> loaded;
+    {
+        std::unique_ptr<QProgress> progress;
+        loaded = chooseAndLoadBackup(m_window, current, [this, &progress](QProject *fresh) {
+            connectProject(fresh);
+            progress = std::make_unique<QProgress>(m_window, true, tr("Loading backup..."), m_taskbar);
+            connect(fresh, &QProject::progress, progress.get(), &QProgress::onProgress, Qt::DirectConnection);
+        });
+    }
+    --m_busy;
+    // The open project stays as it was unless the whole backup was read.
+    if (loaded && m_projects.contains(current))
+        swapProject(current, std::move(loaded));
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+void QInterface::swapProject(QProject *current, std::unique_ptr<QProject> replacement)
+{
+    const int i = int(m_projects.indexOf(current));
+    if (i < 0 || !replacement)
+        return;
+    QProject *fresh = replacement.release();
+    m_projects[i] = fresh;
+    if (current == m_project) {
+        disconnect(&current->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus);
+        m_project = nullptr;
+        projTabsChanged(i); // hands the new project to everybody before the old one goes
+    }
+    const QString name = fresh->definitions ? fresh->definitions->name() : QString();
+    m_tabBar->setTabText(i, name);
+    m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
+    delete current;
+}
+
+void QInterface::fileCheck()
+{
+    const QString title = m_actions.unit().actionText(9);
+    if (!m_project)
+        return;
+    const QMessageList &list = m_project->messages;
+    QStringList rows;
+    const int shown = qMin(list.rowCount(), 50);
+    for (int row = 0; row < shown; ++row) {
+        uint fileIndex = 0;
+        const QMessage message = list.at(row, fileIndex);
+        rows << QMessageList::rowText(message, fileIndex);
+    }
+    if (list.rowCount() > shown)
+        rows << tr("... and %n more", nullptr, list.rowCount() - shown);
+    QString summary = m_errorIndicator->toolTip();
+    if (summary.isEmpty())
+        summary = tr("No issues found!");
+    QUserPrompt::instance()->information(title, rows.isEmpty() ? summary : summary + QStringLiteral("\n\n")
+                                                                               + rows.join(QLatin1Char('\n')));
+}
+
+void QInterface::fileRunMugen()
+{
+    std::unique_ptr<QProgress> progress;
+    QObject guard;
+    connect(m_engineRun, &QEngineRun::copyStarted, &guard, [this, &progress](QProject *p) {
+        progress = std::make_unique<QProgress>(m_window, false, tr("Saving project for testing..."), m_taskbar);
+        connect(p, &QProject::progress, progress.get(), &QProgress::onProgress, Qt::DirectConnection);
+    });
+    connect(m_engineRun, &QEngineRun::copyFinished, &guard, [&progress](QProject *) { progress.reset(); });
+    ++m_busy;
+    const bool ran = m_engineRun->run(m_window, QMugenModel::instance(), m_project, m_projects);
+    --m_busy;
+    // The copies were written through the current editor's project: it shows
+    // the project afresh.
+    if (ran && !m_tearingDown) {
+        if (QInterfaceEditor *e = m_editors.value(m_currentEditor)) {
+            e->deactivate();
+            e->activate(true);
+        }
+    }
+    QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+void QInterface::charPalette(QRGBPal *colours)
+{
+    QUserPrompt *prompt = QUserPrompt::instance();
+    prompt->warning(tr("Palette warning!"), tr("Zandrel not found the character palette. To view all sprites "
+                                               "properly you must select an external palette file."));
+    const QString filter =
+        m_actions.unit().actionText(405)
+        + QStringLiteral(" (*.act *.pcx *.png *.bmp *.pal *.aco *.ase *.txt);;"
+                         "Adobe Color Table (*.act);;Personal Computer eXchange (*.pcx);;Portable Network "
+                         "Graphic (*.png);;Bitmap (*.bmp);;RIFF / Jasc Palette (*.pal);;Adobe Color Swatch "
+                         "(*.aco);;Adobe Swatch Exchange (*.ase);;Corel Painter Swatches (*.txt)");
+    const QString path = prompt->openFileName(m_actions.unit().actionText(326),
+                                              m_project ? m_project->pathSetting(QStringLiteral("proj_path"))
+                                                        : QString(),
+                                              filter);
+    if (path.isEmpty() || !colours)
+        return;
+    QRGBPalette palette(colours);
+    if (!palette.load(path))
+        prompt->warning(tr("Palette warning!"), tr("The palette '%1' could not be read.").arg(path));
+}
+
+void QInterface::projVerChanged(QProject *project)
+{
+    if (project && project == m_project)
+        updateProjectField();
+}
+
+void QInterface::updateProjectField()
+{
+    if (!m_project || !m_project->definitions)
+        return;
+    QString kind;
+    switch (uint(m_project->type())) {
+    case Character: kind = tr("Character"); break;
+    case Storyboard: kind = tr("Storyboard"); break;
+    case Stage: kind = tr("Stage"); break;
+    case Font: kind = tr("Font"); break;
+    case SystemScreen: kind = tr("System screens"); break;
+    case FightFX: kind = tr("Fight HUD & effects"); break;
+    default: break;
+    }
+    const quint32 v = m_project->definitions->version();
+    const QString version = v == 0 ? QStringLiteral("Beta")
+                                   : QStringLiteral("%1.%2").arg(v >> 24).arg((v >> 16) & 0xff);
+    m_status[3]->setText(tr("Project: %1, Version: M.U.G.E.N. %2").arg(kind, version));
+}
+
+void QInterface::updateErrorStatus()
+{
+    if (!m_project)
+        return;
+    const uint errors = m_project->messages.errorCount();
+    const uint warnings = m_project->messages.warningCount();
+    QString image, tip;
+    if (errors >= 1) {
+        image = QStringLiteral(":/imgs/Imgs/error.png");
+        tip = tr("%n error(s) found!", nullptr, int(errors));
+    } else if (warnings >= 1) {
+        image = QStringLiteral(":/imgs/Imgs/warn.png");
+        tip = tr("%n warnings found!", nullptr, int(warnings));
+    } else {
+        image = QStringLiteral(":/imgs/Imgs/ok.png");
+        tip = tr("No issues found!");
+    }
+    m_errorIndicator->setPixmap(QPixmap(image));
+    m_errorIndicator->setToolTip(tip);
 }
 
 QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
@@ -1039,28 +1386,33 @@ QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
     return QUserPrompt::instance()->saveFileName(caption, folder, QLatin1String(filters[type]));
 }
 
-quint32 QInterface::spritesVersionToSave(quint32)
+quint32 QInterface::spritesVersionToSave(quint32 version)
 {
-    // The SFF format dialog comes with the editor dialogs; 0 keeps the
-    // archive's own version.
-    return 0;
+    SffVersionDlg dialog(m_window, version);
+    return dialog.exec() == QDialog::Accepted ? dialog.version() : 0;
 }
 
 void QInterface::projTabsChanged(int index)
 {
     if (m_tearingDown)
         return;
+    if (m_project)
+        disconnect(&m_project->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus);
     if (index < 0 || index >= m_projects.size()) {
         m_project = nullptr;
         return;
     }
     QProject *p = m_projects.at(index);
-    if (p == m_project)
+    if (p == m_project) {
+        connect(&p->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus, Qt::UniqueConnection);
         return;
+    }
     if (m_tabBar->currentIndex() != index)
         m_tabBar->setCurrentIndex(index);
     m_project = p;
     rebindProject();
+    connect(&p->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus, Qt::UniqueConnection);
+    updateErrorStatus();
     m_taskbar->setActiveTab(index);
 }
 
@@ -1084,6 +1436,7 @@ void QInterface::projTabsClosed(int index)
     const int at = int(m_projects.indexOf(p));
     if (p == m_project) {
         // Nobody may keep the project that is about to go.
+        disconnect(&p->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus);
         m_project = nullptr;
         rebindProject();
     }
@@ -1119,6 +1472,8 @@ void QInterface::changeTabName(QProject *project, const QString &name)
     const int i = int(m_projects.indexOf(project));
     if (i < 0)
         return;
+    if (project->definitions)
+        m_history->rename(project->definitions->fileName(), name);
     m_tabBar->setTabText(i, name);
     m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
 }

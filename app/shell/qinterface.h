@@ -13,7 +13,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QAbstractItemView;
+class QEngineRun;
+class QHistoryManager;
 class QDockWidget;
 class QInterfaceControl;
 class QInterfaceEditor;
@@ -26,6 +30,7 @@ class QMenu;
 class QPanelWidget;
 class QProject;
 class QStackedLayout;
+struct QRGBPal;
 class QTabBar;
 class QToolbarHolder;
 class QToolbarInfo;
@@ -77,6 +82,12 @@ public:
     QProject *project(int index = -1) const;
     int projectCount() const { return int(m_projects.size()); }
     QTabBar *tabBar() const { return m_tabBar; }
+    // The error indicator of the status bar (its tooltip tells the counts).
+    QLabel *errorIndicator() const { return m_errorIndicator; }
+    QHistoryManager *history() const { return m_history.get(); }
+    QEngineRun *engineRun() const { return m_engineRun; }
+    // Where the recent-file list is kept.
+    static QString historyPath();
 
     // Named controls (owned once registered). A second control under a name
     // replaces the first in the map without deleting it.
@@ -130,7 +141,16 @@ public slots:
     // the loaders report their own problems).
     bool openProject(const QString &path);
     QString saveFileName(QProjectFileType type, const QString &folder);
+    // The SFF version dialog preset to version: the chosen version, 0 when
+    // cancelled.
     quint32 spritesVersionToSave(quint32 version);
+    // True only when the user answers Yes to "Save as UTF-8".
+    bool askSaveAsUtf8();
+    // A sprite archive lacks the character palette: the user may choose a
+    // palette file to fill colours (256 entries); a cancel leaves them.
+    void charPalette(QRGBPal *colours);
+    void projVerChanged(QProject *project);
+    void updateErrorStatus();
     void updateEditorName();
     void updateExtraEditorName();
     // Paths handed over by another process (absolute); queued and opened.
@@ -146,6 +166,11 @@ public slots:
     void fileNew();
     void fileOpen();
     void fileSave();
+    void fileSaveAs();
+    void fileBackup();
+    void fileLoadBackup();
+    void fileCheck();
+    void fileRunMugen();
     void fileClose();
     void fileCloseAll();
     void fileCloseAllCurr();
@@ -174,6 +199,23 @@ private:
     void disconnectWorkspace(QInterfaceWorkspace *workspace);
     void connectProject(QProject *project);
     void addProjectTab(QProject *project);
+    void updateProjectField();
+    // The parts the last write of project could not write, one line each;
+    // never empty, since it is asked only after a write said it failed.
+    static QStringList failedParts(QProject *project);
+    // One warning for a whole operation naming every part that failed;
+    // nothing when none did.
+    static void reportFailures(const QString &title, const QStringList &failed);
+    // The palette question of Save and Save as; true when asked and answered Yes.
+    bool askSavePalettes(QProject *project, const QString &title);
+    // Writes the group-1 palettes under the DEF's palette names, only inside
+    // the DEF's folder: a name that leaves it is asked again. The files that
+    // could not be written.
+    QStringList saveDefPalettes(QProject *project);
+    // Asks a file for each group-1 palette; the files that could not be written.
+    QStringList savePalettesAsked(QProject *project);
+    // Puts replacement into the tab of current and deletes current.
+    void swapProject(QProject *current, std::unique_ptr<QProject> replacement);
     void openPendingFiles();
     void openHandedOver(const QString &path);
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
@@ -211,6 +253,8 @@ private:
     QAction *m_viewOrganizer = nullptr;
     QMap<QString, QInterfaceControl *> m_controls;
     QTabBar *m_tabBar = nullptr;
+    std::unique_ptr<QHistoryManager> m_history;
+    QEngineRun *m_engineRun = nullptr;
 
     QProject *m_project = nullptr;
     QList<QProject *> m_projects;

@@ -1,0 +1,488 @@
+// Projects in the shell: open, save, save as, close in tabs with the
+// questions answered from a script; the status bar's project field and error
+// indicator; the recent-file list; backups; the test run in the engine.
+
+#include "core/qmessages.h"
+#include "core/qmugenmodel.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "history/qhistorymanager.h"
+#include "history/bakdlg.h"
+#include "testrun/qenginerun.h"
+#include "placeholders/placeholderfactories.h"
+#include "qproject.h"
+#include "scriptedprompt.h"
+#include "shellenvironment.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
+#include "shell/sffversiondlg.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "testpaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QRegularExpression>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+// Answers the program's own modal dialogs while a command runs: each time
+// one of the given kind comes up, handle runs on it.
+class ModalAnswerer : public QObject
+{
+public:
+    explicit ModalAnswerer(std::function<bool(QWidget *)> handle)
+        : m_handle(std::move(handle))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (m_handle(modal))
+                    ++handled;
+            }
+        });
+        m_timer.start(10);
+    }
+    int handled = 0;
+
+private:
+    std::function<bool(QWidget *)> m_handle;
+    QTimer m_timer;
+};
+
+// The SFF version dialog accepted as it comes up, preset to the archive's own version.
+bool acceptSffVersion(QWidget *modal)
+{
+    auto *dialog = qobject_cast<SffVersionDlg *>(modal);
+    if (!dialog)
+        return false;
+    dialog->accept();
+    return true;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + info.fileName();
+        if (info.isDir() ? !copyFolder(info.filePath(), target) : !QFile::copy(info.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestProjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusBarFollowsTabs();
+    void saveAsRoundTrip_data();
+    void saveAsRoundTrip();
+    void failedSaveAsReportedOnce();
+    void saveWritesPalettesOnlyInsideFolder();
+    void closingKeepsATab();
+    void recentFiles();
+    void backups();
+    void testRun();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(placeholderFactories(), false); }
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    ScriptedPrompt *m_prompt = nullptr;
+};
+
+void TestProjects::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    m_prompt = m_env->prompt.get();
+}
+
+void TestProjects::cleanup()
+{
+    m_prompt = nullptr;
+    m_env.reset();
+}
+
+void TestProjects::statusBarFollowsTabs()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QInterface *c = window->controller();
+    auto field = [&window]() {
+        const QList<QLabel *> labels = window->statusBar()->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (label->text().startsWith(QLatin1String("Project:")))
+                return label->text();
+        }
+        return QString();
+    };
+    // The empty start project has no engine version.
+    QCOMPARE(field(), QStringLiteral("Project: Character, Version: M.U.G.E.N. Beta"));
+    // An empty character lacks the sprites every character needs.
+    QCOMPARE(c->errorIndicator()->toolTip(),
+             QStringLiteral("%1 error(s) found!").arg(c->project()->messages.errorCount()));
+
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QCOMPARE(c->errorIndicator()->toolTip(), QStringLiteral("No issues found!"));
+    QProject *kfm = c->project();
+    QCOMPARE(field(), QStringLiteral("Project: Character, Version: M.U.G.E.N. 1.0"));
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("stage0/stage0.def"))));
+    QProject *stage = c->project();
+    QVERIFY(field().startsWith(QLatin1String("Project: Stage, Version: M.U.G.E.N. ")));
+
+    // Messages of another tab leave the indicator alone until it is current.
+    const QString stageTip = c->errorIndicator()->toolTip();
+    for (int i = 0; i < 5; ++i)
+        kfm->fileMessages()->add(QMessage::Warning, QStringLiteral("warning %1").arg(i));
+    QCOMPARE(c->errorIndicator()->toolTip(), stageTip);
+    c->tabBar()->setCurrentIndex(0);
+    QCOMPARE(c->project(), kfm);
+    QCOMPARE(field(), QStringLiteral("Project: Character, Version: M.U.G.E.N. 1.0"));
+    QCOMPARE(c->errorIndicator()->toolTip(), QStringLiteral("5 warnings found!"));
+    for (int i = 0; i < 3; ++i)
+        kfm->fileMessages()->add(QMessage::Error, QStringLiteral("error %1").arg(i));
+    QCOMPARE(c->errorIndicator()->toolTip(), QStringLiteral("3 error(s) found!"));
+    QTest::qWait(50);
+    window->grab().save(screenshotFolder() + QStringLiteral("/projects_two_tabs_errors.png"));
+
+    // Information alone is no issue; the stage's messages do not reach the indicator.
+    kfm->fileMessages()->clear();
+    kfm->fileMessages()->add(QMessage::Info, QStringLiteral("note"));
+    QCOMPARE(c->errorIndicator()->toolTip(), QStringLiteral("No issues found!"));
+    stage->fileMessages()->add(QMessage::Error, QStringLiteral("not shown"));
+    QCOMPARE(c->errorIndicator()->toolTip(), QStringLiteral("No issues found!"));
+
+    // A version change of another tab does not touch the field; one of the current project does.
+    auto setVersion = [](QProject *p, const char *version) {
+        QString text = p->definitions->text();
+        text.replace(QRegularExpression(QStringLiteral("mugenversion *= *[0-9.]+")),
+                     QStringLiteral("mugenversion = ") + QLatin1String(version));
+        p->definitions->document->setPlainText(text);
+    };
+    setVersion(stage, "1.1");
+    QTRY_COMPARE(stage->definitions->version(), 0x01010000u);
+    QCOMPARE(field(), QStringLiteral("Project: Character, Version: M.U.G.E.N. 1.0"));
+    setVersion(kfm, "1.1");
+    QTRY_COMPARE(field(), QStringLiteral("Project: Character, Version: M.U.G.E.N. 1.1"));
+    c->tabBar()->setCurrentIndex(1);
+    QCOMPARE(field(), QStringLiteral("Project: Stage, Version: M.U.G.E.N. 1.1"));
+    QVERIFY(c->errorIndicator()->toolTip().endsWith(QLatin1String("error(s) found!")));
+}
+
+void TestProjects::saveAsRoundTrip_data()
+{
+    QTest::addColumn<QString>("def");
+    QTest::newRow("kfm") << "kfm/kfm.def";
+    QTest::newRow("catwalk") << "catwalk/Catwalk.def";
+}
+
+void TestProjects::saveAsRoundTrip()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QFETCH(QString, def);
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(def)));
+    QProject *project = c->project();
+
+    // The names the user gives: the parts' own names, in the new folder, in
+    // the order they are asked.
+    DefFileNames names;
+    project->definitions->getFiles(names);
+    const QDir source(names.folder);
+    const QString newDef = out.filePath(QFileInfo(def).fileName());
+    m_prompt->fileNames << newDef << out.filePath(source.relativeFilePath(project->sprites->fileName()))
+                        << out.filePath(source.relativeFilePath(project->airText->fileName()))
+                        << out.filePath(source.relativeFilePath(project->commands->fileName()));
+    for (QSyntaxTextEditor *state : std::as_const(project->states))
+        m_prompt->fileNames << out.filePath(source.relativeFilePath(state->fileName()));
+    m_prompt->fileNames << out.filePath(source.relativeFilePath(project->sounds->fileName()));
+    m_prompt->shown.clear();
+
+    ModalAnswerer sff(acceptSffVersion);
+    c->fileSaveAs();
+    QCOMPARE(sff.handled, 1);
+    QVERIFY(m_prompt->fileNames.isEmpty());
+    QCOMPARE(m_prompt->shown.first().title, QStringLiteral("Save project"));
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), 5 + int(project->states.size()));
+    QStringList questions;
+    for (const ScriptedPrompt::Shown &s : std::as_const(m_prompt->shown))
+        if (s.kind == QLatin1String("question"))
+            questions << s.title;
+    // The SFF 1.01 character is asked about its palettes too (answered No).
+    QCOMPARE(questions.first(), QStringLiteral("Save as UTF-8"));
+    QCOMPARE(questions.size(), project->sprites->version() == 0x01000100 ? 2 : 1);
+    QCOMPARE(project->definitions->fileName(), newDef);
+
+    // The copy, opened through the shell, holds what the original holds.
+    QProject original;
+    QVERIFY(original.fromFile(corpusPath(def), 0, false, false));
+    QVERIFY(c->openProject(newDef));
+    QProject *copy = c->project();
+    QVERIFY(copy != project);
+    QCOMPARE(copy->type(), original.type());
+    QCOMPARE(copy->definitions->text(), original.definitions->text());
+    QCOMPARE(copy->airText->text(), original.airText->text());
+    QCOMPARE(copy->commands->text(), original.commands->text());
+    QCOMPARE(copy->stateCount(), original.stateCount());
+    for (int i = 0; i < original.stateCount(); ++i)
+        QCOMPARE(copy->state(i)->text(), original.state(i)->text());
+    QCOMPARE(copy->sprites->version(), original.sprites->version());
+    QCOMPARE(copy->sprites->count(), original.sprites->count());
+    for (uint i = 0; i < original.sprites->count(); i += 7) {
+        QCOMPARE(copy->sprites->at(i)->subItem(), original.sprites->at(i)->subItem());
+        QCOMPARE(copy->sprites->at(i)->image(Default).convertToFormat(QImage::Format_ARGB32),
+                 original.sprites->at(i)->image(Default).convertToFormat(QImage::Format_ARGB32));
+    }
+    for (uint n = 1; n <= 12; ++n) {
+        const int k = original.sprites->findPalette(0, 1, n);
+        const int k2 = copy->sprites->findPalette(0, 1, n);
+        QCOMPARE(k2 >= 0, k >= 0);
+        if (k >= 0)
+            QCOMPARE(copy->sprites->paletteAt(uint(k2))->colors(), original.sprites->paletteAt(uint(k))->colors());
+    }
+    QCOMPARE(copy->sounds->count(), original.sounds->count());
+    for (int i = 0; i < original.sounds->count(); ++i)
+        QCOMPARE(copy->sounds->sample(uint(i)), original.sounds->sample(uint(i)));
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+}
+
+void TestProjects::failedSaveAsReportedOnce()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("stage0/stage0.def"))));
+    // The sprites are to go below a plain file: that part cannot be written.
+    QVERIFY(writeAll(out.filePath(QStringLiteral("blocker")), "x"));
+    const QString newDef = out.filePath(QStringLiteral("stage0.def"));
+    m_prompt->fileNames << newDef << out.filePath(QStringLiteral("blocker/stage0.sff"));
+    m_prompt->shown.clear();
+    ModalAnswerer sff(acceptSffVersion);
+    c->fileSaveAs();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QString text;
+    for (const ScriptedPrompt::Shown &s : std::as_const(m_prompt->shown))
+        if (s.kind == QLatin1String("warning"))
+            text = s.text;
+    QVERIFY2(text.contains(QLatin1String("SFF")) && text.contains(QLatin1String("blocker/stage0.sff")),
+             qPrintable(text));
+    // All or nothing: the DEF was not written either, and keeps its old name.
+    QVERIFY(!QFile::exists(newDef));
+    QCOMPARE(c->project()->definitions->fileName(), corpusPath(QStringLiteral("stage0/stage0.def")));
+}
+
+void TestProjects::saveWritesPalettesOnlyInsideFolder()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("catwalk"));
+    QVERIFY(copyFolder(corpusPath(QStringLiteral("catwalk")), folder));
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    const QString def = folder + QStringLiteral("/Catwalk.def");
+    // One palette name leads out of the project's folder.
+    QByteArray text = readAll(def);
+    const int at = text.indexOf("pal1");
+    QVERIFY(at >= 0);
+    const int end = text.indexOf('\n', at);
+    text.replace(at, end - at, "pal1 = ../outside.act");
+    QVERIFY(writeAll(def, text));
+    QVERIFY(c->openProject(def));
+    QProject *p = c->project();
+    QCOMPARE(p->sprites->version(), 0x01000100u);
+    DefFileNames names;
+    p->definitions->getFiles(names);
+    QVERIFY(!names.paletteFiles[1].isEmpty());
+    const QString second = folder + QLatin1Char('/') + QString(names.paletteFiles[1]).replace('\\', '/');
+    QFile::remove(second);
+
+    m_prompt->shown.clear();
+    m_prompt->answers << QUserPrompt::Yes;         // save the palettes
+    m_prompt->fileNames << QString();               // the leaving name asked again: cancelled
+    c->fileSave();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), 1);
+    QVERIFY(!QFile::exists(work.filePath(QStringLiteral("outside.act"))));
+    QVERIFY(QFile::exists(second));
+    QCOMPARE(QFileInfo(second).size(), 768);
+}
+
+void TestProjects::closingKeepsATab()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    c->newProject(false);
+    c->newProject(false);
+    QCOMPARE(c->projectCount(), 3);
+    // One modified project whose changes the user keeps stays alone.
+    QProject *kept = c->project(1);
+    kept->sprites->setModified(true);
+    m_prompt->answers << QUserPrompt::No;
+    c->fileCloseAll();
+    QCOMPARE(m_prompt->count(QStringLiteral("question")), 1);
+    QCOMPARE(c->project(), kept);
+    QCOMPARE(c->projectCount(), 1);
+    QCOMPARE(c->tabBar()->count(), 1);
+    // Closing the only project first makes a new one: the bar is never empty.
+    m_prompt->answers << QUserPrompt::Yes;
+    c->fileClose();
+    QCOMPARE(c->projectCount(), 1);
+    QVERIFY(c->project());
+    QVERIFY(c->project()->isEmpty());
+    QVERIFY(c->tabBar()->tabText(0).startsWith(QLatin1String("Project ")));
+}
+
+void TestProjects::recentFiles()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    const QString kfm = corpusPath(QStringLiteral("kfm/kfm.def"));
+    const QString stage = corpusPath(QStringLiteral("stage0/stage0.def"));
+    {
+        auto window = makeWindow();
+        QInterface *c = window->controller();
+        QVERIFY(c->openProject(kfm));
+        QVERIFY(c->openProject(stage));
+        QVERIFY(c->openProject(kfm));
+        QCOMPARE(c->history()->files(), QStringList({kfm, stage}));
+        QVERIFY(c->openProject(corpusPath(QStringLiteral("fonts/num1.fnt"))));
+        QCOMPARE(c->history()->files().size(), 2); // fonts are not remembered
+    }
+    QVERIFY(QFile::exists(QInterface::historyPath()));
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QCOMPARE(c->history()->files(), QStringList({kfm, stage}));
+    // The recent-files menu opens its entry.
+    QMenu *menu = nullptr;
+    for (QMenu *m : window->findChildren<QMenu *>()) {
+        for (QAction *a : m->actions())
+            if (a->data().toString() == stage)
+                menu = m;
+    }
+    QVERIFY(menu);
+    for (QAction *a : menu->actions())
+        if (a->data().toString() == stage)
+            a->trigger();
+    QCOMPARE(c->project()->definitions->fileName(), stage);
+    QCOMPARE(c->history()->files().first(), stage);
+}
+
+void TestProjects::backups()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    // A project never saved has no backups: nothing is asked, nothing changes.
+    QProject *start = c->project();
+    c->fileLoadBackup();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QCOMPARE(c->project(), start);
+
+    QTemporaryDir work;
+    QVERIFY(copyFolder(corpusPath(QStringLiteral("stage0")), work.path()));
+    const QString def = work.filePath(QStringLiteral("stage0.def"));
+    QVERIFY(c->openProject(def));
+    QProject *p = c->project();
+    const QString original = p->definitions->text();
+    c->fileBackup();
+    const QStringList made = QDir(work.filePath(QStringLiteral("backup")))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), 1);
+    QVERIFY(QFile::exists(work.filePath(QStringLiteral("backup/") + made.first() + QStringLiteral("/stage0.def"))));
+
+    p->sprites->setModified(true);
+    // Unsaved changes kept: the backup is not even offered.
+    m_prompt->answers << QUserPrompt::No;
+    int dialogs = 0;
+    ModalAnswerer none([&dialogs](QWidget *modal) {
+        if (auto *d = qobject_cast<BakDlg *>(modal)) {
+            ++dialogs;
+            d->listView()->setCurrentIndex(d->listView()->model()->index(0, 0));
+            d->accept();
+            return true;
+        }
+        return false;
+    });
+    c->fileLoadBackup();
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(c->project(), p);
+    // Changes given up: the backup replaces the project in its tab.
+    m_prompt->answers << QUserPrompt::Yes;
+    c->fileLoadBackup();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(c->projectCount(), 1);
+    QVERIFY(c->project() != p);
+    QVERIFY(!c->project()->sprites->isModified());
+    QCOMPARE(c->project()->definitions->text(), original);
+    // It keeps the project's own file names, so a Save writes over them.
+    QCOMPARE(c->project()->definitions->fileName(), def);
+}
+
+void TestProjects::testRun()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    if (!QFile::exists(QStringLiteral("/bin/true")))
+        QSKIP("no /bin/true");
+    QTemporaryDir engine;
+    const QString exe = engine.filePath(QStringLiteral("mugen"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/true"), exe));
+    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+
+    // Nothing configured: told so, nothing written.
+    m_env->settings->clearEngines();
+    c->fileRunMugen();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
+
+    QVERIFY(m_env->settings->add(QStringLiteral("test"), exe, QStringLiteral("%0 %0"), QString()));
+    c->fileRunMugen();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(c->engineRun()->isIdle());
+    // The copy was made and is gone again; its folder stays.
+    const QString copy = engine.filePath(QStringLiteral("chars/zd3_0"));
+    QVERIFY(QFileInfo(copy).isDir());
+    QVERIFY(QDir(copy).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(TestProjects)
+#include "tst_projects.moc"
