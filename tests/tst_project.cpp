@@ -62,6 +62,7 @@ void setDefText(QProject &project, const QString &text)
 const QString sffQuestion = QStringLiteral("Do you really want to discard the changes made in the sprites and/or palettes?");
 const QString airQuestion = QStringLiteral("Do you really want to discard the changes made in the animations?");
 const QString sndQuestion = QStringLiteral("Do you really want to discard the changes made in the sounds?");
+const QString textQuestion = QStringLiteral("Do you really want to discard the changes made in '%1'?");
 
 } // namespace
 
@@ -250,13 +251,26 @@ private slots:
         QTest::addColumn<QStringList>("asked");
 
         using B = QUserPrompt::Button;
-        QTest::newRow("all agree") << QList<B>({QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes}) << true
-                                   << QStringList({sffQuestion, airQuestion, sndQuestion});
-        QTest::newRow("sprites refuse") << QList<B>({QUserPrompt::No}) << false << QStringList({sffQuestion});
-        QTest::newRow("animations refuse") << QList<B>({QUserPrompt::Yes, QUserPrompt::No}) << false
-                                           << QStringList({sffQuestion, airQuestion});
-        QTest::newRow("sounds refuse") << QList<B>({QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::No}) << false
-                                       << QStringList({sffQuestion, airQuestion, sndQuestion});
+        const B yes = QUserPrompt::Yes;
+        const B no = QUserPrompt::No;
+        const QString stQuestion = textQuestion.arg(QStringLiteral("a.cns"));
+        const QString defQuestion = textQuestion.arg(QStringLiteral("a.def"));
+        const QString cmdQuestion = textQuestion.arg(QStringLiteral("a.cmd"));
+        QTest::newRow("all agree") << QList<B>({yes, yes, yes, yes, yes, yes}) << true
+                                   << QStringList({stQuestion, defQuestion, sffQuestion, airQuestion, cmdQuestion,
+                                                   sndQuestion});
+        QTest::newRow("state file refuses") << QList<B>({no}) << false << QStringList({stQuestion});
+        QTest::newRow("DEF refuses") << QList<B>({yes, no}) << false << QStringList({stQuestion, defQuestion});
+        QTest::newRow("sprites refuse") << QList<B>({yes, yes, no}) << false
+                                        << QStringList({stQuestion, defQuestion, sffQuestion});
+        QTest::newRow("animations refuse") << QList<B>({yes, yes, yes, no}) << false
+                                           << QStringList({stQuestion, defQuestion, sffQuestion, airQuestion});
+        QTest::newRow("commands refuse") << QList<B>({yes, yes, yes, yes, no}) << false
+                                         << QStringList({stQuestion, defQuestion, sffQuestion, airQuestion,
+                                                         cmdQuestion});
+        QTest::newRow("sounds refuse") << QList<B>({yes, yes, yes, yes, yes, no}) << false
+                                       << QStringList({stQuestion, defQuestion, sffQuestion, airQuestion,
+                                                       cmdQuestion, sndQuestion});
     }
 
     void discardQuestionsInOrder()
@@ -266,9 +280,11 @@ private slots:
         QFETCH(QStringList, asked);
         ScriptedPrompt prompt;
         QProject project;
-        // Every part changed; the texts agree without a question.
-        project.addState(QString())->insertText(QStringLiteral("[Statedef 0]"));
+        // Every part changed; each text asks under its name.
+        project.addState(QStringLiteral("a.cns"))->insertText(QStringLiteral("[Statedef 0]"));
+        project.definitions->setTitle(QStringLiteral("a.def"));
         project.definitions->insertText(QStringLiteral("[Info]"));
+        project.commands->setTitle(QStringLiteral("a.cmd"));
         project.commands->insertText(QStringLiteral("[Command]"));
         project.airText->insertText(QStringLiteral("[Begin Action 0]"));
         project.sprites->setModified(true);
@@ -310,11 +326,13 @@ private slots:
         QSyntaxTextEditor *expected[] = {nullptr, project->airText, project->definitions};
         QCOMPARE(project->animations->source(), expected[source]);
 
-        // Animations that are not the AIR text's ask nothing on closing.
+        // Animations that are not the AIR text's ask nothing on closing; the
+        // DEF asks for its own edits.
         project->airText->insertText(QStringLiteral("[Begin Action 0]"));
-        prompt.answers = {QUserPrompt::Yes};
+        prompt.answers = {QUserPrompt::Yes, QUserPrompt::Yes};
         QVERIFY(project->canClose());
-        QCOMPARE(prompt.count(QStringLiteral("question")), source == 1 ? 1 : 0);
+        QCOMPARE(prompt.count(QStringLiteral("question")),
+                 (project->definitions->isModified() ? 1 : 0) + (source == 1 ? 1 : 0));
 
         // Back to a character, and the project goes with its animations
         // wherever they were.

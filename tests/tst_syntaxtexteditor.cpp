@@ -381,14 +381,22 @@ private slots:
         QCOMPARE(project.messages.rowCount(), 0);
     }
 
-    void confirmDiscardAsksNothing()
+    void confirmDiscardAsksBeforeDroppingEdits()
     {
         ScriptedPrompt prompt;
         QScopedPointer<QSyntaxTextEditor> text(newStateFile());
+        text->setTitle(QStringLiteral("kfm.cns"));
+        QVERIFY(text->confirmDiscard()); // nothing to lose: no question
+        QCOMPARE(prompt.shown.size(), 0);
+
         text->insertText("x");
         QVERIFY(text->isModified());
+        QVERIFY(!text->confirmDiscard()); // No is the default
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown.at(0).title, QStringLiteral("Discard changes"));
+        QVERIFY(prompt.shown.at(0).text.contains(QStringLiteral("kfm.cns")));
+        prompt.answers << QUserPrompt::Yes;
         QVERIFY(text->confirmDiscard());
-        QCOMPARE(prompt.shown.size(), 0);
     }
 
     void scriptCursor()

@@ -380,7 +380,12 @@ void QSyntaxTextEditor::updateType()
 
 QString QSyntaxTextEditor::discardMessage()
 {
-    return QString();
+    // Edits of a text are work like any other: closing must not drop them
+    // without a word.
+    const QString name = title().isEmpty() ? QFileInfo(fileName()).fileName() : title();
+    if (name.isEmpty())
+        return tr("Do you really want to discard the changes made in the text?");
+    return tr("Do you really want to discard the changes made in '%1'?").arg(name);
 }
 
 bool QSyntaxTextEditor::canSave(uint version)

@@ -143,7 +143,8 @@ public slots:
 protected:
     // Run after each outline refresh.
     virtual void updateType();
-    // The question asked before changes are dropped; empty asks nothing.
+    // The question asked before changes are dropped, naming the text; a
+    // subclass that returns empty drops its changes without asking.
     virtual QString discardMessage();
 
     void setProcessor(int language);
