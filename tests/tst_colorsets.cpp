@@ -4,7 +4,7 @@
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
-#include "colorsets/qcolorsetmanager.h"
+#include "appearance/qcolorsetmanager.h"
 
 #include <QDir>
 #include <QTemporaryDir>
