@@ -120,6 +120,10 @@ Options::Options(const QString &appDir, QWidget *parent)
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
     m_tabs->setCurrentIndex(0);
+    // Large enough for every page: the General page needs more than the
+    // nominal height where fonts are larger.
+    const QSize hint = sizeHint();
+    resize(qMax(650, hint.width()), qMax(402, hint.height()));
 
     for (int i = 0; i < QTextCodecList::count(); ++i)
         m_codePage->addItem(QTextCodecList::name(i));
@@ -152,6 +156,8 @@ void Options::buildGeneral()
     m_cacheCompression = check("cacheCompression", tr("Enable compression"));
     cacheLayout->addWidget(m_cacheMode);
     cacheLayout->addWidget(m_cacheCompression);
+    // The cache box keeps its height; the language box takes what is left.
+    cache->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(cache, 5, 0);
 
     auto *language = named(new QGroupBox(tr("Language:")), "language");
@@ -163,7 +169,9 @@ void Options::buildGeneral()
     langLayout->addWidget(m_langAuthor);
     langLayout->addWidget(m_langContact);
     langLayout->addStretch();
+    language->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(language, 6, 0, 2, 1);
+    grid->setRowStretch(7, 1);
     connect(m_langName, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Options::on_langName_currentIndexChanged);
 
