@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -283,6 +284,26 @@ void TestOptions::engineList()
     Options dialog(f.dir.path());
     dialog.prepare();
     auto *list = child<QListView>(dialog, "mugenList");
+    // Add and Edit go through the engine dialog; its values land in the list.
+    const auto answer = [](const QString &name) {
+        QTimer::singleShot(0, [name] {
+            auto *engine = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(engine);
+            engine->findChild<QLineEdit *>(QStringLiteral("mugenName"))->setText(name);
+            engine->accept();
+        });
+    };
+    answer(QStringLiteral("d"));
+    click(dialog, "mugenAdd");
+    QCOMPARE(s.engines().size(), 4);
+    QCOMPARE(s.engines().at(3).name, QStringLiteral("d"));
+    list->setCurrentIndex(s.index(3));
+    answer(QStringLiteral("c2"));
+    click(dialog, "mugenEdit");
+    QCOMPARE(s.engines().at(3).name, QStringLiteral("c2"));
+    QCOMPARE(s.engines().at(3).parameters, QStringLiteral("%0 %0"));
+    list->setCurrentIndex(s.index(3));
+    click(dialog, "mugenDel");
     const auto names = [&s] {
         QStringList n;
         for (const MugenEntry &e : s.engines())
@@ -334,6 +355,14 @@ void TestOptions::windowSettingsRoundTrip()
     {
         MainWindow window(placeholderFactories(), false);
         QCOMPARE(window.geometry(), QRect(30, 40, 700, 500));
+        // No tool scripts beside the program: the Tools menu keeps its own three.
+        auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+        QVERIFY(tools);
+        QCOMPARE(tools->actions().size(), 3);
+        // Help without installed documentation says so instead of nothing.
+        const int before = env.prompt->count(QStringLiteral("information"));
+        window.controller()->helpRefDocs();
+        QCOMPARE(env.prompt->count(QStringLiteral("information")), before + 1);
         s["window_width"] = 1;
     }
     QCOMPARE(s["window_left"].toInt(), 30);
