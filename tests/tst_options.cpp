@@ -3,6 +3,7 @@
 // role clicks leave the colour-set choice alone, a failed import changes
 // nothing; the window settings round trip and the Tools menu's scripts.
 
+#include "actions/qactionmanager.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
@@ -329,7 +330,13 @@ void TestOptions::screenshots()
 {
     Fixture f;
     f.settings->add("MUGEN 1.1", "/games/mugen/mugen.exe", "%0 %0", QString());
+    QWidget owner;
+    QActionManager actions(&owner);
+    actions.createAction({8}, QStringLiteral("file_new"), 0, false);
+    actions.createAction({8}, QStringLiteral("file_open"), 1, false);
+    actions.retranslate();
     Options dialog(f.dir.path());
+    dialog.setShortcutModel(&actions);
     dialog.prepare();
     dialog.show();
     auto *pages = dialog.pages();
