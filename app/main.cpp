@@ -2,7 +2,9 @@
 // the single-instance hand-over, the main window with the editors that the
 // libraries above the shell provide (placeholders until they exist).
 
+#include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
+#include "appearance/qlanguagemanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -41,6 +43,9 @@ int runProgram(QApplication &app)
     auto presets = std::make_unique<QPresetManager>(folder);
     auto iconsets = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
     auto styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
+    // No catalogue is installed until the controller applies "language".
+    auto languages = std::make_unique<QLanguageManager>(folder + QStringLiteral("/languages"));
+    auto colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"));
     auto settings = std::make_unique<QMugenModel>();
     settings->load(MainWindow::configPath());
     auto model = std::make_unique<QModelStartup>(folder);
@@ -101,6 +106,8 @@ int runProgram(QApplication &app)
     // The window saved the settings; the model's objects go in reverse order.
     model.reset();
     settings.reset();
+    colorsets.reset();
+    languages.reset();
     styles.reset();
     iconsets.reset();
     presets.reset();

@@ -103,6 +103,10 @@ void TestAppearance::stylesheetPlaceholders_data()
     QTest::newRow("longer value scaled once") << "[9][9]x" << 120 << "1111x";
     QTest::newRow("placeholder at the start") << "[10]" << 192 << "20";
     QTest::newRow("url rebased") << "b{image:url(images/a.png)}" << 96 << "b{image:url(/s/Blue/images/a.png)}";
+    QTest::newRow("quoted url rebased") << "b{image:url('i/a.png')}" << 96 << "b{image:url('/s/Blue/i/a.png')}";
+    QTest::newRow("absolute url kept") << "b{image:url(/usr/a.png)}" << 96 << "b{image:url(/usr/a.png)}";
+    QTest::newRow("resource url kept") << "b{image:url(:/imgs/a.png)}" << 96 << "b{image:url(:/imgs/a.png)}";
+    QTest::newRow("scheme url kept") << "b{image:url(\"file:///a.png\")}" << 96 << "b{image:url(\"file:///a.png\")}";
     QTest::newRow("no digits is no placeholder") << "[x] []" << 192 << "[x] []";
 }
 
@@ -166,6 +170,7 @@ void TestAppearance::presetLayout()
 {
     ScriptedPrompt prompt;
     QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("presets/notes.txt")), "not a preset");
     writeAll(dir.filePath(QStringLiteral("presets/Test.v2.xml")),
              "<preset panel-metric=\"200,5,20\" stylesheet=\"None\">"
              "<toolbar name=\"main\" iconsize=\"16\"><button name=\"file_new\"/><separator/><separator/>"
@@ -177,14 +182,15 @@ void TestAppearance::presetLayout()
              "<control name=\"info_lb\" position=\"1,2\" align=\"center,center\"/>"
              "<control name=\"nobody\"/></panel></preset>");
     QPresetManager presets(dir.path());
-    QCOMPARE(presets.names(), QStringList{QStringLiteral("Test")}); // named up to the first dot
+    // Listed exactly as applyPreset loads it; other files are no presets.
+    QCOMPARE(presets.names(), QStringList{QStringLiteral("Test.v2")});
     presets.setDpi(96);
     Target target;
     QVERIFY(presets.applyPreset(QStringLiteral("Test.v2"), QString(), QString(), QString(), &target));
     QCOMPARE(target.main.iconSize, 16);
     QCOMPARE(target.main.actions.size(), 4);
     QCOMPARE(target.main.actions.at(0), target.actions.action(QStringLiteral("file_new")));
-    QVERIFY(target.main.actions.at(0)->isEnabled()); // a button on a toolbar is enabled
+    QVERIFY(!target.main.actions.at(0)->isEnabled()); // the editors own the enabled state
     QCOMPARE(target.main.actions.at(1), nullptr);
     QCOMPARE(target.main.actions.at(2), nullptr);
     QCOMPARE(target.editorPanel_->minimumWidth(), 200);
@@ -240,8 +246,21 @@ void TestAppearance::presetFaults()
     target.editorPanel_->setMinimumWidth(7);
     QVERIFY(presets.applyPreset(QStringLiteral("Wide"), QString(), QString(), QString(), &target));
     QCOMPARE(target.editorPanel_->minimumWidth(), 7); // four digits do not match
-    QVERIFY(!presets.applyPreset(QStringLiteral("Other"), QString(), QString(), QString(), &target));
-    QVERIFY(!presets.applyPreset(QStringLiteral("Missing"), QString(), QString(), QString(), &target));
+    // A missing, misspelt or foreign preset changes nothing: the toolbars
+    // and the placed controls stay.
+    writeAll(dir.filePath(QStringLiteral("presets/Good.xml")),
+             "<preset><toolbar name=\"main\"><button name=\"file_open\"/></toolbar>"
+             "<panel name=\"sprites\"><control name=\"info_lb\"/></panel></preset>");
+    presets.rescan();
+    QVERIFY(presets.applyPreset(QStringLiteral("Good"), QString(), QString(), QString(), &target));
+    QWidget *label = target.controls.value(QStringLiteral("info_lb"))->widget(0);
+    QVERIFY(label && label->parentWidget() == target.host);
+    for (const char *bad : {"Other", "Missing", "good", "../presets/Good"}) {
+        QVERIFY(!presets.applyPreset(QLatin1String(bad), QString(), QString(), QString(), &target));
+        QCOMPARE(target.main.actions.size(), 1);
+        QCOMPARE(target.controls.value(QStringLiteral("info_lb"))->widget(0), label);
+        QCOMPARE(label->parentWidget(), target.host);
+    }
     QVERIFY(prompt.shown.isEmpty());
     QVERIFY(presets.applyPreset(QStringLiteral("Broken"), QString(), QString(), QString(), &target));
     QCOMPARE(target.main.actions.size(), 1);

@@ -5,7 +5,7 @@
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
-#include "colorsets/qcolorsetmanager.h"
+#include "appearance/qcolorsetmanager.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"

@@ -4,7 +4,7 @@
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
-#include "colorsets/qcolorsetmanager.h"
+#include "appearance/qcolorsetmanager.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -138,12 +138,12 @@ private slots:
         QVERIFY(writeAll(sets.filePath("notes.txt"), "words"));
         QVERIFY(QDir(sets.path()).mkdir("sub"));
         QColorsetManager manager(sets.path());
-        QCOMPARE(manager.count(), 4);
+        // Only the files load() can read: notes.txt is no colour set.
+        QCOMPARE(manager.count(), 3);
         QCOMPARE(manager.name(0), QStringLiteral("Custom"));
         QCOMPARE(manager.name(1), QStringLiteral("Alpha"));
         // By name as the folder lists it: capitals first.
         QCOMPARE(manager.name(2), QStringLiteral("Zeta"));
-        QCOMPARE(manager.name(3), QStringLiteral("notes"));
         QVERIFY(manager.name(9).isEmpty());
         QCOMPARE(QColorsetManager::colorKey(12), QStringLiteral("line"));
         QVERIFY(QColorsetManager::colorKey(19).isEmpty());

@@ -45,8 +45,26 @@ QString QStylesheetManager::prepare(const QString &css, const QString &folder, i
         from = int(m.capturedEnd());
     }
     out += css.mid(from);
-    out.replace(QStringLiteral("url("), QStringLiteral("url(") + folder);
-    return out;
+    // Only relative URLs are rebased: absolute paths, resources (":/"),
+    // and URLs with a scheme ("file:", "data:") already name their target.
+    static const QRegularExpression url(QStringLiteral("url\\(\\s*([\"']?)"));
+    QString rebased;
+    rebased.reserve(out.size() + 64);
+    int last = 0;
+    QRegularExpressionMatchIterator urls = url.globalMatch(out);
+    while (urls.hasNext()) {
+        const QRegularExpressionMatch m = urls.next();
+        rebased += out.mid(last, m.capturedEnd() - last);
+        last = int(m.capturedEnd());
+        const QStringView rest = QStringView(out).mid(last);
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+        const bool absolute = rest.startsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\'))
+                              || rest.startsWith(QLatin1Char(':')) || scheme.match(rest.left(32).toString()).hasMatch();
+        if (!absolute)
+            rebased += folder;
+    }
+    rebased += out.mid(last);
+    return rebased;
 }
 
 void QStylesheetManager::applyStylesheet(const QString &name)

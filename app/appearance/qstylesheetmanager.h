@@ -21,8 +21,9 @@ public:
     // the application's sheet as it is.
     void applyStylesheet(const QString &name);
 
-    // The sheet text as applied: placeholders scaled for `dpi`, every "url("
-    // rebased onto `folder` (the style's own folder, ending in "/").
+    // The sheet text as applied: placeholders scaled for `dpi`, every
+    // relative "url(" rebased onto `folder` (the style's own folder, ending
+    // in "/"); absolute paths, resources and URLs with a scheme stay.
     static QString prepare(const QString &css, const QString &folder, int dpi);
 
     static QStylesheetManager *instance();

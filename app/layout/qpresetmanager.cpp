@@ -1,6 +1,7 @@
 #include "layout/qpresetmanager.h"
 
 #include "actions/qactionmanager.h"
+#include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qscreenscale.h"
 #include "appearance/qstylesheetmanager.h"
@@ -100,10 +101,16 @@ QPresetManager *QPresetManager::instance()
 void QPresetManager::rescan()
 {
     m_names.clear();
-    const QFileInfoList files =
-        QDir(m_path).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Readable, QDir::Name);
-    for (const QFileInfo &f : files)
-        m_names.append(f.baseName());
+    // Exactly the names applyPreset can load: "name.xml" lists as "name",
+    // whatever dots the name holds; other files are not presets.
+    const QFileInfoList files = QDir(m_path).entryInfoList({QStringLiteral("*.xml")},
+                                                           QDir::Files | QDir::NoSymLinks | QDir::Readable,
+                                                           QDir::Name);
+    for (const QFileInfo &f : files) {
+        const QString name = f.fileName().chopped(4);
+        if (!name.isEmpty() && f.fileName().endsWith(QLatin1String(".xml")))
+            m_names.append(name);
+    }
 }
 
 void QPresetManager::setDpi(int dpi)
@@ -154,16 +161,20 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                                  const QString &stylesheet, const QString &colorset,
                                  QPresetTarget *target)
 {
-    if (target) {
-        target->clearToolbarDefinitions();
-        target->releaseControls();
-    }
+    // The file is opened and its root checked before anything is released:
+    // a missing or misspelt preset must leave the window as it is.
+    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\')))
+        return false;
     QFile file(m_path + QLatin1Char('/') + preset + QStringLiteral(".xml"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QXmlParser parser(&file);
     if (!parser.readNextElement("preset"))
         return false;
+    if (target) {
+        target->clearToolbarDefinitions();
+        target->releaseControls();
+    }
     QXmlStreamReader &r = parser.reader;
     const auto chosen = [&r](const QString &given, const char *key) {
         if (!given.isEmpty())
@@ -186,6 +197,8 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
         if (target && target->actionManager())
             target->actionManager()->applyIcons();
     }
+    if (QColorsetManager *colors = QColorsetManager::instance())
+        colors->load(m_colorset, false);
     if (!m_fixedDpi)
         m_dpi = screenDpi();
     if (!target)
@@ -224,10 +237,9 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                 if (parser.token != QXmlStreamReader::StartElement)
                     continue;
                 if (r.name() == QLatin1String("button")) {
-                    if (QAction *act = actions ? actions->action(attr(r, "name")) : nullptr) {
-                        act->setEnabled(true);
+                    // The action keeps its enabled state: the editors own it.
+                    if (QAction *act = actions ? actions->action(attr(r, "name")) : nullptr)
                         def->append(act);
-                    }
                 } else if (r.name() == QLatin1String("separator")) {
                     def->append(nullptr);
                 }

@@ -31,7 +31,7 @@ public:
 
     // Applies a preset to `target` (null: only the appearance). Empty names
     // of iconset, stylesheet or colour set mean the preset's own. Returns
-    // false when the file is missing or not a preset.
+    // false, with nothing changed, when the file is missing or not a preset.
     bool applyPreset(const QString &preset, const QString &iconset, const QString &stylesheet,
                      const QString &colorset, QPresetTarget *target);
 
@@ -46,8 +46,8 @@ public:
     // first; append mode adds to what it holds.
     static void applyToolbar(QToolbarHolder *holder, const QToolbarInfo *definition, bool append);
 
-    // The colour set named by the last applied preset (applied by the code
-    // editor's colour sets once they exist).
+    // The colour set chosen by the last applied preset (the caller's, else
+    // the preset's own, else "Classic").
     QString colorset() const { return m_colorset; }
 
     static QPresetManager *instance();

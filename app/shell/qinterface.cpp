@@ -14,7 +14,9 @@
 #include "history/backupactions.h"
 #include "history/qhistorymanager.h"
 #include "imaging/qrgbpalette.h"
+#include "appearance/qlanguagemanager.h"
 #include "layout/qpresetmanager.h"
+#include "options/options.h"
 #include "layout/qtoolbarinfo.h"
 #include "qproject.h"
 #include "shell/qprogress.h"
@@ -28,8 +30,8 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -228,7 +230,7 @@ void QInterface::createActions()
         {5, false, "view_zoomreset", 54, false, 2, nullptr},
         {5, false, "view_zoomout", 55, false, 2, nullptr},
         {5, false, "view_zoomin", 56, false, 2, nullptr},
-        {3, false, "tools_options", 37, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_options", 37, false, 0, SLOT(toolsOptions())},
         {3, false, "tools_export_html", 38, false, 0, SLOT(notBuiltYet())},
         {3, false, "tools_script_editor", 39, false, 0, SLOT(notBuiltYet())},
         {4, false, "ref_docs", 40, false, 0, SLOT(helpRefDocs())},
@@ -518,7 +520,7 @@ void QInterface::initialize(bool firstInstance, const QStringList &pendingFiles)
     }
     newProject(false);
     applyConfig();
-    // The Tools menu's scripts come with the scripting engine.
+    buildToolsMenu();
     m_firstInstance = firstInstance;
     if (firstInstance && !pendingFiles.isEmpty()) {
         m_pendingFiles += pendingFiles;
@@ -528,8 +530,10 @@ void QInterface::initialize(bool firstInstance, const QStringList &pendingFiles)
 
 void QInterface::applyConfig()
 {
-    // The language comes with the language manager, the colour set with the
-    // code editor's colour sets.
+    // Installing a language's catalogues sends every window a LanguageChange,
+    // on which the main window retranslates itself and the controller.
+    if (QLanguageManager *languages = QLanguageManager::instance())
+        languages->setLanguage(setting(QStringLiteral("language")).toString());
     if (QPresetManager *presets = QPresetManager::instance())
         presets->applyPreset(setting(QStringLiteral("preset")).toString(),
                              setting(QStringLiteral("iconset")).toString(),
@@ -549,7 +553,82 @@ void QInterface::helpRefDocs()
 {
     const QString path = QMugenModel::programFolder() + QStringLiteral("/docs/")
                          + setting(QStringLiteral("language")).toString() + QStringLiteral("/index.html");
+    if (!QFileInfo::exists(path)) {
+        QUserPrompt::instance()->information(tr("Help"), tr("The documentation is not installed (%1).").arg(path));
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QInterface::toolsOptions()
+{
+    Options dialog(QMugenModel::programFolder(), m_window);
+    dialog.setShortcutModel(&m_actions);
+    connect(&dialog, &Options::applied, this, &QInterface::applyConfig);
+    dialog.run();
+}
+
+void QInterface::buildToolsMenu()
+{
+    // By name: the editors' menus follow Help in the menu bar.
+    QMenu *tools = m_window->findChild<QMenu *>(QStringLiteral("menuTools"));
+    if (!tools)
+        return;
+    // The controller's own three entries stay; the scripts are listed anew.
+    while (tools->actions().size() > 3) {
+        QAction *last = tools->actions().constLast();
+        tools->removeAction(last);
+        delete last;
+    }
+    const QStringList names = toolScripts(QMugenModel::programFolder() + QStringLiteral("/scripts/tool"));
+    if (names.isEmpty())
+        return;
+    tools->addSeparator();
+    QMap<QString, QStringList> entries;
+    for (const QString &name : names) {
+        const int slash = name.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            entries[name] = QStringList();
+        else
+            entries[name.left(slash)].append(name.mid(slash + 1));
+    }
+    const auto addScript = [this](QMenu *menu, const QString &text, const QString &path) {
+        QAction *act = menu->addAction(text);
+        act->setData(path);
+        connect(act, &QAction::triggered, this, &QInterface::toolActivated);
+    };
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.value().isEmpty()) {
+            addScript(tools, it.key(), QStringLiteral("tool/") + it.key());
+            continue;
+        }
+        QMenu *sub = tools->addMenu(it.key());
+        for (const QString &script : it.value())
+            addScript(sub, script, QStringLiteral("tool/") + it.key() + QLatin1Char('/') + script);
+    }
+}
+
+QStringList QInterface::toolScripts(const QString &folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    const QDir::Filters files = QDir::Files | QDir::Readable | QDir::NoSymLinks;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.lua")}, files, QDir::Name))
+        names.append(f.completeBaseName());
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QFileInfo &f : QDir(dir.filePath(sub)).entryInfoList({QStringLiteral("*.lua")}, files, QDir::Name))
+            names.append(sub + QLatin1Char('/') + f.completeBaseName());
+    return names;
+}
+
+void QInterface::toolActivated()
+{
+    auto *act = qobject_cast<QAction *>(sender());
+    if (!act)
+        return;
+    QUserPrompt::instance()->information(act->text(),
+                                         tr("Tool scripts cannot run yet: scripting is not built yet (%1).")
+                                             .arg(act->data().toString()));
 }
 
 void QInterface::notBuiltYet()

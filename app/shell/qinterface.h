@@ -179,6 +179,10 @@ public slots:
     void viewOrganizer(bool on);
     void viewActions(bool on);
     void helpRefDocs();
+    // The Options dialog, modal; each Apply re-applies the configuration.
+    void toolsOptions();
+    // A tool script of the Tools menu was chosen.
+    void toolActivated();
     void editorNew();
     void editorOpen();
     void editorSave();
@@ -221,6 +225,13 @@ private:
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
     void restoreSettings();
     void saveSettings();
+    // Lists the tool scripts after the Tools menu's own three entries.
+    void buildToolsMenu();
+public:
+    // The tool scripts of a folder: "name" for folder/name.lua, "sub/name"
+    // for one level below; by name, files before sub-folders.
+    static QStringList toolScripts(const QString &folder);
+private:
 
     QWin7Taskbar *m_taskbar;
     QActionManager m_actions;

@@ -1,6 +1,6 @@
 #include "editor/qtexteditor.h"
 
-#include "colorsets/qcolorsetmanager.h"
+#include "appearance/qcolorsetmanager.h"
 #include "core/qxmlparser.h"
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"

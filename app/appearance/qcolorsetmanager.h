@@ -61,6 +61,9 @@ public:
     bool save(const QString &path, bool makeCurrent);
     QString errorString() const { return m_error; }
 
+    // The program-wide sets (the first made, until destroyed); null when none.
+    static QColorsetManager *instance();
+
     // Reads a colour-set document into colors (entries of the same name
     // replaced). False when it is not a colour set; xmlError receives the text
     // of an XML error, empty when there was none.

@@ -1,4 +1,4 @@
-#include "colorsets/qcolorsetmanager.h"
+#include "appearance/qcolorsetmanager.h"
 
 #include "core/qxmlparser.h"
 
@@ -48,6 +48,8 @@ const RoleInfo roles[QColorsetManager::RoleCount] = {
 
 const char *const customText = QT_TRANSLATE_NOOP("QColorsetManager", "Custom");
 
+QColorsetManager *programColorsets = nullptr;
+
 } // namespace
 
 namespace {
@@ -80,10 +82,21 @@ QColorsetManager::QColorsetManager(const QString &folder, QObject *parent)
     : QAbstractListModel(parent)
     , m_folder(folder)
 {
+    if (!programColorsets)
+        programColorsets = this;
     rescan();
 }
 
-QColorsetManager::~QColorsetManager() = default;
+QColorsetManager::~QColorsetManager()
+{
+    if (programColorsets == this)
+        programColorsets = nullptr;
+}
+
+QColorsetManager *QColorsetManager::instance()
+{
+    return programColorsets;
+}
 
 QString QColorsetManager::customName() const
 {
@@ -95,10 +108,12 @@ void QColorsetManager::rescan()
     m_names = QStringList{customName()};
     if (m_folder.isEmpty())
         return;
-    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::Readable | QDir::NoSymLinks,
+    // Only the files load() can read: "name.xml".
+    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.xml")},
+                                                              QDir::Files | QDir::Readable | QDir::NoSymLinks,
                                                               QDir::Name);
     for (const QFileInfo &file : files) {
-        const QString base = file.completeBaseName();
+        const QString base = file.fileName().chopped(4);
         if (base == QLatin1String(customText))
             continue;
         m_names.append(base);
