@@ -7,7 +7,6 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
-#include "framework/qeditorpanels.h"
 #include "layout/qpresetmanager.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
@@ -15,8 +14,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
-#include "workspace/qtextparteditor.h"
-#include "workspace/qtextworkspace.h"
+#include "workspace/texteditorfactories.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,18 +34,7 @@ namespace {
 QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
-    f.workspaces[0] = [] { return new QTextWorkspace; };
-    f.editors[0] = [] {
-        return new QTextPartEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, FileDEF, 255});
-    };
-    f.editors[3] = [] {
-        return new QTextPartEditor({3, "editor_cmd", "commands", 203,
-                                    ExtraToolbar | EditorPanel | ExtraEditorPanel | StateControllerList, FileCMD, 2});
-    };
-    f.editors[4] = [] {
-        return new QTextPartEditor(
-            {4, "editor_st", "states", 208, ExtraToolbar | EditorPanel | StateControllerList, FileST, 2});
-    };
+    addTextEditors(f);
     return f;
 }
 

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QStringListModel>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
@@ -119,6 +120,8 @@ QTextWorkspace::QTextWorkspace(const QString &folder)
     m_textToolbar->addAction(
         makeAction({8}, "code_snippet_edit", 404, tr("Edit code snippet"), false, SLOT(snipEdit())));
     m_messageCombo = new QComboBox(m_widget);
+    m_noMessages = new QStringListModel(this);
+    m_messageCombo->setModel(m_noMessages);
     m_messageCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_messageCombo, SIGNAL(activated(int)), this, SLOT(errorActivated(int)));
     m_textToolbar->addWidget(m_messageCombo);
@@ -290,7 +293,7 @@ void QTextWorkspace::showDocument(QSyntaxTextEditor *text)
 {
     storeViewState();
     m_shown = text;
-    m_messageCombo->setModel(text ? static_cast<QAbstractItemModel *>(&text->messages) : nullptr);
+    m_messageCombo->setModel(text ? static_cast<QAbstractItemModel *>(&text->messages) : m_noMessages);
     m_editor->setDocument(text ? text->document : nullptr);
     if (text) {
         QTextEditor::ViewPosition position;
@@ -564,7 +567,14 @@ void QTextWorkspace::statusClicked()
                                                  qBound(0, data->codePage(), int(names.size()) - 1), false, &ok);
     if (!ok)
         return;
-    const int codePage = int(names.indexOf(chosen));
+    reloadInEncoding(int(names.indexOf(chosen)));
+}
+
+void QTextWorkspace::reloadInEncoding(int codePage)
+{
+    auto *data = QSyntaxTextEditorData::of(m_editor->document());
+    if (!data || !data->owner())
+        return;
     QSyntaxTextEditor *text = data->owner();
     if (QFileInfo::exists(text->fileName())) {
         // A modified text loses its edits on reload: say so, and default to keeping them.

@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QPointer>
 
+class QAbstractItemModel;
 class QAction;
 class QComboBox;
 class QListView;
@@ -64,6 +65,10 @@ public:
     // Inserts text at the cursor; the first "CURSOR" marker, if any, is where
     // the cursor ends; every marker is removed.
     void insertSnippetText(const QString &text);
+    // Reads the shown file again in another code page, asking first; a
+    // modified text is only reloaded when the user agrees to lose the edits.
+    // Without a reload the code page is kept for the next save.
+    void reloadInEncoding(int codePage);
 
 signals:
     void modified();
@@ -113,6 +118,8 @@ private:
     QString m_selectedTemplate;   // by name, so a rescan never retargets it
     QSCtrlManager *m_sctrls = nullptr;
     QSnippetManager *m_snippets = nullptr;
+    QAbstractItemModel *m_noMessages = nullptr;   // shown while no text is
+
     QPointer<QSyntaxTextEditor> m_shown;
 };
 
