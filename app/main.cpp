@@ -7,6 +7,7 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
+#include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
@@ -88,6 +89,7 @@ int runProgram(QApplication &app)
     {
         MainWindow window(editorFactories(), first, QStringList());
         prompt.setParentWidget(&window);
+        installFind(window.controller());
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
         // The splash stays up at least a second, as long as the window takes.

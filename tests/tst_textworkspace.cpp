@@ -5,6 +5,9 @@
 
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
+#include "find/finddlgmlt.h"
+#include "find/findinstall.h"
+#include "find/qquickfind.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "qproject.h"
@@ -20,7 +23,9 @@
 #include "placeholders/placeholderfactories.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -59,6 +64,7 @@ private slots:
     void cursorMarkerAndTemplates();
     void findThroughTheCurrentEditor();
     void reloadKeepsEditsByDefault();
+    void findRequestsReachTheCurrentEditor();
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
@@ -276,6 +282,29 @@ void TestTextWorkspace::reloadKeepsEditsByDefault()
     QVERIFY(m_env->prompt->shown.last().text.contains(QLatin1String("lost")));
     QVERIFY(m_kfm->commands->text().startsWith(QLatin1String("; edit\n")));
     QVERIFY(m_kfm->commands->isModified());
+}
+
+void TestTextWorkspace::findRequestsReachTheCurrentEditor()
+{
+    installFind(m_c);
+    m_c->setCurrentEditor(3);
+    QTextEditor *view = m_ws->editor();
+    putCursor(view, 0, 0);
+    m_c->actions()->action(QStringLiteral("edit_find_replace_multi"))->trigger();
+    auto *dialog = m_window->findChild<FindDlgMlt *>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->findText()->setPlainText(QStringLiteral("[Command]"));
+    dialog->on_pushButton_4_clicked();
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Command]"));
+    auto *bar = m_window->findChild<QQuickFind *>();
+    QVERIFY(bar && bar->isHidden());
+    m_c->actions()->action(QStringLiteral("edit_find_replace"))->trigger();
+    QVERIFY(!bar->isHidden());
+    bar->findField()->setText(QStringLiteral("[command]"));
+    bar->find();
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Command]"));
+    QVERIFY(view->textCursor().selectionStart() > 0);
+    dialog->hide();
 }
 
 QTEST_MAIN(TestTextWorkspace)

@@ -50,6 +50,8 @@ void QTextDocumentEditor::activate(bool connect)
     if (QSyntaxTextEditor *doc = document())
         QObject::connect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()), Qt::UniqueConnection);
     v->setFocus(Qt::OtherFocusReason);
+    const QTextCursor cursor = v->textCursor();
+    cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
 }
 
 void QTextDocumentEditor::deactivate()
