@@ -18,8 +18,3 @@ QString xmlEscaped(const QString &text, bool attribute)
     }
     return out;
 }
-
-QString QComboSnipField::attributes() const
-{
-    return QStringLiteral("value=\"%1\" value_title=\"%2\"").arg(xmlEscaped(m_values, true), xmlEscaped(m_titles, true));
-}

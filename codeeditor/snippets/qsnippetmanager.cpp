@@ -25,21 +25,6 @@ QSnippetManager::DialogRunner &dialogRunner()
     return runner;
 }
 
-// The lines of a code element, each trimmed and ended by a line feed; an
-// empty first or last line (the element's own line breaks) is dropped.
-QString codeText(const QString &text)
-{
-    QStringList parts = text.split(QLatin1Char('\n'));
-    if (!parts.isEmpty() && parts.first().trimmed().isEmpty())
-        parts.removeFirst();
-    if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
-        parts.removeLast();
-    QString result;
-    for (const QString &part : parts)
-        result += part.trimmed() + QLatin1Char('\n');
-    return result;
-}
-
 } // namespace
 
 QSnippetManager::QSnippetManager(QWidget *dialogParent, const QString &folder)
@@ -194,6 +179,19 @@ QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &n
             value = combo->currentData().toString();
         replacePlaceholder(result, input->objectName(), value);
     }
+    return result;
+}
+
+QString QSnippetManager::codeText(const QString &text)
+{
+    QStringList parts = text.split(QLatin1Char('\n'));
+    if (!parts.isEmpty() && parts.first().trimmed().isEmpty())
+        parts.removeFirst();
+    if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    QString result;
+    for (const QString &part : parts)
+        result += part.trimmed() + QLatin1Char('\n');
     return result;
 }
 

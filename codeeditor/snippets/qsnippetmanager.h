@@ -45,6 +45,10 @@ public:
     // another placeholder and stays.
     static void replacePlaceholder(QString &text, const QString &name, const QString &value);
 
+    // The text of a code element: each line trimmed and ended by a line feed;
+    // an empty first or last line (the element's own line breaks) is dropped.
+    static QString codeText(const QString &text);
+
 private:
     QString expandReader(QXmlStreamReader &reader, const QString &name);
 

@@ -92,14 +92,8 @@ void SnipDlg::load(const QString &path)
         if (!reader.isStartElement())
             continue;
         if (reader.name() == QLatin1String("code")) {
-            QStringList parts = reader.readElementText(QXmlStreamReader::IncludeChildElements).split(QLatin1Char('\n'));
-            if (!parts.isEmpty() && parts.first().trimmed().isEmpty())
-                parts.removeFirst();
-            if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
-                parts.removeLast();
-            QString text;
-            for (const QString &part : parts)
-                text += part.trimmed() + QLatin1Char('\n');
+            const QString text =
+                QSnippetManager::codeText(reader.readElementText(QXmlStreamReader::IncludeChildElements));
             m_code->setPlainText(text);
         } else if (reader.name() == QLatin1String("field")) {
             const QXmlStreamAttributes a = reader.attributes();

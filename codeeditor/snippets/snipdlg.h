@@ -1,7 +1,8 @@
 #ifndef SNIPDLG_H
 #define SNIPDLG_H
 
-#include "snippets/qsnipfield.h"
+#include "snippets/qcombosnipfield.h"
+#include "snippets/qregularsnipfield.h"
 
 #include <QDialog>
 #include <QList>
