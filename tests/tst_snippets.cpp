@@ -6,6 +6,7 @@
 #include "core/qmugenmodel.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipdlg.h"
+#include "snippets/snipfielddlg.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -72,6 +73,7 @@ private slots:
     void newSnippetIsCode();
     void foreignFileIsNotOverwrittenSilently();
     void shippedSnippets();
+    void fieldDialog();
 
 private:
     std::unique_ptr<QMugenModel> m_settings;
@@ -281,6 +283,25 @@ void TestSnippets::shippedSnippets()
         QVERIFY2(dialog.loadedSnippet(), qPrintable(manager.filePath(i)));
         QCOMPARE(dialog.toXml().toUtf8(), bytes);
     }
+}
+
+void TestSnippets::fieldDialog()
+{
+    SnipFieldDlg dialog;
+    QVERIFY(dialog.valuesEdit()->isHidden());
+    dialog.typeBox()->setCurrentIndex(3);
+    QVERIFY(!dialog.valuesEdit()->isHidden());
+    dialog.nameEdit()->setText(QStringLiteral("kind"));
+    dialog.titleEdit()->setText(QStringLiteral("Kind"));
+    dialog.valuesEdit()->setPlainText(QStringLiteral("S\nA"));
+    dialog.titlesEdit()->setPlainText(QStringLiteral("Stand\nAir"));
+    std::vector<std::unique_ptr<QSnipField>> fields;
+    fields.push_back(dialog.field());
+    QVERIFY(SnipDlg::toXml(fields, QString())
+                .contains(QLatin1String("<field name=\"kind\" title=\"Kind\" type=\"items\" value=\"S,A\" "
+                                        "value_title=\"Stand,Air\"/>")));
+    dialog.typeBox()->setCurrentIndex(2);
+    QCOMPARE(dialog.field()->type(), QStringLiteral("float"));
 }
 
 QTEST_MAIN(TestSnippets)

@@ -2,6 +2,7 @@
 
 #include "core/quserprompt.h"
 #include "snippets/qsnippetmanager.h"
+#include "snippets/snipfielddlg.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,7 +47,7 @@ SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code,
     grid->addLayout(buttons, 0, 0);
     auto *fieldButtons = new QHBoxLayout;
     fieldButtons->setSpacing(0);
-    for (auto [name, text] : {std::pair{"del", "-"}, {"up", "\u02c4"}, {"down", "\u02c5"}}) {
+    for (auto [name, text] : {std::pair{"add", "+"}, {"del", "-"}, {"up", "\u02c4"}, {"down", "\u02c5"}}) {
         QPushButton *b = button(this, name, QString::fromUtf8(text));
         b->setMaximumWidth(32);
         fieldButtons->addWidget(b);
@@ -204,6 +205,13 @@ void SnipDlg::on_insertBut_clicked()
     const int row = m_fieldList->currentRow();
     if (row >= 0 && row < int(m_fields.size()))
         m_code->insertPlainText(QLatin1Char('@') + m_fields[size_t(row)]->name);
+}
+
+void SnipDlg::on_add_clicked()
+{
+    SnipFieldDlg dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        addField(dialog.field());
 }
 
 void SnipDlg::on_del_clicked()

@@ -45,6 +45,7 @@ public slots:
     void on_saveBut_clicked();
     void on_previewBut_clicked();
     void on_insertBut_clicked();
+    void on_add_clicked();
     void on_del_clicked();
     void on_up_clicked();
     void on_down_clicked();
