@@ -9,6 +9,7 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
+#include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
@@ -16,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "workspace/texteditorfactories.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +36,9 @@ namespace {
 // QSpritesEditor; }).
 QEditorFactories editorFactories()
 {
-    return placeholderFactories();
+    QEditorFactories f = placeholderFactories();
+    addTextEditors(f);
+    return f;
 }
 
 int runProgram(QApplication &app)
@@ -90,6 +94,7 @@ int runProgram(QApplication &app)
     {
         MainWindow window(editorFactories(), first, QStringList());
         prompt.setParentWidget(&window);
+        installFind(window.controller());
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
         // The splash stays up at least a second, as long as the window takes.

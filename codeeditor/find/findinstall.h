@@ -1,0 +1,11 @@
+#ifndef FINDINSTALL_H
+#define FINDINSTALL_H
+
+class QInterface;
+
+// Gives the controller its quick find bar (hidden, below the workspaces) and
+// its multi-line find dialog, whose requests reach the current editor through
+// the controller, and lets the Edit menu's two find actions show them.
+void installFind(QInterface *controller);
+
+#endif // FINDINSTALL_H

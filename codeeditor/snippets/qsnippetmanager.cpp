@@ -1,0 +1,232 @@
+#include "snippets/qsnippetmanager.h"
+
+#include "core/quserprompt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+
+namespace {
+
+QSnippetManager::DialogRunner &dialogRunner()
+{
+    static QSnippetManager::DialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+QSnippetManager::QSnippetManager(QWidget *dialogParent, const QString &folder)
+    : m_folder(folder)
+    , m_parent(dialogParent)
+{
+    rescan();
+}
+
+void QSnippetManager::rescan()
+{
+    beginResetModel();
+    m_names.clear();
+    const QFileInfoList entries = QDir(m_folder).entryInfoList(
+        QDir::Files | QDir::NoSymLinks | QDir::Readable, QDir::Name);
+    for (const QFileInfo &info : entries)
+        m_names.append(info.completeBaseName());
+    endResetModel();
+}
+
+QString QSnippetManager::filePath(int row) const
+{
+    if (row < 0 || row >= m_names.size())
+        return QString();
+    return m_folder + QLatin1Char('/') + m_names.at(row) + QStringLiteral(".xml");
+}
+
+QString QSnippetManager::snippet(int row)
+{
+    const QString path = filePath(row);
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // The reader decodes by the document's own declaration (UTF-8 without one).
+    QXmlStreamReader reader(file.readAll());
+    return expandReader(reader, m_names.at(row));
+}
+
+QString QSnippetManager::expand(const QString &xml, const QString &name)
+{
+    QXmlStreamReader reader(xml);
+    return expandReader(reader, name);
+}
+
+QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &name)
+{
+    QString result;
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement() || reader.name() != QLatin1String("snippet"))
+        return result;
+
+    const QByteArray comment = name.toUtf8();
+    auto tr = [&comment](const QString &text) {
+        const QByteArray source = text.toUtf8();
+        return QCoreApplication::translate("QSnippetManager", source.constData(), comment.constData());
+    };
+
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(name);
+    auto *box = new QVBoxLayout(&dialog);
+    auto *grid = new QGridLayout;
+    box->addLayout(grid);
+    int rows[10] = {};
+    QList<QWidget *> inputs;
+
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("code")) {
+            result += codeText(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            continue;
+        }
+        if (reader.name() != QLatin1String("field"))
+            continue;
+        const QXmlStreamAttributes attrs = reader.attributes();
+        QString type = attrs.value(QLatin1String("type")).toString();
+        if (type.isEmpty())
+            type = QStringLiteral("string");
+        const QString fieldName = attrs.value(QLatin1String("name")).toString();
+        // A field without a name has no placeholder to fill.
+        if (fieldName.isEmpty())
+            continue;
+        QWidget *input = nullptr;
+        if (type == QLatin1String("string")) {
+            input = new QLineEdit(&dialog);
+        } else if (type == QLatin1String("int")) {
+            auto *spin = new QSpinBox(&dialog);
+            spin->setRange(-99999999, 99999999);
+            spin->setValue(0);
+            input = spin;
+        } else if (type == QLatin1String("float")) {
+            auto *spin = new QDoubleSpinBox(&dialog);
+            spin->setRange(-99999999.0, 99999999.0);
+            spin->setDecimals(2);
+            spin->setValue(0);
+            input = spin;
+        } else if (type == QLatin1String("items")) {
+            const QStringList values = attrs.value(QLatin1String("value")).toString().split(QLatin1Char(','));
+            const QStringList titles =
+                attrs.value(QLatin1String("value_title")).toString().split(QLatin1Char(','));
+            if (values.size() == titles.size()) {
+                auto *combo = new QComboBox(&dialog);
+                for (int i = 0; i < values.size(); ++i)
+                    combo->addItem(tr(titles.at(i)), values.at(i));
+                input = combo;
+            }
+        }
+        if (!input)
+            continue;
+        bool ok = false;
+        const int column = qBound(0, attrs.value(QLatin1String("column")).toInt(&ok), 9);
+        grid->addWidget(new QLabel(tr(attrs.value(QLatin1String("title")).toString()), &dialog), rows[column],
+                        column);
+        grid->addWidget(input, rows[column] + 1, column);
+        rows[column] += 2;
+        input->setObjectName(fieldName);
+        inputs.append(input);
+    }
+    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (QUserPrompt *prompt = QUserPrompt::instance())
+            prompt->warning(QCoreApplication::translate("QXmlParser", "XML Error"),
+                            QCoreApplication::translate("QXmlParser", "Line %1, column %2: %3")
+                                .arg(reader.lineNumber())
+                                .arg(reader.columnNumber())
+                                .arg(reader.errorString()));
+    }
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    box->addWidget(buttons);
+    dialog.adjustSize();
+
+    if (!inputs.isEmpty()) {
+        const int code = dialogRunner() ? dialogRunner()(dialog) : dialog.exec();
+        if (code != QDialog::Accepted)
+            return QString();
+    }
+    for (QWidget *input : inputs) {
+        QString value;
+        if (auto *edit = qobject_cast<QLineEdit *>(input))
+            value = edit->text();
+        else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(input))
+            value = QString::number(dspin->value());   // C locale: a dot, as the engine reads
+        else if (auto *spin = qobject_cast<QSpinBox *>(input))
+            value = QString::number(spin->value());
+        else if (auto *combo = qobject_cast<QComboBox *>(input))
+            value = combo->currentData().toString();
+        replacePlaceholder(result, input->objectName(), value);
+    }
+    return result;
+}
+
+QString QSnippetManager::codeText(const QString &text)
+{
+    QStringList parts = text.split(QLatin1Char('\n'));
+    if (!parts.isEmpty() && parts.first().trimmed().isEmpty())
+        parts.removeFirst();
+    if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    QString result;
+    for (const QString &part : parts)
+        result += part.trimmed() + QLatin1Char('\n');
+    return result;
+}
+
+void QSnippetManager::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+int QSnippetManager::rowCount(const QModelIndex &) const
+{
+    return int(m_names.size());
+}
+
+QVariant QSnippetManager::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_names.size())
+        return QVariant();
+    const QByteArray name = m_names.at(index.row()).toUtf8();
+    return QCoreApplication::translate("QSnippetManager", name.constData(), name.constData());
+}
+
+void QSnippetManager::replacePlaceholder(QString &text, const QString &name, const QString &value)
+{
+    if (name.isEmpty())
+        return;
+    const QRegularExpression placeholder(QLatin1Char('@') + QRegularExpression::escape(name)
+                                         + QStringLiteral("(?![A-Za-z0-9_])"));
+    QString result;
+    int from = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += text.mid(from, m.capturedStart() - from) + value;
+        from = m.capturedEnd();
+    }
+    result += text.mid(from);
+    text = result;
+}

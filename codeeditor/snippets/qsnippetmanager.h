@@ -1,0 +1,60 @@
+#ifndef QSNIPPETMANAGER_H
+#define QSNIPPETMANAGER_H
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QXmlStreamReader;
+class QWidget;
+
+// The code snippets: XML files of one folder, each a piece of engine text with
+// fields that the user fills in a dialog before the text is inserted. Every
+// "@name" placeholder of the code is replaced by the value of field "name".
+class QSnippetManager : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    // Runs a field dialog; returns its result code. Tests fill the dialog here.
+    using DialogRunner = std::function<int(QDialog &)>;
+
+    // dialogParent: parent of the field dialogs (may be null).
+    QSnippetManager(QWidget *dialogParent, const QString &folder);
+
+    // Lists the folder again (every readable file, by complete base name).
+    void rescan();
+    // The finished text of the snippet at row; empty when the row or its
+    // ".xml" file is missing, the root is not "snippet", the dialog was
+    // cancelled or there is no code.
+    QString snippet(int row);
+    // The finished text of snippet XML; name titles the dialog.
+    QString expand(const QString &xml, const QString &name);
+    // The snippet's file for a row; empty for a row outside the list.
+    QString filePath(int row) const;
+    QString folder() const { return m_folder; }
+
+    // Replaces the modal run of the field dialog; null restores exec().
+    static void setDialogRunner(DialogRunner runner);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Replaces every whole "@name" placeholder: "@name" inside "@name2" is
+    // another placeholder and stays.
+    static void replacePlaceholder(QString &text, const QString &name, const QString &value);
+
+    // The text of a code element: each line trimmed and ended by a line feed;
+    // an empty first or last line (the element's own line breaks) is dropped.
+    static QString codeText(const QString &text);
+
+private:
+    QString expandReader(QXmlStreamReader &reader, const QString &name);
+
+    QString m_folder;
+    QStringList m_names;
+    QWidget *m_parent;
+};
+
+#endif // QSNIPPETMANAGER_H

@@ -1,0 +1,135 @@
+#include "workspace/qtextdocumenteditor.h"
+
+#include "core/quserprompt.h"
+#include "editor/qtexteditor.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "find/qtextfinder.h"
+#include "framework/qeditorhost.h"
+#include "outline/qmugensyntaxhierarchy.h"
+#include "shell/qinterface.h"
+#include "text/qsyntaxprocessor.h"
+#include "workspace/qtextworkspace.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QTextDocumentEditor", text);
+}
+
+} // namespace
+
+QTextDocumentEditor::QTextDocumentEditor(QTextWorkspace *workspace)
+    : m_workspace(workspace)
+{
+    if (!m_workspace && QInterface::instance())
+        m_workspace = qobject_cast<QTextWorkspace *>(QInterface::instance()->workspace(0));
+}
+
+QTextEditor *QTextDocumentEditor::view() const
+{
+    return m_workspace ? m_workspace->editor() : nullptr;
+}
+
+bool QTextDocumentEditor::isModified() const
+{
+    QTextEditor *v = view();
+    return v && v->document() && v->document()->isModified();
+}
+
+void QTextDocumentEditor::activate(bool connect)
+{
+    QInterfaceEditor::activate(connect);
+    QTextEditor *v = view();
+    if (!connect || !v)
+        return;
+    QObject::connect(v, SIGNAL(cursorChanged(QPoint)), this, SLOT(cursorChanged(QPoint)), Qt::UniqueConnection);
+    QObject::connect(v, SIGNAL(currentLineChanged(int)), this, SLOT(currLineChanged(int)), Qt::UniqueConnection);
+    if (QSyntaxTextEditor *doc = document())
+        QObject::connect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()), Qt::UniqueConnection);
+    v->setFocus(Qt::OtherFocusReason);
+    const QTextCursor cursor = v->textCursor();
+    cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
+}
+
+void QTextDocumentEditor::deactivate()
+{
+    QInterfaceEditor::deactivate();
+    QTextEditor *v = view();
+    if (!v)
+        return;
+    m_workspace->storeViewState();
+    disconnect(v, nullptr, this, nullptr);
+    if (QSyntaxTextEditor *doc = document())
+        disconnect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()));
+    m_workspace->showDocument(nullptr);
+}
+
+void QTextDocumentEditor::navigateTo(int, int column, int line)
+{
+    QTextEditor *v = view();
+    if (!v || !v->document())
+        return;
+    v->showLine(line, 2);
+    QTextCursor cursor = v->textCursor();
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, column);
+    v->setTextCursor(cursor);
+}
+
+void QTextDocumentEditor::undo() { if (view()) view()->undo(); }
+void QTextDocumentEditor::redo() { if (view()) view()->redo(); }
+void QTextDocumentEditor::cut() { if (view()) view()->cut(); }
+void QTextDocumentEditor::copy() { if (view()) view()->copy(); }
+void QTextDocumentEditor::paste() { if (view()) view()->paste(); }
+
+void QTextDocumentEditor::find(const QString &text, const QQuickFindOptions &options)
+{
+    QTextEditor *v = view();
+    // An empty search has nothing to look for.
+    if (!v || !v->document() || text.isEmpty())
+        return;
+    if (!QTextFinder::find(v, text, options))
+        QUserPrompt::instance()->information(tr("Find"), tr("No text found!"));
+}
+
+void QTextDocumentEditor::replace(const QString &text, const QString &replacement,
+                                  const QQuickFindOptions &options, bool all)
+{
+    QTextEditor *v = view();
+    if (!v || !v->document() || text.isEmpty())
+        return;
+    QTextFinder::replace(v, text, replacement, options, all);
+    if (!all)
+        find(text, options);
+}
+
+void QTextDocumentEditor::cursorChanged(QPoint pos)
+{
+    QEditorHost *host = QEditorHost::instance();
+    QTextEditor *v = view();
+    if (!host || !v)
+        return;
+    const int lines = v->document() ? v->document()->blockCount() : 1;
+    host->setStatusText(0, tr("Line: %1, Column: %2, Line count: %3").arg(pos.x() + 1).arg(pos.y() + 1).arg(lines));
+    QSyntaxTextEditor *doc = document();
+    QSyntaxProcessor *processor = doc ? doc->processor() : nullptr;
+    QString base = tr("Syntax error count: %1").arg(processor ? processor->errorCount() : 0);
+    auto *outline = processor ? dynamic_cast<QMugenSyntaxHierarchy *>(processor->hierarchy()) : nullptr;
+    if (outline && outline->uniqueCommands() > 0)
+        base = tr("%1, Unique commands: %2").arg(base).arg(outline->uniqueCommands());
+    host->setStatusText(1, base);
+    if (doc)
+        host->setStatusText(2, tr("Encoding: %1").arg(doc->codePageName()));
+}
+
+void QTextDocumentEditor::currLineChanged(int)
+{
+}
+
+void QTextDocumentEditor::updated()
+{
+    if (QTextEditor *v = view())
+        currLineChanged(v->textCursor().blockNumber());
+}

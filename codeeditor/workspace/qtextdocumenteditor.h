@@ -1,0 +1,53 @@
+#ifndef QTEXTDOCUMENTEDITOR_H
+#define QTEXTDOCUMENTEDITOR_H
+
+#include "framework/qinterfaceeditor.h"
+
+#include <QPoint>
+
+class QSyntaxTextEditor;
+class QTextEditor;
+class QTextWorkspace;
+
+// The base of the main editors that edit a text part of the project: they
+// all work in the one code editor of the text workspace, which must be
+// registered before any of them is made. Supplies the Edit commands, find
+// and replace, and the status texts of the cursor.
+class QTextDocumentEditor : public QInterfaceEditor
+{
+    Q_OBJECT
+public:
+    // workspace: the text workspace; null looks it up in the controller.
+    explicit QTextDocumentEditor(QTextWorkspace *workspace = nullptr);
+
+    bool isModified() const override;
+    int panels() const override { return 3; }
+    int workspaceIndex() const override { return 0; }
+    void activate(bool connect) override;
+    void deactivate() override;
+    void navigateTo(int file, int column, int line) override;
+
+    // The text part shown, or null.
+    virtual QSyntaxTextEditor *document() const = 0;
+
+    QTextWorkspace *workspace() const { return m_workspace; }
+    QTextEditor *view() const;
+
+public slots:
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void find(const QString &text, const QQuickFindOptions &options) override;
+    void replace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                 bool all) override;
+    virtual void cursorChanged(QPoint pos);
+    virtual void currLineChanged(int block);
+    void updated();
+
+private:
+    QTextWorkspace *m_workspace;
+};
+
+#endif // QTEXTDOCUMENTEDITOR_H

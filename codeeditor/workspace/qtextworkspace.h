@@ -1,0 +1,126 @@
+#ifndef QTEXTWORKSPACE_H
+#define QTEXTWORKSPACE_H
+
+#include "framework/qinterfaceworkspace.h"
+
+#include <QModelIndex>
+#include <QPointer>
+
+class QAbstractItemModel;
+class QAction;
+class QComboBox;
+class QListView;
+class QMenu;
+class QSCtrlManager;
+class QSnippetManager;
+#include "enginetext/qsyntaxtexteditor.h"
+class QTabBar;
+class QTextEditor;
+class QToolBar;
+class QWidget;
+
+// The workspace that shows every text part of a project in one code editor:
+// a tab bar for the state files, a text toolbar with the snippets and the
+// messages of the shown file, the state-controller templates, and the "Code"
+// menu (go to line, diagnostic navigation, commenting).
+class QTextWorkspace : public QInterfaceWorkspace
+{
+    Q_OBJECT
+public:
+    // folder: where "/sctrls" and "/snippets" are; the program folder when empty.
+    explicit QTextWorkspace(const QString &folder = QString());
+    ~QTextWorkspace() override;
+
+    int index() const override { return 0; }
+    const char *name() const override { return "text"; }
+    QWidget *widget() const override;
+    void activate() override;
+    void deactivate() override;
+    void applyConfig() override;
+    void setProject(QProject *) override {}
+    void retranslate(QTranslationUnit &unit) override;
+
+    // Shows a text part with its messages where it was left; null shows none.
+    void showDocument(QSyntaxTextEditor *text);
+    // Notes where the shown part's cursor and scroll bar are, so that showing
+    // it again restores them.
+    void storeViewState();
+    QSyntaxTextEditor *shownText() const { return m_shown; }
+
+    QTextEditor *editor() const { return m_editor; }
+    QTabBar *tabBar() const { return m_tabBar; }
+    QMenu *codeMenu() const { return m_codeMenu; }
+    QSCtrlManager *sctrls() const { return m_sctrls; }
+    QSnippetManager *snippets() const { return m_snippets; }
+    QComboBox *snippetCombo() const { return m_snippetCombo; }
+    QComboBox *messageCombo() const { return m_messageCombo; }
+    QListView *templateList() const { return m_templateList; }
+
+    // Applies the code settings to any code editor.
+    static void applyTextEditorConfig(QTextEditor *editor);
+
+    // Editing commands on the shown text, also reached by tests.
+    void goToLine(int line);   // 1-based; beyond the end asks to go to the last line
+    void moveToDiagnostic(int kind, bool forward);
+    // Inserts text at the cursor; the first "CURSOR" marker, if any, is where
+    // the cursor ends; every marker is removed.
+    void insertSnippetText(const QString &text);
+    // Reads the shown file again in another code page, asking first; a
+    // modified text is only reloaded when the user agrees to lose the edits.
+    // Without a reload the code page is kept for the next save.
+    void reloadInEncoding(int codePage);
+
+signals:
+    void modified();
+
+public slots:
+    void modificationChanged(bool changed);
+    void showContextMenu(const QPoint &pos);
+    void showSctrlListTextBar(bool);
+    void goToLine();
+    void nextError();
+    void prevError();
+    void nextDepr();
+    void prevDepr();
+    void comment();
+    void snipInsert();
+    void snipNew();
+    void snipEdit();
+    void snipActivated(int row);
+    void errorActivated(int row);
+    void insertSCtrl(const QModelIndex &index);
+    void selectSCtrl(const QModelIndex &index);
+    void sCtrlNew();
+    void sCtrlEdit();
+    void sCtrlDel();
+    void statusClicked() override;
+    void zoomActual() override {}
+    void zoomIn() override {}
+    void zoomOut() override {}
+
+private:
+    bool editable() const;
+    void updateVisibility(bool withPanels);
+    QAction *makeAction(const QList<int> &scopes, const char *name, uint id, const QString &text,
+                        bool checkable, const char *slot);
+
+    QWidget *m_widget = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QToolBar *m_textToolbar = nullptr;
+    QToolBar *m_templateToolbar = nullptr;
+    QTextEditor *m_editor = nullptr;
+    QListView *m_templateList = nullptr;
+    QComboBox *m_snippetCombo = nullptr;
+    QComboBox *m_messageCombo = nullptr;
+    QMenu *m_codeMenu = nullptr;
+    QAction *m_viewSctrlList = nullptr;
+    QAction *m_viewTextBar = nullptr;
+    QString m_selectedTemplate;   // by name, so a rescan never retargets it
+    QSCtrlManager *m_sctrls = nullptr;
+    QSnippetManager *m_snippets = nullptr;
+    QAbstractItemModel *m_noMessages = nullptr;   // shown while no text is
+
+    QPointer<QSyntaxTextEditor> m_shown;
+};
+
+#endif // QTEXTWORKSPACE_H

@@ -1,0 +1,24 @@
+#include "workspace/texteditorfactories.h"
+
+#include "core/qprojecttypes.h"
+#include "framework/qeditorpanels.h"
+#include "workspace/qtextparteditor.h"
+#include "workspace/qtextworkspace.h"
+
+void addTextEditors(QEditorFactories &f)
+{
+    if (f.workspaces.isEmpty() || f.editors.size() < 5)
+        return;
+    f.workspaces[0] = [] { return new QTextWorkspace; };
+    f.editors[0] = [] {
+        return new QTextPartEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, FileDEF, 255});
+    };
+    f.editors[3] = [] {
+        return new QTextPartEditor({3, "editor_cmd", "commands", 203,
+                                    ExtraToolbar | EditorPanel | ExtraEditorPanel | StateControllerList, FileCMD, 2});
+    };
+    f.editors[4] = [] {
+        return new QTextPartEditor(
+            {4, "editor_st", "states", 208, ExtraToolbar | EditorPanel | StateControllerList, FileST, 2});
+    };
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes one state-controller template per controller of the engine
+vocabulary (versions 1.0 and 1.1 only) into data/sctrls/<Name>.sctrl.
+
+Each template is a ready section: the header, the type, trigger1 and the
+controller's required parameters with a neutral value. Numbers are written
+with a dot as decimal separator, as the engine reads them.
+
+Usage: generate_sctrls.py controllers.tsv data/sctrls
+"""
+import csv
+import os
+import sys
+
+
+def neutral_value(kind):
+    kind = kind.strip()
+    if kind.startswith("enum:"):
+        return kind[5:].split("|")[0].strip()
+    if "attr string" in kind:
+        return "S, NA"
+    if "quoted string" in kind:
+        return '""'
+    if kind.startswith("bool"):
+        return "1"
+    if "sound ref" in kind:
+        return "0, 0"
+    parts = kind.split(" ")[0].replace("[F]", "").split(",")
+    values = []
+    for part in parts:
+        values.append("0.0" if part.startswith("float") else "0")
+    return ", ".join(values)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    source, target = sys.argv[1], sys.argv[2]
+    controllers = {}
+    order = []
+    with open(source, newline="", encoding="utf-8") as handle:
+        for row in csv.DictReader(handle, delimiter="\t"):
+            name = row["controller"]
+            if name == "*" or not row["origin"].startswith(("1.0", "1.1")):
+                continue
+            if name not in controllers:
+                controllers[name] = []
+                order.append(name)
+            param = row["parameter"]
+            if row["required"].startswith("yes") and param not in controllers[name]:
+                controllers[name].append((param, neutral_value(row["value_kind"])))
+    os.makedirs(target, exist_ok=True)
+    for name in order:
+        lines = ["[State , %s]" % name, "type = %s" % name, "trigger1 = 1"]
+        seen = set()
+        for param, value in controllers[name]:
+            # A parameter named for a family ("v/fv") is shown by its first form.
+            param = param.split("/")[0].split(" ")[0]
+            if param in seen:
+                continue
+            seen.add(param)
+            lines.append("%s = %s" % (param, value))
+        with open(os.path.join(target, name + ".sctrl"), "w", encoding="utf-8", newline="\n") as out:
+            out.write("\n".join(lines) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,308 @@
+// Code snippets: expansion with the field dialog filled by the test, whole
+// placeholders, unnamed and broken fields, columns; the snippet file the
+// editor writes, byte for byte, and reading it back; the shipped snippets.
+
+#include "scriptedprompt.h"
+#include "core/qmugenmodel.h"
+#include "snippets/qsnippetmanager.h"
+#include "snippets/snipdlg.h"
+#include "snippets/snipfielddlg.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+// Fills every input of a field dialog from a table by object name.
+QSnippetManager::DialogRunner filler(const QMap<QString, QVariant> &values, int *shown = nullptr)
+{
+    return [values, shown](QDialog &dialog) {
+        if (shown)
+            ++*shown;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            QWidget *w = dialog.findChild<QWidget *>(it.key());
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->setText(it.value().toString());
+            else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+                d->setValue(it.value().toDouble());
+            else if (auto *s = qobject_cast<QSpinBox *>(w))
+                s->setValue(it.value().toInt());
+            else if (auto *c = qobject_cast<QComboBox *>(w))
+                c->setCurrentIndex(c->findData(it.value()));
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+QString snippetXml(const QString &fields, const QString &code)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><snippet>%1<code>%2</code></snippet>").arg(fields, code);
+}
+
+} // namespace
+
+class TestSnippets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void expansion();
+    void placeholders_data();
+    void placeholders();
+    void cancelAndNoFields();
+    void columnsAreClamped();
+    void writerLayout();
+    void readBack();
+    void newSnippetIsCode();
+    void foreignFileIsNotOverwrittenSilently();
+    void shippedSnippets();
+    void fieldDialog();
+
+private:
+    std::unique_ptr<QMugenModel> m_settings;
+};
+
+void TestSnippets::initTestCase()
+{
+    m_settings = std::make_unique<QMugenModel>();
+    m_settings->loadDefaults();
+}
+
+void TestSnippets::cleanup()
+{
+    QSnippetManager::setDialogRunner(nullptr);
+}
+
+void TestSnippets::expansion()
+{
+    QSnippetManager manager(nullptr, QString());
+    int shown = 0;
+    QSnippetManager::setDialogRunner(filler({{"no", 200}, {"vel", -2.5}, {"kind", "A"}, {"label", "Jab"}}, &shown));
+    const QString xml = snippetXml(
+        QStringLiteral("<field name=\"no\" title=\"Number\" type=\"int\"/>"
+                       "<field name=\"vel\" title=\"Speed\" type=\"float\"/>"
+                       "<field name=\"kind\" title=\"Kind\" type=\"items\" value=\"S,A\" value_title=\"Stand,Air\"/>"
+                       "<field name=\"label\" title=\"Label\"/>"),
+        QStringLiteral("\n  [Statedef @no] ; @label  \n\ttype = @kind\n  velset = @vel, 0\n"));
+    QCOMPARE(manager.expand(xml, QStringLiteral("Test")),
+             QStringLiteral("[Statedef 200] ; Jab\ntype = A\nvelset = -2.5, 0\n"));
+    QCOMPARE(shown, 1);
+}
+
+void TestSnippets::placeholders_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+
+    const QString shortFirst = QStringLiteral("<field name=\"v\" type=\"int\"/><field name=\"v2\" type=\"int\"/>");
+    const QString longFirst = QStringLiteral("<field name=\"v2\" type=\"int\"/><field name=\"v\" type=\"int\"/>");
+    QTest::newRow("shorter name declared first") << shortFirst << "@v @v2" << "1 2\n";
+    QTest::newRow("longer name declared first") << longFirst << "@v @v2" << "1 2\n";
+    QTest::newRow("unnamed field leaves every @") << QStringLiteral("<field type=\"int\"/>") << "a @ b @v" << "a @ b @v\n";
+    QTest::newRow("unknown type stays") << QStringLiteral("<field name=\"v\" type=\"colour\"/>") << "x = @v" << "x = @v\n";
+    QTest::newRow("items of differing lengths stay")
+        << QStringLiteral("<field name=\"v\" type=\"items\" value=\"a,b\" value_title=\"A,B,C\"/>") << "@v" << "@v\n";
+    QTest::newRow("placeholder next to punctuation") << shortFirst << "(@v,@v2)" << "(1,2)\n";
+}
+
+void TestSnippets::placeholders()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QSnippetManager manager(nullptr, QString());
+    QSnippetManager::setDialogRunner(filler({{"v", 1}, {"v2", 2}}));
+    QCOMPARE(manager.expand(snippetXml(fields, code), QStringLiteral("T")), expected);
+}
+
+void TestSnippets::cancelAndNoFields()
+{
+    QSnippetManager manager(nullptr, QString());
+    int shown = 0;
+    QSnippetManager::setDialogRunner([&shown](QDialog &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    QCOMPARE(manager.expand(snippetXml(QStringLiteral("<field name=\"a\"/>"), QStringLiteral("@a")), "T"), QString());
+    QCOMPARE(manager.expand(snippetXml(QString(), QStringLiteral("ctrl = 1")), "T"), QStringLiteral("ctrl = 1\n"));
+    QCOMPARE(shown, 1);
+    QCOMPARE(manager.expand(QStringLiteral("<other><code>x</code></other>"), "T"), QString());
+}
+
+void TestSnippets::columnsAreClamped()
+{
+    QSnippetManager manager(nullptr, QString());
+    QPoint far, near;
+    QSnippetManager::setDialogRunner([&](QDialog &dialog) {
+        auto *grid = dialog.findChild<QGridLayout *>();
+        int row, column, rs, cs;
+        grid->getItemPosition(grid->indexOf(dialog.findChild<QWidget *>("far")), &row, &column, &rs, &cs);
+        far = QPoint(column, row);
+        grid->getItemPosition(grid->indexOf(dialog.findChild<QWidget *>("neg")), &row, &column, &rs, &cs);
+        near = QPoint(column, row);
+        return int(QDialog::Accepted);
+    });
+    manager.expand(snippetXml(QStringLiteral("<field name=\"far\" column=\"99\"/><field name=\"neg\" column=\"-3\"/>"),
+                              QStringLiteral("@far @neg")),
+                   "T");
+    QCOMPARE(far, QPoint(9, 1));
+    QCOMPARE(near, QPoint(0, 1));
+}
+
+void TestSnippets::writerLayout()
+{
+    std::vector<std::unique_ptr<QSnipField>> fields;
+    auto regular = std::make_unique<QRegularSnipField>(QStringLiteral("int"));
+    regular->name = QStringLiteral("no");
+    regular->title = QStringLiteral("State \"number\"");
+    fields.push_back(std::move(regular));
+    auto combo = std::make_unique<QComboSnipField>(QStringLiteral("S,A"), QStringLiteral("Stand,Air"));
+    combo->name = QStringLiteral("kind");
+    combo->title = QStringLiteral("Kind");
+    fields.push_back(std::move(combo));
+    const QString xml = SnipDlg::toXml(fields, QStringLiteral("[Statedef @no]\n  type = @kind\n\ntrigger1 = a<b&c\n"));
+    QCOMPARE(xml,
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<snippet>\r\n\r\n"
+                            "\t<field name=\"no\" title=\"State &quot;number&quot;\" type=\"int\" />\r\n"
+                            "\t<field name=\"kind\" title=\"Kind\" type=\"items\" value=\"S,A\" value_title=\"Stand,Air\"/>\r\n"
+                            "\r\n\t<code>\r\n"
+                            "\t\t[Statedef @no]\r\t\t  type = @kind\r\t\t\r\t\ttrigger1 = a&lt;b&amp;c\r"
+                            "\t</code>\r\n\r\n</snippet>"));
+}
+
+void TestSnippets::readBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Jump.xml"));
+    {
+        SnipDlg dialog(nullptr, nullptr, QStringLiteral("a = @x\n\n  b = 1\n"), QString());
+        auto field = std::make_unique<QRegularSnipField>(QStringLiteral("float"));
+        field->name = QStringLiteral("x");
+        field->title = QStringLiteral("X");
+        dialog.addField(std::move(field));
+        ScriptedPrompt prompt;
+        prompt.fileNames = {path};
+        QVERIFY(dialog.save());
+    }
+    SnipDlg again(nullptr, nullptr, QString(), path);
+    QVERIFY(again.loadedSnippet());
+    QCOMPARE(again.fieldCount(), 1);
+    // Indentation is not kept; the empty line is.
+    QCOMPARE(again.codeEdit()->toPlainText(), QStringLiteral("a = @x\n\nb = 1\n"));
+    QSnippetManager manager(nullptr, dir.path());
+    QCOMPARE(manager.rowCount(), 1);
+    QSnippetManager::setDialogRunner(filler({{"x", 0.5}}));
+    QCOMPARE(manager.snippet(0), QStringLiteral("a = 0.5\n\nb = 1\n"));
+    QCOMPARE(manager.snippet(1), QString());
+}
+
+void TestSnippets::newSnippetIsCode()
+{
+    // A selection that names an existing file is still only code.
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    SnipDlg dialog(nullptr, nullptr, existing, QString());
+    QCOMPARE(dialog.codeEdit()->toPlainText(), existing);
+    QVERIFY(dialog.path().isEmpty());
+    ScriptedPrompt prompt;   // no file chosen: nothing written
+    QVERIFY(!dialog.save());
+    QFile check(existing);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("keep me"));
+}
+
+void TestSnippets::foreignFileIsNotOverwrittenSilently()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<config><a/></config>");
+    file.close();
+    SnipDlg dialog(nullptr, nullptr, QString(), path);
+    QVERIFY(!dialog.loadedSnippet());
+    ScriptedPrompt prompt;
+    QVERIFY(!dialog.save());   // the default answer keeps the file
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("<config><a/></config>"));
+    file.close();
+    prompt.answers = {QUserPrompt::Yes};
+    QVERIFY(dialog.save());
+}
+
+void TestSnippets::shippedSnippets()
+{
+    QSnippetManager manager(nullptr, QCoreApplication::applicationDirPath() + QStringLiteral("/snippets"));
+    QVERIFY(manager.rowCount() >= 5);
+    int row = -1;
+    for (int i = 0; i < manager.rowCount(); ++i)
+        if (manager.index(i).data().toString() == QLatin1String("Statedef"))
+            row = i;
+    QVERIFY(row >= 0);
+    QImage shot;
+    QSnippetManager::setDialogRunner([&shot](QDialog &dialog) {
+        filler({{"no", 210}, {"anim", 210}, {"type", "C"}, {"movetype", "A"}, {"physics", "C"}})(dialog);
+        dialog.show();
+        shot = dialog.grab().toImage();
+        return int(QDialog::Accepted);
+    });
+    const QString text = manager.snippet(row);
+    QVERIFY(text.startsWith(QLatin1String("[Statedef 210]\ntype = C\nmovetype = A\nphysics = C\nanim = 210\n")));
+    QVERIFY(text.contains(QLatin1String("CURSOR")));
+    QVERIFY(!text.contains(QLatin1Char('@')));
+    shot.save(screenshotFolder() + QStringLiteral("/snippet_dialog.png"));
+    // Every shipped snippet reads back through the editor and writes the same bytes.
+    for (int i = 0; i < manager.rowCount(); ++i) {
+        QFile file(manager.filePath(i));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SnipDlg dialog(nullptr, nullptr, QString(), manager.filePath(i));
+        QVERIFY2(dialog.loadedSnippet(), qPrintable(manager.filePath(i)));
+        QCOMPARE(dialog.toXml().toUtf8(), bytes);
+    }
+}
+
+void TestSnippets::fieldDialog()
+{
+    SnipFieldDlg dialog;
+    QVERIFY(dialog.valuesEdit()->isHidden());
+    dialog.typeBox()->setCurrentIndex(3);
+    QVERIFY(!dialog.valuesEdit()->isHidden());
+    dialog.nameEdit()->setText(QStringLiteral("kind"));
+    dialog.titleEdit()->setText(QStringLiteral("Kind"));
+    dialog.valuesEdit()->setPlainText(QStringLiteral("S\nA"));
+    dialog.titlesEdit()->setPlainText(QStringLiteral("Stand\nAir"));
+    std::vector<std::unique_ptr<QSnipField>> fields;
+    fields.push_back(dialog.field());
+    QVERIFY(SnipDlg::toXml(fields, QString())
+                .contains(QLatin1String("<field name=\"kind\" title=\"Kind\" type=\"items\" value=\"S,A\" "
+                                        "value_title=\"Stand,Air\"/>")));
+    dialog.typeBox()->setCurrentIndex(2);
+    QCOMPARE(dialog.field()->type(), QStringLiteral("float"));
+}
+
+QTEST_MAIN(TestSnippets)
+#include "tst_snippets.moc"

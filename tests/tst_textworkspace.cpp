@@ -1,0 +1,311 @@
+// The text workspace in the main window with kfm open: the definitions,
+// commands and state files in the one code editor, positions kept per file,
+// go to line, commenting, diagnostic navigation, the CURSOR marker,
+// templates, find through the current editor, reloading in another code page.
+
+#include "editor/codeeditorinstall.h"
+#include "editor/qtexteditor.h"
+#include "find/finddlgmlt.h"
+#include "find/findinstall.h"
+#include "find/qquickfind.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "qproject.h"
+#include "sctrls/qsctrlmanager.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
+#include "shellenvironment.h"
+#include "testpaths.h"
+#include "text/qtexteditorblockdata.h"
+#include "workspace/qtextparteditor.h"
+#include "workspace/qtextworkspace.h"
+#include "workspace/texteditorfactories.h"
+#include "placeholders/placeholderfactories.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+void putCursor(QTextEditor *view, int block, int column)
+{
+    QTextCursor c(view->document()->findBlockByNumber(block));
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, column);
+    view->setTextCursor(c);
+}
+
+} // namespace
+
+class TestTextWorkspace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void showsEveryTextPart();
+    void switchingKeepsPositions();
+    void goToLine();
+    void comment_data();
+    void comment();
+    void diagnosticNavigation();
+    void cursorMarkerAndTemplates();
+    void findThroughTheCurrentEditor();
+    void reloadKeepsEditsByDefault();
+    void findRequestsReachTheCurrentEditor();
+
+private:
+    std::unique_ptr<ShellEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QInterface *m_c = nullptr;
+    QTextWorkspace *m_ws = nullptr;
+    QProject *m_kfm = nullptr;
+};
+
+void TestTextWorkspace::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    installCodeEditor();
+    QEditorFactories factories = placeholderFactories();
+    addTextEditors(factories);
+    m_window = std::make_unique<MainWindow>(factories, false);
+    m_c = m_window->controller();
+    m_ws = qobject_cast<QTextWorkspace *>(m_c->workspace(0));
+    QVERIFY(m_ws);
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_kfm = m_c->project();
+    QVERIFY(m_kfm && m_kfm->definitions && m_kfm->commands && m_kfm->states.size() >= 2);
+}
+
+void TestTextWorkspace::cleanup()
+{
+    m_window.reset();
+    m_env.reset();
+}
+
+void TestTextWorkspace::showsEveryTextPart()
+{
+    m_c->setCurrentEditor(0);
+    QCOMPARE(m_c->currentWorkspaceIndex(), 0);
+    QCOMPARE(m_ws->editor()->document(), m_kfm->definitions->document);
+    QVERIFY(m_ws->templateList()->isHidden());   // definitions offer no templates
+    m_c->setCurrentEditor(3);
+    QCOMPARE(m_ws->editor()->document(), m_kfm->commands->document);
+    m_c->setCurrentEditor(4);
+    QCOMPARE(m_ws->editor()->document(), m_kfm->states.at(0)->document);
+    QCOMPARE(m_ws->tabBar()->count(), m_kfm->states.size());
+    QVERIFY(!m_ws->tabBar()->isHidden());
+    QCOMPARE(m_ws->tabBar()->tabText(1), m_kfm->states.at(1)->title());
+    QVERIFY(!m_ws->templateList()->isHidden());
+    QVERIFY(m_ws->codeMenu()->actions().size() >= 7);
+    m_window->resize(1100, 700);
+    m_window->show();
+    QTest::qWait(50);
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/textworkspace_kfm.png"));
+    m_window->hide();
+}
+
+void TestTextWorkspace::switchingKeepsPositions()
+{
+    QTextEditor *view = m_ws->editor();
+    m_c->setCurrentEditor(0);
+    putCursor(view, 5, 3);
+    m_c->setCurrentEditor(3);
+    putCursor(view, 40, 2);
+    m_c->setCurrentEditor(4);
+    putCursor(view, 30, 1);
+    m_ws->tabBar()->setCurrentIndex(1);
+    QCOMPARE(view->document(), m_kfm->states.at(1)->document);
+    putCursor(view, 12, 4);
+    m_ws->tabBar()->setCurrentIndex(0);
+    QCOMPARE(view->textCursor().blockNumber(), 30);
+    QCOMPARE(view->textCursor().positionInBlock(), 1);
+    m_ws->tabBar()->setCurrentIndex(1);
+    QCOMPARE(view->textCursor().blockNumber(), 12);
+    m_c->setCurrentEditor(0);
+    QCOMPARE(view->textCursor().blockNumber(), 5);
+    QCOMPARE(view->textCursor().positionInBlock(), 3);
+    m_c->setCurrentEditor(3);
+    QCOMPARE(view->textCursor().blockNumber(), 40);
+    QCOMPARE(view->textCursor().positionInBlock(), 2);
+}
+
+void TestTextWorkspace::goToLine()
+{
+    m_c->setCurrentEditor(3);
+    QTextEditor *view = m_ws->editor();
+    const int count = view->document()->blockCount();
+    m_ws->goToLine(7);
+    QCOMPARE(view->textCursor().blockNumber(), 6);
+    m_ws->goToLine(count);   // exactly the count: no question
+    QCOMPARE(view->textCursor().blockNumber(), count - 1);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 0);
+    m_ws->goToLine(3);
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_ws->goToLine(count + 1);
+    QCOMPARE(view->textCursor().blockNumber(), 2);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    m_ws->goToLine(count + 1);
+    QCOMPARE(view->textCursor().blockNumber(), count - 1);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 2);
+}
+
+void TestTextWorkspace::comment_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("second commented: both get one") << "a\n;b\nc" << 0 << 3 << ";a\n;;b\nc";
+    QTest::newRow("first commented: only it loses it") << ";a\nb\nc" << 0 << 4 << "a\nb\nc";
+    QTest::newRow("cursor inside a line") << "a\nbc\nd" << 3 << 3 << "a\n;bc\nd";
+    QTest::newRow("cursor at a line start") << "a\nbc\nd" << 2 << 2 << "a\nbc\nd";
+}
+
+void TestTextWorkspace::comment()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    m_c->setCurrentEditor(0);
+    QTextEditor *view = m_ws->editor();
+    view->setPlainText(text);
+    QTextCursor c = view->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    view->setTextCursor(c);
+    m_ws->comment();
+    QCOMPARE(view->toPlainText(), expected);
+    view->undo();
+    QCOMPARE(view->toPlainText(), text);
+}
+
+void TestTextWorkspace::diagnosticNavigation()
+{
+    m_c->setCurrentEditor(3);
+    QTextEditor *view = m_ws->editor();
+    QTextDocument *doc = view->document();
+    auto mark = [doc](int block, int kind, int start) {
+        auto *data = dynamic_cast<QTextEditorBlockData *>(doc->findBlockByNumber(block).userData());
+        QVERIFY(data);
+        QSyntaxDiagnostic d;
+        d.kind = kind;
+        d.start = start;
+        d.end = start + 1;
+        data->diagnostics.append(d);
+    };
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (auto *data = dynamic_cast<QTextEditorBlockData *>(b.userData()))
+            data->diagnostics.clear();
+    mark(4, QSyntaxDiagnostic::Error, 0);
+    mark(9, QSyntaxDiagnostic::Deprecated, 0);
+    mark(12, QSyntaxDiagnostic::Error, 0);
+    putCursor(view, 0, 0);
+    m_ws->nextError();
+    QCOMPARE(view->textCursor().position(), doc->findBlockByNumber(4).position());
+    m_ws->nextError();
+    QCOMPARE(view->textCursor().position(), doc->findBlockByNumber(12).position());
+    m_ws->nextError();   // no wrap-round
+    QCOMPARE(view->textCursor().position(), doc->findBlockByNumber(12).position());
+    m_ws->prevDepr();
+    QCOMPARE(view->textCursor().position(), doc->findBlockByNumber(9).position());
+    m_ws->prevError();
+    QCOMPARE(view->textCursor().position(), doc->findBlockByNumber(4).position());
+}
+
+void TestTextWorkspace::cursorMarkerAndTemplates()
+{
+    m_c->setCurrentEditor(4);
+    QTextEditor *view = m_ws->editor();
+    view->setPlainText(QStringLiteral("x\n"));
+    putCursor(view, 0, 1);
+    m_ws->insertSnippetText(QStringLiteral("ab CURSOR cd CURSOR"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("xab  cd \n"));
+    QCOMPARE(view->textCursor().position(), 4);
+    m_ws->insertSnippetText(QStringLiteral("!"));   // no marker: after the text
+    QCOMPARE(view->textCursor().position(), 5);
+
+    QSCtrlManager *sctrls = m_ws->sctrls();
+    const int row = sctrls->rowOf(QStringLiteral("ChangeState"));
+    QVERIFY(row >= 0);
+    view->setPlainText(QString());
+    m_ws->insertSCtrl(sctrls->index(row));
+    QVERIFY(view->toPlainText().startsWith(QLatin1String("[State , ChangeState]\ntype = ChangeState\n")));
+    m_ws->insertSCtrl(QModelIndex());   // nothing selected: nothing inserted
+    QVERIFY(view->toPlainText().startsWith(QLatin1String("[State , ChangeState]")));
+}
+
+void TestTextWorkspace::findThroughTheCurrentEditor()
+{
+    m_c->setCurrentEditor(0);
+    QTextEditor *view = m_ws->editor();
+    putCursor(view, 0, 0);
+    auto *editor = qobject_cast<QTextPartEditor *>(m_c->editor(0));
+    QVERIFY(editor);
+    editor->find(QStringLiteral("kfm"), {});
+    QVERIFY(view->textCursor().selectedText().compare(QLatin1String("kfm"), Qt::CaseInsensitive) == 0);
+    editor->find(QStringLiteral("no such text here"), {});
+    QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 1);
+    editor->find(QString(), {});   // an empty search is ignored, no box
+    QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 1);
+    const QString before = view->toPlainText();
+    editor->replace(QString(), QStringLiteral("-"), {}, true);
+    QCOMPARE(view->toPlainText(), before);
+    editor->replace(QStringLiteral("kfm"), QStringLiteral("KFM"), {{FindCaseSensitive, true}}, true);
+    QVERIFY(!view->toPlainText().contains(QLatin1String("kfm")));
+    view->undo();
+    QCOMPARE(view->toPlainText(), before);
+}
+
+void TestTextWorkspace::reloadKeepsEditsByDefault()
+{
+    m_c->setCurrentEditor(3);
+    QTextEditor *view = m_ws->editor();
+    QTextCursor c = view->textCursor();
+    c.insertText(QStringLiteral("; edit\n"));
+    QVERIFY(m_kfm->commands->isModified());
+    m_ws->reloadInEncoding(0);   // the default answer
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QLatin1String("lost")));
+    QVERIFY(m_kfm->commands->text().startsWith(QLatin1String("; edit\n")));
+    QVERIFY(m_kfm->commands->isModified());
+}
+
+void TestTextWorkspace::findRequestsReachTheCurrentEditor()
+{
+    installFind(m_c);
+    m_c->setCurrentEditor(3);
+    QTextEditor *view = m_ws->editor();
+    putCursor(view, 0, 0);
+    m_c->actions()->action(QStringLiteral("edit_find_replace_multi"))->trigger();
+    auto *dialog = m_window->findChild<FindDlgMlt *>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->findText()->setPlainText(QStringLiteral("[Command]"));
+    dialog->on_pushButton_4_clicked();
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Command]"));
+    auto *bar = m_window->findChild<QQuickFind *>();
+    QVERIFY(bar && bar->isHidden());
+    m_c->actions()->action(QStringLiteral("edit_find_replace"))->trigger();
+    QVERIFY(!bar->isHidden());
+    bar->findField()->setText(QStringLiteral("[command]"));
+    bar->find();
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Command]"));
+    QVERIFY(view->textCursor().selectionStart() > 0);
+    dialog->hide();
+}
+
+QTEST_MAIN(TestTextWorkspace)
+#include "tst_textworkspace.moc"
