@@ -603,6 +603,19 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
         while (m_token.type != TokRightBracket && m_token.type != TokEnd)
             next();
     };
+    // Headers that are one word and nothing more to read.
+    static const HeaderWord plainHeaders[] = {
+        {"command", Command},   {"data", Data},         {"size", Size},       {"velocity", Velocity},
+        {"movement", Movement}, {"bg", Bg},             {"bgctrl", BgCtrl},   {"bgctrldef", BgCtrlDef},
+        {"camera", Camera},     {"playerinfo", PlayerInfo}, {"bound", Bound}, {"scaling", Scaling},
+        {"shadow", Shadow},     {"reflection", Reflection}};
+    const auto plainHeader = [this]() -> const HeaderWord * {
+        for (const HeaderWord &header : plainHeaders) {
+            if (m_tok.textIs(header.word))
+                return &header;
+        }
+        return nullptr;
+    };
     if (m_token.type == TokIdentifier) {
         const QString word = tokenText();
         if (m_tok.textIs("begin")) {
@@ -633,41 +646,15 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
                     addErrorAtToken(format, tr("Wrong StateDef"));
                 readToClose();
             }
-        } else if (m_tok.textIs("command")) {
-            state = make(Command);
-        } else if (m_tok.textIs("data")) {
-            state = make(Data);
-        } else if (m_tok.textIs("size")) {
-            state = make(Size);
-        } else if (m_tok.textIs("velocity")) {
-            state = make(Velocity);
-        } else if (m_tok.textIs("movement")) {
-            state = make(Movement);
+        } else if (const HeaderWord *plain = plainHeader()) {
+            state = make(Kind(plain->kind));
+            // Background headers carry a name of their own up to the bracket.
+            if (plain->kind == Bg || plain->kind == BgCtrl || plain->kind == BgCtrlDef)
+                readToClose();
         } else if (m_tok.textIs("palette")) {
             next();
             if (isIdentifier("keymap"))
                 state = make(PaletteKeymap);
-        } else if (m_tok.textIs("bg")) {
-            state = make(Bg);
-            readToClose();
-        } else if (m_tok.textIs("bgctrl")) {
-            state = make(BgCtrl);
-            readToClose();
-        } else if (m_tok.textIs("bgctrldef")) {
-            state = make(BgCtrlDef);
-            readToClose();
-        } else if (m_tok.textIs("camera")) {
-            state = make(Camera);
-        } else if (m_tok.textIs("playerinfo")) {
-            state = make(PlayerInfo);
-        } else if (m_tok.textIs("bound")) {
-            state = make(Bound);
-        } else if (m_tok.textIs("scaling")) {
-            state = make(Scaling);
-        } else if (m_tok.textIs("shadow")) {
-            state = make(Shadow);
-        } else if (m_tok.textIs("reflection")) {
-            state = make(Reflection);
         } else if (m_tok.textIs("scene")) {
             next();
             if (m_token.type != TokRightBracket)
