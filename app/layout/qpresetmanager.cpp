@@ -1,6 +1,8 @@
 #include "layout/qpresetmanager.h"
 
 #include "actions/qactionmanager.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "text/qsyntaxformats.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qscreenscale.h"
@@ -197,8 +199,13 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
         if (target && target->actionManager())
             target->actionManager()->applyIcons();
     }
-    if (QColorsetManager *colors = QColorsetManager::instance())
+    if (QColorsetManager *colors = QColorsetManager::instance()) {
+        // The text formats take the set's colours (or the built-in ones where
+        // the set is missing), and the open texts show them at once.
         colors->load(m_colorset, false);
+        QSyntaxFormats::instance()->setColors(colors->colors());
+        rehighlightAllTexts();
+    }
     if (!m_fixedDpi)
         m_dpi = screenDpi();
     if (!target)

@@ -557,3 +557,11 @@ QLuaSyntaxProperties *luaSyntaxProperties()
 {
     return luaTable;
 }
+
+void rehighlightAllTexts()
+{
+    for (QSyntaxTextEditor *text : std::as_const(liveTexts())) {
+        if (QSyntaxProcessor *processor = text->processor())
+            processor->rehighlight();
+    }
+}

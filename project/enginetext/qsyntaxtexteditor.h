@@ -165,6 +165,10 @@ private:
     bool m_outlineEnabled;
 };
 
+// Highlights every open text again, after the shared formats changed (a new
+// colour set or editor font).
+void rehighlightAllTexts();
+
 // The program-wide language tables the syntax processors read, from the
 // files in folder; an empty folder gives empty tables.
 void createSyntaxProperties(const QString &folder);

@@ -1,6 +1,7 @@
 #ifndef SHELLENVIRONMENT_H
 #define SHELLENVIRONMENT_H
 
+#include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
@@ -29,6 +30,7 @@ public:
         presets->setDpi(96);
         icons = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
         styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
+        colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"));
         settings = std::make_unique<QMugenModel>();
         settings->loadDefaults();
         model = std::make_unique<QModelStartup>(folder);
@@ -39,6 +41,7 @@ public:
         prompt.reset();
         model.reset();
         settings.reset();
+        colorsets.reset();
         styles.reset();
         icons.reset();
         presets.reset();
@@ -50,6 +53,7 @@ public:
     std::unique_ptr<QPresetManager> presets;
     std::unique_ptr<QIconsetManager> icons;
     std::unique_ptr<QStylesheetManager> styles;
+    std::unique_ptr<QColorsetManager> colorsets;
     std::unique_ptr<QMugenModel> settings;
     std::unique_ptr<QModelStartup> model;
     std::unique_ptr<ScriptedPrompt> prompt;
