@@ -64,14 +64,16 @@ void perMegapixel(benchmark::State &state, qint64 outputPixels)
                                                     benchmark::Counter::kInvert);
 }
 
-// Doubles a 640 x 480 sprite with the filter; range(0) is the filter number,
-// range(1) 1 for RGBA, 0 for indexed.
+// Enlarges a 640 x 480 sprite with the filter; range(0) is the filter number,
+// range(1) 1 for RGBA, 0 for indexed, range(2) the target width in tenths of
+// the source's (20: doubled, which the pixel-art enlargers reach exactly; 25:
+// 1600 x 1200, tripled and then reduced by the final filter).
 void BM_ScaleSprite(benchmark::State &state)
 {
     const int filter = int(state.range(0));
     const QImage source = state.range(1) ? spriteRgba(640, 480) : spriteIndexed(640, 480);
     const QRGBPal pal = spritePalette();
-    const QSize size(1280, 960);
+    const QSize size(int(640 * state.range(2) / 10), int(480 * state.range(2) / 10));
     for (auto _ : state) {
         QImage result = scaleImage(source, size, &pal, filter);
         benchmark::DoNotOptimize(result.constBits());
@@ -79,8 +81,8 @@ void BM_ScaleSprite(benchmark::State &state)
     perMegapixel(state, qint64(size.width()) * size.height());
 }
 BENCHMARK(BM_ScaleSprite)
-    ->ArgNames({"filter", "rgba"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgNames({"filter", "rgba", "tenths"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {20, 25}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RotateSprite(benchmark::State &state)

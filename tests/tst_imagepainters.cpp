@@ -45,18 +45,30 @@ QStringList rowsOf(const QImage &image)
     return rows;
 }
 
-// An indexed painter on an image with an all-selected mask of its size.
-struct IndexFixture
+// A painter of either kind on an image with an all-selected mask of its size.
+template <typename Painter>
+struct Fixture
 {
     QBasicImagePalette palette{painterColours()};
     QImageSelection selection;
     QImage image;
-    QIndexPainter painter{&palette, &selection};
+    Painter painter{&palette, &selection};
 
-    explicit IndexFixture(const QImage &start) : image(start)
+    explicit Fixture(const QImage &start) : image(start)
     {
         selection.reset(image.size());
         painter.setImage(&image);
+    }
+};
+using IndexFixture = Fixture<QIndexPainter>;
+
+// An ARGB32 row of the given pixels under an RGBA painter.
+struct RgbaFixture : Fixture<QRGBAPainter>
+{
+    explicit RgbaFixture(const QVector<QRgb> &pixels) : Fixture(QImage(int(pixels.size()), 1, QImage::Format_ARGB32))
+    {
+        for (int x = 0; x < pixels.size(); ++x)
+            image.setPixel(x, 0, pixels[x]);
     }
 };
 
@@ -160,15 +172,9 @@ void TestImagePainters::fillDoesNotLeakDiagonally()
 
 void TestImagePainters::fillRgbaComparesAlpha()
 {
-    QBasicImagePalette palette(painterColours());
-    QImageSelection selection;
-    QImage image(3, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(10, 20, 30, 255));
-    image.setPixel(1, 0, qRgba(10, 20, 30, 128));
-    image.setPixel(2, 0, qRgba(10, 20, 30, 255));
-    selection.reset(image.size());
-    QRGBAPainter painter(&palette, &selection);
-    painter.setImage(&image);
+    RgbaFixture f({qRgba(10, 20, 30, 255), qRgba(10, 20, 30, 128), qRgba(10, 20, 30, 255)});
+    QRGBAPainter &painter = f.painter;
+    const QImage &image = f.image;
     painter.setColor(2);
     painter.floodFill(QPoint(0, 0));
     QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
@@ -236,14 +242,9 @@ void TestImagePainters::remapFillEnds()
 
 void TestImagePainters::rgbaIndexIgnoresAlpha()
 {
-    QBasicImagePalette palette(painterColours());
-    QImageSelection selection;
-    QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(0, 0, 255, 60));
-    image.setPixel(1, 0, qRgba(255, 0, 0, 255));
-    selection.reset(image.size());
-    QRGBAPainter painter(&palette, &selection);
-    painter.setImage(&image);
+    RgbaFixture f({qRgba(0, 0, 255, 60), qRgba(255, 0, 0, 255)});
+    QRGBAPainter &painter = f.painter;
+    const QImage &image = f.image;
     QCOMPARE(painter.colorAt(QPoint(0, 0)), uchar(3));
     QCOMPARE(painter.colorAt(QPoint(5, 0)), uchar(0));
     painter.setRemap(3, 1);

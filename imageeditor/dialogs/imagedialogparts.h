@@ -7,7 +7,7 @@ class QLabel;
 class QSpinBox;
 class QWidget;
 
-// The pieces the image dialogs share, each named for lookups by object name.
+// Widgets the image dialogs share, each named for lookups by object name.
 QLabel *makeLabel(QWidget *parent, const char *name);
 // A side of a picture: 1 to 65535.
 QSpinBox *makeSizeBox(QWidget *parent, const char *name);

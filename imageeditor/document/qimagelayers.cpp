@@ -6,11 +6,13 @@
 #include "document/rasterlayerdel.h"
 #include "document/rasterlayerinsert.h"
 
+#include <utility>
+
 QImageLayers::QImageLayers(QImageCanvas *canvas) : m_canvas(canvas) {}
 
 QImageLayers::~QImageLayers()
 {
-    for (QImageLayer *layer : qAsConst(m_list))
+    for (QImageLayer *layer : std::as_const(m_list))
         layer->release();
 }
 

@@ -5,6 +5,8 @@
 #include "filters/scalehq.h"
 #include "imaging/qrgbpalette.h"
 
+#include <QHash>
+
 #include <cmath>
 
 QImage scaleImage(QImage source, QSize size, const QRGBPal *palette, int filter)
@@ -94,6 +96,8 @@ QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
     if (palette)
         colours = *palette;
     QRGBPalette lookup(&colours);
+    // Interpolated sprite colours repeat; each one's nearest entry is searched once.
+    QHash<QRgb, uchar> found;
     const double sx = double(source.width()) / double(size.width());
     const double sy = double(source.height()) / double(size.height());
     for (int y = 0; y < size.height(); ++y) {
@@ -118,10 +122,15 @@ QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
             };
             const QRGBA mixed(channel(&QRGBA::red), channel(&QRGBA::green), channel(&QRGBA::blue),
                               channel(&QRGBA::alpha));
-            if (indexed)
-                out[x] = lookup.nearest(mixed);
-            else
+            if (indexed) {
+                const QRgb key = mixed.toQRgb();
+                auto it = found.constFind(key);
+                if (it == found.constEnd())
+                    it = found.insert(key, lookup.nearest(mixed));
+                out[x] = *it;
+            } else {
                 reinterpret_cast<quint32 *>(out)[x] = mixed.toQRgb();
+            }
         }
     }
     return result;
