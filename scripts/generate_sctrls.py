@@ -6,6 +6,9 @@ Each template is a ready section: the header, the type, trigger1 and the
 controller's required parameters with a neutral value. Numbers are written
 with a dot as decimal separator, as the engine reads them.
 
+An enumeration that names a fixed word list ("enum: AssertSpecial flag")
+takes the first word of that list from wordlists.tsv beside controllers.tsv.
+
 Usage: generate_sctrls.py controllers.tsv data/sctrls
 """
 import csv
@@ -13,10 +16,24 @@ import os
 import sys
 
 
-def neutral_value(kind):
+def read_word_lists(path):
+    lists = {}
+    if not os.path.exists(path):
+        return lists
+    with open(path, newline="", encoding="utf-8") as handle:
+        for row in csv.DictReader(handle, delimiter="\t"):
+            if row["origin"].startswith(("1.0", "1.1")):
+                lists.setdefault(row["list"].strip().lower(), []).append(row["word"].strip())
+    return lists
+
+
+def neutral_value(kind, word_lists):
     kind = kind.strip()
     if kind.startswith("enum:"):
-        return kind[5:].split("|")[0].strip()
+        choices = kind[5:].strip()
+        if "|" not in choices and choices.lower() in word_lists:
+            return word_lists[choices.lower()][0]
+        return choices.split("|")[0].strip()
     if "attr string" in kind:
         return "S, NA"
     if "quoted string" in kind:
@@ -37,6 +54,7 @@ def main():
         sys.stderr.write(__doc__)
         return 2
     source, target = sys.argv[1], sys.argv[2]
+    word_lists = read_word_lists(os.path.join(os.path.dirname(source), "wordlists.tsv"))
     controllers = {}
     order = []
     with open(source, newline="", encoding="utf-8") as handle:
@@ -48,8 +66,8 @@ def main():
                 controllers[name] = []
                 order.append(name)
             param = row["parameter"]
-            if row["required"].startswith("yes") and param not in controllers[name]:
-                controllers[name].append((param, neutral_value(row["value_kind"])))
+            if row["required"].startswith("yes"):
+                controllers[name].append((param, neutral_value(row["value_kind"], word_lists)))
     os.makedirs(target, exist_ok=True)
     for name in order:
         lines = ["[State , %s]" % name, "type = %s" % name, "trigger1 = 1"]

@@ -31,8 +31,6 @@ namespace {
 
 using namespace QMugenBlockState;
 
-QMugenSyntaxProcessor::HierarchyFactory hierarchyFactory = nullptr;
-
 // Patterns of the tables are compiled once and kept for the program's life;
 // the tables are fixed after their load, so the cache stays small.
 const QRegularExpression &wholeMatch(const QString &pattern, bool ignoreCase)
@@ -252,10 +250,7 @@ QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSynt
     , m_check(check)
     , m_scan(std::make_unique<QMugenRunScan>())
 {
-    if (hierarchyFactory)
-        m_hierarchy.reset(hierarchyFactory());
-    if (!m_hierarchy)
-        m_hierarchy = std::make_unique<QMugenSyntaxHierarchy>();
+    m_hierarchy = std::make_unique<QMugenSyntaxHierarchy>();
     // Heard before the highlighter's own handler: the lines above a change
     // are brought up to date from the new text before the changed lines are
     // highlighted, and never from inside the highlighter's pass.
@@ -272,11 +267,6 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
     // The base takes its formats off the document when it goes, which the
     // document reports as a change: this object is no longer there to hear it.
     disconnect(m_contentsConnection);
-}
-
-void QMugenSyntaxProcessor::setHierarchyFactory(HierarchyFactory factory)
-{
-    hierarchyFactory = factory;
 }
 
 QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()

@@ -44,11 +44,6 @@ public:
     qint32 version() const { return qint32(flags()); }
     void setVersion(qint32 version) { setFlags(quint32(version)); }
 
-    // Makes the outline every processor holds; the default is the model's
-    // plain outline. Returning null keeps the default.
-    using HierarchyFactory = QSyntaxHierarchy *(*)();
-    static void setHierarchyFactory(HierarchyFactory factory);
-
 protected:
     void highlightBlock(const QString &text) override;
 
