@@ -298,7 +298,7 @@ void TestAppearance::classicIconsetCoversEveryName()
     icons.applyIconset(QStringLiteral("Classic"));
     QCOMPARE(icons.current(), QStringLiteral("Classic"));
     // Every action name of the caption table and the outline's row kinds.
-    const QByteArray map = readAll(QStringLiteral(ZANDREL_DATA_DIR "/../app/iconsets/classic.map"));
+    const QByteArray map = readAll(QStringLiteral(ZANDREL_DATA_DIR "/../program/iconsets/classic.map"));
     QVERIFY(!map.isEmpty());
     QStringList names;
     for (const QByteArray &line : map.split('\n')) {

@@ -39,11 +39,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QTextWorkspace", text);
-}
-
 QWidget *centralParent()
 {
     QInterface *controller = QInterface::instance();
@@ -65,7 +60,7 @@ QMenu *menuBarMenu(int position)
 bool editTemplate(QWidget *parent, QString &text)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(tr("State controller"));
+    dialog.setWindowTitle(QCoreApplication::translate("QTextWorkspace", "State controller"));
     auto *layout = new QVBoxLayout(&dialog);
     auto *editor = new QTextEditor(&dialog);
     QTextWorkspace::applyTextEditorConfig(editor);

@@ -13,6 +13,107 @@
     </message>
 </context>
 <context>
+    <name>FindDlgMlt</name>
+    <message>
+        <source>Find/Replace (multi-line)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImgInfoDlg</name>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGBA (indexed color)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGBA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImgResizeDlg</name>
+    <message>
+        <source>Resize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nearest Neighbor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EPX + Nearest Neighbor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EPX + Bilinear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HQ + Nearest Neighbor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HQ + Bilinear</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Project</source>
@@ -687,6 +788,114 @@
         <source>Save project</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Warning!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shortcuts could not be saved to &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(unknown part)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These files could not be written; the project keeps its unsaved changes:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to save the palettes of the group 1 based on the definitions (palette 1,x = palx in DEF)?
+Choose No to ignore palettes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You want to save the file as UTF-8? This ensures that all characters are saved in the same form in which they are viewed in the program. Otherwise, the source encoding detected when the file was opened will be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creating backup...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading backup...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No issues found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving project for testing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Palette warning!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zandrel not found the character palette. To view all sprites properly you must select an external palette file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The palette &apos;%1&apos; could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storyboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System screens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fight HUD &amp; effects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project: %1, Version: M.U.G.E.N. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error(s) found!</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warnings found!</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QMugenSyntaxHierarchy</name>
@@ -867,6 +1076,2349 @@
     <name>QPlaceholderWorkspace</name>
     <message>
         <source>The %1 workspace is not built yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QQuickFind</name>
+    <message>
+        <source>Regular expression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QTextDocumentEditor</name>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No text found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line: %1, Column: %2, Line count: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syntax error count: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, Unique commands: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QTextWorkspace</name>
+    <message>
+        <source>State controller list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code snippets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New State controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to line...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment/Uncomment selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid line! Do you want go to the last line?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to delete the state controller?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encoding:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text has unsaved changes, which will be lost. Do you want to reload the file using the specified encoding?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to reload the file using the specified encoding?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QTranslationUnit</name>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the current project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close all projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close all projects, except the current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save all files of the current project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save all files of the current project as a new project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a backup of the current project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a backup of the current project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check errors in the current project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run in M.U.G.E.N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run the current project in M.U.G.E.N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo the last change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo the last undo operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cut the selection to the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the selection to the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the selection from the clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find/Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find/Replace text in a single line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find/Replace (multi-line)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find/Replace text in multiple lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the left panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the right panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the Organizer (right panel)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the Action list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Calculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipboard container</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State controller list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the State controller template list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the text toolbar in all text editors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centralize axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Place the main axis at the center of the workspace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the sprite cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animation cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the animation cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extra cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the extra cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rulers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the Rulers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guide lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the Guide lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the CLSN 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the CLSN 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN 1 default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the CLSN 1 default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN 2 default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show/Hide the CLSN 2 default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the Options window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export to HTML</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Script editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reference Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the Reference Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the About window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a recent  project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of states</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editor of sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New file (current editor)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file (current editor)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save file (current editor)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as a new file (current editor)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Actual size (100%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease the zoom level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase the zoom level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to line...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the specifed line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous deprecated element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next deprecated element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment/Uncomment selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comment or uncomment the selected lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open definitions from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save definitions as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open sprites from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save sprites as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add one or more sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a new image for the sprite from a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save one or more sprites as image files...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image (aligned)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save one or more sprites as image files (aligned)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove free borders from the current sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate the current sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete a group of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename a group of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alignment Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Alignment Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Image editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split channels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split the RGB channels of the current sprite as separate sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export one or more sprites...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import one or more sprites from an &apos;Export&apos; file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from another project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import one or more sprites from another opened project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from a sprite sheet...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import sprites cut from a sprite sheet image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to the frame&apos;s sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to the sprite of the current frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X axis:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y axis:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous group of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next group of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move 1px to the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the axis of the current sprite 1 pixel to the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move 1px up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the axis of the current sprite 1 pixel up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move 1px to the right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the axis of the current sprite 1 pixel to the right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move 1px down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the axis of the current sprite 1 pixel down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decompress on load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the sprite decompressed after loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show transparency color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the transparency color of the sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to the sprite palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch to the palette of the sprite when it has one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OnionSkin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the previous and next sprites behind the current one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (top, left)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the top left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (top, right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the top right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (bottom, left)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the bottom left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (bottom, right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the bottom right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (top, center)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the top center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (bottom, center)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the bottom center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (center, center)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (center, left)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the center left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with the guides (center, right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align the sprite with the guides at the center right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Palettes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset all colors of the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear all unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear the colors that no pixel uses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove all duplicates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove all duplicate palettes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Define new colors to the palette from a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the palette as a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch color count (32-256)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch the number of colors of the palette between 32 and 256</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remap the sprite pixels to the colors of the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exchange position of selected colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color picker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick a color from the sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sets the color of the selected slots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply to the sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the palette to the selected sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply to the groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the palette to the selected groups of sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced palette editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the palette in the &apos;Advanced palette editor&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous group of palettes from the current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next group of palettes from the current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open animations from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save animations as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit as text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the current animation as text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as animated GIF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the current animation as an animated GIF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new frame after the current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply time to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply flip to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply transparency to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add CLSN 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new attack box (CLSN 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add CLSN 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new collision box (CLSN 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected CLSNs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected collision boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all CLSNs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove all collision boxes of the current frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all CLSNs of the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove all collision boxes of every frame of the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch CLSN type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch the type of the selected collision boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch CLSN default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch the selected collision boxes between frame and default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy CLSNs of the previous frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the collision boxes of the previous frame to the current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use these CLSNs in all other instances of this frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import one or more animations from another opened project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frames:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transparency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dest:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start loop in this frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X scale:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y scale:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interpolate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Addition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtraction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open commands from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save commands as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>States</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New states</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open states from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save states</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save states as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View variable usage list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert variable usage log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PalFX editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the PalFX editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offset viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Offset viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Throw creator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Throw creator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New State controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open sounds from a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save sounds as a new file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add one or more sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change WAV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a new WAV for the sound from a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save WAV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the sound as WAV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate the current sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete a group of sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename a group of sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the current sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play with loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play the current sound with infinite loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export one or more sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import one or more sounds from an &apos;Export&apos; file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import one or more sounds from another opened project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the previous group of sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to the next group of sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next sound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BGs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Versus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Victory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layer:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite group:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite index:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delta X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delta Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocity X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Velocity Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X top:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X bottom:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y start:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y delta:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin X amplitude:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin X period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin X phase:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin Y amplitude:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin Y period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sin Y phase:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foreground</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parallax</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dummy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move one position up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move one position down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move ten positions up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move ten positions down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to the top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to the bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organize automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add selected to the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add all to the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New animation with selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New animation with all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save selected images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z offset:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z offset link:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset BG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local coord X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local coord Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P1 start:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P2 start:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bound left:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bound right:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bound high:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vert. follow:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Floor tension:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tension:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a palette from a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save current palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the current palette to a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open an image with its palette...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the image with the current palette...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interval of selected colors in gradient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the duplicate colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add different colors from the other palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimized palette for the current image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort colors by tones</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate a minimal grayscale palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate palette from images...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert the current palette in the images...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo the last change of the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adapt image to the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change the image pixels to the nearest colors of the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert all colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert every color of the palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as group/index...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the palette to a sprite of the given group and index...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the changes to the palette being edited</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit sprite changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the changes to the palette and the pixels of the sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply the effect to the selected colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset the effect values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send selection to the left palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send selection to the right palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send selected colors to the left palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send selectied colors to the right palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rectangle selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remap pen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paint bucket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open an image from a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the current group in separate layers...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the previous sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the next sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the image to a new file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layers as sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save each layer as a sprite based on the group and index of the layers&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save all layers merged as a new sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split the viewport with the Original size at left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centralize canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canvas properties (format and size)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resize all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip all layers horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip all layers vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove free borders from the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the entire canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear any selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert the current selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a new layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add from sprite...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the current layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate the current layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge visible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge all visible layers into one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge all layers into one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset all colors of the palette to default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert a code snippet at the cursor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new code snippet from the selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the code snippets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QXmlParser</name>
+    <message>
+        <source>XML Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RotImgDlg</name>
+    <message>
+        <source>Rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nearest Neighbor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EPX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SffVersionDlg</name>
+    <message>
+        <source>Save sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the SFF version to save:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SnipDlg</name>
+    <message>
+        <source>Code snippet editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save code snippet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a code snippet. Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SnipFieldDlg</name>
+    <message>
+        <source>Add field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>String</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Float</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Values (title):</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
