@@ -1,6 +1,8 @@
 #include "snippets/qsnippetmanager.h"
 
 #include "core/quserprompt.h"
+#include "core/qxmlparser.h"
+#include "snippets/qsnipfield.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -180,6 +182,45 @@ QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &n
         replacePlaceholder(result, input->objectName(), value);
     }
     return result;
+}
+
+QString QSnippetManager::translationSource(const QString &xml, const QString &name)
+{
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<!DOCTYPE TS>\n"
+                                 "<TS version=\"2.0\">\n"
+                                 "<context>\n"
+                                 "\t<name>QSnippetManager</name>\n");
+    // Every text is looked up with the snippet's name as comment (see expand).
+    const QString comment = xmlEscaped(name, false);
+    const auto message = [&out, &comment](const QString &source) {
+        out += QStringLiteral("\t<message>\n\t\t<source>") + xmlEscaped(source, false)
+            + QStringLiteral("</source>\n\t\t<comment>") + comment
+            + QStringLiteral("</comment>\n"
+                             "\t\t<translation type=\"unfinished\"></translation>\n"
+                             "\t</message>\n");
+    };
+    message(name);
+
+    QXmlParser parser(xml);
+    if (parser.readNextElement("snippet")) {
+        while (!parser.reader.atEnd()) {
+            parser.readNext();
+            if (parser.token != QXmlStreamReader::StartElement || parser.reader.name() != QLatin1String("field"))
+                continue;
+            const QXmlStreamAttributes attrs = parser.reader.attributes();
+            if (attrs.value(QLatin1String("type")) == QLatin1String("items")) {
+                const QStringList titles =
+                    attrs.value(QLatin1String("value_title")).toString().split(QLatin1Char(','));
+                for (const QString &title : titles)
+                    message(title);
+            }
+            message(attrs.value(QLatin1String("title")).toString());
+        }
+        parser.showError();
+    }
+    out += QStringLiteral("</context>\n</TS>");
+    return out;
 }
 
 QString QSnippetManager::codeText(const QString &text)

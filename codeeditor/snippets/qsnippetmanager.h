@@ -31,6 +31,12 @@ public:
     QString snippet(int row);
     // The finished text of snippet XML; name titles the dialog.
     QString expand(const QString &xml, const QString &name);
+    // The translation source (a Qt ".ts" text, context "QSnippetManager") of
+    // the texts a snippet shows: its name, each field's title and the titles
+    // of an items field's values, each with the snippet's name as comment.
+    // Snippet XML of another root gives a catalogue of the name alone; broken
+    // XML shows the error box and gives what was read before the error.
+    static QString translationSource(const QString &xml, const QString &name);
     // The snippet's file for a row; empty for a row outside the list.
     QString filePath(int row) const;
     QString folder() const { return m_folder; }
