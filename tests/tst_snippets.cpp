@@ -78,6 +78,7 @@ private slots:
     void readBack();
     void newSnippetIsCode();
     void foreignFileIsNotOverwrittenSilently();
+    void brokenSnippetFile();
     void translationSource();
     void translationSourceOfOddSnippets();
     void saveForTranslation();
@@ -260,6 +261,24 @@ void TestSnippets::foreignFileIsNotOverwrittenSilently()
     file.close();
     prompt.answers = {QUserPrompt::Yes};
     QVERIFY(dialog.save());
+}
+
+void TestSnippets::brokenSnippetFile()
+{
+    // The shared error box once, naming the file; what was read before the
+    // error is inserted and loaded.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Broken.xml"));
+    QVERIFY(writeAll(path, "<snippet><code>a = 1</code><field name=\"x\" type=\"int\"</snippet>"));
+    ScriptedPrompt prompt;
+    QSnippetManager manager(nullptr, dir.path());
+    QCOMPARE(manager.snippet(0), QStringLiteral("a = 1\n"));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+    QCOMPARE(prompt.shown.last().title, QStringLiteral("XML Error"));
+    QVERIFY(prompt.shown.last().text.contains(path));
+    SnipDlg dialog(nullptr, &manager, QString(), path);
+    QCOMPARE(dialog.codeEdit()->toPlainText(), QStringLiteral("a = 1\n"));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 2);
 }
 
 namespace {

@@ -63,18 +63,19 @@ QString QSnippetManager::snippet(int row)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     // The reader decodes by the document's own declaration (UTF-8 without one).
-    QXmlStreamReader reader(file.readAll());
-    return expandReader(reader, m_names.at(row));
+    QXmlParser parser(&file);
+    return expandReader(parser, m_names.at(row));
 }
 
 QString QSnippetManager::expand(const QString &xml, const QString &name)
 {
-    QXmlStreamReader reader(xml);
-    return expandReader(reader, name);
+    QXmlParser parser(xml);
+    return expandReader(parser, name);
 }
 
-QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &name)
+QString QSnippetManager::expandReader(QXmlParser &parser, const QString &name)
 {
+    QXmlStreamReader &reader = parser.reader;
     QString result;
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
@@ -149,14 +150,8 @@ QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &n
         input->setObjectName(fieldName);
         inputs.append(input);
     }
-    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        if (QUserPrompt *prompt = QUserPrompt::instance())
-            prompt->warning(QCoreApplication::translate("QXmlParser", "XML Error"),
-                            QCoreApplication::translate("QXmlParser", "Line %1, column %2: %3")
-                                .arg(reader.lineNumber())
-                                .arg(reader.columnNumber())
-                                .arg(reader.errorString()));
-    }
+    // The shared "XML Error" box; what was read before the error is used.
+    parser.showError();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QDialog;
-class QXmlStreamReader;
+class QXmlParser;
 class QWidget;
 
 // The code snippets: XML files of one folder, each a piece of engine text with
@@ -56,7 +56,7 @@ public:
     static QString codeText(const QString &text);
 
 private:
-    QString expandReader(QXmlStreamReader &reader, const QString &name);
+    QString expandReader(QXmlParser &parser, const QString &name);
 
     QString m_folder;
     QStringList m_names;

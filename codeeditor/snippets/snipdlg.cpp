@@ -2,6 +2,7 @@
 
 #include "core/fileutils.h"
 #include "core/quserprompt.h"
+#include "core/qxmlparser.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipfielddlg.h"
 #include "text/qsyntaxformats.h"
@@ -98,7 +99,8 @@ void SnipDlg::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QXmlStreamReader reader(file.readAll());
+    QXmlParser parser(&file);
+    QXmlStreamReader &reader = parser.reader;
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
     if (!reader.isStartElement() || reader.name() != QLatin1String("snippet"))
@@ -128,8 +130,7 @@ void SnipDlg::load(const QString &path)
             addField(std::move(field));
         }
     }
-    if (reader.hasError())
-        QUserPrompt::instance()->warning(QCoreApplication::translate("QXmlParser", "XML Error"), reader.errorString());
+    parser.showError();
 }
 
 void SnipDlg::addField(std::unique_ptr<QSnipField> field)
