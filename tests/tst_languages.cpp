@@ -3,25 +3,15 @@
 // language leaves in place.
 
 #include "appearance/qlanguagemanager.h"
+#include "releasetool.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
-#include <QLibraryInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
 namespace {
-
-QString lrelease()
-{
-    const QString beside = QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/lrelease");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStandardPaths::findExecutable(QStringLiteral("lrelease"));
-}
 
 QByteArray info(const char *name)
 {
@@ -35,11 +25,7 @@ bool makeCatalogue(const QString &qm, const QString &translation)
     const QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE TS><TS version=\"2.1\" language=\"de\">"
                             "<context><name>Options</name><message><source>Options</source><translation>"
                             + translation.toUtf8() + "</translation></message></context></TS>";
-    if (!writeAll(ts, text))
-        return false;
-    QProcess tool;
-    tool.start(lrelease(), {QStringLiteral("-silent"), ts, QStringLiteral("-qm"), qm});
-    return tool.waitForFinished(30000) && tool.exitCode() == 0 && QFile::exists(qm);
+    return writeAll(ts, text) && releaseCatalogue(ts, qm);
 }
 
 class LanguageChangeCounter : public QWidget
@@ -93,7 +79,7 @@ void TestLanguages::listing()
 
 void TestLanguages::switching()
 {
-    if (lrelease().isEmpty())
+    if (lreleasePath().isEmpty())
         QSKIP("lrelease is not installed (scripts/setup.sh installs qt6-l10n-tools)");
     QTemporaryDir dir;
     writeAll(dir.filePath("en-us/info.xml"), info("English"));

@@ -1,8 +1,12 @@
 // Code snippets: expansion with the field dialog filled by the test, whole
 // placeholders, unnamed and broken fields, columns; the snippet file the
-// editor writes, byte for byte, and reading it back; the shipped snippets.
+// editor writes, byte for byte, and reading it back; the translation source
+// of a snippet's texts and the catalogue the release tool builds from it;
+// the shipped snippets.
 
+#include "releasetool.h"
 #include "scriptedprompt.h"
+#include "testpaths.h"
 #include "core/qmugenmodel.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipdlg.h"
@@ -16,9 +20,11 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -72,6 +78,10 @@ private slots:
     void readBack();
     void newSnippetIsCode();
     void foreignFileIsNotOverwrittenSilently();
+    void brokenSnippetFile();
+    void translationSource();
+    void translationSourceOfOddSnippets();
+    void saveForTranslation();
     void shippedSnippets();
     void fieldDialog();
 
@@ -251,6 +261,173 @@ void TestSnippets::foreignFileIsNotOverwrittenSilently()
     file.close();
     prompt.answers = {QUserPrompt::Yes};
     QVERIFY(dialog.save());
+}
+
+void TestSnippets::brokenSnippetFile()
+{
+    // The shared error box once, naming the file; what was read before the
+    // error is inserted and loaded.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Broken.xml"));
+    QVERIFY(writeAll(path, "<snippet><code>a = 1</code><field name=\"x\" type=\"int\"</snippet>"));
+    ScriptedPrompt prompt;
+    QSnippetManager manager(nullptr, dir.path());
+    QCOMPARE(manager.snippet(0), QStringLiteral("a = 1\n"));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+    QCOMPARE(prompt.shown.last().title, QStringLiteral("XML Error"));
+    QVERIFY(prompt.shown.last().text.contains(path));
+    SnipDlg dialog(nullptr, &manager, QString(), path);
+    QCOMPARE(dialog.codeEdit()->toPlainText(), QStringLiteral("a = 1\n"));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 2);
+}
+
+namespace {
+
+// A snippet with a field of each type and texts that XML must escape.
+const char *const translatedFields =
+    "<field name=\"s\" title=\"Say &quot;hi&quot; &amp; go\" type=\"string\"/>"
+    "<field name=\"n\" title=\"a&lt;b\" type=\"int\"/>"
+    "<field name=\"f\" title=\"Speed\" type=\"float\"/>"
+    "<field name=\"k\" title=\"Kind\" type=\"items\" value=\"S,A,,X\" value_title=\"Stand,&gt;Air,,x\"/>";
+
+} // namespace
+
+void TestSnippets::translationSource()
+{
+    const QString xml = snippetXml(QString::fromLatin1(translatedFields), QStringLiteral("@s @n @f @k"));
+    QCOMPARE(QSnippetManager::translationSource(xml, QStringLiteral("Hit & <run>")),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<!DOCTYPE TS>\n"
+                            "<TS version=\"2.0\">\n"
+                            "<context>\n"
+                            "\t<name>QSnippetManager</name>\n"
+                            "\t<message>\n"
+                            "\t\t<source>Hit &amp; &lt;run&gt;</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>Say \"hi\" &amp; go</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>a&lt;b</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>Speed</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>Stand</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>&gt;Air</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source></source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>x</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "\t<message>\n"
+                            "\t\t<source>Kind</source>\n"
+                            "\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                            "\t\t<translation type=\"unfinished\"></translation>\n"
+                            "\t</message>\n"
+                            "</context>\n"
+                            "</TS>"));
+}
+
+void TestSnippets::translationSourceOfOddSnippets()
+{
+    const QString nameOnly = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                                            "<TS version=\"2.0\">\n<context>\n\t<name>QSnippetManager</name>\n"
+                                            "\t<message>\n\t\t<source>T</source>\n\t\t<comment>T</comment>\n"
+                                            "\t\t<translation type=\"unfinished\"></translation>\n\t</message>\n");
+    ScriptedPrompt prompt;
+    // Another root: the name alone, without a message.
+    QCOMPARE(QSnippetManager::translationSource(QStringLiteral("<other><field title=\"A\"/></other>"), "T"),
+             nameOnly + QStringLiteral("</context>\n</TS>"));
+    QCOMPARE(prompt.shown.size(), 0);
+    // Broken XML: what was read before the error, and the error box once.
+    const QString broken = QSnippetManager::translationSource(
+        QStringLiteral("<snippet><field title=\"A\"/><field title=\"B\"</snippet>"), "T");
+    QVERIFY(broken.startsWith(nameOnly + QStringLiteral("\t<message>\n\t\t<source>A</source>")));
+    QVERIFY(!broken.contains(QLatin1String("<source>B</source>")));
+    QVERIFY(broken.endsWith(QLatin1String("\t</message>\n</context>\n</TS>")));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("XML Error"));
+}
+
+void TestSnippets::saveForTranslation()
+{
+    QTemporaryDir dir;
+    const QString snippetPath = dir.filePath(QStringLiteral("Hit & <run>.xml"));
+    QVERIFY(writeAll(snippetPath, snippetXml(QString::fromLatin1(translatedFields), QStringLiteral("@k")).toUtf8()));
+    SnipDlg dialog(nullptr, nullptr, QString(), snippetPath);
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("saveTSBut"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Save for translation"));
+
+    // Cancelled: nothing is written.
+    ScriptedPrompt prompt;
+    button->click();
+    QCOMPARE(prompt.count(QStringLiteral("save")), 1);
+    QCOMPARE(prompt.shown.last().title, QStringLiteral("Save for translation"));
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("Qt translation sources (*.ts)"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    // Chosen: the source of the dialog's snippet, in UTF-8.
+    const QString ts = dir.filePath(QStringLiteral("snippet_de.ts"));
+    prompt.fileNames = {ts};
+    button->click();
+    const QByteArray bytes = readAll(ts);
+    QCOMPARE(bytes, QSnippetManager::translationSource(dialog.toXml(), QStringLiteral("Hit & <run>")).toUtf8());
+
+    // A file that cannot be written is reported, not taken for saved.
+    prompt.fileNames = {dir.filePath(QStringLiteral("missing/folder/x.ts"))};
+    QVERIFY(!dialog.saveTranslation());
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+
+    // The release tool reads it; a translation then reaches the field dialog.
+    if (lreleasePath().isEmpty())
+        QSKIP("lrelease is not installed (scripts/setup.sh installs qt6-l10n-tools)");
+    const QString untranslated = QStringLiteral("<source>&gt;Air</source>\n\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                                                "\t\t<translation type=\"unfinished\"></translation>");
+    QString text = QString::fromUtf8(bytes);
+    QVERIFY(text.contains(untranslated));
+    text.replace(untranslated, QStringLiteral("<source>&gt;Air</source>\n\t\t<comment>Hit &amp; &lt;run&gt;</comment>\n"
+                                              "\t\t<translation>Luft &amp; \u00e9t\u00e9</translation>"));
+    QVERIFY(writeAll(ts, text.toUtf8()));
+    const QString qm = dir.filePath(QStringLiteral("snippet_de.qm"));
+    QVERIFY(releaseCatalogue(ts, qm));
+    QTranslator translator;
+    QVERIFY(translator.load(qm));
+    QCoreApplication::installTranslator(&translator);
+    QStringList shown;
+    QSnippetManager::setDialogRunner([&shown](QDialog &d) {
+        auto *combo = d.findChild<QComboBox *>(QStringLiteral("k"));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    QSnippetManager manager(nullptr, dir.path());
+    manager.expand(dialog.toXml(), QStringLiteral("Hit & <run>"));
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(shown, QStringList({QStringLiteral("Stand"), QStringLiteral("Luft & \u00e9t\u00e9"), QString(),
+                                 QStringLiteral("x")}));
 }
 
 void TestSnippets::shippedSnippets()

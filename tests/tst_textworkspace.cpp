@@ -1,7 +1,8 @@
 // The text workspace in the main window with kfm open: the definitions,
 // commands and state files in the one code editor, positions kept per file,
 // go to line, commenting, diagnostic navigation, the CURSOR marker,
-// templates, find through the current editor, reloading in another code page.
+// templates, find through the current editor, reloading in another code page,
+// the configuration reaching every open text in place.
 
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -10,12 +11,14 @@
 #include "find/qquickfind.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "core/qmugenmodel.h"
 #include "qproject.h"
 #include "sctrls/qsctrlmanager.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
 #include "testpaths.h"
+#include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
 #include "workspace/qtextparteditor.h"
 #include "workspace/qtextworkspace.h"
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -65,6 +69,7 @@ private slots:
     void findThroughTheCurrentEditor();
     void reloadKeepsEditsByDefault();
     void findRequestsReachTheCurrentEditor();
+    void configurationReachesOpenTexts();
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
@@ -305,6 +310,68 @@ void TestTextWorkspace::findRequestsReachTheCurrentEditor()
     QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Command]"));
     QVERIFY(view->textCursor().selectionStart() > 0);
     dialog->hide();
+}
+
+void TestTextWorkspace::configurationReachesOpenTexts()
+{
+    m_window->resize(1000, 700);
+    m_window->show();
+    m_c->setCurrentEditor(4);
+    QTextEditor *view = m_ws->editor();
+    QSyntaxTextEditor *shown = m_kfm->states.at(0);
+    QSyntaxTextEditor *other = m_kfm->states.at(1);
+    QCOMPARE(view->document(), shown->document);
+    // An edit to undo, a cursor and a scroll position in the shown text.
+    const QString line40 = shown->document->findBlockByNumber(40).text();
+    putCursor(view, 40, 3);
+    view->insertPlainText(QStringLiteral("; here"));
+    view->verticalScrollBar()->setValue(25);
+    const QTextEditor::ViewPosition before = view->viewPosition();
+    QCOMPARE(before.scroll, 25);
+
+    setting(QStringLiteral("font_name")) = QStringLiteral("DejaVu Sans Mono");
+    setting(QStringLiteral("font_size")) = 17;
+    setting(QStringLiteral("code_line_numbers")) = false;
+    setting(QStringLiteral("code_highlight_blocks")) = true;
+    m_c->applyConfig();   // what Apply in the Options dialog runs
+
+    const auto isNewFont = [](const QFont &font) {
+        return font.family() == QLatin1String("DejaVu Sans Mono") && font.pointSize() == 17;
+    };
+    QVERIFY(isNewFont(QSyntaxFormats::instance()->font()));
+    QVERIFY(isNewFont(view->font()));
+    QVERIFY(!view->lineNumbersVisible);
+    QVERIFY(view->highlightBlocks);
+    const QList<QSyntaxTextEditor *> texts = {shown, other, m_kfm->commands, m_kfm->definitions, m_kfm->airText};
+    for (QSyntaxTextEditor *text : texts) {
+        QVERIFY(text);
+        QVERIFY2(isNewFont(text->document->defaultFont()), qPrintable(text->title()));
+    }
+    // A text not shown was highlighted again in the new font.
+    QTextBlock block = other->document->firstBlock();
+    while (block.isValid() && block.layout()->formats().isEmpty())
+        block = block.next();
+    QVERIFY(block.isValid());
+    QVERIFY(isNewFont(block.layout()->formats().first().format.font()));
+
+    // In place: cursor, scroll position, undo history, modified states.
+    const QTextEditor::ViewPosition after = view->viewPosition();
+    QCOMPARE(view->document(), shown->document);
+    QCOMPARE(after.block, before.block);
+    QCOMPARE(after.column, before.column);
+    QCOMPARE(after.scroll, before.scroll);
+    QVERIFY(shown->isModified());
+    QVERIFY(!other->isModified());
+    view->undo();
+    QCOMPARE(shown->document->findBlockByNumber(40).text(), line40);
+    QTest::qWait(20);
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/textworkspace_font17.png"));
+
+    // The next text shown is in the new font too.
+    m_ws->tabBar()->setCurrentIndex(1);
+    QCOMPARE(view->document(), other->document);
+    QVERIFY(isNewFont(view->document()->defaultFont()));
+    m_window->hide();
 }
 
 QTEST_MAIN(TestTextWorkspace)

@@ -230,15 +230,14 @@ void QTextEditor::applyColors(const QMap<QString, QColorsetEntry> &colors)
     matchFormat.setFontItalic(paren.italic);
     rangeFormat = QTextCharFormat();
     rangeFormat.setBackground(parenRange.color);
-    // A dark set brings the editor's own background and text colour along.
-    if (colors.contains(QStringLiteral("editor_base")) || colors.contains(QStringLiteral("editor_text"))) {
-        QPalette pal = palette();
-        if (colors.contains(QStringLiteral("editor_base")))
-            pal.setColor(QPalette::Base, colors.value(QStringLiteral("editor_base")).color);
-        if (colors.contains(QStringLiteral("editor_text")))
-            pal.setColor(QPalette::Text, colors.value(QStringLiteral("editor_text")).color);
-        setPalette(pal);
-    }
+    // A dark set brings the editor's own background and text colour along;
+    // a set without them gives the editor the window's colours back.
+    QPalette pal;
+    if (colors.contains(QStringLiteral("editor_base")))
+        pal.setColor(QPalette::Base, colors.value(QStringLiteral("editor_base")).color);
+    if (colors.contains(QStringLiteral("editor_text")))
+        pal.setColor(QPalette::Text, colors.value(QStringLiteral("editor_text")).color);
+    setPalette(pal);
     refreshHighlights();
 }
 
@@ -1013,6 +1012,15 @@ bool QTextEditor::viewportEvent(QEvent *event)
 }
 
 // Slots ----------------------------------------------------------------------
+
+void QTextEditor::changeEvent(QEvent *event)
+{
+    // The shown document takes the new font; the margin's numbers and fold
+    // boxes, measured in it, need their width again.
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        slotUpdateExtraAreaWidth();
+}
 
 void QTextEditor::slotUpdateExtraAreaWidth()
 {

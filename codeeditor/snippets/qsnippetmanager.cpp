@@ -1,6 +1,8 @@
 #include "snippets/qsnippetmanager.h"
 
 #include "core/quserprompt.h"
+#include "core/qxmlparser.h"
+#include "snippets/qsnipfield.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,18 +63,19 @@ QString QSnippetManager::snippet(int row)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     // The reader decodes by the document's own declaration (UTF-8 without one).
-    QXmlStreamReader reader(file.readAll());
-    return expandReader(reader, m_names.at(row));
+    QXmlParser parser(&file);
+    return expandReader(parser, m_names.at(row));
 }
 
 QString QSnippetManager::expand(const QString &xml, const QString &name)
 {
-    QXmlStreamReader reader(xml);
-    return expandReader(reader, name);
+    QXmlParser parser(xml);
+    return expandReader(parser, name);
 }
 
-QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &name)
+QString QSnippetManager::expandReader(QXmlParser &parser, const QString &name)
 {
+    QXmlStreamReader &reader = parser.reader;
     QString result;
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
@@ -147,14 +150,8 @@ QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &n
         input->setObjectName(fieldName);
         inputs.append(input);
     }
-    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        if (QUserPrompt *prompt = QUserPrompt::instance())
-            prompt->warning(QCoreApplication::translate("QXmlParser", "XML Error"),
-                            QCoreApplication::translate("QXmlParser", "Line %1, column %2: %3")
-                                .arg(reader.lineNumber())
-                                .arg(reader.columnNumber())
-                                .arg(reader.errorString()));
-    }
+    // The shared "XML Error" box; what was read before the error is used.
+    parser.showError();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -180,6 +177,45 @@ QString QSnippetManager::expandReader(QXmlStreamReader &reader, const QString &n
         replacePlaceholder(result, input->objectName(), value);
     }
     return result;
+}
+
+QString QSnippetManager::translationSource(const QString &xml, const QString &name)
+{
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<!DOCTYPE TS>\n"
+                                 "<TS version=\"2.0\">\n"
+                                 "<context>\n"
+                                 "\t<name>QSnippetManager</name>\n");
+    // Every text is looked up with the snippet's name as comment (see expand).
+    const QString comment = xmlEscaped(name, false);
+    const auto message = [&out, &comment](const QString &source) {
+        out += QStringLiteral("\t<message>\n\t\t<source>") + xmlEscaped(source, false)
+            + QStringLiteral("</source>\n\t\t<comment>") + comment
+            + QStringLiteral("</comment>\n"
+                             "\t\t<translation type=\"unfinished\"></translation>\n"
+                             "\t</message>\n");
+    };
+    message(name);
+
+    QXmlParser parser(xml);
+    if (parser.readNextElement("snippet")) {
+        while (!parser.reader.atEnd()) {
+            parser.readNext();
+            if (parser.token != QXmlStreamReader::StartElement || parser.reader.name() != QLatin1String("field"))
+                continue;
+            const QXmlStreamAttributes attrs = parser.reader.attributes();
+            if (attrs.value(QLatin1String("type")) == QLatin1String("items")) {
+                const QStringList titles =
+                    attrs.value(QLatin1String("value_title")).toString().split(QLatin1Char(','));
+                for (const QString &title : titles)
+                    message(title);
+            }
+            message(attrs.value(QLatin1String("title")).toString());
+        }
+        parser.showError();
+    }
+    out += QStringLiteral("</context>\n</TS>");
+    return out;
 }
 
 QString QSnippetManager::codeText(const QString &text)

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QDialog;
-class QXmlStreamReader;
+class QXmlParser;
 class QWidget;
 
 // The code snippets: XML files of one folder, each a piece of engine text with
@@ -31,6 +31,12 @@ public:
     QString snippet(int row);
     // The finished text of snippet XML; name titles the dialog.
     QString expand(const QString &xml, const QString &name);
+    // The translation source (a Qt ".ts" text, context "QSnippetManager") of
+    // the texts a snippet shows: its name, each field's title and the titles
+    // of an items field's values, each with the snippet's name as comment.
+    // Snippet XML of another root gives a catalogue of the name alone; broken
+    // XML shows the error box and gives what was read before the error.
+    static QString translationSource(const QString &xml, const QString &name);
     // The snippet's file for a row; empty for a row outside the list.
     QString filePath(int row) const;
     QString folder() const { return m_folder; }
@@ -50,7 +56,7 @@ public:
     static QString codeText(const QString &text);
 
 private:
-    QString expandReader(QXmlStreamReader &reader, const QString &name);
+    QString expandReader(QXmlParser &parser, const QString &name);
 
     QString m_folder;
     QStringList m_names;

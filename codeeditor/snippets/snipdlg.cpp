@@ -1,10 +1,14 @@
 #include "snippets/snipdlg.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
+#include "core/qxmlparser.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipfielddlg.h"
+#include "text/qsyntaxformats.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,6 +33,19 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+// Replaces the file at path with text in UTF-8, or leaves it as it was and
+// tells the user why not (the caption names the command).
+bool writeUtf8(const QString &path, const QString &text, const QString &caption)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(file))
+        return true;
+    QUserPrompt::instance()->warning(caption, tr("The file \"%1\" could not be written: %2")
+                                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
+}
+
 } // namespace
 
 SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code, const QString &path)
@@ -43,6 +60,7 @@ SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code,
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(button(this, "saveBut", tr("Save")));
     buttons->addWidget(button(this, "previewBut", tr("Preview")));
+    buttons->addWidget(button(this, "saveTSBut", tr("Save for translation")));
     buttons->addWidget(button(this, "insertBut", tr("Insert selected")));
     grid->addLayout(buttons, 0, 0);
     auto *fieldButtons = new QHBoxLayout;
@@ -56,9 +74,8 @@ SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code,
     m_code = new QPlainTextEdit(this);
     m_code->setObjectName(QStringLiteral("snipEdit"));
     m_code->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    m_code->setFont(font);
+    // The code is shown in the editor font of every text.
+    m_code->setFont(QSyntaxFormats::instance()->font());
     grid->addWidget(m_code, 1, 0);
     m_fieldList = new QListWidget(this);
     m_fieldList->setObjectName(QStringLiteral("snipFields"));
@@ -82,7 +99,8 @@ void SnipDlg::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QXmlStreamReader reader(file.readAll());
+    QXmlParser parser(&file);
+    QXmlStreamReader &reader = parser.reader;
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
     if (!reader.isStartElement() || reader.name() != QLatin1String("snippet"))
@@ -112,8 +130,7 @@ void SnipDlg::load(const QString &path)
             addField(std::move(field));
         }
     }
-    if (reader.hasError())
-        QUserPrompt::instance()->warning(QCoreApplication::translate("QXmlParser", "XML Error"), reader.errorString());
+    parser.showError();
 }
 
 void SnipDlg::addField(std::unique_ptr<QSnipField> field)
@@ -176,11 +193,7 @@ bool SnipDlg::save()
             != QUserPrompt::Yes)
             return false;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toXml().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeUtf8(target, toXml(), tr("Save code snippet")))
         return false;
     m_path = target;
     m_name = QFileInfo(target).completeBaseName();
@@ -198,6 +211,21 @@ void SnipDlg::on_previewBut_clicked()
 {
     if (m_manager)
         m_manager->expand(toXml(), m_name);
+}
+
+bool SnipDlg::saveTranslation()
+{
+    // The filter is a file pattern, the same in every language.
+    const QString target = QUserPrompt::instance()->saveFileName(tr("Save for translation"), QString(),
+                                                                 QStringLiteral("Qt translation sources (*.ts)"));
+    if (target.isEmpty())
+        return false;
+    return writeUtf8(target, QSnippetManager::translationSource(toXml(), m_name), tr("Save for translation"));
+}
+
+void SnipDlg::on_saveTSBut_clicked()
+{
+    saveTranslation();
 }
 
 void SnipDlg::on_insertBut_clicked()

@@ -40,10 +40,14 @@ public:
     bool loadedSnippet() const { return m_loaded; }
     // Writes the snippet; false (nothing written) when cancelled or refused.
     bool save();
+    // Asks for a ".ts" file and writes the snippet's translation source into
+    // it; false (nothing written) when cancelled or the file cannot be written.
+    bool saveTranslation();
 
 public slots:
     void on_saveBut_clicked();
     void on_previewBut_clicked();
+    void on_saveTSBut_clicked();
     void on_insertBut_clicked();
     void on_add_clicked();
     void on_del_clicked();

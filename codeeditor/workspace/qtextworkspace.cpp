@@ -1,17 +1,24 @@
 #include "workspace/qtextworkspace.h"
 
 #include "actions/qtranslationunit.h"
+#include "appearance/qcolorsetmanager.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
+#include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "framework/qeditorpanels.h"
 #include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceeditor.h"
+#include "layout/qpresetmanager.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "qproject.h"
 #include "sctrls/qsctrlmanager.h"
 #include "shell/qinterface.h"
+#include "shell/qprogress.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipdlg.h"
 
@@ -263,20 +270,57 @@ void QTextWorkspace::applyTextEditorConfig(QTextEditor *editor)
 {
     if (!editor)
         return;
+    editor->setFont(QSyntaxFormats::instance()->font());
     editor->lineNumbersVisible = setting(QStringLiteral("code_line_numbers")).toBool();
     editor->highlightCurrentLine = setting(QStringLiteral("code_highlight_line")).toBool();
     editor->highlightBlocks = setting(QStringLiteral("code_highlight_blocks")).toBool();
     editor->codeFoldingVisible = setting(QStringLiteral("code_folding_markers")).toBool();
     editor->parenthesesMatchingEnabled = setting(QStringLiteral("code_paren_matching")).toBool();
-    editor->refreshHighlights();
+    if (QColorsetManager *colors = QColorsetManager::instance())
+        editor->applyColors(colors->colors());   // refreshes the highlights
+    else
+        editor->refreshHighlights();
 }
 
 void QTextWorkspace::applyConfig()
 {
-    applyTextEditorConfig(m_editor);
+    if (QPresetManager *presets = QPresetManager::instance())
+        m_textToolbar->setIconSize(QSize(presets->scaled(16), presets->scaled(16)));
+
+    // The editor font of every text, and the formats painted in it.
     QFont font(setting(QStringLiteral("font_name")).toString(), setting(QStringLiteral("font_size")).toInt());
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
     font.setFixedPitch(true);
-    m_editor->setFont(font);
+    QSyntaxFormats *formats = QSyntaxFormats::instance();
+    formats->setFont(font, false);
+    if (QColorsetManager *colors = QColorsetManager::instance())
+        formats->setColors(colors->colors());
+    applyTextEditorConfig(m_editor);
+
+    // Every open text takes the font and is highlighted again in place:
+    // cursor, scroll position, undo history and modified state stay.
+    QInterface *controller = QInterface::instance();
+    const int projects = controller ? controller->projectCount() : 0;
+    std::unique_ptr<QProgress> progress;
+    if (projects > 0) {
+        progress = std::make_unique<QProgress>(controller->window(), false, tr("Applying new options..."),
+                                               controller->taskbar());
+        progress->setRange(0, projects);
+        progress->setProgress(0);
+    }
+    for (int i = 0; i < projects; ++i) {
+        QProject *project = controller->project(i);
+        if (!project)
+            continue;
+        for (QSyntaxTextEditor *text : {static_cast<QSyntaxTextEditor *>(project->definitions),
+                                        static_cast<QSyntaxTextEditor *>(project->commands), project->airText})
+            if (text)
+                text->refreshFormats();
+        for (QSyntaxTextEditor *text : std::as_const(project->states))
+            text->refreshFormats();
+        progress->setProgress(i + 1);
+    }
 }
 
 void QTextWorkspace::retranslate(QTranslationUnit &unit)

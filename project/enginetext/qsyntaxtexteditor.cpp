@@ -560,8 +560,15 @@ QLuaSyntaxProperties *luaSyntaxProperties()
 
 void rehighlightAllTexts()
 {
-    for (QSyntaxTextEditor *text : std::as_const(liveTexts())) {
-        if (QSyntaxProcessor *processor = text->processor())
-            processor->rehighlight();
-    }
+    for (QSyntaxTextEditor *text : std::as_const(liveTexts()))
+        text->refreshFormats();
+}
+
+void QSyntaxTextEditor::refreshFormats()
+{
+    document->setDefaultFont(QSyntaxFormats::instance()->font());
+    // The highlighter lays every line out again, also where only the family
+    // of the font changed (the document re-lays itself out only for a size).
+    if (m_processor)
+        m_processor->rehighlight();
 }

@@ -94,6 +94,10 @@ public:
     QString codePageName() const;
 
     QSyntaxProcessor *processor() const { return m_processor; }
+    // Takes the shared editor font as the document's font and highlights the
+    // text again with the shared formats (after the configuration changed
+    // them). The text, its undo history and its modified state stay.
+    void refreshFormats();
     bool sectionExists(const QString &section) const;
     QString findValue(const QString &section, const QString &key) const;
 
@@ -165,8 +169,8 @@ private:
     bool m_outlineEnabled;
 };
 
-// Highlights every open text again, after the shared formats changed (a new
-// colour set or editor font).
+// Refreshes the formats of every open text (refreshFormats), after the
+// shared formats changed (a new colour set or editor font).
 void rehighlightAllTexts();
 
 // The program-wide language tables the syntax processors read, from the

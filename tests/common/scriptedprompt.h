@@ -16,7 +16,7 @@ public:
     struct Shown {
         QString kind; // "question", "information", "warning", "critical", "open", "save"
         QString title;
-        QString text;
+        QString text; // the message; for a file dialog, its filter
     };
 
     ScriptedPrompt() { QUserPrompt::setInstance(this); }
@@ -43,14 +43,14 @@ public:
     {
         shown.append({QStringLiteral("critical"), title, text});
     }
-    QString openFileName(const QString &title, const QString &, const QString &) override
+    QString openFileName(const QString &title, const QString &, const QString &filter) override
     {
-        shown.append({QStringLiteral("open"), title, QString()});
+        shown.append({QStringLiteral("open"), title, filter});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    QString saveFileName(const QString &title, const QString &, const QString &) override
+    QString saveFileName(const QString &title, const QString &, const QString &filter) override
     {
-        shown.append({QStringLiteral("save"), title, QString()});
+        shown.append({QStringLiteral("save"), title, filter});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
 
