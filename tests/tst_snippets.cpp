@@ -8,6 +8,12 @@
 #include "scriptedprompt.h"
 #include "testpaths.h"
 #include "core/qmugenmodel.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "qmodelstartup.h"
+#include "syntax/installmugensyntax.h"
+#include "syntax/qmugensyntaxprocessor.h"
+#include "syntax/qmugensyntaxproperties.h"
+#include "text/qsyntaxformats.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipdlg.h"
 #include "snippets/snipfielddlg.h"
@@ -24,6 +30,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTranslator>
 
 namespace {
@@ -84,6 +93,7 @@ private slots:
     void saveForTranslation();
     void shippedSnippets();
     void fieldDialog();
+    void codeIsHighlightedUnchecked();
 
 private:
     std::unique_ptr<QMugenModel> m_settings;
@@ -482,4 +492,47 @@ void TestSnippets::fieldDialog()
 }
 
 QTEST_MAIN(TestSnippets)
+void TestSnippets::codeIsHighlightedUnchecked()
+{
+    // The code is coloured as the engine's language, but a snippet is a
+    // fragment: an unknown controller is no error there.
+    installMugenSyntax();
+    {
+        QModelStartup model{QStringLiteral(ZANDREL_DATA_DIR)};
+        QMap<QString, QColorsetEntry> colours;   // every role black: the formats are not empty
+        QSyntaxFormats::instance()->setColors(colours);
+        SnipDlg dialog(nullptr, nullptr,
+                       QStringLiteral("[State 200, Hit]\ntype = NoSuchController\ntrigger1 = AnimTime = 0 ; done\n"),
+                       QString());
+        QTextDocument *document = dialog.codeEdit()->document();
+        auto *highlighter = document->findChild<QMugenSyntaxProcessor *>();
+        QVERIFY(!highlighter);   // owned by the dialog, not parented to the code
+        QCOMPARE(document->defaultFont(), QSyntaxFormats::instance()->font());
+        bool coloured = false;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+                coloured = true;
+                QCOMPARE(range.format.underlineStyle(), QTextCharFormat::NoUnderline);
+            }
+        }
+        QVERIFY(coloured);
+        // The same text under a checking processor is underlined: the checks
+        // are off in the dialog, not missing.
+        QTextDocument checked(dialog.codeEdit()->toPlainText());
+        QMugenSyntaxProcessor checker(
+            &checked, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), true);
+        checker.refresh();
+        bool underlined = false;
+        for (QTextBlock block = checked.begin(); block.isValid(); block = block.next()) {
+            for (const QTextLayout::FormatRange &range : block.layout()->formats())
+                underlined = underlined || range.format.underlineStyle() != QTextCharFormat::NoUnderline;
+        }
+        QVERIFY(underlined);
+        // Editing goes on in the dialog's own document until it closes.
+        dialog.codeEdit()->appendPlainText(QStringLiteral("value = 1"));
+        QVERIFY(document->toPlainText().endsWith(QLatin1String("value = 1")));
+    }
+    uninstallMugenSyntax();
+}
+
 #include "tst_snippets.moc"

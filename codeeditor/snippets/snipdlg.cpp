@@ -3,8 +3,12 @@
 #include "core/fileutils.h"
 #include "core/quserprompt.h"
 #include "core/qxmlparser.h"
+#include "editor/qtextdoclayout.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipfielddlg.h"
+#include "syntax/qmugensyntaxprocessor.h"
+#include "syntax/qmugensyntaxproperties.h"
 #include "text/qsyntaxformats.h"
 
 #include <QCoreApplication>
@@ -17,14 +21,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SnipDlg", text);
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
@@ -41,7 +41,7 @@ bool writeUtf8(const QString &path, const QString &text, const QString &caption)
     const QByteArray bytes = text.toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(file))
         return true;
-    QUserPrompt::instance()->warning(caption, tr("The file \"%1\" could not be written: %2")
+    QUserPrompt::instance()->warning(caption, SnipDlg::tr("The file \"%1\" could not be written: %2")
                                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
 }
@@ -74,7 +74,14 @@ SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code,
     m_code = new QPlainTextEdit(this);
     m_code->setObjectName(QStringLiteral("snipEdit"));
     m_code->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The code is shown in the editor font of every text.
+    // The code is shown in the editor font of every text, coloured as the
+    // engine's language; a snippet is a fragment, so it is not checked.
+    m_document = std::make_unique<QTextDocument>();
+    m_document->setDefaultFont(QSyntaxFormats::instance()->font());
+    m_document->setDocumentLayout(new QTextDocLayout(m_document.get()));
+    m_highlighter = std::make_unique<QMugenSyntaxProcessor>(
+        m_document.get(), dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), false);
+    m_code->setDocument(m_document.get());
     m_code->setFont(QSyntaxFormats::instance()->font());
     grid->addWidget(m_code, 1, 0);
     m_fieldList = new QListWidget(this);
@@ -92,7 +99,11 @@ SnipDlg::SnipDlg(QWidget *parent, QSnippetManager *manager, const QString &code,
     }
 }
 
-SnipDlg::~SnipDlg() = default;
+SnipDlg::~SnipDlg()
+{
+    // The editor lets go of the code before the code goes.
+    m_code->setDocument(nullptr);
+}
 
 void SnipDlg::load(const QString &path)
 {

@@ -11,8 +11,10 @@
 #include <vector>
 
 class QListWidget;
+class QMugenSyntaxProcessor;
 class QPlainTextEdit;
 class QSnippetManager;
+class QTextDocument;
 
 // The code snippet editor: the code, its fields, saving as a snippet file and
 // a preview of the field dialog. A new snippet starts from code; an existing
@@ -59,6 +61,10 @@ private:
     void refreshFields();
 
     QSnippetManager *m_manager;
+    // The code, highlighted as engine language without checks; the
+    // processor goes before its document.
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<QMugenSyntaxProcessor> m_highlighter;
     QPlainTextEdit *m_code = nullptr;
     QListWidget *m_fieldList = nullptr;
     std::vector<std::unique_ptr<QSnipField>> m_fields;

@@ -12,15 +12,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QTextDocumentEditor", text);
-}
-
-} // namespace
-
 QTextDocumentEditor::QTextDocumentEditor(QTextWorkspace *workspace)
     : m_workspace(workspace)
 {

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QSprites", text);
-}
-
 // Most lines a report box lists; the rest are counted.
 constexpr int MaxReportedProblems = 30;
 
@@ -42,7 +37,7 @@ QString reportText(const QString &lead, const QStringList &problems)
 {
     QStringList lines = problems.mid(0, MaxReportedProblems);
     if (problems.size() > MaxReportedProblems)
-        lines << tr("... and %1 more.").arg(problems.size() - MaxReportedProblems);
+        lines << QSprites::tr("... and %1 more.").arg(problems.size() - MaxReportedProblems);
     return lead + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
@@ -90,8 +85,8 @@ public:
     {
         if (!m_list.open(QIODevice::WriteOnly)) {
             QUserPrompt::instance()->critical(
-                tr("Sprite saving error"),
-                tr("Could not write the sprite list %1: %2").arg(QDir::toNativeSeparators(m_list.fileName()),
+                QSprites::tr("Sprite saving error"),
+                QSprites::tr("Could not write the sprite list %1: %2").arg(QDir::toNativeSeparators(m_list.fileName()),
                                                                  m_list.errorString()));
             return false;
         }
@@ -145,8 +140,8 @@ public:
         if (m_list.write(bytes) != bytes.size() || !commitSaveFile(m_list))
             m_failed.prepend(QDir::toNativeSeparators(m_list.fileName()));
         if (!m_failed.isEmpty()) {
-            QUserPrompt::instance()->critical(tr("Sprite saving error"),
-                                              reportText(tr("These files could not be written:"), m_failed));
+            QUserPrompt::instance()->critical(QSprites::tr("Sprite saving error"),
+                                              reportText(QSprites::tr("These files could not be written:"), m_failed));
             return false;
         }
         return !cancelled;
@@ -301,7 +296,7 @@ public:
                 else if (name == QLatin1String("PaletteDef"))
                     token = readPalette(token);
                 else
-                    problem(tr("Unknown section \"[%1]\".").arg(name));
+                    problem(QSprites::tr("Unknown section \"[%1]\".").arg(name));
                 continue;
             }
             if (token == QTokenizer::Identifier && m_tokens.textView() == QLatin1String("noDuplicatePal")) {
@@ -326,7 +321,7 @@ public:
 private:
     void problem(const QString &text)
     {
-        m_problems << tr("Line %1: %2").arg(m_line).arg(text);
+        m_problems << QSprites::tr("Line %1: %2").arg(m_line).arg(text);
     }
 
     // The one undo step of the import, opened before its first change.
@@ -359,7 +354,7 @@ private:
     {
         token = m_tokens.next();
         if (token != QTokenizer::Equal) {
-            problem(tr("\"%1\" is not followed by \"=\".").arg(m_key));
+            problem(QSprites::tr("\"%1\" is not followed by \"=\".").arg(m_key));
             return false;
         }
         return true;
@@ -370,13 +365,13 @@ private:
     {
         token = m_tokens.next();
         if (token != QTokenizer::Integer) {
-            problem(tr("\"%1\" needs a whole number.").arg(m_key));
+            problem(QSprites::tr("\"%1\" needs a whole number.").arg(m_key));
             return false;
         }
         bool ok = false;
         value = m_tokens.textView().toLongLong(&ok);
         if (!ok || value < minimum || value > maximum) {
-            problem(tr("%1 is out of range for \"%2\".").arg(m_tokens.text(), m_key));
+            problem(QSprites::tr("%1 is out of range for \"%2\".").arg(m_tokens.text(), m_key));
             return false;
         }
         return true;
@@ -388,7 +383,7 @@ private:
         token = m_tokens.readUntil(value, QLatin1Char('\n'));
         value = value.trimmed();
         if (value.isEmpty()) {
-            problem(tr("\"%1\" names no file.").arg(m_key));
+            problem(QSprites::tr("\"%1\" names no file.").arg(m_key));
             return false;
         }
         return true;
@@ -399,7 +394,7 @@ private:
     int readPalette(int token)
     {
         if (m_palettes >= MaxListEntries) {
-            problem(tr("The list names more than %1 palettes; the rest is left out.").arg(MaxListEntries));
+            problem(QSprites::tr("The list names more than %1 palettes; the rest is left out.").arg(MaxListEntries));
             m_stopped = true;
             return token;
         }
@@ -419,10 +414,10 @@ private:
                 if (readEqual(token) && readFile(token, file)) {
                     QRGBPalette palette(&colours);
                     if (!palette.load(path(file)))
-                        problem(tr("Could not read the palette file %1.").arg(file));
+                        problem(QSprites::tr("Could not read the palette file %1.").arg(file));
                 }
             } else {
-                problem(tr("Unknown key \"%1\".").arg(m_key));
+                problem(QSprites::tr("Unknown key \"%1\".").arg(m_key));
             }
             token = finishLine(token);
         }
@@ -437,7 +432,7 @@ private:
     int readSprite(int token)
     {
         if (m_sprites >= MaxListEntries) {
-            problem(tr("The list names more than %1 sprites; the rest is left out.").arg(MaxListEntries));
+            problem(QSprites::tr("The list names more than %1 sprites; the rest is left out.").arg(MaxListEntries));
             m_stopped = true;
             return token;
         }
@@ -472,7 +467,7 @@ private:
                     && readInteger(token, std::numeric_limits<int>::min(), std::numeric_limits<uint>::max(), group)) {
                     token = m_tokens.next();
                     if (token != QTokenizer::Comma) {
-                        problem(tr("\"%1\" needs a group and an index.").arg(m_key));
+                        problem(QSprites::tr("\"%1\" needs a group and an index.").arg(m_key));
                     } else if (readInteger(token, std::numeric_limits<int>::min(), std::numeric_limits<uint>::max(),
                                            index)) {
                         const int found =
@@ -480,7 +475,7 @@ private:
                         if (found >= 0)
                             info.palette = m_owner->paletteAt(uint(found));
                         else
-                            problem(tr("There is no palette %1,%2.").arg(qint16(group)).arg(index));
+                            problem(QSprites::tr("There is no palette %1,%2.").arg(qint16(group)).arg(index));
                     }
                 }
             } else if (key == QLatin1String("file") || key == QLatin1String("pcxfile")) {
@@ -488,7 +483,7 @@ private:
                 if (readEqual(token) && readFile(token, file))
                     setImage(sprite, file);
             } else {
-                problem(tr("Unknown key \"%1\".").arg(m_key));
+                problem(QSprites::tr("Unknown key \"%1\".").arg(m_key));
             }
             token = finishLine(token);
         }
@@ -511,12 +506,12 @@ private:
         }
         const QImage image = loadImageFile(path(file));
         if (image.isNull()) {
-            problem(tr("Could not read the image file %1.").arg(file));
+            problem(QSprites::tr("Could not read the image file %1.").arg(file));
         } else {
             QSprites::SuspendUndo suspend(m_owner);
             sprite->setImage(image, Share, false, Ignore, QSubItem());
             if (!sprite->imageRecord())
-                problem(tr("The image file %1 cannot be a sprite.").arg(file));
+                problem(QSprites::tr("The image file %1 cannot be a sprite.").arg(file));
         }
         QSpriteImageRecord *record = sprite->imageRecord();
         if (record)
@@ -571,15 +566,15 @@ bool QSprites::importDef(const QString &listPath, int position)
     QFile file(listPath);
     QString error;
     if (!QFileInfo(listPath).isFile())
-        error = tr("The file does not exist.");
+        error = QSprites::tr("The file does not exist.");
     else if (!file.open(QIODevice::ReadOnly))
         error = file.errorString();
     else if (file.size() > MaxListBytes)
-        error = tr("The file is larger than %1 MB.").arg(MaxListBytes / (1024 * 1024));
+        error = QSprites::tr("The file is larger than %1 MB.").arg(MaxListBytes / (1024 * 1024));
     if (!error.isEmpty()) {
         QUserPrompt::instance()->critical(
-            tr("Sprite loading error"),
-            tr("Could not read the sprite list %1: %2").arg(QDir::toNativeSeparators(listPath), error));
+            QSprites::tr("Sprite loading error"),
+            QSprites::tr("Could not read the sprite list %1: %2").arg(QDir::toNativeSeparators(listPath), error));
         return false;
     }
     // The size was checked against the limit above.
@@ -596,8 +591,8 @@ bool QSprites::importDef(const QString &listPath, int position)
         notify();
     if (!import.problems().isEmpty()) {
         QUserPrompt::instance()->warning(
-            tr("Sprite list import"),
-            reportText(tr("Some lines of %1 could not be used:").arg(QDir::toNativeSeparators(listPath)),
+            QSprites::tr("Sprite list import"),
+            reportText(QSprites::tr("Some lines of %1 could not be used:").arg(QDir::toNativeSeparators(listPath)),
                        import.problems()));
     }
     return true;
