@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -315,7 +316,14 @@ void TestShell::leftoverControlsStayReachable()
         auto *label = new QInterfaceControlWidget(QInterfaceControl::Label, QInterfaceControl::NoCaption, nullptr,
                                                   nullptr, nullptr, nullptr);
         static_cast<QLabel *>(label->widget(0))->setText(QString(60, QLatin1Char('w')));
-        QInterface::instance()->registerControl(QStringLiteral("spr_long"), label);
+        QInterface *c = QInterface::instance();
+        c->registerControl(QStringLiteral("spr_long"), label);
+        // Two actions: one the Project menu holds, one nothing shows.
+        auto *inMenu = new QAction(QStringLiteral("in menu"), c->window());
+        c->window()->menuBar()->actions().at(0)->menu()->addAction(inMenu);
+        c->registerControl(QStringLiteral("spr_in_menu"), new QInterfaceControlAction(inMenu));
+        c->registerControl(QStringLiteral("spr_loose"),
+                           new QInterfaceControlAction(new QAction(QStringLiteral("loose"), c->window())));
         return e;
     };
     const auto organizer = f.extraEditors[0];
@@ -336,7 +344,8 @@ void TestShell::leftoverControlsStayReachable()
             if (!w->objectName().startsWith(QLatin1String("spr_")))
                 placed |= w->geometry();
         QVERIFY(!placed.isEmpty());
-        for (const char *name : {"spr_a", "spr_b", "spr_c", "spr_long"}) {
+        QVERIFY(!c->controlWidget(QStringLiteral("spr_in_menu")));
+        for (const char *name : {"spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
             QWidget *w = c->controlWidget(QLatin1String(name));
             QVERIFY2(w && w->parentWidget() == host && !w->isHidden(), name);
             QVERIFY2(w->geometry().top() > placed.bottom(), name);

@@ -29,6 +29,7 @@
 #include "widgets/qpanelwidget.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -47,6 +48,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -465,8 +468,16 @@ void QInterface::placeLeftoverControls()
     for (const auto &[name, host] : std::as_const(m_controlHosts)) {
         QInterfaceControl *c = m_controls.value(name);
         QWidget *placed = c ? c->widget(0) : nullptr;
-        if (c && !(placed && placed->parentWidget()))
-            leftovers.append({name, host});
+        if (!c || (placed && placed->parentWidget()))
+            continue;
+        // An action of a menu is within reach there: the preset may leave it
+        // off the panel on purpose.
+        if (auto *a = dynamic_cast<QInterfaceControlAction *>(c)) {
+            const QList<QObject *> shownBy = a->action() ? a->action()->associatedObjects() : QList<QObject *>();
+            if (std::any_of(shownBy.cbegin(), shownBy.cend(), [](QObject *o) { return qobject_cast<QMenu *>(o); }))
+                continue;
+        }
+        leftovers.append({name, host});
     }
     for (const auto &[name, host] : std::as_const(leftovers)) {
         auto flow = flows.find(host);

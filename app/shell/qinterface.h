@@ -249,7 +249,8 @@ private:
     void restoreFloatingPanels();
     void saveFloatingPanels();
     // Controls that the preset left unplaced go on their editor's panel, in
-    // rows below the placed ones, so that none is out of reach.
+    // rows below the placed ones, so that none is out of reach (an action
+    // that a menu holds is reachable there and stays off).
     void placeLeftoverControls();
     // The controls registered since the last registration of an editor, side
     // editor or workspace belong to it.
