@@ -38,6 +38,7 @@ QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
+    f.tools.append(installFind);
     return f;
 }
 
@@ -94,7 +95,6 @@ int runProgram(QApplication &app)
     {
         MainWindow window(editorFactories(), first, QStringList());
         prompt.setParentWidget(&window);
-        installFind(window.controller());
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
         // The splash stays up at least a second, as long as the window takes.

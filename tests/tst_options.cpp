@@ -10,6 +10,8 @@
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
+#include "find/findinstall.h"
+#include "find/qquickfind.h"
 #include "layout/qpresetmanager.h"
 #include "options/options.h"
 #include "placeholders/placeholderfactories.h"
@@ -22,12 +24,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -111,6 +115,7 @@ private slots:
     void engineList();
     void screenshots();
     void windowSettingsRoundTrip();
+    void findBarAndFloatingDialogs();
     void toolScripts();
 };
 
@@ -378,6 +383,97 @@ void TestOptions::windowSettingsRoundTrip()
     QCOMPARE(s["window_height"].toInt(), 500);
     QCOMPARE(s["show_left_panel"].toBool(), false);
     QCOMPARE(s["show_right_panel"].toBool(), true);
+}
+
+void TestOptions::findBarAndFloatingDialogs()
+{
+    ShellEnvironment env;
+    QMugenModel &s = *env.settings;
+    QEditorFactories factories = placeholderFactories();
+    factories.tools.append(installFind);
+    // A first start: the bar and the dialog stay closed.
+    {
+        MainWindow window(factories, false);
+        QInterface *c = window.controller();
+        QVERIFY(c->quickFind() && !c->quickFind()->isVisibleTo(&window));
+        QVERIFY(c->floatingPanel(QStringLiteral("find_multi")) && !c->floatingPanel(QStringLiteral("find_multi"))->isVisible());
+    }
+    QCOMPARE(s["show_quicksearch"].toBool(), false);
+    QCOMPARE(s["show_find_multi"].toBool(), false);
+
+    s["show_quicksearch"] = true;
+    s["show_find_multi"] = true;
+    s["find_multi_x"] = 120;
+    s["find_multi_y"] = 80;
+    // The clipboard container and the calculator come with later libraries:
+    // their keys pass through untouched.
+    s["show_calculator"] = true;
+    s["calculator_x"] = 5;
+    s["calculator_y"] = 6;
+    s["show_clipboard"] = false;
+    s["clipboard_x"] = 7;
+    {
+        MainWindow window(factories, false);
+        QInterface *c = window.controller();
+        auto *bar = qobject_cast<QQuickFind *>(c->quickFind());
+        QVERIFY(bar && bar->isVisibleTo(&window));
+        QWidget *dialog = c->floatingPanel(QStringLiteral("find_multi"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->geometry(), QRect(QPoint(120, 80), dialog->sizeHint().expandedTo(dialog->minimumSize())));
+        QVERIFY(!c->floatingPanel(QStringLiteral("calculator")));
+        c->setFloatingPanel(QStringLiteral("no_such_dialog"), dialog);
+        QVERIFY(!c->floatingPanel(QStringLiteral("no_such_dialog")));
+        // The user closes the bar with its own button, moves the dialog and
+        // turns two find options on.
+        bar->optionButton(FindBackward)->setChecked(true);
+        bar->optionButton(FindCircular)->setChecked(true);
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            if (!b->isCheckable())
+                b->click();
+        QVERIFY(!bar->isVisibleTo(&window));
+        dialog->setGeometry(QRect(QPoint(150, 90), dialog->size()));
+    }
+    QCOMPARE(s["show_quicksearch"].toBool(), false);
+    QCOMPARE(s["show_find_multi"].toBool(), true);
+    QCOMPARE(s["find_multi_x"].toInt(), 150);
+    QCOMPARE(s["find_multi_y"].toInt(), 90);
+    QCOMPARE(s["show_calculator"].toBool(), true);
+    QCOMPARE(s["calculator_x"].toInt(), 5);
+    QCOMPARE(s["calculator_y"].toInt(), 6);
+    QCOMPARE(s["show_clipboard"].toBool(), false);
+    QCOMPARE(s["clipboard_x"].toInt(), 7);
+    QCOMPARE(s["quicksearch_back"].toBool(), true);
+    QCOMPARE(s["quicksearch_circular"].toBool(), true);
+    QCOMPARE(s["quicksearch_regexp"].toBool(), false);
+    {
+        MainWindow window(factories, false);
+        QInterface *c = window.controller();
+        auto *bar = qobject_cast<QQuickFind *>(c->quickFind());
+        QVERIFY(!bar->isVisibleTo(&window));
+        QVERIFY(bar->optionButton(FindBackward)->isChecked() && bar->optionButton(FindCircular)->isChecked());
+        QWidget *dialog = c->floatingPanel(QStringLiteral("find_multi"));
+        QCOMPARE(dialog->geometry().topLeft(), QPoint(150, 90));
+        // Closed at exit, it stays closed; its last place is kept. The bar
+        // opened from the Edit menu counts as open though the window is
+        // already hidden when the settings are saved.
+        dialog->hide();
+        window.show();
+        c->actions()->action(QStringLiteral("edit_find_replace"))->trigger();
+        window.hide();
+    }
+    QCOMPARE(s["show_quicksearch"].toBool(), true);
+    QCOMPARE(s["show_find_multi"].toBool(), false);
+    QCOMPARE(s["find_multi_x"].toInt(), 150);
+    // A place on no screen (a monitor since removed) stays within reach.
+    s["show_find_multi"] = true;
+    s["find_multi_x"] = -5000;
+    s["find_multi_y"] = -5000;
+    {
+        MainWindow window(factories, false);
+        QWidget *dialog = window.controller()->floatingPanel(QStringLiteral("find_multi"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(QGuiApplication::screenAt(dialog->pos()));
+    }
 }
 
 void TestOptions::toolScripts()

@@ -9,6 +9,7 @@
 #include "core/qmugenmodel.h"
 #include "enginetext/qdefinitions.h"
 #include "framework/qeditorpanels.h"
+#include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceextraeditor.h"
 #include "framework/qinterfaceworkspace.h"
 #include "layout/qpresetmanager.h"
@@ -30,6 +31,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +93,7 @@ private slots:
     void projectKindHidesEditors();
     void panels();
     void namedControlsPlaced();
+    void leftoverControlsStayReachable();
     void openCharacterAndScreenshots();
     void handOverQueue();
     void closing();
@@ -295,6 +299,75 @@ void TestShell::namedControlsPlaced()
     QCOMPARE(c->currentEditorIndex(), 0);
     QVERIFY(c->controlWidget(QStringLiteral("edit_undo"), 5));
     QVERIFY(!c->controlWidget(QStringLiteral("edit_undo"), 6));
+}
+
+void TestShell::leftoverControlsStayReachable()
+{
+    // Controls that the Classic preset does not name: three spin boxes and a
+    // long label of the sprites editor, a line edit of the organizer.
+    QEditorFactories f = placeholderFactories();
+    const auto sprites = f.editors[1];
+    f.editors[1] = [sprites] {
+        QInterfaceEditor *e = sprites();
+        for (const char *name : {"spr_a", "spr_b", "spr_c"})
+            QInterface::instance()->registerControl(
+                QLatin1String(name), new QInterfaceControlWidget(QInterfaceControl::SpinBox, QInterfaceControl::NoCaption,
+                                                                 nullptr, nullptr, nullptr, nullptr));
+        auto *label = new QInterfaceControlWidget(QInterfaceControl::Label, QInterfaceControl::NoCaption, nullptr,
+                                                  nullptr, nullptr, nullptr);
+        static_cast<QLabel *>(label->widget(0))->setText(QString(60, QLatin1Char('w')));
+        QInterface *c = QInterface::instance();
+        c->registerControl(QStringLiteral("spr_long"), label);
+        // Two actions: one the Project menu holds, one nothing shows.
+        auto *inMenu = new QAction(QStringLiteral("in menu"), c->window());
+        c->window()->menuBar()->actions().at(0)->menu()->addAction(inMenu);
+        c->registerControl(QStringLiteral("spr_in_menu"), new QInterfaceControlAction(inMenu));
+        c->registerControl(QStringLiteral("spr_loose"),
+                           new QInterfaceControlAction(new QAction(QStringLiteral("loose"), c->window())));
+        return e;
+    };
+    const auto organizer = f.extraEditors[0];
+    f.extraEditors[0] = [organizer] {
+        QInterfaceExtraEditor *x = organizer();
+        QInterface::instance()->registerControl(
+            QStringLiteral("org_field"), new QInterfaceControlWidget(QInterfaceControl::LineEdit, QInterfaceControl::NoCaption,
+                                                                     nullptr, nullptr, nullptr, nullptr));
+        return x;
+    };
+    auto window = makeWindow(f);
+    QInterface *c = window->controller();
+    QWidget *host = c->editorHost(QStringLiteral("sprites"));
+    const auto check = [&] {
+        const QList<QWidget *> all = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QRect placed; // what the preset put there
+        for (QWidget *w : all)
+            if (!w->objectName().startsWith(QLatin1String("spr_")))
+                placed |= w->geometry();
+        QVERIFY(!placed.isEmpty());
+        QVERIFY(!c->controlWidget(QStringLiteral("spr_in_menu")));
+        for (const char *name : {"spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
+            QWidget *w = c->controlWidget(QLatin1String(name));
+            QVERIFY2(w && w->parentWidget() == host && !w->isHidden(), name);
+            QVERIFY2(w->geometry().top() > placed.bottom(), name);
+            QVERIFY2(w->geometry().left() >= 0 && w->geometry().right() < 216, name); // within the panel
+            for (QWidget *other : all)
+                QVERIFY2(other == w || !other->geometry().intersects(w->geometry()), name);
+        }
+        QWidget *field = c->controlWidget(QStringLiteral("org_field"));
+        QVERIFY(field && field->parentWidget() == c->extraHost(QStringLiteral("organizer")));
+    };
+    check();
+    const QPoint b = c->controlWidget(QStringLiteral("spr_b"))->pos();
+    // The spin boxes share a row as far as the width allows; the long label
+    // is cut to the panel's width on a row of its own.
+    QCOMPARE(b.y(), c->controlWidget(QStringLiteral("spr_a"))->y());
+    QVERIFY(c->controlWidget(QStringLiteral("spr_long"))->y() > b.y());
+    // Applied again, the same places, each control once.
+    c->applyConfig();
+    check();
+    QCOMPARE(c->controlWidget(QStringLiteral("spr_b"))->pos(), b);
+    // A control the preset places is left where the preset put it.
+    QCOMPARE(c->controlWidget(QStringLiteral("sprites_notice"))->pos(), QPoint(4, 40));
 }
 
 void TestShell::openCharacterAndScreenshots()

@@ -24,8 +24,14 @@
 #include "workspace/qtextworkspace.h"
 #include "workspace/texteditorfactories.h"
 #include "placeholders/placeholderfactories.h"
+#include "layout/qtoolbarinfo.h"
+#include "widgets/qpanelwidget.h"
 
 #include <QDir>
+#include <QFile>
+#include <QToolBar>
+#include <QToolButton>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -70,6 +76,7 @@ private slots:
     void reloadKeepsEditsByDefault();
     void findRequestsReachTheCurrentEditor();
     void configurationReachesOpenTexts();
+    void classicPlacesTheWorkspaceControls();
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
@@ -85,6 +92,7 @@ void TestTextWorkspace::init()
     installCodeEditor();
     QEditorFactories factories = placeholderFactories();
     addTextEditors(factories);
+    factories.tools.append(installFind);
     m_window = std::make_unique<MainWindow>(factories, false);
     m_c = m_window->controller();
     m_ws = qobject_cast<QTextWorkspace *>(m_c->workspace(0));
@@ -291,7 +299,6 @@ void TestTextWorkspace::reloadKeepsEditsByDefault()
 
 void TestTextWorkspace::findRequestsReachTheCurrentEditor()
 {
-    installFind(m_c);
     m_c->setCurrentEditor(3);
     QTextEditor *view = m_ws->editor();
     putCursor(view, 0, 0);
@@ -371,6 +378,84 @@ void TestTextWorkspace::configurationReachesOpenTexts()
     m_ws->tabBar()->setCurrentIndex(1);
     QCOMPARE(view->document(), other->document);
     QVERIFY(isNewFont(view->document()->defaultFont()));
+namespace {
+
+// Where the shipped Classic preset puts each control of an editor's panel.
+QMap<QString, QPoint> classicPanel(const QString &panel)
+{
+    QFile file(QStringLiteral(ZANDREL_DATA_DIR "/presets/Classic.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QPoint> places;
+    QXmlStreamReader r(&file);
+    bool inPanel = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("panel"))
+            inPanel = r.attributes().value(QLatin1String("name")) == panel;
+        else if (r.isEndElement() && r.name() == QLatin1String("panel"))
+            inPanel = false;
+        else if (inPanel && r.isStartElement() && r.name() == QLatin1String("control")) {
+            const QStringList xy = r.attributes().value(QLatin1String("position")).toString().split(QLatin1Char(','));
+            places.insert(r.attributes().value(QLatin1String("name")).toString(),
+                          QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+void TestTextWorkspace::classicPlacesTheWorkspaceControls()
+{
+    const QStringList named = {"view_sctrl_list", "view_text_bar", "txt_goto", "txt_next_error", "txt_prev_error",
+                               "txt_next_deprecation", "txt_prev_deprecation", "txt_comment"};
+    m_window->resize(1100, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // editor index, panel; the definitions editor shows no template list, so
+    // its panel has no toggle for it.
+    const QList<std::pair<int, QString>> editors = {{0, "definitions"}, {3, "commands"}, {4, "states"}};
+    for (const auto &[index, panel] : editors) {
+        m_c->setCurrentEditor(index);
+        QWidget *host = m_c->editorHost(panel);
+        QVERIFY(host && host->isVisible());
+        const QMap<QString, QPoint> places = classicPanel(panel);
+        for (const QString &name : named) {
+            if (index == 0 && name == QLatin1String("view_sctrl_list"))
+                continue;
+            QVERIFY2(places.contains(name), qPrintable(panel + ": " + name));
+            auto *button = host->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly);
+            QVERIFY2(button && button->isVisible(), qPrintable(panel + ": " + name));
+            QCOMPARE(button->pos(), places.value(name)); // 96 DPI: the preset's own numbers
+            QCOMPARE(button->defaultAction(), m_c->actions()->action(name));
+        }
+        // Placed controls never cover each other.
+        const QList<QWidget *> shown = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *a : shown)
+            for (QWidget *b : shown)
+                QVERIFY2(a == b || a->isHidden() || b->isHidden() || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + " / " + b->objectName()));
+        // The workspace's toolbar joins the Extra toolbar.
+        const QList<QAction *> extra = m_c->extraToolbar()->toolbar()->actions();
+        QVERIFY(extra.contains(m_c->actions()->action(QStringLiteral("view_text_bar"))));
+        QVERIFY(extra.contains(m_c->actions()->action(QStringLiteral("txt_goto"))));
+    }
+    // The find bar was made before the start-up chose the iconset: it took
+    // its icons when the configuration was applied.
+    auto *bar = qobject_cast<QQuickFind *>(m_c->quickFind());
+    QVERIFY(bar);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!bar->optionButton(QQuickFindOption(i))->icon().isNull());
+    // It stands below the code editor, beside the panels, not under them.
+    m_c->actions()->action(QStringLiteral("edit_find_replace"))->trigger();
+    QTest::qWait(50);
+    QVERIFY(bar->isVisible());
+    const QRect barArea(bar->mapTo(m_window.get(), QPoint(0, 0)), bar->size());
+    const QRect left(m_c->leftPanel()->mapTo(m_window.get(), QPoint(0, 0)), m_c->leftPanel()->size());
+    QVERIFY(barArea.left() >= left.right());
+    QVERIFY(barArea.top() >= m_ws->widget()->mapTo(m_window.get(), QPoint(0, m_ws->widget()->height())).y());
+    QVERIFY(m_window->grab().save(screenshotFolder() + QStringLiteral("/textworkspace_classic.png")));
     m_window->hide();
 }
 

@@ -30,6 +30,8 @@ MainWindow::MainWindow(const QEditorFactories &factories, bool firstInstance,
         m_controller->addEditor(make());
     for (const auto &make : factories.extraEditors)
         m_controller->addExtraEditor(make());
+    for (const auto &install : factories.tools)
+        install(m_controller);
     m_controller->initialize(firstInstance, pendingFiles);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QInterface;
 class QInterfaceEditor;
 class QInterfaceExtraEditor;
 class QInterfaceWorkspace;
@@ -19,6 +20,11 @@ struct QEditorFactories
     QList<std::function<QInterfaceWorkspace *()>> workspaces;
     QList<std::function<QInterfaceEditor *()>> editors;
     QList<std::function<QInterfaceExtraEditor *()>> extraEditors;
+    // The program-wide tools of the libraries (the find bar, the floating
+    // dialogs), each handed the controller after every editor is registered
+    // and before the start-up restores the window settings, so that their
+    // visibility and places come back too.
+    QList<std::function<void(QInterface *)>> tools;
 };
 
 #endif // QEDITORFACTORIES_H

@@ -29,15 +29,18 @@
 #include "widgets/qpanelwidget.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTabBar>
@@ -45,6 +48,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +100,7 @@ QInterface::QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractIt
     createWorkspaceArea(layout);
     createProjectTabs(layout);
     m_actions.retranslate();
+    m_ownControlsMade = true;
 
     connect(&m_editorGroup, &QActionGroup::triggered, this, &QInterface::editorSwitch);
     connect(m_taskbar, &QWin7Taskbar::onTabClick, this, &QInterface::projTabsChanged);
@@ -148,6 +154,12 @@ QInterface::~QInterface()
     m_controls.clear();
 
     saveSettings();
+    // The find bar and the floating dialogs go before the window writes the
+    // settings, so that what they keep there (the find options) is saved.
+    delete m_quickFind.data();
+    for (const QPointer<QWidget> &dialog : std::as_const(m_floatingPanels))
+        delete dialog.data();
+    m_floatingPanels.clear();
 
     delete m_mainToolbar;
     delete m_extraToolbar;
@@ -360,6 +372,7 @@ void QInterface::createWorkspaceArea(QVBoxLayout *layout)
     middle->setSpacing(0);
     m_workspaceStack = new QStackedLayout;
     middle->addLayout(m_workspaceStack, 1);
+    m_workspaceColumn = middle;
     row->addLayout(middle, 1);
     row->addWidget(m_rightPanel);
     layout->addLayout(row, 1);
@@ -389,6 +402,8 @@ void QInterface::addWorkspace(QInterfaceWorkspace *workspace)
     const QString name = QString::fromLatin1(workspace->name());
     delete m_toolbarDefs.take(name);
     m_toolbarDefs.insert(name, new QToolbarInfo);
+    // The workspace's controls are its menu actions: reachable without a panel.
+    claimControls(nullptr);
 }
 
 void QInterface::addEditor(QInterfaceEditor *editor)
@@ -408,6 +423,7 @@ void QInterface::addEditor(QInterfaceEditor *editor)
     m_editorHosts.insert(name, host);
     m_leftStack->addWidget(host);
     editor->initialize();
+    claimControls(host);
 }
 
 void QInterface::addExtraEditor(QInterfaceExtraEditor *extra)
@@ -418,11 +434,110 @@ void QInterface::addExtraEditor(QInterfaceExtraEditor *extra)
     host->setObjectName(name);
     m_extraHosts.insert(name, host);
     m_rightStack->addWidget(host);
+    claimControls(host);
 }
 
 void QInterface::registerControl(const QString &name, QInterfaceControl *control)
 {
     m_controls.insert(name, control);
+    if (m_ownControlsMade)
+        m_unclaimed.append(name);
+}
+
+void QInterface::claimControls(QWidget *host)
+{
+    if (host) {
+        for (const QString &name : std::as_const(m_unclaimed))
+            m_controlHosts.append({name, host});
+    }
+    m_unclaimed.clear();
+}
+
+void QInterface::placeLeftoverControls()
+{
+    QPresetManager *presets = QPresetManager::instance();
+    const auto scaled = [presets](int v) { return presets ? presets->scaled(v) : v; };
+    const int margin = scaled(4);
+    struct Flow {
+        int width = 0;
+        QPoint next;
+        int rowHeight = 0;
+    };
+    QMap<QWidget *, Flow> flows;
+    QList<std::pair<QString, QWidget *>> leftovers;
+    for (const auto &[name, host] : std::as_const(m_controlHosts)) {
+        QInterfaceControl *c = m_controls.value(name);
+        QWidget *placed = c ? c->widget(0) : nullptr;
+        if (!c || (placed && placed->parentWidget()))
+            continue;
+        // An action of a menu is within reach there: the preset may leave it
+        // off the panel on purpose.
+        if (auto *a = dynamic_cast<QInterfaceControlAction *>(c)) {
+            const QList<QObject *> shownBy = a->action() ? a->action()->associatedObjects() : QList<QObject *>();
+            if (std::any_of(shownBy.cbegin(), shownBy.cend(), [](QObject *o) { return qobject_cast<QMenu *>(o); }))
+                continue;
+        }
+        leftovers.append({name, host});
+    }
+    for (const auto &[name, host] : std::as_const(leftovers)) {
+        auto flow = flows.find(host);
+        if (flow == flows.end()) {
+            // Rows start below whatever the preset put on this panel.
+            Flow f;
+            const bool extra = host->parentWidget() == m_rightPanel;
+            const QPanelMetric m = presets ? presets->metric(host->objectName(), extra ? QStringLiteral("extra")
+                                                                                        : QStringLiteral("editor"))
+                                           : QPanelMetric();
+            // The panel's own margins (2 each side) stand between it and the host.
+            f.width = (m.minimumWidth > 0 ? m.minimumWidth : scaled(220)) - 4;
+            int bottom = 0;
+            for (QWidget *w : host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isHidden())
+                    bottom = qMax(bottom, w->geometry().bottom() + 1);
+            }
+            f.next = QPoint(margin, bottom + margin);
+            flow = flows.insert(host, f);
+        }
+        QWidget *w = m_controls.value(name)->place(host, name, flow->next, QSize(-1, -1));
+        if (!w)
+            continue;
+        const int room = flow->width - 2 * margin;
+        if (w->width() > room)
+            w->resize(room, w->hasHeightForWidth() ? w->heightForWidth(room) : w->height());
+        if (flow->next.x() > margin && flow->next.x() + w->width() > flow->width - margin) {
+            flow->next = QPoint(margin, flow->next.y() + flow->rowHeight + margin);
+            flow->rowHeight = 0;
+            w->move(flow->next);
+        }
+        flow->next.rx() += w->width() + margin;
+        flow->rowHeight = qMax(flow->rowHeight, w->height());
+        w->show();
+    }
+}
+
+void QInterface::setQuickFind(QWidget *bar)
+{
+    m_quickFind = bar;
+    if (bar && m_workspaceColumn)
+        m_workspaceColumn->addWidget(bar);
+}
+
+const QStringList &QInterface::floatingPanelNames()
+{
+    static const QStringList names = {QStringLiteral("find_multi"), QStringLiteral("clipboard"),
+                                      QStringLiteral("calculator")};
+    return names;
+}
+
+void QInterface::setFloatingPanel(const QString &name, QWidget *dialog)
+{
+    if (floatingPanelNames().contains(name))
+        m_floatingPanels.insert(name, dialog);
+}
+
+QWidget *QInterface::floatingPanel(const QString &name) const
+{
+    return m_floatingPanels.value(name);
 }
 
 QWidget *QInterface::controlWidget(const QString &name, int i) const
@@ -468,6 +583,9 @@ void QInterface::restoreSettings()
     m_viewLeft->setChecked(setting(QStringLiteral("show_left_panel")).toBool());
     m_viewRight->setChecked(setting(QStringLiteral("show_right_panel")).toBool());
     m_viewOrganizer->setChecked(setting(QStringLiteral("show_organizer")).toBool());
+    if (m_quickFind)
+        m_quickFind->setVisible(setting(QStringLiteral("show_quicksearch")).toBool());
+    restoreFloatingPanels();
     if (m_actionDock) {
         const int dockArea = setting(QStringLiteral("action_list_area")).toInt();
         m_actionDock->resize(setting(QStringLiteral("action_list_width")).toInt(), 100);
@@ -475,6 +593,43 @@ void QInterface::restoreSettings()
                                                                    : Qt::RightDockWidgetArea,
                                 m_actionDock);
         m_actionDock->setVisible(m_viewActions->isChecked());
+    }
+}
+
+void QInterface::restoreFloatingPanels()
+{
+    for (const QString &name : floatingPanelNames()) {
+        QWidget *dialog = m_floatingPanels.value(name);
+        if (!dialog || !setting(QStringLiteral("show_%1").arg(name)).toBool())
+            continue;
+        QPoint at(setting(QStringLiteral("%1_x").arg(name)).toInt(),
+                  setting(QStringLiteral("%1_y").arg(name)).toInt());
+        // A place on a screen that is no longer there would put the dialog
+        // out of reach: it opens at the corner of the window's screen instead.
+        if (!QGuiApplication::screenAt(at)) {
+            if (QScreen *screen = m_window->screen())
+                at = screen->availableGeometry().topLeft();
+        }
+        dialog->setGeometry(QRect(at, dialog->sizeHint().expandedTo(dialog->minimumSize())));
+        dialog->show();
+    }
+}
+
+void QInterface::saveFloatingPanels()
+{
+    // A dialog its library has not given keeps the keys it was started with.
+    for (const QString &name : floatingPanelNames()) {
+        QWidget *dialog = m_floatingPanels.value(name);
+        if (!dialog)
+            continue;
+        const bool open = dialog->isVisible();
+        setting(QStringLiteral("show_%1").arg(name)) = open;
+        if (!open)
+            continue;
+        const QRect g = dialog->geometry();
+        setting(QStringLiteral("%1_x").arg(name)) = g.x();
+        setting(QStringLiteral("%1_y").arg(name)) = g.y();
+        dialog->hide();
     }
 }
 
@@ -490,6 +645,10 @@ void QInterface::saveSettings()
     if (!m_actions.saveShortcuts(shortcutsPath()))
         QUserPrompt::instance()->warning(tr("Warning!"),
                                          tr("The shortcuts could not be saved to '%1'.").arg(shortcutsPath()));
+    // Whether the bar stands open in the window, even when the window itself
+    // is already closed.
+    if (m_quickFind)
+        setting(QStringLiteral("show_quicksearch")) = m_quickFind->isVisibleTo(m_window);
     setting(QStringLiteral("show_left_panel")) = m_viewLeft->isChecked();
     setting(QStringLiteral("show_right_panel")) = m_viewRight->isChecked();
     const QRect g = m_window->geometry();
@@ -506,6 +665,7 @@ void QInterface::saveSettings()
     const bool mainFirst = mp.y() < ep.y() || (mp.y() == ep.y() && mp.x() < ep.x());
     setting(QStringLiteral("toolbar_break")) = m_window->toolBarBreak(mainFirst ? extraBar : mainBar);
     setting(QStringLiteral("toolbar_first")) = mainFirst;
+    saveFloatingPanels();
 }
 
 void QInterface::initialize(bool firstInstance, const QStringList &pendingFiles)
@@ -539,7 +699,9 @@ void QInterface::applyConfig()
                              setting(QStringLiteral("iconset")).toString(),
                              setting(QStringLiteral("stylesheet")).toString(),
                              setting(QStringLiteral("colorset")).toString(), this);
+    placeLeftoverControls();
     QPresetManager::applyToolbar(m_mainToolbar, m_toolbarDefs.value(QStringLiteral("main")), false);
+    emit iconsApplied();
     for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors))
         x->applyConfig();
     for (QInterfaceEditor *e : std::as_const(m_editors))
@@ -905,6 +1067,7 @@ void QInterface::retranslate()
     m_extraToolbar->toolbar()->setWindowTitle(tr("Extra"));
     updateEditorName();
     updateExtraEditorName();
+    emit retranslated();
 }
 
 void QInterface::setStatusText(int index, const QString &text)

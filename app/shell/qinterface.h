@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -103,6 +104,21 @@ public:
     QPanelWidget *leftPanel() const { return m_leftPanel; }
     QPanelWidget *rightPanel() const { return m_rightPanel; }
 
+    // The quick find bar, placed below the workspaces; its visibility is kept
+    // as "show_quicksearch". Null until a library gives it (then it is
+    // neither restored nor saved).
+    void setQuickFind(QWidget *bar);
+    QWidget *quickFind() const { return m_quickFind; }
+    // The floating dialogs whose visibility and place the window settings
+    // keep, in the order they are handled: "find_multi", "clipboard",
+    // "calculator". A dialog is given by its library once it exists; a name
+    // without a dialog keeps its settings keys as they were read. An unknown
+    // name is ignored.
+    static const QStringList &floatingPanelNames();
+    void setFloatingPanel(const QString &name, QWidget *dialog);
+    // Null when no dialog was given under that name (or it is gone).
+    QWidget *floatingPanel(const QString &name) const;
+
     // QPresetTarget
     QActionManager *actionManager() const override;
     QToolbarInfo *toolbarDefinition(const QString &name) const override;
@@ -133,6 +149,11 @@ signals:
     void doFind(const QString &text, const QQuickFindOptions &options);
     void doReplace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
                    bool all);
+    // The configuration made another iconset current: the find bar and the
+    // other tools outside the action manager take their icons again.
+    void iconsApplied();
+    // The texts were translated again; the tools translate theirs.
+    void retranslated();
 
 public slots:
     void newProject(bool showDialog);
@@ -225,6 +246,15 @@ private:
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
     void restoreSettings();
     void saveSettings();
+    void restoreFloatingPanels();
+    void saveFloatingPanels();
+    // Controls that the preset left unplaced go on their editor's panel, in
+    // rows below the placed ones, so that none is out of reach (an action
+    // that a menu holds is reachable there and stays off).
+    void placeLeftoverControls();
+    // The controls registered since the last registration of an editor, side
+    // editor or workspace belong to it.
+    void claimControls(QWidget *host);
     // Lists the tool scripts after the Tools menu's own three entries.
     void buildToolsMenu();
 public:
@@ -263,6 +293,15 @@ private:
     QAction *m_viewActions = nullptr;
     QAction *m_viewOrganizer = nullptr;
     QMap<QString, QInterfaceControl *> m_controls;
+    // Controls registered by the editors and side editors with the panel
+    // host of their owner, in registration order; those registered since the
+    // last registration wait in m_unclaimed (the controller's own never do).
+    QList<std::pair<QString, QWidget *>> m_controlHosts;
+    QStringList m_unclaimed;
+    bool m_ownControlsMade = false;
+    QVBoxLayout *m_workspaceColumn = nullptr;
+    QPointer<QWidget> m_quickFind;
+    QMap<QString, QPointer<QWidget>> m_floatingPanels;
     QTabBar *m_tabBar = nullptr;
     std::unique_ptr<QHistoryManager> m_history;
     QEngineRun *m_engineRun = nullptr;

@@ -5,7 +5,6 @@
 #include "shell/qinterface.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QMainWindow>
 
 void installFind(QInterface *controller)
@@ -13,17 +12,19 @@ void installFind(QInterface *controller)
     if (!controller || !controller->window())
         return;
     QMainWindow *window = controller->window();
-    QWidget *central = window->centralWidget();
-    auto *bar = new QQuickFind(central);
+    auto *bar = new QQuickFind(window->centralWidget());
     bar->hide();
-    if (auto *layout = qobject_cast<QBoxLayout *>(central ? central->layout() : nullptr))
-        layout->addWidget(bar);
+    controller->setQuickFind(bar);
     auto *dialog = new FindDlgMlt(window);
     dialog->setModal(false);
+    controller->setFloatingPanel(QStringLiteral("find_multi"), dialog);
     QObject::connect(bar, &QQuickFind::doFind, controller, &QInterface::doFind);
     QObject::connect(bar, &QQuickFind::doReplace, controller, &QInterface::doReplace);
     QObject::connect(dialog, &FindDlgMlt::find, controller, &QInterface::doFind);
     QObject::connect(dialog, &FindDlgMlt::replace, controller, &QInterface::doReplace);
+    QObject::connect(controller, &QInterface::iconsApplied, bar, &QQuickFind::updateIcons);
+    QObject::connect(controller, &QInterface::retranslated, bar, &QQuickFind::retranslate);
+    QObject::connect(controller, &QInterface::retranslated, dialog, &FindDlgMlt::retranslate);
     if (QAction *action = controller->actions()->action(QStringLiteral("edit_find_replace"))) {
         QObject::disconnect(action, nullptr, controller, nullptr);
         QObject::connect(action, &QAction::triggered, bar, [bar] {
