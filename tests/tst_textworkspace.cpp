@@ -378,6 +378,9 @@ void TestTextWorkspace::configurationReachesOpenTexts()
     m_ws->tabBar()->setCurrentIndex(1);
     QCOMPARE(view->document(), other->document);
     QVERIFY(isNewFont(view->document()->defaultFont()));
+    m_window->hide();
+}
+
 namespace {
 
 // Where the shipped Classic preset puts each control of an editor's panel.
