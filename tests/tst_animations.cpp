@@ -564,8 +564,11 @@ private slots:
         QCOMPARE(doc.line(1), QStringLiteral("Clsn1: 4"));
         QCOMPARE(doc.line(5), QStringLiteral("  Clsn1[3] = 1, 2, 3, 4"));
 
+        // A file that cannot be read leaves the text and its animations alone.
         QVERIFY(!doc.animations.fromFile(dir.filePath(QStringLiteral("missing.air")), 0, false));
         QVERIFY(doc.animations.updatesOn());
+        QCOMPARE(doc.line(5), QStringLiteral("  Clsn1[3] = 1, 2, 3, 4"));
+        QCOMPARE(doc.animations.count(), 1);
     }
 
     void saveAndToFile()

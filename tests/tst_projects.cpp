@@ -3,13 +3,18 @@
 // indicator; the recent-file list; backups; the test run in the engine.
 
 #include "core/qmessages.h"
+#include "corpuscopy.h"
 #include "core/qmugenmodel.h"
+#include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "history/qhistorymanager.h"
 #include "history/bakdlg.h"
 #include "testrun/qenginerun.h"
+#include "framework/qeditorpanels.h"
+#include "imaging/qrgbpalette.h"
 #include "placeholders/placeholderfactories.h"
+#include "placeholders/qplaceholdereditor.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
@@ -30,6 +35,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -88,6 +94,93 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
+// The definitions editor, counting how often the controller hands it a project.
+class CountingEditor : public QPlaceholderEditor
+{
+public:
+    CountingEditor()
+        : QPlaceholderEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, 0, 255, -1})
+    {
+    }
+    void setProject(QProject *project) override
+    {
+        ++handed;
+        QPlaceholderEditor::setProject(project);
+    }
+    int handed = 0;
+};
+
+// What a hand-over may change in the open projects, one line each.
+QStringList projectsState(QInterface *c)
+{
+    QStringList lines;
+    for (int i = 0; i < c->projectCount(); ++i) {
+        QProject *p = c->project(i);
+        lines << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 | %8 %9")
+                     .arg(quintptr(p))
+                     .arg(p->definitions->text().size())
+                     .arg(p->sprites->count())
+                     .arg(p->sprites->paletteCount())
+                     .arg(p->sprites->fileName())
+                     .arg(p->animations->count())
+                     .arg(p->airText->fileName() + p->commands->fileName())
+                     .arg(p->stateCount())
+                     .arg(p->sounds->count())
+              + p->sounds->fileName() + p->airText->text() + p->commands->text();
+    }
+    return lines;
+}
+
+// The error indicator's text for the current project's messages.
+QString expectedIndicator(QProject *p)
+{
+    if (p->messages.errorCount() > 0)
+        return QStringLiteral("%1 error(s) found!").arg(p->messages.errorCount());
+    if (p->messages.warningCount() > 0)
+        return QStringLiteral("%1 warnings found!").arg(p->messages.warningCount());
+    return QStringLiteral("No issues found!");
+}
+
+quint32 u32(const QByteArray &bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// An SFF 1.01 file whose sprite 9000,0 comes without the colours its PCX
+// image normally carries (they are cut off and the rest moves up), so that
+// the archive itself holds no character palette.
+QByteArray withoutPortraitColours(const QByteArray &sff)
+{
+    const quint32 count = u32(sff, 20);
+    const quint32 first = u32(sff, 24);
+    QByteArray out = sff.left(first);
+    quint32 pos = first;
+    for (quint32 i = 0; i < count && pos + 32 <= quint32(sff.size()); ++i) {
+        const quint32 next = u32(sff, pos);
+        QByteArray sub = sff.mid(pos, 32);
+        QByteArray data = sff.mid(pos + 32, next ? next - pos - 32 : u32(sff, pos + 4));
+        const quint16 group = qFromLittleEndian<quint16>(sub.constData() + 12);
+        const quint16 number = qFromLittleEndian<quint16>(sub.constData() + 14);
+        if (group == 9000 && number == 0 && data.size() > 769 && data.at(data.size() - 769) == 0x0C)
+            data.chop(769);
+        qToLittleEndian<quint32>(next ? quint32(out.size() + 32 + data.size()) : 0, sub.data());
+        qToLittleEndian<quint32>(quint32(data.size()), sub.data() + 4);
+        out += sub + data;
+        if (!next)
+            break;
+        pos = next;
+    }
+    return out;
+}
+
+QList<QRgb> rgbOf(const QList<QRgb> &colours)
+{
+    QList<QRgb> rgb;
+    for (QRgb c : colours)
+        rgb << (c & 0xFFFFFFu);
+    return rgb;
+}
+
 } // namespace
 
 class TestProjects : public QObject
@@ -107,6 +200,11 @@ private slots:
     void recentFiles();
     void backups();
     void testRun();
+    void handedOverFiles_data();
+    void handedOverFiles();
+    void handedOverPartSavesInPlace();
+    void missingCharacterPalette_data();
+    void missingCharacterPalette();
 
 private:
     std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(placeholderFactories(), false); }
@@ -482,6 +580,243 @@ void TestProjects::testRun()
     const QString copy = engine.filePath(QStringLiteral("chars/zd3_0"));
     QVERIFY(QFileInfo(copy).isDir());
     QVERIFY(QDir(copy).entryList(QDir::Files).isEmpty());
+}
+
+void TestProjects::handedOverFiles_data()
+{
+    // before: handed over first; path: then this one, "@" standing for a
+    // scratch folder; projects: open afterwards; part: the file type of the
+    // part of the current project that took the file, FileDEF for a project
+    // opened from it, -1 when nothing was to change; warned: a message said
+    // the file could not be read.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("projects");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<bool>("warned");
+    const QString kfmSff = corpusPath(QStringLiteral("kfm/kfm.sff"));
+    QTest::newRow("sff into the empty start project") << QStringList() << kfmSff << 1 << int(FileSFF) << false;
+    QTest::newRow("second sff makes a new tab")
+        << QStringList{kfmSff} << corpusPath(QStringLiteral("stage0/stage0.sff")) << 2 << int(FileSFF) << false;
+    QTest::newRow("upper-case suffix") << QStringList() << QStringLiteral("@/KFM.SFF") << 1 << int(FileSFF) << false;
+    QTest::newRow("air joins a project without animations")
+        << QStringList{kfmSff} << corpusPath(QStringLiteral("kfm/kfm.air")) << 1 << int(FileAIR) << false;
+    QTest::newRow("cmd joins a project without commands")
+        << QStringList{kfmSff, corpusPath(QStringLiteral("kfm/kfm.air"))} << corpusPath(QStringLiteral("kfm/kfm.cmd"))
+        << 1 << int(FileCMD) << false;
+    QTest::newRow("cns adds a state file")
+        << QStringList{kfmSff} << corpusPath(QStringLiteral("kfm/kfm.cns")) << 1 << int(FileST) << false;
+    QTest::newRow("second cns makes a new project") << QStringList{corpusPath(QStringLiteral("kfm/kfm.cns"))}
+                                                   << corpusPath(QStringLiteral("kfm/common1.cns")) << 2
+                                                   << int(FileST) << false;
+    QTest::newRow("snd joins a project without sounds")
+        << QStringList{kfmSff} << corpusPath(QStringLiteral("kfm/kfm.snd")) << 1 << int(FileSND) << false;
+    // A stage keeps its animations in its DEF: an AIR loaded there would replace it.
+    QTest::newRow("air never goes into a stage")
+        << QStringList{corpusPath(QStringLiteral("stage0/stage0.def"))} << corpusPath(QStringLiteral("kfm/kfm.air"))
+        << 2 << int(FileAIR) << false;
+    QTest::newRow("font opens as a project")
+        << QStringList() << corpusPath(QStringLiteral("fonts/f-4x6.fnt")) << 1 << int(FileDEF) << false;
+    QTest::newRow("unknown suffix ignored")
+        << QStringList{kfmSff} << corpusPath(QStringLiteral("catwalk/CONFIG.txt")) << 1 << -1 << false;
+    QTest::newRow("st ignored") << QStringList() << corpusPath(QStringLiteral("catwalk/States.st")) << 1 << -1
+                                << false;
+    QTest::newRow("damaged sff") << QStringList() << QStringLiteral("@/broken.sff") << 1 << -1 << true;
+    QTest::newRow("damaged sff meant for a new project")
+        << QStringList{kfmSff} << QStringLiteral("@/broken.sff") << 1 << -1 << true;
+    QTest::newRow("damaged snd") << QStringList{kfmSff} << QStringLiteral("@/broken.snd") << 1 << -1 << true;
+    QTest::newRow("missing air") << QStringList{kfmSff} << QStringLiteral("@/gone.air") << 1 << -1 << true;
+    QTest::newRow("missing cns") << QStringList{kfmSff} << QStringLiteral("@/gone.cns") << 1 << -1 << true;
+}
+
+void TestProjects::handedOverFiles()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QFETCH(QStringList, before);
+    QFETCH(QString, path);
+    QFETCH(int, projects);
+    QFETCH(int, part);
+    QFETCH(bool, warned);
+    QTemporaryDir scratch;
+    QVERIFY(QFile::copy(corpusPath(QStringLiteral("kfm/kfm.sff")), scratch.filePath(QStringLiteral("KFM.SFF"))));
+    QVERIFY(writeAll(scratch.filePath(QStringLiteral("broken.sff")), QByteArray("ElecbyteSpr\0not an archive", 27)));
+    QVERIFY(writeAll(scratch.filePath(QStringLiteral("broken.snd")), "not a sound archive"));
+    path.replace(QLatin1Char('@'), scratch.path());
+
+    QEditorFactories factories = placeholderFactories();
+    CountingEditor *editor = nullptr;
+    factories.editors[0] = [&editor]() { return editor = new CountingEditor; };
+    MainWindow window(factories, false);
+    QInterface *c = window.controller();
+    c->handOverReceived(before);
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    const QStringList state = projectsState(c);
+    const int handed = editor->handed;
+    m_prompt->shown.clear();
+
+    c->handOverReceived({path});
+    QCOMPARE(c->projectCount(), projects);
+    QCOMPARE(c->tabBar()->count(), projects);
+    // One message naming the file (the sprite reader's own for an archive
+    // it refuses), none for a file that loaded or is not ours.
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")) + m_prompt->count(QStringLiteral("critical")), int(warned));
+    if (warned) {
+        QVERIFY2(m_prompt->shown.first().text.contains(QFileInfo(path).fileName()),
+                 qPrintable(m_prompt->shown.first().text));
+    }
+    if (part < 0) {
+        QCOMPARE(projectsState(c), state);
+        return;
+    }
+    // The project that took the file is the last one and current, handed
+    // to the editors again, and the status bar tells its messages.
+    QProject *p = c->project();
+    QCOMPARE(p, c->project(projects - 1));
+    QCOMPARE(editor->project(), p);
+    QVERIFY(editor->handed > handed);
+    QCOMPARE(c->errorIndicator()->toolTip(), expectedIndicator(p));
+    // Projects that were there stay as they were, but for the one that took the file.
+    const QStringList after = projectsState(c);
+    for (int i = 0; i + 1 < c->projectCount(); ++i)
+        QCOMPARE(after.at(i), state.at(i));
+
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    switch (part) {
+    case FileDEF:
+        QCOMPARE(p->type(), Font);
+        break;
+    case FileSFF:
+        QVERIFY(p->sprites->count() > 0);
+        QCOMPARE(p->sprites->fileName(), absolute);
+        QVERIFY(!p->sprites->isModified());
+        break;
+    case FileAIR:
+        QCOMPARE(p->type(), Character);
+        QVERIFY(p->animations->count() > 0);
+        QCOMPARE(p->airText->fileName(), absolute);
+        break;
+    case FileCMD:
+        QVERIFY(p->commands->count() > 0);
+        QCOMPARE(p->commands->fileName(), absolute);
+        QCOMPARE(p->animations->count() > 0, before.size() > 1); // the earlier parts stay
+        break;
+    case FileST:
+        QCOMPARE(p->stateCount(), 1);
+        QCOMPARE(p->state(0)->fileName(), absolute);
+        QCOMPARE(p->state(0)->title(), QFileInfo(path).fileName());
+        break;
+    case FileSND:
+        QVERIFY(p->sounds->count() > 0);
+        QCOMPARE(p->sounds->fileName(), absolute);
+        break;
+    default:
+        QFAIL("no such part");
+    }
+}
+
+void TestProjects::handedOverPartSavesInPlace()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    CorpusCopy kfm(QStringLiteral("kfm"));
+    const QString air = kfm.filePath(QStringLiteral("kfm.air"));
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    c->handOverReceived({air});
+    QProject *p = c->project();
+    QCOMPARE(c->projectCount(), 1);
+    p->airText->document->setPlainText(p->airText->text() + QStringLiteral("\n; saved in place\n"));
+    m_prompt->shown.clear();
+    c->fileSave();
+    // Written back to the file it came from, without asking where.
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), 0);
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QVERIFY(readAll(air).contains("; saved in place"));
+    QVERIFY(!p->animations->isModified());
+}
+
+void TestProjects::missingCharacterPalette_data()
+{
+    // handOver: the SFF alone is handed over instead of opening the DEF;
+    // answer: the file chosen in the open dialog ("" cancels, "green" a
+    // palette file, "junk" a file that is no palette).
+    QTest::addColumn<bool>("handOver");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("open, cancelled") << false << QString();
+    QTest::newRow("open, palette chosen") << false << QStringLiteral("green");
+    QTest::newRow("open, no palette in the file") << false << QStringLiteral("junk");
+    QTest::newRow("hand-over, palette chosen") << true << QStringLiteral("green");
+}
+
+void TestProjects::missingCharacterPalette()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QFETCH(bool, handOver);
+    QFETCH(QString, answer);
+    // A character whose archive carries no colours for its portrait, and
+    // whose first palette file is gone.
+    CorpusCopy copy(QStringLiteral("catwalk"));
+    const QString sff = copy.filePath(QStringLiteral("Sprite.sff"));
+    const QByteArray original = readAll(sff);
+    const QByteArray stripped = withoutPortraitColours(original);
+    QCOMPARE(stripped.size(), original.size() - 769);
+    QVERIFY(writeAll(sff, stripped));
+    QVERIFY(QFile::remove(copy.filePath(QStringLiteral("Palettes/Default.act"))));
+    const QString green = copy.filePath(QStringLiteral("Palettes/GreenFill.act"));
+    const QString junk = copy.filePath(QStringLiteral("junk.act"));
+    QVERIFY(writeAll(junk, "junk"));
+
+    QRGBPal expected;
+    if (answer == QLatin1String("green")) {
+        QRGBPalette reader(&expected);
+        QVERIFY(reader.load(green));
+        m_prompt->fileNames << green;
+    } else if (answer == QLatin1String("junk")) {
+        m_prompt->fileNames << junk;
+    }
+
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    if (handOver)
+        c->handOverReceived({sff});
+    else
+        QVERIFY(c->openProject(copy.filePath(QStringLiteral("Catwalk.def"))));
+
+    // Asked once, through the shell: the warning, then the palette file.
+    QVERIFY(m_prompt->shown.size() >= 2);
+    QCOMPARE(m_prompt->shown.at(0).kind, QStringLiteral("warning"));
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Palette warning!"));
+    QVERIFY(m_prompt->shown.at(0).text.startsWith(QLatin1String("Zandrel not found the character palette.")));
+    QCOMPARE(m_prompt->shown.at(1).kind, QStringLiteral("open"));
+    QCOMPARE(m_prompt->shown.at(1).title, QStringLiteral("Open palette"));
+    // A file that holds no palette is told; the colours stay as they were.
+    QCOMPARE(m_prompt->shown.size(), answer == QLatin1String("junk") ? 3 : 2);
+    if (answer == QLatin1String("junk")) {
+        QCOMPARE(m_prompt->shown.at(2).title, QStringLiteral("Palette warning!"));
+        QVERIFY(m_prompt->shown.at(2).text.contains(junk));
+    }
+
+    // The portrait is drawn with the character palette made from the answer.
+    QProject *p = c->project();
+    QCOMPARE(c->projectCount(), 1);
+    const int k = p->sprites->findPalette(0, 1, 1);
+    QVERIFY(k >= 0);
+    QSpritePalette *palette = p->sprites->paletteAt(uint(k));
+    QList<QRgb> colours;
+    for (const QRGBA &entry : expected)
+        colours << entry.toQRgb();
+    QCOMPARE(rgbOf(palette->colors()), rgbOf(colours));
+    bool portrait = false;
+    for (uint i = 0; i < p->sprites->count(); ++i) {
+        const QSprite *sprite = p->sprites->at(i);
+        if (sprite->itemGroup() == 9000 && sprite->itemIndex() == 0) {
+            QCOMPARE(sprite->palette(), palette);
+            portrait = true;
+        }
+    }
+    QVERIFY(portrait);
 }
 
 QTEST_MAIN(TestProjects)

@@ -5,6 +5,8 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "enginefont.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "framework/qeditorpanels.h"
 #include "framework/qinterfacecontrol.h"
@@ -50,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -1230,9 +1233,19 @@ void QInterface::newProject(bool)
 {
     // The template dialog comes with the scripting engine; until then every
     // new project starts empty.
+    addUntitledProject(createProject());
+}
+
+QProject *QInterface::createProject()
+{
     auto *project = new QProject(setting(QStringLiteral("cache_type")).toUInt(),
                                  setting(QStringLiteral("cache_compression")).toBool());
     connectProject(project);
+    return project;
+}
+
+void QInterface::addUntitledProject(QProject *project)
+{
     ++newProjectCount;
     if (project->definitions)
         project->definitions->setName(tr("Project %1").arg(newProjectCount));
@@ -1255,9 +1268,7 @@ void QInterface::fileOpen()
 
 bool QInterface::openProject(const QString &path)
 {
-    auto *project = new QProject(setting(QStringLiteral("cache_type")).toUInt(),
-                                 setting(QStringLiteral("cache_compression")).toBool());
-    connectProject(project);
+    QProject *project = createProject();
     bool loaded = false;
     ++m_busy;
     const bool isFont = path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive);
@@ -1746,10 +1757,125 @@ void QInterface::openPendingFiles()
 
 void QInterface::openHandedOver(const QString &path)
 {
+    static const struct {
+        const char *suffix;
+        QProjectFileType type;
+    } parts[] = {{"sff", FileSFF}, {"air", FileAIR}, {"cmd", FileCMD}, {"cns", FileST}, {"snd", FileSND}};
+    if (path.isEmpty())
+        return;
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("def"))
+    if (suffix == QLatin1String("def") || suffix == QLatin1String("fnt")) {
         openProject(info.absoluteFilePath());
-    // Single part files (sff, air, cmd, cns, snd) join the last project with
-    // the project commands; other suffixes are not ours.
+        return;
+    }
+    for (const auto &part : parts) {
+        if (suffix == QLatin1String(part.suffix)) {
+            loadPartFile(info.absoluteFilePath(), part.type);
+            return;
+        }
+    }
+    // Other files (".st" too, which a DEF names with its state files) are not ours.
+}
+
+namespace {
+
+// Whether the project keeps a part of that type for a file of its own and
+// that part holds nothing yet. The kinds other than a character write their
+// animations into the DEF and save no commands or state files: such a file
+// loaded there would overwrite the DEF or never be saved.
+bool takesPartFile(QProject *project, QProjectFileType type)
+{
+    const bool character = project->type() == Character;
+    switch (type) {
+    case FileSFF:
+        return project->sprites->isEmpty();
+    case FileAIR:
+        // Text without animations (comments, say) would be lost as well.
+        return character && project->animations->source() == project->airText && project->animations->count() == 0
+            && project->airText->isEmpty();
+    case FileCMD:
+        return character && project->commands->isEmpty();
+    case FileST:
+        return character && project->stateCount() == 0;
+    case FileSND:
+        return project->sounds->isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool QInterface::loadPartFile(const QString &path, QProjectFileType type)
+{
+    const QString title = tr("Open file");
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        QUserPrompt::instance()->warning(
+            title, tr("The file '%1' does not exist or cannot be read.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    std::unique_ptr<QProject> fresh;
+    QProject *target = m_projects.isEmpty() ? nullptr : m_projects.last();
+    if (!target || !takesPartFile(target, type)) {
+        fresh.reset(createProject());
+        target = fresh.get();
+    }
+    const uint codePage = setting(QStringLiteral("default_codepage")).toUInt();
+    bool loaded = false;
+    ++m_busy;
+    switch (type) {
+    case FileSFF:
+        loaded = target->sprites->fromFile(path, false);
+        break;
+    case FileAIR:
+        loaded = target->animations->fromFile(path, codePage, false);
+        break;
+    case FileCMD:
+        loaded = target->commands->load(path, codePage, false);
+        break;
+    case FileST: {
+        QSyntaxTextEditor *text = target->addState(QString());
+        loaded = text->load(path, codePage, false);
+        if (!loaded)
+            target->removeState(target->stateCount() - 1);
+        break;
+    }
+    case FileSND: {
+        // A read that fails past the header empties the archive: it had no
+        // sounds, but it keeps its file.
+        const QString name = target->sounds->fileName();
+        loaded = target->sounds->fromFile(path, false);
+        if (!loaded)
+            target->sounds->setFileName(name);
+        break;
+    }
+    default:
+        break;
+    }
+    --m_busy;
+    if (m_tearingDown)
+        return loaded;
+    if (!loaded) {
+        // The sprite reader tells what is wrong with an archive itself (or
+        // the user cancelled it); the other parts fail without a word.
+        if (type != FileSFF) {
+            QUserPrompt::instance()->warning(
+                title, tr("The file '%1' could not be loaded; no project was changed.")
+                           .arg(QDir::toNativeSeparators(path)));
+        }
+        return false;
+    }
+    if (fresh) {
+        addUntitledProject(fresh.release()); // current, handed to the editors
+    } else if (target != m_project) {
+        m_tabBar->setCurrentIndex(int(m_projects.indexOf(target)));
+    } else {
+        // The editors show the project afresh, with the part just read.
+        rebindProject();
+        updateErrorStatus();
+    }
+    updateProjectField();
+    return true;
 }

@@ -174,7 +174,8 @@ public slots:
     void updateErrorStatus();
     void updateEditorName();
     void updateExtraEditorName();
-    // Paths handed over by another process (absolute); queued and opened.
+    // Paths from the command line or handed over by another process
+    // (absolute); queued, then opened one by one by openHandedOver.
     void handOverReceived(const QStringList &paths);
     void editorSwitch(QAction *action);
     void actionChanged(const QModelIndex &index);
@@ -242,7 +243,22 @@ private:
     // Puts replacement into the tab of current and deletes current.
     void swapProject(QProject *current, std::unique_ptr<QProject> replacement);
     void openPendingFiles();
+    // The one way in for a path from the command line or another instance,
+    // by its suffix (any case): "def" and "fnt" open as a project; "sff",
+    // "air", "cmd", "cns" and "snd" load into the project of the last tab
+    // (loadPartFile); anything else is ignored.
     void openHandedOver(const QString &path);
+    // Loads a single part file into the project of the last tab, or into a
+    // new empty project when that one already holds such a part or its kind
+    // keeps none. The part takes the file's name, so Save writes it back.
+    // False when the file could not be read: the user is told, and every
+    // project is as it was (a project made for the file goes again).
+    bool loadPartFile(const QString &path, QProjectFileType type);
+    // A new project with the cache settings, connected to the controller;
+    // not yet in a tab.
+    QProject *createProject();
+    // Names a project made here "Project n" and gives it a tab, current.
+    void addUntitledProject(QProject *project);
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
     void restoreSettings();
     void saveSettings();

@@ -10,6 +10,7 @@
 #include "core/quserprompt.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
 #include <QTextDocument>
@@ -195,6 +196,10 @@ int QAnimations::findByName(int start, const QString &text) const
 bool QAnimations::fromFile(const QString &path, uint codePage, bool keepNames)
 {
     if (!m_source)
+        return false;
+    // A file that cannot be read leaves the text and its animations alone.
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
         return false;
     // Clearing drops the text's name too, which a load that keeps the names
     // (a backup read in place of the project's files) must still find; the

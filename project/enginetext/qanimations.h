@@ -46,6 +46,8 @@ public:
     // name equals text; -1 when none or start is no index.
     int findByName(int start, const QString &text) const;
 
+    // Reads the animation text from path. False when the file cannot be read
+    // (the text stays as it was) or there is no text to read into.
     bool fromFile(const QString &path, uint codePage, bool keepNames);
     bool save();
     bool toFile(const QString &path, bool asUtf8, bool asCopy);
