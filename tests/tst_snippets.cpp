@@ -7,6 +7,7 @@
 #include "releasetool.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
+#include "appearance/qcolorsetmanager.h"
 #include "core/qmugenmodel.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "qmodelstartup.h"
@@ -499,7 +500,7 @@ void TestSnippets::codeIsHighlightedUnchecked()
     installMugenSyntax();
     {
         QModelStartup model{QStringLiteral(ZANDREL_DATA_DIR)};
-        QMap<QString, QColorsetEntry> colours;   // every role black: the formats are not empty
+        QMap<QString, QColorsetEntry> colours = QColorsetManager::builtinColors();
         QSyntaxFormats::instance()->setColors(colours);
         SnipDlg dialog(nullptr, nullptr,
                        QStringLiteral("[State 200, Hit]\ntype = NoSuchController\ntrigger1 = AnimTime = 0 ; done\n"),
@@ -528,6 +529,7 @@ void TestSnippets::codeIsHighlightedUnchecked()
                 underlined = underlined || range.format.underlineStyle() != QTextCharFormat::NoUnderline;
         }
         QVERIFY(underlined);
+        QVERIFY(dialog.grab().save(screenshotFolder() + QStringLiteral("/snippet_editor.png")));
         // Editing goes on in the dialog's own document until it closes.
         dialog.codeEdit()->appendPlainText(QStringLiteral("value = 1"));
         QVERIFY(document->toPlainText().endsWith(QLatin1String("value = 1")));
