@@ -688,7 +688,8 @@ void TestProjects::handedOverFiles()
         break;
     case FileSFF:
         QVERIFY(p->sprites->count() > 0);
-        QCOMPARE(p->sprites->fileName(), absolute);
+        // The archive keeps the project's name for it: none in a new project.
+        QVERIFY(p->sprites->fileName().isEmpty());
         QVERIFY(!p->sprites->isModified());
         break;
     case FileAIR:

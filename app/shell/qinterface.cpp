@@ -1827,7 +1827,9 @@ bool QInterface::loadPartFile(const QString &path, QProjectFileType type)
     ++m_busy;
     switch (type) {
     case FileSFF:
-        loaded = target->sprites->fromFile(path, false);
+        // The sprites join the project: the archive keeps the name the
+        // project gave it (none for a new project, so Save asks for one).
+        loaded = target->sprites->fromFile(path, true);
         break;
     case FileAIR:
         loaded = target->animations->fromFile(path, codePage, false);
