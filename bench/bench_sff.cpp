@@ -3,7 +3,9 @@
 // version copies the stored bytes. Both should grow with the file's size only.
 #include "benchmain.h"
 #include "sfffloor.h"
+#include "imaging/pngencoder.h"
 #include "imaging/spritecodecs.h"
+#include "imaging/qspriteimagerecord.h"
 #include "sprites/qsffformat.h"
 #include "sprites/qsffreader.h"
 #include "sprites/qsffwriter.h"
@@ -15,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -316,26 +320,104 @@ void saveSff(benchmark::State &state)
     sprites.fromFile(path, false);
     sprites.setVersion(versions[state.range(1)]);
 
+    // Sprites packed as PNG are shared out over threads: the save is timed
+    // on the wall clock ("ratio") and by the processor time of all threads
+    // ("cpu_ratio", the whole work).
     double floor = 0;
     double save = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const double f = sffFloorSeconds(path);
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
-        const double s = secondsOf([&] { benchmark::DoNotOptimize(QSffWriter(&sprites).write(&buffer, true)); });
+        const double wallStart = wallSeconds();
+        const double cpuStart = processSeconds();
+        benchmark::DoNotOptimize(QSffWriter(&sprites).write(&buffer, true));
+        const double s = wallSeconds() - wallStart;
+        cpu += processSeconds() - cpuStart;
         floor += f;
         save += s;
         state.SetIterationTime(s);
+        state.counters["file_kB"] = double(out.size()) / 1e3;
     }
     if (floor > 0) {
         state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
         state.counters["ratio"] = save / floor;
+        state.counters["cpu_ratio"] = cpu / floor;
     }
 }
 BENCHMARK(saveSff)
     ->ArgNames({"file", "version"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The packing of PNG sprites: every distinct image of a file (decoded
+// beforehand) written as PNG by the toolkit's writer at its strongest packing
+// (0) or by PngEncoder (1) on one thread, against the floor of reading the
+// file. "png_bytes" is what the sprites take.
+void packPng(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    state.SetLabel(Files[index]);
+    QSprites sprites(nullptr, 0, true);
+    sprites.fromFile(path, false);
+    QList<QImage> images;
+    QSet<const QSpriteImageRecord *> seen;
+    for (uint i = 0; i < sprites.count(); ++i) {
+        const QSpriteImageRecord *record = sprites.at(i)->imageRecord();
+        if (record && !seen.contains(record)) {
+            seen.insert(record);
+            images.append(record->toImage());
+        }
+    }
+    const bool ours = state.range(1) != 0;
+    const auto toolkit = [](const QImage &image) {
+        QImage source = image;
+        if (source.format() == QImage::Format_Indexed8)
+            source.setColorTable(QList<QRgb>(256, qRgba(0, 0, 0, 255)));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        writer.setQuality(0);
+        writer.write(source);
+        return bytes;
+    };
+
+    double floor = 0;
+    double pack = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const double f = sffFloorSeconds(path);
+        bytes = 0;
+        PngEncoder encoder;
+        const double p = secondsOf([&] {
+            for (const QImage &image : std::as_const(images))
+                bytes += (ours ? encoder.encode(image) : toolkit(image)).size();
+        });
+        floor += f;
+        pack += p;
+        state.SetIterationTime(p);
+    }
+    state.counters["png_bytes"] = double(bytes);
+    qint64 pixels = 0;
+    for (const QImage &image : std::as_const(images))
+        pixels += qint64(image.width()) * image.height();
+    state.counters["pixels"] = double(pixels);
+    state.counters["images"] = double(images.size());
+    if (floor > 0)
+        state.counters["ratio"] = pack / floor;
+}
+BENCHMARK(packPng)
+    ->ArgNames({"file", "encoder"})
+    ->ArgsProduct({{1, 3, 4}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
