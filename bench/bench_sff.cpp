@@ -18,10 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -271,14 +274,22 @@ void openSff(benchmark::State &state)
     const uint store = uint(state.range(1));
     const qint64 size = QFileInfo(path).size();
 
-    // Peak of one open above the resident memory before it.
+    // Peak of one open above the resident memory before it, measured in a
+    // fresh process (this program run again) whose heap holds nothing of the
+    // rounds before.
     {
-        malloc_trim(0);
-        const qint64 base = statusField("VmRSS:");
-        resetPeakResident();
-        QSprites sprites(nullptr, store, true);
-        sprites.fromFile(path, false);
-        state.counters["peak_over_file"] = double(statusField("VmHWM:") - base) / double(size);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-peak"), path, QString::number(store)});
+        const bool done = child.waitForFinished(600000) && child.exitCode() == 0;
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (!done || fields.size() != 2) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.counters["peak_MB"] = fields.at(0).toDouble() / 1e6;
+        state.counters["peak_over_file"] = fields.at(0).toDouble() / double(size);
+        state.counters["peak_reset"] = fields.at(1).toDouble();
     }
 
     double floor = 0;
@@ -421,9 +432,35 @@ BENCHMARK(packPng)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// "--open-peak <file> <store>": opens the file once in this process after the
+// model's start-up and prints how far the resident memory rose above what it
+// was before the open (the peak, VmHWM, after it less VmRSS before it), and 1
+// when the kernel reset the peak before the open, 0 when it could not (the
+// peak of the start-up then counts too, which can only overstate).
+int measureOpenPeak(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir tables;
+    QModelStartup model(tables.path());
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const uint store = uint(std::atoi(argv[3]));
+    malloc_trim(0);
+    const qint64 before = statusField("VmRSS:");
+    resetPeakResident();
+    const bool reset = statusField("VmHWM:") <= before + (qint64(1) << 20);
+    QSprites sprites(nullptr, store, true);
+    if (!sprites.fromFile(path, false))
+        return 1;
+    std::printf("%lld %d\n", static_cast<long long>(statusField("VmHWM:") - before), reset ? 1 : 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--open-peak") == 0)
+        return measureOpenPeak(argc, argv);
     return runBenchmarks(argc, argv);
 }
