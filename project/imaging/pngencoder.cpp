@@ -1,6 +1,7 @@
 #include "imaging/pngencoder.h"
 
 #include <QSemaphore>
+#include <QtAlgorithms>
 #include <QtEndian>
 #include <QThreadPool>
 
@@ -260,6 +261,24 @@ void huffmanCodes(const quint8 *lengths, int symbols, quint16 *codes)
     }
 }
 
+// The fixed codes of deflate, made once.
+struct FixedCodes
+{
+    quint8 literalLengths[FixedLiteralCodes];
+    quint16 literalCodes[FixedLiteralCodes];
+    quint8 distanceLengths[DistanceCodes];
+    quint16 distanceCodes[DistanceCodes];
+    FixedCodes()
+    {
+        for (int c = 0; c < FixedLiteralCodes; ++c)
+            literalLengths[c] = quint8(c < 144 ? 8 : c < 256 ? 9 : c < 280 ? 7 : 8);
+        std::memset(distanceLengths, 5, sizeof(distanceLengths));
+        huffmanCodes(literalLengths, FixedLiteralCodes, literalCodes);
+        huffmanCodes(distanceLengths, DistanceCodes, distanceCodes);
+    }
+};
+const FixedCodes Fixed;
+
 // Writes bits from the lowest up into a buffer sized beforehand for them.
 class BitWriter
 {
@@ -338,9 +357,21 @@ struct Deflater
                 if (size_t(distance) > i || longest < size_t(MinMatch) || a[0] != b[0] || a[1] != b[1] ||
                     a[2] != b[2])
                     continue;
+                // Eight bytes at a time: the first differing byte ends the match.
                 size_t length = MinMatch;
-                while (length < longest && a[length] == b[length])
-                    ++length;
+                while (length + 8 <= longest) {
+                    const quint64 x = qFromLittleEndian<quint64>(a + length);
+                    const quint64 y = qFromLittleEndian<quint64>(b + length);
+                    if (x != y) {
+                        length += qCountTrailingZeroBits(x ^ y) / 8;
+                        break;
+                    }
+                    length += 8;
+                }
+                if (length + 8 > longest) {
+                    while (length < longest && a[length] == b[length])
+                        ++length;
+                }
                 if (int(length) > best) {
                     best = int(length);
                     bestDistance = distance;
@@ -439,10 +470,13 @@ struct Deflater
         const size_t written = size_t(bits.position(out.data()));
         out.resize(written + size_t(std::min(fixedBits, dynamicBits) / 8) + 16);
         bits.moveTo(out.data() + written);
+        const quint8 *literalBits = Fixed.literalLengths;
+        const quint16 *literalCodes = Fixed.literalCodes;
+        const quint8 *distanceBits = Fixed.distanceLengths;
+        const quint16 *distanceCodes = Fixed.distanceCodes;
+        quint16 ownLiteralCodes[FixedLiteralCodes] = {};
+        quint16 ownDistanceCodes[DistanceCodes] = {};
         if (fixedBits <= dynamicBits) {
-            for (int c = 0; c < FixedLiteralCodes; ++c)
-                literalLengths[c] = quint8(c < 144 ? 8 : c < 256 ? 9 : c < 280 ? 7 : 8);
-            std::memset(distanceLengths, 5, sizeof(distanceLengths));
             bits.put(last ? 1 : 0, 1);
             bits.put(1, 2);
         } else {
@@ -461,29 +495,31 @@ struct Deflater
                 if (symbol >= 16)
                     bits.put(runs[k] >> 8, symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
             }
+            huffmanCodes(literalLengths, LiteralCodes, ownLiteralCodes);
+            huffmanCodes(distanceLengths, DistanceCodes, ownDistanceCodes);
+            literalBits = literalLengths;
+            literalCodes = ownLiteralCodes;
+            distanceBits = distanceLengths;
+            distanceCodes = ownDistanceCodes;
         }
-        quint16 literalCodes[FixedLiteralCodes] = {};
-        quint16 distanceCodes[DistanceCodes] = {};
-        huffmanCodes(literalLengths, FixedLiteralCodes, literalCodes);
-        huffmanCodes(distanceLengths, DistanceCodes, distanceCodes);
         for (size_t t = 0; t < tokenCount; ++t) {
             const Token token = tokens[t];
             if (token < 256) {
-                bits.put(literalCodes[token], literalLengths[token]);
+                bits.put(literalCodes[token], literalBits[token]);
                 continue;
             }
             const int length = int(token >> 16);
             const int code = Lengths.code[length];
-            bits.put(literalCodes[257 + code], literalLengths[257 + code]);
+            bits.put(literalCodes[257 + code], literalBits[257 + code]);
             if (LengthExtra[code])
                 bits.put(quint32(length - LengthBase[code]), LengthExtra[code]);
             const int distance = int(token & 0xFFFF);
             const int dcode = distanceCode(distance);
-            bits.put(distanceCodes[dcode], distanceLengths[dcode]);
+            bits.put(distanceCodes[dcode], distanceBits[dcode]);
             if (distanceExtra(dcode))
                 bits.put(quint32(distance - distanceBase(dcode)), distanceExtra(dcode));
         }
-        bits.put(literalCodes[EndOfBlock], literalLengths[EndOfBlock]);
+        bits.put(literalCodes[EndOfBlock], literalBits[EndOfBlock]);
         writer = bits;
     }
 };
