@@ -670,7 +670,7 @@ QList<QByteArray> encodePngImages(const QList<QImage> &images)
             out[i] = encoder.encode(images.at(i));
     };
     // Waking another thread costs about as much as packing this many bytes.
-    constexpr qint64 BytesPerHelper = qint64(256) << 10;
+    constexpr qint64 BytesPerHelper = qint64(32) << 10;
     qint64 bytes = 0;
     for (const QImage &image : images)
         bytes += image.sizeInBytes();
