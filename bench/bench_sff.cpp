@@ -3,7 +3,9 @@
 // version copies the stored bytes. Both should grow with the file's size only.
 #include "benchmain.h"
 #include "sfffloor.h"
+#include "imaging/pngencoder.h"
 #include "imaging/spritecodecs.h"
+#include "imaging/qspriteimagerecord.h"
 #include "sprites/qsffformat.h"
 #include "sprites/qsffreader.h"
 #include "sprites/qsffwriter.h"
@@ -15,9 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fstream>
@@ -267,14 +274,22 @@ void openSff(benchmark::State &state)
     const uint store = uint(state.range(1));
     const qint64 size = QFileInfo(path).size();
 
-    // Peak of one open above the resident memory before it.
+    // Peak of one open above the resident memory before it, measured in a
+    // fresh process (this program run again) whose heap holds nothing of the
+    // rounds before.
     {
-        malloc_trim(0);
-        const qint64 base = statusField("VmRSS:");
-        resetPeakResident();
-        QSprites sprites(nullptr, store, true);
-        sprites.fromFile(path, false);
-        state.counters["peak_over_file"] = double(statusField("VmHWM:") - base) / double(size);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-peak"), path, QString::number(store)});
+        const bool done = child.waitForFinished(600000) && child.exitCode() == 0;
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (!done || fields.size() != 2) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.counters["peak_MB"] = fields.at(0).toDouble() / 1e6;
+        state.counters["peak_over_file"] = fields.at(0).toDouble() / double(size);
+        state.counters["peak_reset"] = fields.at(1).toDouble();
     }
 
     double floor = 0;
@@ -316,21 +331,31 @@ void saveSff(benchmark::State &state)
     sprites.fromFile(path, false);
     sprites.setVersion(versions[state.range(1)]);
 
+    // Sprites packed as PNG are shared out over threads: the save is timed
+    // on the wall clock ("ratio") and by the processor time of all threads
+    // ("cpu_ratio", the whole work).
     double floor = 0;
     double save = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const double f = sffFloorSeconds(path);
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
-        const double s = secondsOf([&] { benchmark::DoNotOptimize(QSffWriter(&sprites).write(&buffer, true)); });
+        const double wallStart = wallSeconds();
+        const double cpuStart = processSeconds();
+        benchmark::DoNotOptimize(QSffWriter(&sprites).write(&buffer, true));
+        const double s = wallSeconds() - wallStart;
+        cpu += processSeconds() - cpuStart;
         floor += f;
         save += s;
         state.SetIterationTime(s);
+        state.counters["file_kB"] = double(out.size()) / 1e3;
     }
     if (floor > 0) {
         state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
         state.counters["ratio"] = save / floor;
+        state.counters["cpu_ratio"] = cpu / floor;
     }
 }
 BENCHMARK(saveSff)
@@ -339,9 +364,103 @@ BENCHMARK(saveSff)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The packing of PNG sprites: every distinct image of a file (decoded
+// beforehand) written as PNG by the toolkit's writer at its strongest packing
+// (0) or by PngEncoder (1) on one thread, against the floor of reading the
+// file. "png_bytes" is what the sprites take.
+void packPng(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    state.SetLabel(Files[index]);
+    QSprites sprites(nullptr, 0, true);
+    sprites.fromFile(path, false);
+    QList<QImage> images;
+    QSet<const QSpriteImageRecord *> seen;
+    for (uint i = 0; i < sprites.count(); ++i) {
+        const QSpriteImageRecord *record = sprites.at(i)->imageRecord();
+        if (record && !seen.contains(record)) {
+            seen.insert(record);
+            images.append(record->toImage());
+        }
+    }
+    const bool ours = state.range(1) != 0;
+    const auto toolkit = [](const QImage &image) {
+        QImage source = image;
+        if (source.format() == QImage::Format_Indexed8)
+            source.setColorTable(QList<QRgb>(256, qRgba(0, 0, 0, 255)));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        writer.setQuality(0);
+        writer.write(source);
+        return bytes;
+    };
+
+    double floor = 0;
+    double pack = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const double f = sffFloorSeconds(path);
+        bytes = 0;
+        PngEncoder encoder;
+        const double p = secondsOf([&] {
+            for (const QImage &image : std::as_const(images))
+                bytes += (ours ? encoder.encode(image) : toolkit(image)).size();
+        });
+        floor += f;
+        pack += p;
+        state.SetIterationTime(p);
+    }
+    state.counters["png_bytes"] = double(bytes);
+    qint64 pixels = 0;
+    for (const QImage &image : std::as_const(images))
+        pixels += qint64(image.width()) * image.height();
+    state.counters["pixels"] = double(pixels);
+    state.counters["images"] = double(images.size());
+    if (floor > 0)
+        state.counters["ratio"] = pack / floor;
+}
+BENCHMARK(packPng)
+    ->ArgNames({"file", "encoder"})
+    ->ArgsProduct({{1, 3, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// "--open-peak <file> <store>": opens the file once in this process after the
+// model's start-up and prints how far the resident memory rose above what it
+// was before the open (the peak, VmHWM, after it less VmRSS before it), and 1
+// when the kernel reset the peak before the open, 0 when it could not (the
+// peak of the start-up then counts too, which can only overstate).
+int measureOpenPeak(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir tables;
+    QModelStartup model(tables.path());
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const uint store = uint(std::atoi(argv[3]));
+    malloc_trim(0);
+    const qint64 before = statusField("VmRSS:");
+    resetPeakResident();
+    const bool reset = statusField("VmHWM:") <= before + (qint64(1) << 20);
+    QSprites sprites(nullptr, store, true);
+    if (!sprites.fromFile(path, false))
+        return 1;
+    std::printf("%lld %d\n", static_cast<long long>(statusField("VmHWM:") - before), reset ? 1 : 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--open-peak") == 0)
+        return measureOpenPeak(argc, argv);
     return runBenchmarks(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "imaging/pngencoder.h"
 #include "imaging/spritecodecs.h"
 #include "testpaths.h"
 
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <zlib.h>
 
 namespace {
 
@@ -233,6 +236,8 @@ private slots:
     void pcxTruncated();
 
     void pngRoundTrip();
+    void pngEncoder_data();
+    void pngEncoder();
     void imageFiles();
 
     void declaredSizesAreChecked();
@@ -792,6 +797,97 @@ void TestSpriteCodecs::pngRoundTrip()
     QVERIFY(decodePng(QByteArray("\x89PNG garbage")).isNull());
     QVERIFY(decodePng(QByteArray()).isNull());
     QVERIFY(encodePng(QImage()).isEmpty());
+}
+
+// The chunks of a PNG file by type, after checking the signature, every
+// length and every CRC; empty when any of them is wrong.
+static QMap<QByteArray, QByteArray> pngChunks(const QByteArray &file)
+{
+    QMap<QByteArray, QByteArray> chunks;
+    if (!file.startsWith("\x89PNG\r\n\x1A\n"))
+        return {};
+    qsizetype at = 8;
+    while (at + 12 <= file.size()) {
+        const quint32 length = qFromBigEndian<quint32>(file.constData() + at);
+        if (at + 12 + qsizetype(length) > file.size())
+            return {};
+        const QByteArray typeAndData = file.mid(at + 4, 4 + qsizetype(length));
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size()));
+        if (quint32(crc) != qFromBigEndian<quint32>(file.constData() + at + 8 + length))
+            return {};
+        chunks[typeAndData.left(4)] += typeAndData.mid(4);
+        at += 12 + qsizetype(length);
+    }
+    return at == file.size() ? chunks : QMap<QByteArray, QByteArray>();
+}
+
+void TestSpriteCodecs::pngEncoder_data()
+{
+    QTest::addColumn<QImage>("image");
+    QRandomGenerator random(11);
+    const auto noise = [&random](int, int) { return random.generate(); };
+    const auto sprite = [](int x, int y) { return x > 3 && x < 20 ? uint((x / 3 + y) % 7 + 1) : 0u; };
+    QTest::newRow("indexed 1x1") << makeImage(1, 1, QImage::Format_Indexed8, [](int, int) { return 200u; });
+    QTest::newRow("indexed odd width") << makeImage(23, 9, QImage::Format_Indexed8, sprite);
+    QTest::newRow("indexed transparent only") << makeImage(17, 11, QImage::Format_Indexed8, [](int, int) { return 0u; });
+    QTest::newRow("indexed one long run") << makeImage(1001, 3, QImage::Format_Indexed8, [](int, int) { return 7u; });
+    // More tokens than one block holds.
+    QTest::newRow("indexed noise, several blocks")
+        << makeImage(401, 397, QImage::Format_Indexed8, [&random](int, int) { return random.bounded(256u); });
+    QTest::newRow("rgb32") << makeImage(13, 7, QImage::Format_RGB32, [](int x, int y) {
+        return qRgb(x * 19, y * 30, x < 6 ? 0 : 200);
+    });
+    QTest::newRow("rgb32 noise") << makeImage(31, 17, QImage::Format_RGB32, noise);
+    QTest::newRow("argb32 1x1") << makeImage(1, 1, QImage::Format_ARGB32, [](int, int) { return qRgba(1, 2, 3, 4); });
+    QTest::newRow("argb32") << makeImage(9, 12, QImage::Format_ARGB32, [](int x, int y) {
+        return x < 4 ? qRgba(0, 0, 0, 0) : qRgba(x * 25, 250 - y * 20, 77, 100 + y * 10);
+    });
+    QTest::newRow("argb32 noise") << makeImage(29, 21, QImage::Format_ARGB32, noise);
+}
+
+// Files valid to the last CRC whose pixels the toolkit reads back unchanged.
+// One encoder packs every image of the table after a first other image, so
+// that what it keeps between images is exercised too.
+void TestSpriteCodecs::pngEncoder()
+{
+    QFETCH(QImage, image);
+    PngEncoder encoder;
+    QVERIFY(!encoder.encode(makeImage(300, 2, QImage::Format_Indexed8, [](int x, int) { return uint(x); })).isEmpty());
+    const QByteArray file = encoder.encode(image);
+
+    const QMap<QByteArray, QByteArray> chunks = pngChunks(file);
+    QCOMPARE(chunks.keys(), (QList<QByteArray>{"IDAT", "IEND", "IHDR", "PLTE"}).mid(
+                                0, image.format() == QImage::Format_Indexed8 ? 4 : 3));
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const int bpp = indexed ? 1 : image.format() == QImage::Format_ARGB32 ? 4 : 3;
+    const int width = image.width();
+    QCOMPARE(chunks["IHDR"].at(9), char(indexed ? 3 : bpp == 4 ? 6 : 2));
+    uLongf rawSize = uLongf(image.height()) * uLongf(1 + width * bpp);
+    QByteArray raw(qsizetype(rawSize) + 1, '\0');
+    const QByteArray idat = chunks["IDAT"];
+    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(raw.data()), &rawSize,
+                        reinterpret_cast<const Bytef *>(idat.constData()), uLong(idat.size())),
+             Z_OK);
+    QCOMPARE(qsizetype(rawSize), qsizetype(image.height()) * (1 + width * bpp));
+    if (indexed) {
+        QCOMPARE(chunks["PLTE"], QByteArray(768, '\0'));
+        for (int y = 0; y < image.height(); ++y)
+            QCOMPARE(int(raw.at(qsizetype(y) * (1 + width))), 0); // rows unfiltered
+    }
+
+    const QImage back = decodePng(file);
+    QCOMPARE(back.format(), image.format());
+    QCOMPARE(back.size(), image.size());
+    if (indexed) {
+        QCOMPARE(rowBytes(back, width), rowBytes(image, width));
+        QCOMPARE(back.colorTable(), QList<QRgb>(256, qRgba(0, 0, 0, 255)));
+    } else {
+        QCOMPARE(pixels32(back), pixels32(image));
+    }
+    // Packed together (on several threads when there is enough to pack), each
+    // image gives the same file.
+    const QList<QByteArray> together = encodePngImages({image, image, image, image});
+    QCOMPARE(together, QList<QByteArray>(4, file));
 }
 
 void TestSpriteCodecs::imageFiles()

@@ -15,6 +15,22 @@ inline double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// Wall-clock time, for work that other threads share, and the processor time
+// of the whole process, which counts their work too.
+inline double wallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+inline double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // The floor of opening an SFF: one bare decode of the file by the plain C
 // reader built into the benchmark (sffref_main), timed with threadSeconds().
 // Benchmarks built without it get -1 and leave their ratios out.

@@ -1,11 +1,12 @@
 #include "imaging/spritecodecs.h"
 
+#include "imaging/pngencoder.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
@@ -1232,19 +1233,8 @@ QImage decodePng(const QByteArray &data)
 
 QByteArray encodePng(const QImage &image)
 {
-    QImage source = image;
-    if (source.format() == QImage::Format_Indexed8)
-        source.setColorTable(QList<QRgb>(256, qRgba(0, 0, 0, 255)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return QByteArray();
-    QImageWriter writer(&buffer, "PNG");
-    // Quality 0 asks the PNG writer for its strongest packing.
-    writer.setQuality(0);
-    if (!writer.write(source))
-        return QByteArray();
-    return bytes;
+    PngEncoder encoder;
+    return encoder.encode(image);
 }
 
 QImage loadImageFile(const QString &path)

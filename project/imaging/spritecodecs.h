@@ -153,7 +153,8 @@ private:
 
 // A whole PNG file through the toolkit.
 QImage decodePng(const QByteArray &data);
-// PNG file bytes, packed as small as the toolkit can. An 8-bit indexed image is
+// PNG file bytes through a PngEncoder of its own (see imaging/pngencoder.h;
+// writers of many images keep one encoder instead). An 8-bit indexed image is
 // written with 256 opaque black colours: the archive keeps the real colours in
 // its own palettes. Empty when the image cannot be written.
 QByteArray encodePng(const QImage &image);

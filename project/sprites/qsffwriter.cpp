@@ -7,8 +7,10 @@
 #include "imaging/qstreamcache.h"
 #include "core/quserprompt.h"
 #include "imaging/spritecodecs.h"
+#include "imaging/pngencoder.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
@@ -40,6 +42,22 @@ int archiveBytesPerPixel(quint32 format)
 {
     return imageFormatToDepth(QImage::Format(format)) / 8;
 }
+
+// How a version 2 archive stores an image of this kind: true-colour images
+// as PNG, 32-colour ones as LZ5, others as RLE8 in version 2.00 and PNG in 2.01.
+quint8 spriteFormat(quint32 version, const QImageInfo &info, const QSpritePalette *palette)
+{
+    if (info.format == quint32(QImage::Format_ARGB32))
+        return Sff::FormatPng32;
+    if (info.format == quint32(QImage::Format_RGB32))
+        return Sff::FormatPng24;
+    if (palette && palette->colorCount() == 32)
+        return Sff::FormatLz5;
+    return version == Sff::Version200 ? Sff::FormatRle8 : Sff::FormatPng8;
+}
+
+// Decoded images held at once while packing sprites as PNG.
+constexpr qint64 PngBatchBytes = qint64(64) << 20;
 
 // The archive's 32-bit offsets cannot reach past 4 GiB.
 constexpr quint64 MaxFileSize = 0xFFFFFFFFull;
@@ -190,6 +208,30 @@ bool QSffWriter::write101(QIODevice *device)
     return true;
 }
 
+bool QSffWriter::packAsPng(const QList<int> &positions, uint step,
+                           QHash<const QSpriteImageRecord *, QByteArray> &pngs)
+{
+    const QList<QSprite *> &sprites = m_sprites->sprites();
+    pngs.reserve(positions.size());
+    for (qsizetype from = 0; from < positions.size();) {
+        // The store is read from this thread only; the packing is shared out.
+        QList<QImage> images;
+        qint64 batchBytes = 0;
+        qsizetype to = from;
+        for (; to < positions.size() && (to == from || batchBytes < PngBatchBytes); ++to) {
+            images.append(sprites.at(positions.at(to))->imageRecord()->toImage());
+            batchBytes += images.constLast().sizeInBytes();
+        }
+        const QList<QByteArray> packed = encodePngImages(images);
+        for (qsizetype k = from; k < to; ++k)
+            pngs.insert(sprites.at(positions.at(k))->imageRecord(), packed.at(k - from));
+        from = to;
+        if (from < positions.size() && !progress(step))
+            return false;
+    }
+    return true;
+}
+
 bool QSffWriter::write2(QIODevice *device, bool asCopy)
 {
     const quint32 version = m_sprites->version();
@@ -231,6 +273,27 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
     }
 
     QByteArray spriteNodes(qsizetype(sprites.size()) * Sff::SpriteNodeSize, '\0');
+    // The first sprite that shows each image holds its data; later ones link
+    // to it.
+    QHash<const QSpriteImageRecord *, int> firstHolder;
+    firstHolder.reserve(sprites.size());
+    // Images the archive writes as PNG but the store holds otherwise.
+    QList<int> toPng;
+    for (int j = 0; j < sprites.size(); ++j) {
+        const QSprite *sprite = sprites.at(j);
+        const QSpriteImageRecord *record = sprite->imageRecord();
+        if (!record || firstHolder.contains(record))
+            continue;
+        firstHolder.insert(record, j);
+        const quint8 format = spriteFormat(version, record->info, sprite->palette());
+        if (Sff::filterForFormat(format) == QStreamCache::PngFilter && record->entry &&
+            store->filterId(record->entry) != QStreamCache::PngFilter)
+            toPng.append(j);
+    }
+    QHash<const QSpriteImageRecord *, QByteArray> pngs;
+    if (!packAsPng(toPng, step, pngs))
+        return false;
+
     for (int j = 0; j < sprites.size(); ++j) {
         const QSprite *sprite = sprites.at(j);
         QSpriteImageRecord *record = sprite->imageRecord();
@@ -239,29 +302,9 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
         const bool indexed = info.format == quint32(QImage::Format_Indexed8);
         const bool colours32 = palette && palette->colorCount() == 32;
 
-        int link = -1;
-        if (record) {
-            for (int k = 0; k < j; ++k) {
-                if (sprites.at(k)->imageRecord() == record) {
-                    link = k;
-                    break;
-                }
-            }
-        }
-
-        quint8 format;
-        if (link >= 0 || !record)
-            format = Sff::FormatNone;
-        else if (info.format == quint32(QImage::Format_ARGB32))
-            format = Sff::FormatPng32;
-        else if (info.format == quint32(QImage::Format_RGB32))
-            format = Sff::FormatPng24;
-        else if (colours32)
-            format = Sff::FormatLz5;
-        else if (version == Sff::Version200)
-            format = Sff::FormatRle8;
-        else
-            format = Sff::FormatPng8;
+        const int holder = record ? firstHolder.value(record, j) : j;
+        const int link = holder < j ? holder : -1;
+        quint8 format = link >= 0 || !record ? quint8(Sff::FormatNone) : spriteFormat(version, info, palette);
         // Depth 5 marks an indexed sprite of 32 colours; a true-colour
         // sprite keeps its own depth whatever its palette.
         const quint8 depth = indexed && colours32 ? 5 : quint8(imageFormatToDepth(QImage::Format(info.format)));
@@ -277,15 +320,13 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
             if (bytes.isEmpty()) {
                 format = Sff::FormatNone;
             } else if (store->filterId(record->entry) != filter) {
-                const QImage image = record->toImage();
                 bytes.clear();
-                if (!image.isNull()) {
-                    if (format == Sff::FormatRle8)
-                        bytes = encodeRle8(image);
-                    else if (format == Sff::FormatLz5)
-                        bytes = encodeLz5(image, true);
-                    else
-                        bytes = encodePng(image);
+                if (filter == QStreamCache::PngFilter) {
+                    bytes = pngs.take(record);
+                } else {
+                    const QImage image = record->toImage();
+                    if (!image.isNull())
+                        bytes = format == Sff::FormatRle8 ? encodeRle8(image) : encodeLz5(image, true);
                 }
                 if (bytes.isEmpty())
                     return savingError(

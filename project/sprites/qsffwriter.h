@@ -1,7 +1,10 @@
 #ifndef QSFFWRITER_H
 #define QSFFWRITER_H
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -35,6 +38,11 @@ private:
     bool write101(QIODevice *device);
     QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette) const;
     bool write2(QIODevice *device, bool asCopy);
+    // Packs the images of the sprites at these positions as PNG into pngs,
+    // by image, a batch at a time; false when the user cancelled between
+    // batches (progress stays at step). An image that could not be packed
+    // gets an empty entry.
+    bool packAsPng(const QList<int> &positions, uint step, QHash<const QSpriteImageRecord *, QByteArray> &pngs);
     bool progress(uint step);
     bool savingError(const QString &text);
 

@@ -681,6 +681,11 @@ void QSprites::check()
 {
     messages.beginRefill();
     const bool character = projectKind() == uint(Character);
+    // Each text is looked up once and filled in one pass: a file can give
+    // hundreds of messages, and building them was most of the check.
+    const QString duplicateSprite = tr("The group %2, index %3 is already in use by sprite #%4!");
+    const QString duplicatePalette = tr("The group %2, index %3 is already in use by palette #%4!");
+    const QString missing = tr("Required sprite %1, %2 is missing!");
 
     // Earlier positions of each number, so that duplicates are found without
     // comparing every pair.
@@ -714,21 +719,30 @@ void QSprites::check()
         QList<int> &earlier = seen[sprite->subItem()];
         for (int k = int(earlier.size()) - 1; k >= 0; --k)
             messages.add(QMessage::Warning,
-                         tr("The group %2, index %3 is already in use by sprite #%4!")
-                             .arg(sprite->itemGroup())
-                             .arg(sprite->itemIndex())
-                             .arg(earlier.at(k) + 1),
+                         duplicateSprite.arg(QString::number(sprite->itemGroup()),
+                                             QString::number(sprite->itemIndex()), QString::number(earlier.at(k) + 1)),
                          i, 0);
         earlier.append(i);
     }
 
     if (character) {
+        // The texts of the required sprites are the same at every check (as
+        // long as the language stays): made once per thread.
+        thread_local QString missingTemplate;
+        thread_local QList<QString> missingTexts;
+        if (missingTemplate != missing || missingTexts.isEmpty()) {
+            missingTemplate = missing;
+            missingTexts.clear();
+            for (const RequiredGroup &required : requiredSprites) {
+                for (int k = 0; k < required.count; ++k)
+                    missingTexts.append(missing.arg(QString::number(required.group), QString::number(k * 10)));
+            }
+        }
+        qsizetype text = 0;
         for (const RequiredGroup &required : requiredSprites) {
-            for (int k = 0; k < required.count; ++k) {
-                const QSubItem item(required.group, quint32(k * 10));
-                if (!seen.contains(item))
-                    messages.add(QMessage::Error,
-                                 tr("Required sprite %1, %2 is missing!").arg(item.group).arg(item.index), -1, 0);
+            for (int k = 0; k < required.count; ++k, ++text) {
+                if (!seen.contains(QSubItem(required.group, quint32(k * 10))))
+                    messages.add(QMessage::Error, missingTexts.at(text), -1, 0);
             }
         }
     }
@@ -741,10 +755,8 @@ void QSprites::check()
         QList<int> &earlier = seenPalettes[palette->subItem()];
         for (int k = int(earlier.size()) - 1; k >= 0; --k)
             messages.add(QMessage::Warning,
-                         tr("The group %2, index %3 is already in use by palette #%4!")
-                             .arg(palette->itemGroup())
-                             .arg(palette->itemIndex())
-                             .arg(earlier.at(k) + 1),
+                         duplicatePalette.arg(QString::number(palette->itemGroup()),
+                                              QString::number(palette->itemIndex()), QString::number(earlier.at(k) + 1)),
                          i, 1);
         earlier.append(i);
     }
