@@ -13,6 +13,50 @@
     </message>
 </context>
 <context>
+    <name>EngineFont</name>
+    <message>
+        <source>The file ends inside its header.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The header gives the %1 a negative position or size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The %1 starts beyond the end of the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file can&apos;t be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>description text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>font image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font image is not a PCX image that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font image is not an 8-bit image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font loading error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The font %1 can&apos;t be opened.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FindDlgMlt</name>
     <message>
         <source>Find/Replace (multi-line)</source>
@@ -633,6 +677,21 @@
     </message>
 </context>
 <context>
+    <name>QAnimations</name>
+    <message>
+        <source>Save AIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t save an empty AIR because M.U.G.E.N. will not open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to discard the changes made in the animations?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QColorsetManager</name>
     <message>
         <source>Comments</source>
@@ -712,6 +771,17 @@
     </message>
     <message>
         <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QFileWatcherManager</name>
+    <message>
+        <source>File modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &apos;%1&apos; has been modified. Do you want to reload all other instances of this file now?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -896,6 +966,57 @@ Choose No to ignore palettes.</source>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &apos;%1&apos; does not exist or cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &apos;%1&apos; could not be loaded; no project was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QMessageList</name>
+    <message>
+        <source>DEF(%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(%1%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>palette </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SFF%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AIR(%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMD(%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ST %1(%2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SND%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QMugenSyntaxHierarchy</name>
@@ -1066,6 +1187,13 @@ Choose No to ignore palettes.</source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QPlaceholderEditor</name>
     <message>
         <source>The %1 editor is not built yet.</source>
@@ -1076,6 +1204,24 @@ Choose No to ignore palettes.</source>
     <name>QPlaceholderWorkspace</name>
     <message>
         <source>The %1 workspace is not built yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QProject</name>
+    <message>
+        <source>The file &quot;%1&quot; does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; can&apos;t be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QProjectFile</name>
+    <message>
+        <source>Discard changes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1107,6 +1253,428 @@ Choose No to ignore palettes.</source>
     </message>
     <message>
         <source>Replace All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QRemapModel</name>
+    <message>
+        <source>Src Grp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Src Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dst Grp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dst Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSffReader</name>
+    <message>
+        <source>Sprite loading error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1(%2): The file is damaged or is not a valid SFF file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1(0): The file is not a SFF file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1(0): SFF version &apos;%2.%3.%4.%5&apos; not supported yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1(%2): Sprite incorrectly linked to the index %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1(%2): Sprite incorrectly linked to the palette index %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSffWriter</name>
+    <message>
+        <source>Sprite saving error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SFF version &apos;%1&apos; can&apos;t be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the file:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when saving the sprite %1.
+Can&apos;t create a buffer for the image data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when saving the sprite %1.
+Can&apos;t create the PCX file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when saving the sprite %1.
+The file would be too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when saving the sprite %1.
+Can&apos;t compress the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file would be too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSounds</name>
+    <message>
+        <source>Save SND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t save an empty SND because M.U.G.E.N. will not open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to discard the changes made in the sounds?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty sound!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The group %2, index %3 is already in use by sound #%4!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list %1 cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sounds changed during the export, which was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound %1, %2: its sample cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not everything could be exported to %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to be a sound list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some entries of the list %1 were not imported:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: &quot;%2&quot; has no &quot;=&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the file name is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the file %2 was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the file %2 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the file %2 does not fit into a sound archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: &quot;%2&quot; needs a whole number from %3 to %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: this line cannot be read; the lines up to the next section were skipped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: the sound names no file and was left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list holds no [SoundDef] section.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound loading error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: The file is damaged: it lists %2 sounds, but only %3 could be read whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSprite</name>
+    <message>
+        <source>Warning!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image to be set to the sprite %1, %2 (#%3) is larger than 65535 pixels; the sprite keeps its image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image to be set to the sprite %1, %2 (#%3) isn&apos;t color indexed.
+For the current SFF version, the image will be converted to indexed with an optimized palette when you save the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSpritePalette</name>
+    <message>
+        <source>Palette changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to use this colors in all other instances of this palette?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSprites</name>
+    <message>
+        <source>Sprite saving error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SFF version &apos;%1&apos; can&apos;t be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t open the file %1 for writing:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the file %1:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save SFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t save an empty SFF because M.U.G.E.N. will not open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can&apos;t save this SFF without palettes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty sprite!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sprite at index %1 is empty. You can&apos;t save a SFF file with an empty sprite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty palette!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The palette at index %1 is empty. You can&apos;t save a SFF file with an empty palette.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to discard the changes made in the sprites and/or palettes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The group %2, index %3 is already in use by sprite #%4!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The group %2, index %3 is already in use by palette #%4!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Required sprite %1, %2 is missing!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexed sprite without palette!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image format not supported for the current version (automatic conversion to 8bit will be made on save)!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite can&apos;t receive the group 1 (character) palette at his position!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write the sprite list %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These files could not be written:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown section &quot;[%1]&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not followed by &quot;=&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is out of range for &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; names no file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list names more than %1 palettes; the rest is left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read the palette file %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown key &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list names more than %1 sprites; the rest is left out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a group and an index.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no palette %1,%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read the image file %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image file %1 cannot be a sprite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite loading error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read the sprite list %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sprite list import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some lines of %1 could not be used:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QSyntaxTextEditor</name>
+    <message>
+        <source>Save as UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You want to save the file as UTF-8? This ensures that all characters are saved in the same form in which they are viewed in the program. Otherwise, the source encoding detected when the file was opened will be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to discard the changes made in the text?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to discard the changes made in &apos;%1&apos;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1245,6 +1813,10 @@ Choose No to ignore palettes.</source>
     </message>
     <message>
         <source>State controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applying new options...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3305,10 +3877,6 @@ Choose No to ignore palettes.</source>
         <source>XML Error</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Line %1, column %2: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>RotImgDlg</name>
@@ -3376,6 +3944,14 @@ Choose No to ignore palettes.</source>
     </message>
     <message>
         <source>The file &quot;%1&quot; is not a code snippet. Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save for translation</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
