@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes one state-controller template per controller of the engine
-vocabulary (versions 1.0 and 1.1 only) into data/sctrls/<Name>.sctrl.
+vocabulary (versions 1.0 and 1.1 only) into one bundle, resources/sctrls.txt,
+by controller name. The build splits the bundle into sctrls/<Name>.sctrl
+beside the program (scripts/splitsctrls.cmake).
 
 Each template is a ready section: the header, the type, trigger1 and the
 controller's required parameters with a neutral value. Numbers are written
@@ -9,7 +11,7 @@ with a dot as decimal separator, as the engine reads them.
 An enumeration that names a fixed word list ("enum: AssertSpecial flag")
 takes the first word of that list from wordlists.tsv beside controllers.tsv.
 
-Usage: generate_sctrls.py controllers.tsv data/sctrls
+Usage: generate_sctrls.py controllers.tsv resources/sctrls.txt
 """
 import csv
 import os
@@ -68,8 +70,8 @@ def main():
             param = row["parameter"]
             if row["required"].startswith("yes"):
                 controllers[name].append((param, neutral_value(row["value_kind"], word_lists)))
-    os.makedirs(target, exist_ok=True)
-    for name in order:
+    templates = []
+    for name in sorted(order):
         lines = ["[State , %s]" % name, "type = %s" % name, "trigger1 = 1"]
         seen = set()
         for param, value in controllers[name]:
@@ -79,8 +81,9 @@ def main():
                 continue
             seen.add(param)
             lines.append("%s = %s" % (param, value))
-        with open(os.path.join(target, name + ".sctrl"), "w", encoding="utf-8", newline="\n") as out:
-            out.write("\n".join(lines) + "\n")
+        templates.append("\n".join(lines) + "\n")
+    with open(target, "w", encoding="utf-8", newline="\n") as out:
+        out.write("".join(templates))
     return 0
 
 
