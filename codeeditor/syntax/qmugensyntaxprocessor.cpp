@@ -998,22 +998,20 @@ void QMugenSyntaxProcessor::readValueType(const QMugenTypeInfo &info)
         read();
         return true;
     };
+    // count values, each after the first behind a comma; a missing comma
+    // ends the list (separator reports it).
+    const auto series = [this](auto read, int count) {
+        read();
+        for (int i = 1; i < count && separator(count); ++i)
+            read();
+    };
     switch (info.type) {
     case TypeInt:
         readInt();
         break;
     case TypeInt2:
-        readInt();
-        if (separator(2))
-            readInt();
-        break;
     case TypeInt3:
-        readInt();
-        if (separator(3)) {
-            readInt();
-            if (separator(3))
-                readInt();
-        }
+        series([this]() { readInt(); }, info.type == TypeInt2 ? 2 : 3);
         break;
     case TypeIntN: {
         readInt();
@@ -1043,29 +1041,20 @@ void QMugenSyntaxProcessor::readValueType(const QMugenTypeInfo &info)
         readNum();
         break;
     case TypeFloat2:
-        readNum();
-        if (separator(2))
-            readNum();
+    case TypeFloat3:
+        series([this]() { readNum(); }, info.type == TypeFloat2 ? 2 : 3);
         break;
     case TypeFloat2Opt:
         readNum();
         optional([this]() { readNum(); });
         break;
-    case TypeFloat3:
-        readNum();
-        if (separator(3)) {
-            readNum();
-            if (separator(3))
-                readNum();
-        }
-        break;
     case TypeExp:
         exp();
         break;
     case TypeExp2:
-        exp();
-        if (separator(2))
-            exp();
+    case TypeExp3:
+    case TypeExp4:
+        series(exp, info.type == TypeExp2 ? 2 : info.type == TypeExp3 ? 3 : 4);
         break;
     case TypeExp2Value:
         exp();
@@ -1075,17 +1064,6 @@ void QMugenSyntaxProcessor::readValueType(const QMugenTypeInfo &info)
                 readWord(info.pattern);
         }
         break;
-    case TypeExp3:
-    case TypeExp4: {
-        const int n = info.type == TypeExp3 ? 3 : 4;
-        exp();
-        for (int i = 1; i < n; ++i) {
-            if (!separator(n))
-                break;
-            exp();
-        }
-        break;
-    }
     case TypeExpN:
         exp();
         while (m_token.type == TokComma) {
