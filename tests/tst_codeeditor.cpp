@@ -70,13 +70,6 @@ struct Fixture
     QTextEditor editor;
 };
 
-QString screenshotFolder()
-{
-    const QString folder = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
 } // namespace
 
 class TestCodeEditor : public QObject

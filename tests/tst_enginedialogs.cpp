@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "core/qmugenmodel.h"
 #include "scriptedprompt.h"
 #include "testrun/mugendlg.h"
@@ -31,9 +32,7 @@ void click(QDialog &dialog, const char *name)
 // Pictures of the dialogs for a person to look at, beside the build's programs.
 void screenshot(QWidget &widget, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    widget.grab().save(screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace

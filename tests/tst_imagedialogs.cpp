@@ -1,3 +1,4 @@
+#include "testpaths.h"
 #include "dialogs/imginfodlg.h"
 #include "dialogs/imgresizedlg.h"
 #include "dialogs/rotimgdlg.h"
@@ -16,9 +17,7 @@ namespace {
 // Windows a user would rather look at go into the build folder's screenshots.
 void screenshot(QWidget *widget, const QString &name)
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    widget->grab().save(screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace

@@ -40,13 +40,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
 // A program folder of its own: two presets, iconsets, styles, colour sets
 // and languages, with the managers over it.
 struct Fixture

@@ -43,13 +43,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
 // Answers the program's own modal dialogs while a command runs: each time
 // one of the given kind comes up, handle runs on it.
 class ModalAnswerer : public QObject

@@ -69,13 +69,6 @@ private:
 };
 int RecordingEditor::danglingHandOvers = 0;
 
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
 } // namespace
 
 class TestShell : public QObject

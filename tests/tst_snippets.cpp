@@ -38,13 +38,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
 // Fills every input of a field dialog from a table by object name.
 QSnippetManager::DialogRunner filler(const QMap<QString, QVariant> &values, int *shown = nullptr)
 {

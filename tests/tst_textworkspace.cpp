@@ -43,13 +43,6 @@
 
 namespace {
 
-QString screenshotFolder()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
 void putCursor(QTextEditor *view, int block, int column)
 {
     QTextCursor c(view->document()->findBlockByNumber(block));

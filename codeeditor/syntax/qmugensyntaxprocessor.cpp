@@ -1371,22 +1371,11 @@ void QMugenSyntaxProcessor::readTrigger()
 
 void QMugenSyntaxProcessor::readOperator()
 {
-    switch (m_token.type) {
-    case TokEqual:
-    case TokBangEqual:
-    case TokLess:
-    case TokLessEqual:
-    case TokGreater:
-    case TokGreaterEqual:
-        next();
-        break;
-    default:
+    if (!skipComparison())
         expect(TokLess);
-        break;
-    }
 }
 
-void QMugenSyntaxProcessor::skipComparison()
+bool QMugenSyntaxProcessor::skipComparison()
 {
     switch (m_token.type) {
     case TokEqual:
@@ -1396,9 +1385,9 @@ void QMugenSyntaxProcessor::skipComparison()
     case TokGreater:
     case TokGreaterEqual:
         next();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

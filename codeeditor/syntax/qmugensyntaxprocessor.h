@@ -107,9 +107,10 @@ private:
     void readInterval();
     void readTrigger();
     void checkTriggerArguments(const QMugenTypeInfo &entry, const QString &lowerName);
+    // A comparison operator, reported as missing when not there.
     void readOperator();
-    // Consumes a comparison operator when one is there.
-    void skipComparison();
+    // Consumes a comparison operator when one is there; false when none is.
+    bool skipComparison();
     void readTriggerValue(const QMugenTypeInfo &entry);
     void readConstant(const QString &lowerName);
     bool enterNesting();

@@ -2,6 +2,7 @@
 #define TESTPATHS_H
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,15 @@ inline QString corpusPath(const QString &relative = QString())
 inline bool corpusAvailable()
 {
     return QFileInfo(QStringLiteral(ZANDREL_CORPUS_DIR)).isDir();
+}
+
+// Where tests leave pictures of windows for a person to look at: the build
+// folder's "screenshots", beside the programs' folder (made when missing).
+inline QString screenshotFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
 }
 
 // Small fixtures of our own.
