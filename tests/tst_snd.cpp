@@ -492,31 +492,31 @@ void TestSnd::waveInfo_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<float>("duration");
 
-    WavSpec spec;
-    spec.data = QByteArray(11025, '\0');
-    QTest::newRow("mono 8-bit, one second") << makeWav(spec) << 1 << 11025u << 8 << 1.0f;
+    WavShape shape;
+    shape.data = QByteArray(11025, '\0');
+    QTest::newRow("mono 8-bit, one second") << makeWav(shape) << 1 << 11025u << 8 << 1.0f;
 
-    spec = WavSpec();
-    spec.channels = 2;
-    spec.sampleRate = 22050;
-    spec.bitsPerSample = 16;
-    spec.data = QByteArray(22050, '\0');
-    QTest::newRow("stereo 16-bit, quarter second") << makeWav(spec) << 2 << 22050u << 16 << 0.25f;
+    shape = WavShape();
+    shape.channels = 2;
+    shape.sampleRate = 22050;
+    shape.bitsPerSample = 16;
+    shape.data = QByteArray(22050, '\0');
+    QTest::newRow("stereo 16-bit, quarter second") << makeWav(shape) << 2 << 22050u << 16 << 0.25f;
 
-    spec = WavSpec();
-    spec.byteRate = 128;
-    QTest::newRow("byte rate twice the data") << makeWav(spec) << 1 << 11025u << 8 << 0.5f;
+    shape = WavShape();
+    shape.byteRate = 128;
+    QTest::newRow("byte rate twice the data") << makeWav(shape) << 1 << 11025u << 8 << 0.5f;
 
-    spec = WavSpec();
-    spec.formatTag = 3;
-    spec.bitsPerSample = 32;
-    QTest::newRow("floating point") << makeWav(spec) << 0 << 0u << 0 << 0.0f;
+    shape = WavShape();
+    shape.formatTag = 3;
+    shape.bitsPerSample = 32;
+    QTest::newRow("floating point") << makeWav(shape) << 0 << 0u << 0 << 0.0f;
 
-    spec = WavSpec();
-    spec.channels = 0x0102;
-    spec.bitsPerSample = 0x0110;
-    spec.byteRate = 64;
-    QTest::newRow("low 8 bits taken") << makeWav(spec) << 2 << 11025u << 16 << 1.0f;
+    shape = WavShape();
+    shape.channels = 0x0102;
+    shape.bitsPerSample = 0x0110;
+    shape.byteRate = 64;
+    QTest::newRow("low 8 bits taken") << makeWav(shape) << 2 << 11025u << 16 << 1.0f;
 
     QByteArray noData = makeWav();
     noData.replace(36, 4, "dat_");
@@ -527,10 +527,10 @@ void TestSnd::waveInfo_data()
     QTest::newRow("data chunk found after another chunk")
         << listChunk << 1 << 11025u << 8 << float(64.0 / 11025.0);
 
-    spec = WavSpec();
-    spec.byteRate = 0;
-    spec.bitsPerSample = 0; // block align and byte rate both 0
-    QTest::newRow("byte rate 0") << makeWav(spec) << 1 << 11025u << 0 << 0.0f;
+    shape = WavShape();
+    shape.byteRate = 0;
+    shape.bitsPerSample = 0; // block align and byte rate both 0
+    QTest::newRow("byte rate 0") << makeWav(shape) << 1 << 11025u << 0 << 0.0f;
 
     QTest::newRow("cut inside the format") << makeWav().left(30) << 1 << 11025u << 0 << 0.0f;
     QTest::newRow("too short") << makeWav().left(21) << 0 << 0u << 0 << 0.0f;

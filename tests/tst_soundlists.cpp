@@ -18,10 +18,10 @@ namespace {
 
 QByteArray wavOf(quint32 sampleRate, int bytes, char fill)
 {
-    WavSpec spec;
-    spec.sampleRate = sampleRate;
-    spec.data = QByteArray(bytes, fill);
-    return makeWav(spec);
+    WavShape shape;
+    shape.sampleRate = sampleRate;
+    shape.data = QByteArray(bytes, fill);
+    return makeWav(shape);
 }
 
 // 8-bit mono at 8000 Hz: one byte is 1/8000 s.
@@ -492,8 +492,8 @@ void TestSoundLists::decodeWav_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<QByteArray>("frames");
 
-    auto spec = [](quint16 tag, quint16 channels, quint16 bits, const QByteArray &data) {
-        WavSpec s;
+    auto shape = [](quint16 tag, quint16 channels, quint16 bits, const QByteArray &data) {
+        WavShape s;
         s.formatTag = tag;
         s.channels = channels;
         s.bitsPerSample = bits;
@@ -502,34 +502,34 @@ void TestSoundLists::decodeWav_data()
         return makeWav(s);
     };
     const QByteArray data8("\x01\x02\x03\x04\x05", 5);
-    QTest::newRow("8-bit mono") << spec(1, 1, 8, data8) << true << int(QAudioFormat::UInt8) << 1 << 22050 << data8;
+    QTest::newRow("8-bit mono") << shape(1, 1, 8, data8) << true << int(QAudioFormat::UInt8) << 1 << 22050 << data8;
     QTest::newRow("16-bit stereo keeps whole frames")
-        << spec(1, 2, 16, QByteArray("abcdefghi")) << true << int(QAudioFormat::Int16) << 2 << 22050
+        << shape(1, 2, 16, QByteArray("abcdefghi")) << true << int(QAudioFormat::Int16) << 2 << 22050
         << QByteArray("abcdefgh");
-    QTest::newRow("24-bit widened") << spec(1, 1, 24, QByteArray("\x01\x02\x03\x04\x05\x06", 6)) << true
+    QTest::newRow("24-bit widened") << shape(1, 1, 24, QByteArray("\x01\x02\x03\x04\x05\x06", 6)) << true
                                     << int(QAudioFormat::Int32) << 1 << 22050
                                     << QByteArray("\x00\x01\x02\x03\x00\x04\x05\x06", 8);
-    QTest::newRow("float") << spec(3, 1, 32, QByteArray("abcd")) << true << int(QAudioFormat::Float) << 1 << 22050
+    QTest::newRow("float") << shape(3, 1, 32, QByteArray("abcd")) << true << int(QAudioFormat::Float) << 1 << 22050
                            << QByteArray("abcd");
-    QTest::newRow("ADPCM") << spec(2, 1, 4, QByteArray("abcd")) << false << 0 << 0 << 0 << QByteArray();
-    QTest::newRow("no channels") << spec(1, 0, 8, data8) << false << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("ADPCM") << shape(2, 1, 4, QByteArray("abcd")) << false << 0 << 0 << 0 << QByteArray();
+    QTest::newRow("no channels") << shape(1, 0, 8, data8) << false << 0 << 0 << 0 << QByteArray();
     QTest::newRow("not RIFF") << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16) << false << 0 << 0 << 0 << QByteArray();
 
     // A data chunk that claims more than there is plays what there is.
-    QByteArray cut = spec(1, 1, 8, QByteArray("abc"));
+    QByteArray cut = shape(1, 1, 8, QByteArray("abc"));
     cut[40] = '\xff';
     cut[41] = '\xff';
     QTest::newRow("data cut short") << cut << true << int(QAudioFormat::UInt8) << 1 << 22050 << QByteArray("abc");
 
     // Other chunks before the format, of odd length and padded.
-    QByteArray padded = spec(1, 1, 8, QByteArray("xy"));
+    QByteArray padded = shape(1, 1, 8, QByteArray("xy"));
     padded.insert(12, QByteArray("LIST\x03\x00\x00\x00" "abc\x00", 12));
     QTest::newRow("odd chunk before the format") << padded << true << int(QAudioFormat::UInt8) << 1 << 22050
                                                  << QByteArray("xy");
-    QByteArray noData = spec(1, 1, 8, QByteArray());
+    QByteArray noData = shape(1, 1, 8, QByteArray());
     noData.chop(8);
     QTest::newRow("no data chunk") << noData << false << 0 << 0 << 0 << QByteArray();
-    QByteArray huge = spec(1, 1, 8, QByteArray("xy"));
+    QByteArray huge = shape(1, 1, 8, QByteArray("xy"));
     huge[16] = '\xff';
     huge[17] = '\xff';
     huge[18] = '\xff';

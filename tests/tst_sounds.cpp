@@ -18,27 +18,27 @@ using Edit = std::function<void(QSounds &, const QString &folder)>;
 
 QByteArray wavA()
 {
-    WavSpec spec;
-    spec.data = QByteArray(100, '\x10');
-    return makeWav(spec);
+    WavShape shape;
+    shape.data = QByteArray(100, '\x10');
+    return makeWav(shape);
 }
 
 QByteArray wavB()
 {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = 22050;
-    spec.bitsPerSample = 16;
-    spec.data = QByteArray(400, '\x20');
-    return makeWav(spec);
+    WavShape shape;
+    shape.channels = 2;
+    shape.sampleRate = 22050;
+    shape.bitsPerSample = 16;
+    shape.data = QByteArray(400, '\x20');
+    return makeWav(shape);
 }
 
 QByteArray wavC()
 {
-    WavSpec spec;
-    spec.sampleRate = 8000;
-    spec.data = QByteArray(16, '\x30');
-    return makeWav(spec);
+    WavShape shape;
+    shape.sampleRate = 8000;
+    shape.data = QByteArray(16, '\x30');
+    return makeWav(shape);
 }
 
 // Everything a sound holds, one line per sound, so that two states compare

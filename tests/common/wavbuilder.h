@@ -6,7 +6,7 @@
 
 // A small WAV file: RIFF header, a 16-byte format chunk and a data chunk.
 // byteRate 0 means the one the other fields imply.
-struct WavSpec
+struct WavShape
 {
     quint16 formatTag = 1;
     quint16 channels = 1;
@@ -16,7 +16,7 @@ struct WavSpec
     QByteArray data = QByteArray(64, '\x80');
 };
 
-inline QByteArray makeWav(const WavSpec &spec = WavSpec())
+inline QByteArray makeWav(const WavShape &shape = WavShape())
 {
     auto u32 = [](QByteArray &out, quint32 v) {
         char b[4];
@@ -28,21 +28,21 @@ inline QByteArray makeWav(const WavSpec &spec = WavSpec())
         qToLittleEndian<quint16>(v, b);
         out.append(b, 2);
     };
-    const quint16 blockAlign = quint16(spec.channels * spec.bitsPerSample / 8);
-    const quint32 byteRate = spec.byteRate ? spec.byteRate : spec.sampleRate * blockAlign;
+    const quint16 blockAlign = quint16(shape.channels * shape.bitsPerSample / 8);
+    const quint32 byteRate = shape.byteRate ? shape.byteRate : shape.sampleRate * blockAlign;
     QByteArray wav("RIFF");
-    u32(wav, quint32(36 + spec.data.size()));
+    u32(wav, quint32(36 + shape.data.size()));
     wav.append("WAVEfmt ");
     u32(wav, 16);
-    u16(wav, spec.formatTag);
-    u16(wav, spec.channels);
-    u32(wav, spec.sampleRate);
+    u16(wav, shape.formatTag);
+    u16(wav, shape.channels);
+    u32(wav, shape.sampleRate);
     u32(wav, byteRate);
     u16(wav, blockAlign);
-    u16(wav, spec.bitsPerSample);
+    u16(wav, shape.bitsPerSample);
     wav.append("data");
-    u32(wav, quint32(spec.data.size()));
-    wav.append(spec.data);
+    u32(wav, quint32(shape.data.size()));
+    wav.append(shape.data);
     return wav;
 }
 
