@@ -17,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "shell/shelldialogsinstall.h"
 #include "workspace/texteditorfactories.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ QEditorFactories editorFactories()
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     f.tools.append(installFind);
+    f.tools.append(installShellDialogs);
     return f;
 }
 

@@ -543,6 +543,11 @@ QWidget *QInterface::floatingPanel(const QString &name) const
     return m_floatingPanels.value(name);
 }
 
+void QInterface::setIssuesWindow(QWidget *window)
+{
+    m_issuesWindow = window;
+}
+
 QWidget *QInterface::controlWidget(const QString &name, int i) const
 {
     QInterfaceControl *c = m_controls.value(name);
@@ -1036,6 +1041,7 @@ void QInterface::rebindProject()
     if (current)
         connectEditor(current);
     projTypeChanged(m_project);
+    emit currentProjectChanged(m_project);
 }
 
 void QInterface::updateEditorName()
@@ -1515,6 +1521,12 @@ void QInterface::swapProject(QProject *current, std::unique_ptr<QProject> replac
 
 void QInterface::fileCheck()
 {
+    if (m_issuesWindow) {
+        m_issuesWindow->show();
+        m_issuesWindow->raise();
+        m_issuesWindow->activateWindow();
+        return;
+    }
     const QString title = m_actions.unit().actionText(9);
     if (!m_project)
         return;
@@ -1533,6 +1545,20 @@ void QInterface::fileCheck()
         summary = tr("No issues found!");
     QUserPrompt::instance()->information(title, rows.isEmpty() ? summary : summary + QStringLiteral("\n\n")
                                                                                + rows.join(QLatin1Char('\n')));
+}
+
+void QInterface::navigateTo(QProjectFileType type, int fileNumber, int position, int extra)
+{
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        QInterfaceEditor *e = it.value();
+        QAction *act = m_editorActions.value(uint(it.key()));
+        if (!e || uint(e->fileType()) != uint(type) || !act || !act->isVisible())
+            continue;
+        if (m_currentEditor != it.key())
+            setCurrentEditor(it.key());
+        e->navigateTo(fileNumber, position, extra);
+        return;
+    }
 }
 
 void QInterface::fileRunMugen()
@@ -1652,7 +1678,10 @@ void QInterface::projTabsChanged(int index)
     if (m_project)
         disconnect(&m_project->messages, &QMessageList::updated, this, &QInterface::updateErrorStatus);
     if (index < 0 || index >= m_projects.size()) {
+        const bool had = m_project != nullptr;
         m_project = nullptr;
+        if (had)
+            emit currentProjectChanged(nullptr);
         return;
     }
     QProject *p = m_projects.at(index);

@@ -118,6 +118,11 @@ public:
     void setFloatingPanel(const QString &name, QWidget *dialog);
     // Null when no dialog was given under that name (or it is gone).
     QWidget *floatingPanel(const QString &name) const;
+    // The window that lists the current project's messages, which Check
+    // errors and the status bar's error indicator show; until a library
+    // gives one (null), they sum the messages up in a box.
+    void setIssuesWindow(QWidget *window);
+    QWidget *issuesWindow() const { return m_issuesWindow; }
 
     // QPresetTarget
     QActionManager *actionManager() const override;
@@ -154,6 +159,9 @@ signals:
     void iconsApplied();
     // The texts were translated again; the tools translate theirs.
     void retranslated();
+    // Another project (null: none) became current, or the same one was
+    // handed to the editors again.
+    void currentProjectChanged(QProject *project);
 
 public slots:
     void newProject(bool showDialog);
@@ -192,6 +200,12 @@ public slots:
     void fileBackup();
     void fileLoadBackup();
     void fileCheck();
+    // Makes the first editor of that part type whose switch is offered the
+    // current one and shows the place there: the file among the parts of
+    // that type (the state file's position), the position (a text's column)
+    // and the extra value (a text's line from 0). Nothing when no editor
+    // takes the type.
+    void navigateTo(QProjectFileType type, int fileNumber, int position, int extra);
     void fileRunMugen();
     void fileClose();
     void fileCloseAll();
@@ -318,6 +332,7 @@ private:
     QVBoxLayout *m_workspaceColumn = nullptr;
     QPointer<QWidget> m_quickFind;
     QMap<QString, QPointer<QWidget>> m_floatingPanels;
+    QPointer<QWidget> m_issuesWindow;
     QTabBar *m_tabBar = nullptr;
     std::unique_ptr<QHistoryManager> m_history;
     QEngineRun *m_engineRun = nullptr;
