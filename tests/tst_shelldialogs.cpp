@@ -430,6 +430,22 @@ void TestShellDialogs::calculatorKeepsItsPlace()
     calculator = qobject_cast<Calculator *>(c->floatingPanel(QStringLiteral("calculator")));
     QVERIFY(calculator && calculator->isVisible());
     QCOMPARE(calculator->geometry().topLeft(), QPoint(60, 70));
+    // Closing the main window, as the user ends the program, keeps the
+    // calculator open for the next start.
+    s["confirm_close"] = false;
+    calculator->setGeometry(QRect(QPoint(80, 90), calculator->size()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->close());
+    // On its way out the application closes every window.
+    calculator->close();
+    m_window.reset();
+    QCOMPARE(s["show_calculator"].toBool(), true);
+    QCOMPARE(s["calculator_x"].toInt(), 80);
+    QCOMPARE(s["calculator_y"].toInt(), 90);
+    c = makeWindow()->controller();
+    calculator = qobject_cast<Calculator *>(c->floatingPanel(QStringLiteral("calculator")));
+    QVERIFY(calculator && calculator->isVisible());
     calculator->hide();
     m_window.reset();
     QCOMPARE(s["show_calculator"].toBool(), false);

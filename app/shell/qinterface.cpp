@@ -623,7 +623,7 @@ void QInterface::restoreFloatingPanels()
     }
 }
 
-void QInterface::saveFloatingPanels()
+void QInterface::keepFloatingPanels()
 {
     // A dialog its library has not given keeps the keys it was started with.
     for (const QString &name : floatingPanelNames()) {
@@ -637,7 +637,17 @@ void QInterface::saveFloatingPanels()
         const QRect g = dialog->geometry();
         setting(QStringLiteral("%1_x").arg(name)) = g.x();
         setting(QStringLiteral("%1_y").arg(name)) = g.y();
-        dialog->hide();
+    }
+    m_floatingKept = true;
+}
+
+void QInterface::saveFloatingPanels()
+{
+    if (!m_floatingKept)
+        keepFloatingPanels();
+    for (const QPointer<QWidget> &dialog : std::as_const(m_floatingPanels)) {
+        if (dialog)
+            dialog->hide();
     }
 }
 
@@ -1557,6 +1567,8 @@ void QInterface::navigateTo(QProjectFileType type, int fileNumber, int position,
         if (m_currentEditor != it.key())
             setCurrentEditor(it.key());
         e->navigateTo(fileNumber, position, extra);
+        // The place is shown to be worked on: the keys go to the main window.
+        m_window->activateWindow();
         return;
     }
 }

@@ -118,6 +118,11 @@ public:
     void setFloatingPanel(const QString &name, QWidget *dialog);
     // Null when no dialog was given under that name (or it is gone).
     QWidget *floatingPanel(const QString &name) const;
+    // Notes now which floating dialogs are open and where, for the window
+    // settings: on its way out the application closes every window, so the
+    // main window calls this when it accepts its close. Later saves keep
+    // what was noted.
+    void keepFloatingPanels();
     // The window that lists the current project's messages, which Check
     // errors and the status bar's error indicator show; until a library
     // gives one (null), they sum the messages up in a box.
@@ -333,6 +338,7 @@ private:
     QPointer<QWidget> m_quickFind;
     QMap<QString, QPointer<QWidget>> m_floatingPanels;
     QPointer<QWidget> m_issuesWindow;
+    bool m_floatingKept = false;
     QTabBar *m_tabBar = nullptr;
     std::unique_ptr<QHistoryManager> m_history;
     QEngineRun *m_engineRun = nullptr;
