@@ -14,6 +14,7 @@
 namespace {
 
 const char *const operatorProperty = "calculatorOperator";
+const double pi = 3.14159265358979323846;
 
 } // namespace
 
@@ -300,7 +301,7 @@ void Calculator::on_pi_clicked()
 {
     if (resultShown())
         on_clear_clicked();
-    m_entry = formatNumber(M_PI);
+    m_entry = formatNumber(pi);
     m_line->setText(m_entry);
 }
 
