@@ -129,7 +129,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         && m_controller->project(0)->isEmpty()) {
         m_controller->keepFloatingPanels();
         QMainWindow::closeEvent(event);
-    }
-    else
+    } else {
         event->ignore();
+    }
 }
