@@ -11,6 +11,7 @@
 #include "editor/codeeditorinstall.h"
 #include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
+#include "paleditor/paleditor.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
 #include "shell/mainwindow.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextStream>
@@ -79,8 +81,11 @@ int runProgram(QApplication &app)
                                  setting(QStringLiteral("iconset")).toString(),
                                  setting(QStringLiteral("stylesheet")).toString(),
                                  setting(QStringLiteral("colorset")).toString(), nullptr);
-            prompt.information(QStringLiteral("Zandrel"),
-                               QCoreApplication::translate("main", "The palette editor is not built yet."));
+            // The palette editor alone: no project, so no archive and no
+            // remembered folders beyond this run.
+            QMap<QString, QString> folders;
+            PalEditor editor(nullptr, &folders, nullptr);
+            editor.exec();
             return 0;
         }
     }
