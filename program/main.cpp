@@ -12,6 +12,7 @@
 #include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
 #include "paleditor/paleditor.h"
+#include "palettes/qpaletteseditor.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
 #include "shell/mainwindow.h"
@@ -40,6 +41,9 @@ QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
+    // The palettes panel; the sprite canvas joins it through its signals
+    // (showPalette, pickModeChanged, colorCaptured) once the canvas exists.
+    f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.tools.append(installFind);
     return f;
 }
