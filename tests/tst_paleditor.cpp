@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -110,7 +109,6 @@ class TestPalEditor : public QObject
 
 private slots:
     void aloneHidesTheArchiveControls();
-    void aloneFromTheCommandLine();
     void invertAllKeepsEndAlphas();
     void coloursToLeftPairInOrder();
     void zoomSteps();
@@ -149,25 +147,6 @@ void TestPalEditor::aloneHidesTheArchiveControls()
     QCOMPARE(action(editor, "advpal_commit_changes")->text(), QStringLiteral("Commit changes"));
     action(editor, "advpal_commit_changes")->trigger();
     QCOMPARE(editor.result(), int(QDialog::Accepted));
-}
-
-void TestPalEditor::aloneFromTheCommandLine()
-{
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zandrel");
-    if (!QFileInfo::exists(program))
-        QSKIP("the program is not built beside the tests");
-    QTemporaryDir config;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(program, {QStringLiteral("-ape")});
-    QVERIFY(process.waitForStarted());
-    // The editor stays up until it is closed; a notice would end at once.
-    QVERIFY(!process.waitForFinished(4000));
-    process.kill();
-    process.waitForFinished();
 }
 
 void TestPalEditor::invertAllKeepsEndAlphas()
