@@ -130,9 +130,9 @@ QPalettesEditor::~QPalettesEditor()
         for (auto &control : m_controls)
             delete control.second;
     }
-    if (!m_menu->parent())
+    if (m_menu && !m_menu->parent())
         delete m_menu;
-    delete m_remapDialog;
+    delete m_remapDialog.data();
 }
 
 QAction *QPalettesEditor::makeAction(const QList<int> &scopes, const char *name, uint id, const char *slot,
@@ -183,7 +183,8 @@ QWidget *QPalettesEditor::window() const
 
 void QPalettesEditor::retranslate(QTranslationUnit &unit)
 {
-    m_menu->setTitle(unit.actionText(116));
+    if (m_menu)
+        m_menu->setTitle(unit.actionText(116));
     if (m_ownControls) {
         for (auto &control : m_controls)
             control.second->retranslate(unit);
@@ -267,7 +268,7 @@ bool QPalettesEditor::askRange(int group, QItemRange &range)
 
 bool QPalettesEditor::askGroups(QList<int> &groups)
 {
-    AppPalDlg dialog(window(), m_sprites);
+    AppPalDlg dialog(window(), m_sprites.data());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     groups = dialog.selectedGroups();
@@ -297,7 +298,8 @@ void QPalettesEditor::setProject(QProject *project)
     m_project = project;
     m_sprites = project ? project->sprites : nullptr;
     m_currentPalette = nullptr;
-    m_remapDialog->setModel(m_sprites ? m_sprites->remapModel() : nullptr);
+    if (m_remapDialog)
+        m_remapDialog->setModel(m_sprites ? m_sprites->remapModel() : nullptr);
     if (m_sprites)
         connect(m_sprites->remapModel(), &QAbstractItemModel::dataChanged, this, &QPalettesEditor::remapChanged);
     if (m_active)
@@ -307,7 +309,8 @@ void QPalettesEditor::setProject(QProject *project)
 void QPalettesEditor::activate(bool connect)
 {
     QInterfaceExtraEditor::activate(connect);
-    m_menu->menuAction()->setVisible(true);
+    if (m_menu)
+        m_menu->menuAction()->setVisible(true);
     const int count = m_sprites ? int(m_sprites->paletteCount()) : 0;
     emit enabled(position() < count);
     if (connect) {
@@ -325,7 +328,8 @@ void QPalettesEditor::deactivate()
     m_pickAction->setChecked(false);
     --m_updating;
     emit pickModeChanged(false);
-    m_menu->menuAction()->setVisible(false);
+    if (m_menu)
+        m_menu->menuAction()->setVisible(false);
     QInterfaceExtraEditor::deactivate();
 }
 
@@ -629,6 +633,8 @@ void QPalettesEditor::switchCount()
 
 void QPalettesEditor::remap()
 {
+    if (!m_remapDialog)
+        return;
     m_remapDialog->show();
     m_remapDialog->raise();
 }
@@ -733,7 +739,7 @@ void QPalettesEditor::advanced()
     if (!m_project)
         return;
     makeSpritesCurrent();
-    PalEditor editor(window(), &m_project->paths, m_sprites);
+    PalEditor editor(window(), &m_project->paths, m_sprites.data());
     connect(&editor, &PalEditor::setSprite, this, &QPalettesEditor::setSprite);
     connect(&editor, &PalEditor::setPalette, this, &QPalettesEditor::setPalette);
     if (m_sprites) {

@@ -3,10 +3,16 @@
 
 #include "framework/qinterfaceextraeditor.h"
 #include "imaging/qrgba.h"
+#include "palettes/remapdlg.h"
+#include "qproject.h"
+#include "sprites/qsprites.h"
+
+#include <QMenu>
 
 #include <QColor>
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QStringList>
 
 class PalEditor;
@@ -143,14 +149,16 @@ private:
     QString paletteFilter() const;
     void warn(const QString &title, const QString &text);
 
-    QProject *m_project = nullptr;
-    QSprites *m_sprites = nullptr;
-    QSpritePalette *m_currentPalette = nullptr;
+    // The project and its parts may go while the panel stays.
+    QPointer<QProject> m_project;
+    QPointer<QSprites> m_sprites;
+    QPointer<QSpritePalette> m_currentPalette;
     QPaletteWidget *m_paletteView = nullptr;
     QRGBPalette *m_viewPalette = nullptr;
     QScrollBar *m_selector = nullptr;
-    RemapDlg *m_remapDialog = nullptr;
-    QMenu *m_menu = nullptr;
+    // Children of the main window, which may be destroyed before the panel.
+    QPointer<RemapDlg> m_remapDialog;
+    QPointer<QMenu> m_menu;
     QActionManager *m_actions = nullptr;
     QActionManager *m_ownActions = nullptr;
     QAction *m_pickAction = nullptr;
