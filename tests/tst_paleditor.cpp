@@ -13,6 +13,7 @@
 #include "testpaths.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -112,6 +113,7 @@ private slots:
     void invertAllKeepsEndAlphas();
     void coloursToLeftPairInOrder();
     void zoomSteps();
+    void imageClicksSelectWithThePicker();
     void indexedImageAsksForItsPalette_data();
     void indexedImageAsksForItsPalette();
     void doubleClickEditsOnlyItsGrid();
@@ -197,6 +199,30 @@ void TestPalEditor::zoomSteps()
     for (int k = 0; k < 4; ++k)
         editor.zoomOut();
     QCOMPARE(view->zoom(), 0.25f);
+}
+
+void TestPalEditor::imageClicksSelectWithThePicker()
+{
+    QMap<QString, QString> folders;
+    PalEditor editor(nullptr, &folders, nullptr);
+    load(editor.leftPalette(), ramp());
+    emit editor.leftImage()->colorClicked(5, true);
+    QVERIFY(!editor.leftPalette()->isSelected(5)); // the picker is off
+    action(editor, "advpal_pick_color")->setChecked(true);
+    emit editor.leftImage()->colorClicked(5, true);
+    emit editor.leftImage()->colorClicked(6, true);
+    QVERIFY(editor.leftPalette()->isSelected(5) && editor.leftPalette()->isSelected(6));
+    emit editor.leftImage()->colorClicked(5, false);
+    QVERIFY(!editor.leftPalette()->isSelected(5));
+    // With the mask on, the selected entries show in the mask colour.
+    QImage image(2, 1, QImage::Format_Indexed8);
+    image.setColorCount(256);
+    image.scanLine(0)[0] = 6;
+    image.scanLine(0)[1] = 7;
+    editor.setImage(nullptr, image);
+    editor.findChild<QCheckBox *>(QStringLiteral("mask"))->setChecked(true);
+    QCOMPARE(editor.leftImage()->shownImage().pixelColor(0, 0), QColor(Qt::magenta));
+    QCOMPARE(editor.leftImage()->shownImage().pixelColor(1, 0), ramp()[7].toQColor());
 }
 
 void TestPalEditor::indexedImageAsksForItsPalette_data()

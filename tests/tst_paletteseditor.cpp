@@ -416,13 +416,13 @@ void TestPalettesEditor::gridEditsWriteBack()
     QCOMPARE((*f.project.sprites->paletteAt(0)->colorData())[5], QRGBA(1, 2, 3));
     QCOMPARE(undo->count(), 1);
 
-    // A drag move writes twice: once for the change, once for the move.
+    // A drag move is one undo step of the archive too.
     auto centre = [grid](int i) { return QPoint((i % grid->columns()) * 12 + 6, (i / grid->columns()) * 12 + 6); };
     sendMouse(grid, QEvent::MouseButtonPress, centre(3), Qt::LeftButton, Qt::LeftButton);
     sendMouse(grid, QEvent::MouseMove, centre(7), Qt::NoButton, Qt::LeftButton);
     sendMouse(grid, QEvent::MouseButtonRelease, centre(7), Qt::LeftButton);
     QCOMPARE((*f.project.sprites->paletteAt(0)->colorData())[7], shifted(10)[3]);
-    QCOMPARE(undo->count(), 3);
+    QCOMPARE(undo->count(), 2);
 
     // The panel's undo is the grid's: it writes the earlier colours back.
     f.editor.undo();

@@ -401,7 +401,12 @@ void QPalettesEditor::colorMoved(ushort, ushort)
         return;
     QRGBPal colours;
     m_viewPalette->colors(colours);
-    m_currentPalette->setColors(colours, AskToShare);
+    // The grid's changed() has written the move already (unless it was
+    // ignored); writing the same colours again would leave an undo step
+    // that changes nothing.
+    const QRGBPal *stored = m_currentPalette->colorData();
+    if (!stored || *stored != colours)
+        m_currentPalette->setColors(colours, AskToShare);
     emit showPalette(position());
 }
 
