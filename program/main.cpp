@@ -11,6 +11,8 @@
 #include "editor/codeeditorinstall.h"
 #include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
+#include "paleditor/paleditor.h"
+#include "palettes/qpaletteseditor.h"
 #include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
 #include "shell/mainwindow.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextStream>
@@ -39,6 +42,9 @@ QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
+    // The palettes panel; the sprite canvas joins it through its signals
+    // (showPalette, pickModeChanged, colorCaptured) once the canvas exists.
+    f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     return f;
@@ -81,8 +87,11 @@ int runProgram(QApplication &app)
                                  setting(QStringLiteral("iconset")).toString(),
                                  setting(QStringLiteral("stylesheet")).toString(),
                                  setting(QStringLiteral("colorset")).toString(), nullptr);
-            prompt.information(QStringLiteral("Zandrel"),
-                               QCoreApplication::translate("main", "The palette editor is not built yet."));
+            // The palette editor alone: no project, so no archive and no
+            // remembered folders beyond this run.
+            QMap<QString, QString> folders;
+            PalEditor editor(nullptr, &folders, nullptr);
+            editor.exec();
             return 0;
         }
     }
