@@ -57,7 +57,6 @@
 namespace {
 
 QInterface *programController = nullptr;
-QString settingsFolderOverride;
 int newProjectCount = 0;
 
 // Disconnects, then connects: a connection is never made twice.
@@ -279,7 +278,9 @@ void QInterface::createActions()
     m_history = std::make_unique<QHistoryManager>(m_recentMenu, historyPath());
     connect(m_history.get(), &QHistoryManager::entryTriggered, this,
             [this](const QString &file) { openProject(file); });
-    m_history->load();
+    QString damage;
+    if (!m_history->load(&damage) && !damage.isEmpty())
+        setAsideDamagedFile(historyPath(), damage);
     m_history->rebuildMenu();
     m_engineRun = new QEngineRun(this);
 }
@@ -553,12 +554,12 @@ QWidget *QInterface::controlWidget(const QString &name, int i) const
 
 QString QInterface::settingsFolder()
 {
-    return settingsFolderOverride.isEmpty() ? QMugenModel::writableFolder() : settingsFolderOverride;
+    return QMugenModel::writableFolder();
 }
 
 void QInterface::setSettingsFolder(const QString &folder)
 {
-    settingsFolderOverride = folder;
+    QMugenModel::setWritableFolder(folder);
 }
 
 QString QInterface::shortcutsPath()
@@ -573,9 +574,13 @@ QString QInterface::defaultShortcutsPath()
 
 void QInterface::restoreSettings()
 {
-    // The user's own keys once saved; the shipped map until then.
-    if (!m_actions.loadShortcuts(shortcutsPath()))
-        m_actions.loadShortcuts(defaultShortcutsPath());
+    // The shipped map first, then the user's own keys over it: what the
+    // user's file does not give (an action newer than the file, or all of
+    // them when the file cannot be read) keeps its shipped keys.
+    m_actions.loadShortcuts(defaultShortcutsPath());
+    QString damage;
+    if (!m_actions.loadShortcuts(shortcutsPath(), &damage) && !damage.isEmpty())
+        setAsideDamagedFile(shortcutsPath(), damage);
     const int w = setting(QStringLiteral("window_width")).toInt();
     const int h = setting(QStringLiteral("window_height")).toInt();
     if (w > 0 && h > 0)
