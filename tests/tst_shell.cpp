@@ -94,6 +94,7 @@ private slots:
     void damagedSettingsFilesAreSetAside_data();
     void damagedSettingsFilesAreSetAside();
     void settingsLiveInTheUsersFolder();
+    void unusablePresetFallsBack();
     void progressDialog();
     void actionListClicks();
     void dialogPrompt();
@@ -545,6 +546,32 @@ void TestShell::settingsLiveInTheUsersFolder()
     QVERIFY(readAll(user + QStringLiteral("/shortcuts.xml")).contains("action=\"help_about\" keys=\"F11\""));
     QInterface::setSettingsFolder(m_env->settingsDir.path());
     qputenv("XDG_CONFIG_HOME", old);
+}
+
+void TestShell::unusablePresetFallsBack()
+{
+    // A preset cut short (or missing) is said in one box naming it, and the
+    // shipped layout stands in, so the window keeps its toolbars.
+    QTemporaryDir dir;
+    const QByteArray classic = readAll(QMugenModel::programFolder() + QStringLiteral("/presets/Classic.xml"));
+    QVERIFY(!classic.isEmpty());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("presets/Classic.xml")), classic));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("presets/Cut.xml")), classic.left(classic.size() / 2)));
+    QPresetManager presets(dir.path());
+    presets.setDpi(96);
+    for (const char *name : {"Cut", "Missing"}) {
+        m_prompt->shown.clear();
+        setting(QStringLiteral("preset")) = QLatin1String(name);
+        auto window = makeWindow();
+        QInterface *c = window->controller();
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown[0].kind, QStringLiteral("warning"));
+        QVERIFY2(m_prompt->shown[0].text.contains(dir.filePath(QStringLiteral("presets/%1.xml").arg(QLatin1String(name))))
+                     && m_prompt->shown[0].text.contains(QStringLiteral("\"Classic\" is used instead")),
+                 qPrintable(m_prompt->shown[0].text));
+        QVERIFY(!c->extraToolbar()->toolbar()->actions().isEmpty());
+        QVERIFY(c->editorToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("editor_save"))));
+    }
 }
 
 void TestShell::progressDialog()

@@ -702,11 +702,27 @@ void QInterface::applyConfig()
     // on which the main window retranslates itself and the controller.
     if (QLanguageManager *languages = QLanguageManager::instance())
         languages->setLanguage(setting(QStringLiteral("language")).toString());
-    if (QPresetManager *presets = QPresetManager::instance())
-        presets->applyPreset(setting(QStringLiteral("preset")).toString(),
-                             setting(QStringLiteral("iconset")).toString(),
-                             setting(QStringLiteral("stylesheet")).toString(),
-                             setting(QStringLiteral("colorset")).toString(), this);
+    if (QPresetManager *presets = QPresetManager::instance()) {
+        const QString chosen = setting(QStringLiteral("preset")).toString();
+        const auto apply = [&](const QString &preset) {
+            return presets->applyPreset(preset, setting(QStringLiteral("iconset")).toString(),
+                                        setting(QStringLiteral("stylesheet")).toString(),
+                                        setting(QStringLiteral("colorset")).toString(), this);
+        };
+        if (!apply(chosen)) {
+            // A preset that cannot be used would leave the window without
+            // toolbars: the shipped layout stands in, and the user is told.
+            const QString reason = presets->errorString();
+            const QString standIn = QStringLiteral("Classic");
+            const bool replaced = chosen != standIn && apply(standIn);
+            QUserPrompt::instance()->warning(
+                tr("Preset"),
+                tr("The preset \"%1\" (%2) could not be used: %3").arg(chosen, QDir::toNativeSeparators(presets->filePath(chosen)), reason)
+                    + QStringLiteral("\n\n")
+                    + (replaced ? tr("The preset \"%1\" is used instead.").arg(standIn)
+                                : tr("No preset could be used.")));
+        }
+    }
     placeLeftoverControls();
     QPresetManager::applyToolbar(m_mainToolbar, m_toolbarDefs.value(QStringLiteral("main")), false);
     emit iconsApplied();
