@@ -377,9 +377,7 @@ private slots:
         QString why = QStringLiteral("stale");
         QVERIFY(!model.load(path, &why));
         QCOMPARE(model["font_size"].toString(), kept);
-        QVERIFY2(why.startsWith(damage), qPrintable(why));
-        if (why != damage)
-            QCOMPARE(why, QStringLiteral("%1 on '%2'").arg(damage, path));
+        QCOMPARE(why, damage);
         // The caller decides what the user sees.
         QVERIFY(prompt.shown.isEmpty());
     }

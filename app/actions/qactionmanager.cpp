@@ -237,7 +237,7 @@ bool QActionManager::loadShortcuts(const QString &path, QString *damage)
     QXmlParser parser(&file);
     if (!parser.readNextElement("shortcuts")) {
         if (damage)
-            *damage = parser.reader.hasError() ? parser.errorText() : tr("It is not a shortcuts file.");
+            *damage = parser.reader.hasError() ? parser.errorText(false) : tr("It is not a shortcuts file.");
         return false;
     }
     QList<QPair<QAction *, QKeySequence>> listed;
@@ -258,7 +258,7 @@ bool QActionManager::loadShortcuts(const QString &path, QString *damage)
     for (const auto &entry : std::as_const(listed))
         setShortcut(entry.first, entry.second);
     if (parser.reader.hasError() && damage) {
-        *damage = parser.errorText();
+        *damage = parser.errorText(false);
         return false;
     }
     parser.showError();

@@ -59,7 +59,7 @@ bool QHistoryManager::readFile(QString &damage)
     }
     QXmlParser parser(&file);
     if (!parser.readNextElement("history")) {
-        damage = parser.reader.hasError() ? parser.errorText() : tr("It is not a list of recent files.");
+        damage = parser.reader.hasError() ? parser.errorText(false) : tr("It is not a list of recent files.");
         return false;
     }
 
@@ -82,7 +82,7 @@ bool QHistoryManager::readFile(QString &damage)
     // A file broken half-way is no history: what came before the break may
     // be anything.
     if (xml.hasError()) {
-        damage = parser.errorText();
+        damage = parser.errorText(false);
         return false;
     }
 

@@ -201,7 +201,7 @@ bool QMugenModel::load(const QString &path, QString *damage)
     // damaged configuration does not pass silently for a fresh one.
     if (parser.reader.hasError()) {
         if (damage)
-            *damage = parser.errorText();
+            *damage = parser.errorText(false);
         result = false;
     } else if (!result && damage) {
         *damage = tr("It is not a configuration file.");
