@@ -43,7 +43,7 @@ public:
     // event loop, so the window stays responsive.
     static constexpr int DeliveryBatch = 20;
     // The most paths waiting for delivery; a hand-over past it is refused.
-    static constexpr int MaxQueuedPaths = 10000;
+    static constexpr int MaxQueuedPaths = 2000;
 
     // folder: where the lock and the socket live; empty: defaultFolder().
     explicit QSingleInstance(const QString &folder = QString(), QObject *parent = nullptr);
