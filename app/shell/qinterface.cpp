@@ -715,12 +715,11 @@ void QInterface::applyConfig()
             const QString reason = presets->errorString();
             const QString standIn = QStringLiteral("Classic");
             const bool replaced = chosen != standIn && apply(standIn);
+            const QString file = QDir::toNativeSeparators(presets->filePath(chosen));
             QUserPrompt::instance()->warning(
                 tr("Preset"),
-                tr("The preset \"%1\" (%2) could not be used: %3").arg(chosen, QDir::toNativeSeparators(presets->filePath(chosen)), reason)
-                    + QStringLiteral("\n\n")
-                    + (replaced ? tr("The preset \"%1\" is used instead.").arg(standIn)
-                                : tr("No preset could be used.")));
+                tr("The preset \"%1\" (%2) could not be used: %3").arg(chosen, file, reason) + QStringLiteral("\n\n")
+                    + (replaced ? tr("The preset \"%1\" is used instead.").arg(standIn) : tr("No preset could be used.")));
         }
     }
     placeLeftoverControls();
