@@ -52,48 +52,52 @@ QEditorFactories editorFactories()
 
 int runProgram(QApplication &app)
 {
+    // A later start hands its file over before it reads any of the user's
+    // files (a damaged one would be set aside under the running program).
+    QSingleInstance instance;
+    const bool first = instance.claim();
+    QStringList pending;
+    const QStringList args = QCoreApplication::arguments();
+    const QString arg = args.size() == 2 ? args.at(1) : QString();
+    const bool fileGiven = !arg.isEmpty() && QFileInfo::exists(arg);
+    if (fileGiven) {
+        if (!first) {
+            if (instance.handOver({arg}))
+                return 0;
+            QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
+                                << "; it may be busy or hanging.\n";
+            return 1;
+        }
+        pending.append(QFileInfo(arg).absoluteFilePath());
+    }
+
     const QString folder = QMugenModel::programFolder();
     auto presets = std::make_unique<QPresetManager>(folder);
     auto iconsets = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
     auto styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
     // No catalogue is installed until the controller applies "language".
     auto languages = std::make_unique<QLanguageManager>(folder + QStringLiteral("/languages"));
-    auto colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"));
+    auto colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"),
+                                                        QMugenModel::writableFolder() + QStringLiteral("/colorsets"));
+    // Before the settings are read: a damaged file is said in a box.
+    QDialogPrompt prompt;
     auto settings = std::make_unique<QMugenModel>();
-    settings->load(MainWindow::configPath());
+    MainWindow::loadConfig();
     auto model = std::make_unique<QModelStartup>(folder);
     // Before any text exists: the code editor's layout, languages and outline.
     installCodeEditor();
-    QDialogPrompt prompt;
 
-    QSingleInstance instance;
-    const bool first = instance.claim();
-
-    QStringList pending;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 2) {
-        const QString arg = args.at(1);
-        if (QFileInfo::exists(arg)) {
-            if (!first) {
-                if (instance.handOver({arg}))
-                    return 0;
-                QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
-                                    << "; it may be busy or hanging.\n";
-                return 1;
-            }
-            pending.append(QFileInfo(arg).absoluteFilePath());
-        } else if (arg == QLatin1String("-ape")) {
-            presets->applyPreset(setting(QStringLiteral("preset")).toString(),
-                                 setting(QStringLiteral("iconset")).toString(),
-                                 setting(QStringLiteral("stylesheet")).toString(),
-                                 setting(QStringLiteral("colorset")).toString(), nullptr);
-            // The palette editor alone: no project, so no archive and no
-            // remembered folders beyond this run.
-            QMap<QString, QString> folders;
-            PalEditor editor(nullptr, &folders, nullptr);
-            editor.exec();
-            return 0;
-        }
+    if (!fileGiven && arg == QLatin1String("-ape")) {
+        presets->applyPreset(setting(QStringLiteral("preset")).toString(),
+                             setting(QStringLiteral("iconset")).toString(),
+                             setting(QStringLiteral("stylesheet")).toString(),
+                             setting(QStringLiteral("colorset")).toString(), nullptr);
+        // The palette editor alone: no project, so no archive and no
+        // remembered folders beyond this run.
+        QMap<QString, QString> folders;
+        PalEditor editor(nullptr, &folders, nullptr);
+        editor.exec();
+        return 0;
     }
 
     QElapsedTimer shown;
@@ -116,6 +120,9 @@ int runProgram(QApplication &app)
         splash.finish(&window);
         if (!pending.isEmpty())
             window.controller()->handOverReceived(pending);
+        // Hand-overs that came while the start-up ran (a box may have been
+        // open) were kept until now.
+        instance.startDelivery();
         status = app.exec();
         prompt.setParentWidget(nullptr);
     }

@@ -10,6 +10,8 @@
 #include "text/qsyntaxformats.h"
 #include "text/qtextelementreg.h"
 
+#include <csignal>
+
 namespace {
 QModelStartup *current = nullptr;
 }
@@ -23,6 +25,13 @@ QModelStartup::QModelStartup(const QString &dataFolder)
     }
     current = this;
     m_active = true;
+
+#ifdef SIGXFSZ
+    // A write past the user's file-size limit would otherwise end the
+    // program with its unsaved work; ignored, it fails like a full disk (the
+    // write returns EFBIG) and every save reports it and keeps the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     QTextCodecList::init();
     m_formats = std::make_unique<QSyntaxFormats>();

@@ -16,7 +16,9 @@ class QSyntaxFormats;
 // - the text vocabularies of DEF, AIR and CMD files, in that order, then the
 //   generic ones (naming comments, unknown groups);
 // - the language tables, read from "/syntax_mugen.xml" and "/syntax_lua.xml"
-//   in the data folder.
+//   in the data folder;
+// - writes past the file-size limit fail (SIGXFSZ is ignored) rather than end
+//   the process, so a save reports them like a full disk.
 // The destructor releases all of it, the recycled text elements and the data
 // store's pools too, so that nothing of the model is left at exit.
 //

@@ -32,6 +32,7 @@ private slots:
     void shortcutFileRoundTrip();
     void shortcutFileOddities();
     void shippedKeyMapHasNoConflicts();
+    void userKeysOverTheShippedMap();
     void tableModel();
     void actionList();
 };
@@ -264,6 +265,47 @@ void TestActions::shortcutFileOddities()
     QCOMPARE(manager.shortcut(b), QKeySequence(QStringLiteral("F6")));
     QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
     QCOMPARE(prompt.shown.last().title, QStringLiteral("XML Error"));
+}
+
+void TestActions::userKeysOverTheShippedMap()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QWidget window;
+    QActionManager manager(&window);
+    QAction *a = manager.createAction({0}, QStringLiteral("a"), 0, false);
+    QAction *b = manager.createAction({0}, QStringLiteral("b"), 1, false);
+    QAction *c = manager.createAction({0}, QStringLiteral("c"), 2, false);
+    const QString shipped = dir.filePath(QStringLiteral("shipped.xml"));
+    writeAll(shipped, "<shortcuts><shortcut action=\"a\" keys=\"F1\"/><shortcut action=\"b\" keys=\"F2\"/>"
+                      "<shortcut action=\"c\" keys=\"F3\"/></shortcuts>");
+    QVERIFY(manager.loadShortcuts(shipped));
+
+    // The user swapped two keys and has never seen c (newer than the file):
+    // no conflict with the keys being replaced, and c keeps its shipped key.
+    const QString user = dir.filePath(QStringLiteral("shortcuts.xml"));
+    writeAll(user, "<shortcuts><shortcut action=\"a\" keys=\"F2\"/><shortcut action=\"b\" keys=\"F1\"/></shortcuts>");
+    QString damage = QStringLiteral("stale");
+    QVERIFY(manager.loadShortcuts(user, &damage));
+    QCOMPARE(damage, QString());
+    QCOMPARE(manager.shortcut(a), QKeySequence(QStringLiteral("F2")));
+    QCOMPARE(manager.shortcut(b), QKeySequence(QStringLiteral("F1")));
+    QCOMPARE(manager.shortcut(c), QKeySequence(QStringLiteral("F3")));
+    QVERIFY(prompt.shown.isEmpty());
+
+    // A cut file is damage, said by the caller: what it gave before the cut
+    // counts, the rest stays as it was.
+    writeAll(user, "<shortcuts><shortcut action=\"a\" keys=\"F9\"/><shortcut action=\"b\" ke");
+    QVERIFY(!manager.loadShortcuts(user, &damage));
+    QVERIFY(damage.startsWith(QStringLiteral("Premature end of document")));
+    QCOMPARE(manager.shortcut(a), QKeySequence(QStringLiteral("F9")));
+    QCOMPARE(manager.shortcut(b), QKeySequence(QStringLiteral("F1")));
+    writeAll(user, "<keys/>");
+    QVERIFY(!manager.loadShortcuts(user, &damage));
+    QCOMPARE(damage, QStringLiteral("It is not a shortcuts file."));
+    QVERIFY(!manager.loadShortcuts(dir.filePath(QStringLiteral("none.xml")), &damage));
+    QCOMPARE(damage, QString());
+    QVERIFY(prompt.shown.isEmpty());
 }
 
 void TestActions::shippedKeyMapHasNoConflicts()

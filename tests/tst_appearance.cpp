@@ -262,9 +262,16 @@ void TestAppearance::presetFaults()
         QCOMPARE(label->parentWidget(), target.host);
     }
     QVERIFY(prompt.shown.isEmpty());
-    QVERIFY(presets.applyPreset(QStringLiteral("Broken"), QString(), QString(), QString(), &target));
+    QVERIFY(presets.errorString().contains(QStringLiteral("not a preset")));
+    // A preset broken half-way is refused whole, before anything is
+    // released (the caller says so and stands in the shipped one).
+    QVERIFY(!presets.applyPreset(QStringLiteral("Broken"), QString(), QString(), QString(), &target));
     QCOMPARE(target.main.actions.size(), 1);
-    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+    QCOMPARE(target.controls.value(QStringLiteral("info_lb"))->widget(0), label);
+    QVERIFY(presets.errorString().startsWith(QStringLiteral("Premature end of document")));
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(presets.applyPreset(QStringLiteral("Good"), QString(), QString(), QString(), &target));
+    QCOMPARE(presets.errorString(), QString());
 }
 
 void TestAppearance::applyToolbarModes()

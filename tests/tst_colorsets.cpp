@@ -149,6 +149,31 @@ private slots:
         QVERIFY(QColorsetManager::colorKey(19).isEmpty());
     }
 
+    void userSetsOverShipped()
+    {
+        // The user's sets replace shipped ones of the same name and take the
+        // sets the user saves; the shipped folder is never written.
+        QTemporaryDir shipped;
+        QTemporaryDir home;
+        const QString user = home.filePath(QStringLiteral("colorsets"));
+        QVERIFY(writeAll(shipped.filePath("Dark.xml"), "<colors><color name=\"comment\" value=\"1,2,3\"/></colors>"));
+        QVERIFY(writeAll(shipped.filePath("Light.xml"), "<colors/>"));
+        QVERIFY(writeAll(user + "/Dark.xml", "<colors><color name=\"comment\" value=\"9,9,9\"/></colors>"));
+        QVERIFY(writeAll(user + "/Mine.xml", "<colors/>"));
+        QColorsetManager manager(shipped.path(), user);
+        QCOMPARE(manager.count(), 4);
+        QCOMPARE(manager.name(1), QStringLiteral("Dark"));
+        QCOMPARE(manager.name(3), QStringLiteral("Mine"));
+        QVERIFY(manager.load(QStringLiteral("Dark")));
+        QCOMPARE(manager.colors().value("comment").color, QColor(9, 9, 9));
+        QVERIFY(manager.load(QStringLiteral("Light")));
+        QCOMPARE(manager.writableFolder(), user);
+        QVERIFY(manager.save(manager.writableFolder() + "/Saved.xml", true));
+        QCOMPARE(manager.current(), QStringLiteral("Saved"));
+        QCOMPARE(manager.name(4), QStringLiteral("Saved"));
+        QCOMPARE(QDir(shipped.path()).entryList(QDir::Files), (QStringList{"Dark.xml", "Light.xml"}));
+    }
+
     void itemModel()
     {
         QColorsetManager manager(folder());

@@ -2,22 +2,29 @@
 // real: the test lowers its own RLIMIT_FSIZE and ignores SIGXFSZ, so writes
 // past it fail with EFBIG (and a write that crosses it stops short), as they
 // would on a disk that fills up during the save.
+#include "actions/qactionmanager.h"
+#include "appearance/qcolorsetmanager.h"
 #include "core/qmugenmodel.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "history/qhistorymanager.h"
+#include "imaging/spritecodecs.h"
 #include "imaging/qrgbpalette.h"
 #include "projectvocabulary.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "sctrls/qsctrlmanager.h"
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
 #include "text/qfilewatchermanager.h"
 
 #include <QDirIterator>
+#include <QImage>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtEndian>
@@ -156,24 +163,62 @@ private slots:
         using Writer = std::function<bool(const QString &)>;
         QTest::addColumn<Writer>("write");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("name"); // of the target, whose suffix may choose the format
+        const QString target = QStringLiteral("target");
         QTest::newRow("palette") << Writer([](const QString &path) {
             QRGBPal colours;
             return QRGBPalette(&colours).saveAct(path);
-        }) << 500;
+        }) << 500 << target;
         QTest::newRow("settings") << Writer([](const QString &path) {
             return QMugenModel::instance()->save(path);
-        }) << 200;
+        }) << 200 << target;
         QTest::newRow("text") << Writer([](const QString &path) {
             QSyntaxTextEditor text(nullptr, FileCMD, false, 0, false);
             text.document->setPlainText(QString(300, QLatin1Char('x')));
             return text.save(path, false, false);
-        }) << 100;
+        }) << 100 << target;
         QTest::newRow("sound sample") << Writer([](const QString &path) {
             QSounds sounds(nullptr, 0, false);
             sounds.append();
             sounds.setSample(0, QByteArray(3000, 'w'));
             return sounds.saveSample(0, path);
-        }) << 1000;
+        }) << 1000 << target;
+        QTest::newRow("shortcuts") << Writer([](const QString &path) {
+            QWidget window;
+            QActionManager actions(&window);
+            for (int i = 0; i < 20; ++i) {
+                QAction *act = actions.createAction({0}, QStringLiteral("action_%1").arg(i), uint(i), false);
+                actions.setShortcut(act, QKeySequence(QStringLiteral("Ctrl+Shift+F%1").arg(i + 1)));
+            }
+            return actions.saveShortcuts(path);
+        }) << 300 << QStringLiteral("shortcuts.xml");
+        QTest::newRow("recent files") << Writer([](const QString &path) {
+            ScriptedPrompt prompt;
+            QHistoryManager history(nullptr, path);
+            for (int i = 0; i < 10; ++i)
+                history.add(QStringLiteral("/games/mugen/chars/fighter%1/fighter.def").arg(i), QStringLiteral("F%1").arg(i));
+            const bool saved = history.save();
+            return saved && prompt.shown.isEmpty();
+        }) << 300 << QStringLiteral("history.xml");
+        QTest::newRow("colour set") << Writer([](const QString &path) {
+            QColorsetManager sets{QString()};
+            sets.load(QString(), true);
+            return sets.save(path, false);
+        }) << 500 << QStringLiteral("Mine.xml");
+        QImage noise(64, 64, QImage::Format_ARGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate());
+        }
+        for (const char *suffix : {"png", "bmp"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 image").arg(QLatin1String(suffix))))
+                << Writer([noise](const QString &path) { return saveImageFile(path, noise); }) << 2000
+                << QStringLiteral("sprite.%1").arg(QLatin1String(suffix));
+        }
+        QTest::newRow("state-controller template") << Writer([](const QString &path) {
+            return QSCtrlManager::writeTemplate(path, QStringLiteral("[State , x]\ntype = Null\n") + QString(400, 'x'));
+        }) << 100 << QStringLiteral("Mine.sctrl");
     }
 
     void smallFileThatCannotBeWrittenWhole()
@@ -183,8 +228,9 @@ private slots:
         using Writer = std::function<bool(const QString &)>;
         QFETCH(Writer, write);
         QFETCH(int, limit);
+        QFETCH(QString, name);
         QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("target"));
+        const QString target = dir.filePath(name);
         QVERIFY(writeAll(target, "previous"));
         const QMap<QString, QByteArray> before = snapshot(dir.path());
         bool written = true;
@@ -196,6 +242,36 @@ private slots:
         QCOMPARE(differences(before, snapshot(dir.path())), QStringList());
         QVERIFY(write(target));
         QVERIFY(readAll(target).size() > limit);
+    }
+
+    void sizeLimitFailsASaveInsteadOfEndingTheProgram()
+    {
+        // The model's start-up (made by this test's fixture) keeps a write
+        // past the limit from ending the process: it fails like a full disk.
+        struct sigaction action = {};
+        QCOMPARE(sigaction(SIGXFSZ, nullptr, &action), 0);
+        QVERIFY(action.sa_handler == SIG_IGN);
+        REQUIRE_CORPUS();
+        setting(QStringLiteral("save_only_modified")) = true;
+        QTemporaryDir dir;
+        copyFolder(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        project.sounds->setSoundNumber(0, QSubItem(7, 7));
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+        ScriptedPrompt prompt;
+        // A raw limit, with the signal left as the program set it.
+        struct rlimit old = {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 30000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = project.save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!saved);
+        QCOMPARE(failedFiles(project), QStringList{"kfm.snd"});
+        QCOMPARE(differences(before, snapshot(dir.path())), QStringList());
+        QVERIFY(project.sounds->isModified());
     }
 
     void soundArchiveThatCannotBeWrittenWhole_data()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void listing();
     void textAndRescan();
     void generatedTemplates();
+    void userTemplatesOverShipped();
 };
 
 void TestSCtrls::listing()
@@ -65,6 +67,44 @@ void TestSCtrls::textAndRescan()
     QCOMPARE(names(manager), QStringList{"Land"});
     QCOMPARE(manager.rowOf(QStringLiteral("Jump")), -1);
     QCOMPARE(manager.text(manager.index(5), 0), QString());
+}
+
+void TestSCtrls::userTemplatesOverShipped()
+{
+    // An edited shipped template becomes the user's own of the same name;
+    // the shipped folder is never written (it may be a system folder).
+    QTemporaryDir shipped;
+    QTemporaryDir home;
+    writeFile(shipped.filePath(QStringLiteral("Jump.sctrl")), "[State , Jump]\n");
+    writeFile(shipped.filePath(QStringLiteral("Land.sctrl")), "[State , Land]\n");
+    const QString user = home.filePath(QStringLiteral("sctrls"));
+    QSCtrlManager manager(shipped.path(), user);
+    QCOMPARE(names(manager), (QStringList{"Jump", "Land"}));
+    QVERIFY(!QFileInfo::exists(user)); // made only when something is written
+
+    QVERIFY(manager.save(QStringLiteral("Jump"), QStringLiteral("[State , Jump]\n; mine\n")));
+    QVERIFY(manager.save(QStringLiteral("Walk"), QStringLiteral("[State , Walk]\n")));
+    QCOMPARE(names(manager), (QStringList{"Jump", "Land", "Walk"}));
+    QCOMPARE(manager.filePath(manager.index(0)), user + QStringLiteral("/Jump.sctrl"));
+    QCOMPARE(manager.text(manager.index(0), 0), QStringLiteral("[State , Jump]\n; mine\n"));
+    QCOMPARE(manager.filePath(manager.index(1)), shipped.filePath(QStringLiteral("Land.sctrl")));
+    QCOMPARE(manager.writableFolder(), user);
+    QCOMPARE(QDir(shipped.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"Jump.sctrl", "Land.sctrl"}));
+    QFile jump(shipped.filePath(QStringLiteral("Jump.sctrl")));
+    QVERIFY(jump.open(QIODevice::ReadOnly));
+    QCOMPARE(jump.readAll(), QByteArray("[State , Jump]\n"));
+
+    // A name that would leave the folder, and a write that cannot happen,
+    // are refused with a reason.
+    QString error;
+    QVERIFY(!manager.save(QStringLiteral("../Out"), QStringLiteral("x"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Out.sctrl"))));
+    QVERIFY(QDir().mkpath(user + QStringLiteral("/Fall.sctrl")));
+    error.clear();
+    QVERIFY(!manager.save(QStringLiteral("Fall"), QStringLiteral("x"), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestSCtrls::generatedTemplates()

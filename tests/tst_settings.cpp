@@ -342,29 +342,31 @@ private slots:
     void loadFailures_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("error"); // empty: no box
-        QTest::addColumn<QString>("kept");  // value of font_size afterwards
+        QTest::addColumn<QString>("damage"); // why the file could not be read
+        QTest::addColumn<QString>("kept");   // value of font_size afterwards
 
+        // A file that cannot be read whole is never taken for a good one (it
+        // would be written over at exit); what came before a break is kept.
         QTest::newRow("other root") << QByteArray("<settings><config name=\"font_size\" value=\"20\"/></settings>")
-                                    << false << QString() << "10";
+                                    << QStringLiteral("It is not a configuration file.") << "10";
         QTest::newRow("broken after the root")
             << QByteArray("<configuration>\n<config name=\"font_size\" value=\"20\"/>\n<config name=\"x\" value=\"1\">\n")
-            << true << QStringLiteral("Premature end of document. at line, 4, column 0") << "20";
+            << QStringLiteral("Premature end of document. at line, 4, column 0") << "20";
         QTest::newRow("mismatched tags")
             << QByteArray("<configuration><config name=\"font_size\" value=\"20\"/><a></b></configuration>")
-            << true << QStringLiteral("Opening and ending tag mismatch. at line, 1, column 59") << "20";
-        QTest::newRow("empty file") << QByteArray() << false
+            << QStringLiteral("Opening and ending tag mismatch. at line, 1, column 59") << "20";
+        QTest::newRow("empty file") << QByteArray()
                                     << QStringLiteral("Premature end of document. at line, 1, column 0") << "10";
-        QTest::newRow("not XML") << QByteArray("font_size=20") << false
+        QTest::newRow("not XML") << QByteArray("font_size=20")
                                  << QStringLiteral("Start tag expected. at line, 1, column 1") << "10";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                << QStringLiteral("Encountered incorrectly encoded content. at line, 1, column 1") << "10";
     }
 
     void loadFailures()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, result);
-        QFETCH(QString, error);
+        QFETCH(QString, damage);
         QFETCH(QString, kept);
 
         QTemporaryDir dir;
@@ -372,16 +374,12 @@ private slots:
         QVERIFY(writeAll(path, content));
         ScriptedPrompt prompt;
         QMugenModel model;
-        QCOMPARE(model.load(path), result);
+        QString why = QStringLiteral("stale");
+        QVERIFY(!model.load(path, &why));
         QCOMPARE(model["font_size"].toString(), kept);
-        if (error.isEmpty()) {
-            QVERIFY(prompt.shown.isEmpty());
-        } else {
-            QCOMPARE(prompt.shown.size(), 1);
-            QCOMPARE(prompt.shown[0].kind, QStringLiteral("critical"));
-            QCOMPARE(prompt.shown[0].title, QStringLiteral("XML Error"));
-            QCOMPARE(prompt.shown[0].text, QStringLiteral("%1 on '%2'").arg(error, path));
-        }
+        QCOMPARE(why, damage);
+        // The caller decides what the user sees.
+        QVERIFY(prompt.shown.isEmpty());
     }
 
     void missingFileIsSilent()
@@ -389,8 +387,11 @@ private slots:
         QTemporaryDir dir;
         ScriptedPrompt prompt;
         QMugenModel model;
-        QVERIFY(!model.load(dir.filePath(QStringLiteral("none.xml"))));
-        QVERIFY(!model.load(dir.path())); // a folder cannot be read as a file
+        QString why = QStringLiteral("stale");
+        QVERIFY(!model.load(dir.filePath(QStringLiteral("none.xml")), &why));
+        QCOMPARE(why, QString()); // missing is no damage
+        QVERIFY(!model.load(dir.path(), &why)); // a folder cannot be read as a file
+        QVERIFY(!why.isEmpty());
         QVERIFY(prompt.shown.isEmpty());
         QCOMPARE(model.settings().size(), 63);
     }
@@ -511,8 +512,20 @@ private slots:
     void folders()
     {
         QCOMPARE(QMugenModel::programFolder(), QCoreApplication::applicationDirPath());
-        // The test programs lie in a writable build folder.
-        QCOMPARE(QMugenModel::writableFolder(), QMugenModel::programFolder());
+        // The user's files go to the user's configuration folder, even though
+        // the program folder (the build's) is writable.
+        QTemporaryDir home;
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        const QString expected = home.filePath(QCoreApplication::applicationName());
+        QCOMPARE(QMugenModel::writableFolder(), expected);
+        QVERIFY(QFileInfo(expected).isDir());
+        QVERIFY(QFileInfo(QMugenModel::programFolder()).isWritable());
+        QMugenModel::setWritableFolder(home.filePath(QStringLiteral("elsewhere")));
+        QCOMPARE(QMugenModel::writableFolder(), home.filePath(QStringLiteral("elsewhere")));
+        QMugenModel::setWritableFolder(QString());
+        QCOMPARE(QMugenModel::writableFolder(), expected);
+        qputenv("XDG_CONFIG_HOME", old);
     }
 };
 

@@ -91,6 +91,10 @@ private slots:
     void handOverQueue();
     void closing();
     void teardownOrder();
+    void damagedSettingsFilesAreSetAside_data();
+    void damagedSettingsFilesAreSetAside();
+    void settingsLiveInTheUsersFolder();
+    void unusablePresetFallsBack();
     void progressDialog();
     void actionListClicks();
     void dialogPrompt();
@@ -457,6 +461,117 @@ void TestShell::teardownOrder()
     auto again = makeWindow();
     QActionManager *actions = again->controller()->actions();
     QCOMPARE(actions->shortcut(actions->action(QStringLiteral("help_about"))), QKeySequence(QStringLiteral("F12")));
+}
+
+void TestShell::damagedSettingsFilesAreSetAside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    const QList<QPair<const char *, QByteArray>> files = {
+        {"shortcuts.xml", "<?xml version=\"1.0\"?>\n<shortcuts>\n<shortcut action=\"help_about\" keys=\"F12\"/>\n"
+                          "<shortcut action=\"file_sa"},
+        {"history.xml", "<?xml version=\"1.0\"?>\n<history>\n<entry name=\"KFM\" file=\"/chars/kfm/kfm.def\"/>\n<entry na"},
+        {"config.xml", "<?xml version=\"1.0\"?>\n<configuration>\n<config name=\"font_size\" value=\"14\"/>\n<conf"}};
+    for (const auto &file : files) {
+        const QString name = QLatin1String(file.first);
+        QTest::newRow(qPrintable(name + QStringLiteral(" cut"))) << name << file.second;
+        QTest::newRow(qPrintable(name + QStringLiteral(" binary"))) << name << binary;
+        QTest::newRow(qPrintable(name + QStringLiteral(" other root"))) << name << QByteArray("<keys><key/></keys>\n");
+        QTest::newRow(qPrintable(name + QStringLiteral(" empty"))) << name << QByteArray();
+    }
+}
+
+void TestShell::damagedSettingsFilesAreSetAside()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = m_env->settingsDir.filePath(name);
+    QVERIFY(writeAll(path, content));
+    MainWindow::loadConfig();
+    {
+        auto window = makeWindow();
+        QActionManager *actions = window->controller()->actions();
+        // What the file could not give comes from the defaults: every action
+        // keeps its shipped keys.
+        QCOMPARE(actions->shortcut(actions->action(QStringLiteral("file_save"))), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(actions->shortcut(actions->action(QStringLiteral("editor_snd"))), QKeySequence(QStringLiteral("Ctrl+6")));
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(m_prompt->shown[0].title, QStringLiteral("Damaged settings file"));
+        QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("\"%1\"").arg(path))
+                     && m_prompt->shown[0].text.contains(name + QStringLiteral(".damaged")),
+                 qPrintable(m_prompt->shown[0].text));
+    }
+    // Set aside as it was; the save at exit wrote a good file in its place.
+    QCOMPARE(readAll(path + QStringLiteral(".damaged")), content);
+    QVERIFY(readAll(path).startsWith("<?xml"));
+    // The next start reads the new file without a word.
+    m_prompt->shown.clear();
+    MainWindow::loadConfig();
+    auto again = makeWindow();
+    QCOMPARE(m_prompt->shown.size(), 0);
+    // A second damaged file does not push the first one away.
+    again.reset();
+    QVERIFY(writeAll(path, content));
+    MainWindow::loadConfig();
+    makeWindow().reset();
+    QCOMPARE(readAll(path + QStringLiteral(".damaged")), content);
+    QCOMPARE(readAll(path + QStringLiteral(".damaged.2")), content);
+}
+
+void TestShell::settingsLiveInTheUsersFolder()
+{
+    // Without a folder of its own, the program keeps the user's files in the
+    // user's configuration folder, never in its own (writable) folder.
+    QTemporaryDir home;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QInterface::setSettingsFolder(QString());
+    const QString program = QMugenModel::programFolder();
+    QMap<QString, QDateTime> before;
+    for (const char *name : {"config.xml", "shortcuts.xml", "history.xml"})
+        before.insert(QLatin1String(name), QFileInfo(program + QLatin1Char('/') + QLatin1String(name)).lastModified());
+    {
+        auto window = makeWindow();
+        window->controller()->actions()->setShortcut(
+            window->controller()->actions()->action(QStringLiteral("help_about")), QKeySequence(QStringLiteral("F11")));
+    }
+    const QString user = home.filePath(QCoreApplication::applicationName());
+    QCOMPARE(QInterface::settingsFolder(), user);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(QFileInfo::exists(user + QLatin1Char('/') + it.key()), qPrintable(it.key()));
+        QCOMPARE(QFileInfo(program + QLatin1Char('/') + it.key()).lastModified(), it.value());
+    }
+    QVERIFY(readAll(user + QStringLiteral("/shortcuts.xml")).contains("action=\"help_about\" keys=\"F11\""));
+    QInterface::setSettingsFolder(m_env->settingsDir.path());
+    qputenv("XDG_CONFIG_HOME", old);
+}
+
+void TestShell::unusablePresetFallsBack()
+{
+    // A preset cut short (or missing) is said in one box naming it, and the
+    // shipped layout stands in, so the window keeps its toolbars.
+    QTemporaryDir dir;
+    const QByteArray classic = readAll(QMugenModel::programFolder() + QStringLiteral("/presets/Classic.xml"));
+    QVERIFY(!classic.isEmpty());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("presets/Classic.xml")), classic));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("presets/Cut.xml")), classic.left(classic.size() / 2)));
+    QPresetManager presets(dir.path());
+    presets.setDpi(96);
+    for (const char *name : {"Cut", "Missing"}) {
+        m_prompt->shown.clear();
+        setting(QStringLiteral("preset")) = QLatin1String(name);
+        auto window = makeWindow();
+        QInterface *c = window->controller();
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown[0].kind, QStringLiteral("warning"));
+        QVERIFY2(m_prompt->shown[0].text.contains(dir.filePath(QStringLiteral("presets/%1.xml").arg(QLatin1String(name))))
+                     && m_prompt->shown[0].text.contains(QStringLiteral("\"Classic\" is used instead")),
+                 qPrintable(m_prompt->shown[0].text));
+        QVERIFY(!c->extraToolbar()->toolbar()->actions().isEmpty());
+        QVERIFY(c->editorToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("editor_save"))));
+    }
 }
 
 void TestShell::progressDialog()

@@ -1,10 +1,19 @@
 // One running program per user, tested with real processes: this test
 // program starts copies of itself in a child role (first instance, later
 // instance, a process that only holds the lock) and watches what they do.
+// The listener is also tested in this process against hostile clients and
+// with the real window as the receiver.
 
+#include "placeholders/placeholderfactories.h"
+#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "shellenvironment.h"
+#include "testpaths.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLocalSocket>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -14,6 +23,15 @@
 #include <QtTest>
 
 #include <cstring>
+
+// In a sanitized build, freed memory is scribbled over: the toolkit's own
+// code, which the sanitizer does not watch, then fails at once when it reads
+// a socket deleted under it instead of reading stale values that still look
+// right.
+extern "C" const char *__asan_default_options()
+{
+    return "max_free_fill_size=1048576";
+}
 
 namespace {
 
@@ -31,6 +49,7 @@ int childMain(int argc, char *argv[])
     if (role == QLatin1String("first")) {
         if (!instance.claim())
             return 2;
+        instance.startDelivery();
         QObject::connect(&instance, &QSingleInstance::received, [&out](const QStringList &paths) {
             for (const QString &p : paths)
                 out << "got:" << p << "\n";
@@ -73,6 +92,14 @@ private slots:
     void killedFirstIsReplaced();
     void silentHolderIsAFailure();
     void claimInProcess();
+    void handOversWaitForDelivery();
+    void anyPathArrivesWhole();
+    void largeHandOversComeInBatches();
+    void malformedMessagesAreRefused_data();
+    void malformedMessagesAreRefused();
+    void idleClientsAreDropped();
+    void bufferedBytesAreCapped();
+    void projectLoadsWhileTheSenderLeaves();
 
 private:
     QProcess *startChild(const QString &role, const QStringList &paths = QStringList(),
@@ -80,6 +107,9 @@ private:
     bool waitForLine(QProcess *process, const QByteArray &line);
     bool waitForLines(QProcess *process, const QList<QByteArray> &lines);
     int runLater(const QStringList &paths, const QString &workingFolder = QString());
+
+    // Raw client connections made in this process, for the hostile cases.
+    QLocalSocket *connectRaw(const QSingleInstance &server);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QProcess *> m_children;
@@ -202,6 +232,7 @@ void TestSingleInstance::claimInProcess()
 {
     QSingleInstance one(m_dir->path());
     QVERIFY(one.claim());
+    one.startDelivery();
     QVERIFY(one.isFirst());
     QVERIFY(one.claim()); // asking again changes nothing
     QSignalSpy spy(&one, &QSingleInstance::received);
@@ -212,11 +243,202 @@ void TestSingleInstance::claimInProcess()
     QCOMPARE(spy.first().first().toStringList(), (QStringList{"/a/b.def", "/c/d.air"}));
 }
 
+QLocalSocket *TestSingleInstance::connectRaw(const QSingleInstance &server)
+{
+    auto *socket = new QLocalSocket;
+    socket->connectToServer(server.socketPath());
+    socket->waitForConnected(5000);
+    return socket;
+}
+
+void TestSingleInstance::handOversWaitForDelivery()
+{
+    // While the program starts (a box may be open), a hand-over is taken and
+    // kept; it is emitted once the window is there to open it.
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    QSignalSpy spy(&one, &QSingleInstance::received);
+    QProcess *later = startChild(QStringLiteral("later"), {QStringLiteral("/early/a.def")});
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(later->exitCode(), 0);
+    QTest::qWait(50);
+    QCOMPARE(spy.size(), 0);
+    one.startDelivery();
+    QCOMPARE(spy.size(), 0); // from the event loop, not from inside the call
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().toStringList(), QStringList{"/early/a.def"});
+}
+
+void TestSingleInstance::anyPathArrivesWhole()
+{
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    one.startDelivery();
+    QSignalSpy spy(&one, &QSingleInstance::received);
+    const QStringList paths{QStringLiteral("/a/two\nlines.def"),
+                            QString::fromUtf8("/b/\xc3\xa9t\xc3\xa9 \xe2\x9c\x93.def"), QStringLiteral("/c/d.air")};
+    QProcess *later = startChild(QStringLiteral("later"), paths);
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().toStringList(), paths);
+}
+
+void TestSingleInstance::largeHandOversComeInBatches()
+{
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    one.startDelivery();
+    QStringList paths;
+    for (int i = 0; i < QSingleInstance::MaxPathsPerMessage; ++i)
+        paths << QStringLiteral("/many/%1.def").arg(i);
+    QStringList got;
+    int largest = 0;
+    connect(&one, &QSingleInstance::received, this, [&](const QStringList &batch) {
+        got += batch;
+        largest = qMax(largest, int(batch.size()));
+    });
+    QProcess *later = startChild(QStringLiteral("later"), paths);
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_COMPARE(got.size(), paths.size());
+    QCOMPARE(got, paths);
+    QVERIFY(largest <= QSingleInstance::DeliveryBatch);
+    // One path more does not fit in a message: the sender says so.
+    QVERIFY(QSingleInstance::encode(paths + QStringList{QStringLiteral("/one/more.def")}).isEmpty());
+    QCOMPARE(runLater(paths + QStringList{QStringLiteral("/one/more.def")}), 1);
+}
+
+void TestSingleInstance::malformedMessagesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray good = QSingleInstance::encode({QStringLiteral("/x/y.def")});
+    QByteArray cutString = good;
+    cutString[3] = char(cutString[3] - 2);
+    cutString.chop(2);
+    QByteArray trailing = good;
+    trailing[3] = char(trailing[3] + 1);
+    trailing.append('z');
+    QByteArray tooManyPaths;
+    QDataStream(&tooManyPaths, QIODevice::WriteOnly) << quint32(4) << quint32(QSingleInstance::MaxPathsPerMessage + 1);
+    QByteArray oddString;
+    QDataStream(&oddString, QIODevice::WriteOnly) << quint32(9) << quint32(1) << quint32(1) << quint8(0x41);
+    QByteArray tooLarge;
+    QDataStream(&tooLarge, QIODevice::WriteOnly) << quint32(QSingleInstance::MaxMessageBytes + 1);
+    QTest::newRow("string cut short") << cutString;
+    QTest::newRow("bytes after the list") << trailing;
+    QTest::newRow("more paths than allowed") << tooManyPaths;
+    QTest::newRow("odd string length") << oddString;
+    QTest::newRow("claims too much") << tooLarge;
+    QTest::newRow("two messages") << good + good;
+    QTest::newRow("old newline form") << QByteArray("\0\0\0\x05/a/b\n", 9);
+}
+
+void TestSingleInstance::malformedMessagesAreRefused()
+{
+    QFETCH(QByteArray, message);
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    one.startDelivery();
+    QSignalSpy spy(&one, &QSingleInstance::received);
+    std::unique_ptr<QLocalSocket> client(connectRaw(one));
+    QCOMPARE(client->state(), QLocalSocket::ConnectedState);
+    client->write(message);
+    client->flush();
+    QTRY_COMPARE(client->state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(client->readAll(), QByteArray()); // no acknowledgement
+    QTest::qWait(20);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(one.clientCount(), 0);
+    QCOMPARE(one.bufferedBytes(), 0);
+}
+
+void TestSingleInstance::idleClientsAreDropped()
+{
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    one.startDelivery();
+    one.setClientTimeout(300);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    const QByteArray half = QSingleInstance::encode({QStringLiteral("/half/sent.def")}).left(9);
+    for (int i = 0; i < QSingleInstance::MaxClients + 8; ++i) {
+        idle.emplace_back(connectRaw(one));
+        if (i % 2)
+            idle.back()->write(half);
+    }
+    QTRY_VERIFY(one.clientCount() > 0);
+    QVERIFY(one.clientCount() <= QSingleInstance::MaxClients);
+    // Past the deadline every one of them is gone, their descriptors and
+    // buffers with them, and a real hand-over goes through.
+    QTRY_COMPARE_WITH_TIMEOUT(one.clientCount(), 0, 5000);
+    QCOMPARE(one.bufferedBytes(), 0);
+    for (const auto &socket : idle)
+        QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+    QSignalSpy spy(&one, &QSingleInstance::received);
+    QProcess *later = startChild(QStringLiteral("later"), {QStringLiteral("/after/idle.def")});
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_COMPARE(spy.size(), 1);
+}
+
+void TestSingleInstance::bufferedBytesAreCapped()
+{
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    one.startDelivery();
+    // Each client sends most of a message at the per-message limit and stops.
+    const qint64 each = QSingleInstance::MaxMessageBytes - 1024;
+    const int clients = int(QSingleInstance::MaxBufferedBytes / each) + 3;
+    QByteArray head;
+    QDataStream(&head, QIODevice::WriteOnly) << quint32(QSingleInstance::MaxMessageBytes);
+    const QByteArray body(int(each), 'p');
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    qint64 most = 0;
+    for (int i = 0; i < clients; ++i) {
+        senders.emplace_back(connectRaw(one));
+        senders.back()->write(head + body);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (const auto &socket : senders)
+            socket->flush();
+        most = qMax(most, one.bufferedBytes());
+    }
+    QVERIFY2(most <= QSingleInstance::MaxBufferedBytes, qPrintable(QString::number(most)));
+    QVERIFY(one.clientCount() < clients);
+}
+
+// The receiver is the real window: a kfm hand-over opens it while the
+// sender, acknowledged, disconnects during the load (whose progress runs the
+// event loop). The listener must survive its socket going away.
+void TestSingleInstance::projectLoadsWhileTheSenderLeaves()
+{
+    REQUIRE_CORPUS();
+    ShellEnvironment env;
+    MainWindow window(placeholderFactories(), true);
+    window.show();
+    QSingleInstance one(m_dir->path());
+    QVERIFY(one.claim());
+    connect(&one, &QSingleInstance::received, window.controller(), &QInterface::handOverReceived);
+    one.startDelivery();
+    const QString def = corpusPath(QStringLiteral("kfm/kfm.def"));
+    QProcess *later = startChild(QStringLiteral("later"), {def});
+    QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->project()->isEmpty(), 60000);
+    QCOMPARE(window.controller()->project()->type(), Character);
+    QTRY_COMPARE(one.clientCount(), 0);
+    QTest::qWait(100); // the sockets' deferred deletion
+    window.controller()->fileCloseAll();
+}
+
 int main(int argc, char *argv[])
 {
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
         return childMain(argc, argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -88,6 +88,7 @@ private slots:
     void shippedSnippets();
     void fieldDialog();
     void codeIsHighlightedUnchecked();
+    void userSnippetsOverShipped();
 
 private:
     std::unique_ptr<QMugenModel> m_settings;
@@ -483,6 +484,45 @@ void TestSnippets::fieldDialog()
                                         "value_title=\"Stand,Air\"/>")));
     dialog.typeBox()->setCurrentIndex(2);
     QCOMPARE(dialog.field()->type(), QStringLiteral("float"));
+}
+
+void TestSnippets::userSnippetsOverShipped()
+{
+    // The user's snippets replace shipped ones of the same name; a shipped
+    // snippet edited is saved as the user's own, the shipped file untouched.
+    QTemporaryDir shipped;
+    QTemporaryDir home;
+    const QByteArray jump("<snippet><code>shipped = 1</code></snippet>");
+    QVERIFY(writeAll(shipped.filePath(QStringLiteral("Jump.xml")), jump));
+    QVERIFY(writeAll(shipped.filePath(QStringLiteral("Land.xml")), "<snippet><code>land = 1</code></snippet>"));
+    const QString user = home.filePath(QStringLiteral("snippets"));
+    QVERIFY(writeAll(user + QStringLiteral("/Land.xml"), "<snippet><code>mine = 1</code></snippet>"));
+    QVERIFY(writeAll(user + QStringLiteral("/Walk.xml"), "<snippet><code>walk = 1</code></snippet>"));
+    QSnippetManager manager(nullptr, shipped.path(), user);
+    QCOMPARE(manager.rowCount(), 3);
+    QCOMPARE(manager.filePath(0), shipped.filePath(QStringLiteral("Jump.xml")));
+    QCOMPARE(manager.filePath(1), user + QStringLiteral("/Land.xml"));
+    QCOMPARE(manager.snippet(1), QStringLiteral("mine = 1\n"));
+    QCOMPARE(manager.writableFolder(), user);
+
+    ScriptedPrompt prompt;
+    {
+        SnipDlg dialog(nullptr, &manager, QString(), manager.filePath(0));
+        dialog.codeEdit()->setPlainText(QStringLiteral("edited = 1\n"));
+        QVERIFY(dialog.save());
+        QCOMPARE(dialog.path(), user + QStringLiteral("/Jump.xml"));
+    }
+    QCOMPARE(readAll(shipped.filePath(QStringLiteral("Jump.xml"))), jump);
+    manager.rescan();
+    QCOMPARE(manager.filePath(0), user + QStringLiteral("/Jump.xml"));
+    QCOMPARE(manager.snippet(0), QStringLiteral("edited = 1\n"));
+    // A new snippet is offered the user's folder; a write that fails says so.
+    QVERIFY(QDir().mkpath(user + QStringLiteral("/Taken.xml")));
+    SnipDlg fresh(nullptr, &manager, QStringLiteral("x = 1\n"), QString());
+    prompt.fileNames = {user + QStringLiteral("/Taken.xml")};
+    QVERIFY(!fresh.save());
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+    QVERIFY(prompt.shown.last().text.contains(QStringLiteral("Taken.xml")));
 }
 
 QTEST_MAIN(TestSnippets)

@@ -27,8 +27,12 @@
 #include "layout/qtoolbarinfo.h"
 #include "widgets/qpanelwidget.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QXmlStreamReader>
@@ -65,6 +69,7 @@ private slots:
     void comment();
     void diagnosticNavigation();
     void cursorMarkerAndTemplates();
+    void editedTemplatesAreTheUsers();
     void findThroughTheCurrentEditor();
     void reloadKeepsEditsByDefault();
     void findRequestsReachTheCurrentEditor();
@@ -252,6 +257,40 @@ void TestTextWorkspace::cursorMarkerAndTemplates()
     QVERIFY(view->toPlainText().startsWith(QLatin1String("[State , ChangeState]\ntype = ChangeState\n")));
     m_ws->insertSCtrl(QModelIndex());   // nothing selected: nothing inserted
     QVERIFY(view->toPlainText().startsWith(QLatin1String("[State , ChangeState]")));
+}
+
+void TestTextWorkspace::editedTemplatesAreTheUsers()
+{
+    // The template editor is modal: accepted as it stands once it is up.
+    const auto acceptTemplateEditor = []() {
+        QTimer::singleShot(0, []() {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+    };
+    QSCtrlManager *sctrls = m_ws->sctrls();
+    const int row = sctrls->rowOf(QStringLiteral("ChangeState"));
+    QVERIFY(row >= 0);
+    const QString shipped = sctrls->filePath(sctrls->index(row));
+    const QByteArray original = readAll(shipped);
+    m_ws->selectSCtrl(sctrls->index(row));
+    acceptTemplateEditor();
+    m_ws->sCtrlEdit();
+    // The shipped folder stays as shipped; the edit is the user's own.
+    const QString own = m_env->settingsDir.filePath(QStringLiteral("sctrls/ChangeState.sctrl"));
+    QVERIFY(QFileInfo::exists(own));
+    QCOMPARE(readAll(shipped), original);
+    QCOMPARE(sctrls->filePath(sctrls->index(sctrls->rowOf(QStringLiteral("ChangeState")))), own);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
+
+    // A template that cannot be written is not lost without a word.
+    QVERIFY(QFile::remove(own));
+    QVERIFY(QDir().mkpath(own));
+    m_ws->selectSCtrl(sctrls->index(sctrls->rowOf(QStringLiteral("ChangeState"))));
+    acceptTemplateEditor();
+    m_ws->sCtrlEdit();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("ChangeState.sctrl")));
 }
 
 void TestTextWorkspace::findThroughTheCurrentEditor()

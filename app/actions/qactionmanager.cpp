@@ -2,11 +2,13 @@
 
 #include "actions/qactionlist.h"
 #include "appearance/qiconsetmanager.h"
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 #include "core/qxmlparser.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QWidget>
 #include <QXmlStreamWriter>
@@ -220,24 +222,44 @@ void QActionManager::shortcutTriggered()
     }
 }
 
-bool QActionManager::loadShortcuts(const QString &path)
+bool QActionManager::loadShortcuts(const QString &path, QString *damage)
 {
+    if (damage)
+        damage->clear();
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return false;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (damage)
+            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
+        return false;
+    }
     QXmlParser parser(&file);
-    if (!parser.readNextElement("shortcuts"))
+    if (!parser.readNextElement("shortcuts")) {
+        if (damage)
+            *damage = parser.reader.hasError() ? parser.errorText(false) : tr("It is not a shortcuts file.");
         return false;
+    }
+    QList<QPair<QAction *, QKeySequence>> listed;
     while (!parser.reader.atEnd()) {
         parser.readNext();
         if (parser.token != QXmlStreamReader::StartElement
             || parser.reader.name() != QLatin1String("shortcut"))
             continue;
         const QXmlStreamAttributes attrs = parser.reader.attributes();
-        const QKeySequence keys(attrs.value(QLatin1String("keys")).toString(),
-                                QKeySequence::PortableText);
         if (QAction *act = action(attrs.value(QLatin1String("action")).toString()))
-            setShortcut(act, keys);
+            listed.append({act, QKeySequence(attrs.value(QLatin1String("keys")).toString(),
+                                             QKeySequence::PortableText)});
+    }
+    // The listed actions let go of their old keys first: keys the file moves
+    // from one action to another are no conflict with the keys it replaces.
+    for (const auto &entry : std::as_const(listed))
+        setShortcut(entry.first, QKeySequence());
+    for (const auto &entry : std::as_const(listed))
+        setShortcut(entry.first, entry.second);
+    if (parser.reader.hasError() && damage) {
+        *damage = parser.errorText(false);
+        return false;
     }
     parser.showError();
     return true;
@@ -263,7 +285,11 @@ bool QActionManager::saveShortcuts(const QString &path) const
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && file.commit();
+    if (xml.hasError()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
 }
 
 int QActionManager::rowCount(const QModelIndex &parent) const

@@ -59,8 +59,15 @@ public:
     // The keys of an action; empty when it has none.
     QKeySequence shortcut(QAction *action) const;
 
-    // False when the file is missing, unreadable or not a shortcuts file.
-    bool loadShortcuts(const QString &path);
+    // Gives the actions a shortcut file lists its keys; the others keep
+    // theirs, so a file read over the shipped map leaves new actions their
+    // shipped keys. False when the file is missing, unreadable or not a
+    // shortcuts file. With damage given, a file that exists but cannot be
+    // read whole (cut, not XML, another root) is no error box: damage
+    // receives why (it stays empty for a missing file), the keys read before
+    // the break are kept and the result is false. Without it, a break is shown
+    // in the "XML Error" box and what came before counts as read.
+    bool loadShortcuts(const QString &path, QString *damage = nullptr);
     // Writes the keys of every action that has some; false on a failed write.
     bool saveShortcuts(const QString &path) const;
 

@@ -1,5 +1,6 @@
 #include "appearance/qcolorsetmanager.h"
 
+#include "core/fileutils.h"
 #include "core/qxmlparser.h"
 
 #include <QCoreApplication>
@@ -78,9 +79,9 @@ QColor contrastingTextColor(const QColor &background)
     return brightness < 131 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QColorsetManager::QColorsetManager(const QString &folder, QObject *parent)
+QColorsetManager::QColorsetManager(const QString &folder, const QString &userFolder, QObject *parent)
     : QAbstractListModel(parent)
-    , m_folder(folder)
+    , m_folders(folder, userFolder)
 {
     if (!programColorsets)
         programColorsets = this;
@@ -106,14 +107,9 @@ QString QColorsetManager::customName() const
 void QColorsetManager::rescan()
 {
     m_names = QStringList{customName()};
-    if (m_folder.isEmpty())
-        return;
     // Only the files load() can read: "name.xml".
-    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.xml")},
-                                                              QDir::Files | QDir::Readable | QDir::NoSymLinks,
-                                                              QDir::Name);
-    for (const QFileInfo &file : files) {
-        const QString base = file.fileName().chopped(4);
+    for (const QString &fileName : m_folders.fileNames(QStringLiteral(".xml"))) {
+        const QString base = fileName.chopped(4);
         if (base == QLatin1String(customText))
             continue;
         m_names.append(base);
@@ -190,8 +186,9 @@ bool QColorsetManager::load(const QString &name, bool force)
     m_colors.clear();
     bool loaded = false;
     // A name is a file of the folder, never a path elsewhere.
-    if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
-        QFile file(m_folder + QLatin1Char('/') + name + QLatin1String(".xml"));
+    const QString path = QLayeredFolder::isPlainName(name) ? m_folders.find(name + QLatin1String(".xml")) : QString();
+    if (!path.isEmpty()) {
+        QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             QMap<QString, QColorsetEntry> read;
             if (readColors(&file, read, nullptr)) {
@@ -232,8 +229,16 @@ bool QColorsetManager::save(const QString &path, bool makeCurrent)
     }
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        m_error = file.errorString();
+    QString reason;
+    bool written = false;
+    if (writer.hasError()) {
+        reason = file.errorString();
+        file.cancelWriting();
+    } else {
+        written = commitSaveFile(file, &reason);
+    }
+    if (!written) {
+        m_error = reason.isEmpty() ? tr("The file could not be written whole.") : reason;
         return false;
     }
     if (makeCurrent) {

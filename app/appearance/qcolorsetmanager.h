@@ -1,6 +1,7 @@
 #ifndef QCOLORSETMANAGER_H
 #define QCOLORSETMANAGER_H
 
+#include "core/qlayeredfolder.h"
 #include "text/qcolorsetentry.h"
 
 #include <QAbstractListModel>
@@ -21,19 +22,24 @@ class QColorsetManager : public QAbstractListModel
 public:
     static constexpr int RoleCount = 19;
 
-    // folder: where the sets are; scanned at once.
-    explicit QColorsetManager(const QString &folder, QObject *parent = nullptr);
+    // folder: the shipped sets; userFolder: the user's own, which replace
+    // shipped ones of the same name and take the sets the user saves (empty:
+    // none, sets are saved among the shipped ones). Scanned at once.
+    explicit QColorsetManager(const QString &folder, const QString &userFolder = QString(),
+                              QObject *parent = nullptr);
     ~QColorsetManager() override;
 
-    // Lists the folder again: "Custom" first, then the base names of its
-    // readable files (symbolic links left out), by name.
+    // Lists the folders again: "Custom" first, then the base names of their
+    // readable files (symbolic links left out), each once, by name.
     void rescan();
     // The translated name of the user's own set.
     QString customName() const;
     int count() const { return int(m_names.size()); }
     // The name of a listed set; empty outside 0 to count() - 1.
     QString name(int row) const;
-    QString folder() const { return m_folder; }
+    QString folder() const { return m_folders.shipped(); }
+    // Where the sets the user saves go (the user's folder, made when missing).
+    QString writableFolder() const { return m_folders.writableFolder(); }
     // The current set; empty until one has been loaded.
     QString current() const { return m_current; }
 
@@ -48,7 +54,8 @@ public:
     QMap<QString, QColorsetEntry> &colors() { return m_colors; }
     const QMap<QString, QColorsetEntry> &colors() const { return m_colors; }
 
-    // Loads folder/name.xml when force is set or name is not current. A set
+    // Loads name.xml (the user's, else the shipped one) when force is set or
+    // name is not current. A set
     // that is missing, unreadable or not a colour set leaves the built-in
     // colours and current unchanged (false). A readable set becomes current
     // (true); an XML error in it is shown, and what was read before it stays.
@@ -76,7 +83,7 @@ private:
     void fillMissingRoles();
 
     QMap<QString, QColorsetEntry> m_colors;
-    QString m_folder;
+    QLayeredFolder m_folders;
     QStringList m_names;
     QString m_current;
     QString m_error;

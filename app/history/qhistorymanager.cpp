@@ -1,5 +1,6 @@
 #include "history/qhistorymanager.h"
 
+#include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "core/qxmlparser.h"
@@ -37,14 +38,30 @@ void QHistoryManager::trim(int count)
     }
 }
 
-bool QHistoryManager::load()
+bool QHistoryManager::load(QString *damage)
 {
+    QString why;
+    const bool read = readFile(why);
+    if (damage)
+        *damage = why;
+    return read;
+}
+
+bool QHistoryManager::readFile(QString &damage)
+{
+    damage.clear();
     QFile file(m_path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return false;
+    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
+        return false;
+    }
     QXmlParser parser(&file);
-    if (!parser.readNextElement("history"))
+    if (!parser.readNextElement("history")) {
+        damage = parser.reader.hasError() ? parser.errorText(false) : tr("It is not a list of recent files.");
         return false;
+    }
 
     QStringList files;
     QStringList names;
@@ -64,8 +81,10 @@ bool QHistoryManager::load()
     }
     // A file broken half-way is no history: what came before the break may
     // be anything.
-    if (xml.hasError())
+    if (xml.hasError()) {
+        damage = parser.errorText(false);
         return false;
+    }
 
     m_files = files;
     m_names = names;
@@ -78,6 +97,7 @@ bool QHistoryManager::save()
 {
     QSaveFile file(m_path);
     bool written = file.open(QIODevice::WriteOnly);
+    QString reason = written ? QString() : file.errorString();
     if (written) {
         QXmlStreamWriter xml(&file);
         xml.setAutoFormatting(true);
@@ -91,12 +111,17 @@ bool QHistoryManager::save()
         }
         xml.writeEndElement();
         xml.writeEndDocument();
-        written = !xml.hasError() && file.commit();
+        if (xml.hasError()) {
+            reason = file.errorString();
+            file.cancelWriting();
+            written = false;
+        } else {
+            written = commitSaveFile(file, &reason);
+        }
     }
     if (!written) {
         QUserPrompt::instance()->warning(
-                tr("Warning!"),
-                tr("The list of recent files could not be saved to '%1': %2").arg(m_path, file.errorString()));
+                tr("Warning!"), tr("The list of recent files could not be saved to '%1': %2").arg(m_path, reason));
     }
     return written;
 }

@@ -31,8 +31,10 @@ public:
 
     // Replaces the list with the file's, keeping at most "max_history"
     // entries, each file once. False, with the list untouched, when the file
-    // is missing, unreadable, not a history or broken.
-    bool load();
+    // is missing, unreadable, not a history or broken; damage, when given,
+    // then receives why a file that exists could not be read (it stays empty
+    // for a missing one).
+    bool load(QString *damage = nullptr);
     // Writes the list; the file is replaced only by a complete new one. A
     // failure is told to the user once and gives false.
     bool save();
@@ -65,6 +67,7 @@ public slots:
     void actionTriggered();
 
 private:
+    bool readFile(QString &damage);
     // The setting "max_history"; never below 0.
     static int maximum();
     void trim(int count);

@@ -7,6 +7,7 @@
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qscreenscale.h"
 #include "appearance/qstylesheetmanager.h"
+#include "core/fileutils.h"
 #include "core/qxmlparser.h"
 #include "framework/qinterfacecontrol.h"
 #include "layout/qpresettarget.h"
@@ -14,8 +15,11 @@
 #include "widgets/qpanelwidget.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
@@ -87,6 +91,11 @@ QPresetManager::QPresetManager(const QString &programFolder)
 {
     programPresets = this;
     rescan();
+}
+
+QString QPresetManager::filePath(const QString &preset) const
+{
+    return m_path + QLatin1Char('/') + preset + QStringLiteral(".xml");
 }
 
 QPresetManager::~QPresetManager()
@@ -163,16 +172,39 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                                  const QString &stylesheet, const QString &colorset,
                                  QPresetTarget *target)
 {
-    // The file is opened and its root checked before anything is released:
-    // a missing or misspelt preset must leave the window as it is.
-    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\')))
+    // The file is read and checked whole before anything is released: a
+    // missing, misspelt or damaged preset must leave the window as it is.
+    m_error.clear();
+    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\'))) {
+        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset name.");
         return false;
-    QFile file(m_path + QLatin1Char('/') + preset + QStringLiteral(".xml"));
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    QByteArray bytes;
+    if (!readRegularFile(filePath(preset), bytes)) {
+        m_error = QFileInfo::exists(filePath(preset))
+            ? QCoreApplication::translate("QPresetManager", "The file cannot be read.")
+            : QCoreApplication::translate("QPresetManager", "The file does not exist.");
         return false;
-    QXmlParser parser(&file);
-    if (!parser.readNextElement("preset"))
+    }
+    {
+        QXmlStreamReader check(bytes);
+        while (!check.atEnd())
+            check.readNext();
+        if (check.hasError()) {
+            m_error = QStringLiteral("%1 at line, %2, column %3")
+                          .arg(check.errorString())
+                          .arg(check.lineNumber())
+                          .arg(check.columnNumber());
+            return false;
+        }
+    }
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlParser parser(&device);
+    if (!parser.readNextElement("preset")) {
+        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset.");
         return false;
+    }
     if (target) {
         target->clearToolbarDefinitions();
         target->releaseControls();

@@ -31,9 +31,15 @@ public:
 
     // Applies a preset to `target` (null: only the appearance). Empty names
     // of iconset, stylesheet or colour set mean the preset's own. Returns
-    // false, with nothing changed, when the file is missing or not a preset.
+    // false, with nothing changed and errorString() saying why, when the
+    // file is missing, not a preset or broken anywhere (a half-read layout
+    // would leave the window with some of its toolbars).
     bool applyPreset(const QString &preset, const QString &iconset, const QString &stylesheet,
                      const QString &colorset, QPresetTarget *target);
+    // Why the last applyPreset failed; empty after one that worked.
+    QString errorString() const { return m_error; }
+    // The file of a preset name.
+    QString filePath(const QString &preset) const;
 
     int dpi() const { return m_dpi; }
     // Fixes the DPI used for scaling (tests); 0 reads the screen again.
@@ -54,6 +60,7 @@ public:
 
 private:
     QString m_path;
+    QString m_error;
     QStringList m_names;
     int m_dpi = 96;
     bool m_fixedDpi = false;

@@ -566,7 +566,7 @@ void Options::storeConfig()
     QColorsetManager *colors = QColorsetManager::instance();
     if (colors && m_colorset->currentIndex() == 0) {
         key("colorset") = QStringLiteral("Custom");
-        if (!colors->save(colors->folder() + QStringLiteral("/Custom.xml"), false))
+        if (!colors->save(colors->writableFolder() + QStringLiteral("/Custom.xml"), false))
             QUserPrompt::instance()->warning(tr("Options"), colors->errorString());
     } else {
         storeFollowing("colorset", m_colorset->currentText(), m_presetColorset);
@@ -736,7 +736,7 @@ void Options::on_colorSave_clicked()
     QColorsetManager *colors = QColorsetManager::instance();
     if (!colors)
         return;
-    const QString path = QUserPrompt::instance()->saveFileName(tr("Save colorset"), m_appDir + QStringLiteral("/colorsets"),
+    const QString path = QUserPrompt::instance()->saveFileName(tr("Save colorset"), colors->writableFolder(),
                                                                tr("Zandrel 3 Colorset (*.xml)"));
     if (path.isEmpty())
         return;
@@ -862,9 +862,11 @@ void Options::importConfig()
     // engines and the settings as they are.
     QMugenModel &model = settings();
     QMugenModel read;
-    if (!read.load(path)) {
+    QString damage;
+    if (!read.load(path, &damage)) {
         QUserPrompt::instance()->warning(tr("Open configuration"),
-                                         tr("%1 is not a configuration that can be read.").arg(path));
+                                         tr("%1 is not a configuration that can be read.").arg(path)
+                                             + (damage.isEmpty() ? QString() : QLatin1Char('\n') + damage));
         return;
     }
     model.settings() = read.settings();

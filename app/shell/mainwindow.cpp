@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qinterfaceeditor.h"
@@ -46,6 +47,17 @@ MainWindow::~MainWindow()
 QString MainWindow::configPath()
 {
     return QInterface::settingsFolder() + QStringLiteral("/config.xml");
+}
+
+bool MainWindow::loadConfig()
+{
+    const QString path = configPath();
+    QString damage;
+    if (QMugenModel::instance()->load(path, &damage))
+        return true;
+    if (!damage.isEmpty())
+        setAsideDamagedFile(path, damage);
+    return false;
 }
 
 void MainWindow::buildForm()

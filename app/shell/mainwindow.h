@@ -33,6 +33,11 @@ public:
 
     // Where the settings model is saved when the window goes.
     static QString configPath();
+    // Reads configPath() into the program-wide settings. A file that exists
+    // but cannot be read is set aside (see setAsideDamagedFile) with one box,
+    // so that the save at exit does not write over it; the settings it could
+    // not give are the defaults. False when the file was missing or damaged.
+    static bool loadConfig();
 
 public slots:
     void retranslate();

@@ -57,7 +57,6 @@
 namespace {
 
 QInterface *programController = nullptr;
-QString settingsFolderOverride;
 int newProjectCount = 0;
 
 // Disconnects, then connects: a connection is never made twice.
@@ -279,7 +278,9 @@ void QInterface::createActions()
     m_history = std::make_unique<QHistoryManager>(m_recentMenu, historyPath());
     connect(m_history.get(), &QHistoryManager::entryTriggered, this,
             [this](const QString &file) { openProject(file); });
-    m_history->load();
+    QString damage;
+    if (!m_history->load(&damage) && !damage.isEmpty())
+        setAsideDamagedFile(historyPath(), damage);
     m_history->rebuildMenu();
     m_engineRun = new QEngineRun(this);
 }
@@ -558,12 +559,12 @@ QWidget *QInterface::controlWidget(const QString &name, int i) const
 
 QString QInterface::settingsFolder()
 {
-    return settingsFolderOverride.isEmpty() ? QMugenModel::writableFolder() : settingsFolderOverride;
+    return QMugenModel::writableFolder();
 }
 
 void QInterface::setSettingsFolder(const QString &folder)
 {
-    settingsFolderOverride = folder;
+    QMugenModel::setWritableFolder(folder);
 }
 
 QString QInterface::shortcutsPath()
@@ -578,9 +579,13 @@ QString QInterface::defaultShortcutsPath()
 
 void QInterface::restoreSettings()
 {
-    // The user's own keys once saved; the shipped map until then.
-    if (!m_actions.loadShortcuts(shortcutsPath()))
-        m_actions.loadShortcuts(defaultShortcutsPath());
+    // The shipped map first, then the user's own keys over it: what the
+    // user's file does not give (an action newer than the file, or all of
+    // them when the file cannot be read) keeps its shipped keys.
+    m_actions.loadShortcuts(defaultShortcutsPath());
+    QString damage;
+    if (!m_actions.loadShortcuts(shortcutsPath(), &damage) && !damage.isEmpty())
+        setAsideDamagedFile(shortcutsPath(), damage);
     const int w = setting(QStringLiteral("window_width")).toInt();
     const int h = setting(QStringLiteral("window_height")).toInt();
     if (w > 0 && h > 0)
@@ -712,11 +717,26 @@ void QInterface::applyConfig()
     // on which the main window retranslates itself and the controller.
     if (QLanguageManager *languages = QLanguageManager::instance())
         languages->setLanguage(setting(QStringLiteral("language")).toString());
-    if (QPresetManager *presets = QPresetManager::instance())
-        presets->applyPreset(setting(QStringLiteral("preset")).toString(),
-                             setting(QStringLiteral("iconset")).toString(),
-                             setting(QStringLiteral("stylesheet")).toString(),
-                             setting(QStringLiteral("colorset")).toString(), this);
+    if (QPresetManager *presets = QPresetManager::instance()) {
+        const QString chosen = setting(QStringLiteral("preset")).toString();
+        const auto apply = [&](const QString &preset) {
+            return presets->applyPreset(preset, setting(QStringLiteral("iconset")).toString(),
+                                        setting(QStringLiteral("stylesheet")).toString(),
+                                        setting(QStringLiteral("colorset")).toString(), this);
+        };
+        if (!apply(chosen)) {
+            // A preset that cannot be used would leave the window without
+            // toolbars: the shipped layout stands in, and the user is told.
+            const QString reason = presets->errorString();
+            const QString standIn = QStringLiteral("Classic");
+            const bool replaced = chosen != standIn && apply(standIn);
+            const QString file = QDir::toNativeSeparators(presets->filePath(chosen));
+            QUserPrompt::instance()->warning(
+                tr("Preset"),
+                tr("The preset \"%1\" (%2) could not be used: %3").arg(chosen, file, reason) + QStringLiteral("\n\n")
+                    + (replaced ? tr("The preset \"%1\" is used instead.").arg(standIn) : tr("No preset could be used.")));
+        }
+    }
     placeLeftoverControls();
     QPresetManager::applyToolbar(m_mainToolbar, m_toolbarDefs.value(QStringLiteral("main")), false);
     emit iconsApplied();

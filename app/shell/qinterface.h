@@ -141,8 +141,8 @@ public:
     QPanelWidget *extraPanel() const override;
 
     // Where the user's own files ("/config.xml", "/shortcuts.xml") are
-    // read and written: the settings model's writable folder unless set
-    // otherwise (tests keep theirs apart); empty restores the default.
+    // read and written: the settings model's writable folder, the user's
+    // configuration folder (tests set their own; empty restores it).
     static QString settingsFolder();
     static void setSettingsFolder(const QString &folder);
     // Where the shortcut file is read and written.

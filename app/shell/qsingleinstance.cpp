@@ -9,12 +9,43 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace {
+
 const char Ack = '\x01';
-// A hand-over never needs more than this; a larger claim is not ours.
-const quint32 MaxMessage = 16u * 1024u * 1024u;
+const int HeaderBytes = 4;
+// What a socket buffers below us per read; our own buffer holds the rest.
+const qint64 SocketReadBuffer = 64 * 1024;
+const QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
+
+// The paths of a whole message; false when it is not a well-formed list of
+// at most MaxPathsPerMessage strings with nothing after them.
+bool decodePaths(const QByteArray &payload, QStringList &paths)
+{
+    QDataStream in(payload);
+    in.setVersion(StreamVersion);
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > quint32(QSingleInstance::MaxPathsPerMessage))
+        return false;
+    QStringList read;
+    read.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        QString path;
+        in >> path;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        if (!path.isEmpty())
+            read.append(path);
+    }
+    if (!in.atEnd())
+        return false;
+    paths = read;
+    return true;
 }
+
+} // namespace
 
 QSingleInstance::QSingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
@@ -68,45 +99,145 @@ bool QSingleInstance::claim()
     QLocalServer::removeServer(socketPath());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this]() {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket]() { readClient(socket); });
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket]() {
-                m_buffers.remove(socket);
-                socket->deleteLater();
-            });
-            if (socket->bytesAvailable() > 0)
-                readClient(socket);
-        }
-    });
+    connect(m_server, &QLocalServer::newConnection, this, &QSingleInstance::acceptClients);
     if (!m_server->listen(socketPath()))
         qWarning("Zandrel: cannot listen for hand-overs at %s: %s", qPrintable(socketPath()),
                  qPrintable(m_server->errorString()));
     return true;
 }
 
+void QSingleInstance::startDelivery()
+{
+    m_delivering = true;
+    scheduleDelivery();
+}
+
+void QSingleInstance::acceptClients()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (m_clients.size() >= MaxClients) {
+            // Each open connection holds a descriptor: past the cap, the
+            // newest wait for nothing.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setReadBufferSize(SocketReadBuffer);
+        Client client;
+        client.timer = new QTimer(socket);
+        client.timer->setSingleShot(true);
+        client.timer->setInterval(m_clientTimeout);
+        // The deadline runs from the connection, not from the last byte: a
+        // client that trickles its message is as stuck as a silent one.
+        connect(client.timer, &QTimer::timeout, this, [this, socket]() { dropClient(socket); });
+        m_clients.insert(socket, client);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() { readClient(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket]() { forgetClient(socket); });
+        client.timer->start();
+        if (socket->bytesAvailable() > 0)
+            readClient(socket);
+    }
+}
+
 void QSingleInstance::readClient(QLocalSocket *socket)
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    if (buffer.size() < 4)
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end())
         return;
-    QDataStream head(buffer);
-    quint32 size = 0;
-    head >> size;
-    if (size > MaxMessage) {
-        socket->abort();
+    const QByteArray chunk = socket->readAll();
+    if (it->answered)
+        return; // one message per connection; anything after it is ignored
+    if (it->buffer.size() + chunk.size() > HeaderBytes + qint64(MaxMessageBytes)
+        || m_buffered + chunk.size() > MaxBufferedBytes) {
+        dropClient(socket);
         return;
     }
-    if (quint32(buffer.size()) < 4 + size)
+    it->buffer += chunk;
+    m_buffered += chunk.size();
+    if (it->buffer.size() < HeaderBytes)
         return;
-    const QString text = QString::fromUtf8(buffer.constData() + 4, int(size));
-    buffer.clear();
-    QStringList paths = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    quint32 size = 0;
+    QDataStream(it->buffer) >> size;
+    if (size > MaxMessageBytes || it->buffer.size() > HeaderBytes + qint64(size)) {
+        dropClient(socket);
+        return;
+    }
+    if (it->buffer.size() < HeaderBytes + qint64(size))
+        return;
+    QStringList paths;
+    if (!decodePaths(it->buffer.mid(HeaderBytes), paths) || m_queue.size() + paths.size() > MaxQueuedPaths) {
+        dropClient(socket);
+        return;
+    }
+    m_buffered -= it->buffer.size();
+    it->buffer = QByteArray();
+    it->answered = true;
+    m_queue += paths;
+    // The acknowledgement says the paths are kept; they are opened from the
+    // event loop, after this read has returned, because opening a project
+    // runs the loop and the client may disconnect (and its socket go) then.
     socket->write(&Ack, 1);
     socket->flush();
-    if (!paths.isEmpty())
-        emit received(paths);
+    scheduleDelivery();
+}
+
+void QSingleInstance::dropClient(QLocalSocket *socket)
+{
+    if (!m_clients.contains(socket))
+        return;
+    forgetClient(socket);
+    socket->abort();
+}
+
+void QSingleInstance::forgetClient(QLocalSocket *socket)
+{
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end())
+        return;
+    m_buffered -= it->buffer.size();
+    it->timer->stop();
+    m_clients.erase(it);
+    socket->deleteLater();
+}
+
+void QSingleInstance::scheduleDelivery()
+{
+    if (!m_delivering || m_deliveryScheduled || m_queue.isEmpty())
+        return;
+    m_deliveryScheduled = true;
+    QTimer::singleShot(0, this, &QSingleInstance::deliverBatch);
+}
+
+void QSingleInstance::deliverBatch()
+{
+    const QStringList batch = m_queue.mid(0, DeliveryBatch);
+    m_queue.remove(0, batch.size());
+    // Still marked as scheduled while the receiver works: a receiver that runs
+    // the event loop (a project's load) gets the next batch only after it
+    // returns.
+    if (!batch.isEmpty())
+        emit received(batch);
+    m_deliveryScheduled = false;
+    scheduleDelivery();
+}
+
+QByteArray QSingleInstance::encode(const QStringList &paths)
+{
+    if (paths.isEmpty() || paths.size() > MaxPathsPerMessage)
+        return QByteArray();
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(StreamVersion);
+        out << quint32(paths.size());
+        for (const QString &path : paths)
+            out << path;
+    }
+    if (quint32(payload.size()) > MaxMessageBytes)
+        return QByteArray();
+    QByteArray message;
+    QDataStream(&message, QIODevice::WriteOnly) << quint32(payload.size());
+    return message + payload;
 }
 
 bool QSingleInstance::handOver(const QStringList &paths, int timeoutMs)
@@ -114,7 +245,9 @@ bool QSingleInstance::handOver(const QStringList &paths, int timeoutMs)
     QStringList absolute;
     for (const QString &p : paths)
         absolute.append(QFileInfo(p).absoluteFilePath());
-    const QByteArray payload = absolute.join(QLatin1Char('\n')).toUtf8();
+    const QByteArray message = encode(absolute);
+    if (message.isEmpty())
+        return false;
 
     QElapsedTimer timer;
     timer.start();
@@ -128,12 +261,11 @@ bool QSingleInstance::handOver(const QStringList &paths, int timeoutMs)
             return false;
         QThread::msleep(50);
     }
-    QByteArray message;
-    QDataStream(&message, QIODevice::WriteOnly) << quint32(payload.size());
-    message += payload;
     socket.write(message);
-    if (!socket.waitForBytesWritten(qMax(100, timeoutMs - int(timer.elapsed()))))
-        return false;
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(qMax(100, timeoutMs - int(timer.elapsed()))))
+            return false;
+    }
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(qMax(100, timeoutMs - int(timer.elapsed()))))
             return false;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
@@ -29,8 +30,8 @@ QSnippetManager::DialogRunner &dialogRunner()
 
 } // namespace
 
-QSnippetManager::QSnippetManager(QWidget *dialogParent, const QString &folder)
-    : m_folder(folder)
+QSnippetManager::QSnippetManager(QWidget *dialogParent, const QString &folder, const QString &userFolder)
+    : m_folders(folder, userFolder)
     , m_parent(dialogParent)
 {
     rescan();
@@ -40,10 +41,11 @@ void QSnippetManager::rescan()
 {
     beginResetModel();
     m_names.clear();
-    const QFileInfoList entries = QDir(m_folder).entryInfoList(
-        QDir::Files | QDir::NoSymLinks | QDir::Readable, QDir::Name);
-    for (const QFileInfo &info : entries)
-        m_names.append(info.completeBaseName());
+    for (const QString &fileName : m_folders.fileNames(QString())) {
+        const QString name = QFileInfo(fileName).completeBaseName();
+        if (!m_names.contains(name))
+            m_names.append(name);
+    }
     endResetModel();
 }
 
@@ -51,7 +53,10 @@ QString QSnippetManager::filePath(int row) const
 {
     if (row < 0 || row >= m_names.size())
         return QString();
-    return m_folder + QLatin1Char('/') + m_names.at(row) + QStringLiteral(".xml");
+    const QString fileName = m_names.at(row) + QStringLiteral(".xml");
+    const QString found = m_folders.find(fileName);
+    // A listed name without its ".xml" names the file it would have.
+    return found.isEmpty() ? m_folders.shipped() + QLatin1Char('/') + fileName : found;
 }
 
 QString QSnippetManager::snippet(int row)

@@ -1,6 +1,8 @@
 #ifndef QSNIPPETMANAGER_H
 #define QSNIPPETMANAGER_H
 
+#include "core/qlayeredfolder.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -10,9 +12,11 @@ class QDialog;
 class QXmlParser;
 class QWidget;
 
-// The code snippets: XML files of one folder, each a piece of engine text with
-// fields that the user fills in a dialog before the text is inserted. Every
-// "@name" placeholder of the code is replaced by the value of field "name".
+// The code snippets: XML files of the shipped folder and of the user's own
+// (which replaces a shipped snippet of the same name and takes the ones the
+// user saves), each a piece of engine text with fields that the user fills
+// in a dialog before the text is inserted. Every "@name" placeholder of the
+// code is replaced by the value of field "name".
 class QSnippetManager : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,10 +24,12 @@ public:
     // Runs a field dialog; returns its result code. Tests fill the dialog here.
     using DialogRunner = std::function<int(QDialog &)>;
 
-    // dialogParent: parent of the field dialogs (may be null).
-    QSnippetManager(QWidget *dialogParent, const QString &folder);
+    // dialogParent: parent of the field dialogs (may be null); userFolder
+    // empty: snippets are saved among the shipped ones.
+    QSnippetManager(QWidget *dialogParent, const QString &folder, const QString &userFolder = QString());
 
-    // Lists the folder again (every readable file, by complete base name).
+    // Lists the folders again (every readable file, by complete base name,
+    // each name once).
     void rescan();
     // The finished text of the snippet at row; empty when the row or its
     // ".xml" file is missing, the root is not "snippet", the dialog was
@@ -39,7 +45,9 @@ public:
     static QString translationSource(const QString &xml, const QString &name);
     // The snippet's file for a row; empty for a row outside the list.
     QString filePath(int row) const;
-    QString folder() const { return m_folder; }
+    QString folder() const { return m_folders.shipped(); }
+    // Where the snippets the user saves go (made when missing).
+    QString writableFolder() const { return m_folders.writableFolder(); }
 
     // Replaces the modal run of the field dialog; null restores exec().
     static void setDialogRunner(DialogRunner runner);
@@ -58,7 +66,7 @@ public:
 private:
     QString expandReader(QXmlParser &parser, const QString &name);
 
-    QString m_folder;
+    QLayeredFolder m_folders;
     QStringList m_names;
     QWidget *m_parent;
 };

@@ -190,8 +190,15 @@ QString SnipDlg::toXml(const std::vector<std::unique_ptr<QSnipField>> &fields, c
 bool SnipDlg::save()
 {
     QString target = m_path;
+    // A shipped snippet edited is saved as the user's own of the same name.
+    if (m_manager && !target.isEmpty()
+        && QFileInfo(target).absolutePath() == QFileInfo(m_manager->folder()).absoluteFilePath()) {
+        const QString own = m_manager->writableFolder() + QLatin1Char('/') + QFileInfo(target).fileName();
+        if (QFileInfo(own).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+            target = own;
+    }
     if (target.isEmpty()) {
-        target = QUserPrompt::instance()->saveFileName(tr("Save code snippet"), m_manager ? m_manager->folder() : QString(),
+        target = QUserPrompt::instance()->saveFileName(tr("Save code snippet"), m_manager ? m_manager->writableFolder() : QString(),
                                                        QStringLiteral("Extensible Markup Language (*.xml)"));
         if (target.isEmpty())
             return false;

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QTextDocumentFragment>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStringListModel>
 #include <QScrollBar>
 #include <QTabBar>
@@ -84,13 +84,14 @@ bool editTemplate(QWidget *parent, QString &text)
     return true;
 }
 
-bool writeTemplate(const QString &path, const QString &text)
+// Says that a template was not saved, and why: the text the user wrote is
+// not kept anywhere else.
+void templateNotSaved(const QString &path, const QString &reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QTextCodecList::encode(text, 0);
-    return file.write(bytes) == bytes.size() && file.commit();
+    QUserPrompt::instance()->warning(
+        QCoreApplication::translate("QTextWorkspace", "State controller"),
+        QCoreApplication::translate("QTextWorkspace", "The state controller template could not be saved to \"%1\": %2")
+            .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -98,9 +99,13 @@ bool writeTemplate(const QString &path, const QString &text)
 QTextWorkspace::QTextWorkspace(const QString &folder)
 {
     const QString base = folder.isEmpty() ? QMugenModel::programFolder() : folder;
-    m_sctrls = new QSCtrlManager(base + QStringLiteral("/sctrls"));
+    // The user's own templates and snippets live with the user's settings,
+    // never in the program folder.
+    const QString user = QMugenModel::writableFolder();
+    m_sctrls = new QSCtrlManager(base + QStringLiteral("/sctrls"), user + QStringLiteral("/sctrls"));
     m_sctrls->setParent(this);
-    m_snippets = new QSnippetManager(centralParent(), base + QStringLiteral("/snippets"));
+    m_snippets = new QSnippetManager(centralParent(), base + QStringLiteral("/snippets"),
+                                     user + QStringLiteral("/snippets"));
     m_snippets->setParent(this);
 
     m_viewSctrlList = makeAction({8}, "view_sctrl_list", 25, tr("State controller list"), true,
@@ -557,9 +562,11 @@ void QTextWorkspace::sCtrlNew()
     if (!editTemplate(m_widget->window(), text))
         return;
     const QString path = QUserPrompt::instance()->saveFileName(
-        QCoreApplication::translate("QInterface", "Save"), m_sctrls->folder(), QStringLiteral("State controller (*.sctrl)"));
-    if (!path.isEmpty())
-        writeTemplate(path, text);
+        QCoreApplication::translate("QInterface", "Save"), m_sctrls->writableFolder(),
+        QStringLiteral("State controller (*.sctrl)"));
+    QString reason;
+    if (!path.isEmpty() && !QSCtrlManager::writeTemplate(path, text, &reason))
+        templateNotSaved(path, reason);
     m_sctrls->rescan();
 }
 
@@ -570,8 +577,13 @@ void QTextWorkspace::sCtrlEdit()
         return;
     const QModelIndex index = m_sctrls->index(row);
     QString text = m_sctrls->text(index, setting(QStringLiteral("default_codepage")).toUInt());
-    if (editTemplate(m_widget->window(), text))
-        writeTemplate(m_sctrls->filePath(index), text);
+    if (!editTemplate(m_widget->window(), text))
+        return;
+    // A shipped template edited becomes the user's own of the same name.
+    QString reason;
+    if (!m_sctrls->save(m_selectedTemplate, text, &reason))
+        templateNotSaved(m_sctrls->writableFolder() + QLatin1Char('/') + m_selectedTemplate + QStringLiteral(".sctrl"),
+                         reason);
 }
 
 void QTextWorkspace::sCtrlDel()
@@ -584,7 +596,12 @@ void QTextWorkspace::sCtrlDel()
                                              QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::Yes)
                != QUserPrompt::Yes)
         return;
-    QFile::remove(m_sctrls->filePath(m_sctrls->index(row)));
+    const QString path = m_sctrls->filePath(m_sctrls->index(row));
+    QFile file(path);
+    if (!file.remove())
+        QUserPrompt::instance()->warning(
+            tr("Delete"), tr("The state controller template \"%1\" could not be deleted: %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
     m_selectedTemplate.clear();
     m_sctrls->rescan();
 }

@@ -1,5 +1,8 @@
 #include "core/fileutils.h"
 
+#include "core/quserprompt.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,11 +49,37 @@ bool readRegularFile(const QString &path, QByteArray &bytes)
     return true;
 }
 
-bool commitSaveFile(QSaveFile &file)
+bool commitSaveFile(QSaveFile &file, QString *error)
 {
     if (!file.flush() || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+QString setAsideDamagedFile(const QString &path, const QString &reason)
+{
+    QString target = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = path + QStringLiteral(".damaged.%1").arg(n);
+    const bool moved = QFile::rename(path, target);
+    const QString name = QDir::toNativeSeparators(path);
+    const QString text = moved
+        ? QCoreApplication::translate("fileutils",
+                                      "The file \"%1\" could not be read: %2\n\nIt was set aside as \"%3\"; the "
+                                      "defaults are used in its place.")
+              .arg(name, reason, QFileInfo(target).fileName())
+        : QCoreApplication::translate("fileutils",
+                                      "The file \"%1\" could not be read: %2\n\nIt could not be set aside either; "
+                                      "the defaults are used in its place.")
+              .arg(name, reason);
+    QUserPrompt::instance()->warning(QCoreApplication::translate("fileutils", "Damaged settings file"), text);
+    return moved ? target : QString();
 }

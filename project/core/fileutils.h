@@ -24,7 +24,16 @@ void makeFilePath(const QString &filePath);
 // toolkit's commit takes a last flush that stopped short (a full disk, a size
 // limit) for success and would put a cut file in place, so the rest of the
 // buffer is flushed and looked at first. False, with the target as it was,
-// when anything failed.
-bool commitSaveFile(QSaveFile &file);
+// when anything failed; error, when given, then receives the system's reason
+// (the save file itself only says that the writing was cancelled).
+bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
+
+// Moves a file of the user's that could not be read (cut, not XML, another
+// root) out of the way as "<name>.damaged" ("<name>.damaged.2" and on when
+// that is taken), so that the next save does not write over what the user may
+// still mend by hand, and says so in one warning box that names the file,
+// why it failed, where it went and that the defaults stand in for it. Returns
+// the new path; empty when the file could not be moved (the box says so).
+QString setAsideDamagedFile(const QString &path, const QString &reason);
 
 #endif // FILEUTILS_H

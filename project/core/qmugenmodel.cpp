@@ -15,6 +15,7 @@
 namespace {
 
 QMugenModel *programModel = nullptr;
+QString writableFolderOverride;
 
 // The configuration file keeps at most this many engines.
 const int maxStoredEngines = 50;
@@ -59,14 +60,19 @@ QString QMugenModel::programFolder()
 
 QString QMugenModel::writableFolder()
 {
-    const QString program = programFolder();
-    if (!program.isEmpty() && QFileInfo(program).isWritable())
-        return program;
-    // Installed read-only (a system folder, a mounted image): keep the
-    // program's own files with the user instead.
+    if (!writableFolderOverride.isEmpty())
+        return writableFolderOverride;
+    // Never the program folder, even when it is writable: a rebuild or a
+    // reinstall would wipe the files there, and every user of a shared
+    // install would share them.
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(user);
     return user;
+}
+
+void QMugenModel::setWritableFolder(const QString &folder)
+{
+    writableFolderOverride = folder;
 }
 
 int QMugenModel::rowCount(const QModelIndex &) const
@@ -163,16 +169,23 @@ void QMugenModel::loadDefaults()
     s.insert(QStringLiteral("clsn_opacity"), 100);
 }
 
-bool QMugenModel::load(const QString &path)
+bool QMugenModel::load(const QString &path, QString *damage)
 {
     loadDefaults();
+    if (damage)
+        damage->clear();
 
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return false;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (damage)
+            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
+        return false;
+    }
 
     QXmlParser parser(&file);
-    const bool result = parser.readNextElement("configuration");
+    bool result = parser.readNextElement("configuration");
     if (result) {
         QXmlStreamReader &xml = parser.reader;
         while (!xml.atEnd()) {
@@ -184,9 +197,15 @@ bool QMugenModel::load(const QString &path)
             }
         }
     }
-    // Also a document broken before its root element is reported, so that a
+    // Also a document broken before its root element counts, so that a
     // damaged configuration does not pass silently for a fresh one.
-    parser.showError();
+    if (parser.reader.hasError()) {
+        if (damage)
+            *damage = parser.errorText(false);
+        result = false;
+    } else if (!result && damage) {
+        *damage = tr("It is not a configuration file.");
+    }
 
     // Every index is tried: a gap left by a hand edit does not hide the
     // engines after it.

@@ -33,10 +33,15 @@ public:
     // when the program has made none, as in tests of other parts).
     static QMugenModel *instance();
 
-    // Where the program writes its own files (config.xml and the like): the
-    // program folder when it is writable, else the user's configuration folder.
+    // Where the program keeps the user's own files (config.xml, shortcuts,
+    // history, and the colour sets, snippets and templates the user makes):
+    // the user's configuration folder (on Linux $XDG_CONFIG_HOME/Zandrel,
+    // else ~/.config/Zandrel), made when missing, whatever the program folder
+    // allows. setWritableFolder() replaces it; empty restores it.
     static QString writableFolder();
-    // Where the program reads its data files: the folder of the executable.
+    static void setWritableFolder(const QString &folder);
+    // Where the program reads its shipped data: the folder of the executable.
+    // Nothing is written there.
     static QString programFolder();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -45,8 +50,11 @@ public:
     // Empties the map and inserts the built-in defaults; engines stay.
     void loadDefaults();
     // Resets to the defaults, then reads a configuration file and appends its
-    // engines. False when the file is missing or its root is not "configuration".
-    bool load(const QString &path);
+    // engines. False when the file is missing or cannot be read whole; then
+    // damage, when given, receives why a file that exists could not be read
+    // (cut, not XML, another root, unreadable), and stays empty for a missing
+    // one. What was read before a break is kept; the rest are defaults.
+    bool load(const QString &path, QString *damage = nullptr);
     // Writes the settings and the engines; the target is replaced only by a
     // completely written file. False when that did not happen.
     bool save(const QString &path);

@@ -34,7 +34,7 @@ void QXmlParser::readNext()
     token = reader.readNext();
 }
 
-QString QXmlParser::errorText() const
+QString QXmlParser::errorText(bool withFile) const
 {
     if (!reader.hasError())
         return QString();
@@ -43,7 +43,7 @@ QString QXmlParser::errorText() const
                        .arg(reader.errorString())
                        .arg(reader.lineNumber())
                        .arg(reader.columnNumber());
-    if (auto *file = qobject_cast<QFile *>(reader.device()))
+    if (auto *file = withFile ? qobject_cast<QFile *>(reader.device()) : nullptr)
         text = QStringLiteral("%1 on '%2'").arg(text, file->fileName());
     return text;
 }

@@ -24,8 +24,10 @@ public:
     void readNext();
     // Shows the reader's error, if it holds one, in an "XML Error" box.
     void showError();
-    // The text showError shows; empty when the reader holds no error.
-    QString errorText() const;
+    // The text showError shows; empty when the reader holds no error. With
+    // withFile false, the file's name is left out (for a message that names
+    // the file already).
+    QString errorText(bool withFile = true) const;
 
     QXmlStreamReader reader;
     QXmlStreamReader::TokenType token = QXmlStreamReader::NoToken;

@@ -1,5 +1,6 @@
 #include "imaging/spritecodecs.h"
 
+#include "core/fileutils.h"
 #include "imaging/pngencoder.h"
 
 #include <QBuffer>
@@ -1261,12 +1262,18 @@ bool saveImageFile(const QString &path, const QImage &image)
     if (suffix == QLatin1String("pcx")) {
         written = encodePcx(image, &file);
     } else {
+        // Encoded in memory first: the image writers take a failed write on
+        // the disk badly (the PNG one leaks as it bails out), and the file
+        // then gets one write whose outcome is checked whole.
         const QByteArray format = suffix.toLower().toLatin1();
-        written = !format.isEmpty() && image.save(&file, format.constData());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        written = !format.isEmpty() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format.constData())
+            && file.write(bytes) == bytes.size();
     }
     if (!written) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitSaveFile(file);
 }

@@ -1,5 +1,6 @@
 #include "sprites/qsffwriter.h"
 
+#include "core/fileutils.h"
 #include "core/qprojecttypes.h"
 #include "sprites/qsffformat.h"
 #include "imaging/qspriteimagerecord.h"
@@ -419,7 +420,7 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         QUserPrompt::instance()->critical(
             tr("Sprite saving error"),
             tr("Can't write the file %1:\n%2").arg(QFileInfo(path).fileName(), file.errorString()));

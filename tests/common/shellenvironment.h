@@ -30,7 +30,8 @@ public:
         presets->setDpi(96);
         icons = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
         styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
-        colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"));
+        colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"),
+                                                       settingsDir.filePath(QStringLiteral("colorsets")));
         settings = std::make_unique<QMugenModel>();
         settings->loadDefaults();
         model = std::make_unique<QModelStartup>(folder);
