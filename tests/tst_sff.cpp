@@ -272,6 +272,7 @@ private slots:
     void unknownVersionNotWritten();
     void reencodedBytesKeptUnlessCopy();
     void alphaRuleOf200();
+    void convertedSaveIsStable();
     void equalPalettesKeptApart();
     void links101_data();
     void links101();
@@ -649,6 +650,43 @@ void TestSff::alphaRuleOf200()
         }
         QCOMPARE(int((*colours)[5].red), 5);
     }
+}
+
+// A 2.00 archive of true-colour PNG sprites, as another engine writes them,
+// is converted to indexed sprites when saved in its own version; reading that
+// save and saving it again gives the same bytes, and the same pixels.
+void TestSff::convertedSaveIsStable()
+{
+    ScriptedPrompt prompt;
+    // Few colours, so that the conversion keeps every one and leaves most
+    // palette entries unused.
+    QImage argb(6, 5, QImage::Format_ARGB32);
+    argb.fill(qRgba(0, 0, 0, 0));
+    for (int x = 1; x < 5; ++x)
+        argb.setPixel(x, 2, qRgba(200, 40 * x, 10, 255));
+    QImage rgb(3, 4, QImage::Format_RGB32);
+    rgb.fill(qRgb(30, 60, 90));
+    rgb.setPixel(2, 3, qRgb(250, 250, 0));
+    const SpriteNode a{0, 0, 6, 5, 1, 2, 0, Sff::FormatPng32, 32, pngOf(argb), 0, 0};
+    const SpriteNode b{0, 1, 3, 4, 0, 0, 0, Sff::FormatPng24, 24, pngOf(rgb), 0, 0};
+    // The same image again: converted once, written as a link.
+    const SpriteNode c{5, 0, 6, 5, 0, 0, 0, Sff::FormatPng32, 32, pngOf(argb), 0, 0};
+    const QString source = m_dir.filePath(QStringLiteral("truecolour200.sff"));
+    QVERIFY(writeAll(source, buildSff2(Sff::Version200, {}, {a, b, c})));
+
+    QSprites original(nullptr, 0, false);
+    QVERIFY(original.fromFile(source, false));
+    QCOMPARE(original.at(0)->imageProperties().format, quint32(QImage::Format_ARGB32));
+    const QString first = m_dir.filePath(QStringLiteral("converted-1.sff"));
+    QVERIFY(original.toFile(first, 0, true));
+    QSprites converted(nullptr, 0, false);
+    QVERIFY(converted.fromFile(first, false));
+    QCOMPARE(converted.at(0)->imageProperties().format, quint32(QImage::Format_Indexed8));
+    compareSprites(original, converted);
+    const QString second = m_dir.filePath(QStringLiteral("converted-2.sff"));
+    QVERIFY(converted.toFile(second, 0, true));
+    QCOMPARE(readAll(second), readAll(first));
+    QCOMPARE(spriteNodesOf(readAll(first)).at(2).length, 0u);
 }
 
 // Two palettes of a version 2 file with equal colours but no link between them

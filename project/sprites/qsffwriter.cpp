@@ -64,7 +64,7 @@ constexpr quint64 MaxFileSize = 0xFFFFFFFFull;
 
 } // namespace
 
-QSffWriter::QSffWriter(QSprites *sprites) : m_sprites(sprites) {}
+QSffWriter::QSffWriter(QSprites *sprites) : m_sprites(sprites), m_pngLevel(PngEncoder::DefaultLevel) {}
 
 bool QSffWriter::savingError(const QString &text)
 {
@@ -222,7 +222,7 @@ bool QSffWriter::packAsPng(const QList<int> &positions, uint step,
             images.append(sprites.at(positions.at(to))->imageRecord()->toImage());
             batchBytes += images.constLast().sizeInBytes();
         }
-        const QList<QByteArray> packed = encodePngImages(images);
+        const QList<QByteArray> packed = encodePngImages(images, m_pngLevel);
         for (qsizetype k = from; k < to; ++k)
             pngs.insert(sprites.at(positions.at(k))->imageRecord(), packed.at(k - from));
         from = to;
@@ -266,6 +266,14 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
             QByteArray colours(qsizetype(count) * 4, '\0');
             if (const QRGBPal *data = palette->colorData())
                 std::memcpy(colours.data(), data->data(), size_t(colours.size()));
+            // A 2.00 archive keeps no alphas: reading one makes colour 0
+            // transparent and the others opaque. Writing them so keeps a
+            // save of a save byte for byte the same, whatever alphas a
+            // palette made here (a conversion's, an import's) carried.
+            if (version == Sff::Version200) {
+                for (int c = 0; c < count; ++c)
+                    colours[qsizetype(c) * 4 + 3] = char(c == 0 ? 0 : 255);
+            }
             ldata.append(colours);
         }
         if (!progress(++step))

@@ -34,6 +34,10 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // The packing level of sprites written as PNG (see PngEncoder); the
+    // encoder's default unless set. For measuring the levels against each other.
+    void setPngLevel(int level) { m_pngLevel = level; }
+
 private:
     bool write101(QIODevice *device);
     QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette) const;
@@ -48,6 +52,7 @@ private:
 
     QSprites *m_sprites;
     QString m_error;
+    int m_pngLevel;
 };
 
 #endif // QSFFWRITER_H
