@@ -571,8 +571,15 @@ void savePngLevel(benchmark::State &state)
     QSprites sprites(nullptr, 0, true);
     sprites.fromFile(path, false);
     sprites.setVersion(QSprites::Version201);
+    // On a busy machine the helper threads wait for processors, which the
+    // wall clock counts: "cpu_ratio" (the processor time of all threads) and
+    // "main_ratio" (the calling thread's) tell what the save itself costs; a
+    // quiet machine with n processors saves in about the larger of main_ratio
+    // and cpu_ratio / n.
     double floor = 0;
     double save = 0;
+    double cpu = 0;
+    double main = 0;
     for (auto _ : state) {
         const double f = sffFloorSeconds(path);
         QByteArray out;
@@ -581,8 +588,12 @@ void savePngLevel(benchmark::State &state)
         QSffWriter writer(&sprites);
         writer.setPngLevel(int(state.range(1)));
         const double wallStart = wallSeconds();
+        const double cpuStart = processSeconds();
+        const double mainStart = threadSeconds();
         benchmark::DoNotOptimize(writer.write(&buffer, true));
         const double s = wallSeconds() - wallStart;
+        cpu += processSeconds() - cpuStart;
+        main += threadSeconds() - mainStart;
         floor += f;
         save += s;
         state.SetIterationTime(s);
@@ -592,6 +603,8 @@ void savePngLevel(benchmark::State &state)
     if (floor > 0) {
         state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
         state.counters["ratio"] = save / floor;
+        state.counters["cpu_ratio"] = cpu / floor;
+        state.counters["main_ratio"] = main / floor;
     }
 }
 BENCHMARK(savePngLevel)

@@ -236,22 +236,28 @@ QByteArray PngEncoder::encode(const QImage &input)
 
 QList<QByteArray> encodePngImages(const QList<QImage> &images, int level)
 {
-    QList<QByteArray> results(images.size());
-    // Each worker writes only the results of the images it took.
-    QByteArray *out = results.data();
-    std::atomic<qsizetype> next{0};
-    const auto work = [&images, out, &next, level] {
-        PngEncoder encoder(level);
-        for (qsizetype i = next++; i < images.size(); i = next++)
-            out[i] = encoder.encode(images.at(i));
-    };
-    // Waking another thread costs about as much as packing this many bytes.
-    constexpr qint64 BytesPerHelper = qint64(32) << 10;
     qint64 bytes = 0;
     for (const QImage &image : images)
         bytes += image.sizeInBytes();
+    return encodePngImages(images.size(), bytes, [&images](qsizetype i) { return images.at(i); }, level);
+}
+
+QList<QByteArray> encodePngImages(qsizetype count, qint64 bytes, const std::function<QImage(qsizetype)> &imageAt,
+                                  int level)
+{
+    QList<QByteArray> results(count);
+    // Each worker writes only the results of the images it took.
+    QByteArray *out = results.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [count, &imageAt, out, &next, level] {
+        PngEncoder encoder(level);
+        for (qsizetype i = next++; i < count; i = next++)
+            out[i] = encoder.encode(imageAt(i));
+    };
+    // Waking another thread costs about as much as packing this many bytes.
+    constexpr qint64 BytesPerHelper = qint64(32) << 10;
     QThreadPool *pool = QThreadPool::globalInstance();
-    const qint64 wanted = qMin(qMin(bytes / BytesPerHelper, qint64(images.size()) - 1), qint64(pool->maxThreadCount()));
+    const qint64 wanted = qMin(qMin(bytes / BytesPerHelper, qint64(count) - 1), qint64(pool->maxThreadCount()));
     QSemaphore finished;
     int helpers = 0;
     while (helpers < wanted && pool->tryStart([&work, &finished] {

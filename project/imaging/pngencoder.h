@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 // Writes sprite images as PNG files. The toolkit's PNG writer sets up its
@@ -30,9 +31,10 @@ class PngEncoder
 {
 public:
     // The level archives are saved with: the smallest files that keep saving
-    // a large archive within three times the time of reading it (see
-    // bench/bench_sff.cpp, packPng and saveSff).
-    static constexpr int DefaultLevel = 6;
+    // a large archive as 2.01 within three times the time of reading it on
+    // two processors as on eight (bench/bench_sff.cpp, savePngLevel: level 5
+    // packs catwalk's sprites 3 % smaller but takes 3.1 times on two).
+    static constexpr int DefaultLevel = 4;
     // Levels run from 1 (fastest) to MaxLevel (smallest files).
     static constexpr int MaxLevel = 12;
 
@@ -59,5 +61,12 @@ private:
 // until none is left, each with an encoder of its own. Returns when all are
 // done.
 QList<QByteArray> encodePngImages(const QList<QImage> &images, int level = PngEncoder::DefaultLevel);
+
+// The same for count images that imageAt makes, on the packing threads: so
+// decoding them is shared out too. imageAt must be safe to call from several
+// threads at once; bytes is about what the images hold together, which sets
+// how many threads are worth waking.
+QList<QByteArray> encodePngImages(qsizetype count, qint64 bytes, const std::function<QImage(qsizetype)> &imageAt,
+                                  int level = PngEncoder::DefaultLevel);
 
 #endif // PNGENCODER_H

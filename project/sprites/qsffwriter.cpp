@@ -56,7 +56,8 @@ quint8 spriteFormat(quint32 version, const QImageInfo &info, const QSpritePalett
     return version == Sff::Version200 ? Sff::FormatRle8 : Sff::FormatPng8;
 }
 
-// Decoded images held at once while packing sprites as PNG.
+// Pixels of the sprites packed as PNG in one batch, between two progress
+// reports (a chance to cancel); the batch's stored bytes are held at once.
 constexpr qint64 PngBatchBytes = qint64(64) << 20;
 
 // The archive's 32-bit offsets cannot reach past 4 GiB.
@@ -212,17 +213,25 @@ bool QSffWriter::packAsPng(const QList<int> &positions, uint step,
                            QHash<const QSpriteImageRecord *, QByteArray> &pngs)
 {
     const QList<QSprite *> &sprites = m_sprites->sprites();
+    QStreamCache *store = m_sprites->store();
     pngs.reserve(positions.size());
     for (qsizetype from = 0; from < positions.size();) {
-        // The store is read from this thread only; the packing is shared out.
-        QList<QImage> images;
+        // The store is read from this thread only; decoding and packing are
+        // shared out.
+        QList<QStreamCache::StoredBytes> stored;
+        QList<QImageInfo> infos;
         qint64 batchBytes = 0;
         qsizetype to = from;
         for (; to < positions.size() && (to == from || batchBytes < PngBatchBytes); ++to) {
-            images.append(sprites.at(positions.at(to))->imageRecord()->toImage());
-            batchBytes += images.constLast().sizeInBytes();
+            const QSpriteImageRecord *record = sprites.at(positions.at(to))->imageRecord();
+            stored.append(store->storedForDecoding(record->entry));
+            infos.append(record->info);
+            batchBytes += qint64(record->info.width) * record->info.height * 4;
         }
-        const QList<QByteArray> packed = encodePngImages(images, m_pngLevel);
+        const QList<QByteArray> packed =
+            encodePngImages(to - from, batchBytes, [&stored, &infos](qsizetype i) {
+                return QSpriteImageRecord::imageFromRows(infos.at(i), QStreamCache::decodeStored(stored.at(i)));
+            }, m_pngLevel);
         for (qsizetype k = from; k < to; ++k)
             pngs.insert(sprites.at(positions.at(k))->imageRecord(), packed.at(k - from));
         from = to;
