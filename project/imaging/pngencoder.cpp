@@ -100,11 +100,21 @@ struct FreeCompressor
 
 } // namespace
 
+// The compressor of this thread at a level, kept for the thread's next
+// encoders: making one costs more than packing a small sprite (more than
+// half a megabyte of match tables to allocate and map). Null when the
+// library cannot make one.
+libdeflate_compressor *threadCompressor(int level)
+{
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressors[PngEncoder::MaxLevel + 1];
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> &compressor = compressors[level];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(level));
+    return compressor.get();
+}
+
 struct PngEncoder::State
 {
-    // Made on the first image: the higher levels set up several megabytes
-    // of match tables, which an encoder that packs nothing should not pay.
-    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
     int level = PngEncoder::DefaultLevel;
     std::vector<uchar> raw;    // filter bytes and rows, what is packed
     std::vector<uchar> packed; // the zlib stream
@@ -192,14 +202,13 @@ QByteArray PngEncoder::encode(const QImage &input)
         }
     }
 
-    if (!s.compressor) {
-        s.compressor.reset(libdeflate_alloc_compressor(s.level));
-        if (!s.compressor)
-            return QByteArray();
-    }
-    s.packed.resize(libdeflate_zlib_compress_bound(s.compressor.get(), s.raw.size()));
-    const size_t packedBytes = libdeflate_zlib_compress(s.compressor.get(), s.raw.data(), s.raw.size(),
-                                                        s.packed.data(), s.packed.size());
+    // The thread's own, whichever thread this encoder runs on.
+    libdeflate_compressor *compressor = threadCompressor(s.level);
+    if (!compressor)
+        return QByteArray();
+    s.packed.resize(libdeflate_zlib_compress_bound(compressor, s.raw.size()));
+    const size_t packedBytes =
+        libdeflate_zlib_compress(compressor, s.raw.data(), s.raw.size(), s.packed.data(), s.packed.size());
     // The bound is never too small, so no bytes means the library failed.
     if (packedBytes == 0)
         return QByteArray();

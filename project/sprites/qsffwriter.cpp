@@ -100,9 +100,10 @@ bool QSffWriter::write(QIODevice *device, bool asCopy)
 // The stored PCX file of an image, when it can go into a 1.01 archive as it
 // is: an 8-bit file whose colour table, which the archive keeps for the
 // sprite, holds the sprite's palette (not needed when the sprite takes the
-// previous sprite's palette). Empty when the image must be encoded.
+// previous sprite's palette). Empty when the image must be encoded; dataEnd
+// receives where the file's image data ends.
 QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette,
-                                 bool samePalette) const
+                                 bool samePalette, qint64 *dataEnd) const
 {
     QStreamCache *store = m_sprites->store();
     if (!record->entry || store->filterId(record->entry) != QStreamCache::PcxFilter
@@ -113,6 +114,7 @@ QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSprite
     const qint64 end = pcxImageDataEnd(pcx, &bits);
     if (end < 0 || bits != 8)
         return QByteArray();
+    *dataEnd = end;
     if (samePalette)
         return pcx;
     if (end + Sff::PcxPaletteBytes > pcx.size())
@@ -164,7 +166,10 @@ bool QSffWriter::write101(QIODevice *device)
         QByteArray pcx;
         qint64 length = 0;
         if (link < 0 && record) {
-            pcx = storedPcx(record, palette, samePalette);
+            // Where the image data ends, so where the colours a sprite on
+            // the previous sprite's palette leaves out begin.
+            qint64 dataEnd = -1;
+            pcx = storedPcx(record, palette, samePalette, &dataEnd);
             const QImage image = pcx.isEmpty() ? sprite->image(Default) : QImage();
             if (!image.isNull()) {
                 QBuffer buffer(&pcx);
@@ -176,11 +181,14 @@ bool QSffWriter::write101(QIODevice *device)
                 if (!encodePcx(image, &buffer))
                     return savingError(
                         tr("An error occurred when saving the sprite %1.\nCan't create the PCX file.").arg(i));
+                // An 8-bit file ends in the 0x0C byte and the colours.
+                dataEnd = image.format() == QImage::Format_Indexed8 ? pcx.size() - Sff::PcxPaletteBytes - 1
+                                                                     : pcx.size();
             }
             // With the previous sprite's palette the colours are left out;
             // the 0x0C byte before them stays. (A stored file may come
             // without them already.)
-            if (samePalette && pcxImageDataEnd(pcx) + Sff::PcxPaletteBytes <= pcx.size())
+            if (samePalette && dataEnd >= 0 && dataEnd + Sff::PcxPaletteBytes <= pcx.size())
                 length = pcx.size() - Sff::PcxPaletteBytes;
             else
                 length = pcx.size();
@@ -226,7 +234,8 @@ bool QSffWriter::packAsPng(const QList<int> &positions, uint step,
             const QSpriteImageRecord *record = sprites.at(positions.at(to))->imageRecord();
             stored.append(store->storedForDecoding(record->entry));
             infos.append(record->info);
-            batchBytes += qint64(record->info.width) * record->info.height * 4;
+            batchBytes += qint64(record->info.width) * record->info.height
+                          * (record->info.format == quint32(QImage::Format_Indexed8) ? 1 : 4);
         }
         const QList<QByteArray> packed =
             encodePngImages(to - from, batchBytes, [&stored, &infos](qsizetype i) {

@@ -40,7 +40,8 @@ public:
 
 private:
     bool write101(QIODevice *device);
-    QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette) const;
+    QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette,
+                         qint64 *dataEnd) const;
     bool write2(QIODevice *device, bool asCopy);
     // Packs the images of the sprites at these positions as PNG into pngs,
     // by image, a batch at a time; false when the user cancelled between
