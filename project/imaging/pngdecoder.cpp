@@ -124,7 +124,9 @@ QByteArray fastRows(const QByteArray &file)
             width = qFromBigEndian<quint32>(body);
             height = qFromBigEndian<quint32>(body + 4);
             colourType = body[9];
-            if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || body[8] != 8
+            // Larger than any sprite: the toolkit's reader has limits of
+            // its own there.
+            if (width == 0 || height == 0 || width > 0xFFFFu || height > 0xFFFFu || body[8] != 8
                 || (colourType != TrueColour && colourType != Palette && colourType != TrueColourAlpha)
                 || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return QByteArray();
