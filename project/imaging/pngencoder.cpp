@@ -1,8 +1,6 @@
 #include "imaging/pngencoder.h"
 
 #include <QSemaphore>
-#include <QtAlgorithms>
-#include <QtEndian>
 #include <QThreadPool>
 
 #include <atomic>
