@@ -264,6 +264,8 @@ private slots:
     void initTestCase();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
+    void corpusAsPng_data();
+    void corpusAsPng();
     void png201CopiedUnchanged();
     void malformedFilesLeaveModel_data();
     void malformedFilesLeaveModel();
@@ -345,6 +347,44 @@ void TestSff::corpusRoundTrip()
 }
 
 // PNG sprites of a 2.01 archive are written back byte for byte.
+void TestSff::corpusAsPng_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<uint>("store");
+    QTest::newRow("catwalk, memory") << "catwalk/Sprite.sff" << 0u;
+    QTest::newRow("catwalk, temporary file") << "catwalk/Sprite.sff" << 1u;
+    QTest::newRow("stage0, temporary file") << "stage0/stage0.sff" << 1u;
+}
+
+// Saved as 2.01, the sprites are decoded and packed as PNG on several
+// threads, from a store in memory or in its temporary file; read back, every
+// sprite shows the same, and the result saves again unchanged.
+void TestSff::corpusAsPng()
+{
+    REQUIRE_CORPUS();
+    QFETCH(QString, file);
+    QFETCH(uint, store);
+    ScriptedPrompt prompt;
+
+    QSprites original(nullptr, store, true);
+    QVERIFY(original.fromFile(corpusPath(file), false));
+    const QString first = m_dir.filePath(QStringLiteral("png-1.sff"));
+    QVERIFY(original.toFile(first, Sff::Version201, true));
+    const QByteArray bytes = readAll(first);
+    for (const SpriteNodeView &node : spriteNodesOf(bytes)) {
+        if (node.length != 0)
+            QCOMPARE(node.format, quint8(Sff::FormatPng8));
+    }
+
+    QSprites reread(nullptr, store, true);
+    QVERIFY(reread.fromFile(first, false));
+    compareSprites(original, reread);
+    const QString second = m_dir.filePath(QStringLiteral("png-2.sff"));
+    QVERIFY(reread.toFile(second, 0, true));
+    QVERIFY(readAll(second) == bytes);
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
+}
+
 void TestSff::png201CopiedUnchanged()
 {
     ScriptedPrompt prompt;
