@@ -278,6 +278,7 @@ private slots:
     void equalPalettesKeptApart();
     void links101_data();
     void links101();
+    void previousPaletteLeftOut();
     void equalPcxShareOneRecord();
     void storedPcxCopiedIn101();
     void lastSubheaderWithoutNext();
@@ -817,6 +818,40 @@ void TestSff::links101()
     compareSprites(sprites, back);
     // Only a link brings the image back shared: the PCX files differ in their palettes.
     QCOMPARE(back.at(1)->imageRecord() == back.at(0)->imageRecord(), samePalette);
+}
+
+// A sprite encoded for a 1.01 file on the previous sprite's palette leaves the
+// colours out and keeps the 0x0C byte before them; the first keeps its colours.
+void TestSff::previousPaletteLeftOut()
+{
+    ScriptedPrompt prompt;
+    QSprites sprites(nullptr, 0, false);
+    const QImage images[2] = {indexedImage(7, 3, 1), indexedImage(5, 6, 40)};
+    {
+        QSprites::SuspendUndo suspend(&sprites);
+        QRGBPal colours;
+        colours[2] = QRGBA(9, 8, 7);
+        QSpritePalette *palette = sprites.addPalette(colours, NewPalette, 0, 0);
+        for (int i = 0; i < 2; ++i) {
+            QSprite *sprite = sprites.add();
+            sprite->setInfoDirect({palette, 5, quint16(i), 0, 0, 0});
+            sprite->setImage(images[i], NoShare, false, Ignore, QSubItem());
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("previous.sff"));
+    QVERIFY(sprites.toFile(path, Sff::Version101, true));
+    const QByteArray file = readAll(path);
+    const qsizetype second = Sff::readU32(file.constData() + 512);
+    const qsizetype firstLength = Sff::readU32(file.constData() + 512 + 4);
+    const qsizetype secondLength = Sff::readU32(file.constData() + second + 4);
+    QCOMPARE(int(file.at(second + 18)), 1);
+    QCOMPARE(firstLength, pcxOf(sprites.at(0)->image(Default)).size());
+    QCOMPARE(secondLength, pcxOf(sprites.at(1)->image(Default)).size() - Sff::PcxPaletteBytes);
+    QCOMPARE(int(file.at(second + 32 + secondLength - 1)), 0x0C);
+
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(path, false));
+    compareSprites(sprites, back);
 }
 
 // Saved in 1.01 again, the PCX files read stay as they were, byte for byte,

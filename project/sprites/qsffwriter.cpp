@@ -100,8 +100,8 @@ bool QSffWriter::write(QIODevice *device, bool asCopy)
 // The stored PCX file of an image, when it can go into a 1.01 archive as it
 // is: an 8-bit file whose colour table, which the archive keeps for the
 // sprite, holds the sprite's palette (not needed when the sprite takes the
-// previous sprite's palette). Empty when the image must be encoded; dataEnd
-// receives where the file's image data ends.
+// previous sprite's palette). Empty when the image must be encoded; with the
+// file, dataEnd receives where its image data ends.
 QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette,
                                  bool samePalette, qint64 *dataEnd) const
 {
@@ -114,9 +114,10 @@ QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSprite
     const qint64 end = pcxImageDataEnd(pcx, &bits);
     if (end < 0 || bits != 8)
         return QByteArray();
-    *dataEnd = end;
-    if (samePalette)
+    if (samePalette) {
+        *dataEnd = end;
         return pcx;
+    }
     if (end + Sff::PcxPaletteBytes > pcx.size())
         return QByteArray();
     const uchar *table = reinterpret_cast<const uchar *>(pcx.constData()) + pcx.size() - Sff::PcxPaletteBytes;
@@ -129,6 +130,7 @@ QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSprite
         if (!equal)
             return QByteArray();
     }
+    *dataEnd = end;
     return pcx;
 }
 
