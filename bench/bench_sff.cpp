@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -259,18 +260,126 @@ const QString &bigArchive()
     return path;
 }
 
-// Opening a file: arguments the file (0 to 4 the corpus's, 5 the generated
-// archive) and the store (0 in memory, 1 the temporary file; packed, as the
-// settings have it by default).
+// Generated version 2.01 archives of PNG sprites as other engines' tools
+// write them (the toolkit's PNG writer, at its usual packing): 0 a large
+// character's true-colour sprites with alpha, 1 a screen pack's indexed
+// screens on one palette. Sprite-like content: shapes with shading and some
+// noise on a transparent ground.
+const QString &pngArchive(int kind)
+{
+    static QTemporaryDir dir;
+    static QString paths[2];
+    QString &path = paths[kind];
+    if (!path.isEmpty() || !dir.isValid())
+        return path;
+    const bool trueColour = kind == 0;
+    const int count = trueColour ? 120 : 40;
+    QRandomGenerator random(77 + quint32(kind));
+    QByteArray ldata;
+    QByteArray spriteNodes;
+    QByteArray paletteNodes;
+    QVector<QRgb> table(256);
+    for (int c = 0; c < 256; ++c)
+        table[c] = qRgb(c, (c * 3) & 0xFF, 255 - c);
+    if (!trueColour) {
+        paletteNodes = QByteArray(Sff::PaletteNodeSize, '\0');
+        Sff::writeU16(paletteNodes.data() + 4, 256);
+        Sff::writeU32(paletteNodes.data() + 12, Sff::PaletteBytes);
+        for (int c = 0; c < 256; ++c) {
+            const char rgba[4] = {char(qRed(table[c])), char(qGreen(table[c])), char(qBlue(table[c])), char(255)};
+            ldata.append(rgba, 4);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int width = trueColour ? 200 + int(random.bounded(120)) : 640;
+        const int height = trueColour ? 260 + int(random.bounded(120)) : 360;
+        QImage image(width, height, trueColour ? QImage::Format_ARGB32 : QImage::Format_Indexed8);
+        if (!trueColour)
+            image.setColorTable(table);
+        const double cx = width / 2.0;
+        const double cy = height / 2.0;
+        for (int y = 0; y < height; ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const double dx = (x - cx) / cx;
+                const double dy = (y - cy) / cy;
+                const double d = dx * dx + dy * dy;
+                const int shade = int(255 * (1.0 - d)) & 0xF8;
+                const int noise = random.bounded(8) == 0 ? int(random.bounded(16)) : 0;
+                if (trueColour) {
+                    const QRgb pixel = d > 1.0 ? qRgba(0, 0, 0, 0)
+                                               : qRgba(qMin(255, shade + noise), (shade / 2 + i) & 0xFF, 60,
+                                                       d > 0.9 ? 128 : 255);
+                    reinterpret_cast<QRgb *>(line)[x] = pixel;
+                } else {
+                    line[x] = uchar(d > 1.5 ? (x / 40 + y / 30) & 0x3F : (shade + noise) & 0xFF);
+                }
+            }
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "PNG").write(image);
+        QByteArray node(Sff::SpriteNodeSize, '\0');
+        char *p = node.data();
+        Sff::writeU16(p, quint16(i / 10));
+        Sff::writeU16(p + 2, quint16(i % 10));
+        Sff::writeU16(p + 4, quint16(width));
+        Sff::writeU16(p + 6, quint16(height));
+        p[14] = char(trueColour ? Sff::FormatPng32 : Sff::FormatPng8);
+        p[15] = char(trueColour ? 32 : 8);
+        Sff::writeU32(p + 16, quint32(ldata.size()));
+        Sff::writeU32(p + 20, quint32(png.size() + 4));
+        QByteArray raw(4, '\0');
+        Sff::writeU32(raw.data(), quint32(width * height * (trueColour ? 4 : 1)));
+        ldata += raw + png;
+        spriteNodes += node;
+    }
+    QByteArray header(Sff::HeaderSize, '\0');
+    std::memcpy(header.data(), Sff::Signature, Sff::SignatureSize);
+    char *h = header.data();
+    const quint32 spriteOffset = Sff::HeaderSize + quint32(paletteNodes.size());
+    const quint32 ldataOffset = spriteOffset + quint32(spriteNodes.size());
+    Sff::writeU32(h + 12, Sff::Version201);
+    Sff::writeU32(h + 24, Sff::Version201);
+    Sff::writeU32(h + 36, spriteOffset);
+    Sff::writeU32(h + 40, quint32(count));
+    Sff::writeU32(h + 44, Sff::HeaderSize);
+    Sff::writeU32(h + 48, trueColour ? 0 : 1);
+    Sff::writeU32(h + 52, ldataOffset);
+    Sff::writeU32(h + 56, quint32(ldata.size()));
+    Sff::writeU32(h + 60, ldataOffset + quint32(ldata.size()));
+    QFile out(dir.filePath(QStringLiteral("png%1.sff").arg(kind)));
+    if (out.open(QIODevice::WriteOnly) && out.write(header + paletteNodes + spriteNodes + ldata) > 0)
+        path = out.fileName();
+    return path;
+}
+
+// The archives the open and save benchmarks take: 0 to 4 the corpus's, 5 the
+// generated 1.01 archive, 6 and 7 the generated PNG archives.
+QString benchPath(int index)
+{
+    return index < 5 ? corpusPath(index) : index == 5 ? bigArchive() : pngArchive(index - 6);
+}
+
+const char *benchLabel(int index)
+{
+    static const char *const generated[] = {"generated 1.01 archive", "generated true-colour PNG archive",
+                                            "generated indexed PNG archive"};
+    return index < 5 ? Files[index] : generated[index - 5];
+}
+
+// Opening a file: arguments the file (see benchPath) and the store (0 in
+// memory, 1 the temporary file; packed, as the settings have it by default).
 void openSff(benchmark::State &state)
 {
     const int index = int(state.range(0));
-    const QString path = index < 5 ? corpusPath(index) : bigArchive();
+    const QString path = benchPath(index);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         state.SkipWithError("file missing");
         return;
     }
-    state.SetLabel(index < 5 ? Files[index] : "generated 1.01 archive");
+    state.SetLabel(benchLabel(index));
     const uint store = uint(state.range(1));
     const qint64 size = QFileInfo(path).size();
 
@@ -310,7 +419,7 @@ void openSff(benchmark::State &state)
 }
 BENCHMARK(openSff)
     ->ArgNames({"file", "store"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -320,13 +429,13 @@ BENCHMARK(openSff)
 void saveSff(benchmark::State &state)
 {
     const int index = int(state.range(0));
-    const QString path = corpusPath(index);
-    if (!QFileInfo::exists(path)) {
+    const QString path = benchPath(index);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         state.SkipWithError("file missing");
         return;
     }
     const uint versions[] = {QSprites::Version101, QSprites::Version200, QSprites::Version201};
-    state.SetLabel(Files[index]);
+    state.SetLabel(benchLabel(index));
     QSprites sprites(nullptr, 0, true);
     sprites.fromFile(path, false);
     sprites.setVersion(versions[state.range(1)]);
@@ -357,26 +466,17 @@ void saveSff(benchmark::State &state)
         state.counters["ratio"] = save / floor;
         state.counters["cpu_ratio"] = cpu / floor;
     }
+    state.counters["threads"] = double(QThreadPool::globalInstance()->maxThreadCount());
 }
 BENCHMARK(saveSff)
     ->ArgNames({"file", "version"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 6, 7}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The packing of PNG sprites: every distinct image of a file (decoded
-// beforehand) written as PNG by the toolkit's writer at its strongest packing
-// (0) or by PngEncoder (1) on one thread, against the floor of reading the
-// file. "png_bytes" is what the sprites take.
-void packPng(benchmark::State &state)
+// The distinct images of a file, decoded beforehand.
+QList<QImage> distinctImages(const QString &path)
 {
-    const int index = int(state.range(0));
-    const QString path = corpusPath(index);
-    if (!QFileInfo::exists(path)) {
-        state.SkipWithError("file missing");
-        return;
-    }
-    state.SetLabel(Files[index]);
     QSprites sprites(nullptr, 0, true);
     sprites.fromFile(path, false);
     QList<QImage> images;
@@ -388,7 +488,25 @@ void packPng(benchmark::State &state)
             images.append(record->toImage());
         }
     }
-    const bool ours = state.range(1) != 0;
+    return images;
+}
+
+// The packing of PNG sprites: every distinct image of a file written as PNG
+// on one thread, by the toolkit's writer at its strongest packing (packer 0)
+// or by PngEncoder at the level given as packer (1 to 12), against the floor
+// of reading the file. "png_kB" is what the sprites take, "raw_kB" their
+// pixels as the PNG rows hold them.
+void packPng(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    state.SetLabel(Files[index]);
+    const QList<QImage> images = distinctImages(path);
+    const int level = int(state.range(1));
     const auto toolkit = [](const QImage &image) {
         QImage source = image;
         if (source.format() == QImage::Format_Indexed8)
@@ -408,27 +526,90 @@ void packPng(benchmark::State &state)
     for (auto _ : state) {
         const double f = sffFloorSeconds(path);
         bytes = 0;
-        PngEncoder encoder;
+        PngEncoder encoder(level);
         const double p = secondsOf([&] {
             for (const QImage &image : std::as_const(images))
-                bytes += (ours ? encoder.encode(image) : toolkit(image)).size();
+                bytes += (level > 0 ? encoder.encode(image) : toolkit(image)).size();
         });
         floor += f;
         pack += p;
         state.SetIterationTime(p);
     }
-    state.counters["png_bytes"] = double(bytes);
-    qint64 pixels = 0;
-    for (const QImage &image : std::as_const(images))
-        pixels += qint64(image.width()) * image.height();
-    state.counters["pixels"] = double(pixels);
+    state.counters["png_kB"] = double(bytes) / 1e3;
+    qint64 raw = 0;
+    for (const QImage &image : std::as_const(images)) {
+        const int bytesPerPixel = image.format() == QImage::Format_Indexed8 ? 1 : image.hasAlphaChannel() ? 4 : 3;
+        raw += qint64(image.width() * bytesPerPixel + 1) * image.height();
+    }
+    state.counters["raw_kB"] = double(raw) / 1e3;
     state.counters["images"] = double(images.size());
-    if (floor > 0)
+    if (floor > 0) {
+        state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
         state.counters["ratio"] = pack / floor;
+    }
 }
 BENCHMARK(packPng)
-    ->ArgNames({"file", "encoder"})
-    ->ArgsProduct({{1, 3, 4}, {0, 1}})
+    ->ArgNames({"file", "packer"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 4, 6, 8, 10, 12}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Saving a file as 2.01 (as a copy, so every round packs anew) with the PNG
+// sprites packed at a level: the time on the wall clock against the floor of
+// reading the file ("ratio", which the default level must keep within 3 on
+// the large archives), with as many helper threads as the process may use
+// ("threads"; run under taskset to try fewer).
+void savePngLevel(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return;
+    }
+    state.SetLabel(Files[index]);
+    QSprites sprites(nullptr, 0, true);
+    sprites.fromFile(path, false);
+    sprites.setVersion(QSprites::Version201);
+    // On a busy machine the helper threads wait for processors, which the
+    // wall clock counts: "cpu_ratio" (the processor time of all threads) and
+    // "main_ratio" (the calling thread's) tell what the save itself costs; a
+    // quiet machine with n processors saves in about the larger of main_ratio
+    // and cpu_ratio / n.
+    double floor = 0;
+    double save = 0;
+    double cpu = 0;
+    double main = 0;
+    for (auto _ : state) {
+        const double f = sffFloorSeconds(path);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QSffWriter writer(&sprites);
+        writer.setPngLevel(int(state.range(1)));
+        const double wallStart = wallSeconds();
+        const double cpuStart = processSeconds();
+        const double mainStart = threadSeconds();
+        benchmark::DoNotOptimize(writer.write(&buffer, true));
+        const double s = wallSeconds() - wallStart;
+        cpu += processSeconds() - cpuStart;
+        main += threadSeconds() - mainStart;
+        floor += f;
+        save += s;
+        state.SetIterationTime(s);
+        state.counters["file_kB"] = double(out.size()) / 1e3;
+    }
+    state.counters["threads"] = double(QThreadPool::globalInstance()->maxThreadCount());
+    if (floor > 0) {
+        state.counters["floor_ms"] = 1e3 * floor / double(state.iterations());
+        state.counters["ratio"] = save / floor;
+        state.counters["cpu_ratio"] = cpu / floor;
+        state.counters["main_ratio"] = main / floor;
+    }
+}
+BENCHMARK(savePngLevel)
+    ->ArgNames({"file", "level"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -264,6 +264,8 @@ private slots:
     void initTestCase();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
+    void corpusAsPng_data();
+    void corpusAsPng();
     void png201CopiedUnchanged();
     void malformedFilesLeaveModel_data();
     void malformedFilesLeaveModel();
@@ -272,9 +274,11 @@ private slots:
     void unknownVersionNotWritten();
     void reencodedBytesKeptUnlessCopy();
     void alphaRuleOf200();
+    void convertedSaveIsStable();
     void equalPalettesKeptApart();
     void links101_data();
     void links101();
+    void previousPaletteLeftOut();
     void equalPcxShareOneRecord();
     void storedPcxCopiedIn101();
     void lastSubheaderWithoutNext();
@@ -344,6 +348,44 @@ void TestSff::corpusRoundTrip()
 }
 
 // PNG sprites of a 2.01 archive are written back byte for byte.
+void TestSff::corpusAsPng_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<uint>("store");
+    QTest::newRow("catwalk, memory") << "catwalk/Sprite.sff" << 0u;
+    QTest::newRow("catwalk, temporary file") << "catwalk/Sprite.sff" << 1u;
+    QTest::newRow("stage0, temporary file") << "stage0/stage0.sff" << 1u;
+}
+
+// Saved as 2.01, the sprites are decoded and packed as PNG on several
+// threads, from a store in memory or in its temporary file; read back, every
+// sprite shows the same, and the result saves again unchanged.
+void TestSff::corpusAsPng()
+{
+    REQUIRE_CORPUS();
+    QFETCH(QString, file);
+    QFETCH(uint, store);
+    ScriptedPrompt prompt;
+
+    QSprites original(nullptr, store, true);
+    QVERIFY(original.fromFile(corpusPath(file), false));
+    const QString first = m_dir.filePath(QStringLiteral("png-1.sff"));
+    QVERIFY(original.toFile(first, Sff::Version201, true));
+    const QByteArray bytes = readAll(first);
+    for (const SpriteNodeView &node : spriteNodesOf(bytes)) {
+        if (node.length != 0)
+            QCOMPARE(node.format, quint8(Sff::FormatPng8));
+    }
+
+    QSprites reread(nullptr, store, true);
+    QVERIFY(reread.fromFile(first, false));
+    compareSprites(original, reread);
+    const QString second = m_dir.filePath(QStringLiteral("png-2.sff"));
+    QVERIFY(reread.toFile(second, 0, true));
+    QVERIFY(readAll(second) == bytes);
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
+}
+
 void TestSff::png201CopiedUnchanged()
 {
     ScriptedPrompt prompt;
@@ -651,6 +693,43 @@ void TestSff::alphaRuleOf200()
     }
 }
 
+// A 2.00 archive of true-colour PNG sprites, as another engine writes them,
+// is converted to indexed sprites when saved in its own version; reading that
+// save and saving it again gives the same bytes, and the same pixels.
+void TestSff::convertedSaveIsStable()
+{
+    ScriptedPrompt prompt;
+    // Few colours, so that the conversion keeps every one and leaves most
+    // palette entries unused.
+    QImage argb(6, 5, QImage::Format_ARGB32);
+    argb.fill(qRgba(0, 0, 0, 0));
+    for (int x = 1; x < 5; ++x)
+        argb.setPixel(x, 2, qRgba(200, 40 * x, 10, 255));
+    QImage rgb(3, 4, QImage::Format_RGB32);
+    rgb.fill(qRgb(30, 60, 90));
+    rgb.setPixel(2, 3, qRgb(250, 250, 0));
+    const SpriteNode a{0, 0, 6, 5, 1, 2, 0, Sff::FormatPng32, 32, pngOf(argb), 0, 0};
+    const SpriteNode b{0, 1, 3, 4, 0, 0, 0, Sff::FormatPng24, 24, pngOf(rgb), 0, 0};
+    // The same image again: converted once, written as a link.
+    const SpriteNode c{5, 0, 6, 5, 0, 0, 0, Sff::FormatPng32, 32, pngOf(argb), 0, 0};
+    const QString source = m_dir.filePath(QStringLiteral("truecolour200.sff"));
+    QVERIFY(writeAll(source, buildSff2(Sff::Version200, {}, {a, b, c})));
+
+    QSprites original(nullptr, 0, false);
+    QVERIFY(original.fromFile(source, false));
+    QCOMPARE(original.at(0)->imageProperties().format, quint32(QImage::Format_ARGB32));
+    const QString first = m_dir.filePath(QStringLiteral("converted-1.sff"));
+    QVERIFY(original.toFile(first, 0, true));
+    QSprites converted(nullptr, 0, false);
+    QVERIFY(converted.fromFile(first, false));
+    QCOMPARE(converted.at(0)->imageProperties().format, quint32(QImage::Format_Indexed8));
+    compareSprites(original, converted);
+    const QString second = m_dir.filePath(QStringLiteral("converted-2.sff"));
+    QVERIFY(converted.toFile(second, 0, true));
+    QCOMPARE(readAll(second), readAll(first));
+    QCOMPARE(spriteNodesOf(readAll(first)).at(2).length, 0u);
+}
+
 // Two palettes of a version 2 file with equal colours but no link between them
 // stay two: each is written back with its colours, and editing one leaves the
 // other alone. Only a link of the file shares colours.
@@ -739,6 +818,40 @@ void TestSff::links101()
     compareSprites(sprites, back);
     // Only a link brings the image back shared: the PCX files differ in their palettes.
     QCOMPARE(back.at(1)->imageRecord() == back.at(0)->imageRecord(), samePalette);
+}
+
+// A sprite encoded for a 1.01 file on the previous sprite's palette leaves the
+// colours out and keeps the 0x0C byte before them; the first keeps its colours.
+void TestSff::previousPaletteLeftOut()
+{
+    ScriptedPrompt prompt;
+    QSprites sprites(nullptr, 0, false);
+    const QImage images[2] = {indexedImage(7, 3, 1), indexedImage(5, 6, 40)};
+    {
+        QSprites::SuspendUndo suspend(&sprites);
+        QRGBPal colours;
+        colours[2] = QRGBA(9, 8, 7);
+        QSpritePalette *palette = sprites.addPalette(colours, NewPalette, 0, 0);
+        for (int i = 0; i < 2; ++i) {
+            QSprite *sprite = sprites.add();
+            sprite->setInfoDirect({palette, 5, quint16(i), 0, 0, 0});
+            sprite->setImage(images[i], NoShare, false, Ignore, QSubItem());
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("previous.sff"));
+    QVERIFY(sprites.toFile(path, Sff::Version101, true));
+    const QByteArray file = readAll(path);
+    const qsizetype second = Sff::readU32(file.constData() + 512);
+    const qsizetype firstLength = Sff::readU32(file.constData() + 512 + 4);
+    const qsizetype secondLength = Sff::readU32(file.constData() + second + 4);
+    QCOMPARE(int(file.at(second + 18)), 1);
+    QCOMPARE(firstLength, pcxOf(sprites.at(0)->image(Default)).size());
+    QCOMPARE(secondLength, pcxOf(sprites.at(1)->image(Default)).size() - Sff::PcxPaletteBytes);
+    QCOMPARE(int(file.at(second + 32 + secondLength - 1)), 0x0C);
+
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(path, false));
+    compareSprites(sprites, back);
 }
 
 // Saved in 1.01 again, the PCX files read stay as they were, byte for byte,

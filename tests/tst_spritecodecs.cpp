@@ -1,14 +1,17 @@
+#include "imaging/pngdecoder.h"
 #include "imaging/pngencoder.h"
 #include "imaging/spritecodecs.h"
 #include "testpaths.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <zlib.h>
@@ -238,6 +241,8 @@ private slots:
     void pngRoundTrip();
     void pngEncoder_data();
     void pngEncoder();
+    void pngRowsAsToolkit_data();
+    void pngRowsAsToolkit();
     void imageFiles();
 
     void declaredSizesAreChecked();
@@ -831,7 +836,7 @@ void TestSpriteCodecs::pngEncoder_data()
     QTest::newRow("indexed odd width") << makeImage(23, 9, QImage::Format_Indexed8, sprite);
     QTest::newRow("indexed transparent only") << makeImage(17, 11, QImage::Format_Indexed8, [](int, int) { return 0u; });
     QTest::newRow("indexed one long run") << makeImage(1001, 3, QImage::Format_Indexed8, [](int, int) { return 7u; });
-    // More tokens than one block holds.
+    // More than the packer puts in one deflate block.
     QTest::newRow("indexed noise, several blocks")
         << makeImage(401, 397, QImage::Format_Indexed8, [&random](int, int) { return random.bounded(256u); });
     QTest::newRow("rgb32") << makeImage(13, 7, QImage::Format_RGB32, [](int x, int y) {
@@ -888,6 +893,107 @@ void TestSpriteCodecs::pngEncoder()
     // image gives the same file.
     const QList<QByteArray> together = encodePngImages({image, image, image, image});
     QCOMPARE(together, QList<QByteArray>(4, file));
+
+    // Every level, and levels out of range taken to the nearest, packs
+    // pixels that come back the same.
+    for (int level : {-3, 1, PngEncoder::MaxLevel, PngEncoder::MaxLevel + 5}) {
+        PngEncoder other(level);
+        QCOMPARE(other.level(), std::clamp(level, 1, int(PngEncoder::MaxLevel)));
+        const QImage again = decodePng(other.encode(image));
+        QCOMPARE(again.format(), image.format());
+        if (indexed)
+            QCOMPARE(rowBytes(again, width), rowBytes(image, width));
+        else
+            QCOMPARE(pixels32(again), pixels32(image));
+    }
+}
+
+// One PNG chunk: length, type, data and its CRC.
+static QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray length(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), length.data());
+    const QByteArray typeAndData = type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size()))),
+        crc.data());
+    return length + typeAndData + crc;
+}
+
+// The file with a chunk added before its image data, where any chunk may go.
+static QByteArray withChunk(const QByteArray &file, const QByteArray &type, const QByteArray &data)
+{
+    const qsizetype at = file.indexOf("IDAT") - 4;
+    return file.left(at) + pngChunk(type, data) + file.mid(at);
+}
+
+// The file with its image data in two IDAT chunks.
+static QByteArray splitIdat(const QByteArray &file)
+{
+    const qsizetype at = file.indexOf("IDAT") - 4;
+    const quint32 length = qFromBigEndian<quint32>(file.constData() + at);
+    const QByteArray data = file.mid(at + 8, length);
+    return file.left(at) + pngChunk("IDAT", data.left(data.size() / 2)) + pngChunk("IDAT", data.mid(data.size() / 2))
+           + file.mid(at + 12 + length);
+}
+
+static QByteArray toolkitPng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "PNG").write(image);
+    return bytes;
+}
+
+void TestSpriteCodecs::pngRowsAsToolkit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QRandomGenerator random(5);
+    const QImage indexed = makeImage(23, 9, QImage::Format_Indexed8, [&random](int, int) { return random.bounded(256u); });
+    const QImage rgb = makeImage(13, 7, QImage::Format_RGB32, [&random](int, int) { return random.generate(); });
+    const QImage argb = makeImage(9, 11, QImage::Format_ARGB32, [](int x, int y) { return qRgba(x * 25, y * 20, 77, x * y); });
+    QTest::newRow("ours indexed") << encodePng(indexed);
+    QTest::newRow("ours rgb") << encodePng(rgb);
+    QTest::newRow("ours argb") << encodePng(argb);
+    QTest::newRow("two IDAT chunks") << splitIdat(encodePng(argb));
+    QTest::newRow("toolkit rgb") << toolkitPng(rgb);
+    QTest::newRow("gamma and colour space") << withChunk(withChunk(encodePng(argb), "gAMA", QByteArray("\0\0\xB1\x8F", 4)),
+                                                         "sRGB", QByteArray(1, '\0'));
+    QTest::newRow("toolkit argb") << toolkitPng(argb);
+    QImage small = makeImage(7, 5, QImage::Format_Indexed8, [](int x, int y) { return uint(x + y) % 40; });
+    small.setColorCount(40);
+    small.setColor(3, qRgba(1, 2, 3, 100));
+    QTest::newRow("toolkit 40 colours with alpha") << toolkitPng(small);
+    QImage sixteen = small;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            sixteen.setPixel(x, y, uint(x) % 16);
+    sixteen.setColorCount(16);
+    QTest::newRow("toolkit 16 colours") << toolkitPng(sixteen);
+    QTest::newRow("rgb with a transparent colour") << withChunk(encodePng(rgb), "tRNS", QByteArray(6, '\0'));
+    QTest::newRow("indexed with transparency") << withChunk(encodePng(indexed), "tRNS", QByteArray(5, '\x80'));
+    QTest::newRow("unknown ancillary chunk") << withChunk(encodePng(rgb), "zaNd", "anything");
+    QTest::newRow("unknown critical chunk") << withChunk(encodePng(rgb), "ZAND", "anything");
+    // A palette of 40 colours, and pixels past it.
+    QByteArray shortPalette = encodePng(indexed);
+    const qsizetype plte = shortPalette.indexOf("PLTE") - 4;
+    shortPalette = shortPalette.left(plte) + shortPalette.mid(plte + 12 + 768);
+    QTest::newRow("pixels past the palette") << withChunk(shortPalette, "PLTE", QByteArray(120, '\1'));
+    QByteArray badCrc = encodePng(argb);
+    badCrc[badCrc.indexOf("IDAT") + 6] = char(badCrc.at(badCrc.indexOf("IDAT") + 6) ^ 1);
+    QTest::newRow("IDAT damaged") << badCrc;
+    QTest::newRow("cut short") << encodePng(rgb).left(60);
+    QTest::newRow("not a PNG") << QByteArray("GIF89a");
+}
+
+// Our reading of the usual files and the toolkit's of every file give the
+// same rows, which the store's checksums and images are made of.
+void TestSpriteCodecs::pngRowsAsToolkit()
+{
+    QFETCH(QByteArray, file);
+    QCOMPARE(decodePngRows(file), imagePixelRows(decodePng(file)));
 }
 
 void TestSpriteCodecs::imageFiles()

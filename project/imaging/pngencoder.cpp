@@ -1,8 +1,6 @@
 #include "imaging/pngencoder.h"
 
 #include <QSemaphore>
-#include <QtAlgorithms>
-#include <QtEndian>
 #include <QThreadPool>
 
 #include <atomic>
@@ -12,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace {
 
@@ -38,8 +36,7 @@ uchar *finishChunk(uchar *at, const char *type, quint32 length)
 {
     putU32(at, length);
     std::memcpy(at + 4, type, 4);
-    const uLong crc = crc32(crc32(0, Z_NULL, 0), at + 4, uInt(length + 4));
-    putU32(at + 8 + length, quint32(crc));
+    putU32(at + 8 + length, libdeflate_crc32(0, at + 4, size_t(length) + 4));
     return at + ChunkOverhead + length;
 }
 
@@ -94,467 +91,44 @@ quint64 filteredCost(const uchar *bytes, int length)
     return sum;
 }
 
-// ---- deflate ---------------------------------------------------------------
-//
-// The packing of the rows: zlib's fastest useful scheme for sprites, repeats of
-// the previous pixel (runs) coded with Huffman codes made for each image, done
-// here without zlib's set-up for every image (clearing its 64 KB match tables,
-// its block machinery), which cost more than the packing of a small sprite.
-
-constexpr int LiteralCodes = 286; // literals, end of block, lengths
-constexpr int FixedLiteralCodes = 288; // the fixed code counts two unused ones
-constexpr int DistanceCodes = 30;
-constexpr int LengthCodes = 19; // the code of the code lengths
-constexpr int EndOfBlock = 256;
-constexpr int MaxCodeBits = 15;
-constexpr int MaxLengthCodeBits = 7;
-constexpr int MinMatch = 3;
-constexpr int MaxMatch = 258;
-// Tokens of one block; a large image is written in several blocks.
-constexpr size_t BlockTokens = size_t(1) << 17;
-
-constexpr quint8 LengthOrder[LengthCodes] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-constexpr quint16 LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr quint8 LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-
-// The length code (0 to 28, literal code minus 257) of each match length.
-struct LengthTable
+struct FreeCompressor
 {
-    quint8 code[MaxMatch + 1] = {};
-    LengthTable()
-    {
-        for (int c = 0; c < 29; ++c) {
-            const int last = c == 28 ? MaxMatch : LengthBase[c] + (1 << LengthExtra[c]) - 1;
-            for (int length = LengthBase[c]; length <= last && length <= MaxMatch; ++length)
-                code[length] = quint8(c);
-        }
-        code[MaxMatch] = 28; // 258 has a code of its own
-    }
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
 };
-const LengthTable Lengths;
-
-int distanceCode(int distance)
-{
-    const int x = distance - 1;
-    if (x < 4)
-        return x;
-    int bits = 31;
-    while (!(x >> bits))
-        --bits;
-    return 2 * bits + ((x >> (bits - 1)) & 1);
-}
-
-int distanceExtra(int code)
-{
-    return code < 4 ? 0 : code / 2 - 1;
-}
-
-int distanceBase(int code)
-{
-    return code < 4 ? code + 1 : ((2 | (code & 1)) << (code / 2 - 1)) + 1;
-}
-
-// Code lengths of a Huffman code for the counts, none above limit; symbols
-// with count 0 get length 0. At least two symbols get a code, as decoders
-// expect of a complete code.
-void huffmanLengths(const quint32 *counts, int symbols, int limit, quint8 *lengths)
-{
-    constexpr int MostSymbols = 288;
-    quint32 weights[MostSymbols];
-    std::copy(counts, counts + symbols, weights);
-    int used = 0;
-    for (int i = 0; i < symbols; ++i)
-        used += weights[i] != 0;
-    for (int i = 0; used < 2 && i < symbols; ++i) {
-        if (weights[i] == 0) {
-            weights[i] = 1;
-            ++used;
-        }
-    }
-    int leaves[MostSymbols];
-    quint64 weight[2 * MostSymbols];
-    int parent[2 * MostSymbols];
-    int depth[2 * MostSymbols];
-    for (;;) {
-        // Sorted by weight, then symbol, in one key each.
-        quint64 keys[MostSymbols];
-        int count = 0;
-        for (int i = 0; i < symbols; ++i) {
-            if (weights[i])
-                keys[count++] = quint64(weights[i]) << 16 | quint64(i);
-        }
-        std::sort(keys, keys + count);
-        // Leaves 0 .. used-1 in rising weight, then the inner nodes in the
-        // order they are made (their weights rise too): two queues.
-        for (int k = 0; k < used; ++k) {
-            leaves[k] = int(keys[k] & 0xFFFF);
-            weight[k] = keys[k] >> 16;
-        }
-        int leaf = 0;
-        int inner = used;
-        int next = used;
-        const auto take = [&]() {
-            if (leaf < used && (inner >= next || weight[leaf] <= weight[inner]))
-                return leaf++;
-            return inner++;
-        };
-        while (next < 2 * used - 1) {
-            const int a = take();
-            const int b = take();
-            weight[next] = weight[a] + weight[b];
-            parent[a] = parent[b] = next;
-            ++next;
-        }
-        depth[next - 1] = 0;
-        int deepest = 0;
-        for (int k = next - 2; k >= 0; --k) {
-            depth[k] = depth[parent[k]] + 1;
-            deepest = std::max(deepest, depth[k]);
-        }
-        if (deepest <= limit) {
-            std::memset(lengths, 0, size_t(symbols));
-            for (int k = 0; k < used; ++k)
-                lengths[leaves[k]] = quint8(depth[k]);
-            return;
-        }
-        // Too deep: flatten the counts and build again.
-        for (int i = 0; i < symbols; ++i)
-            weights[i] = (weights[i] + 1) / 2;
-    }
-}
-
-// Each byte with its bits in reverse order.
-struct ReversedBytes
-{
-    quint8 bits[256] = {};
-    ReversedBytes()
-    {
-        for (int v = 0; v < 256; ++v) {
-            for (int b = 0; b < 8; ++b)
-                bits[v] |= quint8(((v >> b) & 1) << (7 - b));
-        }
-    }
-};
-const ReversedBytes Reversed;
-
-// Canonical codes of the lengths, bit-reversed as deflate sends them.
-void huffmanCodes(const quint8 *lengths, int symbols, quint16 *codes)
-{
-    int count[MaxCodeBits + 1] = {};
-    for (int i = 0; i < symbols; ++i)
-        ++count[lengths[i]];
-    count[0] = 0;
-    int next[MaxCodeBits + 2] = {};
-    int code = 0;
-    for (int bits = 1; bits <= MaxCodeBits; ++bits) {
-        code = (code + count[bits - 1]) << 1;
-        next[bits] = code;
-    }
-    for (int i = 0; i < symbols; ++i) {
-        const int length = lengths[i];
-        if (!length)
-            continue;
-        const int value = next[length]++;
-        const int reversed = (Reversed.bits[value & 0xFF] << 8 | Reversed.bits[value >> 8]) >> (16 - length);
-        codes[i] = quint16(reversed);
-    }
-}
-
-// The fixed codes of deflate, made once.
-struct FixedCodes
-{
-    quint8 literalLengths[FixedLiteralCodes];
-    quint16 literalCodes[FixedLiteralCodes];
-    quint8 distanceLengths[DistanceCodes];
-    quint16 distanceCodes[DistanceCodes];
-    FixedCodes()
-    {
-        for (int c = 0; c < FixedLiteralCodes; ++c)
-            literalLengths[c] = quint8(c < 144 ? 8 : c < 256 ? 9 : c < 280 ? 7 : 8);
-        std::memset(distanceLengths, 5, sizeof(distanceLengths));
-        huffmanCodes(literalLengths, FixedLiteralCodes, literalCodes);
-        huffmanCodes(distanceLengths, DistanceCodes, distanceCodes);
-    }
-};
-const FixedCodes Fixed;
-
-// Writes bits from the lowest up into a buffer sized beforehand for them.
-class BitWriter
-{
-public:
-    explicit BitWriter(uchar *out) : m_out(out) {}
-    void put(quint32 value, int bits)
-    {
-        m_buffer |= quint64(value) << m_bits;
-        m_bits += bits;
-        if (m_bits >= 32) {
-            const quint32 low = qToLittleEndian(quint32(m_buffer));
-            std::memcpy(m_out, &low, 4);
-            m_out += 4;
-            m_buffer >>= 32;
-            m_bits -= 32;
-        }
-    }
-    // Bytes written since start, and a new place for the next ones (when the
-    // buffer moved).
-    ptrdiff_t position(const uchar *start) const { return m_out - start; }
-    void moveTo(uchar *at) { m_out = at; }
-    // Writes out the bits still held, the last byte filled with zeros.
-    uchar *flush()
-    {
-        while (m_bits > 0) {
-            *m_out++ = uchar(m_buffer);
-            m_buffer >>= 8;
-            m_bits -= 8;
-        }
-        m_bits = 0;
-        m_buffer = 0;
-        return m_out;
-    }
-
-private:
-    uchar *m_out;
-    quint64 m_buffer = 0;
-    int m_bits = 0;
-};
-
-// A token: a literal byte (below 256) or a match, length << 16 | distance.
-using Token = quint32;
-
-struct Deflater
-{
-    // Room for the tokens of the largest block so far (not cleared: written
-    // before read).
-    std::unique_ptr<Token[]> tokens;
-    size_t capacity = 0;
-    size_t tokenCount = 0;
-    quint32 literalCounts[LiteralCodes] = {};
-    quint32 distanceCounts[DistanceCodes] = {};
-
-    // Splits data[from, to) into tokens, matching the previous byte and,
-    // for pixels of several bytes, the previous pixel.
-    size_t tokenize(const uchar *data, size_t from, size_t to, int pixelBytes)
-    {
-        const size_t most = std::min(to - from, BlockTokens);
-        if (capacity < most) {
-            tokens.reset(new Token[most]);
-            capacity = most;
-        }
-        tokenCount = 0;
-        std::memset(literalCounts, 0, sizeof(literalCounts));
-        std::memset(distanceCounts, 0, sizeof(distanceCounts));
-        size_t i = from;
-        while (i < to && tokenCount < BlockTokens) {
-            const size_t longest = std::min(to - i, size_t(MaxMatch));
-            int best = 0;
-            int bestDistance = 0;
-            const int candidates[2] = {1, pixelBytes};
-            for (int c = 0; c < (pixelBytes > 1 ? 2 : 1); ++c) {
-                const int distance = candidates[c];
-                const uchar *a = data + i;
-                const uchar *b = a - distance;
-                if (size_t(distance) > i || longest < size_t(MinMatch) || a[0] != b[0] || a[1] != b[1] ||
-                    a[2] != b[2])
-                    continue;
-                // Eight bytes at a time: the first differing byte ends the match.
-                size_t length = MinMatch;
-                while (length + 8 <= longest) {
-                    const quint64 x = qFromLittleEndian<quint64>(a + length);
-                    const quint64 y = qFromLittleEndian<quint64>(b + length);
-                    if (x != y) {
-                        length += qCountTrailingZeroBits(x ^ y) / 8;
-                        break;
-                    }
-                    length += 8;
-                }
-                if (length + 8 > longest) {
-                    while (length < longest && a[length] == b[length])
-                        ++length;
-                }
-                if (int(length) > best) {
-                    best = int(length);
-                    bestDistance = distance;
-                }
-            }
-            if (best >= MinMatch) {
-                tokens[tokenCount++] = Token(best) << 16 | Token(bestDistance);
-                ++literalCounts[257 + Lengths.code[best]];
-                ++distanceCounts[distanceCode(bestDistance)];
-                i += size_t(best);
-            } else {
-                tokens[tokenCount++] = data[i];
-                ++literalCounts[data[i]];
-                ++i;
-            }
-        }
-        ++literalCounts[EndOfBlock];
-        return i;
-    }
-
-    // Writes the tokens as one block, with codes of their own or the fixed
-    // ones, whichever is shorter.
-    // The block's bits follow those already in bits; out is the buffer bits
-    // writes into, grown here to hold the block.
-    void writeBlock(BitWriter &writer, std::vector<uchar> &out, bool last)
-    {
-        // A copy the compiler can keep in registers.
-        BitWriter bits = writer;
-        quint8 literalLengths[FixedLiteralCodes] = {};
-        quint8 distanceLengths[DistanceCodes] = {};
-        huffmanLengths(literalCounts, LiteralCodes, MaxCodeBits, literalLengths);
-        huffmanLengths(distanceCounts, DistanceCodes, MaxCodeBits, distanceLengths);
-
-        int literals = LiteralCodes;
-        while (literals > 257 && literalLengths[literals - 1] == 0)
-            --literals;
-        int distances = DistanceCodes;
-        while (distances > 1 && distanceLengths[distances - 1] == 0)
-            --distances;
-
-        // The code lengths of both codes in a row, with runs packed.
-        quint8 all[LiteralCodes + DistanceCodes];
-        std::memcpy(all, literalLengths, size_t(literals));
-        std::memcpy(all + literals, distanceLengths, size_t(distances));
-        const int total = literals + distances;
-        quint16 runs[LiteralCodes + DistanceCodes]; // symbol | extra value << 8
-        int runCount = 0;
-        quint32 lengthCounts[LengthCodes] = {};
-        for (int i = 0; i < total;) {
-            const quint8 value = all[i];
-            int run = 1;
-            while (i + run < total && all[i + run] == value)
-                ++run;
-            if (value == 0 && run >= 3) {
-                const int n = std::min(run, 138);
-                runs[runCount++] = n <= 10 ? quint16(17 | (n - 3) << 8) : quint16(18 | (n - 11) << 8);
-                ++lengthCounts[n <= 10 ? 17 : 18];
-                i += n;
-            } else if (value != 0 && run >= 4) {
-                runs[runCount++] = value;
-                ++lengthCounts[value];
-                const int n = std::min(run - 1, 6);
-                runs[runCount++] = quint16(16 | (n - 3) << 8);
-                ++lengthCounts[16];
-                i += 1 + n;
-            } else {
-                runs[runCount++] = value;
-                ++lengthCounts[value];
-                ++i;
-            }
-        }
-        quint8 lengthLengths[LengthCodes] = {};
-        huffmanLengths(lengthCounts, LengthCodes, MaxLengthCodeBits, lengthLengths);
-        int lengthSymbols = LengthCodes;
-        while (lengthSymbols > 4 && lengthLengths[LengthOrder[lengthSymbols - 1]] == 0)
-            --lengthSymbols;
-
-        // Sizes in bits of the two ways.
-        quint64 dynamicBits = 5 + 5 + 4 + 3 * quint64(lengthSymbols);
-        for (int k = 0; k < runCount; ++k) {
-            const int symbol = runs[k] & 0xFF;
-            dynamicBits += lengthLengths[symbol] + (symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0);
-        }
-        quint64 fixedBits = 0;
-        for (int c = 0; c < LiteralCodes; ++c) {
-            const int extra = c > 256 ? LengthExtra[c - 257] : 0;
-            const int fixedLength = c < 144 ? 8 : c < 256 ? 9 : c < 280 ? 7 : 8;
-            dynamicBits += quint64(literalCounts[c]) * (literalLengths[c] + extra);
-            fixedBits += quint64(literalCounts[c]) * quint64(fixedLength + extra);
-        }
-        for (int c = 0; c < DistanceCodes; ++c) {
-            dynamicBits += quint64(distanceCounts[c]) * quint64(distanceLengths[c] + distanceExtra(c));
-            fixedBits += quint64(distanceCounts[c]) * quint64(5 + distanceExtra(c));
-        }
-
-        const size_t written = size_t(bits.position(out.data()));
-        out.resize(written + size_t(std::min(fixedBits, dynamicBits) / 8) + 16);
-        bits.moveTo(out.data() + written);
-        const quint8 *literalBits = Fixed.literalLengths;
-        const quint16 *literalCodes = Fixed.literalCodes;
-        const quint8 *distanceBits = Fixed.distanceLengths;
-        const quint16 *distanceCodes = Fixed.distanceCodes;
-        quint16 ownLiteralCodes[FixedLiteralCodes] = {};
-        quint16 ownDistanceCodes[DistanceCodes] = {};
-        if (fixedBits <= dynamicBits) {
-            bits.put(last ? 1 : 0, 1);
-            bits.put(1, 2);
-        } else {
-            bits.put(last ? 1 : 0, 1);
-            bits.put(2, 2);
-            bits.put(quint32(literals - 257), 5);
-            bits.put(quint32(distances - 1), 5);
-            bits.put(quint32(lengthSymbols - 4), 4);
-            for (int k = 0; k < lengthSymbols; ++k)
-                bits.put(lengthLengths[LengthOrder[k]], 3);
-            quint16 lengthCodes[LengthCodes] = {};
-            huffmanCodes(lengthLengths, LengthCodes, lengthCodes);
-            for (int k = 0; k < runCount; ++k) {
-                const int symbol = runs[k] & 0xFF;
-                bits.put(lengthCodes[symbol], lengthLengths[symbol]);
-                if (symbol >= 16)
-                    bits.put(runs[k] >> 8, symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
-            }
-            huffmanCodes(literalLengths, LiteralCodes, ownLiteralCodes);
-            huffmanCodes(distanceLengths, DistanceCodes, ownDistanceCodes);
-            literalBits = literalLengths;
-            literalCodes = ownLiteralCodes;
-            distanceBits = distanceLengths;
-            distanceCodes = ownDistanceCodes;
-        }
-        for (size_t t = 0; t < tokenCount; ++t) {
-            const Token token = tokens[t];
-            if (token < 256) {
-                bits.put(literalCodes[token], literalBits[token]);
-                continue;
-            }
-            const int length = int(token >> 16);
-            const int code = Lengths.code[length];
-            bits.put(literalCodes[257 + code], literalBits[257 + code]);
-            if (LengthExtra[code])
-                bits.put(quint32(length - LengthBase[code]), LengthExtra[code]);
-            const int distance = int(token & 0xFFFF);
-            const int dcode = distanceCode(distance);
-            bits.put(distanceCodes[dcode], distanceBits[dcode]);
-            if (distanceExtra(dcode))
-                bits.put(quint32(distance - distanceBase(dcode)), distanceExtra(dcode));
-        }
-        bits.put(literalCodes[EndOfBlock], literalBits[EndOfBlock]);
-        writer = bits;
-    }
-};
-
-// A zlib stream of the data: header, deflate blocks, Adler-32.
-void zlibPack(const uchar *data, size_t size, int pixelBytes, Deflater &deflater, std::vector<uchar> &out)
-{
-    out.resize(2);
-    out[0] = 0x78; // deflate, 32 KB window
-    out[1] = 0x01; // fastest packing; header check
-    BitWriter bits(out.data() + 2);
-    size_t at = 0;
-    do {
-        at = deflater.tokenize(data, at, size, pixelBytes);
-        deflater.writeBlock(bits, out, at >= size);
-    } while (at < size);
-    const size_t end = size_t(bits.flush() - out.data());
-    out.resize(end + 4);
-    const uLong check = adler32(adler32(0, Z_NULL, 0), data, uInt(size));
-    for (int k = 0; k < 4; ++k)
-        out[end + size_t(k)] = uchar(check >> (24 - 8 * k));
-}
 
 } // namespace
 
+// The compressor of this thread at a level, kept for the thread's next
+// encoders: making one costs more than packing a small sprite (more than
+// half a megabyte of match tables to allocate and map). Null when the
+// library cannot make one.
+libdeflate_compressor *threadCompressor(int level)
+{
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressors[PngEncoder::MaxLevel + 1];
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> &compressor = compressors[level];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(level));
+    return compressor.get();
+}
+
 struct PngEncoder::State
 {
-    Deflater deflater;
+    int level = PngEncoder::DefaultLevel;
     std::vector<uchar> raw;    // filter bytes and rows, what is packed
     std::vector<uchar> packed; // the zlib stream
     // Rows of a true-colour image as PNG samples, and the filter candidates.
     std::vector<uchar> row, previous, candidate, best;
 };
 
-PngEncoder::PngEncoder() : m_state(std::make_unique<State>()) {}
+PngEncoder::PngEncoder(int level) : m_state(std::make_unique<State>())
+{
+    m_state->level = std::clamp(level, 1, MaxLevel);
+}
+
+int PngEncoder::level() const
+{
+    return m_state->level;
+}
 
 PngEncoder::~PngEncoder() = default;
 
@@ -577,8 +151,8 @@ QByteArray PngEncoder::encode(const QImage &input)
     const int bpp = indexed ? 1 : alpha ? 4 : 3;
     const qint64 rowBytes = qint64(width) * bpp;
     const qint64 rawBytes = (rowBytes + 1) * height;
-    // One IDAT chunk holds at most 2^31 - 1 bytes; deflate's input size is an
-    // unsigned int.
+    // One IDAT chunk holds at most 2^31 - 1 bytes, and what deflate packs
+    // can come out slightly larger than it went in.
     if (rawBytes > std::numeric_limits<int>::max() / 2)
         return QByteArray();
 
@@ -626,8 +200,17 @@ QByteArray PngEncoder::encode(const QImage &input)
         }
     }
 
-    zlibPack(s.raw.data(), s.raw.size(), bpp, s.deflater, s.packed);
-    const quint32 idat = quint32(s.packed.size());
+    // The thread's own, whichever thread this encoder runs on.
+    libdeflate_compressor *compressor = threadCompressor(s.level);
+    if (!compressor)
+        return QByteArray();
+    s.packed.resize(libdeflate_zlib_compress_bound(compressor, s.raw.size()));
+    const size_t packedBytes =
+        libdeflate_zlib_compress(compressor, s.raw.data(), s.raw.size(), s.packed.data(), s.packed.size());
+    // The bound is never too small, so no bytes means the library failed.
+    if (packedBytes == 0)
+        return QByteArray();
+    const quint32 idat = quint32(packedBytes);
 
     const qint64 total = qint64(sizeof(Signature)) + ChunkOverhead + HeaderBytes +
                          (indexed ? ChunkOverhead + 3 * PaletteEntries : 0) + ChunkOverhead + idat + ChunkOverhead;
@@ -658,24 +241,30 @@ QByteArray PngEncoder::encode(const QImage &input)
     return file;
 }
 
-QList<QByteArray> encodePngImages(const QList<QImage> &images)
+QList<QByteArray> encodePngImages(const QList<QImage> &images, int level)
 {
-    QList<QByteArray> results(images.size());
-    // Each worker writes only the results of the images it took.
-    QByteArray *out = results.data();
-    std::atomic<qsizetype> next{0};
-    const auto work = [&images, out, &next] {
-        PngEncoder encoder;
-        for (qsizetype i = next++; i < images.size(); i = next++)
-            out[i] = encoder.encode(images.at(i));
-    };
-    // Waking another thread costs about as much as packing this many bytes.
-    constexpr qint64 BytesPerHelper = qint64(32) << 10;
     qint64 bytes = 0;
     for (const QImage &image : images)
         bytes += image.sizeInBytes();
+    return encodePngImages(images.size(), bytes, [&images](qsizetype i) { return images.at(i); }, level);
+}
+
+QList<QByteArray> encodePngImages(qsizetype count, qint64 bytes, const std::function<QImage(qsizetype)> &imageAt,
+                                  int level)
+{
+    QList<QByteArray> results(count);
+    // Each worker writes only the results of the images it took.
+    QByteArray *out = results.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [count, &imageAt, out, &next, level] {
+        PngEncoder encoder(level);
+        for (qsizetype i = next++; i < count; i = next++)
+            out[i] = encoder.encode(imageAt(i));
+    };
+    // Waking another thread costs about as much as packing this many bytes.
+    constexpr qint64 BytesPerHelper = qint64(32) << 10;
     QThreadPool *pool = QThreadPool::globalInstance();
-    const qint64 wanted = qMin(qMin(bytes / BytesPerHelper, qint64(images.size()) - 1), qint64(pool->maxThreadCount()));
+    const qint64 wanted = qMin(qMin(bytes / BytesPerHelper, qint64(count) - 1), qint64(pool->maxThreadCount()));
     QSemaphore finished;
     int helpers = 0;
     while (helpers < wanted && pool->tryStart([&work, &finished] {

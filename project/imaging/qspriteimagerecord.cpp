@@ -21,8 +21,12 @@ QImage QSpriteImageRecord::toImage() const
 {
     if (!entry || !store || !isValidFormat(info.format))
         return QImage();
-    const QByteArray raw = store->entryData(entry);
-    if (raw.isEmpty())
+    return imageFromRows(info, store->entryData(entry));
+}
+
+QImage QSpriteImageRecord::imageFromRows(const QImageInfo &info, const QByteArray &raw)
+{
+    if (raw.isEmpty() || !isValidFormat(info.format))
         return QImage();
     QImage image(info.width, info.height, QImage::Format(info.format));
     if (image.isNull())

@@ -35,6 +35,10 @@ public:
     // The image rebuilt from the raw bytes; null without entry or raw bytes.
     // An indexed image comes without colour table.
     QImage toImage() const;
+    // The image of that size and format holding the raw bytes (what toImage
+    // builds); null for an invalid format or empty bytes. Touches no store,
+    // so any thread may call it.
+    static QImage imageFromRows(const QImageInfo &info, const QByteArray &raw);
     // Stores the image's pixel rows as raw data (filter 0). Refuses (false) an
     // image wider or taller than 65535 pixels, which no sprite can hold.
     bool setImage(const QImage &image);

@@ -214,12 +214,34 @@ QByteArray QStreamCache::entryData(QStreamCacheEntry *entry)
 {
     if (!entry)
         return QByteArray();
-    const QByteArray stored = storedData(entry);
-    if (entry->filter != NoFilter)
-        return decode(stored, entry->filter, entry->param);
-    if (m_compress)
-        return stored.isEmpty() ? QByteArray() : qUncompress(stored);
+    return decodeStored(storedForDecoding(entry));
+}
+
+QStreamCache::StoredBytes QStreamCache::storedForDecoding(QStreamCacheEntry *entry)
+{
+    StoredBytes stored;
+    if (!entry)
+        return stored;
+    stored.bytes = storedData(entry);
+    stored.filter = entry->filter;
+    stored.param = entry->param;
+    stored.packed = entry->filter == NoFilter && m_compress;
     return stored;
+}
+
+QByteArray QStreamCache::decodeStored(const StoredBytes &stored)
+{
+    if (stored.filter != NoFilter) {
+        QStreamCacheFilter *decoder = QStreamCache::filter(stored.filter);
+        if (!decoder) {
+            qWarning() << "No decoder registered for data store filter" << stored.filter;
+            return QByteArray();
+        }
+        return decoder->decode(stored.bytes, stored.param);
+    }
+    if (stored.packed)
+        return stored.bytes.isEmpty() ? QByteArray() : qUncompress(stored.bytes);
+    return stored.bytes;
 }
 
 int QStreamCache::filterId(const QStreamCacheEntry *entry) const

@@ -74,6 +74,19 @@ public:
     void set(QStreamCacheEntry *entry, const QByteArray &bytes, int filter, quintptr param, quint64 crc = 0);
     // The decoded ("raw") bytes; empty when the stored bytes cannot be read or decoded.
     QByteArray entryData(QStreamCacheEntry *entry);
+    // An entry's stored bytes with what decoding them takes, read here so
+    // that the decoding can run on other threads (decodeStored).
+    struct StoredBytes
+    {
+        QByteArray bytes;
+        int filter = NoFilter;
+        quintptr param = 0;
+        bool packed = false; // zlib-packed raw bytes (filter 0 of a packing store)
+    };
+    StoredBytes storedForDecoding(QStreamCacheEntry *entry);
+    // The raw bytes of what storedForDecoding gave, as entryData gives them.
+    // Touches no store: safe on any thread once the filters are registered.
+    static QByteArray decodeStored(const StoredBytes &stored);
     // The bytes as stored (packed or encoded); empty for a null entry.
     QByteArray storedData(QStreamCacheEntry *entry);
     // The entry's filter id, -1 for a null entry.

@@ -1,5 +1,6 @@
 #include "imaging/qstreamcachefilter.h"
 
+#include "imaging/pngdecoder.h"
 #include "imaging/spritecodecs.h"
 #include "imaging/qspriteimagerecord.h"
 
@@ -48,5 +49,5 @@ QByteArray QLZ5CacheFilter::decode(const QByteArray &stored, quintptr param)
 
 QByteArray QPNGCacheFilter::decode(const QByteArray &stored, quintptr)
 {
-    return pixelRows(decodePng(stored));
+    return decodePngRows(stored);
 }

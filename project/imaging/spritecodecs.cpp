@@ -653,8 +653,9 @@ bool encodePcx(QImage image, QIODevice *device)
             // Runs stop at the end of each plane's line.
             for (int x = 0; x < width;) {
                 const uchar value = samples[x];
+                const int most = std::min(63, width - x);
                 int count = 1;
-                while (count < 63 && x + count < width && samples[x + count] == value)
+                while (count < most && samples[x + count] == value)
                     ++count;
                 if (count > 1 || value >= 0xC0)
                     *o++ = uchar(0xC0 + count);

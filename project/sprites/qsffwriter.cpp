@@ -57,7 +57,8 @@ quint8 spriteFormat(quint32 version, const QImageInfo &info, const QSpritePalett
     return version == Sff::Version200 ? Sff::FormatRle8 : Sff::FormatPng8;
 }
 
-// Decoded images held at once while packing sprites as PNG.
+// Pixels of the sprites packed as PNG in one batch, between two progress
+// reports (a chance to cancel); the batch's stored bytes are held at once.
 constexpr qint64 PngBatchBytes = qint64(64) << 20;
 
 // The archive's 32-bit offsets cannot reach past 4 GiB.
@@ -65,7 +66,7 @@ constexpr quint64 MaxFileSize = 0xFFFFFFFFull;
 
 } // namespace
 
-QSffWriter::QSffWriter(QSprites *sprites) : m_sprites(sprites) {}
+QSffWriter::QSffWriter(QSprites *sprites) : m_sprites(sprites), m_pngLevel(PngEncoder::DefaultLevel) {}
 
 bool QSffWriter::savingError(const QString &text)
 {
@@ -100,9 +101,10 @@ bool QSffWriter::write(QIODevice *device, bool asCopy)
 // The stored PCX file of an image, when it can go into a 1.01 archive as it
 // is: an 8-bit file whose colour table, which the archive keeps for the
 // sprite, holds the sprite's palette (not needed when the sprite takes the
-// previous sprite's palette). Empty when the image must be encoded.
+// previous sprite's palette). Empty when the image must be encoded; with the
+// file, dataEnd receives where its image data ends.
 QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette,
-                                 bool samePalette) const
+                                 bool samePalette, qint64 *dataEnd) const
 {
     QStreamCache *store = m_sprites->store();
     if (!record->entry || store->filterId(record->entry) != QStreamCache::PcxFilter
@@ -113,8 +115,10 @@ QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSprite
     const qint64 end = pcxImageDataEnd(pcx, &bits);
     if (end < 0 || bits != 8)
         return QByteArray();
-    if (samePalette)
+    if (samePalette) {
+        *dataEnd = end;
         return pcx;
+    }
     if (end + Sff::PcxPaletteBytes > pcx.size())
         return QByteArray();
     const uchar *table = reinterpret_cast<const uchar *>(pcx.constData()) + pcx.size() - Sff::PcxPaletteBytes;
@@ -127,6 +131,7 @@ QByteArray QSffWriter::storedPcx(const QSpriteImageRecord *record, const QSprite
         if (!equal)
             return QByteArray();
     }
+    *dataEnd = end;
     return pcx;
 }
 
@@ -164,7 +169,10 @@ bool QSffWriter::write101(QIODevice *device)
         QByteArray pcx;
         qint64 length = 0;
         if (link < 0 && record) {
-            pcx = storedPcx(record, palette, samePalette);
+            // Where the image data ends, so where the colours a sprite on
+            // the previous sprite's palette leaves out begin.
+            qint64 dataEnd = -1;
+            pcx = storedPcx(record, palette, samePalette, &dataEnd);
             const QImage image = pcx.isEmpty() ? sprite->image(Default) : QImage();
             if (!image.isNull()) {
                 QBuffer buffer(&pcx);
@@ -176,11 +184,14 @@ bool QSffWriter::write101(QIODevice *device)
                 if (!encodePcx(image, &buffer))
                     return savingError(
                         tr("An error occurred when saving the sprite %1.\nCan't create the PCX file.").arg(i));
+                // An 8-bit file ends in the 0x0C byte and the colours.
+                dataEnd = image.format() == QImage::Format_Indexed8 ? pcx.size() - Sff::PcxPaletteBytes - 1
+                                                                     : pcx.size();
             }
             // With the previous sprite's palette the colours are left out;
             // the 0x0C byte before them stays. (A stored file may come
             // without them already.)
-            if (samePalette && pcxImageDataEnd(pcx) + Sff::PcxPaletteBytes <= pcx.size())
+            if (samePalette && dataEnd >= 0 && dataEnd + Sff::PcxPaletteBytes <= pcx.size())
                 length = pcx.size() - Sff::PcxPaletteBytes;
             else
                 length = pcx.size();
@@ -213,17 +224,26 @@ bool QSffWriter::packAsPng(const QList<int> &positions, uint step,
                            QHash<const QSpriteImageRecord *, QByteArray> &pngs)
 {
     const QList<QSprite *> &sprites = m_sprites->sprites();
+    QStreamCache *store = m_sprites->store();
     pngs.reserve(positions.size());
     for (qsizetype from = 0; from < positions.size();) {
-        // The store is read from this thread only; the packing is shared out.
-        QList<QImage> images;
+        // The store is read from this thread only; decoding and packing are
+        // shared out.
+        QList<QStreamCache::StoredBytes> stored;
+        QList<QImageInfo> infos;
         qint64 batchBytes = 0;
         qsizetype to = from;
         for (; to < positions.size() && (to == from || batchBytes < PngBatchBytes); ++to) {
-            images.append(sprites.at(positions.at(to))->imageRecord()->toImage());
-            batchBytes += images.constLast().sizeInBytes();
+            const QSpriteImageRecord *record = sprites.at(positions.at(to))->imageRecord();
+            stored.append(store->storedForDecoding(record->entry));
+            infos.append(record->info);
+            batchBytes += qint64(record->info.width) * record->info.height
+                          * (record->info.format == quint32(QImage::Format_Indexed8) ? 1 : 4);
         }
-        const QList<QByteArray> packed = encodePngImages(images);
+        const QList<QByteArray> packed =
+            encodePngImages(to - from, batchBytes, [&stored, &infos](qsizetype i) {
+                return QSpriteImageRecord::imageFromRows(infos.at(i), QStreamCache::decodeStored(stored.at(i)));
+            }, m_pngLevel);
         for (qsizetype k = from; k < to; ++k)
             pngs.insert(sprites.at(positions.at(k))->imageRecord(), packed.at(k - from));
         from = to;
@@ -267,6 +287,14 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
             QByteArray colours(qsizetype(count) * 4, '\0');
             if (const QRGBPal *data = palette->colorData())
                 std::memcpy(colours.data(), data->data(), size_t(colours.size()));
+            // A 2.00 archive keeps no alphas: reading one makes colour 0
+            // transparent and the others opaque. Writing them so keeps a
+            // save of a save byte for byte the same, whatever alphas a
+            // palette made here (a conversion's, an import's) carried.
+            if (version == Sff::Version200) {
+                for (int c = 0; c < count; ++c)
+                    colours[qsizetype(c) * 4 + 3] = char(c == 0 ? 0 : 255);
+            }
             ldata.append(colours);
         }
         if (!progress(++step))

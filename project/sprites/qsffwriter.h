@@ -34,9 +34,14 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // The packing level of sprites written as PNG (see PngEncoder); the
+    // encoder's default unless set. For measuring the levels against each other.
+    void setPngLevel(int level) { m_pngLevel = level; }
+
 private:
     bool write101(QIODevice *device);
-    QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette) const;
+    QByteArray storedPcx(const QSpriteImageRecord *record, const QSpritePalette *palette, bool samePalette,
+                         qint64 *dataEnd) const;
     bool write2(QIODevice *device, bool asCopy);
     // Packs the images of the sprites at these positions as PNG into pngs,
     // by image, a batch at a time; false when the user cancelled between
@@ -48,6 +53,7 @@ private:
 
     QSprites *m_sprites;
     QString m_error;
+    int m_pngLevel;
 };
 
 #endif // QSFFWRITER_H
