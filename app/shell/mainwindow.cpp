@@ -126,8 +126,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     m_controller->fileCloseAll();
     if (m_controller->projectCount() < 2 && m_controller->project(0)
-        && m_controller->project(0)->isEmpty())
+        && m_controller->project(0)->isEmpty()) {
+        m_controller->keepFloatingPanels();
         QMainWindow::closeEvent(event);
-    else
+    } else
         event->ignore();
 }
