@@ -7,6 +7,7 @@
 #include "appearance/qcolorsetmanager.h"
 #include "editor/qtexteditor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,12 +286,17 @@ void TestColorsets::shippedSetsOnThePaintedEditor()
     editor.highlightCurrentLine = true;
     editor.resize(400, 200);
     editor.setPlainText(QStringLiteral("[Statedef 200]\ntype = S\nmovetype = A\n"));
+    editor.applyColors(QColorsetManager::builtinColors());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // As in the program: the preset's style sheet is applied again (which
+    // fixes every widget's palette as it stands), then the set's colours.
+    qApp->setStyleSheet(QStringLiteral("QToolBar { spacing: 2px; }"));
     editor.applyColors(manager.colors());
     QTextCursor cursor = editor.textCursor();
     cursor.movePosition(QTextCursor::End);
     editor.setTextCursor(cursor); // the current line is the empty last one
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCoreApplication::processEvents();
     const QImage shot = editor.grab().toImage();
     shot.save(screenshotFolder() + QStringLiteral("/colorset_") + name + QStringLiteral(".png"));
 
@@ -309,6 +315,7 @@ void TestColorsets::shippedSetsOnThePaintedEditor()
     const QColor number = strongestInk(shot, numbers, marginGround);
     QVERIFY2(contrastRatio(number, marginGround) >= 3.0,
              qPrintable(QStringLiteral("line number %1 on %2").arg(number.name(), marginGround.name())));
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestColorsets)

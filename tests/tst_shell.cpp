@@ -464,6 +464,13 @@ void TestShell::teardownOrder()
 void TestShell::progressDialog()
 {
     QWidget parent;
+    // Made before an operation asks its questions: it stays hidden however
+    // long they take (the toolkit shows a box after four seconds).
+    {
+        QProgress waiting(&parent, false, QStringLiteral("Saving project..."), nullptr);
+        QTest::qWait(4500);
+        QVERIFY(!waiting.isVisible());
+    }
     QProgress progress(&parent, true, QStringLiteral("Loading project..."), nullptr);
     QCOMPARE(progress.windowTitle(), QStringLiteral("Loading project..."));
     bool goOn = true;

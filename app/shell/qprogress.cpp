@@ -16,8 +16,11 @@ QProgress::QProgress(QWidget *parent, bool cancellable, const QString &title, QW
     setAutoReset(false);
     if (!cancellable)
         setCancelButton(nullptr);
-    // Shown by the first step only: the toolkit's own timer would otherwise
-    // put the box up over a question the operation is still asking.
+    // Shown by the first step only: the toolkit's own timer, started with
+    // the box, would otherwise put it up after four seconds over a question
+    // the operation is still asking, and, being modal, block that question.
+    // The timer is restarted (far off) only at the range's minimum.
+    QProgressDialog::setValue(minimum());
     setMinimumDuration(std::numeric_limits<int>::max());
 }
 

@@ -238,6 +238,9 @@ void QTextEditor::applyColors(const QMap<QString, QColorsetEntry> &colors)
     if (colors.contains(QStringLiteral("editor_text")))
         pal.setColor(QPalette::Text, colors.value(QStringLiteral("editor_text")).color);
     setPalette(pal);
+    // A style sheet fixes each widget's palette as it stands when applied,
+    // so the inner view would keep its old ground: it is told as well.
+    viewport()->setPalette(pal);
     refreshHighlights();
 }
 
