@@ -21,6 +21,7 @@
 #include "shellenvironment.h"
 #include "testpaths.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -493,6 +494,9 @@ void TestOptions::findBarAndFloatingDialogs()
         dialog->move(140, 70);
         at = dialog->geometry().topLeft();
         QVERIFY(window.close());
+        // Ending the program closes every window left, the dialog among them.
+        QApplication::closeAllWindows();
+        QVERIFY(!dialog->isVisible());
     }
     QCOMPARE(s["show_find_multi"].toBool(), true);
     QCOMPARE(s["find_multi_x"].toInt(), at.x());
