@@ -20,6 +20,7 @@
 #include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
+#include "shell/qprogress.h"
 #include "shell/sffversiondlg.h"
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
@@ -481,7 +482,15 @@ void TestProjects::saveAsNamesNewPartsInTheDef()
                         << out.filePath(QStringLiteral("fighter/my sounds.snd"));
     m_prompt->shown.clear();
     ModalAnswerer sff(acceptSffVersion);
+    // The progress box says what it shows.
+    QStringList progressTitles;
+    connect(p, &QProject::progress, this, [&progressTitles](uint, uint, bool &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgress *>(w) && w->isVisible() && !progressTitles.contains(w->windowTitle()))
+                progressTitles << w->windowTitle();
+    });
     c->fileSaveAs();
+    QCOMPARE(progressTitles, QStringList({"Saving project..."}));
     QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
     QVERIFY(m_prompt->fileNames.isEmpty());
 
