@@ -23,9 +23,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -725,30 +729,172 @@ bool QProject::toFile(const QString &path, bool asUtf8)
 {
     m_failures.clear();
     m_staged.clear();
+    m_cancelled = false;
+    const QString folder = QFileInfo(path).absolutePath();
+
+    // Every name is asked before anything is written or changed: a question
+    // cancelled (a file name, the archive's version) cancels the whole Save as.
+    quint32 sffVersion = 0;
+    QString sff;
+    if (sprites->count() > 0) {
+        sffVersion = emit spritesVersionToSave(sprites->version());
+        if (sffVersion == 0 && isSignalConnected(QMetaMethod::fromSignal(&QProject::spritesVersionToSave)))
+            return cancelSaveAs();
+        if (sprites->canSave(sffVersion)) {
+            sff = askNewName(FileSFF, folder, sprites->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+    }
+    QSyntaxTextEditor *source = animations->source();
+    QString air, cmd, snd;
+    QStringList stateNames;
+    const bool character = type() == Character;
+    if (character) {
+        if (source && animations->count() > 0 && animations->canSave(0)) {
+            air = askNewName(FileAIR, folder, source->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+        if (!commands->isEmpty() && commands->canSave(0)) {
+            cmd = askNewName(FileCMD, folder, commands->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+        for (QSyntaxTextEditor *state : std::as_const(states)) {
+            QString name;
+            if (!state->isEmpty() && state->canSave(0)) {
+                name = askNewName(FileST, folder, state->fileName());
+                if (m_cancelled)
+                    return cancelSaveAs();
+            }
+            stateNames << name;
+        }
+    }
+    if (sounds->count() > 0 && sounds->canSave(0)) {
+        snd = askNewName(FileSND, folder, sounds->fileName());
+        if (m_cancelled)
+            return cancelSaveAs();
+    }
+
+    // The new DEF names every part under the name it is saved as; the text
+    // takes the new names only with the files.
+    QList<std::pair<QString, QString>> renamed;
+    const auto rename = [&renamed, &folder](const QString &old, const QString &now) {
+        if (!old.isEmpty() && !now.isEmpty())
+            renamed.append({old, QDir(folder).relativeFilePath(now)});
+    };
+    rename(sprites->fileName(), sff);
+    if (source)
+        rename(source->fileName(), air);
+    rename(commands->fileName(), cmd);
+    for (int i = 0; i < stateNames.size(); ++i)
+        rename(states.at(i)->fileName(), stateNames.at(i));
+    rename(sounds->fileName(), snd);
+    const bool defEdited = renameInDefinitions(renamed);
+
     // As in save: all parts under their new names, or none.
     stageText(definitions, FileDEF, -1, path, asUtf8);
-
     const uint total = uint(states.size()) + 4;
     report(0, total);
-    writePart(FileSFF, asUtf8, 0);
-    saveCharacterPalettes(QFileInfo(path).absolutePath());
+    if (!sff.isEmpty())
+        stageSprites(sff, sffVersion);
+    saveCharacterPalettes(folder);
     report(1, total);
-    if (type() != Character) {
-        saveSounds(false, false);
-        return commitStaged();
+    if (character) {
+        if (!air.isEmpty())
+            stageText(source, FileAIR, -1, air, asUtf8);
+        report(2, total);
+        if (!cmd.isEmpty())
+            stageText(commands, FileCMD, -1, cmd, asUtf8);
+        report(3, total);
+        for (int i = 0; i < stateNames.size(); ++i) {
+            if (!stateNames.at(i).isEmpty())
+                stageText(states.at(i), FileST, i, stateNames.at(i), asUtf8);
+            report(uint(4 + i), total);
+        }
     }
+    if (!snd.isEmpty())
+        stageSounds(snd);
+    if (character)
+        report(uint(4 + states.size()), total);
+    const bool saved = commitStaged();
+    if (!saved && defEdited)
+        definitions->document->undo();
+    return saved;
+}
 
-    writePart(FileAIR, asUtf8, 0);
-    report(2, total);
-    saveText(commands, FileCMD, -1, asUtf8, false, false);
-    report(3, total);
-    for (int i = 0; i < states.size(); ++i) {
-        saveText(states.at(i), FileST, i, asUtf8, false, false);
-        report(uint(4 + i), total);
+bool QProject::cancelSaveAs()
+{
+    m_cancelled = true;
+    m_staged.clear();
+    return false;
+}
+
+QString QProject::askNewName(QProjectFileType fileType, const QString &folder, const QString &current)
+{
+    const QString file = QFileInfo(current).fileName();
+    // The dialog opens in the new folder with the part's own name chosen.
+    const QString answer = emit saveFileName(fileType, file.isEmpty() ? folder : folder + QLatin1Char('/') + file, file);
+    if (answer.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&QProject::saveFileName)))
+        m_cancelled = true;
+    return answer;
+}
+
+bool QProject::renameInDefinitions(const QList<std::pair<QString, QString>> &renamed)
+{
+    const QString base = definitions->baseDirectory();
+    if (renamed.isEmpty() || base.isEmpty())
+        return false;
+    static const QRegularExpression stagesPrefix(QStringLiteral("^/?stages/"), QRegularExpression::CaseInsensitiveOption);
+    const auto samePath = [](const QString &a, const QString &b) {
+        return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    };
+    // The lines to change, by block, found before any is changed.
+    QList<std::pair<int, QString>> edits;
+    for (QTextElement *e = definitions->firstElement; e; e = e->next) {
+        if (!e->valid || e->type() != Parameter)
+            continue;
+        auto *param = static_cast<QGroupParam *>(e);
+        if (param->valueKind != QTextElementSubType::ValueFile)
+            continue;
+        const QString written = QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text());
+        QString stripped = written;
+        stripped.remove(stagesPrefix);
+        for (const auto &[old, now] : renamed) {
+            if (samePath(base + QLatin1Char('/') + written, old) || samePath(base + QLatin1Char('/') + stripped, old)) {
+                if (written.compare(now, Qt::CaseInsensitive) != 0)
+                    edits.append({e->firstBlockNumber(), now});
+                break;
+            }
+        }
     }
-    saveSounds(false, false);
-    report(uint(4 + states.size()), total);
-    return commitStaged();
+    if (edits.isEmpty())
+        return false;
+    QTextCursor cursor(definitions->document);
+    cursor.beginEditBlock();
+    for (const auto &[blockNumber, now] : edits) {
+        const QTextBlock block = definitions->document->findBlockByNumber(blockNumber);
+        const QString line = block.text();
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        int end = line.indexOf(QLatin1Char(';'), equals);
+        if (end < 0)
+            end = int(line.size());
+        int from = equals + 1;
+        while (from < end && line.at(from).isSpace())
+            ++from;
+        while (end > from && line.at(end - 1).isSpace())
+            --end;
+        const bool quoted = (end > from && line.at(from) == QLatin1Char('"')) || now.contains(QLatin1Char(' '))
+                            || now.contains(QLatin1Char(';'));
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+        cursor.insertText(quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now);
+    }
+    cursor.endEditBlock();
+    return true;
 }
 
 // The copy keeps the DEF's own palette names, so the palettes it names go
@@ -784,11 +930,13 @@ bool QProject::backup()
     // no folder of its own.
     if (names.folder.isEmpty() || !QFileInfo(names.folder).isDir())
         return false;
+    m_backupFolder.clear();
     const QString folder = names.folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
     if (!QDir().mkpath(folder)) {
         fail(FileDEF, folder);
         return false;
     }
+    m_backupFolder = QDir::cleanPath(folder);
     auto cancel = [&folder]() {
         removeFilesRecursively(folder);
         return false;

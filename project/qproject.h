@@ -115,13 +115,21 @@ public:
     // when the writer failed; the file is then as it was.
     bool saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex);
     // Save as: the DEF under path, every other part that holds something
-    // under a name asked through saveFileName; all or nothing, as save.
-    // False when a part failed.
+    // under a name asked through saveFileName (and the archive's version
+    // through spritesVersionToSave), all asked before anything is written;
+    // the new DEF names each part under its new name. All or nothing, as
+    // save. False when a part failed, or when a receiver answered a question
+    // empty or 0 (saveAsCancelled(); nothing is written or changed then).
     bool toFile(const QString &path, bool asUtf8);
+    // Whether the last toFile ended on a cancelled question.
+    bool saveAsCancelled() const { return m_cancelled; }
     // Copies the project's current state into a dated folder under "/backup/"
     // in the DEF's folder. False when there is no such folder, the receiver
     // cancelled (the new folder is deleted again) or a part failed.
     bool backup();
+    // The folder the last backup() wrote into (without a trailing "/");
+    // empty before the first backup or when it made no folder.
+    QString backupFolder() const { return m_backupFolder; }
     // Writes a copy under another name into an engine folder (ending in "/")
     // for a test run; created receives the paths the caller must delete
     // afterwards besides the project's own names. Nothing is written outside
@@ -135,7 +143,10 @@ public:
 signals:
     // The path to save a part of that file type under, the dialog starting in
     // folder; an empty answer (also without receiver) skips the part.
-    QString saveFileName(QProjectFileType fileType, QString folder);
+    // partName is the part's own file name (without folder), empty for a
+    // part that has none yet; folder may then end in it, so that a dialog
+    // opens on that name.
+    QString saveFileName(QProjectFileType fileType, QString folder, QString partName = QString());
     // The SFF version to write a new archive in; 0 (also without receiver)
     // keeps the archive's.
     quint32 spritesVersionToSave(quint32 currentVersion);
@@ -191,12 +202,22 @@ private:
     // could be made.
     static QString makeStagingFolder(const QString &folder);
     void saveCharacterPalettes(const QString &folder);
+    // A Save as name for the part whose file is current, asked with the
+    // dialog in folder; sets m_cancelled when a receiver answered empty.
+    QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current);
+    bool cancelSaveAs();
+    // Rewrites the DEF's file lines that name one of the (old absolute path,
+    // new name relative to the new DEF) pairs, in one undo step. False when
+    // nothing changed.
+    bool renameInDefinitions(const QList<std::pair<QString, QString>> &renamed);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
 
     QMessages *m_fileMessages = nullptr;
     QList<QProjectWriteFailure> m_failures;
     QList<StagedWrite> m_staged;
+    QString m_backupFolder;
+    bool m_cancelled = false;
 };
 
 // The value under key in a folder map; a missing key is inserted empty.

@@ -5,10 +5,13 @@
 #include "testpaths.h"
 
 #include "appearance/qcolorsetmanager.h"
+#include "editor/qtexteditor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 
 bool operator==(const QColorsetEntry &a, const QColorsetEntry &b)
@@ -146,7 +149,9 @@ private slots:
         QCOMPARE(manager.name(2), QStringLiteral("Zeta"));
         QVERIFY(manager.name(9).isEmpty());
         QCOMPARE(QColorsetManager::colorKey(12), QStringLiteral("line"));
-        QVERIFY(QColorsetManager::colorKey(19).isEmpty());
+        QCOMPARE(QColorsetManager::colorKey(19), QStringLiteral("editor_base"));
+        QCOMPARE(QColorsetManager::colorKey(20), QStringLiteral("editor_text"));
+        QVERIFY(QColorsetManager::colorKey(21).isEmpty());
     }
 
     void userSetsOverShipped()
@@ -177,7 +182,7 @@ private slots:
     void itemModel()
     {
         QColorsetManager manager(folder());
-        QCOMPARE(manager.rowCount(), 19);
+        QCOMPARE(manager.rowCount(), 21);
         // Nothing before any colours exist.
         QVERIFY(!manager.data(manager.index(0)).isValid());
         manager.load(QStringLiteral("none"));
@@ -186,7 +191,16 @@ private slots:
         QCOMPARE(manager.data(manager.index(0)).toString(), QStringLiteral("Comments"));
         QCOMPARE(manager.data(manager.index(0), Qt::ForegroundRole).value<QColor>(),
                  manager.colors().value("comment").color);
-        QVERIFY(!manager.data(manager.index(0), Qt::BackgroundRole).isValid());
+        // Text colours stand on the set's own editor background, as in the editor.
+        const QColor base(24, 26, 31);
+        manager.colors()["editor_base"] = QColorsetEntry{base, false, false};
+        QCOMPARE(manager.data(manager.index(0), Qt::BackgroundRole).value<QColor>(), base);
+        QCOMPARE(manager.data(manager.index(20), Qt::BackgroundRole).value<QColor>(), base);
+        QCOMPARE(manager.data(manager.index(20), Qt::ForegroundRole).value<QColor>(),
+                 manager.colors().value("editor_text").color);
+        QCOMPARE(manager.data(manager.index(19), Qt::BackgroundRole).value<QColor>(), base);
+        QCOMPARE(manager.data(manager.index(19), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+        QCOMPARE(manager.data(manager.index(19)).toString(), QStringLiteral("Editor background"));
         QCOMPARE(manager.data(manager.index(11), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
         QCOMPARE(manager.data(manager.index(12), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         QCOMPARE(manager.data(manager.index(12), Qt::BackgroundRole).value<QColor>(), QColor(240, 240, 240));
@@ -204,6 +218,9 @@ private slots:
         for (const QString &name : names)
             QTest::newRow(qPrintable(name)) << QFileInfo(name).completeBaseName();
     }
+
+    void shippedSetsOnThePaintedEditor_data();
+    void shippedSetsOnThePaintedEditor();
 
     void shippedSetsAreReadable()
     {
@@ -250,6 +267,81 @@ private slots:
         }
     }
 };
+
+namespace {
+
+// The colour in area that stands out most from ground: the ink of text
+// painted there (its antialiased edges lie between the two).
+QColor strongestInk(const QImage &image, const QRect &area, const QColor &ground)
+{
+    QColor best = ground;
+    double bestRatio = 1.0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double ratio = contrastRatio(c, ground);
+            if (ratio > bestRatio) {
+                bestRatio = ratio;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// Every shipped set on a code editor as it is painted: the ground is the
+// set's, and plain text, line numbers and the current line read on it.
+void TestColorsets::shippedSetsOnThePaintedEditor_data()
+{
+    shippedSetsAreReadable_data();
+}
+
+void TestColorsets::shippedSetsOnThePaintedEditor()
+{
+    QFETCH(QString, name);
+    QColorsetManager manager(QStringLiteral(ZANDREL_DATA_DIR "/colorsets"));
+    QVERIFY(manager.load(name, true));
+    const QColor base = manager.colors().value("editor_base").color;
+
+    QTextEditor editor;
+    editor.lineNumbersVisible = true;
+    editor.highlightCurrentLine = true;
+    editor.resize(400, 200);
+    editor.setPlainText(QStringLiteral("[Statedef 200]\ntype = S\nmovetype = A\n"));
+    editor.applyColors(QColorsetManager::builtinColors());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // As in the program: the preset's style sheet is applied again (which
+    // fixes every widget's palette as it stands), then the set's colours.
+    qApp->setStyleSheet(QStringLiteral("QToolBar { spacing: 2px; }"));
+    editor.applyColors(manager.colors());
+    QTextCursor cursor = editor.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor.setTextCursor(cursor); // the current line is the empty last one
+    QCoreApplication::processEvents();
+    const QImage shot = editor.grab().toImage();
+    shot.save(screenshotFolder() + QStringLiteral("/colorset_") + name + QStringLiteral(".png"));
+
+    const QWidget *viewport = editor.viewport();
+    const QRect text(viewport->mapTo(&editor, QPoint(0, 0)), viewport->size());
+    const QRect lineOne(text.left() + 4, text.top() + 2, 120, editor.fontMetrics().height());
+    // The ground far right of the text is the set's background.
+    QCOMPARE(shot.pixelColor(text.right() - 4, text.top() + 4).rgb(), base.rgb());
+    const QColor ink = strongestInk(shot, lineOne, base);
+    QVERIFY2(contrastRatio(ink, base) >= 7.0, qPrintable(QStringLiteral("text %1 on %2").arg(ink.name(), base.name())));
+
+    const QWidget *margin = editor.extraArea();
+    QVERIFY(margin->width() > 0);
+    const QRect numbers(margin->mapTo(&editor, QPoint(0, 0)), QSize(margin->width(), editor.fontMetrics().height() * 2));
+    const QColor marginGround = shot.pixelColor(numbers.left() + 1, numbers.bottom());
+    const QColor number = strongestInk(shot, numbers, marginGround);
+    QVERIFY2(contrastRatio(number, marginGround) >= 3.0,
+             qPrintable(QStringLiteral("line number %1 on %2").arg(number.name(), marginGround.name())));
+    qApp->setStyleSheet(QString());
+}
 
 QTEST_MAIN(TestColorsets)
 #include "tst_colorsets.moc"

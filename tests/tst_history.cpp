@@ -259,17 +259,20 @@ private slots:
         QTemporaryDir dir;
         const QString def = dir.filePath(QStringLiteral("kfm.def"));
         QVERIFY(writeAll(def, "[Info]\n"));
-        for (const char *name : {"02-01-2026 1-5-9 pm", "01-02-2026 11-0-0 am", ".hidden"})
+        for (const char *name : {"02-01-2026 1-5-9 pm", "01-02-2026 11-0-0 am", "15-01-2026 9-0-0 am",
+                                 "02-01-2026 11-0-0 am", ".hidden"})
             QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("backup/") + QLatin1String(name))));
         QVERIFY(writeAll(dir.filePath(QStringLiteral("backup/a file")), "x"));
 
         QBakManager backups(def);
-        // By the text of the names: the day of the month comes first.
-        QCOMPARE(backups.entries(), QStringList({"01-02-2026 11-0-0 am", "02-01-2026 1-5-9 pm"}));
-        QCOMPARE(backups.rowCount(), 2);
-        QCOMPARE(backups.data(backups.index(1)).toString(), QStringLiteral("02-01-2026 1-5-9 pm"));
+        // Newest first, by the date the name holds (the text begins with the
+        // day of the month, and "1-5-9 pm" sorts before "11-0-0 am").
+        QCOMPARE(backups.entries(), QStringList({"01-02-2026 11-0-0 am", "15-01-2026 9-0-0 am",
+                                                 "02-01-2026 1-5-9 pm", "02-01-2026 11-0-0 am"}));
+        QCOMPARE(backups.rowCount(), 4);
+        QCOMPARE(backups.data(backups.index(2)).toString(), QStringLiteral("02-01-2026 1-5-9 pm"));
         QVERIFY(!backups.data(backups.index(1), Qt::DecorationRole).isValid());
-        QVERIFY(!backups.data(backups.index(2)).isValid());
+        QVERIFY(!backups.data(backups.index(4)).isValid());
         const QString folder = QFileInfo(def).canonicalPath();
         QCOMPARE(backups.defInBackup(0), folder + QStringLiteral("/backup/01-02-2026 11-0-0 am/kfm.def"));
 
@@ -277,7 +280,7 @@ private slots:
         QCOMPARE(dialog.objectName(), QStringLiteral("BakDlg"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Load backup"));
         QCOMPARE(dialog.selectedFile(), QString());
-        dialog.listView()->setCurrentIndex(dialog.listView()->model()->index(1, 0));
+        dialog.listView()->setCurrentIndex(dialog.listView()->model()->index(2, 0));
         QCOMPARE(dialog.selectedFile(), folder + QStringLiteral("/backup/02-01-2026 1-5-9 pm/kfm.def"));
 
         // A DEF that is not on disk has no backups, wherever "/backup" is.
@@ -297,6 +300,10 @@ private slots:
         QVERIFY(createBackup(&project));
         const QString backup = copy.firstBackup();
         QVERIFY(!backup.isEmpty());
+        // The user is told where the copy went.
+        QCOMPARE(prompt.count("information"), 1);
+        QVERIFY2(prompt.shown.last().text.contains(backup), qPrintable(prompt.shown.last().text));
+        prompt.shown.clear();
         // The folder name is the same in every language.
         static const QRegularExpression stamp(
                 QStringLiteral("^\\d{2}-\\d{2}-\\d{4} ([1-9]|1[0-2])-\\d{1,2}-\\d{1,2} (am|pm)$"));
@@ -314,7 +321,10 @@ private slots:
         QVERIFY(loaded);
         QVERIFY(reports > 0);
         QVERIFY(loaded->commands->text().startsWith(QStringLiteral("; from the backup")));
-        QVERIFY(!loaded->commands->isModified());
+        // Restored parts differ from the files on disk: a Save writes them.
+        QVERIFY(loaded->commands->isModified());
+        QVERIFY(loaded->definitions->isModified());
+        QVERIFY(loaded->sprites->isModified());
         // Every part carries the name of the project's own file, so that a
         // Save writes over those and not into the backup.
         const QString own = QFileInfo(def).absolutePath() + QLatin1Char('/');

@@ -21,6 +21,7 @@
 #include "shellenvironment.h"
 #include "testpaths.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -322,6 +323,23 @@ void TestOptions::engineList()
     QCOMPARE(names(), QStringLiteral("ba"));
     click(dialog, "mugenClear");
     QCOMPARE(names(), QString());
+    // Nothing to edit, remove or clear: the buttons say so.
+    for (const char *name : {"mugenEdit", "mugenDel", "mugenClear", "mugenUp", "mugenDown"})
+        QVERIFY2(!child<QPushButton>(dialog, name)->isEnabled(), name);
+    QVERIFY(child<QPushButton>(dialog, "mugenAdd")->isEnabled());
+
+    // Remove right after Edit takes the engine just edited.
+    for (const char *name : {"a", "b", "c"})
+        s.add(QLatin1String(name), "/x", "%0 %0", QString());
+    QVERIFY(child<QPushButton>(dialog, "mugenClear")->isEnabled());
+    QVERIFY(!child<QPushButton>(dialog, "mugenDel")->isEnabled());
+    list->setCurrentIndex(s.index(1));
+    QVERIFY(child<QPushButton>(dialog, "mugenDel")->isEnabled());
+    answer(QStringLiteral("b2"));
+    click(dialog, "mugenEdit");
+    QCOMPARE(names(), QStringLiteral("ab2c"));
+    click(dialog, "mugenDel");
+    QCOMPARE(names(), QStringLiteral("ac"));
 }
 
 void TestOptions::screenshots()
@@ -337,6 +355,13 @@ void TestOptions::screenshots()
     dialog.setShortcutModel(&actions);
     dialog.prepare();
     dialog.show();
+    // The Colors page shows a dark set on its own ground, with its editor
+    // background and text among the roles.
+    QVERIFY(f.colors->load(QStringLiteral("Dark"), true));
+    auto *list = child<QListView>(dialog, "colors");
+    QCOMPARE(list->palette().color(QPalette::Base), f.colors->colors().value("editor_base").color);
+    QCOMPARE(list->model()->index(19, 0).data().toString(), QStringLiteral("Editor background"));
+    QCOMPARE(list->model()->index(20, 0).data().toString(), QStringLiteral("Editor text"));
     auto *pages = dialog.pages();
     QCOMPARE(pages->count(), 5);
     const char *const names[5] = {"general", "interface", "colors", "image", "text"};
@@ -457,6 +482,25 @@ void TestOptions::findBarAndFloatingDialogs()
     QCOMPARE(s["show_quicksearch"].toBool(), true);
     QCOMPARE(s["show_find_multi"].toBool(), false);
     QCOMPARE(s["find_multi_x"].toInt(), 150);
+    // Open when the user closes the window, it opens again on the next start,
+    // though closing the window hides it before the settings are saved.
+    s["confirm_close"] = false;
+    QPoint at;
+    {
+        MainWindow window(factories, false);
+        QWidget *dialog = window.controller()->floatingPanel(QStringLiteral("find_multi"));
+        window.show();
+        dialog->show();
+        dialog->move(140, 70);
+        at = dialog->geometry().topLeft();
+        QVERIFY(window.close());
+        // Ending the program closes every window left, the dialog among them.
+        QApplication::closeAllWindows();
+        QVERIFY(!dialog->isVisible());
+    }
+    QCOMPARE(s["show_find_multi"].toBool(), true);
+    QCOMPARE(s["find_multi_x"].toInt(), at.x());
+    QCOMPARE(s["find_multi_y"].toInt(), at.y());
     // A place on no screen (a monitor since removed) stays within reach.
     s["show_find_multi"] = true;
     s["find_multi_x"] = -5000;

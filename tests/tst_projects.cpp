@@ -20,6 +20,7 @@
 #include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
+#include "shell/qprogress.h"
 #include "shell/sffversiondlg.h"
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
@@ -188,10 +189,15 @@ private slots:
     void saveAsRoundTrip_data();
     void saveAsRoundTrip();
     void failedSaveAsReportedOnce();
+    void saveAsCancelledLeavesEverything_data();
+    void saveAsCancelledLeavesEverything();
+    void saveAsNamesNewPartsInTheDef();
+    void openingAnOpenProjectSwitchesToIt();
     void saveWritesPalettesOnlyInsideFolder();
     void closingKeepsATab();
     void recentFiles();
     void backups();
+    void saveAfterLoadingABackup();
     void testRun();
     void handedOverFiles_data();
     void handedOverFiles();
@@ -286,6 +292,11 @@ void TestProjects::statusBarFollowsTabs()
     c->tabBar()->setCurrentIndex(1);
     QCOMPARE(field(), QStringLiteral("Project: Stage, Version: M.U.G.E.N. 1.1"));
     QVERIFY(c->errorIndicator()->toolTip().endsWith(QLatin1String("error(s) found!")));
+
+    // A fight screen's DEF gives no name: its tab shows the file's name.
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("fight/fight.def"))));
+    QVERIFY(c->project()->definitions->name().isEmpty());
+    QCOMPARE(c->tabBar()->tabText(c->tabBar()->currentIndex()), QStringLiteral("fight.def"));
 }
 
 void TestProjects::saveAsRoundTrip_data()
@@ -336,12 +347,17 @@ void TestProjects::saveAsRoundTrip()
     QCOMPARE(questions.size(), project->sprites->version() == 0x01000100 ? 2 : 1);
     QCOMPARE(project->definitions->fileName(), newDef);
 
-    // The copy, opened through the shell, holds what the original holds.
+    // The project now is the new DEF: opening that again brings its tab forward.
+    QVERIFY(c->openProject(newDef));
+    QCOMPARE(c->project(), project);
+    QCOMPARE(c->projectCount(), 1);
+
+    // The copy, read afresh, holds what the original holds.
     QProject original;
     QVERIFY(original.fromFile(corpusPath(def), 0, false, false));
-    QVERIFY(c->openProject(newDef));
-    QProject *copy = c->project();
-    QVERIFY(copy != project);
+    QProject fresh;
+    QVERIFY(fresh.fromFile(newDef, 0, false, false));
+    QProject *copy = &fresh;
     QCOMPARE(copy->type(), original.type());
     QCOMPARE(copy->definitions->text(), original.definitions->text());
     QCOMPARE(copy->airText->text(), original.airText->text());
@@ -394,6 +410,142 @@ void TestProjects::failedSaveAsReportedOnce()
     // All or nothing: the DEF was not written either, and keeps its old name.
     QVERIFY(!QFile::exists(newDef));
     QCOMPARE(c->project()->definitions->fileName(), corpusPath(QStringLiteral("stage0/stage0.def")));
+}
+
+void TestProjects::saveAsCancelledLeavesEverything_data()
+{
+    // How many names are given before the cancel (the DEF's first), and
+    // whether the SFF version dialog is cancelled instead.
+    QTest::addColumn<int>("given");
+    QTest::addColumn<bool>("cancelVersion");
+    QTest::newRow("SFF version") << 1 << true;
+    QTest::newRow("sprites name") << 1 << false;
+    QTest::newRow("animations name") << 2 << false;
+    QTest::newRow("second states name") << 5 << false;
+}
+
+void TestProjects::saveAsCancelledLeavesEverything()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QFETCH(int, given);
+    QFETCH(bool, cancelVersion);
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    const QString def = corpusPath(QStringLiteral("kfm/kfm.def"));
+    QVERIFY(c->openProject(def));
+    QProject *p = c->project();
+    const QString text = p->definitions->text();
+    const QString sff = p->sprites->fileName();
+    const QStringList names = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
+    for (int i = 0; i < given; ++i)
+        m_prompt->fileNames << out.filePath(names.at(i));
+    m_prompt->shown.clear();
+    ModalAnswerer version([cancelVersion](QWidget *modal) {
+        auto *dialog = qobject_cast<SffVersionDlg *>(modal);
+        if (!dialog)
+            return false;
+        cancelVersion ? dialog->reject() : dialog->accept();
+        return true;
+    });
+    c->fileSaveAs();
+    QCOMPARE(version.handled, 1);
+    QVERIFY(m_prompt->fileNames.isEmpty());
+    // Nothing asked after the cancel, nothing written, nothing told, no name changed.
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), cancelVersion ? 1 : given + 1);
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(p->definitions->fileName(), def);
+    QCOMPARE(p->sprites->fileName(), sff);
+    QCOMPARE(p->definitions->text(), text);
+    QVERIFY(!p->definitions->isModified());
+}
+
+void TestProjects::saveAsNamesNewPartsInTheDef()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *p = c->project();
+    QCOMPARE(p->stateCount(), 2);
+    const QString newDef = out.filePath(QStringLiteral("fighter/fighter.def"));
+    QVERIFY(QDir().mkpath(out.filePath(QStringLiteral("fighter/art"))));
+    m_prompt->fileNames << newDef << out.filePath(QStringLiteral("fighter/art/fighter.sff"))
+                        << out.filePath(QStringLiteral("fighter/fighter.air"))
+                        << out.filePath(QStringLiteral("fighter/fighter.cmd"))
+                        << out.filePath(QStringLiteral("fighter/fighter.cns"))
+                        << out.filePath(QStringLiteral("fighter/common1.cns"))
+                        << out.filePath(QStringLiteral("fighter/my sounds.snd"));
+    m_prompt->shown.clear();
+    ModalAnswerer sff(acceptSffVersion);
+    // The progress box says what it shows.
+    QStringList progressTitles;
+    connect(p, &QProject::progress, this, [&progressTitles](uint, uint, bool &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgress *>(w) && w->isVisible() && !progressTitles.contains(w->windowTitle()))
+                progressTitles << w->windowTitle();
+    });
+    c->fileSaveAs();
+    QCOMPARE(progressTitles, QStringList({"Saving project..."}));
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QVERIFY(m_prompt->fileNames.isEmpty());
+
+    // Each part's dialog opens in the new folder on the part's own name,
+    // titled for it; the UTF-8 question names the file.
+    QStringList titles, folders;
+    QString utf8;
+    for (const ScriptedPrompt::Shown &s : std::as_const(m_prompt->shown)) {
+        if (s.kind == QLatin1String("save")) {
+            titles << s.title;
+            folders << s.folder;
+        } else if (s.title == QLatin1String("Save as UTF-8")) {
+            utf8 = s.text;
+        }
+    }
+    QCOMPARE(titles.mid(1), QStringList({"Save the sprites file kfm.sff as", "Save the animations file kfm.air as",
+                                         "Save the commands file kfm.cmd as", "Save the states file kfm.cns as",
+                                         "Save the states file common1.cns as", "Save the sounds file kfm.snd as"}));
+    const QString folder = out.filePath(QStringLiteral("fighter"));
+    QCOMPARE(folders.mid(1), QStringList({folder + "/kfm.sff", folder + "/kfm.air", folder + "/kfm.cmd",
+                                          folder + "/kfm.cns", folder + "/common1.cns", folder + "/kfm.snd"}));
+    QVERIFY2(utf8.contains(QLatin1String("fighter.def")), qPrintable(utf8));
+
+    // The new DEF names the parts as they were saved, so the copy opens whole.
+    const QString written = QString::fromUtf8(readAll(newDef));
+    for (const char *name : {"art/fighter.sff", "fighter.air", "fighter.cmd", "fighter.cns", "\"my sounds.snd\""})
+        QVERIFY2(written.contains(QLatin1String(name)), name);
+    QCOMPARE(p->definitions->text(), QString(written).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    QProject fresh;
+    QVERIFY(fresh.fromFile(newDef, 0, false, false));
+    QProject *copy = &fresh;
+    QCOMPARE(copy->fileMessages()->rowCount(), 0);
+    QCOMPARE(copy->sprites->count(), p->sprites->count());
+    QCOMPARE(copy->animations->count(), p->animations->count());
+    QCOMPARE(copy->commands->text(), p->commands->text());
+    QCOMPARE(copy->stateCount(), 2);
+    QCOMPARE(copy->state(0)->text(), p->state(0)->text());
+    QCOMPARE(copy->sounds->count(), p->sounds->count());
+}
+
+void TestProjects::openingAnOpenProjectSwitchesToIt()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *kfm = c->project();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("stage0/stage0.def"))));
+    QCOMPARE(c->projectCount(), 2);
+    // The same file under another spelling of its path: its tab comes forward.
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("stage0/../kfm/./kfm.def"))));
+    QCOMPARE(c->projectCount(), 2);
+    QCOMPARE(c->project(), kfm);
+    QCOMPARE(c->tabBar()->currentIndex(), 0);
 }
 
 void TestProjects::saveWritesPalettesOnlyInsideFolder()
@@ -539,10 +691,66 @@ void TestProjects::backups()
     QCOMPARE(dialogs, 1);
     QCOMPARE(c->projectCount(), 1);
     QVERIFY(c->project() != p);
-    QVERIFY(!c->project()->sprites->isModified());
     QCOMPARE(c->project()->definitions->text(), original);
     // It keeps the project's own file names, so a Save writes over them.
     QCOMPARE(c->project()->definitions->fileName(), def);
+}
+
+// A restored backup differs from the project's files on disk: Save writes
+// every restored part, even when only modified parts are saved.
+void TestProjects::saveAfterLoadingABackup()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir work;
+    QVERIFY(copyFolder(corpusPath(QStringLiteral("kfm")), work.path()));
+    const QString def = work.filePath(QStringLiteral("kfm.def"));
+    const QString cmd = work.filePath(QStringLiteral("kfm.cmd"));
+    const QString sff = work.filePath(QStringLiteral("kfm.sff"));
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(def));
+    c->fileBackup();
+    const QStringList made = ::backups(work.path());
+    QCOMPARE(made.size(), 1);
+    // Create backup tells where it wrote.
+    QCOMPARE(m_prompt->count(QStringLiteral("information")), 1);
+    QVERIFY2(m_prompt->shown.last().text.contains(work.filePath(QStringLiteral("backup/") + made.first())),
+             qPrintable(m_prompt->shown.last().text));
+    const QByteArray backedDef = readAll(def);
+    const QByteArray backedCmd = readAll(cmd);
+    const QByteArray backedSff = readAll(sff);
+    // The files on disk move on after the backup.
+    QVERIFY(writeAll(def, backedDef + "\n; later\n"));
+    QVERIFY(writeAll(cmd, backedCmd + "\n; later\n"));
+    QVERIFY(writeAll(sff, backedSff.left(backedSff.size() - 1)));
+
+    m_prompt->answers.clear();
+    ModalAnswerer chooser([](QWidget *modal) {
+        if (auto *d = qobject_cast<BakDlg *>(modal)) {
+            d->listView()->setCurrentIndex(d->listView()->model()->index(0, 0));
+            d->accept();
+            return true;
+        }
+        return false;
+    });
+    c->fileLoadBackup();
+    QProject *restored = c->project();
+    QVERIFY(restored->definitions->isModified() && restored->commands->isModified());
+    m_prompt->answers << QUserPrompt::No; // no palettes
+    c->fileSave();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    // The line ends and byte-order mark are the program's own; the lines are the backup's.
+    const auto lines = [](QByteArray bytes) {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        return bytes.replace("\r\n", "\n");
+    };
+    QCOMPARE(lines(readAll(def)), lines(backedDef));
+    QCOMPARE(lines(readAll(cmd)), lines(backedCmd));
+    QVERIFY(readAll(sff) != backedSff.left(backedSff.size() - 1));
+    QVERIFY(readAll(sff).startsWith("ElecbyteSpr"));
+    QVERIFY(!restored->definitions->isModified() && !restored->commands->isModified());
 }
 
 void TestProjects::testRun()
@@ -569,10 +777,9 @@ void TestProjects::testRun()
     c->fileRunMugen();
     QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
     QVERIFY(c->engineRun()->isIdle());
-    // The copy was made and is gone again; its folder stays.
-    const QString copy = engine.filePath(QStringLiteral("chars/zd3_0"));
-    QVERIFY(QFileInfo(copy).isDir());
-    QVERIFY(QDir(copy).entryList(QDir::Files).isEmpty());
+    // The copy was made and is gone again, with the folders the run made.
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars/zd3_0"))));
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
 }
 
 void TestProjects::handedOverFiles_data()

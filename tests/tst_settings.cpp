@@ -464,10 +464,14 @@ private slots:
         QVERIFY(!model.data(QModelIndex(), Qt::DisplayRole).isValid());
 
         inserted.clear();
+        // A change in place, so that a view keeps its selection on the row.
+        const qsizetype removedBefore = removed.size();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.replace(1, "B", "/B", "-B", "/icons/B.png");
-        QCOMPARE(removed.size(), 1);
-        QCOMPARE(inserted.size(), 1);
-        QCOMPARE(inserted.last().at(1).toInt(), 1);
+        QCOMPARE(removed.size(), removedBefore);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 1);
         QCOMPARE(engineNames(model), QStringList({"a", "B", "c"}));
         QCOMPARE(model.engines().at(1).executable, QStringLiteral("/B"));
         QCOMPARE(model.engines().at(1).parameters, QStringLiteral("-B"));

@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -98,6 +99,7 @@ private slots:
     void progressDialog();
     void actionListClicks();
     void dialogPrompt();
+    void textsFollowTheLanguage();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
@@ -577,6 +579,13 @@ void TestShell::unusablePresetFallsBack()
 void TestShell::progressDialog()
 {
     QWidget parent;
+    // Made before an operation asks its questions: it stays hidden however
+    // long they take (the toolkit shows a box after four seconds).
+    {
+        QProgress waiting(&parent, false, QStringLiteral("Saving project..."), nullptr);
+        QTest::qWait(4500);
+        QVERIFY(!waiting.isVisible());
+    }
     QProgress progress(&parent, true, QStringLiteral("Loading project..."), nullptr);
     QCOMPARE(progress.windowTitle(), QStringLiteral("Loading project..."));
     bool goOn = true;
@@ -650,6 +659,76 @@ void TestShell::dialogPrompt()
     answer(QMessageBox::Ok);
     prompt.warning(QStringLiteral("Palette warning!"), QStringLiteral("text"));
     QCOMPARE(seenTitle, QStringLiteral("Palette warning!"));
+
+    // Asked while a save shows its progress, a box stands above the progress
+    // box (it is that box's own), not behind it under the main window.
+    QWidget window;
+    prompt.setParentWidget(&window);
+    window.show();
+    QProgress progress(&window, false, QStringLiteral("Saving project..."), nullptr);
+    bool goOn = true;
+    progress.onProgress(0, 3, goOn);
+    QVERIFY(progress.isVisible());
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, [&owner]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        owner = box->parentWidget();
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(prompt.question(QStringLiteral("Save as UTF-8"), QStringLiteral("?"),
+                             QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
+             QUserPrompt::No);
+    QCOMPARE(owner, &progress);
+}
+
+namespace {
+
+// Marks every text it translates, so that a text left untranslated shows.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("~") + QString::fromUtf8(source);
+    }
+};
+
+// The title of the submenu of the menu titled menuTitle whose title is one of titles.
+QString submenuTitle(QMainWindow *window, const QString &menuTitle, const QStringList &titles)
+{
+    for (QAction *m : window->menuBar()->actions()) {
+        if (m->text() != menuTitle || !m->menu())
+            continue;
+        for (QAction *a : m->menu()->actions())
+            if (a->menu() && titles.contains(a->menu()->title()))
+                return a->menu()->title();
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestShell::textsFollowTheLanguage()
+{
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    // Titled from the start, not only after a change of language.
+    QCOMPARE(submenuTitle(window.get(), QStringLiteral("Project"), {"Open recent"}), QStringLiteral("Open recent"));
+    QCOMPARE(submenuTitle(window.get(), QStringLiteral("View"), {"Zoom"}), QStringLiteral("Zoom"));
+    QVERIFY(c->statusText(3).startsWith(QLatin1String("Project: Character")));
+
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    QCoreApplication::processEvents();
+    QCOMPARE(submenuTitle(window.get(), QStringLiteral("~Project"), {"~Open recent"}), QStringLiteral("~Open recent"));
+    QCOMPARE(submenuTitle(window.get(), QStringLiteral("~View"), {"~Zoom"}), QStringLiteral("~Zoom"));
+    QVERIFY2(c->statusText(3).startsWith(QLatin1String("~Project: ~Character")), qPrintable(c->statusText(3)));
+    QCoreApplication::removeTranslator(&marking);
+    QCoreApplication::processEvents();
+    QVERIFY(c->statusText(3).startsWith(QLatin1String("Project: Character")));
 }
 
 QTEST_MAIN(TestShell)

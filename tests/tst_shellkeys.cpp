@@ -15,6 +15,7 @@
 #include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
+#include "testpaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@ private slots:
     void cleanupTestCase();
     void keysFollowTheEditorScope();
     void shippedKeys();
+    void hiddenEditorsAreOutOfReach();
 
 private:
     void press(const QKeySequence &keys);
@@ -123,6 +125,35 @@ void TestShellKeys::shippedKeys()
     press(QKeySequence(QStringLiteral("Ctrl+W")));
     QCOMPARE(c->projectCount(), projects);
     QVERIFY(c->project()->isEmpty());
+}
+
+// A stage keeps no commands or states: their editors are hidden, and no key
+// reaches them (they would edit texts the stage never saves).
+void TestShellKeys::hiddenEditorsAreOutOfReach()
+{
+    QInterface *c = m_window->controller();
+    QTemporaryDir dir;
+    const QString def = dir.filePath(QStringLiteral("stage.def"));
+    QVERIFY(writeAll(def, "[Info]\nname = \"Stage\"\n\n[BGdef]\nspr = stage.sff\n"));
+    QVERIFY(c->openProject(def));
+    QCOMPARE(c->project()->type(), Stage);
+    c->setCurrentEditor(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(!c->editorAction(3)->isVisible());
+    QVERIFY(!c->editorAction(4)->isVisible());
+    for (const char *keys : {"Ctrl+4", "Ctrl+5"}) {
+        press(QKeySequence(QString::fromLatin1(keys)));
+        QCOMPARE(c->currentEditorIndex(), 0);
+    }
+    // Asked directly, the controller refuses as well.
+    c->setCurrentEditor(3);
+    QCOMPARE(c->currentEditorIndex(), 0);
+    QVERIFY(c->editorAction(0)->isChecked());
+    // The sprites serve a stage.
+    press(QKeySequence(QStringLiteral("Ctrl+2")));
+    QCOMPARE(c->currentEditorIndex(), 1);
+    c->fileClose();
 }
 
 QTEST_MAIN(TestShellKeys)

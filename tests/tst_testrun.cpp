@@ -177,14 +177,18 @@ private slots:
         QVERIFY(copied.contains("chars/zd3_0/kfm.sff"));
         QVERIFY(copied.contains("chars/zd3_0/kfm.cns"));
 
-        // The copy is gone, its folder stays; nothing else was touched.
+        // The copy is gone with its folder; nothing else was touched.
         QCOMPARE(engine.files(), QStringList({"chars/kfm/kfm.def"}));
-        QVERIFY(QFileInfo(engine.filePath("chars/zd3_0")).isDir());
+        QVERIFY(!QFileInfo::exists(engine.filePath("chars/zd3_0")));
         QCOMPARE(readAll(engine.filePath("chars/kfm/kfm.def")), QByteArray("mine"));
 
-        // The empty folder of the last run is taken again.
+        // An empty folder left by an earlier program is taken again, and
+        // stays: the run did not make it.
+        QVERIFY(QDir().mkpath(engine.filePath("chars/zd3_0")));
         QVERIFY(run.runEngine(engine.entry("%0 kfm -p2.ai 1"), kfm.get(), {kfm.get()}));
         QCOMPARE(engine.record().arguments, QStringList({"zd3_0", "kfm", "-p2.ai", "1"}));
+        QVERIFY(QFileInfo(engine.filePath("chars/zd3_0")).isDir());
+        QCOMPARE(engine.files(), QStringList({"chars/kfm/kfm.def"}));
     }
 
     void leftoversAreNeverWrittenOver()
@@ -242,7 +246,8 @@ private slots:
         QCOMPARE(record.arguments, QStringList({"kfm", "kfm", "-r", "zd3_0/my system.def"}));
         QCOMPARE(record.files, QStringList({"data/zd3_0/my system.def"}));
         QVERIFY(engine.files().isEmpty());
-        QVERIFY(QFileInfo(engine.filePath("data/zd3_0")).isDir());
+        // Every folder the run made is gone, the engine's "data" too.
+        QVERIFY(!QFileInfo::exists(engine.filePath("data")));
         QCOMPARE(prompt.shown.size(), 0);
     }
 

@@ -64,6 +64,7 @@ private slots:
     void cleanup();
     void showsEveryTextPart();
     void switchingKeepsPositions();
+    void unsavedTextIsMarked();
     void goToLine();
     void comment_data();
     void comment();
@@ -95,6 +96,10 @@ void TestTextWorkspace::init()
     m_c = m_window->controller();
     m_ws = qobject_cast<QTextWorkspace *>(m_c->workspace(0));
     QVERIFY(m_ws);
+    // Every case but the placing of the controls works on kfm.
+    if (QByteArray(QTest::currentTestFunction()) == "classicPlacesTheWorkspaceControls")
+        return;
+    REQUIRE_CORPUS();
     QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
     m_kfm = m_c->project();
     QVERIFY(m_kfm && m_kfm->definitions && m_kfm->commands && m_kfm->states.size() >= 2);
@@ -102,6 +107,7 @@ void TestTextWorkspace::init()
 
 void TestTextWorkspace::cleanup()
 {
+    m_kfm = nullptr;
     m_window.reset();
     m_env.reset();
 }
@@ -151,6 +157,31 @@ void TestTextWorkspace::switchingKeepsPositions()
     m_c->setCurrentEditor(3);
     QCOMPARE(view->textCursor().blockNumber(), 40);
     QCOMPARE(view->textCursor().positionInBlock(), 2);
+}
+
+void TestTextWorkspace::unsavedTextIsMarked()
+{
+    m_c->setCurrentEditor(4);
+    QTextEditor *view = m_ws->editor();
+    QCOMPARE(view->document(), m_kfm->states.at(0)->document);
+    const QString title = m_c->leftPanel()->title();
+    const QString tab = m_kfm->states.at(0)->title();
+    QVERIFY(!title.endsWith(QLatin1Char('*')));
+    QCOMPARE(m_ws->tabBar()->tabText(0), tab);
+    QTextCursor(view->document()).insertText(QStringLiteral("; edit\n"));
+    QCOMPARE(m_c->leftPanel()->title(), title + QStringLiteral("*"));
+    QCOMPARE(m_ws->tabBar()->tabText(0), tab + QStringLiteral("*"));
+    // The mark stays with its file when another is shown, and goes with the edit.
+    m_ws->tabBar()->setCurrentIndex(1);
+    QCOMPARE(m_c->leftPanel()->title(), title);
+    m_c->setCurrentEditor(0);
+    m_c->setCurrentEditor(4);
+    QCOMPARE(m_ws->tabBar()->tabText(0), tab + QStringLiteral("*"));
+    QCOMPARE(m_ws->tabBar()->tabText(1), m_kfm->states.at(1)->title());
+    m_ws->tabBar()->setCurrentIndex(0);
+    view->document()->undo();
+    QCOMPARE(m_c->leftPanel()->title(), title);
+    QCOMPARE(m_ws->tabBar()->tabText(0), tab);
 }
 
 void TestTextWorkspace::goToLine()

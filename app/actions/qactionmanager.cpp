@@ -216,7 +216,8 @@ void QActionManager::shortcutTriggered()
     const QList<QAction *> all = m_actions;
     for (QAction *act : all) {
         const QActionInfo *i = info(act);
-        if (i && i->shortcutAction == sender
+        // A hidden action reads as disabled, but a trigger would still run it.
+        if (i && i->shortcutAction == sender && act->isEnabled()
             && (i->scopes[QActionInfo::AlwaysActive] || i->inScope(m_scope)))
             act->activate(QAction::Trigger);
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -45,6 +46,10 @@ const RoleInfo roles[QColorsetManager::RoleCount] = {
     {"clsn2", QT_TRANSLATE_NOOP("QColorsetManager", "CLSN 2"), QColor(0, 0, 220), false, false},
     {"clsn1def", QT_TRANSLATE_NOOP("QColorsetManager", "CLSN 1 Default"), QColor(150, 0, 90), false, false},
     {"clsn2def", QT_TRANSLATE_NOOP("QColorsetManager", "CLSN 2 Default"), QColor(0, 110, 40), false, false},
+    // The code editor's own ground and plain text: a dark set must bring
+    // both, or its pale syntax colours would stand on the window's white.
+    {"editor_base", QT_TRANSLATE_NOOP("QColorsetManager", "Editor background"), QColor(255, 255, 255), false, false},
+    {"editor_text", QT_TRANSLATE_NOOP("QColorsetManager", "Editor text"), QColor(0, 0, 0), false, false},
 };
 
 const char *const customText = QT_TRANSLATE_NOOP("QColorsetManager", "Custom");
@@ -259,13 +264,25 @@ QVariant QColorsetManager::data(const QModelIndex &index, int role) const
     if (!index.isValid() || row < 0 || row >= RoleCount || row >= m_colors.size())
         return QVariant();
     const QColor color = m_colors.value(colorKey(row)).color;
+    // Text colours are shown as the editor paints them: on the set's own
+    // background; fills and the background itself as fills.
+    const bool text = row <= 9 || colorKey(row) == QLatin1String("editor_text");
     switch (role) {
     case Qt::DisplayRole:
         return colorCaption(row);
     case Qt::ForegroundRole:
-        return row <= 9 ? color : contrastingTextColor(color);
+        return text ? color : contrastingTextColor(color);
     case Qt::BackgroundRole:
-        return row >= 10 ? QVariant(color) : QVariant();
+        return text ? m_colors.value(QStringLiteral("editor_base"), QColorsetEntry{QColor(Qt::white), false, false}).color
+                    : color;
+    case Qt::FontRole: {
+        if (row > 9)
+            return QVariant();
+        QFont font;
+        font.setBold(m_colors.value(colorKey(row)).bold);
+        font.setItalic(m_colors.value(colorKey(row)).italic);
+        return font;
+    }
     default:
         return QVariant();
     }

@@ -10,8 +10,9 @@
 
 // The colour sets of the code editors and the sprite canvas: the files of one
 // folder, one of them current at a time, its colours held in memory where the
-// Options dialog edits them. As an item model it lists the 19 colour roles
-// with their captions, painted in their colours.
+// Options dialog edits them. As an item model it lists the colour roles with
+// their captions, painted as the editor paints them: text colours on the
+// set's editor background, fills as fills.
 //
 // A set file that is missing or unreadable, and any role a set lacks, take
 // the built-in colours (builtinColors()), so that no role ever paints black
@@ -20,7 +21,7 @@ class QColorsetManager : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    static constexpr int RoleCount = 19;
+    static constexpr int RoleCount = 21;
 
     // folder: the shipped sets; userFolder: the user's own, which replace
     // shipped ones of the same name and take the sets the user saves (empty:
@@ -43,9 +44,10 @@ public:
     // The current set; empty until one has been loaded.
     QString current() const { return m_current; }
 
-    // The key of role row 0 to 18 ("comment" ... "clsn2def"); empty otherwise.
+    // The key of role row 0 to RoleCount - 1 ("comment" ... "clsn2def", then
+    // "editor_base" and "editor_text"); empty otherwise.
     static QString colorKey(int row);
-    // The translated caption of a role row; empty outside 0 to 18.
+    // The translated caption of a role row; empty outside the roles.
     static QString colorCaption(int row);
     // Colours of the built-in light set, for every role.
     static QMap<QString, QColorsetEntry> builtinColors();

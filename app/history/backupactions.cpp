@@ -37,15 +37,24 @@ bool canBackup(const QProject *project)
     return !defOnDisk(project).isEmpty();
 }
 
-bool createBackup(QProject *project)
+bool createBackup(QProject *project, const std::function<void()> &beforeMessage)
 {
     if (!canBackup(project)) {
+        if (beforeMessage)
+            beforeMessage();
         QUserPrompt::instance()->warning(
                 text("Warning!"), text("Save the project first: its backups are kept beside its DEF file."));
         return false;
     }
-    if (project->backup())
+    const bool written = project->backup();
+    if (beforeMessage)
+        beforeMessage();
+    if (written) {
+        QUserPrompt::instance()->information(
+                text("Create backup"),
+                text("The backup was written to %1").arg(QDir::toNativeSeparators(project->backupFolder())));
         return true;
+    }
     const QList<QProjectWriteFailure> failures = project->writeFailures();
     if (failures.isEmpty())
         return false; // cancelled; the half-made folder is gone again
@@ -95,10 +104,14 @@ std::unique_ptr<QProject> loadBackup(const QProject *current, const QString &bac
         const QString full = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
         return full.startsWith(backupRoot) ? ownRoot + full.mid(backupRoot.size()) : QString();
     };
+    // Each restored part differs from its own file on disk until saved, so
+    // a Save writes it even when only modified parts are written.
     auto retieText = [&](QSyntaxTextEditor *part) {
         const QString own = part ? ownPath(part->fileName()) : QString();
-        if (!own.isEmpty())
+        if (!own.isEmpty()) {
             part->setFilePath(own);
+            part->document->setModified(true);
+        }
     };
     retieText(project->definitions);
     if (project->airText)
@@ -107,11 +120,15 @@ std::unique_ptr<QProject> loadBackup(const QProject *current, const QString &bac
     for (QSyntaxTextEditor *state : std::as_const(project->states))
         retieText(state);
     const QString sprites = ownPath(project->sprites->fileName());
-    if (!sprites.isEmpty())
+    if (!sprites.isEmpty()) {
         project->sprites->setFileName(sprites);
+        project->sprites->setModified(true);
+    }
     const QString sounds = ownPath(project->sounds->fileName());
-    if (!sounds.isEmpty())
+    if (!sounds.isEmpty()) {
         project->sounds->setFileName(sounds);
+        project->sounds->setModified(true);
+    }
     return project;
 }
 

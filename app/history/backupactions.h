@@ -16,10 +16,12 @@ class QWidget;
 // A project never saved has none, and no backups.
 bool canBackup(const QProject *project);
 
-// Copies the project into a new dated backup folder. False when the project
-// has no DEF on disk, the copy was cancelled or a part could not be written;
-// each is told to the user once.
-bool createBackup(QProject *project);
+// Copies the project into a new dated backup folder and tells the user where.
+// False when the project has no DEF on disk, the copy was cancelled or a part
+// could not be written; each is told to the user once. beforeMessage (may be
+// empty) runs once the copy is done, before anything is told, so that the
+// caller can close its progress first.
+bool createBackup(QProject *project, const std::function<void()> &beforeMessage = {});
 
 // Reads the backup whose DEF is backupDef into a new project whose parts
 // carry the file names of current's folder, so that a Save writes over the

@@ -418,8 +418,26 @@ void Options::setShortcutModel(QAbstractItemModel *model)
 
 void Options::prepare()
 {
-    m_mugenList->setModel(QMugenModel::instance());
-    m_colors->setModel(QColorsetManager::instance());
+    if (m_mugenList->model() != QMugenModel::instance()) {
+        m_mugenList->setModel(QMugenModel::instance());
+        QAbstractItemModel *engines = m_mugenList->model();
+        const auto update = [this]() { updateEngineButtons(); };
+        connect(m_mugenList->selectionModel(), &QItemSelectionModel::selectionChanged, this, update);
+        connect(engines, &QAbstractItemModel::rowsInserted, this, update);
+        connect(engines, &QAbstractItemModel::rowsRemoved, this, update);
+        connect(engines, &QAbstractItemModel::rowsMoved, this, update);
+        connect(engines, &QAbstractItemModel::modelReset, this, update);
+    }
+    updateEngineButtons();
+    if (m_colors->model() != QColorsetManager::instance()) {
+        m_colors->setModel(QColorsetManager::instance());
+        if (QColorsetManager *colors = QColorsetManager::instance()) {
+            const auto update = [this]() { updateColorPreview(); };
+            connect(colors, &QAbstractItemModel::modelReset, this, update);
+            connect(colors, &QAbstractItemModel::dataChanged, this, update);
+        }
+    }
+    updateColorPreview();
     m_tabs->setCurrentIndex(0);
     loadConfig();
 }
@@ -668,6 +686,19 @@ void Options::on_colorset_currentIndexChanged(int index)
     colors->load(index == 0 ? QStringLiteral("Custom") : m_colorset->itemText(index), false);
 }
 
+void Options::updateColorPreview()
+{
+    const QColorsetManager *colors = QColorsetManager::instance();
+    if (!colors)
+        return;
+    // The list shows the roles on the set's own editor background, below
+    // the last row too.
+    QPalette pal = m_colors->palette();
+    pal.setColor(QPalette::Base,
+                 colors->colors().value(QStringLiteral("editor_base"), QColorsetEntry{QColor(Qt::white), false, false}).color);
+    m_colors->setPalette(pal);
+}
+
 void Options::switchToCustom()
 {
     m_ready = false;
@@ -703,6 +734,7 @@ void Options::on_bold_toggled(bool on)
     if (!colors || !index.isValid())
         return;
     colors->colors()[QColorsetManager::colorKey(index.row())].bold = on;
+    emit colors->dataChanged(index, index);
     switchToCustom();
 }
 
@@ -713,6 +745,7 @@ void Options::on_italic_toggled(bool on)
     if (!colors || !index.isValid())
         return;
     colors->colors()[QColorsetManager::colorKey(index.row())].italic = on;
+    emit colors->dataChanged(index, index);
     switchToCustom();
 }
 
@@ -727,7 +760,8 @@ void Options::on_setColor_clicked()
     if (!chosen.isValid())
         return;
     entry.color = chosen;
-    emit colors->dataChanged(index, index);
+    // The editor background is the ground of every text row.
+    emit colors->dataChanged(colors->index(0), colors->index(QColorsetManager::RoleCount - 1));
     switchToCustom();
 }
 
@@ -762,6 +796,21 @@ int Options::selectedEngine() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void Options::updateEngineButtons()
+{
+    const int count = m_mugenList->model() ? m_mugenList->model()->rowCount() : 0;
+    const int row = selectedEngine();
+    const auto enable = [this](const char *name, bool on) {
+        if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
+            b->setEnabled(on);
+    };
+    enable("mugenEdit", row >= 0);
+    enable("mugenDel", row >= 0);
+    enable("mugenUp", row > 0);
+    enable("mugenDown", row >= 0 && row < count - 1);
+    enable("mugenClear", count > 0);
+}
+
 void Options::on_mugenAdd_clicked()
 {
     MugenDlg dialog(this, nullptr);
@@ -782,6 +831,8 @@ void Options::on_mugenEdit_clicked()
         return;
     const MugenEntry e = dialog.engine();
     settings().replace(row, e.name, e.executable, e.parameters, QString());
+    // Remove and the moves act on the engine just edited.
+    m_mugenList->setCurrentIndex(settings().index(row));
 }
 
 void Options::on_mugenDel_clicked()

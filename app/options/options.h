@@ -87,6 +87,10 @@ private:
     // Marks the colours as the user's own set, without reading its file.
     void switchToCustom();
     int selectedEngine() const;
+    // Edit, Remove and the moves need a selected engine, Clear any engine.
+    void updateEngineButtons();
+    // The colour list's ground follows the set's editor background.
+    void updateColorPreview();
     // "iconset"/"stylesheet"/"colorset": empty when the preset's own is shown.
     void storeFollowing(const char *key, const QString &shown, const QString &presetOwn);
 

@@ -1,7 +1,20 @@
 #include "shell/qdialogprompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+namespace {
+
+// A box asked while another modal dialog is open (the progress of a save)
+// belongs to that dialog, so that it stands above it and is never hidden.
+QWidget *topParent(QWidget *fallback)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : fallback;
+}
+
+} // namespace
 
 QDialogPrompt::QDialogPrompt()
 {
@@ -22,7 +35,7 @@ void QDialogPrompt::setParentWidget(QWidget *parent)
 QUserPrompt::Button QDialogPrompt::question(const QString &title, const QString &text,
                                             Buttons buttons, Button defaultButton)
 {
-    const auto answer = QMessageBox::question(m_parent, title, text,
+    const auto answer = QMessageBox::question(topParent(m_parent), title, text,
                                               QMessageBox::StandardButtons(int(buttons)),
                                               QMessageBox::StandardButton(defaultButton));
     return Button(int(answer));
@@ -30,25 +43,25 @@ QUserPrompt::Button QDialogPrompt::question(const QString &title, const QString 
 
 void QDialogPrompt::information(const QString &title, const QString &text)
 {
-    QMessageBox::information(m_parent, title, text);
+    QMessageBox::information(topParent(m_parent), title, text);
 }
 
 void QDialogPrompt::warning(const QString &title, const QString &text)
 {
-    QMessageBox::warning(m_parent, title, text);
+    QMessageBox::warning(topParent(m_parent), title, text);
 }
 
 void QDialogPrompt::critical(const QString &title, const QString &text)
 {
-    QMessageBox::critical(m_parent, title, text);
+    QMessageBox::critical(topParent(m_parent), title, text);
 }
 
 QString QDialogPrompt::openFileName(const QString &title, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+    return QFileDialog::getOpenFileName(topParent(m_parent), title, folder, filter);
 }
 
 QString QDialogPrompt::saveFileName(const QString &title, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, folder, filter);
+    return QFileDialog::getSaveFileName(topParent(m_parent), title, folder, filter);
 }

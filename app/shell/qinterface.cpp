@@ -32,6 +32,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -102,6 +104,9 @@ QInterface::QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractIt
     createWorkspaceArea(layout);
     createProjectTabs(layout);
     m_actions.retranslate();
+    // The two submenus are no actions of the manager: they take their titles here.
+    m_actions.unit().translateMenu(m_zoomMenu, 53);
+    m_actions.unit().translateMenu(m_recentMenu, 42);
     m_ownControlsMade = true;
 
     connect(&m_editorGroup, &QActionGroup::triggered, this, &QInterface::editorSwitch);
@@ -589,8 +594,8 @@ void QInterface::restoreSettings()
     const int w = setting(QStringLiteral("window_width")).toInt();
     const int h = setting(QStringLiteral("window_height")).toInt();
     if (w > 0 && h > 0)
-        m_window->setGeometry(setting(QStringLiteral("window_left")).toInt(),
-                              setting(QStringLiteral("window_top")).toInt(), w, h);
+        m_window->setGeometry(fitToScreen(QRect(setting(QStringLiteral("window_left")).toInt(),
+                                                setting(QStringLiteral("window_top")).toInt(), w, h)));
     m_window->setWindowState(Qt::WindowStates(setting(QStringLiteral("window_state")).toInt()));
     m_viewActions->setChecked(setting(QStringLiteral("show_action_list")).toBool());
     m_viewLeft->setChecked(setting(QStringLiteral("show_left_panel")).toBool());
@@ -607,6 +612,23 @@ void QInterface::restoreSettings()
                                 m_actionDock);
         m_actionDock->setVisible(m_viewActions->isChecked());
     }
+}
+
+QRect QInterface::fitToScreen(const QRect &wanted) const
+{
+    QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // The geometry is the client area: the frame and title bar come on top.
+    const int title = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int frame = qMax(0, m_window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QRect room = screen->availableGeometry().adjusted(frame, title + frame, -frame, -frame);
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(room.size()));
+    fitted.moveLeft(qBound(room.left(), fitted.left(), room.right() - fitted.width() + 1));
+    fitted.moveTop(qBound(room.top(), fitted.top(), room.bottom() - fitted.height() + 1));
+    return fitted;
 }
 
 void QInterface::restoreFloatingPanels()
@@ -901,6 +923,15 @@ void QInterface::applyPanelMetric(QPanelWidget *panel, const QString &name, cons
 
 void QInterface::setCurrentEditor(int index)
 {
+    // An editor that does not serve the current project's kind (its menu and
+    // switch are hidden) would edit parts that project never saves.
+    if (QInterfaceEditor *wanted = m_editors.value(index);
+        wanted && index != m_currentEditor && m_project
+        && (uint(m_project->type()) & uint(wanted->projectTypes())) == 0) {
+        if (QAction *act = m_editorActions.value(uint(m_currentEditor)))
+            act->setChecked(true);
+        return;
+    }
     QInterfaceEditor *current = m_editors.value(m_currentEditor);
     QInterfaceEditor *next = current;
     if (current) {
@@ -1106,6 +1137,8 @@ void QInterface::retranslate()
     m_extraToolbar->toolbar()->setWindowTitle(tr("Extra"));
     updateEditorName();
     updateExtraEditorName();
+    updateProjectField();
+    updateErrorStatus();
     emit retranslated();
 }
 
@@ -1251,10 +1284,17 @@ void QInterface::connectProject(QProject *project)
         connect(project->sprites, &QSprites::charPalette, this, &QInterface::charPalette, Qt::DirectConnection);
 }
 
+QString QInterface::tabCaption(const QProject *project, const QString &name)
+{
+    if (!name.trimmed().isEmpty() || !project || !project->definitions)
+        return name;
+    return QFileInfo(project->definitions->fileName()).fileName();
+}
+
 void QInterface::addProjectTab(QProject *project)
 {
     m_projects.append(project);
-    const QString name = project->definitions ? project->definitions->name() : QString();
+    const QString name = tabCaption(project, project->definitions ? project->definitions->name() : QString());
     const int tab = m_tabBar->addTab(name);
     m_taskbar->addTab(name, m_window->windowIcon(), QPixmap());
     m_tabBar->setCurrentIndex(tab);
@@ -1304,6 +1344,15 @@ void QInterface::fileOpen()
 
 bool QInterface::openProject(const QString &path)
 {
+    // Two tabs on one DEF would each write over the other's edits on Save.
+    const int open = openIndexOf(path);
+    if (open >= 0) {
+        projTabsChanged(open);
+        if (QProject *p = m_projects.at(open); p->definitions && !path.endsWith(QLatin1String(".fnt"), Qt::CaseInsensitive))
+            m_history->add(path, p->definitions->name());
+        QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+        return true;
+    }
     QProject *project = createProject();
     bool loaded = false;
     ++m_busy;
@@ -1333,6 +1382,21 @@ bool QInterface::openProject(const QString &path)
     return true;
 }
 
+int QInterface::openIndexOf(const QString &path) const
+{
+    const QFileInfo wanted(path);
+    const QString canonical = wanted.canonicalFilePath();
+    if (canonical.isEmpty())
+        return -1;
+    for (int i = 0; i < m_projects.size(); ++i) {
+        const QProject *p = m_projects.at(i);
+        if (p->definitions && !p->definitions->fileName().isEmpty()
+            && QFileInfo(p->definitions->fileName()).canonicalFilePath() == canonical)
+            return i;
+    }
+    return -1;
+}
+
 void QInterface::fileSave()
 {
     if (!m_project)
@@ -1341,7 +1405,7 @@ void QInterface::fileSave()
     ++m_busy;
     QStringList failed;
     {
-        QProgress progress(m_window, false, tr("Loading project..."), m_taskbar);
+        QProgress progress(m_window, false, tr("Saving project..."), m_taskbar);
         connect(p, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
         if (!p->save())
             failed = failedParts(p);
@@ -1364,12 +1428,23 @@ void QInterface::fileSaveAs()
     if (path.isEmpty())
         return;
     ++m_busy;
+    // Asked before the progress box exists, so that nothing covers it.
+    const bool utf8 = askSaveAsUtf8(QFileInfo(path).fileName());
     QStringList failed;
+    bool cancelled = false;
     {
-        QProgress progress(m_window, false, tr("Loading project..."), m_taskbar);
+        QProgress progress(m_window, false, tr("Saving project..."), m_taskbar);
         connect(p, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
-        if (!p->toFile(path, askSaveAsUtf8()))
-            failed = failedParts(p);
+        if (!p->toFile(path, utf8)) {
+            cancelled = p->saveAsCancelled();
+            if (!cancelled)
+                failed = failedParts(p);
+        }
+    }
+    if (cancelled) {
+        --m_busy;
+        QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+        return;
     }
     if (failed.isEmpty() && askSavePalettes(p, m_actions.unit().actionText(116)))
         failed += savePalettesAsked(p);
@@ -1484,13 +1559,19 @@ QStringList QInterface::savePalettesAsked(QProject *project)
     return failed;
 }
 
-bool QInterface::askSaveAsUtf8()
+bool QInterface::askSaveAsUtf8(const QString &file)
 {
+    const QString text =
+        file.isEmpty()
+            ? tr("You want to save the file as UTF-8? This ensures that all characters are saved in the same "
+                 "form in which they are viewed in the program. Otherwise, the source encoding detected when "
+                 "the file was opened will be used.")
+            : tr("You want to save %1 and its other text files as UTF-8? This ensures that all characters are "
+                 "saved in the same form in which they are viewed in the program. Otherwise, the source "
+                 "encoding detected when each file was opened will be used.")
+                  .arg(file);
     return QUserPrompt::instance()->question(
-               tr("Save as UTF-8"),
-               tr("You want to save the file as UTF-8? This ensures that all characters are saved in the same "
-                  "form in which they are viewed in the program. Otherwise, the source encoding detected when "
-                  "the file was opened will be used."),
+               tr("Save as UTF-8"), text,
                QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
            == QUserPrompt::Yes;
 }
@@ -1500,11 +1581,9 @@ void QInterface::fileBackup()
     if (!m_project)
         return;
     ++m_busy;
-    {
-        QProgress progress(m_window, true, tr("Creating backup..."), m_taskbar);
-        connect(m_project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
-        createBackup(m_project); // tells its own failures
-    }
+    auto progress = std::make_unique<QProgress>(m_window, true, tr("Creating backup..."), m_taskbar);
+    connect(m_project, &QProject::progress, progress.get(), &QProgress::onProgress, Qt::DirectConnection);
+    createBackup(m_project, [&progress]() { progress.reset(); }); // tells where, or what failed
     --m_busy;
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
 }
@@ -1543,7 +1622,7 @@ void QInterface::swapProject(QProject *current, std::unique_ptr<QProject> replac
         m_project = nullptr;
         projTabsChanged(i); // hands the new project to everybody before the old one goes
     }
-    const QString name = fresh->definitions ? fresh->definitions->name() : QString();
+    const QString name = tabCaption(fresh, fresh->definitions ? fresh->definitions->name() : QString());
     m_tabBar->setTabText(i, name);
     m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
     delete current;
@@ -1685,7 +1764,7 @@ void QInterface::updateErrorStatus()
     m_errorIndicator->setToolTip(tip);
 }
 
-QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
+QString QInterface::saveFileName(QProjectFileType type, const QString &folder, const QString &partName)
 {
     static const char *const filters[] = {
         "Definitions (*.def)", "Sprites (*.sff)", "Animations (*.air)", "Commands (*.cmd)",
@@ -1693,13 +1772,26 @@ QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
     static const uint captions[] = {0, 72, 143, 206, 211, 224};
     if (uint(type) > 5)
         return QString();
-    const QString caption = type == FileDEF ? tr("Save project") : m_actions.unit().actionText(captions[type]);
+    QString caption = type == FileDEF ? tr("Save project") : m_actions.unit().actionText(captions[type]);
+    // A Save as asks one name after another: each title says which part it is for.
+    if (!partName.isEmpty()) {
+        switch (type) {
+        case FileSFF: caption = tr("Save the sprites file %1 as").arg(partName); break;
+        case FileAIR: caption = tr("Save the animations file %1 as").arg(partName); break;
+        case FileCMD: caption = tr("Save the commands file %1 as").arg(partName); break;
+        case FileST: caption = tr("Save the states file %1 as").arg(partName); break;
+        case FileSND: caption = tr("Save the sounds file %1 as").arg(partName); break;
+        default: break;
+        }
+    }
     return QUserPrompt::instance()->saveFileName(caption, folder, QLatin1String(filters[type]));
 }
 
 quint32 QInterface::spritesVersionToSave(quint32 version)
 {
-    SffVersionDlg dialog(m_window, version);
+    // Above whatever dialog is open (a progress box) rather than behind it.
+    QWidget *top = QApplication::activeModalWidget();
+    SffVersionDlg dialog(top ? top : m_window, version);
     return dialog.exec() == QDialog::Accepted ? dialog.version() : 0;
 }
 
@@ -1788,8 +1880,9 @@ void QInterface::changeTabName(QProject *project, const QString &name)
         return;
     if (project->definitions)
         m_history->rename(project->definitions->fileName(), name);
-    m_tabBar->setTabText(i, name);
-    m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
+    const QString caption = tabCaption(project, name);
+    m_tabBar->setTabText(i, caption);
+    m_taskbar->updateTab(i, caption, m_window->windowIcon(), QPixmap());
 }
 
 // --- hand-over

@@ -12,6 +12,7 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <memory>
@@ -174,12 +175,16 @@ public slots:
     // False when the project could not be opened (nothing is reported here:
     // the loaders report their own problems).
     bool openProject(const QString &path);
-    QString saveFileName(QProjectFileType type, const QString &folder);
+    // The name to save a part under; the dialog starts at folder (a folder,
+    // or a file path to offer). partName, the part's own file name, goes
+    // into the title when given. Empty when cancelled.
+    QString saveFileName(QProjectFileType type, const QString &folder, const QString &partName = QString());
     // The SFF version dialog preset to version: the chosen version, 0 when
     // cancelled.
     quint32 spritesVersionToSave(quint32 version);
-    // True only when the user answers Yes to "Save as UTF-8".
-    bool askSaveAsUtf8();
+    // True only when the user answers Yes to "Save as UTF-8"; file, when
+    // given, is the file the question names.
+    bool askSaveAsUtf8(const QString &file = QString());
     // A sprite archive lacks the character palette: the user may choose a
     // palette file to fill colours (256 entries); a cancel leaves them.
     void charPalette(QRGBPal *colours);
@@ -244,7 +249,13 @@ private:
     void disconnectWorkspace(QInterfaceWorkspace *workspace);
     void connectProject(QProject *project);
     void addProjectTab(QProject *project);
+    // A tab's caption: the project's name, or its DEF's file name when the
+    // DEF names none (a fight screen); empty for a project with neither.
+    static QString tabCaption(const QProject *project, const QString &name);
     void updateProjectField();
+    // The tab of the project whose DEF is the file at path (links and
+    // relative paths resolved); -1 when none is open or the file is missing.
+    int openIndexOf(const QString &path) const;
     // The parts the last write of project could not write, one line each;
     // never empty, since it is asked only after a write said it failed.
     static QStringList failedParts(QProject *project);
@@ -280,6 +291,9 @@ private:
     void addUntitledProject(QProject *project);
     void applyPanelMetric(QPanelWidget *panel, const QString &name, const QString &fallback);
     void restoreSettings();
+    // The window's place and size (client area) cut to the screen it lies
+    // on, frame included, and moved onto it.
+    QRect fitToScreen(const QRect &wanted) const;
     void saveSettings();
     void restoreFloatingPanels();
     void saveFloatingPanels();

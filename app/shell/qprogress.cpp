@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 QProgress::QProgress(QWidget *parent, bool cancellable, const QString &title, QWin7Taskbar *taskbar)
     : QProgressDialog(parent)
     , m_taskbar(taskbar)
@@ -14,6 +16,12 @@ QProgress::QProgress(QWidget *parent, bool cancellable, const QString &title, QW
     setAutoReset(false);
     if (!cancellable)
         setCancelButton(nullptr);
+    // Shown by the first step only: the toolkit's own timer, started with
+    // the box, would otherwise put it up after four seconds over a question
+    // the operation is still asking, and, being modal, block that question.
+    // The timer is restarted (far off) only at the range's minimum.
+    QProgressDialog::setValue(minimum());
+    setMinimumDuration(std::numeric_limits<int>::max());
 }
 
 QProgress::~QProgress()
@@ -25,6 +33,9 @@ QProgress::~QProgress()
 void QProgress::setRange(int minimum, int maximum)
 {
     QProgressDialog::setRange(minimum, maximum);
+    // A caller that drives the box itself asks no questions meanwhile: the
+    // toolkit shows it once the work takes a while.
+    setMinimumDuration(4000);
 }
 
 bool QProgress::setProgress(int value)

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // Whole placeholders only: "%12" is project twelve.
@@ -200,6 +202,7 @@ bool QEngineRun::runEngine(const MugenEntry &engine, QProject *current, const QL
     // events, and a second run must already be refused then.
     m_idle = false;
     m_written.clear();
+    m_madeFolders.clear();
 
     QMap<int, QString> values;
     for (int i = 0; i < numbers.size(); ++i) {
@@ -283,6 +286,12 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
         copy.parameter = name + QLatin1Char('/') + baseName + QStringLiteral(".def");
     }
 
+    // The folders this run makes go again after it, the engine's own
+    // "chars" or "data" too when the run made them.
+    const QString root = QDir::cleanPath(engineFolder);
+    for (QString dir = QDir::cleanPath(folder); dir.startsWith(root + QLatin1Char('/')) && !QFileInfo::exists(dir);
+         dir = QFileInfo(dir).path())
+        m_madeFolders << dir;
     if (!QDir().mkpath(folder)) {
         warn(text("Oops, the folder '%1' could not be made for the test copy.").arg(folder));
         return false;
@@ -296,8 +305,12 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
     // The folder had no files before, so everything in it now is the copy's;
     // the shared stages folder lists only what the copy says it made.
     m_written << created << folder + baseName + QStringLiteral(".def");
-    if (kind != Stage)
+    if (kind != Stage) {
         m_written << filesBelow(folder);
+        QDirIterator dirs(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (dirs.hasNext())
+            m_madeFolders << QDir::cleanPath(dirs.next());
+    }
     m_written.removeDuplicates();
 
     if (!saved) {
@@ -316,12 +329,18 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
 
 void QEngineRun::cleanUp()
 {
-    // Only files: the folders stay for the next run, and anything the engine
-    // itself wrote there is the user's.
     for (const QString &path : std::as_const(m_written)) {
         if (QFileInfo(path).isFile())
             QFile::remove(path);
     }
     m_written.clear();
+    // Deepest first, and only when empty: anything the engine itself wrote
+    // there is the user's, and keeps its folder.
+    m_madeFolders.removeDuplicates();
+    std::sort(m_madeFolders.begin(), m_madeFolders.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &dir : std::as_const(m_madeFolders))
+        QDir().rmdir(dir);
+    m_madeFolders.clear();
     m_idle = true;
 }

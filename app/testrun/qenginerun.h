@@ -77,6 +77,8 @@ private:
     bool m_idle = true;
     // Every file the run wrote, deleted when it ends.
     QStringList m_written;
+    // Folders made for the copies (absolute, cleaned), removed again when empty.
+    QStringList m_madeFolders;
 };
 
 #endif // QENGINERUN_H

@@ -238,6 +238,9 @@ void QTextEditor::applyColors(const QMap<QString, QColorsetEntry> &colors)
     if (colors.contains(QStringLiteral("editor_text")))
         pal.setColor(QPalette::Text, colors.value(QStringLiteral("editor_text")).color);
     setPalette(pal);
+    // A style sheet fixes each widget's palette as it stands when applied,
+    // so the inner view would keep its old ground: it is told as well.
+    viewport()->setPalette(pal);
     refreshHighlights();
 }
 
@@ -621,7 +624,7 @@ void QTextEditor::drawFoldingMarker(QPainter *painter, const QRect &rect, bool e
     painter->setPen(palette().color(QPalette::Dark));
     painter->setBrush(palette().brush(QPalette::Base));
     painter->drawRect(box.adjusted(0, 0, -1, -1));
-    painter->setPen(palette().color(QPalette::WindowText));
+    painter->setPen(palette().color(QPalette::Text));
     const int mid = box.top() + box.height() / 2;
     const int centre = box.left() + box.width() / 2;
     painter->drawLine(box.left() + 2, mid, box.right() - 2, mid);
@@ -690,9 +693,11 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
             const bool selected = cursor.hasSelection()
                 ? selectionStart < block.position() + block.length() && selectionEnd > block.position()
                 : cursor.position() == block.position();
-            QColor color = pal.color(QPalette::WindowText);
+            // The margin stands on the editor's own ground: its numbers take
+            // the text colour, not the window's, which a dark set leaves dark.
+            QColor color = pal.color(QPalette::Text);
             if (!selected)
-                color.setAlpha(100);
+                color.setAlpha(140); // dimmed, still readable on the margin
             painter.setPen(color);
             painter.drawText(QRect(0, top, numberWidth - 4, bottom - top), Qt::AlignRight | Qt::AlignTop,
                              QString::number(number + 1));

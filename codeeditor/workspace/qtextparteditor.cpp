@@ -52,7 +52,7 @@ void QTextPartEditor::fillTabs()
         tabs->removeTab(0);
     if (m_info.fileType == FileST && m_project) {
         for (QSyntaxTextEditor *state : m_project->states)
-            tabs->addTab(state->title());
+            tabs->addTab(state->title() + (state->isModified() ? QStringLiteral("*") : QString()));
         tabs->setCurrentIndex(m_file);
         connect(tabs, &QTabBar::currentChanged, this, &QTextPartEditor::showFile);
     }

@@ -346,6 +346,9 @@ void QTextWorkspace::showDocument(QSyntaxTextEditor *text)
         position.scroll = text->viewState.scroll;
         m_editor->setViewPosition(position);
     }
+    // The panel's "*" follows the text now shown.
+    if (QInterface *controller = QInterface::instance())
+        controller->updateEditorName();
 }
 
 void QTextWorkspace::storeViewState()
@@ -363,9 +366,17 @@ bool QTextWorkspace::editable() const
     return m_editor->document() && !m_editor->isReadOnly() && m_shown;
 }
 
-void QTextWorkspace::modificationChanged(bool)
+void QTextWorkspace::modificationChanged(bool changed)
 {
     emit modified();
+    // The tab of the state file shown, and the editor panel's title, carry a
+    // "*" while the text has unsaved changes.
+    auto *data = QSyntaxTextEditorData::of(m_editor->document());
+    const int tab = m_tabBar->currentIndex();
+    if (data && data->owner() && tab >= 0)
+        m_tabBar->setTabText(tab, data->owner()->title() + (changed ? QStringLiteral("*") : QString()));
+    if (QInterface *controller = QInterface::instance())
+        controller->updateEditorName();
 }
 
 void QTextWorkspace::showContextMenu(const QPoint &pos)

@@ -280,12 +280,9 @@ void QMugenModel::replace(int row, const QString &name, const QString &executabl
 {
     if (row < 0 || row >= m_engines.size())
         return;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_engines.removeAt(row);
-    endRemoveRows();
-    beginInsertRows(QModelIndex(), row, row);
-    m_engines.insert(row, {name, executable, parameters, icon});
-    endInsertRows();
+    // A change in place: the views keep their selection on the row.
+    m_engines[row] = {name, executable, parameters, icon};
+    emit dataChanged(index(row), index(row));
 }
 
 void QMugenModel::moveEngine(int from, int to)

@@ -17,6 +17,7 @@ public:
         QString kind; // "question", "information", "warning", "critical", "open", "save"
         QString title;
         QString text; // the message; for a file dialog, its filter
+        QString folder = {}; // for a file dialog, where it opens
     };
 
     ScriptedPrompt() { QUserPrompt::setInstance(this); }
@@ -43,14 +44,14 @@ public:
     {
         shown.append({QStringLiteral("critical"), title, text});
     }
-    QString openFileName(const QString &title, const QString &, const QString &filter) override
+    QString openFileName(const QString &title, const QString &folder, const QString &filter) override
     {
-        shown.append({QStringLiteral("open"), title, filter});
+        shown.append({QStringLiteral("open"), title, filter, folder});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    QString saveFileName(const QString &title, const QString &, const QString &filter) override
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override
     {
-        shown.append({QStringLiteral("save"), title, filter});
+        shown.append({QStringLiteral("save"), title, filter, folder});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
 
