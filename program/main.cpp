@@ -17,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
+    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.tools.append(installFind);
     return f;
 }
