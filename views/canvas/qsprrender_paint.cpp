@@ -86,26 +86,49 @@ void QSprRender::paintSprite(QPainter &p)
         QImage image = indexed ? withTable(m_colorTable) : m_spriteImage;
         if (blend == int(QAnimationFrameBlend::Addition)) {
             if (blendDestination < 255) {
+                // Darkens what lies under the sprite to d / 255: black laid
+                // over it at opacity 1 - d / 255 (the same as multiplying by
+                // the grey (d, d, d), and exact on both paint engines).
                 const int d = qBound(0, int(blendDestination), 255);
                 QImage dark;
                 if (indexed) {
-                    QVector<QRgb> grey(m_colorTable.size());
-                    for (int i = 0; i < grey.size(); ++i)
-                        grey[i] = qRgba(d, d, d, qAlpha(m_colorTable.at(i)));
-                    dark = withTable(grey);
+                    QVector<QRgb> black(m_colorTable.size());
+                    for (int i = 0; i < black.size(); ++i)
+                        black[i] = qRgba(0, 0, 0, qAlpha(m_colorTable.at(i)) * (255 - d) / 255);
+                    dark = withTable(black);
                 } else {
                     dark = image.convertToFormat(QImage::Format_ARGB32);
                     for (int y = 0; y < dark.height(); ++y) {
                         QRgb *row = reinterpret_cast<QRgb *>(dark.scanLine(y));
                         for (int x = 0; x < dark.width(); ++x)
-                            row[x] = qRgba(d, d, d, qAlpha(row[x]));
+                            row[x] = qRgba(0, 0, 0, qAlpha(row[x]) * (255 - d) / 255);
                     }
                 }
-                p.setCompositionMode(QPainter::CompositionMode_Multiply);
                 p.drawImage(0, 0, dark);
             }
+            // The source alpha scales the colours themselves rather than the
+            // painter's opacity, which the OpenGL engine applies differently
+            // under the Plus mode.
+            const int s = qBound(0, int(blendSource), 256);
+            if (s < 256) {
+                auto scaled = [s](QRgb c) {
+                    return qRgba(qRed(c) * s / 256, qGreen(c) * s / 256, qBlue(c) * s / 256, qAlpha(c));
+                };
+                if (indexed) {
+                    QVector<QRgb> table = m_colorTable;
+                    for (QRgb &c : table)
+                        c = scaled(c);
+                    image = withTable(table);
+                } else {
+                    image = image.convertToFormat(QImage::Format_ARGB32);
+                    for (int y = 0; y < image.height(); ++y) {
+                        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+                        for (int x = 0; x < image.width(); ++x)
+                            row[x] = scaled(row[x]);
+                    }
+                }
+            }
             p.setCompositionMode(QPainter::CompositionMode_Plus);
-            p.setOpacity(qBound(0.0, blendSource / 256.0, 1.0));
             p.drawImage(0, 0, image);
         } else {
             p.setCompositionMode(QPainter::CompositionMode_Lighten);
@@ -136,13 +159,14 @@ void QSprRender::paintGuides(QPainter &p)
     const float f = factor();
     const int k = integerZoom(f);
     const int h = k >> 1;
-    p.save();
-    p.setPen(QPen(QColor(0, 255, 255), roundHalfUp(f), Qt::SolidLine));
+    // Filled bands rather than wide pen strokes: both paint engines cover
+    // the same pixels (a stroke's ends and width differ between them).
+    const int w = qMax(1, roundHalfUp(f));
+    const QColor colour(0, 255, 255);
     const int y = truncProduct(float(guidePoint.y()) * f + float(axis.y()) + float(h));
     const int x = truncProduct(float(guidePoint.x()) * f + float(axis.x()) + float(h));
-    p.drawLine(-k, y, width() + k, y);
-    p.drawLine(x, -k, x, height() + k);
-    p.restore();
+    p.fillRect(QRect(-k, y - w / 2, width() + 2 * k + 1, w), colour);
+    p.fillRect(QRect(x - w / 2, -k, w, height() + 2 * k + 1), colour);
 }
 
 void QSprRender::paintClsn(QPainter &p)
@@ -171,10 +195,12 @@ void QSprRender::paintClsn(QPainter &p)
         p.setOpacity(1.0);
     }
     if (m_hasSelection && !(m_addMode && m_mouseDown)) {
-        p.setPen(QPen(Qt::gray, 1));
-        p.setBrush(Qt::white);
-        for (const QPoint &h : m_handles)
-            p.drawRect(QRectF(h.x() - 4, h.y() - 4, 8, 8));
+        // A grey frame round a white square, filled rather than stroked so
+        // that both paint engines give the same pixels.
+        for (const QPoint &h : m_handles) {
+            p.fillRect(QRect(h.x() - 4, h.y() - 4, 9, 9), Qt::gray);
+            p.fillRect(QRect(h.x() - 3, h.y() - 3, 7, 7), Qt::white);
+        }
     }
     p.restore();
 }
