@@ -226,9 +226,6 @@ void QAnimSpriteWorkspace::applyConfig()
                              setting(QStringLiteral("sprite_over_guides")).toBool());
     m_renderer->setZoomMode(uint(setting(QStringLiteral("zoom_mode")).toInt()));
     m_renderer->setZoomCenter(setting(QStringLiteral("zoom_center")).toInt());
-    m_renderer->setOnionSkin(false, setting(QStringLiteral("onion_effect")).toInt(),
-                             setting(QStringLiteral("onion_opacity")).toInt());
-    m_renderer->setTransparent(setting(QStringLiteral("show_trans_color")).toBool());
     m_renderer->refresh();
 }
 

@@ -236,6 +236,7 @@ private:
     void paintGuides(QPainter &p);
     void paintClsn(QPainter &p);
     void paintRulers(QPainter &p);
+    void drawRulers(QPainter &p);
 
     QSprites *m_sprites = nullptr;
     QAnimations *m_animations = nullptr;
@@ -285,6 +286,23 @@ private:
     QRect m_extraCrossRect;
     QRect m_backgroundRect;
     QRect m_onionRect;
+    // What the ruler strips were drawn for.
+    struct RulerKey
+    {
+        int width = -1;
+        int height = -1;
+        QPoint axis;
+        float factor = 0;
+        QRgb colour = 0;
+        bool operator==(const RulerKey &o) const
+        {
+            return width == o.width && height == o.height && axis == o.axis && factor == o.factor
+                   && colour == o.colour;
+        }
+    };
+    RulerKey m_rulerKey;
+    QImage m_topRuler;
+    QImage m_leftRuler;
 
     // Boxes.
     QColor m_clsnColor[4];

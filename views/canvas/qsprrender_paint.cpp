@@ -207,6 +207,29 @@ void QSprRender::paintClsn(QPainter &p)
 
 void QSprRender::paintRulers(QPainter &p)
 {
+    // The rulers change only with the view: they are drawn once into two
+    // strips and laid on every repaint (ruler text is costly on the OpenGL
+    // engine, and playback repaints sixty times a second).
+    const int W = width();
+    const int H = height();
+    const QColor strip = m_backStart.isValid() ? m_backStart : QColor(Qt::black);
+    const RulerKey key{W, H, axis, factor(), strip.rgba()};
+    if (!(key == m_rulerKey) || m_topRuler.isNull() || m_leftRuler.isNull()) {
+        m_rulerKey = key;
+        m_topRuler = QImage(qMax(1, W), 30, QImage::Format_ARGB32_Premultiplied);
+        m_leftRuler = QImage(30, qMax(1, H), QImage::Format_ARGB32_Premultiplied);
+        for (QImage *image : {&m_topRuler, &m_leftRuler}) {
+            image->fill(Qt::transparent);
+            QPainter painter(image);
+            drawRulers(painter);
+        }
+    }
+    p.drawImage(0, 0, m_leftRuler);
+    p.drawImage(0, 0, m_topRuler);
+}
+
+void QSprRender::drawRulers(QPainter &p)
+{
     const int W = width();
     const int H = height();
     p.save();
