@@ -80,6 +80,8 @@ private slots:
     void boxesRoundTripThroughTheWidget();
     void manyBoxesAllShow();
     void boxTextCopiesAndPastes();
+    void hitTestOrder_data();
+    void hitTestOrder();
     void dragWholeSpritePixels_data();
     void dragWholeSpritePixels();
     void rightReleaseDoesNotEndADrag();
@@ -369,6 +371,49 @@ void TestSprRender::boxTextCopiesAndPastes()
     QCOMPARE(c.doc.at(0)->frameAt(1)->declarations[1]->count(), 1);
     QCOMPARE(c.doc.at(0)->frameAt(1)->declarations[2]->at(0)->rect(), QRect(QPoint(1, 2), QPoint(3, 4)));
     QVERIFY(!c.render.ownEdit());
+}
+
+void TestSprRender::hitTestOrder_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("kind");
+
+    // Sprite 20 x 20 at axis (150, 200), factor 1: widget (140..159, 190..209);
+    // the sprite cross (15 x 15) covers 143..157; the Clsn1 box (0,-5,4,-1)
+    // covers (150..154, 195..199); the guides cross at the axis.
+    QTest::newRow("sprite") << "" << QPoint(141, 191) << int(QSprRender::HitSprite);
+    QTest::newRow("canvas") << "" << QPoint(300, 100) << int(QSprRender::HitCanvas);
+    QTest::newRow("locked") << "locked" << QPoint(141, 191) << int(QSprRender::HitCanvas);
+    QTest::newRow("under the left ruler") << "left" << QPoint(10, 195) << int(QSprRender::HitCanvas);
+    QTest::newRow("sprite beside the ruler") << "left" << QPoint(31, 195) << int(QSprRender::HitSprite);
+    QTest::newRow("sprite cross shields") << "cross" << QPoint(150, 200) << int(QSprRender::HitCanvas);
+    QTest::newRow("box over sprite") << "" << QPoint(151, 196) << int(QSprRender::HitBox);
+    QTest::newRow("anim cross over box") << "anim cross" << QPoint(150, 200) << int(QSprRender::HitAnimCross);
+    QTest::newRow("boxes over crosses") << "anim cross, boxes over" << QPoint(150, 200) << int(QSprRender::HitBox);
+    QTest::newRow("guide over all") << "guides" << QPoint(150, 300) << int(QSprRender::HitVerticalGuide);
+    QTest::newRow("guide under sprite") << "guides, sprite over" << QPoint(150, 196) << int(QSprRender::HitBox);
+    QTest::newRow("guide under, bare") << "guides, sprite over" << QPoint(150, 300) << int(QSprRender::HitVerticalGuide);
+    QTest::newRow("add mode") << "add" << QPoint(151, 196) << int(QSprRender::HitCanvas);
+}
+
+void TestSprRender::hitTestOrder()
+{
+    QFETCH(QString, setup);
+    QFETCH(QPoint, point);
+    QFETCH(int, kind);
+    AnimCanvas c(boxAir, 2);
+    if (setup == QLatin1String("left"))
+        c.render.axis = QPoint(40, 200);
+    c.render.setLocked(setup.contains(QLatin1String("locked")));
+    c.render.setCrossVisible(setup.contains(QLatin1String("cross")) && !setup.contains(QLatin1String("anim")),
+                             setup.contains(QLatin1String("anim cross")));
+    c.render.setDrawOrder(setup.contains(QLatin1String("boxes over")), setup.contains(QLatin1String("sprite over")));
+    c.render.setGuideLinesVisible(setup.contains(QLatin1String("guides")));
+    if (setup == QLatin1String("add"))
+        c.render.setClsnAddMode(true, 0);
+    c.render.refresh();
+    QCOMPARE(c.render.hitTest(point), kind);
 }
 
 void TestSprRender::dragWholeSpritePixels_data()
