@@ -213,6 +213,9 @@ void QSprRender::setOnionSprite(uint n)
         return;
     }
     m_onionSprite = m_sprites->at(n);
+    // The axis is kept with the picture, so that the onion skin never reads
+    // a sprite that an edit has since removed.
+    m_onionAxis = m_onionSprite->offset();
     m_onionImage = m_onionSprite->image(Default);
     if (m_onionImage.format() == QImage::Format_Indexed8) {
         QVector<QRgb> table = m_onionImage.colorTable();
@@ -438,8 +441,8 @@ void QSprRender::layout()
     }
 
     if (m_onionOn && m_onionSprite && !m_onionImage.isNull()) {
-        m_onionRect = QRect(truncProduct(float(axis.x()) - float(m_onionSprite->offsetX()) * f),
-                            truncProduct(float(axis.y()) - float(m_onionSprite->offsetY()) * f),
+        m_onionRect = QRect(truncProduct(float(axis.x()) - float(m_onionAxis.x()) * f),
+                            truncProduct(float(axis.y()) - float(m_onionAxis.y()) * f),
                             truncProduct(float(m_onionImage.width()) * f), truncProduct(float(m_onionImage.height()) * f));
     } else {
         m_onionRect = QRect();

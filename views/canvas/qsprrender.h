@@ -244,6 +244,7 @@ private:
     QAnimation *m_animation = nullptr;
     QAnimationFrame *m_frame = nullptr;
     QSprite *m_onionSprite = nullptr;
+    QPoint m_onionAxis;
 
     QPoint m_backgroundPos;
     QPoint m_drawAxis;

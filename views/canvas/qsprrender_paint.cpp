@@ -39,7 +39,8 @@ void QSprRender::paint(QPainter &p, QPaintEvent *event)
 
 void QSprRender::paintSprite(QPainter &p)
 {
-    if (!m_sprites || m_spriteImage.isNull())
+    // A frame index past the end leaves no sprite: nothing stale is drawn.
+    if (!m_sprites || !m_sprite || m_spriteImage.isNull())
         return;
     const bool indexed = m_spriteImage.format() == QImage::Format_Indexed8 && !m_colorTable.isEmpty();
 
