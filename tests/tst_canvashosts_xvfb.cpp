@@ -7,6 +7,7 @@
 #include "sprites/qsprites.h"
 #include "testpaths.h"
 
+#include <QClipboard>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QtTest>
@@ -71,6 +72,7 @@ private slots:
     void bothHostsGiveTheSamePixels_data();
     void bothHostsGiveTheSamePixels();
     void kfmStandOnBothHosts();
+    void boxesTravelThroughTheClipboard();
 
 private:
     // Shows the renderer in a host of each kind in turn and returns the two
@@ -240,6 +242,30 @@ void TestCanvasHosts::kfmStandOnBothHosts()
     // compare the canvas inside the rulers.
     const QRect inner(30, 30, 610, 450);
     QVERIFY(worstDifference(shots.first.copy(inner), shots.second.copy(inner)) <= 1);
+}
+
+void TestCanvasHosts::boxesTravelThroughTheClipboard()
+{
+    AirDocument doc;
+    doc.setText(QStringLiteral("[Begin Action 0]\nClsn2: 1\n  Clsn2[0] = -5, -6, 7, 8\n0,0, 0,0, 5\n0,0, 0,0, 5\n"));
+    CanvasArchive archive;
+    archive.add(8, 8, QPoint(4, 4), 0, 0);
+    QSprRender r;
+    r.setSprites(&archive.sprites);
+    r.setAnimations(&doc.animations);
+    r.setMode(1);
+    r.setSprite(0);
+    r.setFrame(0);
+    QVERIFY(!r.copyClsn());
+    r.selectClsn(0, false);
+    QVERIFY(r.copyClsn());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Clsn2: 1\n  Clsn2[0] = -5, -6, 7, 8\n"));
+    r.setFrame(1);
+    QVERIFY(r.pasteClsn());
+    QCOMPARE(doc.at(0)->frameAt(1)->declarations[1]->at(0)->rect(), QRect(QPoint(-5, -6), QPoint(7, 8)));
+    // An animation's text is left to the editor's own paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("[Begin Action 3]\nClsn2: 1\n  Clsn2[0] = 1, 1, 2, 2\n"));
+    QVERIFY(!r.pasteClsn());
 }
 
 QTEST_MAIN(TestCanvasHosts)
