@@ -20,6 +20,7 @@
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
 #include "shell/shelldialogsinstall.h"
+#include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ QEditorFactories editorFactories()
     // The palettes panel; the sprite canvas joins it through its signals
     // (showPalette, pickModeChanged, colorCaptured) once the canvas exists.
     f.extraEditors[1] = [] { return new QPalettesEditor; };
+    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     return f;

@@ -13,6 +13,7 @@ PACKAGES=(
   libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth
+  libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()

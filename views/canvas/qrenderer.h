@@ -1,0 +1,63 @@
+#ifndef QRENDERER_H
+#define QRENDERER_H
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QPainter;
+class QWheelEvent;
+
+// The logic of a canvas: view state, input and painting. A host widget
+// (QRenderWidget, QOGLRenderWidget) shows it and hands it every event, so the
+// same drawing runs on the raster and the OpenGL paint engines. Neither owns
+// the other: the owner makes the renderer first and deletes the host first.
+class QRenderer : public QObject
+{
+    Q_OBJECT
+public:
+    QRenderer() = default;
+    ~QRenderer() override = default;
+
+    // The host showing this renderer; null before the first host exists and
+    // after the current one was deleted (so a late repaint request is a no-op).
+    QWidget *widget() const { return m_widget.data(); }
+    // Called by a host's constructor.
+    void setWidget(QWidget *host) { m_widget = host; }
+
+    virtual void keyPress(QKeyEvent *event) = 0;
+    virtual void keyRelease(QKeyEvent *event) = 0;
+    virtual void mousePress(QMouseEvent *event) = 0;
+    virtual void mouseRelease(QMouseEvent *event) = 0;
+    virtual void mouseMove(QMouseEvent *event) = 0;
+    virtual void wheel(QWheelEvent *event) = 0;
+    // After the host was resized; the size is the host's.
+    virtual void resize() = 0;
+    virtual void paint(QPainter &painter, QPaintEvent *event) = 0;
+    virtual void attached() {}
+    virtual void extraHook() {}
+
+protected:
+    // Queued, merged repaint for state changes.
+    void requestUpdate()
+    {
+        if (QWidget *w = widget())
+            w->update();
+    }
+    // Immediate repaint, so that drags follow the pointer.
+    void requestRepaint()
+    {
+        if (QWidget *w = widget())
+            w->repaint();
+    }
+    int width() const { return widget() ? widget()->width() : 0; }
+    int height() const { return widget() ? widget()->height() : 0; }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+#endif // QRENDERER_H
