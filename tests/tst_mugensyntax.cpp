@@ -227,6 +227,45 @@ private slots:
         QVERIFY(!missing.load(dir.filePath(QStringLiteral("none.xml"))));
     }
 
+    // Requirements that hold only beside other parameters, redirection
+    // words, triggers that belong to no player, and the order in which a
+    // name finds its entry among plain and pattern entries.
+    void requirementsRedirectionsAndLookup()
+    {
+        auto t = tablesFrom("<syntax>"
+                            "<state_controller name=\"V\" required=\"v|fv;value?v|fv\">"
+                            "<param name=\"v\" type=\"exp\"/><param name=\"fv\" type=\"exp\"/>"
+                            "<param name=\"value\" type=\"exp\"/></state_controller>"
+                            "<redirection name=\"PlayerID\" argument=\"required\"/>"
+                            "<redirection name=\"root\" argument=\"none\"/>"
+                            "<trigger name=\"Abs\" type=\"exp\" redirectable=\"no\"/><trigger name=\"Life\"/>"
+                            "<data name=\"Life\" type=\"int\"/>"
+                            "<data name=\"0any\" type=\"string\" format=\"regexp\" fmt_reg_exp=\"l.*\"/>"
+                            "<data name=\"power\" type=\"int\"/>"
+                            "</syntax>");
+        const QMugenController *v = t->controller(QMugenSyntaxProperties::StateControllers, 0);
+        QCOMPARE(v->required.size(), 3);
+        QCOMPARE(v->required.at(2), QStringList({QStringLiteral("value")}));
+        QCOMPARE(v->requiredWhen, QList<int>({QMugenController::Always, QMugenController::Never, 1}));
+        QCOMPARE(t->redirection(QStringLiteral("playerid")), 2);
+        QCOMPARE(t->redirection(QStringLiteral("root")), 0);
+        QCOMPARE(t->redirection(QStringLiteral("life")), -1);
+        QVERIFY(!t->triggers().value(QStringLiteral("Abs")).redirectable);
+        QVERIFY(t->triggers().value(QStringLiteral("Life")).redirectable);
+
+        const auto messages = [&t](const char *text) {
+            return Checked(QString::fromLatin1(text), 0x01010000, true, t.get()).messages();
+        };
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = 1\nfv = 1"),
+                 QStringList({QStringLiteral("Missing required parameter 'value' for the 'V' controller")}));
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = root, Life\nv = 1\nvalue = 2"), QStringList());
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = root, Abs(1)\nv = 1\nvalue = 2"),
+                 QStringList({QStringLiteral("'Abs' belongs to no player and cannot be redirected")}));
+        // "0any" sorts before "Life": its pattern takes the name first.
+        QCOMPARE(messages("[Data]\nlife = 5"), QStringList({QStringLiteral("Unexpected token '5'")}));
+        QCOMPARE(messages("[Data]\nPower = 5\nlife = \"x\""), QStringList());
+    }
+
     void brokenXmlKeepsWhatWasRead()
     {
         ScriptedPrompt prompt;
