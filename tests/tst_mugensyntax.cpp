@@ -609,6 +609,29 @@ private slots:
         QCOMPARE(checked.messages(), QStringList({QStringLiteral("Parameter deprecated in the M.U.G.E.N 1.1")}));
     }
 
+    // A wrong header or controller name is reported once, not again on
+    // every line of its group; an empty value is one message.
+    void oneMessagePerMistake()
+    {
+        const QString state = QLatin1String(stateHeader);
+        const struct
+        {
+            QString text;
+            QStringList messages;
+        } cases[] = {
+            {QStringLiteral("[Foo]\nlife = x\nanything at all"), {QStringLiteral("Invalid group")}},
+            {state + QStringLiteral("type = Nope\ntrigger1 = 1\nvalue = 2\nctrl = 1"),
+             {QStringLiteral("Unknown 'State' type")}},
+            {state + QStringLiteral("type = HitDef\ntrigger1 = 1\nattr = S, NA\nanimtype =\npriority = 4,"),
+             {QStringLiteral("Missing value"), QStringLiteral("Missing value")}},
+            {state + QStringLiteral("type = VelSet\ntrigger1 = , 1"), {QStringLiteral("Unexpected token ','")}},
+        };
+        for (const auto &c : cases) {
+            const Checked checked(c.text);
+            QVERIFY2(checked.messages() == c.messages, qPrintable(checked.dump()));
+        }
+    }
+
     // A system screen's music has keys of its own; a stage's is checked
     // against the stage's.
     void screenMusic()

@@ -54,7 +54,10 @@ enum Kind : int {
     // A section of a system screen or fight screen: free key = value lines.
     Screen = 37,
     // The lists of a select screen: one entry of comma-separated fields a line.
-    SelectList = 38
+    SelectList = 38,
+    // The group of a header that names no known section: its lines are not
+    // checked.
+    UnknownGroup = 39
 };
 
 constexpr int KindMask = 0xff;

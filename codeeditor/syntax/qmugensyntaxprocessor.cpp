@@ -726,7 +726,9 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
         next();
     if (m_token.type != TokRightBracket || !state) {
         addErrorAtToken(format, tr("Invalid group"));
-        state = 0;
+        // The header's error stands for its group: its lines are not read
+        // as lines of some other section.
+        state = make(UnknownGroup);
     }
     m_state = state;
     const int end = m_token.end();
@@ -788,6 +790,8 @@ void QMugenSyntaxProcessor::readBody(int previousState)
     const int k = kind(previousState);
     switch (k) {
     case None:
+    case UnknownGroup:
+        skipLine();
         return;
     case Remap: readRemap(); return;
     case Defaults: readDefaults(); return;
@@ -840,6 +844,12 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
     }
     if (m_token.type != TokIdentifier || !m_properties)
         return;
+    // A controller whose type line is wrong has said so there; its
+    // parameters cannot be checked and are not reported one by one.
+    if (k == InvalidController && !tokenText().startsWith(QLatin1String("trigger"), Qt::CaseInsensitive)) {
+        skipLine();
+        return;
+    }
     const QMugenController *controller = nullptr;
     if (k == FontDefinition)
         controller = m_properties->controller(P::FntDefs, i);
@@ -1058,6 +1068,8 @@ bool QMugenSyntaxProcessor::readNil()
 
 void QMugenSyntaxProcessor::readWord(const QString &pattern)
 {
+    if (valueMissing())
+        return;
     const QString word = tokenText().toLower();
     if (m_token.type == TokIdentifier && matches(pattern, word)) {
         mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Value));
@@ -1094,8 +1106,11 @@ void QMugenSyntaxProcessor::checkValue(const QMugenTypeInfo &info)
         return;
     m_valueDiagnostics = m_lineDiagnostics.size();
     m_valueStart = m_token.start;
-    if (type < TypeValue && valueMissing())
+    // An empty value is reported once, as such; a value pattern may allow it.
+    if (m_token.type == TokEnd && (type < TypeValue || (type == TypeValue && !matches(info.pattern, QString())))) {
+        valueMissing();
         return;
+    }
     readValueType(info);
 }
 
@@ -1458,8 +1473,8 @@ void QMugenSyntaxProcessor::readTrigger()
     const int start = m_token.start;
     int end = m_token.end();
     const QString word = tokenText();
-    // An operand that is not there has been reported as such.
-    if (!expect(TokIdentifier) && word.isEmpty())
+    // An operand that is not there, or no name, has been reported as such.
+    if (!expect(TokIdentifier))
         return;
     static const QMap<QString, QMugenTypeInfo> none;
     const QMugenTypeInfo *entry = findEntry(m_properties ? m_properties->triggers() : none, word, &end, nullptr);
