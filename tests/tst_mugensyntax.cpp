@@ -798,6 +798,14 @@ private slots:
         QCOMPARE(deprecations, 1u);
         QCOMPARE(states->messages.count(QMessage::Warning), deprecations);
         QVERIFY(project.definitions->sectionExists(QStringLiteral("Files")));
+        // The common states the character names are checked at its version,
+        // 1.0, like its other texts: the 1.1 trigger CameraPos is not there.
+        QSyntaxTextEditor *common = project.state(1);
+        QCOMPARE(common->processor()->flags(), 0x01000000u);
+        QCOMPARE(project.commands->processor()->flags(), 0x01000000u);
+        QCOMPARE(project.airText->processor()->flags(), 0x01000000u);
+        common->check();
+        QCOMPARE(common->messages.count(QMessage::Error), 3u);
     }
 
     // Corpus ----------------------------------------------------------------------
