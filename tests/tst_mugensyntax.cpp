@@ -619,7 +619,7 @@ private slots:
             QString text;
             QStringList messages;
         } cases[] = {
-            {QStringLiteral("[Foo]\nlife = x\nanything at all"), {QStringLiteral("Invalid group")}},
+            {QStringLiteral("[Foo]\nlife = x\ntype = y\nanything at all"), {QStringLiteral("Invalid group")}},
             {state + QStringLiteral("type = Nope\ntrigger1 = 1\nvalue = 2\nctrl = 1"),
              {QStringLiteral("Unknown 'State' type")}},
             {state + QStringLiteral("type = HitDef\ntrigger1 = 1\nattr = S, NA\nanimtype =\npriority = 4,"),

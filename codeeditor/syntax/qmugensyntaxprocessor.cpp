@@ -416,7 +416,7 @@ void QMugenSyntaxProcessor::highlightBlock(const QString &text)
             header = true;
             readHeader(kind(previousState));
         } else if (m_token.type == TokIdentifier && m_tok.textIs("type") && kind(previousState) != StateDef
-                   && kind(previousState) != Screen) {
+                   && kind(previousState) != Screen && kind(previousState) != UnknownGroup) {
             readTypeLine(previousState);
         } else if (m_token.type != TokEnd) {
             readBody(previousState);
