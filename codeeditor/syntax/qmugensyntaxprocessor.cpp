@@ -946,14 +946,15 @@ void QMugenSyntaxProcessor::readSelectLine()
 // Parameters and values ----------------------------------------------------------
 
 const QMugenTypeInfo *QMugenSyntaxProcessor::findEntry(const QMap<QString, QMugenTypeInfo> &table,
-                                                     const QString &name, int *end, QString *key)
+                                                     const QString &name, const QString &lowerName, int *end,
+                                                     QString *key)
 {
     const auto match = [&](QMap<QString, QMugenTypeInfo>::const_iterator it) {
         return matchEntry(name, it.key(), it.value(), end);
     };
     QMap<QString, QMugenTypeInfo>::const_iterator found = table.constEnd();
     if (m_properties) {
-        found = m_properties->find(table, name, match);
+        found = m_properties->find(table, lowerName, match);
     } else {
         for (auto it = table.constBegin(); it != table.constEnd() && found == table.constEnd(); ++it) {
             if (match(it))
@@ -974,7 +975,7 @@ void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &
     const QString name = tokenText();
     expect(TokIdentifier);
     QString key;
-    const QMugenTypeInfo *entry = findEntry(table, name, &end, &key);
+    const QMugenTypeInfo *entry = findEntry(table, name, name.toLower(), &end, &key);
     m_matchedKey = entry ? key.toLower() : QString();
     if (!entry || !m_lineDiagnostics.isEmpty()) {
         m_matchedKey.clear();
@@ -1005,7 +1006,7 @@ bool QMugenSyntaxProcessor::hasEntry(const QMap<QString, QMugenTypeInfo> &table,
         return name.compare(it.key(), Qt::CaseInsensitive) == 0;
     };
     if (m_properties)
-        return m_properties->find(table, name, match) != table.constEnd();
+        return m_properties->find(table, name.toLower(), match) != table.constEnd();
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
         if (match(it))
             return true;
@@ -1439,13 +1440,13 @@ void QMugenSyntaxProcessor::readPrimary()
         }
         break;
     default: {
-        const int argument =
-            m_properties && m_token.type == TokIdentifier ? m_properties->redirection(tokenText().toLower()) : -1;
+        const QString word = tokenText();
+        const QString lower = word.toLower();
+        const int argument = m_properties && m_token.type == TokIdentifier ? m_properties->redirection(lower) : -1;
         if (argument < 0) {
-            readTrigger();
+            readTrigger(word, lower);
             break;
         }
-        const QString word = tokenText();
         mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
         next();
         if (argument > 0 && m_token.type == TokLeftParen) {
@@ -1466,18 +1467,18 @@ void QMugenSyntaxProcessor::readPrimary()
     --m_depth;
 }
 
-void QMugenSyntaxProcessor::readTrigger()
+void QMugenSyntaxProcessor::readTrigger(const QString &word, const QString &lowerWord)
 {
     const bool redirected = m_redirected;
     m_redirected = false;
     const int start = m_token.start;
     int end = m_token.end();
-    const QString word = tokenText();
     // An operand that is not there, or no name, has been reported as such.
     if (!expect(TokIdentifier))
         return;
     static const QMap<QString, QMugenTypeInfo> none;
-    const QMugenTypeInfo *entry = findEntry(m_properties ? m_properties->triggers() : none, word, &end, nullptr);
+    const QMugenTypeInfo *entry =
+        findEntry(m_properties ? m_properties->triggers() : none, word, lowerWord, &end, nullptr);
     if (!entry) {
         QTextCharFormat error;
         addError(error, tr("Unknown trigger '%1'").arg(word), start, end - start);
@@ -1496,7 +1497,7 @@ void QMugenSyntaxProcessor::readTrigger()
                            end - start);
     }
     mark(start, end - start, format);
-    checkTriggerArguments(*entry, word.toLower());
+    checkTriggerArguments(*entry, lowerWord);
 }
 
 void QMugenSyntaxProcessor::readOperator()

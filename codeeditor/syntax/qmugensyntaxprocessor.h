@@ -86,8 +86,8 @@ private:
     bool matchEntry(const QString &name, const QString &key, const QMugenTypeInfo &info, int *end);
     // The entry the written name selects (null when none), with its key when
     // key is given; matching may move the range's end and consume an index.
-    const QMugenTypeInfo *findEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name, int *end,
-                                    QString *key);
+    const QMugenTypeInfo *findEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name,
+                                    const QString &lowerName, int *end, QString *key);
     // Whether a plain or pattern entry of table has this name (nothing is read).
     bool hasEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name) const;
     void checkValue(const QMugenTypeInfo &info);
@@ -112,7 +112,8 @@ private:
     void readPower();
     void readPrimary();
     void readInterval();
-    void readTrigger();
+    // The current token as written and in lower case.
+    void readTrigger(const QString &word, const QString &lowerWord);
     void checkTriggerArguments(const QMugenTypeInfo &entry, const QString &lowerName);
     // A comparison operator, reported as missing when not there.
     void readOperator();

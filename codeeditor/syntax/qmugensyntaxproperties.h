@@ -56,13 +56,13 @@ public:
 
     using Table = QMap<QString, QMugenTypeInfo>;
 
-    // The entry of table that a written name selects: the entries whose key
-    // equals the name ignoring case and the pattern entries are offered to
-    // `match` in ascending key order, and the first it accepts is the one
-    // (end() when none). Tables of the load are looked up through an index;
-    // any other table is walked.
+    // The entry of table that a written name (given in lower case) selects:
+    // the entries whose key equals the name ignoring case and the pattern
+    // entries are offered to `match` in ascending key order, and the first
+    // it accepts is the one (end() when none). Tables of the load are looked
+    // up through an index; any other table is walked.
     template<typename Match>
-    Table::const_iterator find(const Table &table, const QString &name, Match match) const
+    Table::const_iterator find(const Table &table, const QString &lowerName, Match match) const
     {
         const auto index = m_indexes.constFind(&table);
         if (index == m_indexes.constEnd()) {
@@ -73,7 +73,7 @@ public:
             return table.constEnd();
         }
         const TableIndex &ix = index.value();
-        const auto named = ix.byName.constFind(name.toLower());
+        const auto named = ix.byName.constFind(lowerName);
         static const QList<int> none;
         const QList<int> &equal = named == ix.byName.constEnd() ? none : named.value();
         qsizetype a = 0;
