@@ -1,8 +1,11 @@
 // Opening whole projects from their DEF files, and, for the character, the
 // parts alone, so that the open can be set against reading its SFF and SND.
+// The texts are highlighted and checked as in the program: its own
+// engine-language processor with the shipped vocabulary.
 // Peak memory is the process's resident high-water mark after the runs.
-#include "benchmain.h"
+#include "qmodelstartup.h"
 #include "sfffloor.h"
+#include "syntax/installmugensyntax.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -11,6 +14,7 @@
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
 #include "text/qsyntaxformats.h"
+#include "text/qsyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "core/qtextcodeclist.h"
 #include "text/qtextelementreg.h"
@@ -56,6 +60,7 @@ void BM_OpenProject(benchmark::State &state)
     const uint store = uint(state.range(1));
     int sprites = 0;
     int states = 0;
+    int errors = 0;
     for (auto _ : state) {
         auto project = std::make_unique<QProject>(store, store != 0);
         if (!project->fromFile(path, 0, false, false)) {
@@ -65,11 +70,18 @@ void BM_OpenProject(benchmark::State &state)
         sprites = int(project->sprites->count());
         states = project->stateCount();
         state.PauseTiming();
+        // What the checker found, to show that it ran.
+        errors = 0;
+        QList<QSyntaxTextEditor *> texts = {project->definitions, project->commands, project->airText};
+        texts.append(project->states);
+        for (QSyntaxTextEditor *text : std::as_const(texts))
+            errors += text && text->processor() ? text->processor()->errorCount() : 0;
         project.reset();
         state.ResumeTiming();
     }
     state.counters["sprites"] = sprites;
     state.counters["states"] = states;
+    state.counters["errors"] = errors;
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_OpenProject)
@@ -194,5 +206,20 @@ BENCHMARK(BM_SaveKfmAs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    installMugenSyntax();
+    int result = 0;
+    {
+        QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    uninstallMugenSyntax();
+    return result;
 }

@@ -200,7 +200,7 @@ QSyntaxTextEditor *QProject::state(int index) const
 
 QSyntaxTextEditor *QProject::addState(const QString &title)
 {
-    auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->version(), true);
+    auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->checkVersion(), true);
     text->messages.setFileIndex(uint(states.size()));
     if (QSyntaxProcessor *processor = text->processor()) {
         if (QSyntaxHierarchy *outline = processor->hierarchy())
@@ -558,10 +558,11 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     if (!definitions->load(path, codePage, keepNames))
         return false;
     // The texts read below are highlighted as they are read: they get the
-    // DEF's version first, so that the DEF's own hand-over, once its timer
-    // runs out, finds nothing left to highlight again.
-    if (definitions->version() != 0)
-        definitions->verTimeOut();
+    // version they are checked at first, so that the DEF's own hand-over,
+    // once its timer runs out, finds nothing left to highlight again. Every
+    // text of the project is checked at that one version, also when the DEF
+    // names none.
+    definitions->verTimeOut();
 
     DefFileNames names;
     projectFiles(names);
@@ -645,7 +646,7 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
             continue;
         }
         backupCopy(p, entry);
-        auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->version(), true);
+        auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->checkVersion(), true);
         text->messages.setFileIndex(uint(states.size()));
         if (text->load(p, codePage, keepNames)) {
             states.append(text);

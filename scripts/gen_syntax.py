@@ -38,6 +38,13 @@ def enum_pattern(words):
     return "(" + "|".join(w.lower() for w in words) + ")"
 
 
+def prefix_pattern(words):
+    """Every word of the list, or any leading part of one (at least one letter)."""
+    def nested(w):
+        return w[0] + "".join("(" + c for c in w[1:]) + ")?" * (len(w) - 1)
+    return "(" + "|".join(nested(w.lower()) for w in words) + ")"
+
+
 def enum_words(kind):
     m = re.match(r"enum:\s*(.*)", kind)
     if not m:
@@ -49,6 +56,7 @@ def enum_words(kind):
 class Param:
     def __init__(self, name, type_, pattern=None, minver=None, deprecated=None,
                  fmt=None, fmt_re=None, maxn=None):
+        self.redirectable = True
         self.name, self.type, self.pattern = name, type_, pattern
         self.minver, self.deprecated = minver, deprecated
         self.fmt, self.fmt_re, self.maxn = fmt, fmt_re, maxn
@@ -69,6 +77,8 @@ class Param:
             a.append(("format", self.fmt))
         if self.fmt_re is not None:
             a.append(("fmt_reg_exp", self.fmt_re))
+        if not self.redirectable:
+            a.append(("redirectable", "no"))
         return "<%s %s/>" % (element, " ".join("%s=%s" % (k, quoteattr(v)) for k, v in a))
 
 
@@ -99,8 +109,9 @@ def controller_param(ctrl, name, kind, comps, notes, wordlists):
     if k.startswith("float,float[,enum:"):
         return Param(name, "expstrexp2", enum_pattern(["foot", "mid", "head"]))
     if words and "diagup" in words:
-        # The engine reads the hit animation type by its first letter (Med, Hard...).
-        return Param(name, "value", r"[lmhbud][a-z]*")
+        # The engine's own sample character abbreviates these words (Med):
+        # a word of the list or a leading part of one, nothing else.
+        return Param(name, "value", prefix_pattern(words))
     if words:
         return Param(name, "value", enum_pattern(words))
     if k == "attr string":
@@ -197,10 +208,6 @@ def required_groups(ref):
         if c == "ModifyExplod":
             continue
         g = groups.setdefault(c, [])
-        # The engine's own sample character ends a hit override with attr,
-        # slot and time only.
-        if c == "HitOverride" and name == "stateno":
-            continue
         if req == "yes":
             g.append([name])
         elif req.startswith("one of v/fv"):
@@ -213,6 +220,10 @@ def required_groups(ref):
             names = [n.strip().lower() for n in req[len("one of "):].split("/")]
             if names not in g:
                 g.append(names)
+        elif req.startswith("yes (with "):
+            # Needed only beside the named parameters: "value?v|fv".
+            when = req[len("yes (with "):].rstrip(")").split("/")
+            g.append([name + "?" + "|".join(w.strip().lower() for w in when)])
         elif req == "alias":
             for group in g:
                 if r["notes"].lower().startswith("alternate name for " + group[0]):
@@ -263,9 +274,24 @@ def trigger_entry(r):
         raise SystemExit("unmapped trigger form: %s %r" % (name, form))
     if r["origin"] == "1.1":
         t.minver = "1.1"
+    # Math functions and constants belong to no player.
+    if r["redirectable"].strip().startswith("no"):
+        t.redirectable = False
     if "deprecated" in notes.lower():
         t.deprecated = "1.0"
     return t
+
+
+def redirection_entry(r):
+    """A redirection keyword and whether it takes a parenthesised id: "none",
+    "optional" or "required" (the forms of the engine's own documents; what
+    another engine adds is left out)."""
+    form = r["argument_form"].split("(Ikemen")[0]
+    low = r["trigger"].lower()
+    bare = form.startswith("keyword") or ("'%s,'" % low) in form.lower()
+    with_id = "(expr)" in form
+    argument = "optional" if bare and with_id else "required" if with_id else "none"
+    return '<redirection name=%s argument="%s"/>' % (quoteattr(low), argument)
 
 
 # ---------------------------------------------------------------- DEF sections
@@ -273,6 +299,10 @@ def trigger_entry(r):
 def def_param(name, kind):
     k = kind.strip()
     words = enum_words(k)
+    # A word the older documents add ("(+add1 in 1.0 docs)") is still a word of the list.
+    extra = re.search(r"\(\+(\w+)", k)
+    if words and extra:
+        words.append(extra.group(1))
     if words:
         return Param(name, "value", enum_pattern(words))
     if k == "quoted string":
@@ -481,6 +511,9 @@ def main():
     lines.append("  <!-- triggers -->")
     for r in rows(ref + "/triggers.tsv"):
         if r["origin"] not in KEEP:
+            continue
+        if r["result_kind"] == "redirection":
+            lines.append("  " + redirection_entry(r))
             continue
         t = trigger_entry(r)
         if t:

@@ -5,7 +5,8 @@ by controller name. The build splits the bundle into sctrls/<Name>.sctrl
 beside the program (scripts/splitsctrls.cmake).
 
 Each template is a ready section: the header, the type, trigger1 and the
-controller's required parameters with a neutral value. Numbers are written
+controller's required parameters with a neutral value (of an either-or pair,
+the first). Numbers are written
 with a dot as decimal separator, as the engine reads them.
 
 An enumeration that names a fixed word list ("enum: AssertSpecial flag")
@@ -59,6 +60,7 @@ def main():
     word_lists = read_word_lists(os.path.join(os.path.dirname(source), "wordlists.tsv"))
     controllers = {}
     order = []
+    chosen = set()
     with open(source, newline="", encoding="utf-8") as handle:
         for row in csv.DictReader(handle, delimiter="\t"):
             name = row["controller"]
@@ -68,8 +70,15 @@ def main():
                 controllers[name] = []
                 order.append(name)
             param = row["parameter"]
-            if row["required"].startswith("yes"):
+            required = row["required"].strip()
+            if required.startswith("yes"):
                 controllers[name].append((param, neutral_value(row["value_kind"], word_lists)))
+            elif required.startswith("one of "):
+                # Either of a pair will do: the template names the first one.
+                group = (name, required)
+                if group not in chosen:
+                    chosen.add(group)
+                    controllers[name].append((param, neutral_value(row["value_kind"], word_lists)))
     templates = []
     for name in sorted(order):
         lines = ["[State , %s]" % name, "type = %s" % name, "trigger1 = 1"]

@@ -493,6 +493,61 @@ private slots:
         QCOMPARE(project.airText->processor()->flags(), 0x01000000u);
     }
 
+    // Every text of a project is checked at one version, the DEF's; a DEF
+    // without one is checked at what its kind implies.
+    void oneVersionPerProject_data()
+    {
+        QTest::addColumn<QByteArray>("def");
+        QTest::addColumn<uint>("version");
+        QTest::addColumn<uint>("kind");
+        QTest::newRow("character without version")
+            << QByteArray("[Info]\nname = \"a\"\n[Files]\ncmd = a.cmd\nst = a.cns\nanim = a.air\n") << 0u
+            << uint(Character);
+        QTest::newRow("character of 1.0")
+            << QByteArray("[Info]\nmugenversion = 1.0\n[Files]\ncmd = a.cmd\nst = a.cns\nanim = a.air\n")
+            << 0x01000000u << uint(Character);
+        QTest::newRow("stage without version") << QByteArray("[Info]\nname = \"s\"\n[BGdef]\nspr = s.sff\n") << 0u
+                                               << uint(Stage);
+        QTest::newRow("font") << QByteArray("[FNT v2]\nfntversion = 2,00\n[Def]\nType = bitmap\nBankType = palette\n")
+                              << 0x01010000u << uint(Font);
+        QTest::newRow("storyboard") << QByteArray("[SceneDef]\nspr = a.sff\n[Scene 0]\nend.time = 10\n") << 0x01010000u
+                                    << uint(Storyboard);
+        QTest::newRow("system screen") << QByteArray("[Files]\nspr = system.sff\n[Music]\ntitle.bgm = a.mp3\n"
+                                                     "[TitleBGdef]\n")
+                                       << 0x01010000u << uint(SystemScreen);
+        QTest::newRow("screen of 1.0") << QByteArray("[Info]\nmugenversion = 1.0\n[TitleBGdef]\n") << 0x01000000u
+                                       << uint(SystemScreen);
+    }
+
+    void oneVersionPerProject()
+    {
+        QFETCH(QByteArray, def);
+        QFETCH(uint, version);
+        QFETCH(uint, kind);
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("a.def")), def));
+        for (const char *name : {"a.cmd", "a.cns", "a.air"})
+            QVERIFY(writeAll(dir.filePath(QLatin1String(name)), "; nothing\n"));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("a.def")), 0, false, false));
+        QCOMPARE(uint(project.type()), kind);
+        QList<QSyntaxTextEditor *> texts = {project.definitions, project.commands};
+        if (kind == Character) {
+            texts.append(project.airText);
+            QCOMPARE(project.stateCount(), 1);
+            texts.append(project.states.first());
+            texts.append(project.addState(QStringLiteral("new")));
+        }
+        for (QSyntaxTextEditor *text : std::as_const(texts))
+            QCOMPARE(text->processor()->flags(), version);
+        // Only kinds whose sections differ from a character's tell the checks.
+        QCOMPARE(project.definitions->processor()->contentKind(), kind == Character ? 0u : kind);
+        // Nothing changes once the DEF's own hand-over has run.
+        QTest::qWait(400);
+        for (QSyntaxTextEditor *text : std::as_const(texts))
+            QCOMPARE(text->processor()->flags(), version);
+    }
+
     void singletonIndex()
     {
         QDefinitions def(nullptr);

@@ -3,6 +3,7 @@
 #include "qmodelstartup.h"
 #include "qproject.h"
 #include "core/qmessage.h"
+#include "core/qprojecttypes.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -226,6 +227,45 @@ private slots:
         QVERIFY(!missing.load(dir.filePath(QStringLiteral("none.xml"))));
     }
 
+    // Requirements that hold only beside other parameters, redirection
+    // words, triggers that belong to no player, and the order in which a
+    // name finds its entry among plain and pattern entries.
+    void requirementsRedirectionsAndLookup()
+    {
+        auto t = tablesFrom("<syntax>"
+                            "<state_controller name=\"V\" required=\"v|fv;value?v|fv\">"
+                            "<param name=\"v\" type=\"exp\"/><param name=\"fv\" type=\"exp\"/>"
+                            "<param name=\"value\" type=\"exp\"/></state_controller>"
+                            "<redirection name=\"PlayerID\" argument=\"required\"/>"
+                            "<redirection name=\"root\" argument=\"none\"/>"
+                            "<trigger name=\"Abs\" type=\"exp\" redirectable=\"no\"/><trigger name=\"Life\"/>"
+                            "<data name=\"Life\" type=\"int\"/>"
+                            "<data name=\"0any\" type=\"string\" format=\"regexp\" fmt_reg_exp=\"l.*\"/>"
+                            "<data name=\"power\" type=\"int\"/>"
+                            "</syntax>");
+        const QMugenController *v = t->controller(QMugenSyntaxProperties::StateControllers, 0);
+        QCOMPARE(v->required.size(), 3);
+        QCOMPARE(v->required.at(2), QStringList({QStringLiteral("value")}));
+        QCOMPARE(v->requiredWhen, QList<int>({QMugenController::Always, QMugenController::Never, 1}));
+        QCOMPARE(t->redirection(QStringLiteral("playerid")), 2);
+        QCOMPARE(t->redirection(QStringLiteral("root")), 0);
+        QCOMPARE(t->redirection(QStringLiteral("life")), -1);
+        QVERIFY(!t->triggers().value(QStringLiteral("Abs")).redirectable);
+        QVERIFY(t->triggers().value(QStringLiteral("Life")).redirectable);
+
+        const auto messages = [&t](const char *text) {
+            return Checked(QString::fromLatin1(text), 0x01010000, true, t.get()).messages();
+        };
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = 1\nfv = 1"),
+                 QStringList({QStringLiteral("Missing required parameter 'value' for the 'V' controller")}));
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = root, Life\nv = 1\nvalue = 2"), QStringList());
+        QCOMPARE(messages("[State 0]\ntype = V\ntrigger1 = root, Abs(1)\nv = 1\nvalue = 2"),
+                 QStringList({QStringLiteral("'Abs' belongs to no player and cannot be redirected")}));
+        // "0any" sorts before "Life": its pattern takes the name first.
+        QCOMPARE(messages("[Data]\nlife = 5"), QStringList({QStringLiteral("Unexpected token '5'")}));
+        QCOMPARE(messages("[Data]\nPower = 5\nlife = \"x\""), QStringList());
+    }
+
     void brokenXmlKeepsWhatWasRead()
     {
         ScriptedPrompt prompt;
@@ -364,7 +404,7 @@ private slots:
         };
         // Real mistakes, made from the corpus's texts.
         row("unknown controller", state + QStringLiteral("type = ChangeStat"), v11,
-            {QStringLiteral("Unknown 'State' type"), QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Unknown 'State' type")});
         row("missing required parameter", state + QStringLiteral("type = ChangeState\ntrigger1 = 1\nctrl = 1"), v11,
             {QStringLiteral("Missing required parameter 'value' for the 'ChangeState' controller")});
         row("missing trigger1", state + QStringLiteral("type = ChangeState\ntrigger2 = 1\nvalue = 1"), v11,
@@ -376,20 +416,18 @@ private slots:
         row("missing value", state + QStringLiteral("type = AfterImage\ntrigger1 = 1\npalbright = 30, 30"), v11,
             {QStringLiteral("This parameter requires 3 value(s)")});
         row("wrong trigger arguments", changeState + QStringLiteral("trigger2 = AnimElemTime(2, 3) >= 0"), v11,
-            {QStringLiteral("Unexpected token ','"), QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Unexpected token ','")});
         row("trigger without argument", changeState + QStringLiteral("trigger2 = Var > 0"), v11,
-            {QStringLiteral("Unexpected token '>'"), QStringLiteral("Unexpected token ''")});
+            {QStringLiteral("Unexpected token '>'")});
         row("wrong value kind", hitDef + QStringLiteral("attr = X, NA"), v11,
             {QStringLiteral("Unknown parameter value 'x,na'")});
         row("enumeration", explod + QStringLiteral("postype = middle"), v11,
             {QStringLiteral("Unknown parameter value 'middle'")});
         row("1.1 parameter under 1.0", explod + QStringLiteral("space = screen"), v10,
-            {QStringLiteral("Parameter invalid for the M.U.G.E.N. version of the current project"),
-             QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Parameter invalid for the M.U.G.E.N. version of the current project")});
         row("1.1 parameter under 1.1", explod + QStringLiteral("space = screen"), v11, {});
         row("1.1 controller under 1.0", state + QStringLiteral("type = Zoom"), v10,
-            {QStringLiteral("Controller invalid for the M.U.G.E.N. version of the current project"),
-             QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Controller invalid for the M.U.G.E.N. version of the current project")});
         row("1.1 trigger under 1.0", changeState + QStringLiteral("trigger2 = CameraZoom > 1"), v10,
             {QStringLiteral("Trigger invalid for the M.U.G.E.N. version of the current project")});
         row("unknown parameter", changeState + QStringLiteral("valeu = 200"), v11,
@@ -407,8 +445,7 @@ private slots:
         row("redirections", changeState + QStringLiteral("trigger2 = root, Time && target(1000), Var(2) || enemy, life"),
             v11, {});
         row("redirection without comma", changeState + QStringLiteral("trigger2 = root Time"), v11,
-            {QStringLiteral("Unexpected token 'Time'"), QStringLiteral("Unexpected token ''"),
-             QStringLiteral("Unknown trigger ''")});
+            {QStringLiteral("Unexpected token 'Time'")});
         row("prefixes", changeState + QStringLiteral("trigger2 = !Time && -Time < --1"), v11, {});
         row("operator and interval", changeState + QStringLiteral("trigger2 = AnimElem = 2, >= 0"), v11, {});
         row("operator left out", changeState + QStringLiteral("trigger2 = AnimElem = 2, -1"), v11, {});
@@ -421,7 +458,7 @@ private slots:
         row("assignment", changeState + QStringLiteral("trigger2 = var(1) := 5"), v11, {});
         row("index keeps the sign rule", changeState + QStringLiteral("value = var(1)-1"), v11, {});
         row("trailing operator", changeState + QStringLiteral("trigger2 = 1 +"), v11,
-            {QStringLiteral("Unexpected token ''"), QStringLiteral("Unknown trigger ''")});
+            {QStringLiteral("Unexpected token ''")});
         row("projectile id", changeState + QStringLiteral("trigger2 = ProjHit1234 = 1, < 20"), v11, {});
         row("string trigger", changeState + QStringLiteral("trigger2 = command = \"x\" || p2name != \"kfm\""), v11, {});
         // Values.
@@ -443,12 +480,11 @@ private slots:
         row("statedef number type", QStringLiteral("[Statedef 200]\ntype = 5"), v11,
             {QStringLiteral("Unexpected token '5'")});
         row("statedef velset", QStringLiteral("[Statedef 200]\nvelset = 1"), v11,
-            {QStringLiteral("Unexpected token ''"), QStringLiteral("Unexpected token ''"),
-             QStringLiteral("Unknown trigger ''")});
+            {QStringLiteral("Unexpected token ''")});
         row("statedef unknown", QStringLiteral("[Statedef 200]\nfoo = 1"), v11,
-            {QStringLiteral("Unknown 'StateDef' parameter 'foo'"), QStringLiteral("Syntax error - code ends before line")});
-        row("remap", QStringLiteral("[Remap]\nx = q"), v11,
-            {QStringLiteral("Unknown 'Remap' value"), QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Unknown 'StateDef' parameter 'foo'")});
+        row("remap", QStringLiteral("[Remap]\nx = q"), v11, {QStringLiteral("Unknown 'Remap' value")});
+        row("remap blank", QStringLiteral("[Remap]\nx ="), v11, {});
         row("command keys", QStringLiteral("[Command]\ncommand = ~D, DF, F, x+y"), v11, {});
         row("command key release time", QStringLiteral("[Command]\ncommand = ~30$D, /F, >x"), v11, {});
         row("command dangling plus", QStringLiteral("[Command]\ncommand = D, x+"), v11,
@@ -458,8 +494,7 @@ private slots:
         row("quotes", QStringLiteral("[Quotes]\nvictory123 = \"x\""), v11, {QStringLiteral("Unknown 'Quotes' parameter")});
         row("info", QStringLiteral("[Info]\nversiondate = 04/14/2002"), v11, {});
         row("info unknown", QStringLiteral("[Info]\nfoo = 1"), v11,
-            {QStringLiteral("Unknown 'Info' parameter"), QStringLiteral("Unexpected token 'foo'"),
-             QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Unknown 'Info' parameter")});
         row("frame", QStringLiteral("[Begin Action 0]\n-1,0, 0,0, 5, , AS256D256, 1, 1.5, 45"), v11, {});
         row("frame float offset", QStringLiteral("[Begin Action 0]\n0,0, 0.5,0, 5"), v11,
             {QStringLiteral("Unexpected token '0.5'")});
@@ -482,16 +517,54 @@ private slots:
             {QStringLiteral("Wrong State"), QStringLiteral("Invalid group")});
         row("data extra word", QStringLiteral("[Data]\nlife = 1000 x"), v11,
             {QStringLiteral("Syntax error - code ends before line")});
-        row("type under data", QStringLiteral("[Data]\ntype = x"), v11,
-            {QStringLiteral("Unknown 'State' type"), QStringLiteral("Syntax error - code ends before line")});
+        row("type under data", QStringLiteral("[Data]\ntype = x"), v11, {QStringLiteral("Unknown 'State' type")});
         row("before any header", QStringLiteral("trigger1 = 1"), v11, {});
         row("content before any header", QStringLiteral("life = 1"), v11,
             {QStringLiteral("Syntax error - code ends before line")});
         row("second type line", state + QStringLiteral("type = ChangeState\ntype = ChangeState"), v11,
-            {QStringLiteral("Unknown 'State' type"), QStringLiteral("Syntax error - code ends before line")});
+            {QStringLiteral("Unknown 'State' type")});
         row("storyboard background", QStringLiteral("[BG0Def]\n[BG0 Wall]\ntype = normal\nspriteno = 1, 0"), v11, {});
         row("background control time", QStringLiteral("[BGCtrl x]\ntype = Visible\ntime = 1, 2, 3"), v11, {});
         row("screen section", QStringLiteral("[Simul Lifebar]\np1.pos = 140, 12"), v11, {});
+        // Layouts of real screens, storyboards and stages the engine reads.
+        row("select lists",
+            QStringLiteral("[Characters]\nkfm, stages/kfm.def, music=sound/a.mp3, includestage=0, order=2\n"
+                           "randomselect\nsuave/suave.def, random\n[ExtraStages]\nstages/x.def"),
+            v11, {});
+        row("named background control",
+            QStringLiteral("[BG0Def]\n[BG0 Wall]\ntype = normal\nspriteno = 1, 0\n[BG0CtrlDef Credits]\n"
+                           "looptime = 100\n[BG0Ctrl Move]\ntype = VelSet\ntime = 0\nx = 1"),
+            v11, {});
+        row("key before type", QStringLiteral("[BGdef]\n[BG Sky]\nspriteno = 0, 0\nlayerno = 0\ntype = normal\n"
+                                              "delta = 1, 1"), v11, {});
+        row("control timed before type", QStringLiteral("[BGCtrlDef a]\n[BGCtrl b]\ntime = 0, 10\ntype = Visible"),
+            v11, {});
+        row("unknown key before type", QStringLiteral("[BGdef]\n[BG Sky]\nspritno = 0, 0"), v11,
+            {QStringLiteral("Unknown parameter 'spritno' for the 'BG' controller")});
+        row("background add1", QStringLiteral("[BGdef]\n[BG a]\ntype = normal\ntrans = add1"), v10, {});
+        row("version as date", QStringLiteral("[Info]\nversiondate = 1.0"), v11, {});
+        row("font bank type", QStringLiteral("[FNT v2]\nfntversion = 2,00\n[Def]\nType = bitmap\nBankType = palette"),
+            v11, {});
+        // One mistake, one message.
+        row("empty value", changeState + QStringLiteral("ctrl ="), v11, {QStringLiteral("Missing value")});
+        row("empty info value", QStringLiteral("[Info]\nname ="), v11, {QStringLiteral("Missing value")});
+        row("empty statedef value", QStringLiteral("[Statedef 0]\nanim = "), v11, {QStringLiteral("Missing value")});
+        // What the vocabulary requires and allows.
+        row("hit override without state", state + QStringLiteral("type = HitOverride\ntrigger1 = 1\nattr = SA, AA"),
+            v11, {QStringLiteral("Missing required parameter 'stateno' for the 'HitOverride' controller")});
+        row("variable without value", state + QStringLiteral("type = VarSet\ntrigger1 = 1\nv = 3"), v11,
+            {QStringLiteral("Missing required parameter 'value' for the 'VarSet' controller")});
+        row("variable with value", state + QStringLiteral("type = VarAdd\ntrigger1 = 1\nfv = 3\nvalue = 1.5"), v11,
+            {});
+        row("animation type out of its list", hitDef + QStringLiteral("animtype = Huge"), v11,
+            {QStringLiteral("Unknown parameter value 'huge'")});
+        row("animation type shortened", hitDef + QStringLiteral("air.animtype = Med"), v11, {});
+        row("player id missing", changeState + QStringLiteral("trigger2 = playerid, life > 0"), v11,
+            {QStringLiteral("'playerid' needs the player's ID in parentheses")});
+        row("player id", changeState + QStringLiteral("trigger2 = playerid(56), life > 0 && helper, time"), v11, {});
+        row("math redirected", changeState + QStringLiteral("trigger2 = root, abs(1) > 0"), v11,
+            {QStringLiteral("'abs' belongs to no player and cannot be redirected")});
+        row("math after redirected trigger", changeState + QStringLiteral("trigger2 = root, life > abs(-1)"), v11, {});
     }
 
     void lines()
@@ -531,10 +604,61 @@ private slots:
         QCOMPARE(checked.messages(), QStringList({QStringLiteral("Parameter deprecated in the M.U.G.E.N 1.1")}));
         checked.processor->setVersion(0x01000000);
         QCOMPARE(checked.messages(),
-                 QStringList({QStringLiteral("Parameter invalid for the M.U.G.E.N. version of the current project"),
-                              QStringLiteral("Syntax error - code ends before line")}));
+                 QStringList({QStringLiteral("Parameter invalid for the M.U.G.E.N. version of the current project")}));
         checked.processor->setVersion(0x01010000);
         QCOMPARE(checked.messages(), QStringList({QStringLiteral("Parameter deprecated in the M.U.G.E.N 1.1")}));
+    }
+
+    // A wrong header or controller name is reported once, not again on
+    // every line of its group; an empty value is one message.
+    void oneMessagePerMistake()
+    {
+        const QString state = QLatin1String(stateHeader);
+        const struct
+        {
+            QString text;
+            QStringList messages;
+        } cases[] = {
+            {QStringLiteral("[Foo]\nlife = x\ntype = y\nanything at all"), {QStringLiteral("Invalid group")}},
+            {state + QStringLiteral("type = Nope\ntrigger1 = 1\nvalue = 2\nctrl = 1"),
+             {QStringLiteral("Unknown 'State' type")}},
+            {state + QStringLiteral("type = HitDef\ntrigger1 = 1\nattr = S, NA\nanimtype =\npriority = 4,"),
+             {QStringLiteral("Missing value"), QStringLiteral("Missing value")}},
+            {state + QStringLiteral("type = VelSet\ntrigger1 = , 1"), {QStringLiteral("Unexpected token ','")}},
+        };
+        for (const auto &c : cases) {
+            const Checked checked(c.text);
+            QVERIFY2(checked.messages() == c.messages, qPrintable(checked.dump()));
+        }
+    }
+
+    // A system screen's music has keys of its own; a stage's is checked
+    // against the stage's.
+    void screenMusic()
+    {
+        const QString text = QStringLiteral("[Music]\ntitle.bgm = sound/title.mp3\ntitle.bgm.volume = 100\n"
+                                            "title.bgm.loop = 1\ntitle.bgm.loopstart = 0\n");
+        Checked checked(text);
+        QCOMPARE(checked.messages().size(), 4);
+        checked.processor->setContentKind(SystemScreen);
+        QCOMPARE(checked.messages(), QStringList());
+        checked.processor->setContentKind(Stage);
+        QCOMPARE(checked.messages().first(), QStringLiteral("Unknown parameter 'title.bgm' for the 'Music' controller"));
+    }
+
+    // Every shipped template, inserted under a Statedef, is a whole controller.
+    void templatesCheckClean()
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/sctrls"));
+        const QStringList files = folder.entryList({QStringLiteral("*.sctrl")}, QDir::Files);
+        QVERIFY(files.size() >= 90);
+        for (const QString &file : files) {
+            const QString text = QString::fromUtf8(readAll(folder.filePath(file)));
+            const Checked checked(QStringLiteral("[Statedef 200]\ntype = S\n\n") + text);
+            // A deprecated controller says so; nothing else is reported.
+            for (const Found &f : checked.diagnostics())
+                QVERIFY2(f.kind == QSyntaxDiagnostic::Deprecated, qPrintable(file + QLatin1Char('\n') + checked.dump()));
+        }
     }
 
     // Sections, states and folding ------------------------------------------------------
@@ -664,7 +788,7 @@ private slots:
         QCOMPARE(processor->version(), 0x01000000);
         QVERIFY(qobject_cast<QMugenSyntaxProcessor *>(project.commands->processor()));
         states->check();
-        QCOMPARE(states->messages.count(QMessage::Error), 4u);
+        QCOMPARE(states->messages.count(QMessage::Error), 5u);
         // Deprecations are listed as warnings: kfm's states use one.
         uint deprecations = 0;
         for (QTextBlock b = states->document->begin(); b.isValid(); b = b.next()) {
@@ -674,6 +798,14 @@ private slots:
         QCOMPARE(deprecations, 1u);
         QCOMPARE(states->messages.count(QMessage::Warning), deprecations);
         QVERIFY(project.definitions->sectionExists(QStringLiteral("Files")));
+        // The common states the character names are checked at its version,
+        // 1.0, like its other texts: the 1.1 trigger CameraPos is not there.
+        QSyntaxTextEditor *common = project.state(1);
+        QCOMPARE(common->processor()->flags(), 0x01000000u);
+        QCOMPARE(project.commands->processor()->flags(), 0x01000000u);
+        QCOMPARE(project.airText->processor()->flags(), 0x01000000u);
+        common->check();
+        QCOMPARE(common->messages.count(QMessage::Error), 3u);
     }
 
     // Corpus ----------------------------------------------------------------------
@@ -691,7 +823,9 @@ private slots:
                                  << QStringList({QStringLiteral("Unknown parameter 'velocity' for the 'Explod' controller"),
                                                  QStringLiteral("Unknown parameter 'velocity' for the 'Explod' controller"),
                                                  QStringLiteral("Unknown parameter 'x' for the 'PosFreeze' controller"),
-                                                 QStringLiteral("Unknown parameter 'y' for the 'PosFreeze' controller")});
+                                                 QStringLiteral("Unknown parameter 'y' for the 'PosFreeze' controller"),
+                                                 QStringLiteral("Missing required parameter 'stateno' for the "
+                                                                "'HitOverride' controller")});
         QTest::newRow("kfm.cmd") << "kfm/kfm.cmd" << v10 << QStringList({QStringLiteral("Unknown trigger 'statetime'")});
         QTest::newRow("kfm.air") << "kfm/kfm.air" << v10 << QStringList();
         QTest::newRow("kfm.def") << "kfm/kfm.def" << v10 << QStringList();

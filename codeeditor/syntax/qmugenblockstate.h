@@ -52,7 +52,12 @@ enum Kind : int {
     BgControl = 35,
     FontDefinition = 36,
     // A section of a system screen or fight screen: free key = value lines.
-    Screen = 37
+    Screen = 37,
+    // The lists of a select screen: one entry of comma-separated fields a line.
+    SelectList = 38,
+    // The group of a header that names no known section: its lines are not
+    // checked.
+    UnknownGroup = 39
 };
 
 constexpr int KindMask = 0xff;

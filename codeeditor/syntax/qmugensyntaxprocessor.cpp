@@ -3,6 +3,7 @@
 #include "syntax/qmugenblockstate.h"
 #include "syntax/qmugensyntaxproperties.h"
 #include "outline/qmugensyntaxhierarchy.h"
+#include "core/qprojecttypes.h"
 #include "text/qsyntaxformats.h"
 
 #include <QColor>
@@ -112,8 +113,7 @@ const HeaderWord prefixedWords[] = {
 const char *const screenWords[] = {
     "lifebar", "simul", "turns", "powerbar", "face", "name", "time", "combo", "round",
     "winicon", "fightfx", "title", "select", "vs", "versus", "demo", "continue", "game",
-    "victory", "win", "default", "end", "survival", "option", "characters", "extrastages",
-    "options", "tag", "hiscore", nullptr};
+    "victory", "win", "default", "end", "survival", "option", "options", "tag", "hiscore", nullptr};
 
 bool isBackgroundKind(int kind)
 {
@@ -354,7 +354,9 @@ bool QMugenSyntaxProcessor::expect(QMugenTokenType type, int format)
         return true;
     }
     QTextCharFormat error;
-    addErrorAtToken(error, tr("Unexpected token '%1'").arg(tokenText()));
+    // A line cut short after a reported mistake is that mistake.
+    if (m_token.type != TokEnd || !lineHasError())
+        addErrorAtToken(error, tr("Unexpected token '%1'").arg(tokenText()));
     if (m_token.type != TokEnd) {
         mark(m_token.start, m_token.length, error);
         next();
@@ -398,6 +400,7 @@ void QMugenSyntaxProcessor::highlightBlock(const QString &text)
     m_state = 0;
     m_matchedKey.clear();
     m_sawTrigger1 = false;
+    m_redirected = false;
     m_lineDiagnostics.clear();
     m_depth = 0;
     m_tooDeep = false;
@@ -408,11 +411,12 @@ void QMugenSyntaxProcessor::highlightBlock(const QString &text)
     bool header = false;
     if (!text.isEmpty()) {
         next();
+        m_lineStart = m_token.start;
         if (m_token.type == TokLeftBracket) {
             header = true;
             readHeader(kind(previousState));
         } else if (m_token.type == TokIdentifier && m_tok.textIs("type") && kind(previousState) != StateDef
-                   && kind(previousState) != Screen) {
+                   && kind(previousState) != Screen && kind(previousState) != UnknownGroup) {
             readTypeLine(previousState);
         } else if (m_token.type != TokEnd) {
             readBody(previousState);
@@ -432,9 +436,21 @@ void QMugenSyntaxProcessor::trailingCheck()
         end = m_token.end();
         next();
     }
+    // What is left after a reported mistake is its consequence.
+    if (lineHasError())
+        return;
     QTextCharFormat error;
     addError(error, tr("Syntax error - code ends before line"), start, end - start);
     mark(start, end - start, error);
+}
+
+bool QMugenSyntaxProcessor::lineHasError() const
+{
+    for (const QSyntaxDiagnostic &diagnostic : m_lineDiagnostics) {
+        if (diagnostic.kind == QSyntaxDiagnostic::Error)
+            return true;
+    }
+    return false;
 }
 
 void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
@@ -516,8 +532,12 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
     } else if (controller) {
         name = controller->name;
         for (int i = 0; i < controller->required.size(); ++i) {
-            if (!(*seen & (1u << i)))
-                missing.append(controller->required.at(i).join(QLatin1String("' or '")));
+            const int when = controller->requiredWhen.value(i, QMugenController::Always);
+            if (*seen & (1u << i) || when == QMugenController::Never)
+                continue;
+            if (when >= 0 && !(*seen & (1u << when)))
+                continue;
+            missing.append(controller->required.at(i).join(QLatin1String("' or '")));
         }
     }
     if (!(*seen & trigger1))
@@ -667,12 +687,30 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
                     state = make(FntV2);
                 }
             }
+            // A system screen has music of its own, not a stage's.
+            if (kind(state) == Music && (contentKind() == SystemScreen || contentKind() == FightFX))
+                state = make(Screen);
             if (!state && !name.isEmpty()) {
                 // Screens, storyboards and fight screens name their own
-                // sections: "<name>Def" groups hold background definitions,
-                // a group that follows a background is one more element of
-                // it, and the screen groups hold free keys.
-                if (name.size() > 3 && name.endsWith(QLatin1String("def"), Qt::CaseInsensitive)) {
+                // sections: "<name>CtrlDef" and "<name>Ctrl" groups control a
+                // background by their own name, "<name>Def" groups hold
+                // background definitions, a group that follows a background
+                // is one more element of it, the select lists hold entries
+                // and the screen groups hold free keys.
+                const auto ends = [&name](const char *suffix) {
+                    const QLatin1String tail(suffix);
+                    return name.size() > tail.size() && name.endsWith(tail, Qt::CaseInsensitive);
+                };
+                if (ends("ctrldef")) {
+                    state = make(BgCtrlDef);
+                    readToClose();
+                } else if (ends("ctrl") && isBackgroundKind(previousKind)) {
+                    state = make(BgCtrl);
+                    readToClose();
+                } else if (name.compare(QLatin1String("characters"), Qt::CaseInsensitive) == 0
+                           || name.compare(QLatin1String("extrastages"), Qt::CaseInsensitive) == 0) {
+                    state = make(SelectList);
+                } else if (ends("def")) {
                     state = make(BgDef);
                 } else if (inList(name, screenWords)) {
                     state = make(Screen);
@@ -688,7 +726,9 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
         next();
     if (m_token.type != TokRightBracket || !state) {
         addErrorAtToken(format, tr("Invalid group"));
-        state = 0;
+        // The header's error stands for its group: its lines are not read
+        // as lines of some other section.
+        state = make(UnknownGroup);
     }
     m_state = state;
     const int end = m_token.end();
@@ -750,8 +790,8 @@ void QMugenSyntaxProcessor::readBody(int previousState)
     const int k = kind(previousState);
     switch (k) {
     case None:
-    case BgCtrl:
-    case FontDef:
+    case UnknownGroup:
+        skipLine();
         return;
     case Remap: readRemap(); return;
     case Defaults: readDefaults(); return;
@@ -762,6 +802,7 @@ void QMugenSyntaxProcessor::readBody(int previousState)
     case Info: readInfo(); return;
     case PaletteKeymap: readPaletteKeymap(); return;
     case Screen: readScreenLine(); return;
+    case SelectList: readSelectLine(); return;
     default: break;
     }
     for (const TableSection &entry : tableSections) {
@@ -787,7 +828,8 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
         readExpression();
         return;
     }
-    if (k == BgControl && i > 0 && m_token.type == TokIdentifier) {
+    // Before its "type" line a background control may already be timed.
+    if (((k == BgControl && i > 0) || k == BgCtrl) && m_token.type == TokIdentifier) {
         const bool time = m_tok.textIs("time");
         if (time || m_tok.textIs("ctrlid")) {
             expect(TokIdentifier, QSyntaxFormats::Keyword);
@@ -802,6 +844,12 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
     }
     if (m_token.type != TokIdentifier || !m_properties)
         return;
+    // A controller whose type line is wrong has said so there; its
+    // parameters cannot be checked and are not reported one by one.
+    if (k == InvalidController && !tokenText().startsWith(QLatin1String("trigger"), Qt::CaseInsensitive)) {
+        skipLine();
+        return;
+    }
     const QMugenController *controller = nullptr;
     if (k == FontDefinition)
         controller = m_properties->controller(P::FntDefs, i);
@@ -815,6 +863,25 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
     }
     if (k == BgControl || k == BgElement || k == FontDefinition)
         return;
+    // The engine reads the keys of a background element, a background
+    // control or a font definition in any order: a key before the "type"
+    // line is one that some type of the section has.
+    if (k == Bg || k == BgCtrl || k == FontDef) {
+        const P::ControllerKind list = k == BgCtrl ? P::BgControls : k == Bg ? P::BgControllers : P::FntDefs;
+        const auto &all = m_properties->controllers(list);
+        if (all.empty())
+            return;
+        const QString name = tokenText();
+        const QMugenController *owner = all.front().get();
+        for (const auto &candidate : all) {
+            if (hasEntry(candidate->params, name)) {
+                owner = candidate.get();
+                break;
+            }
+        }
+        checkParameter(owner->params, QLatin1String(k == BgCtrl ? "BGCtrl" : k == Bg ? "BG" : "Def"));
+        return;
+    }
     static const QRegularExpression trigger(QRegularExpression::anchoredPattern(QStringLiteral("trigger\\d+")),
                                             QRegularExpression::CaseInsensitiveOption);
     if (m_tok.textIs("triggerall") || trigger.match(tokenText()).hasMatch()) {
@@ -853,7 +920,53 @@ void QMugenSyntaxProcessor::readScreenLine()
     }
 }
 
+void QMugenSyntaxProcessor::readSelectLine()
+{
+    // A character or stage, then its options: a name or file, "key = value",
+    // or a word such as randomselect, one field between two commas. The
+    // fields are coloured, not checked.
+    while (m_token.type != TokEnd) {
+        if (m_token.type == TokIdentifier) {
+            const QMugenToken word = m_token;
+            next();
+            if (m_token.type == TokEqual) {
+                mark(word.start, word.length, baseFormat(QSyntaxFormats::Keyword));
+                next();
+            }
+            continue;
+        }
+        if (m_token.type == TokInteger || m_token.type == TokFloat)
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Number));
+        else if (m_token.type == TokString)
+            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::String));
+        next();
+    }
+}
+
 // Parameters and values ----------------------------------------------------------
+
+const QMugenTypeInfo *QMugenSyntaxProcessor::findEntry(const QMap<QString, QMugenTypeInfo> &table,
+                                                     const QString &name, const QString &lowerName, int *end,
+                                                     QString *key)
+{
+    const auto match = [&](QMap<QString, QMugenTypeInfo>::const_iterator it) {
+        return matchEntry(name, it.key(), it.value(), end);
+    };
+    QMap<QString, QMugenTypeInfo>::const_iterator found = table.constEnd();
+    if (m_properties) {
+        found = m_properties->find(table, lowerName, match);
+    } else {
+        for (auto it = table.constBegin(); it != table.constEnd() && found == table.constEnd(); ++it) {
+            if (match(it))
+                found = it;
+        }
+    }
+    if (found == table.constEnd())
+        return nullptr;
+    if (key)
+        *key = found.key();
+    return &found.value();
+}
 
 void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &table, const QString &displayName)
 {
@@ -861,19 +974,9 @@ void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &
     int end = m_token.end();
     const QString name = tokenText();
     expect(TokIdentifier);
-    const QMugenTypeInfo *entry = nullptr;
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-        if (matchEntry(name, it.key(), it.value(), &end)) {
-            entry = &it.value();
-            break;
-        }
-    }
-    if (entry) {
-        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-            if (&it.value() == entry)
-                m_matchedKey = it.key().toLower();
-        }
-    }
+    QString key;
+    const QMugenTypeInfo *entry = findEntry(table, name, name.toLower(), &end, &key);
+    m_matchedKey = entry ? key.toLower() : QString();
     if (!entry || !m_lineDiagnostics.isEmpty()) {
         m_matchedKey.clear();
         QTextCharFormat error;
@@ -893,6 +996,22 @@ void QMugenSyntaxProcessor::checkParameter(const QMap<QString, QMugenTypeInfo> &
         addDeprecation(format, tr("Parameter deprecated in the M.U.G.E.N %1").arg(entry->deprecated), start, end - start);
     mark(start, end - start, format);
     checkValue(*entry);
+}
+
+bool QMugenSyntaxProcessor::hasEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name) const
+{
+    const auto match = [&name](QMap<QString, QMugenTypeInfo>::const_iterator it) {
+        if (it.value().format == FormatRegExp)
+            return matches(it.value().pattern, name, true);
+        return name.compare(it.key(), Qt::CaseInsensitive) == 0;
+    };
+    if (m_properties)
+        return m_properties->find(table, name.toLower(), match) != table.constEnd();
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (match(it))
+            return true;
+    }
+    return false;
 }
 
 bool QMugenSyntaxProcessor::matchEntry(const QString &name, const QString &key, const QMugenTypeInfo &info, int *end)
@@ -950,6 +1069,8 @@ bool QMugenSyntaxProcessor::readNil()
 
 void QMugenSyntaxProcessor::readWord(const QString &pattern)
 {
+    if (valueMissing())
+        return;
     const QString word = tokenText().toLower();
     if (m_token.type == TokIdentifier && matches(pattern, word)) {
         mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Value));
@@ -982,9 +1103,15 @@ void QMugenSyntaxProcessor::checkValue(const QMugenTypeInfo &info)
         // The first token of the value is read by the expect below.
         m_tok.digitsInIdentifiers = !split;
     }
-    expect(TokEqual);
+    if (!expect(TokEqual))
+        return;
     m_valueDiagnostics = m_lineDiagnostics.size();
     m_valueStart = m_token.start;
+    // An empty value is reported once, as such; a value pattern may allow it.
+    if (m_token.type == TokEnd && (type < TypeValue || (type == TypeValue && !matches(info.pattern, QString())))) {
+        valueMissing();
+        return;
+    }
     readValueType(info);
 }
 
@@ -1275,6 +1402,9 @@ void QMugenSyntaxProcessor::readPrimary()
 {
     if (!enterNesting())
         return;
+    // Only a trigger right after a redirection's comma is redirected.
+    if (m_token.type != TokIdentifier)
+        m_redirected = false;
     switch (m_token.type) {
     case TokInteger:
     case TokFloat:
@@ -1309,47 +1439,46 @@ void QMugenSyntaxProcessor::readPrimary()
             expect(TokRightParen);
         }
         break;
-    default:
-        if (m_tok.textIs("root") || m_tok.textIs("parent") || m_tok.textIs("partner")) {
-            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
-            next();
-            expect(TokComma);
-            readLogical();
-        } else if (m_tok.textIs("enemy") || m_tok.textIs("enemynear") || m_tok.textIs("playerid")
-                   || m_tok.textIs("helper") || m_tok.textIs("target")) {
-            mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
-            next();
-            if (m_token.type == TokLeftParen) {
-                next();
-                readLogical();
-                expect(TokRightParen);
-            }
-            expect(TokComma);
-            readLogical();
-        } else {
-            readTrigger();
+    default: {
+        const QString word = tokenText();
+        const QString lower = word.toLower();
+        const int argument = m_properties && m_token.type == TokIdentifier ? m_properties->redirection(lower) : -1;
+        if (argument < 0) {
+            readTrigger(word, lower);
+            break;
         }
+        mark(m_token.start, m_token.length, baseFormat(QSyntaxFormats::Trigger));
+        next();
+        if (argument > 0 && m_token.type == TokLeftParen) {
+            next();
+            readLogical();
+            expect(TokRightParen);
+        } else if (argument > 1) {
+            QTextCharFormat error;
+            addErrorAtToken(error, tr("'%1' needs the player's ID in parentheses").arg(word));
+        }
+        expect(TokComma);
+        m_redirected = true;
+        readLogical();
+        m_redirected = false;
         break;
+    }
     }
     --m_depth;
 }
 
-void QMugenSyntaxProcessor::readTrigger()
+void QMugenSyntaxProcessor::readTrigger(const QString &word, const QString &lowerWord)
 {
+    const bool redirected = m_redirected;
+    m_redirected = false;
     const int start = m_token.start;
     int end = m_token.end();
-    const QString word = tokenText();
-    expect(TokIdentifier);
-    const QMugenTypeInfo *entry = nullptr;
-    if (m_properties) {
-        const QMap<QString, QMugenTypeInfo> &triggers = m_properties->triggers();
-        for (auto it = triggers.constBegin(); it != triggers.constEnd(); ++it) {
-            if (matchEntry(word, it.key(), it.value(), &end)) {
-                entry = &it.value();
-                break;
-            }
-        }
-    }
+    // An operand that is not there, or no name, has been reported as such.
+    if (!expect(TokIdentifier))
+        return;
+    static const QMap<QString, QMugenTypeInfo> none;
+    const QMugenTypeInfo *entry =
+        findEntry(m_properties ? m_properties->triggers() : none, word, lowerWord, &end, nullptr);
     if (!entry) {
         QTextCharFormat error;
         addError(error, tr("Unknown trigger '%1'").arg(word), start, end - start);
@@ -1359,6 +1488,8 @@ void QMugenSyntaxProcessor::readTrigger()
     QTextCharFormat format;
     if (version() < entry->minVersion) {
         addError(format, tr("Trigger invalid for the M.U.G.E.N. version of the current project"), start, end - start);
+    } else if (redirected && !entry->redirectable) {
+        addError(format, tr("'%1' belongs to no player and cannot be redirected").arg(word), start, end - start);
     } else {
         format = baseFormat(QSyntaxFormats::Trigger);
         if (!entry->deprecated.isEmpty() && entry->deprecatedVersion <= version())
@@ -1366,7 +1497,7 @@ void QMugenSyntaxProcessor::readTrigger()
                            end - start);
     }
     mark(start, end - start, format);
-    checkTriggerArguments(*entry, word.toLower());
+    checkTriggerArguments(*entry, lowerWord);
 }
 
 void QMugenSyntaxProcessor::readOperator()
@@ -1522,22 +1653,41 @@ void QMugenSyntaxProcessor::readConstant(const QString &lowerName)
 
 // Sections with a fixed vocabulary -------------------------------------------------
 
-void QMugenSyntaxProcessor::readNamedLine(const char *const *names, const QString &error)
+bool QMugenSyntaxProcessor::readNamedLine(const char *const *names, const QString &error)
 {
-    if (m_token.type != TokIdentifier || inList(tokenText(), names)) {
-        expect(TokIdentifier, QSyntaxFormats::Keyword);
-    } else {
+    // One mistake, one message: what follows a wrong name is not read.
+    if (m_token.type != TokIdentifier) {
+        expect(TokIdentifier);
+        skipLine();
+        return false;
+    }
+    if (!inList(tokenText(), names)) {
         QTextCharFormat format;
         addErrorAtToken(format, error);
         mark(m_token.start, m_token.length, format);
+        skipLine();
+        return false;
     }
-    expect(TokEqual);
+    expect(TokIdentifier, QSyntaxFormats::Keyword);
+    return expect(TokEqual);
+}
+
+bool QMugenSyntaxProcessor::valueMissing()
+{
+    if (m_token.type != TokEnd)
+        return false;
+    QTextCharFormat error;
+    addError(error, tr("Missing value"), m_lineStart, m_token.start - m_lineStart);
+    mark(m_lineStart, m_token.start - m_lineStart, error);
+    return true;
 }
 
 void QMugenSyntaxProcessor::readRemap()
 {
     static const char *const names[] = {"x", "y", "z", "a", "b", "c", "s", nullptr};
-    readNamedLine(names, tr("Unknown 'Remap' parameter"));
+    // A blank value switches the button off.
+    if (!readNamedLine(names, tr("Unknown 'Remap' parameter")) || m_token.type == TokEnd)
+        return;
     if (m_token.type != TokIdentifier || inList(tokenText(), names)) {
         expect(TokIdentifier, QSyntaxFormats::Value);
     } else {
@@ -1550,7 +1700,8 @@ void QMugenSyntaxProcessor::readRemap()
 void QMugenSyntaxProcessor::readDefaults()
 {
     static const char *const names[] = {"command.time", "command.buffer.time", nullptr};
-    readNamedLine(names, tr("Unknown 'Defaults' parameter"));
+    if (!readNamedLine(names, tr("Unknown 'Defaults' parameter")) || valueMissing())
+        return;
     expect(TokInteger, QSyntaxFormats::Number);
 }
 
@@ -1558,9 +1709,7 @@ void QMugenSyntaxProcessor::readCommand()
 {
     static const char *const names[] = {"name", "command", "time", "buffer.time", nullptr};
     const QString name = tokenText().toLower();
-    const bool identifier = m_token.type == TokIdentifier;
-    readNamedLine(names, tr("Unknown 'Command' parameter"));
-    if (!identifier)
+    if (!readNamedLine(names, tr("Unknown 'Command' parameter")) || valueMissing())
         return;
     if (name == QLatin1String("name")) {
         expect(TokString, QSyntaxFormats::String);
@@ -1653,8 +1802,8 @@ void QMugenSyntaxProcessor::readStateDef()
     static const char *const expressions[] = {"anim", "ctrl", "poweradd", "juggle", "facep2", "hitdefpersist",
                                               "movehitpersist", "hitcountpersist", "sprpriority", nullptr};
     if (m_token.type != TokIdentifier) {
-        expect(TokIdentifier, QSyntaxFormats::Keyword);
-        expect(TokEqual);
+        expect(TokIdentifier);
+        skipLine();
         return;
     }
     const QString name = tokenText().toLower();
@@ -1664,12 +1813,12 @@ void QMugenSyntaxProcessor::readStateDef()
         QTextCharFormat format;
         addErrorAtToken(format, tr("Unknown 'StateDef' parameter '%1'").arg(tokenText()));
         mark(m_token.start, m_token.length, format);
-        next();
-        expect(TokEqual);
+        skipLine();
         return;
     }
     expect(TokIdentifier, QSyntaxFormats::Keyword);
-    expect(TokEqual);
+    if (!expect(TokEqual) || valueMissing())
+        return;
     if (name == QLatin1String("type")) {
         readStateDefWord("scalu", tr("Unknown 'StateDef type' value '%1'"));
     } else if (name == QLatin1String("movetype")) {
@@ -1692,13 +1841,15 @@ void QMugenSyntaxProcessor::readQuotes()
         format = baseFormat(QSyntaxFormats::Keyword);
     else
         addErrorAtToken(format, tr("Unknown 'Quotes' parameter"));
-    if (m_token.type == TokIdentifier) {
+    if (m_token.type != TokIdentifier || !m_lineDiagnostics.isEmpty()) {
         mark(m_token.start, m_token.length, format);
-        next();
-    } else {
-        expect(TokIdentifier);
+        skipLine();
+        return;
     }
-    expect(TokEqual);
+    mark(m_token.start, m_token.length, format);
+    next();
+    if (!expect(TokEqual) || valueMissing())
+        return;
     expect(TokString, QSyntaxFormats::String);
 }
 
@@ -1707,9 +1858,7 @@ void QMugenSyntaxProcessor::readInfo()
     static const char *const names[] = {"name", "displayname", "author", "localcoord", "versiondate",
                                         "pal.defaults", "mugenversion", nullptr};
     const QString name = tokenText().toLower();
-    const bool identifier = m_token.type == TokIdentifier;
-    readNamedLine(names, tr("Unknown 'Info' parameter"));
-    if (!identifier || !inList(name, names))
+    if (!readNamedLine(names, tr("Unknown 'Info' parameter")) || valueMissing())
         return;
     const auto number = [this]() { expect(TokInteger, QSyntaxFormats::Number); };
     if (name == QLatin1String("name") || name == QLatin1String("displayname") || name == QLatin1String("author")) {
@@ -1718,6 +1867,9 @@ void QMugenSyntaxProcessor::readInfo()
         number();
         expect(TokComma);
         number();
+    } else if (name == QLatin1String("versiondate") && m_token.type == TokFloat) {
+        // A version number in place of a date.
+        expect(TokFloat, QSyntaxFormats::Number);
     } else if (name == QLatin1String("versiondate")) {
         number();
         for (int i = 0; i < 2; ++i) {
@@ -1747,7 +1899,8 @@ void QMugenSyntaxProcessor::readInfo()
 void QMugenSyntaxProcessor::readPaletteKeymap()
 {
     static const char *const names[] = {"x", "y", "z", "a", "b", "c", "x2", "y2", "z2", "a2", "b2", "c2", nullptr};
-    readNamedLine(names, tr("Unknown 'Palette Keymap' parameter"));
+    if (!readNamedLine(names, tr("Unknown 'Palette Keymap' parameter")) || valueMissing())
+        return;
     expect(TokInteger, QSyntaxFormats::Number);
 }
 

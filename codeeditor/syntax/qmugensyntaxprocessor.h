@@ -84,6 +84,12 @@ private:
     // Parameters and values
     void checkParameter(const QMap<QString, QMugenTypeInfo> &table, const QString &displayName);
     bool matchEntry(const QString &name, const QString &key, const QMugenTypeInfo &info, int *end);
+    // The entry the written name selects (null when none), with its key when
+    // key is given; matching may move the range's end and consume an index.
+    const QMugenTypeInfo *findEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name,
+                                    const QString &lowerName, int *end, QString *key);
+    // Whether a plain or pattern entry of table has this name (nothing is read).
+    bool hasEntry(const QMap<QString, QMugenTypeInfo> &table, const QString &name) const;
     void checkValue(const QMugenTypeInfo &info);
     void readInt();
     void readNum();
@@ -93,6 +99,7 @@ private:
     void readOptWord(const QString &pattern);
     void readValueType(const QMugenTypeInfo &info);
     void readScreenLine();
+    void readSelectLine();
 
     // Expressions and triggers
     void readExpression();
@@ -105,7 +112,8 @@ private:
     void readPower();
     void readPrimary();
     void readInterval();
-    void readTrigger();
+    // The current token as written and in lower case.
+    void readTrigger(const QString &word, const QString &lowerWord);
     void checkTriggerArguments(const QMugenTypeInfo &entry, const QString &lowerName);
     // A comparison operator, reported as missing when not there.
     void readOperator();
@@ -116,7 +124,11 @@ private:
     bool enterNesting();
 
     // Sections with a fixed vocabulary
-    void readNamedLine(const char *const *names, const QString &error);
+    // False when the name is wrong (reported, the line skipped) or no '=' follows.
+    bool readNamedLine(const char *const *names, const QString &error);
+    // Reports an empty value (true); false when a value is there.
+    bool valueMissing();
+    bool lineHasError() const;
     void readRemap();
     void readDefaults();
     void readCommand();
@@ -138,12 +150,16 @@ private:
     QMugenToken m_token;
     QList<QSyntaxDiagnostic> m_lineDiagnostics;
     int m_valueStart = 0;
+    // Where the line's first token starts.
+    int m_lineStart = 0;
     int m_valueDiagnostics = 0;
     int m_state = 0;
     // The table key the line's parameter matched (lower case), and whether
     // the line is a "trigger1" line.
     QString m_matchedKey;
     bool m_sawTrigger1 = false;
+    // Set between a redirection's comma and the trigger it redirects.
+    bool m_redirected = false;
     int m_depth = 0;
     bool m_tooDeep = false;
     QMetaObject::Connection m_contentsConnection;

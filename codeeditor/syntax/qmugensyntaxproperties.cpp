@@ -105,6 +105,7 @@ QMugenTypeInfo readTypeInfo(const QXmlStreamAttributes &attributes, bool trigger
     info.format = QMugenSyntaxProperties::readValueFormat(attributes.value(QLatin1String("format")).toString());
     if (attributes.hasAttribute(QLatin1String("fmt_reg_exp")))
         info.pattern = attributes.value(QLatin1String("fmt_reg_exp")).toString();
+    info.redirectable = attributes.value(QLatin1String("redirectable")) != QLatin1String("no");
     return info;
 }
 
@@ -157,12 +158,20 @@ QMugenTypeInfo QMugenSyntaxProperties::readTriggerTypeInfo(const QXmlStreamAttri
 
 int QMugenSyntaxProperties::findController(ControllerKind kind, const QString &name) const
 {
-    const auto &list = m_controllers[kind];
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+    return m_controllerNames[kind].value(name.toLower(), -1);
+}
+
+void QMugenSyntaxProperties::buildIndex(const Table &table)
+{
+    TableIndex &index = m_indexes[&table];
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        const int position = int(index.entries.size());
+        index.entries.append(it);
+        if (it.value().format == FormatRegExp)
+            index.patterns.append(position);
+        else
+            index.byName[it.key().toLower()].append(position);
     }
-    return -1;
 }
 
 const QMugenController *QMugenSyntaxProperties::controller(ControllerKind kind, int index) const
@@ -180,6 +189,9 @@ bool QMugenSyntaxProperties::load(const QString &path)
         return false;
     for (auto &list : m_controllers)
         list.clear();
+    for (auto &names : m_controllerNames)
+        names.clear();
+    m_indexes.clear();
 
     QXmlParser parser(&file);
     if (!parser.readNextElement("syntax"))
@@ -220,8 +232,18 @@ bool QMugenSyntaxProperties::load(const QString &path)
             for (const QString &group : required.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 // One bit per group in the processor's line state: more
                 // groups than bits are not checked.
-                if (controller->required.size() < 31)
-                    controller->required.append(group.split(QLatin1Char('|'), Qt::SkipEmptyParts));
+                const QString names = group.section(QLatin1Char('?'), 0, 0);
+                const QString when = group.section(QLatin1Char('?'), 1);
+                if (controller->required.size() >= (when.isEmpty() ? 31 : 30))
+                    continue;
+                int condition = QMugenController::Always;
+                if (!when.isEmpty()) {
+                    condition = int(controller->required.size());
+                    controller->required.append(when.split(QLatin1Char('|'), Qt::SkipEmptyParts));
+                    controller->requiredWhen.append(QMugenController::Never);
+                }
+                controller->required.append(names.split(QLatin1Char('|'), Qt::SkipEmptyParts));
+                controller->requiredWhen.append(condition);
             }
             const QString own = element.toString();
             while (!reader.atEnd()) {
@@ -231,7 +253,18 @@ bool QMugenSyntaxProperties::load(const QString &path)
                 if (parser.token == QXmlStreamReader::StartElement && reader.name() == QLatin1String("param"))
                     controller->params.insert(name(), readParamTypeInfo(reader.attributes()));
             }
+            // Lookups find the first controller of a name.
+            const QString lower = controller->name.toLower();
+            if (!m_controllerNames[kind].contains(lower))
+                m_controllerNames[kind].insert(lower, int(m_controllers[kind].size()));
             m_controllers[kind].push_back(std::move(controller));
+            continue;
+        }
+        if (element == QLatin1String("redirection")) {
+            const QStringView argument = reader.attributes().value(QLatin1String("argument"));
+            m_redirections.insert(name().toLower(), argument == QLatin1String("required") ? 2
+                                      : argument == QLatin1String("optional")             ? 1
+                                                                                          : 0);
             continue;
         }
         if (element == QLatin1String("trigger")) {
@@ -246,5 +279,12 @@ bool QMugenSyntaxProperties::load(const QString &path)
         }
     }
     parser.showError();
+    for (const Table &table : m_sections)
+        buildIndex(table);
+    buildIndex(m_triggers);
+    for (const auto &list : m_controllers) {
+        for (const auto &controller : list)
+            buildIndex(controller->params);
+    }
     return true;
 }

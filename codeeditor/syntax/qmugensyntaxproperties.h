@@ -5,6 +5,7 @@
 #include "syntax/qmugentypeinfo.h"
 #include "text/qsyntaxproperties.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -53,6 +54,46 @@ public:
     // Null out of range.
     const QMugenController *controller(ControllerKind kind, int index) const;
 
+    using Table = QMap<QString, QMugenTypeInfo>;
+
+    // The entry of table that a written name (given in lower case) selects:
+    // the entries whose key equals the name ignoring case and the pattern
+    // entries are offered to `match` in ascending key order, and the first
+    // it accepts is the one (end() when none). Tables of the load are looked
+    // up through an index; any other table is walked.
+    template<typename Match>
+    Table::const_iterator find(const Table &table, const QString &lowerName, Match match) const
+    {
+        const auto index = m_indexes.constFind(&table);
+        if (index == m_indexes.constEnd()) {
+            for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+                if (match(it))
+                    return it;
+            }
+            return table.constEnd();
+        }
+        const TableIndex &ix = index.value();
+        const auto named = ix.byName.constFind(lowerName);
+        static const QList<int> none;
+        const QList<int> &equal = named == ix.byName.constEnd() ? none : named.value();
+        qsizetype a = 0;
+        qsizetype b = 0;
+        while (a < equal.size() || b < ix.patterns.size()) {
+            int position;
+            if (b >= ix.patterns.size() || (a < equal.size() && equal.at(a) < ix.patterns.at(b)))
+                position = equal.at(a++);
+            else
+                position = ix.patterns.at(b++);
+            if (match(ix.entries.at(position)))
+                return ix.entries.at(position);
+        }
+        return table.constEnd();
+    }
+
+    // How a redirection keyword (lower case) takes its player id: 0 never,
+    // 1 optionally, 2 always; -1 for a word that is no redirection.
+    int redirection(const QString &lowerName) const { return m_redirections.value(lowerName, -1); }
+
     const QMap<QString, QMugenTypeInfo> &section(Section section) const { return m_sections[section]; }
     const QMap<QString, QMugenTypeInfo> &triggers() const { return m_triggers; }
     const QMap<QString, QStringList> &consts() const { return m_consts; }
@@ -68,7 +109,18 @@ public:
     static QMugenTypeInfo readTriggerTypeInfo(const QXmlStreamAttributes &attributes);
 
 private:
+    struct TableIndex
+    {
+        QHash<QString, QList<int>> byName;
+        QList<int> patterns;
+        QList<Table::const_iterator> entries;
+    };
+    void buildIndex(const Table &table);
+
     std::vector<std::unique_ptr<QMugenController>> m_controllers[KindCount];
+    QHash<QString, int> m_controllerNames[KindCount];
+    QHash<const Table *, TableIndex> m_indexes;
+    QHash<QString, int> m_redirections;
     QMap<QString, QMugenTypeInfo> m_sections[SectionCount];
     QMap<QString, QMugenTypeInfo> m_triggers;
     QMap<QString, QStringList> m_consts;

@@ -61,6 +61,9 @@ struct QMugenTypeInfo
     // The "max" count of an "intn", the value pattern of the types that take
     // one, or the name pattern of a RegExp entry; empty otherwise.
     QString pattern;
+    // False for a trigger that belongs to no player (math functions and
+    // constants): no redirection may stand before it.
+    bool redirectable = true;
 };
 
 #endif // QMUGENTYPEINFO_H

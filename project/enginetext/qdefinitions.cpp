@@ -1,5 +1,7 @@
 #include "enginetext/qdefinitions.h"
 
+#include "core/qengineversion.h"
+
 #include "text/qintnparam.h"
 #include "text/qparamgroup.h"
 #include "text/qstringparam.h"
@@ -158,15 +160,40 @@ void QDefinitions::updateType()
             break;
         }
     }
-    if (m_kind != old)
+    // The checks of a character's text are those of any text: the processor
+    // hears of the kind once it is another one (a screen's sections differ).
+    QSyntaxProcessor *own = processor();
+    if (own && (own->contentKind() != 0 || m_kind != Character))
+        own->setContentKind(m_kind);
+    if (m_kind != old) {
+        // A DEF without a version is checked at what its kind implies.
+        if (m_version == 0)
+            m_versionTimer.start(versionDelay);
         emit typeChanged(owner());
+    }
+}
+
+quint32 QDefinitions::checkVersion() const
+{
+    if (m_version != 0)
+        return m_version;
+    switch (m_kind) {
+    case Storyboard:
+    case Font:
+    case SystemScreen:
+    case FightFX:
+        return engineVersion(1, 1);
+    default:
+        return 0;
+    }
 }
 
 void QDefinitions::verTimeOut()
 {
+    const quint32 version = checkVersion();
     if (QSyntaxProcessor *own = processor())
-        own->setFlags(m_version);
-    emit versionSettled(m_version);
+        own->setFlags(version);
+    emit versionSettled(version);
 }
 
 void QDefinitions::getFiles(DefFileNames &names) const

@@ -47,6 +47,11 @@ public:
     void setName(const QString &name) { m_name = name; }
     // Major version in bits 24 to 31, minor in bits 16 to 23; 0 when none.
     quint32 version() const { return m_version; }
+    // The version every text of the project is checked at: the DEF's own;
+    // without one, a storyboard, font, system screen or fight screen takes
+    // 1.1, the engine its format is written for, and a character or stage
+    // none (0), as the engine reads content that names no version.
+    quint32 checkVersion() const;
     QPoint localCoord() const { return m_localCoord; }
     // The absolute folder of the loaded DEF, without a trailing "/".
     QString baseDirectory() const { return m_baseDirectory; }
@@ -65,8 +70,8 @@ signals:
     void versionSettled(quint32 version);
 
 public slots:
-    // Hands the engine version to this text's syntax processor, then tells
-    // through versionSettled.
+    // Hands the version the texts are checked at (checkVersion()) to this
+    // text's syntax processor, then tells through versionSettled.
     void verTimeOut();
 
 protected:

@@ -29,6 +29,14 @@ void QSyntaxProcessor::setFlags(uint flags)
     refresh();
 }
 
+void QSyntaxProcessor::setContentKind(uint kind)
+{
+    if (kind == m_contentKind)
+        return;
+    m_contentKind = kind;
+    refresh();
+}
+
 int QSyntaxProcessor::errorCount() const
 {
     const QTextDocument *doc = document();

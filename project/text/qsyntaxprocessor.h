@@ -31,6 +31,13 @@ public:
     // flags it already has change nothing.
     void setFlags(uint flags);
 
+    // The kind of project the text belongs to (a QProjectType; 0 when not
+    // known): the checks that differ between kinds follow it.
+    uint contentKind() const { return m_contentKind; }
+    // Stores the kind, then re-applies the processor's settings when it
+    // changed.
+    void setContentKind(uint kind);
+
     // The errors the processor recorded over the whole document.
     int errorCount() const;
 
@@ -51,6 +58,7 @@ private:
     int m_language;
     QSyntaxProperties *m_properties;
     uint m_flags;
+    uint m_contentKind = 0;
 };
 
 #endif // QSYNTAXPROCESSOR_H
