@@ -43,8 +43,8 @@ QEditorFactories editorFactories()
 {
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
-    // The palettes panel; the sprite canvas joins it through its signals
-    // (showPalette, pickModeChanged, colorCaptured) once the canvas exists.
+    // The palettes panel shows its palettes on, and picks colours from, the
+    // canvas of the graphic workspace.
     f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.tools.append(installFind);

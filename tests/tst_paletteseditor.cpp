@@ -10,10 +10,12 @@
 #include "palettes/qpaletteseditor.h"
 #include "palettes/remapdlg.h"
 #include "palettes/saveitem.h"
+#include "canvas/qsprrender.h"
 #include "placeholders/placeholderfactories.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "sprites/qsprites.h"
+#include "workspace/qanimspriteworkspace.h"
 
 #include "mouseevents.h"
 #include "scriptedprompt.h"
@@ -569,6 +571,7 @@ void TestPalettesEditor::panelInTheProgram()
     ShellEnvironment env;
     QEditorFactories factories = placeholderFactories();
     factories.extraEditors[1] = [] { return new QPalettesEditor; };
+    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     MainWindow window(factories, false);
     QInterface *c = window.controller();
     QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
@@ -585,6 +588,11 @@ void TestPalettesEditor::panelInTheProgram()
     // The menu stands before the sixth entry of the bar while the panel shows.
     QVERIFY(panel->menu()->menuAction()->isVisible());
     QCOMPARE(panel->menu()->title(), QStringLiteral("Palettes"));
+    // A colour picked on the workspace's canvas joins the grid's selection.
+    auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(c->workspace(1));
+    QVERIFY(workspace && workspace->renderer());
+    emit workspace->renderer()->colorCaptured(55);
+    QVERIFY(panel->paletteView()->isSelected(55));
     panel->paletteView()->selection()[3] = 1;
     window.resize(1100, 700);
     window.show();

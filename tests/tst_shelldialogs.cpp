@@ -153,7 +153,7 @@ void TestShellDialogs::issuesFollowTheProjectAndNavigate()
         return -1;
     };
     QTRY_VERIFY(rowOf(FileST, QStringLiteral("nosuchtrigger")) >= 0);
-    const int defRow = rowOf(FileDEF, QStringLiteral("bogusline"));
+    const int defRow = rowOf(FileDEF, QStringLiteral("Unknown 'Info' parameter"));
     QVERIFY(defRow >= 0);
 
     // Check errors, and a click on the error indicator, show the window.

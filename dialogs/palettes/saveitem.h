@@ -27,7 +27,7 @@ struct QItemRange
 
     // Whether an item of that group and index is in the range (the current
     // item is the caller's to find).
-    bool contains(uint itemGroup, uint itemIndex) const
+    bool covers(uint itemGroup, uint itemIndex) const
     {
         if (mode == AllItems)
             return true;

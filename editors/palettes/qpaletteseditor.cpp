@@ -1,6 +1,7 @@
 #include "palettes/qpaletteseditor.h"
 
 #include "actions/qactionmanager.h"
+#include "canvas/qsprrender.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qinterfacecontrol.h"
@@ -16,6 +17,7 @@
 #include "shell/qinterface.h"
 #include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
+#include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -39,6 +41,14 @@ constexpr QSpritePaletteShareMode newPalette = NewPalette;
 QInterface *controller()
 {
     return QInterface::instance();
+}
+
+// The sprite canvas of the graphic workspace; null when the program has none.
+QSprRender *spriteCanvas()
+{
+    QInterface *shell = controller();
+    auto *workspace = shell ? qobject_cast<QAnimSpriteWorkspace *>(shell->workspace(1)) : nullptr;
+    return workspace ? workspace->renderer() : nullptr;
 }
 
 } // namespace
@@ -314,6 +324,14 @@ void QPalettesEditor::activate(bool connect)
     const int count = m_sprites ? int(m_sprites->paletteCount()) : 0;
     emit enabled(position() < count);
     if (connect) {
+        if (QSprRender *canvas = spriteCanvas()) {
+            QObject::connect(canvas, &QSprRender::colorCaptured, this, &QPalettesEditor::colorCaptured,
+                             Qt::UniqueConnection);
+            QObject::connect(this, &QPalettesEditor::showPalette, this, &QPalettesEditor::showOnCanvas,
+                             Qt::UniqueConnection);
+            QObject::connect(this, &QPalettesEditor::pickModeChanged, this,
+                             &QPalettesEditor::pickOnCanvas, Qt::UniqueConnection);
+        }
         refresh();
         ++m_updating;
         emit setSelPos(position());
@@ -328,6 +346,8 @@ void QPalettesEditor::deactivate()
     m_pickAction->setChecked(false);
     --m_updating;
     emit pickModeChanged(false);
+    if (QSprRender *canvas = spriteCanvas())
+        QObject::disconnect(canvas, &QSprRender::colorCaptured, this, &QPalettesEditor::colorCaptured);
     if (m_menu)
         m_menu->menuAction()->setVisible(false);
     QInterfaceExtraEditor::deactivate();
@@ -614,7 +634,7 @@ void QPalettesEditor::save()
         progress.setWindowModality(Qt::ApplicationModal);
         for (int k = 0; k < count && !progress.wasCanceled(); ++k) {
             const QSpritePalette *palette = m_sprites->paletteAt(uint(k));
-            if (!range.contains(palette->itemGroup(), palette->itemIndex()))
+            if (!range.covers(palette->itemGroup(), palette->itemIndex()))
                 continue;
             const QString name = stem
                 + QStringLiteral("%1-%2.%3").arg(palette->itemGroup()).arg(palette->itemIndex()).arg(chosen.suffix());
@@ -717,7 +737,7 @@ void QPalettesEditor::setSprPal()
             current->setPalette(m_currentPalette);
     } else {
         for (QSprite *sprite : m_sprites->sprites()) {
-            if (range.contains(sprite->itemGroup(), sprite->itemIndex()))
+            if (range.covers(sprite->itemGroup(), sprite->itemIndex()))
                 sprite->setPalette(m_currentPalette);
         }
     }
@@ -803,4 +823,18 @@ void QPalettesEditor::setSprite(QImage &image)
                          QSubItem(quint32(choice.group), quint32(choice.index)));
     else
         sprite->setImage(image, AskToShare, false, OwnPalette, preset);
+}
+
+void QPalettesEditor::showOnCanvas(int position)
+{
+    if (QSprRender *canvas = spriteCanvas()) {
+        canvas->setPalette(position);
+        canvas->update();
+    }
+}
+
+void QPalettesEditor::pickOnCanvas(bool on)
+{
+    if (QSprRender *canvas = spriteCanvas())
+        canvas->setPickColor(on);
 }

@@ -39,9 +39,9 @@ struct QSubItem;
 // and the advanced palette editor. Grid edits are written back into the
 // archive as undoable edits.
 //
-// The sprite canvas shows the palettes and picks colours: showPalette and
-// pickModeChanged go to it, and its captured colours come back through
-// colorCaptured(uchar).
+// The sprite canvas of the graphic workspace shows the palettes and picks
+// colours: showPalette and pickModeChanged reach it while the panel is
+// active, and its captured colours come back through colorCaptured(uchar).
 class QPalettesEditor : public QInterfaceExtraEditor
 {
     Q_OBJECT
@@ -137,6 +137,10 @@ protected:
     virtual bool askGroups(QList<int> &groups);
     virtual bool askPaletteChoice(const QSubItem &preset, QPaletteChoice &choice);
     virtual void runAdvanced(PalEditor &editor);
+
+private slots:
+    void showOnCanvas(int position);
+    void pickOnCanvas(bool on);
 
 private:
     QAction *makeAction(const QList<int> &scopes, const char *name, uint id, const char *slot, bool checkable,
