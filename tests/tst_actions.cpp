@@ -107,7 +107,9 @@ void TestActions::createAndFind()
     QCOMPARE(manager.actionName(b), QStringLiteral("spr_add"));
     QVERIFY(b->isCheckable());
     QVERIFY(manager.info(b)->inScope(1) && manager.info(b)->inScope(2) && !manager.info(b)->inScope(8));
-    QVERIFY(a->text().isEmpty());
+    // Captions come with the action: an editor made after the language was
+    // applied must not show blank menu entries.
+    QCOMPARE(a->text(), QStringLiteral("Save"));
     manager.retranslate();
     QCOMPARE(a->text(), QStringLiteral("Save"));
     QCOMPARE(a->statusTip(), QStringLiteral("Save all files of the current project"));

@@ -67,6 +67,8 @@ QAction *QActionManager::createAction(const QList<int> &scopes, const QString &n
     });
     m_info.insert(act, info);
     m_actions.append(act);
+    // An editor made after the language was applied still shows its captions.
+    updateActionText(act);
     return act;
 }
 
