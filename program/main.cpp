@@ -17,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
 
@@ -40,6 +41,7 @@ QEditorFactories editorFactories()
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    f.editors[1] = [] { return new QSpritesEditor; };
     f.tools.append(installFind);
     return f;
 }

@@ -370,8 +370,10 @@ void QAnimSpriteWorkspace::statusClicked()
     if (!controller)
         return;
     const quint32 version = controller->spritesVersionToSave(m_sprites->version());
-    if (version != 0) {
+    if (version != 0 && version != m_sprites->version()) {
         m_sprites->setVersion(version);
+        // The next save must write the file in the new version.
+        m_sprites->notify();
         showStatus();
     }
 }
