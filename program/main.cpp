@@ -17,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "organizer/qorganizereditor.h"
 #include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
@@ -42,6 +43,7 @@ QEditorFactories editorFactories()
     addTextEditors(f);
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
+    f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     return f;
 }

@@ -1,4 +1,5 @@
 #include "canvas/qsprrender.h"
+#include "organizer/qorganizereditor.h"
 #include "placeholders/placeholderfactories.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -71,6 +73,9 @@ private slots:
     void addWithTheDialogNumbersAroundTakenIndexes();
     void savesAndReopensAsEveryVersion();
     void versionChangeMarksTheArchiveModified();
+    void organizerMoves_data();
+    void organizerMoves();
+    void organizerDeletesInOneStep();
     void editorOnKfm();
 
 private:
@@ -91,6 +96,8 @@ void TestSpritesEditor::init()
     QEditorFactories factories = placeholderFactories();
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     factories.editors[1] = [] { return new QSpritesEditor; };
+    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
+    setting(QStringLiteral("show_organizer")) = true;
     m_window = std::make_unique<MainWindow>(factories, false);
     m_window->resize(1200, 800);
     m_c = m_window->controller();
@@ -454,6 +461,78 @@ void TestSpritesEditor::editorOnKfm()
     m_window->show();
     QTest::qWait(50);
     m_window->grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_kfm.png"));
+}
+
+void TestSpritesEditor::organizerMoves_data()
+{
+    QTest::addColumn<QList<int>>("picked"); // rows in the order the user picked them
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QList<int>>("from"); // the fixture rows now at positions 0..9
+
+    const QList<int> up{0, 1, 3, 7, 2, 4, 5, 6, 8, 9};
+    const QList<int> down{0, 1, 2, 4, 5, 6, 8, 3, 7, 9};
+    QTest::newRow("up, top-down pick") << QList<int>{3, 7} << "moveUp" << QList<int>{0, 1, 3, 7, 2, 4, 5, 6, 8, 9};
+    QTest::newRow("up, bottom-up pick") << QList<int>{7, 3} << "moveUp" << up;
+    QTest::newRow("down, top-down pick") << QList<int>{3, 7} << "moveDown" << down;
+    QTest::newRow("down, bottom-up pick") << QList<int>{7, 3} << "moveDown" << down;
+    QTest::newRow("ten up from 4") << QList<int>{4} << "moveUp10" << QList<int>{4, 0, 1, 2, 3, 5, 6, 7, 8, 9};
+    QTest::newRow("ten down near the end") << QList<int>{6} << "moveDown10"
+                                           << QList<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 6};
+    QTest::newRow("top") << QList<int>{9, 5} << "moveTop" << QList<int>{5, 9, 0, 1, 2, 3, 4, 6, 7, 8};
+    QTest::newRow("bottom") << QList<int>{0, 5} << "moveBottom" << QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 0, 5};
+    QTest::newRow("already at the top") << QList<int>{0, 4} << "moveUp" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+void TestSpritesEditor::organizerMoves()
+{
+    QFETCH(QList<int>, picked);
+    QFETCH(QString, move);
+    QFETCH(QList<int>, from);
+    fillTen();
+    // Distinct numbers, so that each row can be told apart.
+    for (uint i = 0; i < 10; ++i)
+        m_sprites->at(i)->setSubItem(QSubItem(100, i));
+    m_sprites->undoStack()->clear();
+    auto *org = qobject_cast<QOrganizerEditor *>(m_c->extraEditor(0));
+    QVERIFY(org);
+    org->activate(true);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites));
+    QItemSelectionModel *selection = org->list()->selectionModel();
+    for (int row : picked)
+        selection->select(m_sprites->index(row), QItemSelectionModel::Select);
+    QSignalSpy changed(org, &QOrganizerEditor::changed);
+    QVERIFY(QMetaObject::invokeMethod(org, move.toLatin1().constData()));
+    QStringList expected;
+    for (int row : from)
+        expected << QStringLiteral("100,%1").arg(row);
+    QCOMPARE(labels(m_sprites), expected);
+    const bool moved = from != QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QCOMPARE(changed.count(), moved ? 1 : 0);
+    QCOMPARE(m_sprites->undoStack()->count(), moved ? 1 : 0);
+    if (moved) {
+        m_editor->undo();
+        QCOMPARE(labels(m_sprites).first(), QStringLiteral("100,0"));
+        QCOMPARE(labels(m_sprites).last(), QStringLiteral("100,9"));
+    }
+}
+
+void TestSpritesEditor::organizerDeletesInOneStep()
+{
+    fillTen();
+    auto *org = qobject_cast<QOrganizerEditor *>(m_c->extraEditor(0));
+    org->activate(true);
+    QItemSelectionModel *selection = org->list()->selectionModel();
+    selection->select(m_sprites->index(8), QItemSelectionModel::Select);
+    selection->select(m_sprites->index(1), QItemSelectionModel::Select);
+    m_env->prompt->answers = {QUserPrompt::No};
+    QTest::keyClick(org->list(), Qt::Key_Delete);
+    QCOMPARE(m_sprites->count(), 10u);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    QTest::keyClick(org->list(), Qt::Key_Delete);
+    QCOMPARE(labels(m_sprites), QStringList({"5,0", "5,1", "5,0", "7,0", "7,1", "8,0", "9,0", "10,0"}));
+    QCOMPARE(m_sprites->undoStack()->count(), 1);
+    // The editor followed the change: the shown sprite is still in the list.
+    QVERIFY(m_sprites->currentIndex() < m_sprites->count());
 }
 
 QTEST_MAIN(TestSpritesEditor)

@@ -225,8 +225,6 @@ void QSpritesEditor::connectArchive(bool on)
             const QMetaObject *meta = organizer->metaObject();
             if (meta->indexOfSignal("changed(bool)") >= 0) {
                 m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
-                m_connections << connect(organizer, SIGNAL(object(bool)), this, SLOT(orgObject(bool)),
-                                         Qt::DirectConnection);
                 m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
             }
         }
