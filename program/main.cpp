@@ -19,6 +19,7 @@
 #include "shell/qsingleinstance.h"
 #include "organizer/qorganizereditor.h"
 #include "sprites/qspriteseditor.h"
+#include "sprites/savespr.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
 
@@ -39,6 +40,7 @@ namespace {
 // QSpritesEditor; }).
 QEditorFactories editorFactories()
 {
+    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };

@@ -6,6 +6,12 @@
 #include "shellenvironment.h"
 #include "spritetestutils.h"
 #include "sprites/addspr.h"
+#include "sprites/delgrp.h"
+#include "sprites/grpidxdlg.h"
+#include "sprites/orderdlg.h"
+#include "sprites/rengrp.h"
+#include "sprites/savespr.h"
+#include "sprites/sharedlg.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
@@ -14,6 +20,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListView>
+#include <QPushButton>
+#include <QTableView>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -48,9 +56,21 @@ void answerVersionDialog(int choice)
             dialog->reject();
             return;
         }
-        if (auto *box = dialog->findChild<QComboBox *>())
-            box->setCurrentIndex(choice);
+        if (auto *versions = qobject_cast<SaveSpr *>(dialog))
+            versions->choice(choice)->setChecked(true);
         dialog->accept();
+    });
+}
+
+// Runs fill on the next modal dialog of type D, then accepts it.
+template<typename D, typename F>
+void answerDialog(F fill)
+{
+    QTimer::singleShot(0, [fill]() {
+        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            fill(dialog);
+            dialog->accept();
+        }
     });
 }
 
@@ -76,6 +96,9 @@ private slots:
     void organizerMoves_data();
     void organizerMoves();
     void organizerDeletesInOneStep();
+    void deletesAndRenamesGroups();
+    void orderAndSharingDialogs();
+    void smallDialogs();
     void editorOnKfm();
 
 private:
@@ -93,6 +116,7 @@ private:
 void TestSpritesEditor::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
+    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
     QEditorFactories factories = placeholderFactories();
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     factories.editors[1] = [] { return new QSpritesEditor; };
@@ -111,6 +135,7 @@ void TestSpritesEditor::init()
 
 void TestSpritesEditor::cleanup()
 {
+    QInterface::setSpritesVersionAsker(nullptr);
     m_window.reset();
     m_env.reset();
 }
@@ -533,6 +558,118 @@ void TestSpritesEditor::organizerDeletesInOneStep()
     QCOMPARE(m_sprites->undoStack()->count(), 1);
     // The editor followed the change: the shown sprite is still in the list.
     QVERIFY(m_sprites->currentIndex() < m_sprites->count());
+}
+
+void TestSpritesEditor::deletesAndRenamesGroups()
+{
+    fillTen();
+    m_editor->definePos(2); // group 5
+    // An interval whose start lies above its end matches nothing.
+    answerDialog<DelGrp>([](DelGrp *d) {
+        QCOMPARE(d->values().group, 5);
+        d->intervalChoice()->setChecked(true);
+        d->startBox()->setValue(5);
+        d->endBox()->setValue(3);
+    });
+    m_editor->delGroup();
+    QCOMPARE(m_sprites->count(), 10u);
+    answerDialog<DelGrp>([](DelGrp *d) {
+        d->intervalChoice()->setChecked(true);
+        d->startBox()->setValue(0);
+        d->endBox()->setValue(0);
+    });
+    m_editor->delGroup();
+    QCOMPARE(labels(m_sprites), QStringList({"0,1", "5,1", "7,0", "7,1", "8,0", "9,0", "9,1", "10,0"}));
+    m_editor->undo();
+    QCOMPARE(m_sprites->count(), 10u);
+
+    m_editor->definePos(4); // group 7
+    answerDialog<RenGrp>([](RenGrp *d) {
+        QCOMPARE(d->values().group, 7);
+        d->newGroupBox()->setValue(9);
+    });
+    m_editor->renameGroup();
+    QCOMPARE(labels(m_sprites).mid(4, 2), QStringList({"9,0", "9,1"}));
+    m_editor->undo();
+    QCOMPARE(labels(m_sprites).mid(4, 2), QStringList({"7,0", "7,1"}));
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, []() {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    const int steps = m_sprites->undoStack()->count();
+    m_editor->renameGroup();
+    QCOMPARE(m_sprites->undoStack()->count(), steps);
+}
+
+void TestSpritesEditor::orderAndSharingDialogs()
+{
+    fillTen();
+    m_sprites->at(4)->setSubItem(QSubItem(0, 1));
+    m_sprites->at(7)->setSubItem(QSubItem(9000, 0));
+    m_sprites->undoStack()->clear();
+    {
+        OrderDlg dialog(m_window.get(), m_sprites, {4, 7});
+        QAbstractItemModel *model = dialog.table()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Group"));
+        QCOMPARE(model->index(0, 0).data().toUInt(), 4u);
+        QCOMPARE(model->index(0, 2).data().toUInt(), 1u);
+        QCOMPARE(model->index(1, 1).data().toUInt(), 9000u);
+        dialog.show();
+        dialog.grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_order_dialog.png"));
+        dialog.ignoreButton()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(m_sprites->undoStack()->count(), 0);
+    }
+    const QStringList before = labels(m_sprites);
+    {
+        OrderDlg dialog(m_window.get(), m_sprites, {4, 7});
+        dialog.organizeButton()->click();
+        QCOMPARE(labels(m_sprites).first(), QStringLiteral("0,1"));
+        QCOMPARE(m_sprites->undoStack()->count(), 1);
+        m_sprites->undo();
+        QCOMPARE(labels(m_sprites), before);
+    }
+    {
+        ShareDlg dialog(m_window.get(), m_sprites, {1, 5, 8});
+        QVERIFY(dialog.selectedItems().isEmpty());
+        dialog.table()->selectRow(2);
+        dialog.table()->selectionModel()->select(dialog.table()->model()->index(0, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QList<uint> picked = dialog.selectedItems();
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked, QList<uint>({1, 8}));
+    }
+    // The editor answers the archive's sharing question through the dialog.
+    m_editor->duplicate();
+    m_editor->definePos(0);
+    m_editor->duplicate(); // sprites 0 and 1 share an image now
+    m_editor->definePos(0);
+    answerDialog<ShareDlg>([](ShareDlg *d) { d->table()->selectRow(0); });
+    m_sprites->at(0)->setImage(indexedImage(2, 2, 9), AskToShare, false, Ignore, QSubItem());
+    QCOMPARE(m_sprites->at(1)->imageProperties().width, quint16(2));
+}
+
+void TestSpritesEditor::smallDialogs()
+{
+    const struct {
+        quint32 preset;
+        int checked;
+    } presets[] = {{0x01000100, 0}, {0x02000000, 1}, {0x02000100, 2}, {0, 2}};
+    for (const auto &p : presets) {
+        SaveSpr d(nullptr, p.preset);
+        QVERIFY(d.choice(p.checked)->isChecked());
+        QCOMPARE(d.version(), p.preset == 0 ? 0x02000100u : p.preset);
+    }
+    GrpIdxDlg item(nullptr);
+    QCOMPARE(item.values(), QSubItem(0, 0));
+    item.groupBox()->setValue(70000);
+    item.indexBox()->setValue(-4);
+    QCOMPARE(item.values(), QSubItem(65535, 0));
+    RenGrp rename(nullptr, 12);
+    const QGroupRename r = rename.values();
+    QVERIFY(r.group == 12 && r.newGroup == 0 && r.start == 0 && r.end == 0 && r.entireGroup);
 }
 
 QTEST_MAIN(TestSpritesEditor)

@@ -1639,8 +1639,25 @@ QString QInterface::saveFileName(QProjectFileType type, const QString &folder)
     return QUserPrompt::instance()->saveFileName(caption, folder, QLatin1String(filters[type]));
 }
 
+namespace {
+
+QInterface::SpritesVersionAsker &spritesVersionAsker()
+{
+    static QInterface::SpritesVersionAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void QInterface::setSpritesVersionAsker(SpritesVersionAsker asker)
+{
+    spritesVersionAsker() = std::move(asker);
+}
+
 quint32 QInterface::spritesVersionToSave(quint32 version)
 {
+    if (spritesVersionAsker())
+        return spritesVersionAsker()(m_window, version);
     SffVersionDlg dialog(m_window, version);
     return dialog.exec() == QDialog::Accepted ? dialog.version() : 0;
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -134,6 +135,10 @@ public:
     // read and written: the settings model's writable folder unless set
     // otherwise (tests keep theirs apart); empty restores the default.
     static QString settingsFolder();
+    // The dialog that asks for a sprite file version (0: cancelled), from a
+    // library above the shell; without one the shell's own small dialog asks.
+    using SpritesVersionAsker = std::function<quint32(QWidget *parent, quint32 version)>;
+    static void setSpritesVersionAsker(SpritesVersionAsker asker);
     static void setSettingsFolder(const QString &folder);
     // Where the shortcut file is read and written.
     static QString shortcutsPath();
