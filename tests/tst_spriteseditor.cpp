@@ -197,6 +197,11 @@ void TestSpritesEditor::stepsBySpriteAndGroup()
     m_editor->definePos(9);
     m_editor->nextSpr();
     QCOMPARE(m_sprites->currentIndex(), 9u);
+    // Page Up on the canvas moves the fields along.
+    QSignalSpy group(m_editor, &QSpritesEditor::setGroup);
+    QTest::keyClick(qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1))->view(), Qt::Key_PageUp);
+    QCOMPARE(m_sprites->currentIndex(), 8u);
+    QCOMPARE(group.last().at(0).toInt(), 9);
 }
 
 void TestSpritesEditor::find_data()
@@ -312,15 +317,28 @@ void TestSpritesEditor::axisEditsRecordOnlyRealChanges()
     QCOMPARE(s->offsetX(), -3);
     setting(QStringLiteral("reverse_spr_axis")) = false;
     // A drag that ends where it began stores nothing.
-    const int steps = undo->count();
     QWidget *view = qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1))->view();
     m_window->show();
-    const QPoint inside = m_editor->renderer()->spriteRect().center();
+    // A big sprite whose axis lies outside it, so its cross shields none of it.
+    s->setImage(indexedImage(60, 60, 1), Share, false, Ignore, QSubItem());
+    s->setOffset(QPoint(-40, -40));
+    m_editor->updateSel();
+    QSprRender *r = m_editor->renderer();
+    const QPoint inside = r->spriteRect().center();
+    QCOMPARE(r->hitTest(inside), int(QSprRender::HitSprite));
+    const int steps = undo->count();
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, inside);
     QTest::mouseMove(view, inside + QPoint(6, 0));
     QTest::mouseMove(view, inside);
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, inside);
     QCOMPARE(undo->count(), steps);
+    // The same drag ending elsewhere stores the axis once.
+    const QPoint axis = s->offset();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(view, inside + QPoint(6, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, inside + QPoint(6, 0));
+    QCOMPARE(undo->count(), steps + 1);
+    QVERIFY(s->offset() != axis);
 }
 
 void TestSpritesEditor::addsFilesAfterTheCurrentSprite()

@@ -229,6 +229,9 @@ void QSpritesEditor::connectArchive(bool on)
             }
         }
     }
+    if (m_workspace)
+        m_connections << connect(m_workspace, &QAnimSpriteWorkspace::spriteStepped, this,
+                                 [this](uint position) { definePos(int(position)); });
     if (m_renderer) {
         m_connections << connect(m_renderer, &QSprRender::axisChanged, this, &QSpritesEditor::axisChanged);
         m_connections << connect(m_renderer, &QSprRender::cursorChanged, this, &QSpritesEditor::cursorChanged);

@@ -306,6 +306,7 @@ void QAnimSpriteWorkspace::step(int delta, bool animations)
             return;
         const int n = qBound(0, int(m_sprites->currentIndex()) + delta, int(m_sprites->count()) - 1);
         showSprite(uint(n));
+        emit spriteStepped(uint(n));
         return;
     }
     if (animations)
