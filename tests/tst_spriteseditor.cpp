@@ -17,6 +17,7 @@
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListView>
@@ -576,6 +577,18 @@ void TestSpritesEditor::organizerDeletesInOneStep()
     QCOMPARE(m_sprites->undoStack()->count(), 1);
     // The editor followed the change: the shown sprite is still in the list.
     QVERIFY(m_sprites->currentIndex() < m_sprites->count());
+    // Deleting the last sprite from the editor shows the new last one.
+    m_editor->definePos(7);
+    m_editor->del();
+    QCOMPARE(m_sprites->count(), 7u);
+    QCOMPARE(m_sprites->currentIndex(), 6u);
+    // "Palettes" switches the list to the archive's palettes.
+    QAction *palettes = m_c->actions()->action(QStringLiteral("org_palette"));
+    QVERIFY(palettes && palettes->isVisible());
+    palettes->setChecked(true);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites->paletteModel()));
+    palettes->setChecked(false);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites));
 }
 
 void TestSpritesEditor::deletesAndRenamesGroups()
