@@ -13,6 +13,7 @@
 #include "sprites/savespr.h"
 #include "sprites/sharedlg.h"
 #include "sprites/qspriteseditor.h"
+#include "sprites/qspriteseditordata.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
@@ -86,6 +87,7 @@ private slots:
     void cleanup();
     void positionAndInformationTexts();
     void stepsBySpriteAndGroup();
+    void onionSkinFollowsTheList();
     void find_data();
     void find();
     void replaceRenumbersOneUndoStepPerSprite();
@@ -203,6 +205,28 @@ void TestSpritesEditor::stepsBySpriteAndGroup()
     QTest::keyClick(qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1))->view(), Qt::Key_PageUp);
     QCOMPARE(m_sprites->currentIndex(), 8u);
     QCOMPARE(group.last().at(0).toInt(), 9);
+}
+
+void TestSpritesEditor::onionSkinFollowsTheList()
+{
+    fillTen();
+    m_editor->definePos(8);
+    QSignalSpy text(m_editor, &QSpritesEditor::setOnionText);
+    m_editor->onionSkinChanged(true);
+    QSpritesEditorData *data = m_editor->editorData();
+    QVERIFY(data->onionSkin);
+    QCOMPARE(data->onionPosition, 8u);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("9 / 10 (9, 1)"));
+    m_editor->del();
+    m_editor->del();
+    QCOMPARE(m_sprites->count(), 8u);
+    QCOMPARE(data->onionPosition, 7u);
+    // Each archive keeps its own onion state.
+    QProject other;
+    m_editor->setProject(&other);
+    QVERIFY(!m_editor->editorData()->onionSkin);
+    m_editor->setProject(m_c->project());
+    QVERIFY(m_editor->editorData()->onionSkin);
 }
 
 void TestSpritesEditor::find_data()
