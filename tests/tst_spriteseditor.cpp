@@ -391,6 +391,21 @@ void TestSpritesEditor::addsFilesAfterTheCurrentSprite()
     m_editor->undo();
     QCOMPARE(m_sprites->count(), 10u);
     QCOMPARE(labels(m_sprites).at(5), QStringLiteral("7,1"));
+    // A new image that does not load changes nothing and names the file.
+    const int before = m_sprites->undoStack()->index();
+    m_env->prompt->fileNames = {bad};
+    m_env->prompt->shown.clear();
+    m_editor->openImg();
+    QCOMPARE(m_sprites->undoStack()->index(), before);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("broken.png")));
+    // One that loads replaces the shown sprite's image as one step.
+    m_env->prompt->fileNames = {files.at(2)};
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->openImg();
+    QCOMPARE(m_sprites->at(m_sprites->currentIndex())->imageProperties().width, quint16(6));
+    QCOMPARE(m_sprites->undoStack()->index(), before + 1);
+    m_editor->undo();
     // Nothing that loads: nothing added, nothing recorded.
     const int steps = m_sprites->undoStack()->count();
     QCOMPARE(m_editor->addFiles({bad, m_dir.filePath(QStringLiteral("missing.png"))}, nullptr), 0);
