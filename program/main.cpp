@@ -11,6 +11,7 @@
 #include "editor/codeeditorinstall.h"
 #include "find/findinstall.h"
 #include "layout/qpresetmanager.h"
+#include "organizer/qorganizereditor.h"
 #include "paleditor/paleditor.h"
 #include "palettes/qpaletteseditor.h"
 #include "placeholders/placeholderfactories.h"
@@ -20,6 +21,8 @@
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
 #include "shell/shelldialogsinstall.h"
+#include "sprites/qspriteseditor.h"
+#include "sprites/savespr.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
 
@@ -41,12 +44,15 @@ namespace {
 // QSpritesEditor; }).
 QEditorFactories editorFactories()
 {
+    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     // The palettes panel shows its palettes on, and picks colours from, the
     // canvas of the graphic workspace.
     f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    f.editors[1] = [] { return new QSpritesEditor; };
+    f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     return f;

@@ -1787,10 +1787,27 @@ QString QInterface::saveFileName(QProjectFileType type, const QString &folder, c
     return QUserPrompt::instance()->saveFileName(caption, folder, QLatin1String(filters[type]));
 }
 
+namespace {
+
+QInterface::SpritesVersionAsker &spritesVersionAsker()
+{
+    static QInterface::SpritesVersionAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void QInterface::setSpritesVersionAsker(SpritesVersionAsker asker)
+{
+    spritesVersionAsker() = std::move(asker);
+}
+
 quint32 QInterface::spritesVersionToSave(quint32 version)
 {
     // Above whatever dialog is open (a progress box) rather than behind it.
     QWidget *top = QApplication::activeModalWidget();
+    if (spritesVersionAsker())
+        return spritesVersionAsker()(top ? top : m_window, version);
     SffVersionDlg dialog(top ? top : m_window, version);
     return dialog.exec() == QDialog::Accepted ? dialog.version() : 0;
 }

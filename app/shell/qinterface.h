@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -145,6 +146,10 @@ public:
     // read and written: the settings model's writable folder, the user's
     // configuration folder (tests set their own; empty restores it).
     static QString settingsFolder();
+    // The dialog that asks for a sprite file version (0: cancelled), from a
+    // library above the shell; without one the shell's own small dialog asks.
+    using SpritesVersionAsker = std::function<quint32(QWidget *parent, quint32 version)>;
+    static void setSpritesVersionAsker(SpritesVersionAsker asker);
     static void setSettingsFolder(const QString &folder);
     // Where the shortcut file is read and written.
     static QString shortcutsPath();

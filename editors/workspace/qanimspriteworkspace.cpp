@@ -303,6 +303,7 @@ void QAnimSpriteWorkspace::step(int delta, bool animations)
             return;
         const int n = qBound(0, int(m_sprites->currentIndex()) + delta, int(m_sprites->count()) - 1);
         showSprite(uint(n));
+        emit spriteStepped(uint(n));
         return;
     }
     if (animations)
@@ -367,8 +368,10 @@ void QAnimSpriteWorkspace::statusClicked()
     if (!controller)
         return;
     const quint32 version = controller->spritesVersionToSave(m_sprites->version());
-    if (version != 0) {
+    if (version != 0 && version != m_sprites->version()) {
         m_sprites->setVersion(version);
+        // The next save must write the file in the new version.
+        m_sprites->notify();
         showStatus();
     }
 }

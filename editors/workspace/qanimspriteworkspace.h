@@ -54,6 +54,10 @@ public:
     // Steps to the next (+1) or previous (-1) sprite, frame or animation.
     void step(int delta, bool animations);
 
+signals:
+    // Page Up / Page Down moved to another sprite (sprite mode).
+    void spriteStepped(uint position);
+
 public slots:
     void statusClicked() override;
     void zoomActual() override;

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRgb>
 #include <QString>
@@ -243,7 +244,8 @@ private:
     QSprite *m_sprite = nullptr;
     QAnimation *m_animation = nullptr;
     QAnimationFrame *m_frame = nullptr;
-    QSprite *m_onionSprite = nullptr;
+    // Guarded: the onion sprite may be deleted before the editor picks another.
+    QPointer<QSprite> m_onionSprite;
     QPoint m_onionAxis;
 
     QPoint m_backgroundPos;

@@ -287,7 +287,7 @@ void QSprRender::mouseRelease(QMouseEvent *event)
     } else if ((m_pressKind == HitSprite || m_pressKind == HitAnimCross) && m_moved) {
         if (m_frame)
             m_frame->setOffset(m_dragValue);
-        else if (m_mode == 0 && m_sprite)
+        else if (m_mode == 0 && m_sprite && m_sprite->offset() != m_dragValue)
             m_sprite->setOffset(m_dragValue);
         layout();
         requestUpdate();

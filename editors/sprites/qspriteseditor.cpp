@@ -1,0 +1,463 @@
+#include "sprites/qspriteseditor.h"
+
+#include "actions/qactionmanager.h"
+#include "actions/qtranslationunit.h"
+#include "canvas/qsprrender.h"
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "enginetext/qanimationframe.h"
+#include "framework/qeditorhost.h"
+#include "framework/qinterfacecontrol.h"
+#include "framework/qinterfaceextraeditor.h"
+#include "qproject.h"
+#include "shell/qinterface.h"
+#include "sprites/orderdlg.h"
+#include "sprites/sharedlg.h"
+#include "sprites/qspriteseditordata.h"
+#include "sprites/qsprites.h"
+#include "workspace/qanimspriteworkspace.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+
+namespace {
+
+// The scope of the editor's own shortcuts.
+const QList<int> spriteScope{1};
+
+const int spinRange[2] = {0, 65535};
+const int axisRange[2] = {-32768, 32767};
+
+QMainWindow *mainWindow()
+{
+    QInterface *c = QInterface::instance();
+    return c ? c->window() : nullptr;
+}
+
+} // namespace
+
+QSpritesEditor::QSpritesEditor()
+{
+    QInterface *controller = QInterface::instance();
+    if (controller) {
+        m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
+        m_renderer = m_workspace ? m_workspace->renderer() : nullptr;
+    }
+    createMenu();
+    createControls();
+}
+
+QSpritesEditor::~QSpritesEditor()
+{
+    delete m_menu;
+}
+
+void QSpritesEditor::createMenu()
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller)
+        return;
+    QMenuBar *bar = controller->window()->menuBar();
+    m_menu = new QMenu(bar);
+    const QList<QAction *> entries = bar->actions();
+    if (entries.size() >= 2)
+        bar->insertMenu(entries.at(entries.size() - 2), m_menu);
+    else
+        bar->addMenu(m_menu);
+    menuAction("spr_new", 70, SLOT(clear()), false);
+    menuAction("spr_open", 71, SLOT(open()), false);
+    menuAction("spr_save", 72, SLOT(save()), false);
+    menuAction("spr_saveas", 73, SLOT(saveAs()), false);
+    m_menu->addSeparator();
+    menuAction("spr_add", 74, SLOT(add()), false);
+    menuAction("spr_delete", 75, SLOT(del()), true);
+    menuAction("spr_openimg", 76, SLOT(openImg()), true);
+    menuAction("spr_crop", 79, SLOT(crop()), true);
+    menuAction("spr_duplicate", 80, SLOT(duplicate()), true);
+    menuAction("spr_delete_grp", 81, SLOT(delGroup()), true);
+    menuAction("spr_rename_grp", 82, SLOT(renameGroup()), true);
+    menuAction("spr_edit_img", 84, SLOT(imgEditor()), false);
+    menuAction("spr_split_channels", 85, SLOT(splitRGB()), true);
+    QTranslationUnit unit;
+    retranslate(unit);
+}
+
+QAction *QSpritesEditor::menuAction(const char *name, uint id, const char *slot, bool needsSprite)
+{
+    QInterface *controller = QInterface::instance();
+    QAction *a = controller->actions()->createAction(spriteScope, QString::fromLatin1(name), id, false, this, slot,
+                                                     needsSprite ? SIGNAL(enabled(bool)) : nullptr);
+    if (m_menu)
+        m_menu->addAction(a);
+    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+    return a;
+}
+
+void QSpritesEditor::createControls()
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller)
+        return;
+    const auto widget = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
+                            bool needsSprite, const void *params = nullptr) {
+        controller->registerControl(QString::fromLatin1(name),
+                                    new QInterfaceControlWidget(kind, caption, this, slot, signal,
+                                                                needsSprite ? SIGNAL(enabled(bool)) : nullptr,
+                                                                params));
+    };
+    const auto widget2 = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
+                             bool needsSprite) {
+        controller->registerControl(QString::fromLatin1(name),
+                                    new QInterfaceControlWidget2(kind, caption, this, slot, signal,
+                                                                 needsSprite ? SIGNAL(enabled(bool)) : nullptr));
+    };
+    const auto action = [&](const char *name, uint id, const char *slot, bool needsSprite) {
+        QAction *a = controller->actions()->createAction(spriteScope, QString::fromLatin1(name), id, false, this,
+                                                         slot, needsSprite ? SIGNAL(enabled(bool)) : nullptr);
+        controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+    };
+    using C = QInterfaceControl;
+    widget("spr_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), false);
+    widget("spr_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), false);
+    widget("spr_grp_lb", C::Label, 91, nullptr, nullptr, false);
+    widget("spr_grp", C::SpinBox, C::NoCaption, SLOT(grpChanged(int)), SIGNAL(setGroup(int)), true, spinRange);
+    widget("spr_num_lb", C::Label, 92, nullptr, nullptr, false);
+    widget("spr_num", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), true, spinRange);
+    widget("spr_xaxis_lb", C::Label, 93, nullptr, nullptr, false);
+    widget("spr_xaxis", C::SpinBox, C::NoCaption, SLOT(xChanged(int)), SIGNAL(setX(int)), true, axisRange);
+    widget("spr_yaxis_lb", C::Label, 94, nullptr, nullptr, false);
+    widget("spr_yaxis", C::SpinBox, C::NoCaption, SLOT(yChanged(int)), SIGNAL(setY(int)), true, axisRange);
+    action("spr_prev_grp", 95, SLOT(prevGrp()), true);
+    action("spr_next_grp", 96, SLOT(nextGrp()), true);
+    action("spr_pos_left", 97, SLOT(axisLeft()), true);
+    action("spr_pos_up", 98, SLOT(axisUp()), true);
+    action("spr_pos_right", 99, SLOT(axisRight()), true);
+    action("spr_pos_down", 100, SLOT(axisDown()), true);
+    widget("spr_dec_load", C::CheckBox, 101, SLOT(decLoadChanged(bool)), SIGNAL(setDecLoad(bool)), true);
+    widget2("spr_trans_color", C::CheckBox, 102, SLOT(transChanged(bool)), SIGNAL(setTrans(bool)), false);
+    widget("spr_switch_pal", C::CheckBox, 103, SLOT(switchPalChanged(bool)), SIGNAL(setSwitchPal(bool)), false);
+    widget("spr_info_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setInfoText(QString)), false);
+    widget2("spr_onion_skin", C::CheckBox, 104, SLOT(onionSkinChanged(bool)), SIGNAL(setOnionSkin(bool)), true);
+    widget2("spr_onion_sel", C::ScrollBar, C::NoCaption, SLOT(onionSelPosChanged(int)), SIGNAL(setOnionSelPos(int)),
+            false);
+    widget2("spr_onion_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setOnionText(QString)), false);
+    action("spr_align_topleft", 105, SLOT(alignTopLeft()), false);
+    action("spr_align_topright", 106, SLOT(alignTopRight()), false);
+    action("spr_align_bottomleft", 107, SLOT(alignBotLeft()), false);
+    action("spr_align_bottomright", 108, SLOT(alignBotRight()), false);
+    action("spr_align_topcenter", 109, SLOT(alignTopCenter()), false);
+    action("spr_align_bottomcenter", 110, SLOT(alignBotCenter()), false);
+    action("spr_align_centercenter", 111, SLOT(alignCenterCenter()), false);
+    action("spr_align_centerleft", 112, SLOT(alignCenterLeft()), false);
+    action("spr_align_centerright", 113, SLOT(alignCenterRight()), false);
+    action("spr_prev", 114, SLOT(prevSpr()), true);
+    action("spr_next", 115, SLOT(nextSpr()), true);
+    // The selectors run along the panel, wide enough to aim at one of many sprites.
+    for (const char *name : {"spr_sel", "spr_onion_sel"}) {
+        for (int i = 0; i < 2; ++i) {
+            if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QString::fromLatin1(name), i))) {
+                bar->setOrientation(Qt::Horizontal);
+                bar->setMinimumWidth(180);
+            }
+        }
+    }
+    for (const char *name : {"spr_sel_lb", "spr_info_lb", "spr_onion_lb"}) {
+        if (QWidget *label = controller->controlWidget(QString::fromLatin1(name)))
+            label->setMinimumWidth(180);
+    }
+    ++m_updating;
+    if (auto *box = controller->controlWidget(QStringLiteral("spr_trans_color")))
+        box->setProperty("checked", setting(QStringLiteral("show_trans_color")).toBool());
+    if (auto *box = controller->controlWidget(QStringLiteral("spr_switch_pal")))
+        box->setProperty("checked", setting(QStringLiteral("switch_to_imgpal")).toBool());
+    --m_updating;
+}
+
+bool QSpritesEditor::isModified() const
+{
+    return m_sprites && m_sprites->isModified();
+}
+
+QSpritesEditorData *QSpritesEditor::editorData() const
+{
+    if (!m_sprites)
+        return nullptr;
+    auto *data = m_sprites->findChild<QSpritesEditorData *>(QString(), Qt::FindDirectChildrenOnly);
+    return data ? data : new QSpritesEditorData(m_sprites);
+}
+
+void QSpritesEditor::initialize() {}
+
+void QSpritesEditor::setProject(QProject *project)
+{
+    if (m_active)
+        connectArchive(false);
+    m_project = project;
+    m_sprites = project ? project->sprites : nullptr;
+    editorData();
+    if (m_active)
+        connectArchive(true);
+}
+
+void QSpritesEditor::connectArchive(bool on)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (!on)
+        return;
+    QInterface *controller = QInterface::instance();
+    if (m_sprites) {
+        if (controller)
+            m_connections << connect(m_sprites, &QSprites::changed, controller, &QInterface::updateEditorName);
+        m_connections << connect(m_sprites, &QSprites::orderMustBeChanged, this, &QSpritesEditor::orderMustBeChanged,
+                                 Qt::DirectConnection);
+        m_connections << connect(m_sprites, &QSprites::dataSharing, this, &QSpritesEditor::dataSharing,
+                                 Qt::DirectConnection);
+    }
+    if (controller) {
+        if (QObject *organizer = controller->extraEditor(0)) {
+            const QMetaObject *meta = organizer->metaObject();
+            if (meta->indexOfSignal("changed(bool)") >= 0) {
+                m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
+                m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
+            }
+        }
+    }
+    if (m_workspace)
+        m_connections << connect(m_workspace, &QAnimSpriteWorkspace::spriteStepped, this,
+                                 [this](uint position) { definePos(int(position)); });
+    if (m_renderer) {
+        m_connections << connect(m_renderer, &QSprRender::axisChanged, this, &QSpritesEditor::axisChanged);
+        m_connections << connect(m_renderer, &QSprRender::cursorChanged, this, &QSpritesEditor::cursorChanged);
+    }
+}
+
+void QSpritesEditor::activate(bool connect)
+{
+    QInterfaceEditor::activate(connect);
+    emit enabled(m_sprites && m_sprites->currentIndex() < m_sprites->count());
+    QSpritesEditorData *data = editorData();
+    if (!connect) {
+        ++m_updating;
+        updateOnionRange();
+        emit setOnionSkin(data && data->onionSkin);
+        --m_updating;
+        return;
+    }
+    connectArchive(true);
+    if (QEditorHost *host = QEditorHost::instance())
+        host->setCurrentExtraEditor(setting(QStringLiteral("show_organizer")).toBool() ? 0 : 1);
+    if (m_renderer) {
+        m_renderer->setLocked(false);
+        m_renderer->setContentHidden(true);
+        if (m_renderer->mode() != 0)
+            m_renderer->setMode(0);
+        m_renderer->setOnionSkin(data && data->onionSkin, setting(QStringLiteral("onion_effect")).toInt(),
+                                 setting(QStringLiteral("onion_opacity")).toInt());
+    }
+    refreshList();
+    ++m_updating;
+    emit setOnionSkin(data && data->onionSkin);
+    emit setSwitchPal(setting(QStringLiteral("switch_to_imgpal")).toBool());
+    emit setTrans(setting(QStringLiteral("show_trans_color")).toBool());
+    --m_updating;
+    if (m_renderer) {
+        m_renderer->setContentHidden(false);
+        m_renderer->update();
+    }
+}
+
+void QSpritesEditor::deactivate()
+{
+    QInterfaceEditor::deactivate();
+    connectArchive(false);
+}
+
+void QSpritesEditor::retranslate(QTranslationUnit &unit)
+{
+    if (m_menu)
+        unit.translateMenu(m_menu, 69);
+}
+
+void QSpritesEditor::navigateTo(int, int position, int kind)
+{
+    if (kind == 1 || !m_sprites)
+        return;
+    definePos(position);
+}
+
+QString QSpritesEditor::spriteFolder() const
+{
+    QString folder;
+    if (m_project) {
+        folder = m_project->pathSetting(QStringLiteral("spr_path"));
+        if (folder.isEmpty())
+            folder = m_project->pathSetting(QStringLiteral("proj_path"));
+    }
+    if (folder.isEmpty())
+        folder = setting(QStringLiteral("spr_path")).toString();
+    if (folder.isEmpty())
+        folder = setting(QStringLiteral("proj_path")).toString();
+    return folder;
+}
+
+// ---- File commands ----
+
+void QSpritesEditor::clear()
+{
+    if (!m_sprites || !m_sprites->confirmDiscard())
+        return;
+    makeCurrent();
+    if (m_renderer)
+        m_renderer->clear();
+    m_sprites->clear();
+    refreshList();
+}
+
+void QSpritesEditor::open()
+{
+    if (!m_sprites || !m_sprites->confirmDiscard())
+        return;
+    QInterface *controller = QInterface::instance();
+    const QString title = controller ? controller->actions()->unit().actionText(71) : tr("Open");
+    const QString path = QUserPrompt::instance()->openFileName(
+        title, m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString(),
+        QStringLiteral("Sprites (*.sff)"));
+    if (path.isEmpty())
+        return;
+    makeCurrent();
+    // The archive reports a file it cannot read and then holds what it held.
+    if (m_sprites->fromFile(path, m_project && int(m_project->type()) == 2))
+        m_sprites->setCurrentIndex(0);
+    refreshList();
+}
+
+bool QSpritesEditor::writeArchive(const QString &path, uint version)
+{
+    makeCurrent();
+    // The archive reports a failed write itself, naming the file.
+    const bool written = m_sprites->toFile(path, version, false);
+    selPosChanged(int(m_sprites->currentIndex()));
+    return written;
+}
+
+void QSpritesEditor::save()
+{
+    if (!m_sprites)
+        return;
+    if (!m_sprites->fileName().isEmpty() && QFileInfo::exists(m_sprites->fileName())) {
+        // An archive without changes is not written, so its file keeps its time.
+        if (m_sprites->isModified() && m_sprites->canSave(m_sprites->version()))
+            writeArchive(m_sprites->fileName(), 0);
+        return;
+    }
+    saveAs();
+}
+
+void QSpritesEditor::saveAs()
+{
+    QInterface *controller = QInterface::instance();
+    if (!m_sprites || !controller)
+        return;
+    const quint32 version = controller->spritesVersionToSave(m_sprites->version());
+    if (version == 0 || !m_sprites->canSave(version))
+        return;
+    makeCurrent();
+    const QString path = controller->saveFileName(FileSFF, m_project ? m_project->pathSetting(QStringLiteral("proj_path"))
+                                                                     : QString());
+    if (path.isEmpty())
+        return;
+    writeArchive(path, version);
+}
+
+// ---- Edit commands ----
+
+void QSpritesEditor::undo()
+{
+    if (!m_sprites)
+        return;
+    m_sprites->undo();
+    refreshList();
+}
+
+void QSpritesEditor::redo()
+{
+    if (!m_sprites)
+        return;
+    m_sprites->redo();
+    refreshList();
+}
+
+void QSpritesEditor::copy()
+{
+    if (m_sprites)
+        m_sprites->copy();
+}
+
+void QSpritesEditor::cut()
+{
+    if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
+        return;
+    m_sprites->copy();
+    m_sprites->remove(m_sprites->currentIndex());
+    refreshList();
+}
+
+void QSpritesEditor::paste()
+{
+    if (!m_sprites)
+        return;
+    m_sprites->paste();
+    refreshList();
+}
+
+// ---- Model questions ----
+
+void QSpritesEditor::orderMustBeChanged(QList<uint> positions)
+{
+    if (!m_sprites)
+        return;
+    OrderDlg dialog(mainWindow(), m_sprites, positions);
+    dialog.exec();
+}
+
+void QSpritesEditor::dataSharing(QList<uint> &positions)
+{
+    if (!m_sprites)
+        return;
+    ShareDlg dialog(mainWindow(), m_sprites, positions);
+    positions = dialog.exec() == QDialog::Accepted ? dialog.selectedItems() : QList<uint>();
+}
+
+QOrganizableObject *QSpritesEditor::orgObject(bool palettes)
+{
+    if (!m_sprites)
+        return nullptr;
+    if (palettes)
+        return m_sprites->paletteModel();
+    return m_sprites;
+}
+
+void QSpritesEditor::orgChanged(bool palettes)
+{
+    if (!m_sprites)
+        return;
+    if (palettes) {
+        if (m_renderer)
+            m_renderer->update();
+        return;
+    }
+    if (QSprite *s = shownSprite()) {
+        // The shown sprite itself, not the first with its numbers: several may share them.
+        const int found = m_sprites->indexOf(s);
+        definePos(found < 0 ? int(m_sprites->currentIndex()) : found);
+    } else {
+        refreshList();
+    }
+}

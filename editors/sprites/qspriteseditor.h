@@ -1,0 +1,181 @@
+#ifndef QSPRITESEDITOR_H
+#define QSPRITESEDITOR_H
+
+#include "framework/qinterfaceeditor.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QAnimSpriteWorkspace;
+class QImage;
+class QMenu;
+class QSpritesEditorData;
+class QOrganizableObject;
+class QProject;
+class QSprite;
+class QSprites;
+class QSprRender;
+struct QAddSpriteOptions;
+
+// The editor of a project's sprite archive (editor 1): it drives the graphic
+// workspace's canvas in sprite mode, owns the Sprites menu and its panel
+// controls, and carries out every archive command through the archive's own
+// operations, so each change is one step of the archive's undo stack.
+class QSpritesEditor : public QInterfaceEditor
+{
+    Q_OBJECT
+public:
+    QSpritesEditor();
+    ~QSpritesEditor() override;
+
+    int index() const override { return 1; }
+    const char *actionName() const override { return "editor_sff"; }
+    const char *name() const override { return "sprites"; }
+    bool isModified() const override;
+    QMenu *menu() const override { return m_menu; }
+    int panels() const override { return 7; }
+    int workspaceIndex() const override { return 1; }
+    int fileType() const override { return 1; }
+    void initialize() override;
+    void activate(bool connect) override;
+    void deactivate() override;
+    void applyConfig() override {}
+    int projectTypes() const override { return 255; }
+    void setProject(QProject *project) override;
+    int actionId() const override { return 69; }
+    void retranslate(QTranslationUnit &unit) override;
+    void navigateTo(int file, int position, int kind) override;
+
+    QSprites *sprites() const { return m_sprites; }
+    // The onion state of the current archive; null without an archive.
+    QSpritesEditorData *editorData() const;
+
+    // The texts the panel shows for the current state.
+    static QString positionText(uint position, uint count);
+    static QString infoText(const QSprite *sprite);
+
+    // The index of the first sprite after (backward: before) from whose
+    // label matches text; with the whole list when from is -1 (forward) or
+    // the count (backward). -1 when none. An invalid regular expression
+    // matches nothing; check it with findPatternError first.
+    int searchSprite(int from, const QString &text, bool regExp, bool backward) const;
+    // Empty when the pattern can be used; otherwise why not.
+    static QString findPatternError(const QString &text, bool regExp);
+
+    // Adds the image files after the current sprite (the add command past
+    // its file dialog). options null: every file with its own palette and
+    // index 0, 1, 2...; otherwise the add dialog's choices. Files that do not
+    // load are skipped and reported by name. The count of sprites added.
+    int addFiles(const QStringList &files, const QAddSpriteOptions *options);
+
+    // The canvas; null when there is no graphic workspace.
+    QSprRender *renderer() const { return m_renderer; }
+
+public slots:
+    void clear() override;
+    void open() override;
+    void save() override;
+    void saveAs() override;
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void find(const QString &text, const QQuickFindOptions &options) override;
+    void replace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                 bool all) override;
+
+    void definePos(int position);
+    void updateSel();
+    void orderMustBeChanged(QList<uint> positions);
+    void dataSharing(QList<uint> &positions);
+    void axisChanged(QPoint axis);
+    void cursorChanged(QPoint point);
+    void orgChanged(bool palettes);
+    QOrganizableObject *orgObject(bool palettes);
+    void prevSpr();
+    void nextSpr();
+    void add();
+    void del();
+    void openImg();
+    void crop();
+    void imgEditor();
+    void splitRGB();
+    void duplicate();
+    void delGroup();
+    void renameGroup();
+    void selPosChanged(int position);
+    void prevGrp();
+    void grpChanged(int group);
+    void nextGrp();
+    void numChanged(int number);
+    void xChanged(int x);
+    void yChanged(int y);
+    void axisLeft();
+    void axisUp();
+    void axisRight();
+    void axisDown();
+    void decLoadChanged(bool on);
+    void transChanged(bool on);
+    void switchPalChanged(bool on);
+    void onionSkinChanged(bool on);
+    void onionSelPosChanged(int position);
+    void alignTopLeft();
+    void alignTopRight();
+    void alignBotLeft();
+    void alignBotRight();
+    void alignTopCenter();
+    void alignBotCenter();
+    void alignCenterCenter();
+    void alignCenterLeft();
+    void alignCenterRight();
+
+signals:
+    void enabled(bool on);
+    void setSelPos(int position);
+    void setPosText(const QString &text);
+    void setGroup(int group);
+    void setNumber(int number);
+    void setX(int x);
+    void setY(int y);
+    void setDecLoad(bool on);
+    void setSwitchPal(bool on);
+    void setTrans(bool on);
+    void setInfoText(const QString &text);
+    void setOnionSkin(bool on);
+    void setOnionSelPos(int position);
+    void setOnionText(const QString &text);
+
+private:
+    void createMenu();
+    void createControls();
+    QAction *menuAction(const char *name, uint id, const char *slot, bool needsSprite);
+    void refreshList();
+    void refreshOrganizer();
+    void updateOnionRange();
+    void showAxis(QPoint axis);
+    void showAxisX(int x);
+    void showAxisY(int y);
+    // The sprite shown; null when none.
+    QSprite *shownSprite() const;
+    bool fieldEditAllowed() const;
+    void stepAxis(int dx, int dy);
+    void align(int horizontal, int vertical);
+    QString spriteFolder() const;
+    bool writeArchive(const QString &path, uint version);
+    void connectArchive(bool on);
+
+    QSprRender *m_renderer = nullptr;
+    QAnimSpriteWorkspace *m_workspace = nullptr;
+    QProject *m_project = nullptr;
+    QSprites *m_sprites = nullptr;
+    int m_updating = 0;
+    QMenu *m_menu = nullptr;
+    QList<QAction *> m_spriteActions;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+#endif // QSPRITESEDITOR_H

@@ -1,0 +1,333 @@
+// The commands that change the archive's list or a sprite's image.
+
+#include "sprites/qspriteseditor.h"
+
+#include "actions/qactionmanager.h"
+#include "canvas/qsprrender.h"
+#include "core/qmugenmodel.h"
+#include "core/qtextcodeclist.h"
+#include "core/quserprompt.h"
+#include "imaging/qimageutils.h"
+#include "imaging/qspriteimagerecord.h"
+#include "imaging/spritecodecs.h"
+#include "qproject.h"
+#include "shell/qinterface.h"
+#include "sprites/addspr.h"
+#include "sprites/delgrp.h"
+#include "sprites/rengrp.h"
+#include "sprites/qsprites.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMainWindow>
+
+namespace {
+
+QMainWindow *mainWindow()
+{
+    QInterface *c = QInterface::instance();
+    return c ? c->window() : nullptr;
+}
+
+QString caption(uint id, const char *fallback)
+{
+    QInterface *c = QInterface::instance();
+    return c ? c->actions()->unit().actionText(id) : QString::fromLatin1(fallback);
+}
+
+QString imageFilter()
+{
+    return caption(405, "All supported") + QStringLiteral(" (*.pcx *.png *.bmp);;")
+           + QStringLiteral("Personal Computer eXchange (*.pcx);;Portable Network Graphic (*.png);;Bitmap (*.bmp)");
+}
+
+// Sprites are at most 65535 pixels a side; a larger picture is refused
+// before it is decoded, so a huge file costs no memory.
+QImage loadSpriteImage(const QString &path, QString &why)
+{
+    if (QFileInfo(path).suffix() != QLatin1String("pcx")) {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (size.width() > 0xFFFF || size.height() > 0xFFFF) {
+            why = QSpritesEditor::tr("larger than 65535 pixels");
+            return QImage();
+        }
+    }
+    QImage image = loadImageFile(path);
+    if (image.isNull()) {
+        why = QFileInfo::exists(path) ? QSpritesEditor::tr("not a readable PCX, PNG or BMP image, or too large")
+                                      : QSpritesEditor::tr("the file does not exist");
+        return image;
+    }
+    if (image.width() > 0xFFFF || image.height() > 0xFFFF) {
+        why = QSpritesEditor::tr("larger than 65535 pixels");
+        return QImage();
+    }
+    return image;
+}
+
+QPoint placedAxis(QPoint axis, int position, int w, int h)
+{
+    switch (position) {
+    case 2: axis.setX(w / 2); break;
+    case 3: axis.setX(w); break;
+    case 4: axis.setY(h / 2); break;
+    case 5: axis = QPoint(w / 2, h / 2); break;
+    case 6: axis = QPoint(w, h / 2); break;
+    case 7: axis.setY(h); break;
+    case 8: axis = QPoint(w / 2, h); break;
+    case 9: axis = QPoint(w, h); break;
+    default: break;
+    }
+    return axis;
+}
+
+} // namespace
+
+void QSpritesEditor::add()
+{
+    if (!m_sprites)
+        return;
+    QStringList files = QFileDialog::getOpenFileNames(mainWindow(), caption(74, "Add"), spriteFolder(),
+                                                      imageFilter());
+    if (files.isEmpty())
+        return;
+    if (setting(QStringLiteral("sort_file_names")).toBool())
+        sortFileNames(files);
+    makeCurrent();
+    const QString folder = QFileInfo(files.first()).absolutePath();
+    if (m_project)
+        setLastPath(m_project->paths, QStringLiteral("spr_path"), folder);
+    if (!setting(QStringLiteral("show_addsprite_dialog")).toBool()) {
+        addFiles(files, nullptr);
+        return;
+    }
+    const QSprite *shown = shownSprite();
+    QSubItem palette(1, 1);
+    if (const QSpritePalette *p = m_sprites->paletteAt(m_sprites->currentPalette()))
+        palette = p->subItem();
+    AddSpr dialog(mainWindow(), palette, shown ? shown->offset() : QPoint());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QAddSpriteOptions options = dialog.values();
+    addFiles(files, &options);
+}
+
+int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *options)
+{
+    if (!m_sprites)
+        return 0;
+    uint position = m_sprites->count() == 0 ? 0 : m_sprites->currentIndex() + 1;
+    const uint firstPosition = position;
+    QStringList failed;
+    QUserPrompt::Button remembered = QUserPrompt::NoButton;
+    uint group = options ? uint(options->group) : 0;
+    uint index = options ? uint(options->index) : 0;
+    const uint step = options && !options->oneIncrement ? 10 : 1;
+    int added = 0;
+    m_sprites->beginMacro();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        QString why;
+        const QImage image = loadSpriteImage(file, why);
+        if (image.isNull()) {
+            failed.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why));
+            continue;
+        }
+        if (!options) {
+            QSprite *s = m_sprites->insert(position);
+            s->setImage(image, Share, false, OwnPalette, QSubItem(1, 1));
+            // Counted over the sprites added, so a skipped file leaves no gap.
+            s->setItemIndex(uint(added));
+            ++position;
+            ++added;
+            continue;
+        }
+        if (index > 65535) {
+            failed.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file),
+                                                       tr("no index below 65536 is left in group %1").arg(group)));
+            continue;
+        }
+        if (m_sprites->find(0, group, index) >= 0) {
+            QUserPrompt::Button answer = remembered;
+            if (answer == QUserPrompt::NoButton) {
+                answer = QUserPrompt::instance()->question(
+                    tr("Confict"),
+                    tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
+                       "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is.")
+                        .arg(index)
+                        .arg(group),
+                    QUserPrompt::Yes | QUserPrompt::YesToAll | QUserPrompt::No | QUserPrompt::NoToAll
+                        | QUserPrompt::Discard,
+                    QUserPrompt::Yes);
+                if (answer == QUserPrompt::YesToAll)
+                    remembered = answer = QUserPrompt::Yes;
+                else if (answer == QUserPrompt::NoToAll)
+                    remembered = answer = QUserPrompt::No;
+            }
+            if (answer == QUserPrompt::Discard)
+                continue;
+            if (answer == QUserPrompt::Yes) {
+                while (index <= 65535 && m_sprites->find(0, group, index) >= 0)
+                    index += step;
+                if (index > 65535) {
+                    failed.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file),
+                                                               tr("no free index is left in group %1").arg(group)));
+                    continue;
+                }
+            }
+        }
+        QSprite *s = m_sprites->insert(position);
+        s->setImage(image, Share, options->reversed, QSpritePaletteMode(options->paletteMode),
+                    QSubItem(uint(options->paletteGroup), uint(options->paletteIndex)));
+        if (options->cropMode == 1)
+            s->crop();
+        const QImageInfo info = s->imageProperties();
+        const QPoint axis =
+            placedAxis(QPoint(options->axisX, options->axisY), options->axisPosition, info.width, info.height);
+        s->setInfo(QSubItem(group, index), axis, s->palette(), 0);
+        if (options->cropMode == 2)
+            s->crop();
+        index += step;
+        ++position;
+        ++added;
+    }
+    m_sprites->endMacro();
+    if (added > 0)
+        m_sprites->setCurrentIndex(position - 1);
+    Q_UNUSED(firstPosition);
+    refreshList();
+    if (!failed.isEmpty()) {
+        QUserPrompt::instance()->warning(caption(74, "Add"),
+                                         tr("These files were not added:\n%1").arg(failed.join(QLatin1Char('\n'))));
+    }
+    return added;
+}
+
+void QSpritesEditor::del()
+{
+    if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
+        return;
+    if (setting(QStringLiteral("confirm_delete")).toBool()
+        && QUserPrompt::instance()->question(caption(75, "Delete"), tr("Do you really want to delete the sprite?"),
+                                             QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::Yes)
+               != QUserPrompt::Yes)
+        return;
+    makeCurrent();
+    m_sprites->remove(m_sprites->currentIndex());
+    refreshList();
+}
+
+void QSpritesEditor::delGroup()
+{
+    const QSprite *s = shownSprite();
+    if (!s)
+        return;
+    DelGrp dialog(mainWindow(), int(s->itemGroup()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    makeCurrent();
+    const QGroupRange r = dialog.values();
+    m_sprites->removeGroup(uint(r.group), r.entireGroup, r.start, r.end);
+    refreshList();
+}
+
+void QSpritesEditor::renameGroup()
+{
+    const QSprite *s = shownSprite();
+    if (!s)
+        return;
+    RenGrp dialog(mainWindow(), int(s->itemGroup()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    makeCurrent();
+    const QGroupRename r = dialog.values();
+    m_sprites->renameGroup(uint(r.group), uint(r.newGroup), r.entireGroup, r.start, r.end);
+    refreshList();
+}
+
+void QSpritesEditor::duplicate()
+{
+    QSprite *s = shownSprite();
+    if (!s)
+        return;
+    makeCurrent();
+    s->duplicate();
+    m_sprites->setCurrentIndex(m_sprites->currentIndex() + 1);
+    refreshList();
+}
+
+void QSpritesEditor::splitRGB()
+{
+    makeCurrent();
+    QSprite *s = shownSprite();
+    if (!s)
+        return;
+    if (s->imageProperties().format == 3) {
+        QUserPrompt::instance()->information(caption(85, "Split channels"),
+                                             tr("The sprite is colour indexed; only true-colour sprites have "
+                                                "channels to split."));
+        return;
+    }
+    s->splitRGB();
+    refreshList();
+}
+
+void QSpritesEditor::crop()
+{
+    makeCurrent();
+    if (QSprite *s = shownSprite())
+        s->crop();
+    if (m_sprites)
+        selPosChanged(int(m_sprites->currentIndex()));
+}
+
+void QSpritesEditor::openImg()
+{
+    if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
+        return;
+    const QString path = QUserPrompt::instance()->openFileName(caption(76, "Change image..."), spriteFolder(),
+                                                               imageFilter());
+    if (path.isEmpty())
+        return;
+    makeCurrent();
+    if (m_project)
+        setLastPath(m_project->paths, QStringLiteral("spr_path"), QFileInfo(path).absolutePath());
+    QString why;
+    QImage image = loadSpriteImage(path, why);
+    if (image.isNull()) {
+        QUserPrompt::instance()->warning(caption(76, "Change image..."),
+                                         tr("The image %1 could not be read: %2.")
+                                             .arg(QDir::toNativeSeparators(path), why));
+        return;
+    }
+    if (QUserPrompt::instance()->question(caption(79, "Crop image"), tr("Do you want to crop the image?"),
+                                          QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
+        == QUserPrompt::Yes)
+        cropImage(image, nullptr);
+    QSprite *s = shownSprite();
+    // The image's own colours stay with it unless they are the sprite's palette already.
+    const QSpritePalette *palette = s->palette();
+    const QSubItem preset = palette ? palette->subItem() : QSubItem(0, 0);
+    bool samePalette = false;
+    if (palette && image.format() == QImage::Format_Indexed8 && image.colorTable().size() >= 256) {
+        const QVector<QRgb> table = image.colorTable();
+        const QVector<QRgb> own = palette->colors();
+        samePalette = own.size() >= 256;
+        for (int i = 0; i < 256 && samePalette; ++i)
+            samePalette = (table.at(i) | 0xFF000000) == (own.at(i) | 0xFF000000);
+    }
+    if (samePalette)
+        s->setImage(image, AskToShare, false, Ignore, QSubItem(0, 0));
+    else
+        s->setImage(image, AskToShare, false, OwnPalette, preset);
+    refreshList();
+}
+
+void QSpritesEditor::imgEditor()
+{
+    makeCurrent();
+    QUserPrompt::instance()->information(caption(84, "Image editor"), tr("The image editor is not built yet."));
+}

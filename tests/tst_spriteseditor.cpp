@@ -1,0 +1,746 @@
+#include "canvas/qsprrender.h"
+#include "organizer/qorganizereditor.h"
+#include "placeholders/placeholderfactories.h"
+#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shellenvironment.h"
+#include "spritetestutils.h"
+#include "sprites/addspr.h"
+#include "sprites/delgrp.h"
+#include "sprites/grpidxdlg.h"
+#include "sprites/orderdlg.h"
+#include "sprites/rengrp.h"
+#include "sprites/savespr.h"
+#include "sprites/sharedlg.h"
+#include "sprites/qspriteseditor.h"
+#include "sprites/qspriteseditordata.h"
+#include "sprites/qsprites.h"
+#include "testpaths.h"
+#include "workspace/qanimspriteworkspace.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The (group, index) of the ten-sprite fixture, in list order.
+const QSubItem tenSprites[10] = {{5, 0}, {0, 1}, {5, 1}, {5, 0}, {7, 0}, {7, 1}, {8, 0}, {9, 0}, {9, 1}, {10, 0}};
+
+QStringList labels(const QSprites *sprites)
+{
+    QStringList out;
+    for (const QSprite *s : sprites->sprites())
+        out << QStringLiteral("%1,%2").arg(s->itemGroup()).arg(s->itemIndex());
+    return out;
+}
+
+// Answers the next modal dialog (the version question) with the given
+// choice, or rejects it with -1.
+void answerVersionDialog(int choice)
+{
+    QTimer::singleShot(0, [choice]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog)
+            return;
+        if (choice < 0) {
+            dialog->reject();
+            return;
+        }
+        if (auto *versions = qobject_cast<SaveSpr *>(dialog))
+            versions->choice(choice)->setChecked(true);
+        dialog->accept();
+    });
+}
+
+// Runs fill on the next modal dialog of type D, then accepts it.
+template<typename D, typename F>
+void answerDialog(F fill)
+{
+    QTimer::singleShot(0, [fill]() {
+        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            fill(dialog);
+            dialog->accept();
+        }
+    });
+}
+
+} // namespace
+
+class TestSpritesEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void positionAndInformationTexts();
+    void stepsBySpriteAndGroup();
+    void onionSkinFollowsTheList();
+    void find_data();
+    void find();
+    void replaceRenumbersOneUndoStepPerSprite();
+    void axisEditsRecordOnlyRealChanges();
+    void addsFilesAfterTheCurrentSprite();
+    void addWithTheDialogNumbersAroundTakenIndexes();
+    void savesAndReopensAsEveryVersion();
+    void versionChangeMarksTheArchiveModified();
+    void organizerMoves_data();
+    void organizerMoves();
+    void organizerDeletesInOneStep();
+    void deletesAndRenamesGroups();
+    void orderAndSharingDialogs();
+    void smallDialogs();
+    void editorOnKfm();
+
+private:
+    void fillTen();
+    QString writePng(const QString &name, int w, int h, int seed);
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QInterface *m_c = nullptr;
+    QSpritesEditor *m_editor = nullptr;
+    QSprites *m_sprites = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestSpritesEditor::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
+    QEditorFactories factories = placeholderFactories();
+    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    factories.editors[1] = [] { return new QSpritesEditor; };
+    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
+    setting(QStringLiteral("show_organizer")) = true;
+    m_window = std::make_unique<MainWindow>(factories, false);
+    m_window->resize(1200, 800);
+    m_c = m_window->controller();
+    m_editor = qobject_cast<QSpritesEditor *>(m_c->editor(1));
+    QVERIFY(m_editor);
+    m_c->setCurrentEditor(1);
+    m_sprites = m_editor->sprites();
+    QVERIFY(m_sprites);
+    setting(QStringLiteral("confirm_delete")) = false;
+}
+
+void TestSpritesEditor::cleanup()
+{
+    QInterface::setSpritesVersionAsker(nullptr);
+    m_window.reset();
+    m_env.reset();
+}
+
+void TestSpritesEditor::fillTen()
+{
+    for (int i = 0; i < 10; ++i) {
+        QSprite *s = m_sprites->add();
+        s->setImage(indexedImage(4 + i, 3, i), Share, false, OwnPalette, QSubItem(1, 1));
+        s->setSubItem(tenSprites[i]);
+    }
+    m_sprites->undoStack()->clear();
+    m_editor->definePos(0);
+}
+
+QString TestSpritesEditor::writePng(const QString &name, int w, int h, int seed)
+{
+    const QString path = m_dir.filePath(name);
+    indexedImage(w, h, seed).save(path);
+    return path;
+}
+
+void TestSpritesEditor::positionAndInformationTexts()
+{
+    QCOMPARE(QSpritesEditor::positionText(0, 0), QStringLiteral("0 / 0"));
+    QCOMPARE(QSpritesEditor::infoText(nullptr), QStringLiteral("No image"));
+    fillTen();
+    QSignalSpy pos(m_editor, &QSpritesEditor::setPosText);
+    QSignalSpy info(m_editor, &QSpritesEditor::setInfoText);
+    m_editor->definePos(3);
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("4 / 10"));
+    QCOMPARE(info.last().at(0).toString(), QStringLiteral("7 x 3 px (8 bit) - unique"));
+    m_editor->duplicate();
+    QCOMPARE(m_sprites->currentIndex(), 4u);
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("5 / 11"));
+    QCOMPARE(info.last().at(0).toString(), QStringLiteral("7 x 3 px (8 bit) - shared"));
+    // Past the end clamps to the last sprite.
+    m_editor->definePos(99);
+    QCOMPARE(m_sprites->currentIndex(), 10u);
+    QCOMPARE(m_editor->renderer()->sprite(), m_sprites->at(10));
+}
+
+void TestSpritesEditor::stepsBySpriteAndGroup()
+{
+    fillTen();
+    m_editor->nextSpr();
+    QCOMPARE(m_sprites->currentIndex(), 1u);
+    m_editor->prevSpr();
+    m_editor->prevSpr();
+    QCOMPARE(m_sprites->currentIndex(), 0u);
+    m_editor->definePos(4); // 7,0
+    m_editor->nextGrp();
+    QCOMPARE(m_sprites->currentIndex(), 6u);
+    m_editor->definePos(9); // the last group wraps to the first sprite
+    m_editor->nextGrp();
+    QCOMPARE(m_sprites->currentIndex(), 0u);
+    m_editor->prevGrp(); // the first group has none before it
+    QCOMPARE(m_sprites->currentIndex(), 0u);
+    m_editor->definePos(9);
+    m_editor->nextSpr();
+    QCOMPARE(m_sprites->currentIndex(), 9u);
+    // Page Up on the canvas moves the fields along.
+    QSignalSpy group(m_editor, &QSpritesEditor::setGroup);
+    QTest::keyClick(qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1))->view(), Qt::Key_PageUp);
+    QCOMPARE(m_sprites->currentIndex(), 8u);
+    QCOMPARE(group.last().at(0).toInt(), 9);
+}
+
+void TestSpritesEditor::onionSkinFollowsTheList()
+{
+    fillTen();
+    m_editor->definePos(8);
+    QSignalSpy text(m_editor, &QSpritesEditor::setOnionText);
+    m_editor->onionSkinChanged(true);
+    QSpritesEditorData *data = m_editor->editorData();
+    QVERIFY(data->onionSkin);
+    QCOMPARE(data->onionPosition, 8u);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("9 / 10 (9, 1)"));
+    m_editor->del();
+    m_editor->del();
+    QCOMPARE(m_sprites->count(), 8u);
+    QCOMPARE(data->onionPosition, 7u);
+    // Each archive keeps its own onion state.
+    QProject other;
+    m_editor->setProject(&other);
+    QVERIFY(!m_editor->editorData()->onionSkin);
+    m_editor->setProject(m_c->project());
+    QVERIFY(m_editor->editorData()->onionSkin);
+}
+
+void TestSpritesEditor::find_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("regExp");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<bool>("circular");
+    QTest::addColumn<int>("found"); // -1: "No sprite found!"; -2: the pattern is refused
+
+    QTest::newRow("fixed") << 0 << "5,0" << false << false << false << 3;
+    QTest::newRow("fixed matches the whole label") << 0 << "5," << false << false << false << -1;
+    QTest::newRow("end without circular") << 3 << "5,0" << false << false << false << -1;
+    QTest::newRow("circular from the last") << 9 << "5,0" << false << false << true << 0;
+    QTest::newRow("circular finds the start's twin") << 3 << "5,0" << false << false << true << 0;
+    QTest::newRow("backward") << 9 << "5,0" << false << true << false << 3;
+    QTest::newRow("regular expression") << 0 << "^5," << true << false << false << 2;
+    QTest::newRow("regular expression anywhere") << 0 << ",1" << true << false << false << 1;
+    QTest::newRow("empty text") << 0 << "" << false << false << true << -1;
+    QTest::newRow("invalid expression") << 0 << "(5" << true << false << true << -2;
+}
+
+void TestSpritesEditor::find()
+{
+    QFETCH(int, from);
+    QFETCH(QString, text);
+    QFETCH(bool, regExp);
+    QFETCH(bool, backward);
+    QFETCH(bool, circular);
+    QFETCH(int, found);
+    fillTen();
+    m_editor->definePos(from);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    const QQuickFindOptions options{{FindRegExp, regExp}, {FindBackward, backward}, {FindCircular, circular}};
+    m_editor->find(text, options);
+    if (found >= 0) {
+        QCOMPARE(int(m_sprites->currentIndex()), found);
+        QCOMPARE(prompt.shown.size(), 0);
+        return;
+    }
+    QCOMPARE(int(m_sprites->currentIndex()), from);
+    QCOMPARE(prompt.shown.size(), 1);
+    if (found == -1) {
+        QCOMPARE(prompt.shown.first().text, QStringLiteral("No sprite found!"));
+    } else {
+        QCOMPARE(prompt.shown.first().kind, QStringLiteral("warning"));
+        QVERIFY(prompt.shown.first().text.contains(QStringLiteral("(5")));
+    }
+}
+
+void TestSpritesEditor::replaceRenumbersOneUndoStepPerSprite()
+{
+    fillTen();
+    const QStringList before = labels(m_sprites);
+    const QQuickFindOptions re{{FindRegExp, true}};
+    m_editor->replace(QStringLiteral("^5,"), QStringLiteral("a"), re, true);
+    QCOMPARE(labels(m_sprites), before);
+    QCOMPARE(m_sprites->undoStack()->count(), 0);
+
+    m_editor->replace(QStringLiteral("^5,"), QStringLiteral("6"), re, true);
+    QCOMPARE(labels(m_sprites).mid(0, 4), QStringList({"6,0", "0,1", "6,1", "6,0"}));
+    QCOMPARE(m_sprites->undoStack()->count(), 3);
+    m_editor->undo();
+    QCOMPARE(labels(m_sprites).mid(0, 4), QStringList({"6,0", "0,1", "6,1", "5,0"}));
+    m_editor->redo();
+
+    m_editor->replace(QStringLiteral("^7,"), QStringLiteral(",3"), re, true);
+    QCOMPARE(labels(m_sprites).mid(4, 2), QStringList({"7,3", "7,3"}));
+
+    // One at a time: the current sprite changes, then the next match is shown.
+    m_editor->definePos(0);
+    m_editor->replace(QStringLiteral("6,0"), QStringLiteral("6,1"), QQuickFindOptions(), false);
+    QCOMPARE(m_sprites->at(0)->subItem(), QSubItem(6, 1));
+    QCOMPARE(m_sprites->currentIndex(), 3u);
+    // A group past 65535 is no number an archive can hold.
+    m_editor->replace(QStringLiteral("6,0"), QStringLiteral("70000"), QQuickFindOptions(), true);
+    QCOMPARE(m_sprites->at(3)->subItem(), QSubItem(6, 0));
+}
+
+void TestSpritesEditor::axisEditsRecordOnlyRealChanges()
+{
+    fillTen();
+    QSprite *s = m_sprites->at(0);
+    QUndoStack *undo = m_sprites->undoStack();
+    m_editor->axisLeft();
+    QCOMPARE(s->offset(), QPoint(1, 0));
+    QCOMPARE(undo->count(), 1);
+    m_editor->axisDown();
+    QCOMPARE(s->offset(), QPoint(1, -1));
+    // Values the fields already hold add nothing.
+    m_editor->xChanged(1);
+    m_editor->yChanged(-1);
+    m_editor->grpChanged(5);
+    m_editor->numChanged(0);
+    QCOMPARE(undo->count(), 2);
+    // Aligned with the guide point (0, 0), top-left is axis (0, 0): two steps,
+    // then nothing more.
+    m_editor->alignTopLeft();
+    QCOMPARE(s->offset(), QPoint(0, 0));
+    QCOMPARE(undo->count(), 4);
+    m_editor->alignTopLeft();
+    QCOMPARE(undo->count(), 4);
+    m_editor->alignBotCenter();
+    QCOMPARE(s->offset(), QPoint(2, 3));
+    // The axis shows negated with "reverse_spr_axis", and entries are negated back.
+    setting(QStringLiteral("reverse_spr_axis")) = true;
+    QSignalSpy x(m_editor, &QSpritesEditor::setX);
+    m_editor->updateSel();
+    QCOMPARE(x.last().at(0).toInt(), -2);
+    m_editor->xChanged(3);
+    QCOMPARE(s->offsetX(), -3);
+    setting(QStringLiteral("reverse_spr_axis")) = false;
+    // A drag that ends where it began stores nothing.
+    QWidget *view = qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1))->view();
+    m_window->show();
+    // A big sprite whose axis lies outside it, so its cross shields none of it.
+    s->setImage(indexedImage(60, 60, 1), Share, false, Ignore, QSubItem());
+    s->setOffset(QPoint(-40, -40));
+    m_editor->updateSel();
+    QSprRender *r = m_editor->renderer();
+    const QPoint inside = r->spriteRect().center();
+    QCOMPARE(r->hitTest(inside), int(QSprRender::HitSprite));
+    const int steps = undo->count();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(view, inside + QPoint(6, 0));
+    QTest::mouseMove(view, inside);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, inside);
+    QCOMPARE(undo->count(), steps);
+    // The same drag ending elsewhere stores the axis once.
+    const QPoint axis = s->offset();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(view, inside + QPoint(6, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, inside + QPoint(6, 0));
+    QCOMPARE(undo->count(), steps + 1);
+    QVERIFY(s->offset() != axis);
+}
+
+void TestSpritesEditor::addsFilesAfterTheCurrentSprite()
+{
+    QVERIFY(m_dir.isValid());
+    fillTen();
+    m_editor->definePos(4);
+    const QString bad = m_dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG not really");
+    }
+    const QStringList files{writePng("a.png", 5, 5, 1), bad, writePng("b.png", 6, 2, 2), writePng("c.png", 3, 3, 3)};
+    m_env->prompt->shown.clear();
+    QCOMPARE(m_editor->addFiles(files, nullptr), 3);
+    QCOMPARE(m_sprites->count(), 13u);
+    for (uint i = 0; i < 3; ++i)
+        QCOMPARE(m_sprites->at(5 + i)->itemIndex(), i);
+    QCOMPARE(m_sprites->at(6)->imageProperties().width, quint16(6));
+    QCOMPARE(m_sprites->currentIndex(), 7u);
+    // The file that did not load is named.
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("broken.png")));
+    m_editor->undo();
+    QCOMPARE(m_sprites->count(), 10u);
+    QCOMPARE(labels(m_sprites).at(5), QStringLiteral("7,1"));
+    // A new image that does not load changes nothing and names the file.
+    const int before = m_sprites->undoStack()->index();
+    m_env->prompt->fileNames = {bad};
+    m_env->prompt->shown.clear();
+    m_editor->openImg();
+    QCOMPARE(m_sprites->undoStack()->index(), before);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("broken.png")));
+    // One that loads replaces the shown sprite's image as one step.
+    m_env->prompt->fileNames = {files.at(2)};
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->openImg();
+    QCOMPARE(m_sprites->at(m_sprites->currentIndex())->imageProperties().width, quint16(6));
+    QCOMPARE(m_sprites->undoStack()->index(), before + 1);
+    m_editor->undo();
+    // Nothing that loads: nothing added, nothing recorded.
+    const int steps = m_sprites->undoStack()->count();
+    QCOMPARE(m_editor->addFiles({bad, m_dir.filePath(QStringLiteral("missing.png"))}, nullptr), 0);
+    QCOMPARE(m_sprites->count(), 10u);
+    QCOMPARE(m_sprites->undoStack()->count(), steps);
+}
+
+void TestSpritesEditor::addWithTheDialogNumbersAroundTakenIndexes()
+{
+    fillTen();
+    QSprite *a = m_sprites->at(1);
+    a->setSubItem(QSubItem(0, 0));
+    m_sprites->at(2)->setSubItem(QSubItem(0, 10));
+    m_editor->definePos(9);
+    QAddSpriteOptions options;
+    options.oneIncrement = false;
+    options.axisPosition = 8;
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    const QStringList files{writePng("p.png", 61, 100, 1), writePng("q.png", 4, 4, 2)};
+    QCOMPARE(m_editor->addFiles(files, &options), 2);
+    QCOMPARE(m_sprites->at(10)->subItem(), QSubItem(0, 20));
+    QCOMPARE(m_sprites->at(11)->subItem(), QSubItem(0, 30));
+    QCOMPARE(m_sprites->at(10)->offset(), QPoint(30, 100));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 1);
+
+    // Discard skips a file; Yes to All answers the later conflicts too.
+    m_editor->undo();
+    options.oneIncrement = true;
+    options.axisPosition = 0;
+    m_env->prompt->answers = {QUserPrompt::Discard, QUserPrompt::YesToAll};
+    m_sprites->at(3)->setSubItem(QSubItem(0, 1));
+    const QStringList three{writePng("r.png", 2, 2, 1), writePng("s.png", 2, 2, 2), writePng("t.png", 2, 2, 3)};
+    m_env->prompt->shown.clear();
+    QCOMPARE(m_editor->addFiles(three, &options), 2);
+    QCOMPARE(m_sprites->at(10)->subItem(), QSubItem(0, 2));
+    QCOMPARE(m_sprites->at(11)->subItem(), QSubItem(0, 3));
+    QCOMPARE(m_sprites->currentIndex(), 11u);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 2);
+
+    // The dialog itself: a preset axis of x 65535 lights bottom-centre.
+    AddSpr dialog(nullptr, QSubItem(2, 3), QPoint(65535, 7));
+    QAddSpriteOptions v = dialog.values();
+    QCOMPARE(int(v.axisPosition), 8);
+    QVERIFY(!dialog.axisXBox()->isEnabled());
+    QCOMPARE(v.paletteGroup, 2);
+    dialog.axisButton(2)->setChecked(true);
+    QVERIFY(!dialog.axisButton(7)->isChecked());
+    QCOMPARE(int(dialog.values().axisPosition), 3);
+    dialog.axisButton(2)->setChecked(false);
+    QVERIFY(dialog.axisXBox()->isEnabled());
+    QCOMPARE(int(dialog.values().axisPosition), 0);
+    dialog.paletteChoice()->setCurrentIndex(2);
+    dialog.tenIncrement()->setChecked(true);
+    v = dialog.values();
+    QCOMPARE(v.paletteMode, 3u);
+    QVERIFY(!v.oneIncrement);
+    dialog.groupBox()->setValue(70000);
+    QCOMPARE(dialog.values().group, 65535);
+    dialog.show();
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_add_dialog.png"));
+}
+
+void TestSpritesEditor::savesAndReopensAsEveryVersion()
+{
+    fillTen();
+    m_sprites->at(2)->setOffset(QPoint(-7, 12));
+    const QStringList before = labels(m_sprites);
+    for (int choice : {0, 1, 2}) {
+        const QString path = m_dir.filePath(QStringLiteral("out%1.sff").arg(choice));
+        m_env->prompt->fileNames = {path};
+        answerVersionDialog(choice);
+        m_editor->saveAs();
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(!m_sprites->isModified());
+        const uint expected[] = {QSprites::Version101, QSprites::Version200, QSprites::Version201};
+        QCOMPARE(m_sprites->version(), expected[choice]);
+
+        QProject other;
+        QSprites copy(&other, 0, false);
+        QVERIFY(copy.fromFile(path, false));
+        QCOMPARE(labels(&copy), before);
+        QCOMPARE(copy.at(2)->offset(), QPoint(-7, 12));
+        QCOMPARE(copy.paletteCount(), m_sprites->paletteCount());
+        QCOMPARE(pixelBytes(copy.at(4)->image(0)), pixelBytes(m_sprites->at(4)->image(0)));
+    }
+    // A save without changes leaves the file alone.
+    const QString last = m_sprites->fileName();
+    QFile::remove(last);
+    QFile stamp(last);
+    QVERIFY(stamp.open(QIODevice::WriteOnly));
+    stamp.write("kept");
+    stamp.close();
+    m_editor->save();
+    QVERIFY(stamp.open(QIODevice::ReadOnly));
+    QCOMPARE(stamp.readAll(), QByteArray("kept"));
+    stamp.close();
+    // Cancelling the version question changes nothing.
+    m_sprites->at(0)->setOffsetX(3);
+    m_sprites->setFileName(QString());
+    answerVersionDialog(-1);
+    m_editor->save();
+    QCOMPARE(m_sprites->version(), uint(QSprites::Version201));
+    QVERIFY(m_sprites->isModified());
+}
+
+void TestSpritesEditor::versionChangeMarksTheArchiveModified()
+{
+    fillTen();
+    const QString path = m_dir.filePath(QStringLiteral("v.sff"));
+    QVERIFY(m_sprites->toFile(path, QSprites::Version201, false));
+    QVERIFY(!m_sprites->isModified());
+    auto *ws = qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1));
+    answerVersionDialog(0);
+    ws->statusClicked();
+    QCOMPARE(m_sprites->version(), uint(QSprites::Version101));
+    QVERIFY(m_sprites->isModified());
+    m_editor->save();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(16);
+    QCOMPARE(quint8(header.at(15)), quint8(1)); // the major version byte of 1.01
+}
+
+void TestSpritesEditor::editorOnKfm()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_c->setCurrentEditor(1);
+    QSprites *kfm = m_editor->sprites();
+    QVERIFY(kfm && kfm->count() > 100);
+    QSignalSpy info(m_editor, &QSpritesEditor::setInfoText);
+    const QQuickFindOptions none;
+    m_editor->find(QStringLiteral("0,0"), {{FindCircular, true}});
+    QCOMPARE(kfm->at(kfm->currentIndex())->subItem(), QSubItem(0, 0));
+    QVERIFY(info.last().at(0).toString().contains(QStringLiteral("(8 bit)")));
+    m_window->show();
+    QTest::qWait(50);
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_kfm.png"));
+}
+
+void TestSpritesEditor::organizerMoves_data()
+{
+    QTest::addColumn<QList<int>>("picked"); // rows in the order the user picked them
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QList<int>>("from"); // the fixture rows now at positions 0..9
+
+    const QList<int> up{0, 1, 3, 7, 2, 4, 5, 6, 8, 9};
+    const QList<int> down{0, 1, 2, 4, 5, 6, 8, 3, 7, 9};
+    QTest::newRow("up, top-down pick") << QList<int>{3, 7} << "moveUp" << QList<int>{0, 1, 3, 7, 2, 4, 5, 6, 8, 9};
+    QTest::newRow("up, bottom-up pick") << QList<int>{7, 3} << "moveUp" << up;
+    QTest::newRow("down, top-down pick") << QList<int>{3, 7} << "moveDown" << down;
+    QTest::newRow("down, bottom-up pick") << QList<int>{7, 3} << "moveDown" << down;
+    QTest::newRow("ten up from 4") << QList<int>{4} << "moveUp10" << QList<int>{4, 0, 1, 2, 3, 5, 6, 7, 8, 9};
+    QTest::newRow("ten down near the end") << QList<int>{6} << "moveDown10"
+                                           << QList<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 6};
+    QTest::newRow("top") << QList<int>{9, 5} << "moveTop" << QList<int>{5, 9, 0, 1, 2, 3, 4, 6, 7, 8};
+    QTest::newRow("bottom") << QList<int>{0, 5} << "moveBottom" << QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 0, 5};
+    QTest::newRow("already at the top") << QList<int>{0, 4} << "moveUp" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+void TestSpritesEditor::organizerMoves()
+{
+    QFETCH(QList<int>, picked);
+    QFETCH(QString, move);
+    QFETCH(QList<int>, from);
+    fillTen();
+    // Distinct numbers, so that each row can be told apart.
+    for (uint i = 0; i < 10; ++i)
+        m_sprites->at(i)->setSubItem(QSubItem(100, i));
+    m_sprites->undoStack()->clear();
+    auto *org = qobject_cast<QOrganizerEditor *>(m_c->extraEditor(0));
+    QVERIFY(org);
+    org->activate(true);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites));
+    QItemSelectionModel *selection = org->list()->selectionModel();
+    for (int row : picked)
+        selection->select(m_sprites->index(row), QItemSelectionModel::Select);
+    QSignalSpy changed(org, &QOrganizerEditor::changed);
+    QVERIFY(QMetaObject::invokeMethod(org, move.toLatin1().constData()));
+    QStringList expected;
+    for (int row : from)
+        expected << QStringLiteral("100,%1").arg(row);
+    QCOMPARE(labels(m_sprites), expected);
+    const bool moved = from != QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QCOMPARE(changed.count(), moved ? 1 : 0);
+    QCOMPARE(m_sprites->undoStack()->count(), moved ? 1 : 0);
+    if (moved) {
+        m_editor->undo();
+        QCOMPARE(labels(m_sprites).first(), QStringLiteral("100,0"));
+        QCOMPARE(labels(m_sprites).last(), QStringLiteral("100,9"));
+    }
+}
+
+void TestSpritesEditor::organizerDeletesInOneStep()
+{
+    fillTen();
+    auto *org = qobject_cast<QOrganizerEditor *>(m_c->extraEditor(0));
+    org->activate(true);
+    QItemSelectionModel *selection = org->list()->selectionModel();
+    selection->select(m_sprites->index(8), QItemSelectionModel::Select);
+    selection->select(m_sprites->index(1), QItemSelectionModel::Select);
+    m_env->prompt->answers = {QUserPrompt::No};
+    QTest::keyClick(org->list(), Qt::Key_Delete);
+    QCOMPARE(m_sprites->count(), 10u);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    QTest::keyClick(org->list(), Qt::Key_Delete);
+    QCOMPARE(labels(m_sprites), QStringList({"5,0", "5,1", "5,0", "7,0", "7,1", "8,0", "9,0", "10,0"}));
+    QCOMPARE(m_sprites->undoStack()->count(), 1);
+    // The editor followed the change: the shown sprite is still in the list.
+    QVERIFY(m_sprites->currentIndex() < m_sprites->count());
+    // Deleting the last sprite from the editor shows the new last one.
+    m_editor->definePos(7);
+    m_editor->del();
+    QCOMPARE(m_sprites->count(), 7u);
+    QCOMPARE(m_sprites->currentIndex(), 6u);
+    // "Palettes" switches the list to the archive's palettes.
+    QAction *palettes = m_c->actions()->action(QStringLiteral("org_palette"));
+    QVERIFY(palettes && palettes->isVisible());
+    palettes->setChecked(true);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites->paletteModel()));
+    palettes->setChecked(false);
+    QCOMPARE(org->model(), static_cast<QOrganizableObject *>(m_sprites));
+}
+
+void TestSpritesEditor::deletesAndRenamesGroups()
+{
+    fillTen();
+    m_editor->definePos(2); // group 5
+    // An interval whose start lies above its end matches nothing.
+    answerDialog<DelGrp>([](DelGrp *d) {
+        QCOMPARE(d->values().group, 5);
+        d->intervalChoice()->setChecked(true);
+        d->startBox()->setValue(5);
+        d->endBox()->setValue(3);
+    });
+    m_editor->delGroup();
+    QCOMPARE(m_sprites->count(), 10u);
+    answerDialog<DelGrp>([](DelGrp *d) {
+        d->intervalChoice()->setChecked(true);
+        d->startBox()->setValue(0);
+        d->endBox()->setValue(0);
+    });
+    m_editor->delGroup();
+    QCOMPARE(labels(m_sprites), QStringList({"0,1", "5,1", "7,0", "7,1", "8,0", "9,0", "9,1", "10,0"}));
+    m_editor->undo();
+    QCOMPARE(m_sprites->count(), 10u);
+
+    m_editor->definePos(4); // group 7
+    answerDialog<RenGrp>([](RenGrp *d) {
+        QCOMPARE(d->values().group, 7);
+        d->newGroupBox()->setValue(9);
+    });
+    m_editor->renameGroup();
+    QCOMPARE(labels(m_sprites).mid(4, 2), QStringList({"9,0", "9,1"}));
+    m_editor->undo();
+    QCOMPARE(labels(m_sprites).mid(4, 2), QStringList({"7,0", "7,1"}));
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, []() {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    const int steps = m_sprites->undoStack()->count();
+    m_editor->renameGroup();
+    QCOMPARE(m_sprites->undoStack()->count(), steps);
+}
+
+void TestSpritesEditor::orderAndSharingDialogs()
+{
+    fillTen();
+    m_sprites->at(4)->setSubItem(QSubItem(0, 1));
+    m_sprites->at(7)->setSubItem(QSubItem(9000, 0));
+    m_sprites->undoStack()->clear();
+    {
+        OrderDlg dialog(m_window.get(), m_sprites, {4, 7});
+        QAbstractItemModel *model = dialog.table()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Group"));
+        QCOMPARE(model->index(0, 0).data().toUInt(), 4u);
+        QCOMPARE(model->index(0, 2).data().toUInt(), 1u);
+        QCOMPARE(model->index(1, 1).data().toUInt(), 9000u);
+        dialog.show();
+        dialog.grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_order_dialog.png"));
+        dialog.ignoreButton()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(m_sprites->undoStack()->count(), 0);
+    }
+    const QStringList before = labels(m_sprites);
+    {
+        OrderDlg dialog(m_window.get(), m_sprites, {4, 7});
+        dialog.organizeButton()->click();
+        QCOMPARE(labels(m_sprites).first(), QStringLiteral("0,1"));
+        QCOMPARE(m_sprites->undoStack()->count(), 1);
+        m_sprites->undo();
+        QCOMPARE(labels(m_sprites), before);
+    }
+    {
+        ShareDlg dialog(m_window.get(), m_sprites, {1, 5, 8});
+        QVERIFY(dialog.selectedItems().isEmpty());
+        dialog.table()->selectRow(2);
+        dialog.table()->selectionModel()->select(dialog.table()->model()->index(0, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QList<uint> picked = dialog.selectedItems();
+        std::sort(picked.begin(), picked.end());
+        QCOMPARE(picked, QList<uint>({1, 8}));
+    }
+    // The editor answers the archive's sharing question through the dialog.
+    m_editor->duplicate();
+    m_editor->definePos(0);
+    m_editor->duplicate(); // sprites 0 and 1 share an image now
+    m_editor->definePos(0);
+    answerDialog<ShareDlg>([](ShareDlg *d) { d->table()->selectRow(0); });
+    m_sprites->at(0)->setImage(indexedImage(2, 2, 9), AskToShare, false, Ignore, QSubItem());
+    QCOMPARE(m_sprites->at(1)->imageProperties().width, quint16(2));
+}
+
+void TestSpritesEditor::smallDialogs()
+{
+    const struct {
+        quint32 preset;
+        int checked;
+    } presets[] = {{0x01000100, 0}, {0x02000000, 1}, {0x02000100, 2}, {0, 2}};
+    for (const auto &p : presets) {
+        SaveSpr d(nullptr, p.preset);
+        QVERIFY(d.choice(p.checked)->isChecked());
+        QCOMPARE(d.version(), p.preset == 0 ? 0x02000100u : p.preset);
+    }
+    GrpIdxDlg item(nullptr);
+    QCOMPARE(item.values(), QSubItem(0, 0));
+    item.groupBox()->setValue(70000);
+    item.indexBox()->setValue(-4);
+    QCOMPARE(item.values(), QSubItem(65535, 0));
+    RenGrp rename(nullptr, 12);
+    const QGroupRename r = rename.values();
+    QVERIFY(r.group == 12 && r.newGroup == 0 && r.start == 0 && r.end == 0 && r.entireGroup);
+}
+
+QTEST_MAIN(TestSpritesEditor)
+#include "tst_spriteseditor.moc"
