@@ -548,8 +548,63 @@ private slots:
         QCOMPARE(QMugenBlockState::kind(checked.state(3)), int(QMugenBlockState::State));
         QCOMPARE(QMugenBlockState::kind(checked.state(4)), int(QMugenBlockState::StateController));
         QCOMPARE(QMugenBlockState::kind(checked.state(6)), int(QMugenBlockState::StateController));
-        const Checked glued(QStringLiteral("[Statedef 200]\n\n[State 200, 1]\ntype = Turn\ntrigger1 = 1\n[Statedef 201]"));
-        QCOMPARE(glued.indents().last(), glued.indents().at(4) - 1);
+    }
+
+    // The depth of a line follows its section, not the blank lines around it:
+    // a state definition folds over its controllers in every layout, and no
+    // depth ever drops below the outermost level.
+    void foldingLayouts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("indents");
+        QTest::newRow("no blank lines") << QStringLiteral("[Statedef 200]\ntype = S\n[State 200, 1]\ntype = Turn\n"
+                                                          "trigger1 = 1\n[State 200, 2]\ntype = Null\ntrigger1 = 1\n"
+                                                          "[Statedef 201]\nanim = 1")
+                                        << QList<int>({0, 1, 1, 2, 2, 1, 2, 2, 0, 1});
+        QTest::newRow("blank line before a statedef only")
+            << QStringLiteral("[Statedef 200]\n\n[State 200, 1]\ntype = Turn\ntrigger1 = 1\n[Statedef 201]")
+            << QList<int>({0, 1, 1, 2, 2, 0});
+        QTest::newRow("comments between") << QStringLiteral("; walk\n[Statedef 20]\nanim = 20\n; move\n[State 20, 1]\n"
+                                                            "type = Turn\ntrigger1 = 1\n; next\n\n[Statedef 21]")
+                                          << QList<int>({0, 0, 1, 1, 1, 2, 2, 0, 0, 0});
+        // A command file's controllers without a state definition above them.
+        QTest::newRow("states without statedef") << QStringLiteral("[Command]\nname = \"a\"\ncommand = a\n\n"
+                                                                   "[State -1, a]\ntype = Null\ntrigger1 = 1\n"
+                                                                   "[State -1, b]\ntype = Null\ntrigger1 = 1")
+                                                 << QList<int>({0, 1, 1, 0, 0, 1, 1, 0, 1, 1});
+        QTest::newRow("another section ends the definition")
+            << QStringLiteral("[Statedef -1]\n[State -1, a]\ntype = Null\ntrigger1 = 1\n[Data]\nlife = 1\n"
+                              "[State -1, b]\ntype = Null\ntrigger1 = 1")
+            << QList<int>({0, 1, 2, 2, 0, 1, 0, 1, 1});
+        QTest::newRow("lines before any header") << QStringLiteral("; top\nx\n[State 1, a]\ntype = Null\n")
+                                                 << QList<int>({0, 0, 0, 1, 1});
+    }
+
+    void foldingLayouts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, indents);
+        const Checked checked(text);
+        QCOMPARE(checked.indents(), indents);
+    }
+
+    // Real state files mix both layouts; every [Statedef] starts at the
+    // outermost level and no line leaves the three levels.
+    void foldingOnRealStates()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus beside the checkout");
+        for (const char *file : {"catwalk/States.st", "kfm/kfm.cns", "kfm/common1.cns", "kfm/kfm.cmd"}) {
+            const Checked checked(corpusText(QLatin1String(file)));
+            const QList<int> indents = checked.indents();
+            int line = 0;
+            for (QTextBlock b = checked.document.begin(); b.isValid(); b = b.next(), ++line) {
+                const int indent = indents.at(line);
+                QVERIFY2(indent >= 0 && indent <= 2, qPrintable(QStringLiteral("%1:%2").arg(file).arg(line + 1)));
+                if (b.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive))
+                    QVERIFY2(indent == 0, qPrintable(QStringLiteral("%1:%2").arg(file).arg(line + 1)));
+            }
+        }
     }
 
     // Editing a line must leave every line's folding as a fresh pass would,
