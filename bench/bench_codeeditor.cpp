@@ -17,6 +17,7 @@
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "qmodelstartup.h"
+#include "text/qsyntaxhierarchy.h"
 #include "text/qsyntaxprocessor.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +46,12 @@ QString stateText(int size)
 {
     QString unit;
     QFile file(QStringLiteral(ZANDREL_CORPUS_DIR "/kfm/kfm.cns"));
-    if (file.open(QIODevice::ReadOnly))
-        unit = QString::fromLatin1(file.readAll()).remove(QLatin1Char('\r'));
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        unit = QString::fromLatin1(bytes).remove(QLatin1Char('\r'));
+    }
     if (unit.isEmpty()) {
         for (int i = 0; i < 200; ++i) {
             unit += QStringLiteral("; State %1\n[Statedef %1]\ntype = S\nphysics = S\nanim = %1\n"
@@ -86,8 +92,8 @@ struct EditorFixture
         text.load(path, uint(text.codePage()), false);
         editor.setDocument(text.document);
         editor.highlightBlocks = true;
-        // The lists of the program, laid beside the executable by the build.
-        editor.loadCompleter(QCoreApplication::applicationDirPath() + QStringLiteral("/completer.xml"));
+        // The lists the program ships.
+        editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml"));
         editor.resize(1000, 800);
         editor.show();
         QApplication::processEvents();
@@ -136,6 +142,7 @@ void typeKeys(benchmark::State &state, EditorFixture &f, const QString &keys)
         ++typed;
     }
     state.counters["max_ms"] = worst;
+    state.counters["errors"] = f.text.processor() ? f.text.processor()->errorCount() : -1;
     state.SetItemsProcessed(typed);
 }
 
@@ -169,29 +176,39 @@ void BM_TypeHeaderInStatedef(benchmark::State &state)
     typeKeys(state, f, QStringLiteral("\n[State 9, x]\ntype = Null\ntrigger1 = 1\n[Statedef 9]\nanim = 0"));
 }
 
-// What runs on the window's thread after a pause in typing: the outline and
-// the message list of the text, after one key.
+// What runs on the window's thread after a pause in typing, after one key:
+// the start of the outline's rebuild and the message list, then taking the
+// outline once another thread has read it.
 void BM_PauseWork(benchmark::State &state)
 {
     EditorFixture f(stateText(int(state.range(0))));
     const QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
     f.placeAt(block.position() + block.length() - 1);
+    QSyntaxHierarchy *outline = f.text.processor()->hierarchy();
     int typed = 0;
     double worst = 0;
-    double total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         f.type(QLatin1Char("ab; "[typed++ % 4]));
-        state.ResumeTiming();
+        // The paints the key asked for are the key's time, not the pause's.
+        QApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        f.text.updateHierarchy();
+        f.text.updateHierarchyLater();
         double ms = double(clock.nsecsElapsed()) / 1e6;
+        // The wait for the other thread is not the window's time; the event
+        // that hands its outline over is.
+        double take = 0;
+        while (outline && outline->rebuildPending()) {
+            QThread::usleep(200);
+            clock.restart();
+            QApplication::processEvents();
+            take = std::max(take, double(clock.nsecsElapsed()) / 1e6);
+        }
+        ms += take;
         worst = std::max(worst, ms);
-        total += ms;
+        state.SetIterationTime(ms / 1000.0);
     }
     state.counters["max_ms"] = worst;
-    state.counters["window_ms"] = typed ? total / typed : 0.0;
 }
 
 void BM_LongLineKey(benchmark::State &state)
@@ -249,7 +266,7 @@ void BM_ScrollTopToBottom(benchmark::State &state)
 BENCHMARK(BM_TypeAtEnd)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
-BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_LongLineKey)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollTopToBottom)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -259,8 +276,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The shipped tables and lists, laid beside the executable by the build.
-    QModelStartup model(QCoreApplication::applicationDirPath());
+    // The tables the program ships.
+    QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
     installCodeEditor();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -6,6 +6,8 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "outline/qmugenoutlinenode.h"
+#include "outline/qmugensyntaxhierarchy.h"
 #include "syntax/installmugensyntax.h"
 #include "syntax/qmugenblockstate.h"
 #include "syntax/qmugensyntaxprocessor.h"
@@ -701,6 +703,76 @@ private slots:
         QCOMPARE(found.at(0).end, 70011 + 1500);
     }
 
+
+    // After a pause in typing the outline is read on another thread and the
+    // messages from the lines that changed: after edits of every kind both
+    // are what a fresh read of the whole text gives.
+    void afterAPause()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pause.cns"));
+        QVERIFY(writeAll(path, "[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = ChangeState\ntrigger1 = 1\n"
+                               "value = 2\n\n[State 200, 2]\ntype = Turn\ntrigger1 = 1\n"));
+        QSyntaxTextEditor text(nullptr, FileST, false, 0x01010000, true);
+        QVERIFY(text.load(path, uint(text.codePage()), false));
+        auto *outline = qobject_cast<QMugenSyntaxHierarchy *>(text.processor()->hierarchy());
+        QVERIFY(outline);
+        const auto dump = [](const QMugenOutlineNode *root) {
+            QStringList rows;
+            QList<const QMugenOutlineNode *> pending{root};
+            while (!pending.isEmpty()) {
+                const QMugenOutlineNode *node = pending.takeFirst();
+                rows.append(QStringLiteral("%1:%2:%3").arg(node->line).arg(node->type, node->title));
+                for (const QMugenOutlineNode *child : node->children)
+                    pending.append(child);
+            }
+            return rows;
+        };
+        const auto messageList = [](const QMessages &messages) {
+            QStringList rows;
+            for (int i = 0; i < messages.rowCount(); ++i) {
+                const QMessage m = messages.at(i);
+                rows.append(QStringLiteral("%1:%2:%3 %4").arg(m.line).arg(m.position).arg(int(m.kind)).arg(m.text));
+            }
+            return rows;
+        };
+        QTextCursor cursor(text.document);
+        // Lines come above the sections, one with a mistake; a line with a
+        // mistake goes; a header changes; a mistake is typed and undone.
+        cursor.insertText(QStringLiteral("[Statedef 100]\nbogus = 1\n\n"));
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("nope = 3\n[State 200, 3]\ntype = Null\ntrigger1 = 1\n"));
+        text.updateHierarchyLater();
+        QTextBlock bogus = text.document->findBlockByNumber(1);
+        cursor = QTextCursor(bogus);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor = QTextCursor(text.document->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("[State 200, 0]\ntype = Null\ntrigger1 = 1\nx\u00a0= 1\n[Statedef 201]"));
+        cursor.insertText(QStringLiteral("\nwrong"));
+        text.document->undo();
+        text.updateHierarchyLater();
+        text.processor()->hierarchy()->finishRebuild();
+        QVERIFY(!outline->rebuildPending());
+
+        QMugenSyntaxHierarchy fresh;
+        fresh.rebuild(text.text());
+        QCOMPARE(dump(outline->sectionRoot()), dump(fresh.sectionRoot()));
+        const QStringList collected = messageList(text.messages);
+        // The same messages from every line of the text.
+        const Checked whole(text.text());
+        QStringList expected;
+        for (const Found &f : whole.diagnostics())
+            expected.append(QStringLiteral("%1:%2:%3 %4")
+                                .arg(f.line)
+                                .arg(f.start)
+                                .arg(f.kind == QSyntaxDiagnostic::Error ? 0 : 1)
+                                .arg(f.message));
+        QCOMPARE(collected, expected);
+        QVERIFY(!collected.isEmpty());
+        QCOMPARE(text.processor()->errorCount(), whole.processor->errorCount());
+    }
 
     // The model's texts get the engine-language processor once it is
     // installed; the DEF still finds its sections through the outline.

@@ -3,6 +3,9 @@
 
 #include <QSyntaxHighlighter>
 
+#include <memory>
+
+struct QDiagnosticIndex;
 class QSyntaxHierarchy;
 class QSyntaxProperties;
 class QTextEditorBlockData;
@@ -33,6 +36,8 @@ public:
 
     // The errors the processor recorded over the whole document.
     int errorCount() const;
+    // The lines this processor highlighted and those with diagnostics; never null.
+    const std::shared_ptr<QDiagnosticIndex> &diagnosticIndex() const { return m_index; }
 
     // The outline model, held inside the processor.
     virtual QSyntaxHierarchy *hierarchy() = 0;
@@ -51,6 +56,7 @@ private:
     int m_language;
     QSyntaxProperties *m_properties;
     uint m_flags;
+    std::shared_ptr<QDiagnosticIndex> m_index;
 };
 
 #endif // QSYNTAXPROCESSOR_H
