@@ -195,15 +195,14 @@ void BM_PauseWork(benchmark::State &state)
         clock.start();
         f.text.updateHierarchyLater();
         double ms = double(clock.nsecsElapsed()) / 1e6;
-        // The wait for the other thread is not the window's time; the event
-        // that hands its outline over is.
-        double take = 0;
-        while (outline && outline->rebuildPending()) {
+        // The wait for the other thread is not the window's time; taking
+        // its outline is.
+        while (outline && outline->rebuildPending() && !outline->rebuildReady())
             QThread::usleep(200);
-            clock.restart();
-            QApplication::processEvents();
-            take = std::max(take, double(clock.nsecsElapsed()) / 1e6);
-        }
+        clock.restart();
+        if (outline)
+            outline->finishRebuild();
+        const double take = double(clock.nsecsElapsed()) / 1e6;
         ms += take;
         worst = std::max(worst, ms);
         state.SetIterationTime(ms / 1000.0);

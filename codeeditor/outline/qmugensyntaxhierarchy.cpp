@@ -431,6 +431,11 @@ bool QMugenSyntaxHierarchy::rebuildPending() const
     return m_build && m_build->running;
 }
 
+bool QMugenSyntaxHierarchy::rebuildReady() const
+{
+    return m_build && m_build->running && m_build->future.isFinished();
+}
+
 void QMugenSyntaxHierarchy::finishRebuild()
 {
     while (m_build && m_build->running) {

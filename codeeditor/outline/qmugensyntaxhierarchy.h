@@ -42,6 +42,7 @@ public:
     // Reads the text on another thread; see QSyntaxHierarchy.
     void rebuildLater(const QString &text) override;
     bool rebuildPending() const override;
+    bool rebuildReady() const override;
     void finishRebuild() override;
     // The 1-based line of a row: a section or key's own, a usage row's state
     // definition's; 0 for an invalid index and for group and variable rows.

@@ -23,6 +23,11 @@ bool QSyntaxHierarchy::rebuildPending() const
     return false;
 }
 
+bool QSyntaxHierarchy::rebuildReady() const
+{
+    return false;
+}
+
 void QSyntaxHierarchy::finishRebuild()
 {
 }

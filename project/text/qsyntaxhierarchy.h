@@ -24,6 +24,8 @@ public:
     virtual void rebuildLater(const QString &text);
     // Whether a rebuildLater() has not delivered its outline yet.
     virtual bool rebuildPending() const;
+    // Whether that outline is built and only waits to be taken.
+    virtual bool rebuildReady() const;
     // Waits for a pending rebuildLater() and takes its outline now.
     virtual void finishRebuild();
     // The line an outline row stands for.
