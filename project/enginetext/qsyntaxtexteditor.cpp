@@ -253,6 +253,9 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
     }
 
     document->setModified(false);
+    // Read once here, so that no pause in typing has to read the whole text.
+    m_mirror = text();
+    m_mirrorValid = true;
     updateHierarchy();
     return true;
 }
