@@ -1,39 +1,57 @@
-// The code editor on a large state file: a keystroke at the end and in the
-// middle (key handling, completion look-up, highlighting of the line, layout
-// and the repaint of the view), and scrolling from top to bottom page by page.
-// A keystroke has to stay well under one frame (16 ms).
-
-#include "../tests/common/foldingtestprocessor.h"
+// The code editor as users run it: a state file of the project model with
+// the engine-language processor and the shipped vocabulary tables, shown in
+// the editor widget with the code editor's layout and completion lists.
+//
+// - a keystroke at the end and in the middle (key handling, completion
+//   look-up, highlighting and checking, layout and the repaint of the view);
+// - typing a section header inside a state definition, key by key;
+// - the work that follows a pause in typing (outline and messages), as far as
+//   it runs on the window's thread;
+// - a keystroke and a click on a very long line (a one-line DEF);
+// - scrolling from top to bottom page by page.
+// Every key has to stay well under one frame (16 ms); "max_ms" is the worst
+// key of a run.
 
 #include "editor/codeeditorinstall.h"
 #include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "qmodelstartup.h"
+#include "text/qsyntaxhierarchy.h"
+#include "text/qsyntaxprocessor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 namespace {
 
-constexpr int TargetSize = 250 * 1024;
+constexpr int MB = 1024 * 1024;
 
-// About 250 KB of state file: the sample character's states repeated, or
+// size bytes of state file: the sample character's states repeated, or
 // states of the same shape built here when the corpus is not at hand.
-QString largeStateText()
+QString stateText(int size)
 {
     QString unit;
     QFile file(QStringLiteral(ZANDREL_CORPUS_DIR "/kfm/kfm.cns"));
-    if (file.open(QIODevice::ReadOnly))
-        unit = QString::fromUtf8(file.readAll()).remove(QLatin1Char('\r'));
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        unit = QString::fromLatin1(bytes).remove(QLatin1Char('\r'));
+    }
     if (unit.isEmpty()) {
         for (int i = 0; i < 200; ++i) {
             unit += QStringLiteral("; State %1\n[Statedef %1]\ntype = S\nphysics = S\nanim = %1\n"
@@ -44,78 +62,186 @@ QString largeStateText()
         }
     }
     QString text;
-    while (text.size() < TargetSize)
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    return text;
+}
+
+// A DEF whose whole text stands on one line of about size bytes.
+QString oneLineDef(int size)
+{
+    const QString unit = QStringLiteral(" name = \"Kung Fu Man\" displayname = \"Kung Fu Man\" versiondate = 04,14,2002");
+    QString text = QStringLiteral("[Info]");
+    text.reserve(size + unit.size());
+    while (text.size() < size)
         text += unit;
     return text;
 }
 
 struct EditorFixture
 {
-    EditorFixture()
+    explicit EditorFixture(const QString &content, QProjectFileType type = FileST)
+        : text(nullptr, type, type != FileST, 0x01010000, true)
     {
-        document.setDocumentLayout(new QTextDocLayout(&document));
-        document.setPlainText(largeStateText());
-        processor = std::make_unique<FoldingTestProcessor>(&document);
-        editor.setDocument(&document);
+        const QString path = dir.filePath(type == FileST ? QStringLiteral("big.cns") : QStringLiteral("big.def"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content.toUtf8());
+        file.close();
+        text.load(path, uint(text.codePage()), false);
+        editor.setDocument(text.document);
         editor.highlightBlocks = true;
-        // The lists of the program, laid beside the executable by the build.
-        editor.loadCompleter(QCoreApplication::applicationDirPath() + QStringLiteral("/completer.xml"));
+        // The lists the program ships.
+        editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml"));
         editor.resize(1000, 800);
         editor.show();
         QApplication::processEvents();
     }
 
-    void type(QChar c)
+    QTextDocument *document() const { return text.document; }
+
+    void placeAt(int position)
     {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        editor.setTextCursor(cursor);
+        editor.ensureCursorVisible();
+        QApplication::processEvents();
+    }
+
+    // One key, with the repaint it causes; the time in milliseconds.
+    double type(QChar c)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(Qt::Key_A);
+        const QString typed = c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
         QApplication::sendEvent(&editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
         QApplication::sendEvent(&editor, &release);
         editor.viewport()->repaint();
         editor.extraArea()->repaint();
+        return double(clock.nsecsElapsed()) / 1e6;
     }
 
-    QTextDocument document;
-    std::unique_ptr<FoldingTestProcessor> processor;
+    QTemporaryDir dir;
+    QSyntaxTextEditor text;
     QTextEditor editor;
 };
 
-void typeAt(benchmark::State &state, bool middle)
+// Keys typed one per iteration; the time per iteration is the cost of a key.
+void typeKeys(benchmark::State &state, EditorFixture &f, const QString &keys)
 {
-    EditorFixture f;
-    QTextCursor cursor(&f.document);
-    if (middle) {
-        const QTextBlock block = f.document.findBlockByNumber(f.document.blockCount() / 2);
-        cursor.setPosition(block.position() + block.length() - 1);
-    } else {
-        cursor.movePosition(QTextCursor::End);
-    }
-    f.editor.setTextCursor(cursor);
-    f.editor.ensureCursorVisible();
-    QApplication::processEvents();
-    state.counters["bytes"] = double(f.document.characterCount());
+    state.counters["bytes"] = double(f.document()->characterCount());
     int typed = 0;
+    double worst = 0;
     for (auto _ : state) {
-        f.type(QLatin1Char("abc; "[typed % 5]));
+        worst = std::max(worst, f.type(keys.at(typed % keys.size())));
         ++typed;
     }
-    // One keystroke per iteration: the time per iteration is the cost of a key.
+    state.counters["max_ms"] = worst;
+    state.counters["errors"] = f.text.processor() ? f.text.processor()->errorCount() : -1;
     state.SetItemsProcessed(typed);
 }
 
 void BM_TypeAtEnd(benchmark::State &state)
 {
-    typeAt(state, false);
+    EditorFixture f(stateText(int(state.range(0))));
+    f.placeAt(f.document()->characterCount() - 1);
+    typeKeys(state, f, QStringLiteral("abc; "));
 }
 
 void BM_TypeInMiddle(benchmark::State &state)
 {
-    typeAt(state, true);
+    EditorFixture f(stateText(int(state.range(0))));
+    const QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
+    f.placeAt(block.position() + block.length() - 1);
+    typeKeys(state, f, QStringLiteral("abc; "));
+}
+
+// Headers typed right below the first parameter of a state definition in
+// the middle of the file, so that every key of a header changes the section
+// of the lines below it.
+void BM_TypeHeaderInStatedef(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
+    while (block.isValid() && !block.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive))
+        block = block.next();
+    if (block.isValid())
+        block = block.next();
+    f.placeAt(block.isValid() ? block.position() + block.length() - 1 : 0);
+    typeKeys(state, f, QStringLiteral("\n[State 9, x]\ntype = Null\ntrigger1 = 1\n[Statedef 9]\nanim = 0"));
+}
+
+// What runs on the window's thread after a pause in typing, after one key:
+// the start of the outline's rebuild and the message list, then taking the
+// outline once another thread has read it.
+void BM_PauseWork(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    const QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
+    f.placeAt(block.position() + block.length() - 1);
+    QSyntaxHierarchy *outline = f.text.processor()->hierarchy();
+    int typed = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        f.type(QLatin1Char("ab; "[typed++ % 4]));
+        // The paints the key asked for are the key's time, not the pause's.
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        f.text.updateHierarchyLater();
+        double ms = double(clock.nsecsElapsed()) / 1e6;
+        // The wait for the other thread is not the window's time; taking
+        // its outline is.
+        while (outline && outline->rebuildPending() && !outline->rebuildReady())
+            QThread::usleep(200);
+        clock.restart();
+        if (outline)
+            outline->finishRebuild();
+        const double take = double(clock.nsecsElapsed()) / 1e6;
+        ms += take;
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["max_ms"] = worst;
+}
+
+void BM_LongLineKey(benchmark::State &state)
+{
+    EditorFixture f(oneLineDef(int(state.range(0))), FileDEF);
+    f.placeAt(int(state.range(0)) / 2);
+    typeKeys(state, f, QStringLiteral("ab "));
+}
+
+void BM_LongLineClick(benchmark::State &state)
+{
+    EditorFixture f(oneLineDef(int(state.range(0))), FileDEF);
+    int clicks = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QPointF at(40.0 + 10 * (clicks % 50), 10.0 + 15 * (clicks % 20));
+        const QPointF global = f.editor.viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.editor.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.editor.viewport(), &release);
+        f.editor.viewport()->repaint();
+        f.editor.extraArea()->repaint();
+        worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
+        ++clicks;
+    }
+    state.counters["max_ms"] = worst;
 }
 
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
-    EditorFixture f;
+    EditorFixture f(stateText(int(state.range(0))));
     QScrollBar *bar = f.editor.verticalScrollBar();
     int pages = 0;
     double seconds = 0;
@@ -136,17 +262,21 @@ void BM_ScrollTopToBottom(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_TypeAtEnd)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_TypeInMiddle)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeAtEnd)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_LongLineKey)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScrollTopToBottom)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir tables;
-    QModelStartup model(tables.path());
+    // The tables the program ships.
+    QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
     installCodeEditor();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

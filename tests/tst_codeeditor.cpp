@@ -10,7 +10,10 @@
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "qmodelstartup.h"
+#include "syntax/qmugensyntaxprocessor.h"
+#include "syntax/qmugensyntaxproperties.h"
 #include "text/qsyntaxformats.h"
 
 #include <QAbstractItemView>
@@ -152,6 +155,42 @@ private slots:
         f.editor.toggleBlockVisible(f.block(7));
         f.editor.toggleBlockVisible(f.block(3));
         QCOMPARE(f.hidden(), (QList<int>{3, 4}));
+    }
+
+    // With the program's own processor, a state definition written without
+    // blank lines folds over all of its controllers, and each controller
+    // over its own lines.
+    void statedefFoldsOverItsControllers()
+    {
+        QColorsetManager sets(QStringLiteral(ZANDREL_DATA_DIR "/colorsets"));
+        QVERIFY(sets.load(QStringLiteral("Classic")));
+        QTextDocument document;
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        document.setPlainText(QString::fromLatin1(statesText) + QStringLiteral("\n[Statedef 101]\ntype = S"));
+        QMugenSyntaxProcessor processor(&document, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()),
+                                        true);
+        QCoreApplication::processEvents();
+        QTextEditor editor;
+        editor.resize(640, 300);
+        editor.setDocument(&document);
+        editor.setFont(QSyntaxFormats::instance()->font());
+        editor.applyColors(sets.colors());
+        editor.show();
+        const auto hidden = [&document]() {
+            QList<int> numbers;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+                if (!b.isVisible())
+                    numbers.append(b.blockNumber());
+            }
+            return numbers;
+        };
+        editor.toggleBlockVisible(document.findBlockByNumber(2));
+        QCOMPARE(hidden(), QList<int>({3, 4}));
+        QVERIFY(editor.grab().toImage().save(screenshotFolder() + QStringLiteral("/codeeditor_glued_states.png")));
+        editor.toggleBlockVisible(document.findBlockByNumber(2));
+        editor.toggleBlockVisible(document.findBlockByNumber(0));
+        QCOMPARE(hidden(), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+        QVERIFY(editor.grab().toImage().save(screenshotFolder() + QStringLiteral("/codeeditor_glued_statedef.png")));
     }
 
     void navigationUnfoldsAndClamps()

@@ -10,6 +10,7 @@
 #include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
 #include "qmodelstartup.h"
+#include "syntax/qmugensyntaxprocessor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -158,6 +159,41 @@ private slots:
         QCOMPARE(current(), QStringLiteral("Time"));
         QTest::keyClick(m_editor.get(), Qt::Key_Backspace);
         QVERIFY(text().endsWith(QLatin1String("= t")));
+    }
+
+    // Once the typed word starts no word of the list the popup closes, so
+    // that Return makes the new line the user asked for.
+    void returnAfterAWordTheListLacks()
+    {
+        QTest::keyClicks(m_editor.get(), QStringLiteral("trigger1 = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral("ti"));
+        QVERIFY(popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral("x"));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_Return);
+        QCOMPARE(text(), QStringLiteral("trigger1 = tix\n"));
+        QVERIFY(!popup()->isVisible());
+    }
+
+    // Comments are prose: the lists that would open after "=" or at a line's
+    // start stay closed inside them, and open again on the next line.
+    void noPopupInComments()
+    {
+        QMugenSyntaxProcessor processor(m_document.get(), nullptr, false);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(m_editor.get(), QStringLiteral("; type = ch"));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral(", then a = "));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_Return);
+        QTest::keyClicks(m_editor.get(), QStringLiteral("x = 1 ;var"));
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_Return);
+        QTest::keyClicks(m_editor.get(), QStringLiteral("type = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QCOMPARE(text(), QStringLiteral("; type = ch, then a = \nx = 1 ;var\ntype = "));
+        QTest::keyClick(popup(), Qt::Key_Escape);
     }
 
     void editorWithoutListsNeverCompletes()

@@ -23,6 +23,10 @@ private slots:
     void initTestCase();
     void search_data();
     void search();
+    void searchFromAMatch_data();
+    void searchFromAMatch();
+    void replaceNext_data();
+    void replaceNext();
     void replaceAll_data();
     void replaceAll();
     void replaceAllIsOneUndoStep();
@@ -68,6 +72,73 @@ void TestFind::search_data()
                                                << QQuickFindOptions{{FindRegExp, true}} << 4 << 3;
     QTest::newRow("empty text finds nothing") << t << 0 << "" << QQuickFindOptions{{FindCircular, true}} << -1 << 0;
     QTest::newRow("multi-line text") << t << 0 << "1\nanim" << QQuickFindOptions() << 7 << 6;
+    QTest::newRow("^ anchors every line") << t << 1 << "^anim" << QQuickFindOptions{{FindRegExp, true}} << 9 << 4;
+    QTest::newRow("$ anchors every line") << t << 0 << "\\d$" << QQuickFindOptions{{FindRegExp, true}} << 7 << 1;
+    QTest::newRow("backward expression on an earlier line")
+        << t << 17 << "^a.*" << QQuickFindOptions{{FindRegExp, true}, {FindBackward, true}} << 9 << 8;
+}
+
+// Searching again goes on from the match selected last, in both directions
+// and round the ends.
+void TestFind::searchFromAMatch_data()
+{
+    QTest::addColumn<int>("selected");   // start of the selected match
+    QTest::addColumn<QQuickFindOptions>("options");
+    QTest::addColumn<int>("start");   // -1: none, the selection stays
+    const QQuickFindOptions back{{FindBackward, true}};
+    const QQuickFindOptions backCircular{{FindBackward, true}, {FindCircular, true}};
+    const QQuickFindOptions backCircularRx{{FindBackward, true}, {FindCircular, true}, {FindRegExp, true}};
+    QTest::newRow("backward from the first") << 0 << back << -1;
+    QTest::newRow("backward circular from the first") << 0 << backCircular << 6;
+    QTest::newRow("backward circular from the first, expression") << 0 << backCircularRx << 6;
+    QTest::newRow("backward from the second") << 3 << back << 0;
+    QTest::newRow("forward circular from the last") << 6 << QQuickFindOptions{{FindCircular, true}} << 0;
+}
+
+void TestFind::searchFromAMatch()
+{
+    QFETCH(int, selected);
+    QFETCH(QQuickFindOptions, options);
+    QFETCH(int, start);
+    QPlainTextEdit view;
+    view.setPlainText(QStringLiteral("ab ab ab"));
+    QTextCursor c = view.textCursor();
+    c.setPosition(selected);
+    c.setPosition(selected + 2, QTextCursor::KeepAnchor);
+    view.setTextCursor(c);
+    QCOMPARE(QTextFinder::find(&view, QStringLiteral("ab"), options), start >= 0);
+    QCOMPARE(view.textCursor().selectionStart(), start >= 0 ? start : selected);
+    QCOMPARE(view.textCursor().selectionEnd(), (start >= 0 ? start : selected) + 2);
+}
+
+// Replace Next replaces what the search selected, whatever the pattern needs
+// to see around it or across line ends.
+void TestFind::replaceNext_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QQuickFindOptions>("options");
+    QTest::addColumn<QString>("expected");
+    const QQuickFindOptions rx{{FindRegExp, true}};
+    QTest::newRow("two lines") << "x = 1\ny = 2\n" << "1\ny" << "3\nz" << QQuickFindOptions() << "x = 3\nz = 2\n";
+    QTest::newRow("lookahead") << "abc abd" << "ab(?=d)" << "X" << rx << "abc Xd";
+    QTest::newRow("lookbehind") << "xab yab" << "(?<=y)ab" << "X" << rx << "xab yX";
+    QTest::newRow("anchored capture") << "  a = 1\n  b = 2" << "^\\s*(b)" << "\\1" << rx << "  a = 1\nb = 2";
+}
+
+void TestFind::replaceNext()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(QQuickFindOptions, options);
+    QFETCH(QString, expected);
+    QPlainTextEdit view;
+    view.setPlainText(text);
+    QVERIFY(QTextFinder::find(&view, find, options));
+    QCOMPARE(QTextFinder::replace(&view, find, replacement, options, false), 1);
+    QCOMPARE(view.toPlainText(), expected);
 }
 
 void TestFind::search()
@@ -114,6 +185,12 @@ void TestFind::replaceAll_data()
     QTest::newRow("no match changes nothing") << "abc" << "x" << "-" << QQuickFindOptions() << "abc" << 0;
     QTest::newRow("empty-matching expression changes nothing")
         << "abc" << "x*" << "-" << QQuickFindOptions{{FindRegExp, true}} << "abc" << 0;
+    QTest::newRow("trailing blanks of every line") << "a = 1  \n\t\nb = 2\t \n" << "\\s+$" << ""
+                                                   << QQuickFindOptions{{FindRegExp, true}} << "a = 1\n\nb = 2\n" << 3;
+    QTest::newRow("^ starts every line") << "type = A\n type = B\ntype = C" << "^type" << "Type"
+                                         << QQuickFindOptions{{FindRegExp, true}, {FindCaseSensitive, true}}
+                                         << "Type = A\n type = B\nType = C" << 2;
+    QTest::newRow("fixed text across lines") << "a\nb a\nb" << "a\nb" << "c" << QQuickFindOptions() << "c c" << 2;
 }
 
 void TestFind::replaceAll()

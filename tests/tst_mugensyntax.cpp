@@ -7,6 +7,8 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "outline/qmugenoutlinenode.h"
+#include "outline/qmugensyntaxhierarchy.h"
 #include "syntax/installmugensyntax.h"
 #include "syntax/qmugenblockstate.h"
 #include "syntax/qmugensyntaxprocessor.h"
@@ -672,8 +674,63 @@ private slots:
         QCOMPARE(QMugenBlockState::kind(checked.state(3)), int(QMugenBlockState::State));
         QCOMPARE(QMugenBlockState::kind(checked.state(4)), int(QMugenBlockState::StateController));
         QCOMPARE(QMugenBlockState::kind(checked.state(6)), int(QMugenBlockState::StateController));
-        const Checked glued(QStringLiteral("[Statedef 200]\n\n[State 200, 1]\ntype = Turn\ntrigger1 = 1\n[Statedef 201]"));
-        QCOMPARE(glued.indents().last(), glued.indents().at(4) - 1);
+    }
+
+    // The depth of a line follows its section, not the blank lines around it:
+    // a state definition folds over its controllers in every layout, and no
+    // depth ever drops below the outermost level.
+    void foldingLayouts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("indents");
+        QTest::newRow("no blank lines") << QStringLiteral("[Statedef 200]\ntype = S\n[State 200, 1]\ntype = Turn\n"
+                                                          "trigger1 = 1\n[State 200, 2]\ntype = Null\ntrigger1 = 1\n"
+                                                          "[Statedef 201]\nanim = 1")
+                                        << QList<int>({0, 1, 1, 2, 2, 1, 2, 2, 0, 1});
+        QTest::newRow("blank line before a statedef only")
+            << QStringLiteral("[Statedef 200]\n\n[State 200, 1]\ntype = Turn\ntrigger1 = 1\n[Statedef 201]")
+            << QList<int>({0, 1, 1, 2, 2, 0});
+        QTest::newRow("comments between") << QStringLiteral("; walk\n[Statedef 20]\nanim = 20\n; move\n[State 20, 1]\n"
+                                                            "type = Turn\ntrigger1 = 1\n; next\n\n[Statedef 21]")
+                                          << QList<int>({0, 0, 1, 1, 1, 2, 2, 0, 0, 0});
+        // A command file's controllers without a state definition above them.
+        QTest::newRow("states without statedef") << QStringLiteral("[Command]\nname = \"a\"\ncommand = a\n\n"
+                                                                   "[State -1, a]\ntype = Null\ntrigger1 = 1\n"
+                                                                   "[State -1, b]\ntype = Null\ntrigger1 = 1")
+                                                 << QList<int>({0, 1, 1, 0, 0, 1, 1, 0, 1, 1});
+        QTest::newRow("another section ends the definition")
+            << QStringLiteral("[Statedef -1]\n[State -1, a]\ntype = Null\ntrigger1 = 1\n[Data]\nlife = 1\n"
+                              "[State -1, b]\ntype = Null\ntrigger1 = 1")
+            << QList<int>({0, 1, 2, 2, 0, 1, 0, 1, 1});
+        QTest::newRow("lines before any header") << QStringLiteral("; top\nx\n[State 1, a]\ntype = Null\n")
+                                                 << QList<int>({0, 0, 0, 1, 1});
+    }
+
+    void foldingLayouts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, indents);
+        const Checked checked(text);
+        QCOMPARE(checked.indents(), indents);
+    }
+
+    // Real state files mix both layouts; every [Statedef] starts at the
+    // outermost level and no line leaves the three levels.
+    void foldingOnRealStates()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus beside the checkout");
+        for (const char *file : {"catwalk/States.st", "kfm/kfm.cns", "kfm/common1.cns", "kfm/kfm.cmd"}) {
+            const Checked checked(corpusText(QLatin1String(file)));
+            const QList<int> indents = checked.indents();
+            int line = 0;
+            for (QTextBlock b = checked.document.begin(); b.isValid(); b = b.next(), ++line) {
+                const int indent = indents.at(line);
+                QVERIFY2(indent >= 0 && indent <= 2, qPrintable(QStringLiteral("%1:%2").arg(file).arg(line + 1)));
+                if (b.text().startsWith(QLatin1String("[Statedef"), Qt::CaseInsensitive))
+                    QVERIFY2(indent == 0, qPrintable(QStringLiteral("%1:%2").arg(file).arg(line + 1)));
+            }
+        }
     }
 
     // Editing a line must leave every line's folding as a fresh pass would,
@@ -770,6 +827,76 @@ private slots:
         QCOMPARE(found.at(0).end, 70011 + 1500);
     }
 
+
+    // After a pause in typing the outline is read on another thread and the
+    // messages from the lines that changed: after edits of every kind both
+    // are what a fresh read of the whole text gives.
+    void afterAPause()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pause.cns"));
+        QVERIFY(writeAll(path, "[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = ChangeState\ntrigger1 = 1\n"
+                               "value = 2\n\n[State 200, 2]\ntype = Turn\ntrigger1 = 1\n"));
+        QSyntaxTextEditor text(nullptr, FileST, false, 0x01010000, true);
+        QVERIFY(text.load(path, uint(text.codePage()), false));
+        auto *outline = qobject_cast<QMugenSyntaxHierarchy *>(text.processor()->hierarchy());
+        QVERIFY(outline);
+        const auto dump = [](const QMugenOutlineNode *root) {
+            QStringList rows;
+            QList<const QMugenOutlineNode *> pending{root};
+            while (!pending.isEmpty()) {
+                const QMugenOutlineNode *node = pending.takeFirst();
+                rows.append(QStringLiteral("%1:%2:%3").arg(node->line).arg(node->type, node->title));
+                for (const QMugenOutlineNode *child : node->children)
+                    pending.append(child);
+            }
+            return rows;
+        };
+        const auto messageList = [](const QMessages &messages) {
+            QStringList rows;
+            for (int i = 0; i < messages.rowCount(); ++i) {
+                const QMessage m = messages.at(i);
+                rows.append(QStringLiteral("%1:%2:%3 %4").arg(m.line).arg(m.position).arg(int(m.kind)).arg(m.text));
+            }
+            return rows;
+        };
+        QTextCursor cursor(text.document);
+        // Lines come above the sections, one with a mistake; a line with a
+        // mistake goes; a header changes; a mistake is typed and undone.
+        cursor.insertText(QStringLiteral("[Statedef 100]\nbogus = 1\n\n"));
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("nope = 3\n[State 200, 3]\ntype = Null\ntrigger1 = 1\n"));
+        text.updateHierarchyLater();
+        QTextBlock bogus = text.document->findBlockByNumber(1);
+        cursor = QTextCursor(bogus);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor = QTextCursor(text.document->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("[State 200, 0]\ntype = Null\ntrigger1 = 1\nx\u00a0= 1\n[Statedef 201]"));
+        cursor.insertText(QStringLiteral("\nwrong"));
+        text.document->undo();
+        text.updateHierarchyLater();
+        text.processor()->hierarchy()->finishRebuild();
+        QVERIFY(!outline->rebuildPending());
+
+        QMugenSyntaxHierarchy fresh;
+        fresh.rebuild(text.text());
+        QCOMPARE(dump(outline->sectionRoot()), dump(fresh.sectionRoot()));
+        const QStringList collected = messageList(text.messages);
+        // The same messages from every line of the text.
+        const Checked whole(text.text());
+        QStringList expected;
+        for (const Found &f : whole.diagnostics())
+            expected.append(QStringLiteral("%1:%2:%3 %4")
+                                .arg(f.line)
+                                .arg(f.start)
+                                .arg(f.kind == QSyntaxDiagnostic::Error ? 0 : 1)
+                                .arg(f.message));
+        QCOMPARE(collected, expected);
+        QVERIFY(!collected.isEmpty());
+        QCOMPARE(text.processor()->errorCount(), whole.processor->errorCount());
+    }
 
     // The model's texts get the engine-language processor once it is
     // installed; the DEF still finds its sections through the outline.

@@ -73,6 +73,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void expansion();
+    void typedValuesStayAsTyped();
     void placeholders_data();
     void placeholders();
     void cancelAndNoFields();
@@ -119,6 +120,18 @@ void TestSnippets::expansion()
     QCOMPARE(manager.expand(xml, QStringLiteral("Test")),
              QStringLiteral("[Statedef 200] ; Jab\ntype = A\nvelset = -2.5, 0\n"));
     QCOMPARE(shown, 1);
+}
+
+// What the user types into a field goes in as typed, even text that looks
+// like the placeholder of a later field.
+void TestSnippets::typedValuesStayAsTyped()
+{
+    QSnippetManager manager(nullptr, QString());
+    QSnippetManager::setDialogRunner(filler({{"label", "hit @no twice"}, {"no", 200}}));
+    const QString xml = snippetXml(QStringLiteral("<field name=\"label\" title=\"Label\"/>"
+                                                  "<field name=\"no\" title=\"Number\" type=\"int\"/>"),
+                                   QStringLiteral("[State @no, @label]"));
+    QCOMPARE(manager.expand(xml, QStringLiteral("Test")), QStringLiteral("[State 200, hit @no twice]\n"));
 }
 
 void TestSnippets::placeholders_data()

@@ -85,7 +85,9 @@ private slots:
         QVERIFY(font.fixedPitch());
         for (int i = 0; i < QSyntaxFormats::FormatCount; ++i) {
             QCOMPARE(QSyntaxFormats::formatName(i), formatNames.at(i));
-            QVERIFY(formats.format(i).properties().isEmpty());
+            // Only the position, so that text painted with it can be told apart.
+            QCOMPARE(formats.format(i).properties().keys(), QList<int>({QSyntaxFormats::PositionProperty}));
+            QCOMPARE(formats.format(i).intProperty(QSyntaxFormats::PositionProperty), i);
         }
         QVERIFY(QSyntaxFormats::formatName(9).isEmpty());
         QVERIFY(formats.format(-1).properties().isEmpty());

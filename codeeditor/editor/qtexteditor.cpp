@@ -5,6 +5,7 @@
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
+#include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemView>
@@ -34,6 +35,36 @@ const QString completionSeparators = QStringLiteral("~!@#$%^&*)_+{}|:\"<>?,./;'[
 bool isKeyWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('.');
+}
+
+// Whether the character before the cursor was painted as a comment by the
+// document's highlighter.
+bool afterComment(const QTextCursor &cursor)
+{
+    const int column = cursor.positionInBlock() - 1;
+    const QTextLayout *layout = cursor.block().layout();
+    if (column < 0 || !layout)
+        return false;
+    const QList<QTextLayout::FormatRange> ranges = layout->formats();
+    for (const QTextLayout::FormatRange &range : ranges) {
+        if (column >= range.start && column < range.start + range.length
+            && range.format.hasProperty(QSyntaxFormats::PositionProperty))
+            return range.format.intProperty(QSyntaxFormats::PositionProperty) == QSyntaxFormats::Comment;
+    }
+    return false;
+}
+
+// Whether some word of the list starts with prefix, ignoring case.
+bool anyStartsWith(const QAbstractItemModel *model, const QString &prefix)
+{
+    if (!model)
+        return false;
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (model->index(row, 0).data().toString().startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QColor mix(const QColor &a, const QColor &b, double t)
@@ -1169,6 +1200,12 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
     if (controlOrShift && text.isEmpty())
         return;
     const QTextCursor cursor = textCursor();
+    QAbstractItemView *popup = m_completer->popup();
+    // A comment is the author's prose: no word list belongs there.
+    if (afterComment(cursor)) {
+        popup->hide();
+        return;
+    }
     QString context = cursor.block().text().left(cursor.positionInBlock());
     context.remove(QLatin1Char(' '));
     const QString key = matchCompletionKey(context);
@@ -1178,7 +1215,6 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
     word.select(QTextCursor::WordUnderCursor);
     const QString prefix = word.selectedText();
 
-    QAbstractItemView *popup = m_completer->popup();
     if (!matched && !popup->isVisible())
         return;
     const Qt::KeyboardModifiers others =
@@ -1195,6 +1231,12 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
         QAbstractItemModel *model = m_completionModels.value(key);
         if (m_completer->model() != model)
             m_completer->setModel(model);
+    }
+    // A popup with nothing to offer would only take the next Return: once
+    // the typed word starts no word of the list, it closes.
+    if (!prefix.isEmpty() && !anyStartsWith(m_completer->model(), prefix)) {
+        popup->hide();
+        return;
     }
     if (prefix != m_completer->completionPrefix()) {
         m_completer->setCompletionPrefix(prefix);

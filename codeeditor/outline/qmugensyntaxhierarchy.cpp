@@ -4,8 +4,12 @@
 #include "text/qtokenizer.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace {
 
@@ -88,7 +92,56 @@ QString valueFrom(LineWalker &walk)
     return trimmedRight(value + walk.restOfLine());
 }
 
+void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
+                bool pooled);
+
+// Frees two trees, roots included, back to the pools or to the heap.
+void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+{
+    if (pooled) {
+        releaseOutlineChildren(sectionRoot);
+        releaseVarChildren(varRoot);
+        outlineNodePool().release(sectionRoot);
+        varNodePool().release(varRoot);
+        return;
+    }
+    QList<QMugenOutlineNode *> sections{sectionRoot};
+    while (!sections.isEmpty()) {
+        QMugenOutlineNode *node = sections.takeLast();
+        sections.append(node->children);
+        delete node;
+    }
+    QList<QMugenVarNode *> vars{varRoot};
+    while (!vars.isEmpty()) {
+        QMugenVarNode *node = vars.takeLast();
+        vars.append(node->children);
+        delete node;
+    }
+}
+
 } // namespace
+
+// The outline read on another thread: two trees of heap nodes.
+struct QMugenOutlineTrees
+{
+    QMugenOutlineNode *section = nullptr;
+    QMugenVarNode *var = nullptr;
+    int uniqueCommands = 0;
+    bool empty = true;
+};
+
+// The state of the outline's builds on another thread.
+struct QMugenOutlineBuild
+{
+    QFuture<QMugenOutlineTrees> future;
+    QFutureWatcher<QMugenOutlineTrees> *watcher = nullptr;
+    bool running = false;
+    // A rebuild() came after it started: its outline is dropped.
+    bool stale = false;
+    // The text of the rebuildLater() that came while it ran.
+    QString next;
+    bool hasNext = false;
+};
 
 void QMugenSyntaxHierarchy::setIconProvider(IconProvider provider)
 {
@@ -104,9 +157,24 @@ QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
 
 QMugenSyntaxHierarchy::~QMugenSyntaxHierarchy()
 {
-    clearTrees();
-    outlineNodePool().release(m_sectionRoot);
-    varNodePool().release(m_varRoot);
+    if (m_build && m_build->running) {
+        m_build->future.waitForFinished();
+        const QMugenOutlineTrees trees = m_build->future.result();
+        freeTrees(trees.section, trees.var, false);
+    }
+    freeTrees(m_sectionRoot, m_varRoot, m_pooled);
+}
+
+void QMugenSyntaxHierarchy::resetTrees(bool pooled)
+{
+    if (pooled == m_pooled) {
+        clearTrees();
+        return;
+    }
+    freeTrees(m_sectionRoot, m_varRoot, m_pooled);
+    m_sectionRoot = pooled ? takeOutlineNode() : new QMugenOutlineNode;
+    m_varRoot = pooled ? takeVarNode() : new QMugenVarNode;
+    m_pooled = pooled;
 }
 
 int QMugenSyntaxHierarchy::topLevelCount() const
@@ -118,8 +186,16 @@ int QMugenSyntaxHierarchy::topLevelCount() const
 
 void QMugenSyntaxHierarchy::clearTrees()
 {
-    releaseOutlineChildren(m_sectionRoot);
-    releaseVarChildren(m_varRoot);
+    if (m_pooled) {
+        releaseOutlineChildren(m_sectionRoot);
+        releaseVarChildren(m_varRoot);
+        return;
+    }
+    QMugenOutlineNode *section = m_sectionRoot;
+    QMugenVarNode *var = m_varRoot;
+    m_sectionRoot = new QMugenOutlineNode;
+    m_varRoot = new QMugenVarNode;
+    freeTrees(section, var, false);
 }
 
 QModelIndex QMugenSyntaxHierarchy::index(int row, int column, const QModelIndex &parent) const
@@ -306,12 +382,124 @@ void QMugenSyntaxHierarchy::showTopLevel()
 void QMugenSyntaxHierarchy::rebuild(const QString &text)
 {
     hideTopLevel();
-    clearTrees();
-    m_uniqueCommands = 0;
-    if (text.isEmpty()) {
-        m_hidden = false;
+    // A rebuild under way on another thread, or waiting for one, reads an
+    // older text.
+    if (m_build) {
+        m_build->stale = true;
+        m_build->hasNext = false;
+        m_build->next.clear();
+    }
+    resetTrees(true);
+    if (!text.isEmpty())
+        buildTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true);
+    showTopLevel();
+    if (!text.isEmpty())
+        emit updated();
+}
+
+void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
+{
+    if (!m_build)
+        m_build = std::make_unique<QMugenOutlineBuild>();
+    QMugenOutlineBuild &build = *m_build;
+    if (build.running) {
+        // One build at a time: the newest text waits for the running one.
+        build.next = text;
+        build.hasNext = true;
         return;
     }
+    build.running = true;
+    build.stale = false;
+    build.future = QtConcurrent::run([text]() {
+        QMugenOutlineTrees trees;
+        trees.section = new QMugenOutlineNode;
+        trees.var = new QMugenVarNode;
+        if (!text.isEmpty())
+            buildTrees(text, trees.section, trees.var, &trees.uniqueCommands, false);
+        trees.empty = text.isEmpty();
+        return trees;
+    });
+    if (!build.watcher) {
+        build.watcher = new QFutureWatcher<QMugenOutlineTrees>(this);
+        connect(build.watcher, &QFutureWatcherBase::finished, this, &QMugenSyntaxHierarchy::takeBuild);
+    }
+    build.watcher->setFuture(build.future);
+}
+
+bool QMugenSyntaxHierarchy::rebuildPending() const
+{
+    return m_build && m_build->running;
+}
+
+bool QMugenSyntaxHierarchy::rebuildReady() const
+{
+    return m_build && m_build->running && m_build->future.isFinished();
+}
+
+void QMugenSyntaxHierarchy::finishRebuild()
+{
+    while (m_build && m_build->running) {
+        m_build->future.waitForFinished();
+        takeBuild();
+    }
+}
+
+void QMugenSyntaxHierarchy::takeBuild()
+{
+    if (!m_build || !m_build->running || !m_build->future.isFinished())
+        return;
+    QMugenOutlineBuild &build = *m_build;
+    build.running = false;
+    QMugenOutlineTrees trees = build.future.result();
+    build.future = QFuture<QMugenOutlineTrees>();
+    if (build.stale) {
+        freeTrees(trees.section, trees.var, false);
+    } else {
+        hideTopLevel();
+        if (m_pooled) {
+            freeTrees(m_sectionRoot, m_varRoot, true);
+        } else {
+            // Heap trees touch no pool: another thread frees them.
+            QMugenOutlineNode *section = m_sectionRoot;
+            QMugenVarNode *var = m_varRoot;
+            (void)QtConcurrent::run([section, var]() { freeTrees(section, var, false); });
+        }
+        m_sectionRoot = trees.section;
+        m_varRoot = trees.var;
+        m_pooled = false;
+        m_uniqueCommands = trees.uniqueCommands;
+        showTopLevel();
+        if (!trees.empty)
+            emit updated();
+        emit rebuiltLater();
+    }
+    if (build.hasNext) {
+        build.hasNext = false;
+        rebuildLater(std::exchange(build.next, QString()));
+    }
+}
+
+namespace {
+
+// Fills two empty roots from the text. Nodes come from the shared pools on
+// the window's thread (pooled) and from the heap on any other.
+void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
+                bool pooled)
+{
+    const auto takeOutlineNode = [pooled]() { return pooled ? ::takeOutlineNode() : new QMugenOutlineNode; };
+    const auto takeVarNode = [pooled]() { return pooled ? ::takeVarNode() : new QMugenVarNode; };
+    const auto dropOutlineNode = [pooled](QMugenOutlineNode *node) {
+        if (pooled)
+            outlineNodePool().release(node);
+        else
+            delete node;
+    };
+    const int IntegerVariables = QMugenSyntaxHierarchy::IntegerVariables;
+    const int FloatVariables = QMugenSyntaxHierarchy::FloatVariables;
+    QMugenOutlineNode *const m_sectionRoot = sectionRoot;
+    QMugenVarNode *const m_varRoot = varRoot;
+    int &m_uniqueCommands = *uniqueCommands;
+    m_uniqueCommands = 0;
 
     LineWalker walk(text);
     while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
@@ -497,7 +685,7 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
                         row->title = walk.tokens.text();
                         section->append(row);
                     } else {
-                        outlineNodePool().release(row);
+                        dropOutlineNode(row);
                     }
                     walk.nextLine();
                     continue;
@@ -519,6 +707,8 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
             walk.nextLine();
     }
 
-    showTopLevel();
-    emit updated();
 }
+
+} // namespace
+
+

@@ -5,6 +5,9 @@
 
 #include <QIcon>
 
+#include <memory>
+
+struct QMugenOutlineBuild;
 struct QMugenOutlineNode;
 struct QMugenVarNode;
 
@@ -36,6 +39,11 @@ public:
     // Builds both trees from the text and emits updated(); an empty text
     // leaves both empty and emits nothing.
     void rebuild(const QString &text) override;
+    // Reads the text on another thread; see QSyntaxHierarchy.
+    void rebuildLater(const QString &text) override;
+    bool rebuildPending() const override;
+    bool rebuildReady() const override;
+    void finishRebuild() override;
     // The 1-based line of a row: a section or key's own, a usage row's state
     // definition's; 0 for an invalid index and for group and variable rows.
     int lineNumber(const QModelIndex &index) const override;
@@ -65,6 +73,10 @@ private:
     // Rows of the tree shown; none while the trees are rebuilt or swapped.
     int topLevelCount() const;
     void clearTrees();
+    // Empties both trees, with roots from the pools (pooled) or the heap.
+    void resetTrees(bool pooled);
+    // Takes the outline of a finished build on another thread.
+    void takeBuild();
     // Announce the top level's removal and insertion to views.
     void hideTopLevel();
     void showTopLevel();
@@ -73,6 +85,10 @@ private:
     QMugenOutlineNode *m_sectionRoot;
     int m_uniqueCommands = 0;
     bool m_hidden = false;
+    // Whether the nodes of the trees come from the pools; trees built on
+    // another thread live on the heap.
+    bool m_pooled = true;
+    std::unique_ptr<QMugenOutlineBuild> m_build;
 };
 
 #endif // QMUGENSYNTAXHIERARCHY_H

@@ -169,6 +169,7 @@ QString QSnippetManager::expandReader(QXmlParser &parser, const QString &name)
         if (code != QDialog::Accepted)
             return QString();
     }
+    QList<QPair<QString, QString>> values;
     for (QWidget *input : inputs) {
         QString value;
         if (auto *edit = qobject_cast<QLineEdit *>(input))
@@ -179,9 +180,11 @@ QString QSnippetManager::expandReader(QXmlParser &parser, const QString &name)
             value = QString::number(spin->value());
         else if (auto *combo = qobject_cast<QComboBox *>(input))
             value = combo->currentData().toString();
-        replacePlaceholder(result, input->objectName(), value);
+        values.append({input->objectName(), value});
     }
-    return result;
+    // All placeholders in one pass over the code: a value typed into a field
+    // is the user's text and is never read for placeholders of later fields.
+    return replacePlaceholders(result, values);
 }
 
 QString QSnippetManager::translationSource(const QString &xml, const QString &name)
@@ -256,18 +259,39 @@ QVariant QSnippetManager::data(const QModelIndex &index, int role) const
 
 void QSnippetManager::replacePlaceholder(QString &text, const QString &name, const QString &value)
 {
-    if (name.isEmpty())
-        return;
-    const QRegularExpression placeholder(QLatin1Char('@') + QRegularExpression::escape(name)
-                                         + QStringLiteral("(?![A-Za-z0-9_])"));
+    text = replacePlaceholders(text, {{name, value}});
+}
+
+QString QSnippetManager::replacePlaceholders(const QString &text, const QList<QPair<QString, QString>> &values)
+{
+    const auto wordChar = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+    };
     QString result;
-    int from = 0;
-    QRegularExpressionMatchIterator it = placeholder.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        result += text.mid(from, m.capturedStart() - from) + value;
-        from = m.capturedEnd();
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        bool replaced = false;
+        if (c == QLatin1Char('@')) {
+            const QStringView rest = QStringView(text).mid(i + 1);
+            for (const auto &entry : values) {
+                const QString &name = entry.first;
+                if (name.isEmpty() || !rest.startsWith(name))
+                    continue;
+                if (rest.size() > name.size() && wordChar(rest.at(name.size())))
+                    continue;
+                result += entry.second;
+                i += 1 + name.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            result += c;
+            ++i;
+        }
     }
-    result += text.mid(from);
-    text = result;
+    return result;
 }

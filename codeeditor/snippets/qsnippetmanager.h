@@ -4,6 +4,7 @@
 #include "core/qlayeredfolder.h"
 
 #include <QAbstractListModel>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -58,6 +59,11 @@ public:
     // Replaces every whole "@name" placeholder: "@name" inside "@name2" is
     // another placeholder and stays.
     static void replacePlaceholder(QString &text, const QString &name, const QString &value);
+    // Every field's placeholders (name, value) in one pass: the values put in
+    // are not searched again, so a value that holds "@name" stays as typed.
+    // The first entry of a name wins; entries with an empty name replace
+    // nothing.
+    static QString replacePlaceholders(const QString &text, const QList<QPair<QString, QString>> &values);
 
     // The text of a code element: each line trimmed and ended by a line feed;
     // an empty first or last line (the element's own line breaks) is dropped.

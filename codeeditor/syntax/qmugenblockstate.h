@@ -6,9 +6,12 @@
 // controller in its table are kept in separate bit fields, so that a table of
 // any size maps onto its own numbers:
 //   bits 0-7   the kind (below);
-//   bits 8-29  the controller's position, for the four controller kinds;
-//   bit 30     flipped whenever the folding data of the line changes, so that
-//              the next line, whose folding depends on it, is highlighted again.
+//   bits 8-28  the controller's position, for the four controller kinds;
+//   bit 29     set while the line belongs to a state definition: its [Statedef]
+//              header, its parameters and the [State] sections after it, up to
+//              the next header of another kind;
+//   bit 30     flipped whenever what the section has met changes, so that the
+//              next line, which carries it on, is highlighted again.
 // -1 is the state before the first line.
 namespace QMugenBlockState {
 
@@ -62,7 +65,8 @@ enum Kind : int {
 
 constexpr int KindMask = 0xff;
 constexpr int IndexShift = 8;
-constexpr int IndexMask = 0x3fffff;
+constexpr int IndexMask = 0x1fffff;
+constexpr int InStateDefBit = 1 << 29;
 constexpr int FoldBit = 1 << 30;
 
 constexpr int make(Kind kind, int index = 0)
@@ -81,7 +85,12 @@ constexpr int index(int state)
     return state < 0 ? 0 : ((state >> IndexShift) & IndexMask);
 }
 
-// The state without its folding bit.
+constexpr bool inStateDef(int state)
+{
+    return state >= 0 && (state & InStateDefBit);
+}
+
+// The state without its change bit.
 constexpr int section(int state)
 {
     return state < 0 ? -1 : (state & ~FoldBit);

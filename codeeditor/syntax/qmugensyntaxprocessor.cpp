@@ -150,8 +150,8 @@ int leadClass(const QString &text, bool *isState)
     return 2;
 }
 
-// The folding data of a line, from its own text, the texts below it and the
-// data of the line above (previous: null for the first line).
+// The folding data of a line, from its own text, its section and the texts
+// below it.
 struct Fold
 {
     bool header = false;
@@ -204,39 +204,47 @@ bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan)
     return scan.header || scan.end;
 }
 
-Fold computeFold(const QTextBlock &block, bool header, int section, const QTextEditorBlockData *previous,
-                 bool hasPrevious, QMugenRunScan &scan)
+// The depth of the lines inside a section: a state definition's parameters
+// one level in, the lines of its [State] sections two; nothing before the
+// first header.
+int contentIndent(int state)
+{
+    const int k = kind(state);
+    if (k < 0)
+        return 0;
+    if (inStateDef(state) && (k == State || k == StateController || k == InvalidController))
+        return 2;
+    return 1;
+}
+
+// The depth of a header: a [State] header of a state definition sits one
+// level in, under its [Statedef]; every other header at the outermost level.
+int headerIndent(bool isState, int state)
+{
+    return isState && inStateDef(state) ? 1 : 0;
+}
+
+// The depth follows from the line's own section and text alone, never from
+// the depth of the line above: a layout without blank lines cannot make the
+// levels drift, and an edit changes the depth of no line outside the lines
+// it re-checks (and the blank lines right above it).
+Fold computeFold(const QTextBlock &block, bool header, int state, QMugenRunScan &scan)
 {
     Fold fold;
     fold.header = header;
-    bool nextIsState = false;
-    const int own = leadClass(block.text(), &nextIsState);
+    bool isState = false;
+    const int own = leadClass(block.text(), &isState);
     if (own == 2) {
         fold.sectionEnd = true;
+        fold.indent = headerIndent(isState, state);
     } else if (own == 1) {
+        // Blank and comment lines between sections go with the header below
+        // them, those inside a section with the section.
         scanRun(block, scan);
         fold.sectionEnd = scan.header;
-        nextIsState = scan.state;
-    }
-    if (!hasPrevious || !previous) {
-        fold.indent = 0;
-        return fold;
-    }
-    const int L = previous->foldingIndent;
-    if (!header || previous->sectionEnd) {
-        const bool stateSection = isStateKind(section);
-        if (previous->sectionHeader)
-            fold.indent = L + 1;
-        else if (!fold.sectionEnd || previous->sectionEnd)
-            fold.indent = L;
-        else if (!stateSection && nextIsState)
-            fold.indent = L;
-        else if (stateSection && !nextIsState)
-            fold.indent = L - 2;
-        else
-            fold.indent = L - 1;
+        fold.indent = scan.header ? headerIndent(scan.state, state) : contentIndent(state);
     } else {
-        fold.indent = L - 1;
+        fold.indent = contentIndent(state);
     }
     return fold;
 }
@@ -457,13 +465,25 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
 {
     QTextEditorBlockData *data = currentBlockData();
     const int oldState = currentBlockState();
-    if (m_state == 0)
-        m_state = previousBlockState() < 0 ? -1 : section(previousBlockState());
+    const int previousState = previousBlockState();
+    const bool setState = m_state != 0;
+    if (!setState)
+        m_state = previousState < 0 ? -1 : section(previousState);
+    if (m_state >= 0) {
+        // A [Statedef] opens a state definition, which its [State] sections
+        // and the lines of both continue; any other section ends it.
+        bool inside = inStateDef(previousState);
+        if (header && setState) {
+            const int k = kind(m_state);
+            inside = k == StateDef || (k == State && inside);
+        }
+        m_state = inside ? (m_state | InStateDefBit) : (m_state & ~InStateDefBit);
+    }
     const QTextBlock block = currentBlock();
     const QTextBlock previous = block.previous();
     const auto *previousData =
         previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
-    const Fold fold = computeFold(block, header, m_state, previousData, previous.isValid(), *m_scan);
+    const Fold fold = computeFold(block, header, m_state, *m_scan);
     quint32 seen = 0;
     bool last = false;
     checkRequired(text, header, previousData, &seen, &last);
@@ -471,8 +491,7 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     if (data) {
         data->parentheses = m_tok.takeParentheses();
         data->diagnostics.swap(m_lineDiagnostics);
-        changed = data->sectionHeader != fold.header || data->sectionEnd != fold.sectionEnd
-            || data->foldingIndent != fold.indent || data->sectionSeen != seen || data->sectionLast != last;
+        changed = data->sectionSeen != seen;
         data->sectionHeader = fold.header;
         data->sectionEnd = fold.sectionEnd;
         data->foldingIndent = fold.indent;
@@ -480,9 +499,8 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
         data->sectionLast = last;
     }
     m_lineDiagnostics.clear();
-    // The line below reads this line's folding data and what its section has
-    // met: a change of either must reach that line even when the section
-    // stays the same.
+    // The line below carries on what this line's section has met: a change
+    // of it must reach that line even when the section stays the same.
     if (m_state < 0) {
         // Before the first header the state is -1 or -2, the change parity.
         int state = oldState == -2 ? -2 : -1;
@@ -583,8 +601,6 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
     m_fixingFolds = true;
     for (QTextBlock b = top; b.isValid() && b.blockNumber() <= first.blockNumber(); b = b.next()) {
         const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
-        const QTextBlock p = b.previous();
-        const auto *pData = p.isValid() ? dynamic_cast<const QTextEditorBlockData *>(p.userData()) : nullptr;
         bool isState = false;
         const bool content = leadClass(b.text(), &isState) != 1;
         bool stale = !data;
@@ -592,7 +608,7 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
             const int k = kind(section(b.userState()));
             stale = (k == State || k == StateController) && data->sectionLast != lastOfSection(b, *m_scan);
         } else if (!stale) {
-            const Fold fold = computeFold(b, false, section(b.userState()), pData, p.isValid(), *m_scan);
+            const Fold fold = computeFold(b, false, section(b.userState()), *m_scan);
             stale = data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent;
         }
         if (stale)

@@ -20,6 +20,9 @@
 #include <QTextCodec>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <typeinfo>
+
 namespace {
 QSyntaxProperties *mugenTable = nullptr;
 QLuaSyntaxProperties *luaTable = nullptr;
@@ -82,6 +85,7 @@ QSyntaxTextEditor::QSyntaxTextEditor(QProjectFileOwner *project, QProjectFileTyp
     m_data = new QSyntaxTextEditorData(doc, this, utf8CodePage());
     doc->setDefaultFont(QSyntaxFormats::instance()->font());
     connect(doc, &QTextDocument::contentsChanged, this, &QSyntaxTextEditor::docChanged);
+    connect(doc, &QTextDocument::contentsChange, this, &QSyntaxTextEditor::mirrorChange);
     m_cursor = QTextCursor(doc);
 
     setProcessor(1);
@@ -89,7 +93,7 @@ QSyntaxTextEditor::QSyntaxTextEditor(QProjectFileOwner *project, QProjectFileTyp
 
     m_outlineTimer.setSingleShot(true);
     m_outlineTimer.setInterval(outlineDelay);
-    connect(&m_outlineTimer, &QTimer::timeout, this, &QSyntaxTextEditor::updateHierarchy);
+    connect(&m_outlineTimer, &QTimer::timeout, this, &QSyntaxTextEditor::updateHierarchyLater);
 
     enableElements(true, UnknownGroup, QTextElementSubType::None);
     liveTexts().append(this);
@@ -194,8 +198,15 @@ void QSyntaxTextEditor::setProcessor(int language)
         return;
     deleteProcessor();
     m_processor = createSyntaxProcessor(language, document);
-    if (QSyntaxHierarchy *outline = m_processor->hierarchy())
+    if (QSyntaxHierarchy *outline = m_processor->hierarchy()) {
         connect(outline, &QSyntaxHierarchy::updated, this, &QSyntaxTextEditor::hierarchyUpdated);
+        // As after a rebuild at once: the type follows the outline, then
+        // the text file tells its own listeners.
+        connect(outline, &QSyntaxHierarchy::rebuiltLater, this, [this]() {
+            updateType();
+            emit hierarchyUpdated();
+        });
+    }
 }
 
 bool QSyntaxTextEditor::sectionExists(const QString &section) const
@@ -242,6 +253,9 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
     }
 
     document->setModified(false);
+    // Read once here, so that no pause in typing has to read the whole text.
+    m_mirror = text();
+    m_mirrorValid = true;
     updateHierarchy();
     return true;
 }
@@ -374,6 +388,59 @@ void QSyntaxTextEditor::updateHierarchy()
     check();
 }
 
+void QSyntaxTextEditor::updateHierarchyLater()
+{
+    m_outlineTimer.stop();
+    QSyntaxHierarchy *outline = m_outlineEnabled && m_processor ? m_processor->hierarchy() : nullptr;
+    if (!outline) {
+        updateHierarchy();
+        return;
+    }
+    // The outline's arrival updates the type and emits hierarchyUpdated().
+    outline->rebuildLater(mirrorText());
+    check();
+}
+
+const QString &QSyntaxTextEditor::mirrorText()
+{
+    if (!m_mirrorValid) {
+        m_mirror = text();
+        m_mirrorValid = true;
+    }
+    return m_mirror;
+}
+
+void QSyntaxTextEditor::mirrorChange(int position, int removed, int added)
+{
+    if (!m_mirrorValid)
+        return;
+    const int end = document->characterCount() - 1;
+    if (position < 0 || removed < 0 || added < 0 || position > end || position > m_mirror.size()) {
+        m_mirrorValid = false;
+        return;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(qMin(position + added, end), QTextCursor::KeepAnchor);
+    QString inserted = cursor.selectedText();
+    // As toPlainText() gives them.
+    for (QChar &c : inserted) {
+        const char16_t u = c.unicode();
+        if (u == 0xfdd0 || u == 0xfdd1 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (u == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    // The highlighter reports its formats as a change that leaves the text
+    // as it was.
+    const qsizetype gone = qMin<qsizetype>(removed, m_mirror.size() - position);
+    if (gone == inserted.size() && QStringView(m_mirror).mid(position, gone) == inserted)
+        return;
+    m_mirror.replace(position, gone, inserted);
+    if (m_mirror.size() != end)
+        m_mirrorValid = false;
+}
+
 void QSyntaxTextEditor::updateType()
 {
 }
@@ -418,16 +485,57 @@ bool QSyntaxTextEditor::isEmpty() const
 
 void QSyntaxTextEditor::check()
 {
-    messages.clear();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData());
-        if (!data)
-            continue;
-        for (const QSyntaxDiagnostic &diagnostic : std::as_const(data->diagnostics)) {
-            messages.add(diagnostic.kind == QSyntaxDiagnostic::Error ? QMessage::Error : QMessage::Warning,
-                         diagnostic.message, diagnostic.start, block.blockNumber());
+    // Only the lines highlighted since the last collection can have new
+    // messages; the others keep theirs, read again at their current line.
+    const std::shared_ptr<QDiagnosticIndex> index =
+        m_processor ? m_processor->diagnosticIndex() : std::shared_ptr<QDiagnosticIndex>();
+    QList<QPair<int, const QTextEditorBlockData *>> lines;
+    bool complete = index != nullptr;
+    if (index) {
+        for (QTextEditorBlockData *data : std::as_const(index->touched)) {
+            if (data->diagnostics.isEmpty())
+                index->flagged.remove(data);
+            else
+                index->flagged.insert(data);
+        }
+        index->touched.clear();
+        lines.reserve(index->flagged.size());
+        for (const QTextEditorBlockData *data : std::as_const(index->flagged)) {
+            // A line's data stays with its block; anything else means the
+            // index cannot be trusted, and every line is read.
+            if (data->block.document() != document || data->block.userData() != data) {
+                complete = false;
+                break;
+            }
+            lines.append({data->block.blockNumber(), data});
         }
     }
+    if (!complete) {
+        lines.clear();
+        int number = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
+            // Every processor gives each line this data, and nothing derives
+            // from it: the exact type test is all the cast needs.
+            const QTextBlockUserData *raw = block.userData();
+            if (!raw || typeid(*raw) != typeid(QTextEditorBlockData))
+                continue;
+            const auto *data = static_cast<const QTextEditorBlockData *>(raw);
+            if (!data->diagnostics.isEmpty())
+                lines.append({number, data});
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    // One refresh of the project's message list for the whole refill, not
+    // one per message.
+    messages.beginRefill();
+    for (const auto &line : std::as_const(lines)) {
+        for (const QSyntaxDiagnostic &diagnostic : std::as_const(line.second->diagnostics)) {
+            messages.add(diagnostic.kind == QSyntaxDiagnostic::Error ? QMessage::Error : QMessage::Warning,
+                         diagnostic.message, diagnostic.start, line.first);
+        }
+    }
+    messages.endRefill();
 }
 
 QTextElement *QSyntaxTextEditor::singletonGroup(QTextElementSubType subType) const

@@ -16,6 +16,8 @@ QSyntaxFormats::QSyntaxFormats()
     : m_font(QStringLiteral("Courier"), 10)
 {
     m_font.setFixedPitch(true);
+    for (int i = 0; i < FormatCount; ++i)
+        m_formats[i].setProperty(PositionProperty, i);
     if (!s_current)
         s_current = this;
 }

@@ -27,7 +27,12 @@ public:
         FormatCount
     };
 
-    // Nine empty formats and the font "Courier" 10 pt, fixed pitch. The first
+    // The character property that carries a format's position (an int),
+    // so that text painted with it can be told apart whatever its colours:
+    // the code editor opens no completion inside comments.
+    static constexpr int PositionProperty = QTextFormat::UserProperty + 0x5f0;
+
+    // Nine formats that carry only their position, and the font "Courier" 10 pt, fixed pitch. The first
     // set built becomes the program's set until it is destroyed.
     QSyntaxFormats();
     ~QSyntaxFormats();

@@ -11,3 +11,23 @@ void QSyntaxHierarchy::setMode(int mode)
 {
     m_mode = mode;
 }
+
+void QSyntaxHierarchy::rebuildLater(const QString &text)
+{
+    rebuild(text);
+    emit rebuiltLater();
+}
+
+bool QSyntaxHierarchy::rebuildPending() const
+{
+    return false;
+}
+
+bool QSyntaxHierarchy::rebuildReady() const
+{
+    return false;
+}
+
+void QSyntaxHierarchy::finishRebuild()
+{
+}

@@ -16,6 +16,18 @@ public:
 
     // Rebuilds the outline from the whole text.
     virtual void rebuild(const QString &text) = 0;
+    // Rebuilds the outline after a pause in typing. An outline that takes
+    // long to build reads the text on another thread and takes the result
+    // on this one when it is ready, emitting updated() and then
+    // rebuiltLater(); a rebuild() in between wins over it. The base builds
+    // at once.
+    virtual void rebuildLater(const QString &text);
+    // Whether a rebuildLater() has not delivered its outline yet.
+    virtual bool rebuildPending() const;
+    // Whether that outline is built and only waits to be taken.
+    virtual bool rebuildReady() const;
+    // Waits for a pending rebuildLater() and takes its outline now.
+    virtual void finishRebuild();
     // The line an outline row stands for.
     virtual int lineNumber(const QModelIndex &index) const = 0;
     // The outline row of a line.
@@ -27,6 +39,8 @@ public:
 
 signals:
     void updated();
+    // After the outline of a rebuildLater() has been taken.
+    void rebuiltLater();
 
 protected:
     int m_mode = 0;

@@ -11,7 +11,8 @@ QSyntaxProcessor::QSyntaxProcessor(QTextDocument *document, int language,
     : QSyntaxHighlighter(static_cast<QObject *>(nullptr)),
       m_language(language),
       m_properties(properties),
-      m_flags(engineVersion(1, 1))
+      m_flags(engineVersion(1, 1)),
+      m_index(std::make_shared<QDiagnosticIndex>())
 {
     setDocument(document);
 }
@@ -39,16 +40,20 @@ void QSyntaxProcessor::setContentKind(uint kind)
 
 int QSyntaxProcessor::errorCount() const
 {
-    const QTextDocument *doc = document();
-    if (!doc)
-        return 0;
-    int errors = 0;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const auto *data = dynamic_cast<const QTextEditorBlockData *>(block.userData());
-        if (!data)
-            continue;
+    // Every line with diagnostics is in one of the two sets: counting them
+    // does not walk a long text on every move of the cursor.
+    const auto count = [](const QTextEditorBlockData *data) {
+        int errors = 0;
         for (const QSyntaxDiagnostic &diagnostic : data->diagnostics)
             errors += diagnostic.kind == QSyntaxDiagnostic::Error;
+        return errors;
+    };
+    int errors = 0;
+    for (const QTextEditorBlockData *data : std::as_const(m_index->touched))
+        errors += count(data);
+    for (QTextEditorBlockData *data : std::as_const(m_index->flagged)) {
+        if (!m_index->touched.contains(data))
+            errors += count(data);
     }
     return errors;
 }
@@ -60,8 +65,20 @@ void QSyntaxProcessor::refresh()
 void QSyntaxProcessor::highlightBlock(const QString &text)
 {
     Q_UNUSED(text);
-    if (!currentBlockData())
-        setCurrentBlockUserData(new QTextEditorBlockData);
+    QTextEditorBlockData *data = currentBlockData();
+    if (!data) {
+        data = new QTextEditorBlockData;
+        setCurrentBlockUserData(data);
+    }
+    if (data->index != m_index) {
+        if (data->index) {
+            data->index->touched.remove(data);
+            data->index->flagged.remove(data);
+        }
+        data->index = m_index;
+    }
+    data->block = currentBlock();
+    m_index->touched.insert(data);
 }
 
 QTextEditorBlockData *QSyntaxProcessor::currentBlockData() const

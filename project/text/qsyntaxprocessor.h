@@ -3,6 +3,9 @@
 
 #include <QSyntaxHighlighter>
 
+#include <memory>
+
+struct QDiagnosticIndex;
 class QSyntaxHierarchy;
 class QSyntaxProperties;
 class QTextEditorBlockData;
@@ -40,6 +43,8 @@ public:
 
     // The errors the processor recorded over the whole document.
     int errorCount() const;
+    // The lines this processor highlighted and those with diagnostics; never null.
+    const std::shared_ptr<QDiagnosticIndex> &diagnosticIndex() const { return m_index; }
 
     // The outline model, held inside the processor.
     virtual QSyntaxHierarchy *hierarchy() = 0;
@@ -59,6 +64,7 @@ private:
     QSyntaxProperties *m_properties;
     uint m_flags;
     uint m_contentKind = 0;
+    std::shared_ptr<QDiagnosticIndex> m_index;
 };
 
 #endif // QSYNTAXPROCESSOR_H

@@ -2,4 +2,10 @@
 
 QTextEditorBlockData::QTextEditorBlockData() = default;
 
-QTextEditorBlockData::~QTextEditorBlockData() = default;
+QTextEditorBlockData::~QTextEditorBlockData()
+{
+    if (index) {
+        index->touched.remove(this);
+        index->flagged.remove(this);
+    }
+}

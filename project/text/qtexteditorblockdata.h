@@ -3,10 +3,26 @@
 
 #include <QChar>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QTextBlock>
 #include <QTextBlockUserData>
 
+#include <memory>
+
+class QTextEditorBlockData;
 class QTextElement;
+
+// The lines of one document that its processor highlighted since their
+// messages were last collected, and the lines that carry messages, so that
+// collecting them reads these lines, not every line of a long text. Shared
+// by the processor and the lines it highlighted; a line leaves both sets
+// when its block goes.
+struct QDiagnosticIndex
+{
+    QSet<QTextEditorBlockData *> touched;
+    QSet<QTextEditorBlockData *> flagged;
+};
 
 // A problem a syntax processor found on one line.
 struct QSyntaxDiagnostic
@@ -63,6 +79,11 @@ public:
     QList<QSyntaxDiagnostic> diagnostics;
     // In position order.
     QList<Parenthesis> parentheses;
+
+    // The block this data was last highlighted on, and the index of the
+    // processor that did it; both empty before the first highlighting.
+    QTextBlock block;
+    std::shared_ptr<QDiagnosticIndex> index;
 };
 
 #endif // QTEXTEDITORBLOCKDATA_H
