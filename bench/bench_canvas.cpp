@@ -5,6 +5,7 @@
 //
 // The OpenGL host needs a display with OpenGL; run under a virtual X server:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_canvas
+#include "benchmain.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsprrender.h"
 #include "enginetext/qanimation.h"
@@ -192,15 +193,5 @@ BENCHMARK(BM_NextSprite)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir tables;
-    QModelStartup model(tables.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -4,6 +4,7 @@
 // an effect over all 256 colours with the image preview and both grids
 // repainted (under one 16 ms frame).
 
+#include "benchmain.h"
 #include "image/qimagewidget.h"
 #include "imaging/qrgbpalette.h"
 #include "palette/qpalettewidget.h"
@@ -130,15 +131,5 @@ BENCHMARK(BM_EffectWithPreview)->ArgName("effect")->Arg(6)->Arg(9)->Arg(11)->Uni
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir tables;
-    QModelStartup model(tables.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

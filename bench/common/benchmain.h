@@ -10,11 +10,13 @@
 
 // Runs the benchmarks of one program inside the model's start-up, with empty
 // language tables, on the offscreen platform unless another one is asked for.
-inline int runBenchmarks(int argc, char **argv)
+// Benchmarks of widgets name QApplication.
+template <class Application = QGuiApplication>
+int runBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     QTemporaryDir tables;
     QModelStartup model(tables.path());
     benchmark::Initialize(&argc, argv);
