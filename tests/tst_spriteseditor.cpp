@@ -9,6 +9,8 @@
 #include "sprites/delgrp.h"
 #include "sprites/grpidxdlg.h"
 #include "sprites/orderdlg.h"
+#include "palettes/paldlg.h"
+#include "palettes/saveitem.h"
 #include "sprites/rengrp.h"
 #include "sprites/savespr.h"
 #include "sprites/sharedlg.h"
@@ -19,6 +21,7 @@
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListView>
@@ -100,6 +103,8 @@ private slots:
     void organizerMoves();
     void organizerDeletesInOneStep();
     void deletesAndRenamesGroups();
+    void cropsOverARange();
+    void changedImageAsksForItsPalette();
     void orderAndSharingDialogs();
     void smallDialogs();
     void editorOnKfm();
@@ -740,6 +745,80 @@ void TestSpritesEditor::smallDialogs()
     RenGrp rename(nullptr, 12);
     const QGroupRename r = rename.values();
     QVERIFY(r.group == 12 && r.newGroup == 0 && r.start == 0 && r.end == 0 && r.entireGroup);
+}
+
+void TestSpritesEditor::cropsOverARange()
+{
+    fillTen();
+    // A 2x2 block inside a transparent border of 6x5, of another colour on
+    // each sprite so that no two share their image.
+    for (uint position : {0u, 4u, 5u}) {
+        QImage bordered = indexedImage(6, 5, 0);
+        bordered.fill(0);
+        for (int y = 1; y < 3; ++y)
+            for (int x = 2; x < 4; ++x)
+                bordered.setPixel(x, y, 9 + position);
+        m_sprites->at(position)->setImage(bordered, Share, false, OwnPalette, QSubItem(1, 1));
+    }
+    m_sprites->undoStack()->clear();
+    auto width = [this](uint position) { return int(m_sprites->at(position)->imageProperties().width); };
+
+    // Group 7, index 1 only.
+    m_editor->definePos(4);
+    answerDialog<SaveItem>([](SaveItem *d) {
+        QCOMPARE(d->values().group, 7);
+        for (QRadioButton *b : d->findChildren<QRadioButton *>())
+            b->setChecked(b->text() == QStringLiteral("Group"));
+        for (QCheckBox *c : d->findChildren<QCheckBox *>())
+            c->setChecked(true);
+        const QList<QSpinBox *> boxes = d->findChildren<QSpinBox *>();
+        boxes.at(1)->setValue(1);
+        boxes.at(2)->setValue(1);
+    });
+    m_editor->crop();
+    QCOMPARE(width(5), 2);
+    QCOMPARE(width(4), 6);
+    QCOMPARE(width(0), 6);
+    m_editor->undo();
+    QCOMPARE(width(5), 6);
+
+    // The shown sprite alone; a cancelled range changes nothing.
+    m_editor->definePos(0);
+    QTimer::singleShot(0, []() {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    m_editor->crop();
+    QCOMPARE(width(0), 6);
+    answerDialog<SaveItem>([](SaveItem *) {});
+    m_editor->crop();
+    QCOMPARE(width(0), 2);
+    QCOMPARE(width(4), 6);
+}
+
+void TestSpritesEditor::changedImageAsksForItsPalette()
+{
+    fillTen();
+    m_editor->definePos(0);
+    const QString path = m_dir.filePath(QStringLiteral("green.png"));
+    QVERIFY(trueColourImage(3, 3, qRgb(10, 200, 30)).save(path));
+    const int before = m_sprites->undoStack()->index();
+    QVERIFY(m_sprites->at(0)->palette());
+    const QSubItem own = m_sprites->at(0)->palette()->subItem();
+    m_env->prompt->fileNames = {path};
+    m_env->prompt->answers = {QUserPrompt::No};
+    // Its colours are not the sprite's palette: the palette choice is asked,
+    // preset with the sprite's palette.
+    QSubItem preset(99, 99);
+    answerDialog<PalDlg>([&preset](PalDlg *d) {
+        const QPaletteChoice choice = d->values();
+        preset = QSubItem(quint32(choice.group), quint32(choice.index));
+    });
+    m_editor->openImg();
+    QCOMPARE(preset.group, own.group);
+    QCOMPARE(preset.index, own.index);
+    QCOMPARE(int(m_sprites->at(0)->imageProperties().width), 3);
+    QCOMPARE(m_sprites->undoStack()->index(), before + 1);
 }
 
 QTEST_MAIN(TestSpritesEditor)

@@ -10,8 +10,11 @@
 #include "imaging/qimageutils.h"
 #include "imaging/qspriteimagerecord.h"
 #include "imaging/spritecodecs.h"
+#include "palettes/paldlg.h"
+#include "palettes/saveitem.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
+#include "shell/qprogress.h"
 #include "sprites/addspr.h"
 #include "sprites/delgrp.h"
 #include "sprites/rengrp.h"
@@ -278,10 +281,23 @@ void QSpritesEditor::splitRGB()
 void QSpritesEditor::crop()
 {
     makeCurrent();
-    if (QSprite *s = shownSprite())
-        s->crop();
-    if (m_sprites)
-        selPosChanged(int(m_sprites->currentIndex()));
+    const QSprite *shown = shownSprite();
+    if (!m_sprites || !shown)
+        return;
+    SaveItem dialog(mainWindow(), int(shown->itemGroup()));
+    if (dialog.exec() == QDialog::Accepted) {
+        const QItemRange range = dialog.values();
+        if (range.mode == CurrentItem) {
+            if (QSprite *s = shownSprite())
+                s->crop();
+        } else {
+            QInterface *shell = QInterface::instance();
+            QProgress progress(mainWindow(), true, tr("Cropping sprites..."), shell ? shell->taskbar() : nullptr);
+            connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress);
+            m_sprites->cropAll(range.mode == AllItems, uint(range.group), !range.interval, range.start, range.end);
+        }
+    }
+    selPosChanged(int(m_sprites->currentIndex()));
 }
 
 void QSpritesEditor::openImg()
@@ -319,10 +335,19 @@ void QSpritesEditor::openImg()
         for (int i = 0; i < 256 && samePalette; ++i)
             samePalette = (table.at(i) | 0xFF000000) == (own.at(i) | 0xFF000000);
     }
-    if (samePalette)
+    if (samePalette) {
         s->setImage(image, AskToShare, false, Ignore, QSubItem(0, 0));
-    else
-        s->setImage(image, AskToShare, false, OwnPalette, preset);
+    } else {
+        // Other colours: the user chooses which palette the image takes.
+        PalDlg dialog(mainWindow(), preset);
+        if (dialog.exec() == QDialog::Accepted) {
+            const QPaletteChoice choice = dialog.values();
+            s->setImage(image, AskToShare, choice.reversed, QSpritePaletteMode(choice.paletteMode),
+                        QSubItem(quint32(choice.group), quint32(choice.index)));
+        } else {
+            s->setImage(image, AskToShare, false, OwnPalette, preset);
+        }
+    }
     refreshList();
 }
 
