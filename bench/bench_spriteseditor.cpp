@@ -1,6 +1,6 @@
-// What the sprites editor adds to the model: finding a sprite by its label
-// over a large archive, and adding many image files against the bare cost of
-// decoding them.
+// What the sprites editor adds to the model: opening the editor on an archive
+// and stepping through it, finding a sprite by its label over a large archive,
+// and adding many image files against the bare cost of decoding them.
 #include "benchmain.h"
 #include "imaging/spritecodecs.h"
 #include "qproject.h"
@@ -44,6 +44,43 @@ void BM_FindMiss(benchmark::State &state)
         benchmark::DoNotOptimize(editor.searchSprite(-1, text, regExp, false));
 }
 BENCHMARK(BM_FindMiss)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// Opening the editor on an archive that is loaded already: what it adds to
+// the model's own open, at any size.
+void BM_OpenEditor(benchmark::State &state)
+{
+    QProject project;
+    fill(*project.sprites, int(state.range(0)));
+    QSpritesEditor editor;
+    for (auto _ : state) {
+        editor.setProject(&project);
+        editor.activate(true);
+        state.PauseTiming();
+        editor.deactivate();
+        editor.setProject(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenEditor)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One step to the next sprite (the editor's share; the canvas's drawing is
+// timed beside the canvas).
+void BM_NextSprite(benchmark::State &state)
+{
+    QProject project;
+    const int count = int(state.range(0));
+    fill(*project.sprites, count);
+    QSpritesEditor editor;
+    editor.setProject(&project);
+    editor.activate(true);
+    int position = 0;
+    for (auto _ : state) {
+        position = position + 1 < count ? position + 1 : 0;
+        editor.definePos(position);
+    }
+    editor.deactivate();
+}
+BENCHMARK(BM_NextSprite)->Arg(50000)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 struct PngFolder
 {
