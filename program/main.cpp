@@ -18,6 +18,7 @@
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
 #include "organizer/qorganizereditor.h"
+#include "sounds/qsoundseditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
 #include "workspace/qanimspriteworkspace.h"
@@ -45,6 +46,7 @@ QEditorFactories editorFactories()
     addTextEditors(f);
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
+    f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     return f;
