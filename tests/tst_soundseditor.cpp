@@ -10,12 +10,20 @@
 #include "sounds/qsoundplayer.h"
 #include "sounds/qsounds.h"
 #include "sounds/qsoundseditor.h"
+#include "sounds/expdlg.h"
+#include "sounds/tabimport.h"
 #include "sprites/addsom.h"
+#include "sprites/delgrp.h"
+#include "sprites/rengrp.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
 #include <QAudioFormat>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -123,6 +131,11 @@ private slots:
     void replaceAllOneUndoStepPerSound();
     void replacesAndSavesWavData();
     void failedOpenAndSaveAreReported();
+    void saveWavRangesAndExport();
+    void groupsDuplicateDeleteRename();
+    void importDialogRanges();
+    void importFromAnotherProject_data();
+    void importFromAnotherProject();
     void editorOnKfm();
 
 private:
@@ -515,6 +528,146 @@ void TestSoundsEditor::failedOpenAndSaveAreReported()
     m_editor->saveAs();
     QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
     QCOMPARE(m_sounds->fileName(), good);
+}
+
+void TestSoundsEditor::saveWavRangesAndExport()
+{
+    fill({{1, 2}, {4, 3}, {4, 5}, {4, 6}, {7, 0}});
+    const QString chosen = m_dir.filePath(QStringLiteral("kfm.wav"));
+    QCOMPARE(m_editor->saveWavs(chosen, 2, 4, true, 3, 5), 2);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("kfm_4-3.wav"))));
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("kfm_4-5.wav"))));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("kfm_4-6.wav"))));
+    QVERIFY(!QFileInfo::exists(chosen));
+    QCOMPARE(m_editor->saveWavs(chosen, 1, 0, false, 0, 0), 5);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("kfm_7-0.wav"))));
+
+    // Exported and imported again: the group's sounds come back after the current one.
+    const QString list = m_dir.filePath(QStringLiteral("export/list.txt"));
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    QVERIFY(m_editor->exportTo(list, false, 4));
+    m_editor->definePos(4);
+    m_env->prompt->fileNames = {list};
+    m_editor->fileImport();
+    QCOMPARE(keys(m_sounds), (QStringList{"1,2", "4,3", "4,5", "4,6", "7,0", "4,3", "4,5", "4,6"}));
+    QCOMPARE(m_sounds->current, 5u);
+    QCOMPARE(m_sounds->sample(6), m_sounds->sample(2));
+}
+
+void TestSoundsEditor::groupsDuplicateDeleteRename()
+{
+    fill({{1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 0}});
+    m_editor->definePos(2);
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<DelGrp *>(QApplication::activeModalWidget())) {
+            QCOMPARE(d->groupBox()->value(), 2);
+            d->intervalChoice()->setChecked(true);
+            d->startBox()->setValue(1);
+            d->endBox()->setValue(2);
+            d->accept();
+        }
+    });
+    m_editor->delGroup();
+    QCOMPARE(keys(m_sounds), (QStringList{"1,0", "2,0", "3,0"}));
+    m_editor->undo();
+    QCOMPARE(m_sounds->count(), 5);
+    m_editor->definePos(1);
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<RenGrp *>(QApplication::activeModalWidget())) {
+            d->newGroupBox()->setValue(9);
+            d->accept();
+        }
+    });
+    m_editor->renameGroup();
+    QCOMPARE(keys(m_sounds), (QStringList{"1,0", "9,0", "9,1", "9,2", "3,0"}));
+}
+
+void TestSoundsEditor::importDialogRanges()
+{
+    TabImport dialog(nullptr, nullptr, QStringLiteral("Group"));
+    dialog.groupTo()->setValue(2);
+    QVERIFY(dialog.groupChoice()->isChecked());
+    dialog.groupFrom()->setValue(5); // pulls the end up
+    QCOMPARE(dialog.groupTo()->value(), 5);
+    dialog.groupTo()->setValue(1); // lowering the end is allowed; values() swaps
+    dialog.indexFrom()->setValue(7);
+    dialog.indexTo()->setValue(3);
+    QVERIFY(!dialog.onlyIndexes()->isChecked());
+    dialog.addValue()->setValue(4);
+    QVERIFY(dialog.addCheck()->isChecked());
+    QVERIFY(!dialog.renumberChoice()->isChecked());
+    const QImportSelection v = dialog.values();
+    QCOMPARE(v.groupFrom, 1);
+    QCOMPARE(v.groupTo, 5);
+    QCOMPARE(v.indexFrom, 3);
+    QCOMPARE(v.indexTo, 7);
+    QCOMPARE(v.addValue, 4);
+}
+
+void TestSoundsEditor::importFromAnotherProject_data()
+{
+    QTest::addColumn<bool>("renumber");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("keep") << false << true << 100 << QStringList{"0,0", "1,4", "2,5", "3,6", "0,1"};
+    QTest::newRow("renumber") << true << false << 5 << QStringList{"0,0", "5,4", "5,5", "5,6", "0,1"};
+    QTest::newRow("renumber and add") << true << true << 100
+                                      << QStringList{"0,0", "101,4", "102,5", "103,6", "0,1"};
+}
+
+void TestSoundsEditor::importFromAnotherProject()
+{
+    QFETCH(bool, renumber);
+    QFETCH(bool, add);
+    QFETCH(int, value);
+    QFETCH(QStringList, expected);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    while (m_c->projectCount() < 1)
+        m_c->newProject();
+    if (m_c->projectCount() == 1) {
+        prompt.shown.clear();
+        m_editor->projImport();
+        QCOMPARE(prompt.shown.last().text, QStringLiteral("You can't import from the destination project!"));
+    }
+    QSounds *source = m_editor->sounds();
+    m_sounds = source;
+    fill({{1, 4}, {2, 5}, {3, 6}});
+    m_c->newProject();
+    QSounds *target = m_editor->sounds();
+    QVERIFY(target && target != source);
+    m_sounds = target;
+    fill({{0, 0}, {0, 1}});
+
+    prompt.shown.clear();
+    QTimer::singleShot(0, [renumber, add, value] {
+        auto *d = qobject_cast<TabImport *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        QVERIFY(d->projectList()->count() >= 1);
+        d->addValue()->setValue(value);
+        d->addCheck()->setChecked(add);
+        d->renumberChoice()->setChecked(renumber);
+        d->accept();
+    });
+    m_editor->projImport();
+    QCOMPARE(keys(target), expected);
+    QCOMPARE(target->current, 1u);
+    QCOMPARE(target->sample(2), source->sample(1));
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("3 sound(s) were imported!"));
+    m_editor->undo();
+    QCOMPARE(keys(target), (QStringList{"0,0", "0,1"}));
+
+    // A group range that holds nothing imports nothing and says so.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TabImport *>(QApplication::activeModalWidget())) {
+            d->groupFrom()->setValue(50);
+            d->accept();
+        }
+    });
+    m_editor->projImport();
+    QCOMPARE(target->count(), 2);
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("No sound imported!"));
 }
 
 void TestSoundsEditor::editorOnKfm()

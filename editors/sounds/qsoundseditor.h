@@ -17,6 +17,7 @@ class QProject;
 class QSounds;
 class QSprRender;
 struct QAddItemOptions;
+struct QImportSelection;
 
 // The editor of a character's sound archive (editor 5). It stands on the
 // graphic workspace, whose canvas shows the character's large portrait
@@ -72,6 +73,19 @@ public:
     void addPaths(QStringList files);
     // Why the bytes cannot become a sound the engine plays; empty when they can.
     static QString wavProblem(const QByteArray &bytes);
+
+    // The export past its dialogs: every sound or one group's, beside the
+    // list file at path. False when something was not written (reported).
+    bool exportTo(const QString &path, bool all, int group);
+    // Save WAV past its dialogs. mode 0: the current sound to path; 1: every
+    // sound; 2: the sounds of group (with interval, numbers start..end),
+    // each to "<folder>/<base>_<group>-<number>.wav" beside path. Files that
+    // cannot be written are named in one message. The count written.
+    int saveWavs(const QString &path, int mode, int group, bool interval, int start, int end);
+    // Import from another project past its dialog, as one undo step after
+    // the current sound. The count imported (0 also for a project no longer
+    // open); the result is said in a message either way.
+    int importFrom(const QImportSelection &choice);
 
     // The playback actions, for the panel and for tests.
     QAction *playAction() const { return m_playAction; }

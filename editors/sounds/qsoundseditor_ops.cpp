@@ -9,6 +9,8 @@
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"
 #include "sounds/qsounds.h"
+#include "sounds/expdlg.h"
+#include "sounds/tabimport.h"
 #include "sprites/addsom.h"
 #include "sprites/delgrp.h"
 #include "sprites/rengrp.h"
@@ -203,8 +205,7 @@ void QSoundsEditor::saveWav()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    if (!m_sounds->saveSample(m_sounds->current, path))
-        QUserPrompt::instance()->critical(title, tr("%1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    saveWavs(path, 0, 0, false, 0, 0);
 }
 
 void QSoundsEditor::duplicate()
@@ -249,16 +250,61 @@ void QSoundsEditor::fileExport()
 {
     if (!hasCurrent())
         return;
+    ExpDlg dialog(mainWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QExportChoice choice = dialog.values();
     const QString path = QUserPrompt::instance()->saveFileName(
         actionText(236, "Export..."), soundFolder(),
         tr("Sound list (*.txt)") + QStringLiteral(";;Elecbyte SndMaker (*.def)"));
     if (path.isEmpty())
         return;
+    exportTo(path, choice.all, choice.group);
+}
+
+bool QSoundsEditor::exportTo(const QString &path, bool all, int group)
+{
+    if (!m_sounds)
+        return false;
     rememberFolder(path);
     QProgress progress(mainWindow(), true, tr("Exporting sounds..."), nullptr);
     const QMetaObject::Connection c = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
-    m_sounds->exportAll(path);
+    // The archive reports what it could not write.
+    const bool written = all ? m_sounds->exportAll(path) : m_sounds->exportGroup(group, path);
     disconnect(c);
+    return written;
+}
+
+int QSoundsEditor::saveWavs(const QString &path, int mode, int group, bool interval, int start, int end)
+{
+    if (!hasCurrent() || path.isEmpty())
+        return 0;
+    const QString title = actionText(229, "Save WAV...");
+    QStringList failed;
+    int written = 0;
+    const auto write = [&](int i, const QString &file) {
+        if (m_sounds->saveSample(uint(i), file))
+            ++written;
+        else
+            failed << QDir::toNativeSeparators(file);
+    };
+    if (mode == 0) {
+        write(int(m_sounds->current), path);
+    } else {
+        const QFileInfo info(path);
+        const QString prefix = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_');
+        for (int i = 0; i < m_sounds->count(); ++i) {
+            const QSubItem n = m_sounds->soundNumber(uint(i));
+            if (mode == 2
+                && (int(n.group) != group || (interval && (int(n.index) < start || int(n.index) > end))))
+                continue;
+            write(i, prefix + QStringLiteral("%1-%2.wav").arg(n.group).arg(n.index));
+        }
+    }
+    if (!failed.isEmpty())
+        QUserPrompt::instance()->critical(title, tr("These files could not be written:\n%1")
+                                                     .arg(failed.join(QLatin1Char('\n'))));
+    return written;
 }
 
 void QSoundsEditor::fileImport()
@@ -282,7 +328,66 @@ void QSoundsEditor::fileImport()
 
 void QSoundsEditor::projImport()
 {
-    // Built with the import dialog.
+    if (!m_sounds)
+        return;
+    QInterface *controller = QInterface::instance();
+    if (!controller || controller->projectCount() < 2) {
+        QUserPrompt::instance()->warning(tr("Warning"), tr("You can't import from the destination project!"));
+        return;
+    }
+    makeCurrent();
+    TabImport dialog(mainWindow(), m_project, tr("Group"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    importFrom(dialog.values());
+}
+
+int QSoundsEditor::importFrom(const QImportSelection &choice)
+{
+    if (!m_sounds)
+        return 0;
+    // Only a project that is still open is taken: the handle came from a list.
+    QProject *source = nullptr;
+    if (QInterface *controller = QInterface::instance()) {
+        for (int i = 0; i < controller->projectCount(); ++i) {
+            if (quint64(quintptr(controller->project(i))) == choice.source)
+                source = controller->project(i);
+        }
+    }
+    QSounds *from = source && source != m_project ? source->sounds : nullptr;
+    const QString title = actionText(237, "Import...");
+    int at = m_sounds->count() > 0 ? int(m_sounds->current) + 1 : 0;
+    const int first = at;
+    if (from) {
+        m_sounds->beginMacro();
+        for (int i = 0; i < from->count(); ++i) {
+            const QSubItem n = from->soundNumber(uint(i));
+            const qint64 group = qint32(n.group);
+            if (choice.byGroup && (group < choice.groupFrom || group > choice.groupTo))
+                continue;
+            if (choice.onlyIndexes && (int(n.index) < choice.indexFrom || int(n.index) > choice.indexTo))
+                continue;
+            qint64 newGroup = group;
+            if (choice.renumber)
+                newGroup = choice.add ? group + choice.addValue : choice.addValue;
+            const QByteArray bytes = from->sample(uint(i));
+            m_sounds->insert(uint(at));
+            m_sounds->setSoundNumber(uint(at), QSubItem(quint32(newGroup), n.index));
+            if (from->hasSample(uint(i)))
+                m_sounds->setSample(uint(at), bytes);
+            ++at;
+        }
+        m_sounds->endMacro();
+    }
+    const int imported = at - first;
+    if (imported == 0) {
+        QUserPrompt::instance()->information(title, tr("No sound imported!"));
+        return 0;
+    }
+    m_sounds->current = uint(first);
+    refreshList();
+    QUserPrompt::instance()->information(title, tr("%n sound(s) were imported!", nullptr, imported));
+    return imported;
 }
 
 // ---- Find and replace ----
