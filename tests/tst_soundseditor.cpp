@@ -120,6 +120,7 @@ private slots:
     void emptyArchive();
     void playOnceLoopAndStop();
     void realOutputPlaysToTheEnd();
+    void noOutputIsSaidOnceAndTheEndStillComes();
     void convertsForTheOutput();
     void addNumbering();
     void addRefusesWhatTheEngineCannotPlay_data();
@@ -311,6 +312,27 @@ void TestSoundsEditor::realOutputPlaysToTheEnd()
     m_editor->playAction()->trigger();
     QVERIFY(clock.elapsed() < 50);
     QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
+}
+
+void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
+{
+    if (QSoundPlayer::hasOutput())
+        QSKIP("this machine has an audio output; the silent path is not taken");
+    m_sounds->setPlayer(nullptr);
+    m_sounds->append();
+    m_sounds->setSample(0, wav(1, 8000, 8, 0.05));
+    m_editor->refreshList();
+    QSignalSpy said(m_sounds, &QSounds::playbackUnavailable);
+    QElapsedTimer clock;
+    clock.start();
+    m_editor->playAction()->trigger();
+    const qint64 started = clock.elapsed();
+    m_editor->playAction()->trigger();
+    QCOMPARE(said.count(), 1);
+    QVERIFY(!said.first().at(0).toString().isEmpty());
+    QVERIFY2(started < 1000, qPrintable(QString::number(started)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
+    QVERIFY(clock.elapsed() >= 1050);
 }
 
 void TestSoundsEditor::convertsForTheOutput()
