@@ -461,15 +461,18 @@ void QSoundsEditor::open()
         return;
     makeCurrent();
     QProgress progress(mainWindow(), true, tr("Loading sounds..."), nullptr);
-    const QMetaObject::Connection c = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
+    bool cancelled = false;
+    const QMetaObject::Connection shown = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
+    // Runs after the progress window has had its say.
+    const QMetaObject::Connection heard = connect(m_sounds, &QSounds::progress, this,
+                                                  [&cancelled](uint, uint, bool &goOn) { cancelled |= !goOn; });
+    const bool read = m_sounds->fromFile(path, false);
+    disconnect(shown);
+    disconnect(heard);
     // A file that is not an archive leaves the archive and its file as they were.
-    if (!m_sounds->fromFile(path, false)) {
-        disconnect(c);
-        QUserPrompt::instance()->warning(actionText(223, "Open"),
-                                         tr("%1 could not be read as a sound archive.").arg(QDir::toNativeSeparators(path)));
-    } else {
-        disconnect(c);
-    }
+    if (!read && !cancelled)
+        QUserPrompt::instance()->warning(
+            actionText(223, "Open"), tr("%1 could not be read as a sound archive.").arg(QDir::toNativeSeparators(path)));
     m_sounds->current = 0;
     refreshList();
 }
