@@ -21,6 +21,7 @@
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
 #include "shell/shelldialogsinstall.h"
+#include "sounds/qsoundseditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
 #include "workspace/qanimspriteworkspace.h"
@@ -52,6 +53,7 @@ QEditorFactories editorFactories()
     f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
+    f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);

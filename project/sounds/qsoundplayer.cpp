@@ -6,6 +6,7 @@
 #include <QMediaDevices>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,50 @@ QByteArray widen24(const char *data, qsizetype size)
     }
     return out;
 }
+
+// One sample of a frame as a float in -1..1.
+float sampleAt(const char *p, QAudioFormat::SampleFormat f)
+{
+    switch (f) {
+    case QAudioFormat::UInt8:
+        return (float(quint8(*p)) - 128.0f) / 128.0f;
+    case QAudioFormat::Int16:
+        return float(qFromLittleEndian<qint16>(p)) / 32768.0f;
+    case QAudioFormat::Int32:
+        return float(double(qFromLittleEndian<qint32>(p)) / 2147483648.0);
+    case QAudioFormat::Float: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return qBound(-1.0f, v, 1.0f);
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+void putSample(char *p, QAudioFormat::SampleFormat f, float v)
+{
+    v = qBound(-1.0f, v, 1.0f);
+    switch (f) {
+    case QAudioFormat::UInt8:
+        *p = char(quint8(qBound(0, int(std::lround(v * 127.0f + 128.0f)), 255)));
+        break;
+    case QAudioFormat::Int16:
+        qToLittleEndian<qint16>(qint16(std::lround(v * 32767.0f)), p);
+        break;
+    case QAudioFormat::Int32:
+        qToLittleEndian<qint32>(qint32(std::llround(double(v) * 2147483647.0)), p);
+        break;
+    case QAudioFormat::Float:
+        std::memcpy(p, &v, 4);
+        break;
+    default:
+        break;
+    }
+}
+
+// Reported once per run: a machine without output stays without one.
+bool noOutputReported = false;
 
 } // namespace
 
@@ -132,13 +177,25 @@ bool QSoundPlayer::play(const QByteArray &wav, bool loop)
         return false;
 
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    if (outputs.isEmpty())
+    if (outputs.isEmpty()) {
+        if (!noOutputReported) {
+            noOutputReported = true;
+            emit noOutput(tr("No audio output was found: sounds cannot be heard on this machine."));
+        }
         return false;
+    }
     QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         device = outputs.first();
-    if (!device.isFormatSupported(format))
-        return false;
+    if (!device.isFormatSupported(format)) {
+        QAudioFormat target = device.preferredFormat();
+        if (!target.isValid() || !device.isFormatSupported(target))
+            return false;
+        frames = convert(frames, format, target);
+        format = target;
+        if (frames.isEmpty())
+            return false;
+    }
 
     m_buffer.setData(frames);
     if (!m_buffer.open(QIODevice::ReadOnly))
@@ -195,4 +252,53 @@ void QSoundPlayer::atEnd()
     m_sink->start(&m_buffer);
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState)
         stop();
+}
+
+bool QSoundPlayer::hasOutput()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+QByteArray QSoundPlayer::convert(const QByteArray &frames, const QAudioFormat &from, const QAudioFormat &to)
+{
+    const int inChannels = from.channelCount();
+    const int outChannels = to.channelCount();
+    const int inBytes = from.bytesPerSample();
+    const int outBytes = to.bytesPerSample();
+    if (inChannels <= 0 || outChannels <= 0 || inBytes <= 0 || outBytes <= 0 || from.sampleRate() <= 0
+        || to.sampleRate() <= 0)
+        return QByteArray();
+    const qsizetype inFrameSize = qsizetype(inBytes) * inChannels;
+    const qsizetype inFrames = frames.size() / inFrameSize;
+    if (inFrames == 0)
+        return QByteArray();
+    const double step = double(from.sampleRate()) / double(to.sampleRate());
+    const qint64 outFrames = qMax<qint64>(1, qint64(std::floor(double(inFrames - 1) / step)) + 1);
+    QByteArray out(outFrames * outBytes * outChannels, Qt::Uninitialized);
+    const char *in = frames.constData();
+    char *to8 = out.data();
+    // A channel beyond the source's takes its last one; fewer channels mix
+    // the source's down evenly.
+    const auto channelValue = [&](qsizetype frame, int outChannel) {
+        const char *f = in + frame * inFrameSize;
+        if (outChannels < inChannels) {
+            float sum = 0.0f;
+            int n = 0;
+            for (int c = outChannel; c < inChannels; c += outChannels, ++n)
+                sum += sampleAt(f + c * inBytes, from.sampleFormat());
+            return sum / float(n);
+        }
+        return sampleAt(f + qMin(outChannel, inChannels - 1) * inBytes, from.sampleFormat());
+    };
+    for (qint64 i = 0; i < outFrames; ++i) {
+        const double pos = double(i) * step;
+        const qsizetype a = qMin<qsizetype>(qsizetype(pos), inFrames - 1);
+        const qsizetype b = qMin<qsizetype>(a + 1, inFrames - 1);
+        const float t = float(pos - double(a));
+        for (int c = 0; c < outChannels; ++c) {
+            const float v = channelValue(a, c) * (1.0f - t) + channelValue(b, c) * t;
+            putSample(to8 + (i * outChannels + c) * outBytes, to.sampleFormat(), v);
+        }
+    }
+    return out;
 }

@@ -10,9 +10,11 @@ class QAudioSink;
 
 // Plays one WAV image from memory on the default audio output without
 // waiting, once or in a loop. Nothing of the audio system is touched before
-// the first play. Where the machine has no audio output, the data is not PCM
-// the output takes, or the output does not start, the player stays silent:
-// callers time the end of a sound themselves and need not know.
+// the first play. Where the output refuses the sound's own format, the frames
+// are converted to the output's preferred one. Where the machine has no audio
+// output, the data is not PCM, or the output does not start, the player stays
+// silent: callers time the end of a sound themselves. The player is the seam
+// tests replace: QSounds plays through whatever player it was given.
 class QSoundPlayer : public QObject
 {
     Q_OBJECT
@@ -22,15 +24,27 @@ public:
 
     // Stops whatever plays, then starts the WAV image. False when it stays
     // silent. The bytes are copied; the caller may drop them.
-    bool play(const QByteArray &wav, bool loop);
-    void stop();
-    bool isPlaying() const;
+    virtual bool play(const QByteArray &wav, bool loop);
+    virtual void stop();
+    virtual bool isPlaying() const;
+
+    // Frames of one format converted to another (sample format, channel
+    // count and rate; linear interpolation between frames). Empty when
+    // either format is invalid.
+    static QByteArray convert(const QByteArray &frames, const QAudioFormat &from, const QAudioFormat &to);
+    // Whether the machine has an audio output at all.
+    static bool hasOutput();
+
 
     // The sample format and the sample frames of a WAV image. Integer PCM of
     // 8, 16, 24 (widened to 32) and 32 bits and 32-bit float are taken, also
     // in the extensible format; a data chunk cut short gives the whole frames
     // that are there. False for anything else.
     static bool decodeWav(const QByteArray &wav, QAudioFormat &format, QByteArray &frames);
+
+signals:
+    // Once per program run, at the first play that finds no audio output.
+    void noOutput(const QString &message);
 
 private:
     void onStateChanged(int state);

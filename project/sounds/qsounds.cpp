@@ -467,7 +467,7 @@ void QSounds::play(uint index, bool loop)
         return;
     m_playing = sample(index);
     if (!m_player)
-        m_player = new QSoundPlayer(this);
+        setPlayer(new QSoundPlayer(this));
     m_player->play(m_playing, loop);
     if (loop)
         return;
@@ -479,4 +479,16 @@ void QSounds::play(uint index, bool loop)
 void QSounds::stop()
 {
     stopPlayback();
+}
+
+void QSounds::setPlayer(QSoundPlayer *player)
+{
+    stopPlayback();
+    if (m_player != player)
+        delete m_player;
+    m_player = player;
+    if (m_player) {
+        m_player->setParent(this);
+        connect(m_player, &QSoundPlayer::noOutput, this, &QSounds::playbackUnavailable);
+    }
 }

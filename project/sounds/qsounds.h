@@ -134,6 +134,9 @@ public:
     void play(uint index, bool loop);
     // Stops playback and cancels a pending stopped().
     void stop();
+    // Plays through player from now on (taken over; null goes back to the
+    // audio output, made at the next play). Tests put a fake here.
+    void setPlayer(QSoundPlayer *player);
 
     // Writes every sound (or those of one group) as a WAV file beside the
     // list file at path, and the list naming them: the engine's sound-maker
@@ -155,6 +158,8 @@ signals:
     void changed();
     // The end of a single play (its duration plus one second).
     void stopped();
+    // Playback cannot be heard (no audio output); said once per run.
+    void playbackUnavailable(const QString &message);
     // (steps done, steps in all, go on): the receiver clears goOn to cancel.
     void progress(uint done, uint total, bool &goOn);
 

@@ -1,0 +1,172 @@
+#ifndef QSOUNDSEDITOR_H
+#define QSOUNDSEDITOR_H
+
+#include "framework/qinterfaceeditor.h"
+#include "core/qsubitem.h"
+#include "sounds/qsoundinfo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QAnimSpriteWorkspace;
+class QMenu;
+class QOrganizableObject;
+class QProject;
+class QSounds;
+class QSprRender;
+struct QAddItemOptions;
+struct QImportSelection;
+
+// The editor of a character's sound archive (editor 5). It stands on the
+// graphic workspace, whose canvas shows the character's large portrait
+// locked, shows one sound at a time with its numbers and WAV information,
+// plays it, and carries out every list command through the archive, so each
+// change is a step of the archive's undo stack. The current sound is the
+// archive's own, so every open project keeps its place.
+class QSoundsEditor : public QInterfaceEditor
+{
+    Q_OBJECT
+public:
+    QSoundsEditor();
+    ~QSoundsEditor() override;
+
+    int index() const override { return 5; }
+    const char *actionName() const override { return "editor_snd"; }
+    const char *name() const override { return "sounds"; }
+    bool isModified() const override;
+    QMenu *menu() const override { return m_menu; }
+    int panels() const override { return 7; }
+    int workspaceIndex() const override { return 1; }
+    int fileType() const override { return 5; }
+    void initialize() override {}
+    void activate(bool connect) override;
+    void deactivate() override;
+    void applyConfig() override {}
+    int projectTypes() const override { return 2; }
+    void setProject(QProject *project) override;
+    int actionId() const override { return 221; }
+    void retranslate(QTranslationUnit &unit) override;
+    void navigateTo(int file, int position, int kind) override;
+
+    // Null until a project is set.
+    QSounds *sounds() const { return m_sounds; }
+
+    // The texts the panel shows; info null gives the dashed text of "no sound".
+    static QString positionText(uint position, uint count);
+    static QString infoText(const QSoundInfo *info);
+
+    // The first sound after (backward: before) from whose key "group,index"
+    // matches text: the whole key without regExp, anywhere with it. -1 when
+    // none, for an empty text and for an invalid expression.
+    int searchSound(int from, const QString &text, bool regExp, bool backward) const;
+
+    // Adds the files after the current sound as one undo step. options null:
+    // group 0 and numbers 0, 1, 2...; otherwise the add dialog's choices.
+    // Files that are not WAV data the engine plays are left out and named in
+    // one message. The count of sounds added.
+    int addFiles(const QStringList &files, const QAddItemOptions *options);
+    // The add command past its file dialog: the files in natural order when
+    // "sort_file_names" is set, then the add dialog when
+    // "show_addsound_dialog" is set (a cancelled dialog adds nothing).
+    void addPaths(QStringList files);
+    // Why the bytes cannot become a sound the engine plays; empty when they can.
+    static QString wavProblem(const QByteArray &bytes);
+
+    // The export past its dialogs: every sound or one group's, beside the
+    // list file at path. False when something was not written (reported).
+    bool exportTo(const QString &path, bool all, int group);
+    // Save WAV past its dialogs. mode 0: the current sound to path; 1: every
+    // sound; 2: the sounds of group (with interval, numbers start..end),
+    // each to "<folder>/<base>_<group>-<number>.wav" beside path. Files that
+    // cannot be written are named in one message. The count written.
+    int saveWavs(const QString &path, int mode, int group, bool interval, int start, int end);
+    // Import from another project past its dialog, as one undo step after
+    // the current sound. The count imported (0 also for a project no longer
+    // open); the result is said in a message either way.
+    int importFrom(const QImportSelection &choice);
+
+    // The playback actions, for the panel and for tests.
+    QAction *playAction() const { return m_playAction; }
+    QAction *loopAction() const { return m_loopAction; }
+    QAction *stopAction() const { return m_stopAction; }
+
+public slots:
+    void clear() override;
+    void open() override;
+    void save() override;
+    void saveAs() override;
+    void undo() override;
+    void redo() override;
+    void cut() override {}
+    void copy() override {}
+    void paste() override {}
+    void find(const QString &text, const QQuickFindOptions &options) override;
+    void replace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                 bool all) override;
+
+    void definePos(int position);
+    void orgChanged(bool palettes);
+    QOrganizableObject *orgObject(bool palettes);
+    void forceStop();
+    void prevSnd();
+    void nextSnd();
+    void add();
+    void del();
+    void openWav();
+    void saveWav();
+    void duplicate();
+    void delGroup();
+    void renameGroup();
+    void play(bool);
+    void playLoop(bool);
+    void stop(bool);
+    void fileExport();
+    void fileImport();
+    void projImport();
+    void selPosChanged(int position);
+    void prevGrp();
+    void grpChanged(int group);
+    void nextGrp();
+    void numChanged(int number);
+    // The common refresh after a change of the list: the selector's range,
+    // the current index clamped into it, the fields, the enabled state and
+    // the organizer.
+    void refreshList();
+
+signals:
+    void enabled(bool on);
+    void setSelPos(int position);
+    void setPosText(const QString &text);
+    void setGroup(int group);
+    void setNumber(int number);
+    void setInfoText(const QString &text);
+
+private:
+    void createMenu();
+    void createControls();
+    QAction *menuAction(const char *name, uint id, const char *slot, bool needsSound, bool checkable = false);
+    void refreshOrganizer();
+    bool hasCurrent() const;
+    void checkOnly(QAction *action);
+    QString soundFolder() const;
+    void rememberFolder(const QString &file);
+    void connectArchive(bool on);
+    QString actionText(uint id, const char *fallback) const;
+
+    QAnimSpriteWorkspace *m_workspace = nullptr;
+    QSprRender *m_renderer = nullptr;
+    QProject *m_project = nullptr;
+    QSounds *m_sounds = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_playAction = nullptr;
+    QAction *m_loopAction = nullptr;
+    QAction *m_stopAction = nullptr;
+    QSubItem m_shownNumber;
+    QSoundInfo m_shownInfo;
+    int m_updating = 0;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+#endif // QSOUNDSEDITOR_H
