@@ -17,6 +17,7 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "animations/qanimationseditor.h"
 #include "organizer/qorganizereditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
@@ -45,6 +46,7 @@ QEditorFactories editorFactories()
     addTextEditors(f);
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
+    f.editors[2] = [] { return new QAnimationsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     return f;

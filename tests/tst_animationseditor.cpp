@@ -1,0 +1,390 @@
+#include "animations/gtotodlg.h"
+#include "animations/qanimationplayer.h"
+#include "animations/qanimationseditor.h"
+#include "canvas/qsprrender.h"
+#include "editor/codeeditorinstall.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "find/findinstall.h"
+#include "organizer/qorganizereditor.h"
+#include "placeholders/placeholderfactories.h"
+#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shellenvironment.h"
+#include "sprites/qspriteseditor.h"
+#include "testpaths.h"
+#include "workspace/qanimspriteworkspace.h"
+#include "workspace/texteditorfactories.h"
+
+#include <QAction>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Accepts the next modal Number dialog with a value, or cancels it (-1).
+void answerNumber(int value)
+{
+    QTimer::singleShot(0, [value]() {
+        auto *dialog = qobject_cast<GtoToDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (value < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->spinBox()->setValue(value);
+        dialog->accept();
+    });
+}
+
+const QString threeFrames = QStringLiteral("[Begin Action 10]\n"
+                                           "0,0, 0,0, 5\n"
+                                           "0,1, 0,0, -1\n"
+                                           "0,2, 0,0, 5\n"
+                                           "\n"
+                                           "[Begin Action 20]\n"
+                                           "1,0, 0,0, 3\n"
+                                           "LoopStart\n"
+                                           "1,1, 0,0, 3\n");
+
+QList<int> framesOver(QAnimationsEditor *editor, int ticks)
+{
+    QList<int> out;
+    for (int i = 0; i < ticks; ++i) {
+        editor->playTick();
+        out << editor->player().frame();
+    }
+    return out;
+}
+
+} // namespace
+
+class TestAnimationsEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frameTexts();
+    void fieldEditsRewriteOneLineAndUndo_data();
+    void fieldEditsRewriteOneLineAndUndo();
+    void addsDeletesAndDuplicates();
+    void numberDialogRanges();
+    void playerSequences_data();
+    void playerSequences();
+    void interpolationOnlyOverTime();
+    void playbackThroughTheEditor();
+    void playbackStopsWhenTheWindowGoes();
+    void editorOnKfm();
+
+private:
+    void load(const QString &text);
+    QString line(int n) const;
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QInterface *m_c = nullptr;
+    QAnimationsEditor *m_editor = nullptr;
+};
+
+void TestAnimationsEditor::initTestCase()
+{
+    installCodeEditor();
+}
+
+void TestAnimationsEditor::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QEditorFactories factories = placeholderFactories();
+    addTextEditors(factories);
+    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    factories.editors[1] = [] { return new QSpritesEditor; };
+    factories.editors[2] = [] { return new QAnimationsEditor; };
+    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
+    setting(QStringLiteral("show_organizer")) = true;
+    setting(QStringLiteral("confirm_delete")) = false;
+    m_window = std::make_unique<MainWindow>(factories, false);
+    m_window->resize(1280, 860);
+    m_c = m_window->controller();
+    m_editor = qobject_cast<QAnimationsEditor *>(m_c->editor(2));
+    QVERIFY(m_editor);
+    m_c->setCurrentEditor(2);
+    QVERIFY(m_editor->animations());
+    QVERIFY(m_editor->document());
+}
+
+void TestAnimationsEditor::cleanup()
+{
+    m_window.reset();
+    m_env.reset();
+}
+
+void TestAnimationsEditor::load(const QString &text)
+{
+    m_editor->document()->document->setPlainText(text);
+    m_editor->document()->document->clearUndoRedoStacks();
+    m_editor->definePos(0);
+}
+
+QString TestAnimationsEditor::line(int n) const
+{
+    return m_editor->document()->document->findBlockByNumber(n).text();
+}
+
+void TestAnimationsEditor::frameTexts()
+{
+    load(threeFrames);
+    QSignalSpy pos(m_editor, &QAnimationsEditor::setPosText);
+    QSignalSpy frame(m_editor, &QAnimationsEditor::setFramePosText);
+    m_editor->definePos(0);
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("1 / 2"));
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("1 / 3 - 5 ticks"));
+    m_editor->frameSelPosChanged(2);
+    // A held frame on the way makes the total unbounded.
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("3 / 3 - -1 ticks"));
+    m_editor->nextAnim();
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("2 / 2"));
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("1 / 2 - 3 ticks"));
+    // The shown frame is remembered per animation.
+    m_editor->prevAnim();
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("3 / 3 - -1 ticks"));
+    QCOMPARE(QAnimationsEditor::frameText(nullptr, 0), QStringLiteral("0 / 0"));
+}
+
+void TestAnimationsEditor::fieldEditsRewriteOneLineAndUndo_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("x") << "frameXChanged" << QVariant(7) << 2 << "0,1, 7,0, -1";
+    QTest::newRow("y") << "frameYChanged" << QVariant(-4) << 2 << "0,1, 0,-4, -1";
+    QTest::newRow("group") << "frameGrpChanged" << QVariant(9) << 2 << "9,1, 0,0, -1";
+    QTest::newRow("index") << "frameNumChanged" << QVariant(3) << 2 << "0,3, 0,0, -1";
+    QTest::newRow("time") << "frameTimeChanged" << QVariant(12) << 2 << "0,1, 0,0, 12";
+    QTest::newRow("flip") << "frameFlipChanged" << QVariant(3) << 2 << "0,1, 0,0, -1, HV";
+    QTest::newRow("loop") << "frameLoopChanged" << QVariant(true) << 2 << "LoopStart";
+}
+
+void TestAnimationsEditor::fieldEditsRewriteOneLineAndUndo()
+{
+    QFETCH(QString, slot);
+    QFETCH(QVariant, value);
+    QFETCH(int, lineNumber);
+    QFETCH(QString, expected);
+    load(threeFrames);
+    m_editor->frameSelPosChanged(1);
+    const QString before = m_editor->document()->document->toPlainText();
+    const QByteArray name = slot.toLatin1();
+    if (value.typeId() == QMetaType::Bool)
+        QVERIFY(QMetaObject::invokeMethod(m_editor, name.constData(), Q_ARG(bool, value.toBool())));
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_editor, name.constData(), Q_ARG(int, value.toInt())));
+    QCOMPARE(line(lineNumber), expected);
+    const QString after = m_editor->document()->document->toPlainText();
+    // Exactly one line changed (or one came in).
+    QCOMPARE(after.split('\n').size() - before.split('\n').size(), slot == "frameLoopChanged" ? 1 : 0);
+    if (slot != "frameLoopChanged") {
+        const QStringList b = before.split('\n'), a = after.split('\n');
+        int differing = 0;
+        for (int i = 0; i < a.size(); ++i)
+            differing += a.at(i) != b.at(i);
+        QCOMPARE(differing, 1);
+    }
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::addsDeletesAndDuplicates()
+{
+    QAnimations *model = m_editor->animations();
+    load(QString());
+    QCOMPARE(model->count(), 0);
+    QSignalSpy enabled(m_editor, &QAnimationsEditor::enabled);
+    // Action 0, the standing animation, can be chosen.
+    answerNumber(0);
+    m_editor->add();
+    QCOMPARE(model->count(), 1);
+    QCOMPARE(model->at(0)->number(), 0);
+    QCOMPARE(model->at(0)->frameCount(), 1);
+    QCOMPARE(model->at(0)->frameAt(0)->lineText(), QStringLiteral("-1,0, 0,0, 10"));
+    answerNumber(-1);
+    m_editor->add();
+    QCOMPARE(model->count(), 1);
+
+    load(threeFrames);
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->duplicate();
+    QCOMPARE(model->count(), 3);
+    QCOMPARE(model->currentAnimation, 1);
+    QCOMPARE(model->at(1)->number(), 10);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    answerNumber(42);
+    m_editor->duplicate();
+    QCOMPARE(model->at(2)->number(), 42);
+    m_editor->del();
+    QCOMPARE(model->count(), 3);
+
+    // Deleting the last frame shows the one before it.
+    m_editor->definePos(0);
+    m_editor->frameSelPosChanged(2);
+    m_editor->frameDel();
+    QCOMPARE(model->at(0)->frameCount(), 2);
+    QCOMPARE(m_editor->shownFrame(), model->at(0)->frameAt(1));
+    m_editor->frameAdd();
+    QCOMPARE(model->at(0)->frameCount(), 3);
+    QCOMPARE(model->at(0)->currentFrame, 2);
+}
+
+void TestAnimationsEditor::numberDialogRanges()
+{
+    struct Case {
+        int minimum, preset, shown;
+    };
+    const Case cases[] = {{1, 0, 1}, {1, -5, 1}, {0, 0, 0}, {1, 12, 12}, {0, 200000000, 99999999}};
+    for (const Case &c : cases) {
+        GtoToDlg dialog(nullptr, c.preset, c.minimum);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Number"));
+        QCOMPARE(dialog.value(), c.shown);
+    }
+}
+
+void TestAnimationsEditor::playerSequences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::newRow("loop start on frame 1")
+        << "[Begin Action 1]\n0,0, 0,0, 3\nLoopStart\n0,1, 0,0, 3\n" << 0
+        << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("no loop start") << "[Begin Action 1]\n0,0, 0,0, 3\n0,1, 0,0, 3\n" << 0
+                                   << QList<int>{0, 0, 0, 1, 1, 1, 0, 0, 0, 1};
+    QTest::newRow("started past the loop start")
+        << "[Begin Action 1]\n0,0, 0,0, 1\nLoopStart\n0,1, 0,0, 1\n0,2, 0,0, 1\n0,3, 0,0, 1\n" << 2
+        << QList<int>{2, 3, 0, 1, 2, 3, 1, 2, 3, 1};
+    QTest::newRow("held last frame") << "[Begin Action 1]\n0,0, 0,0, 2\n0,1, 0,0, -1\n" << 0
+                                     << QList<int>{0, 0, 1, 1, 1, 1};
+    QTest::newRow("time 0 at the start") << "[Begin Action 1]\n0,0, 0,0, 0\n0,1, 0,0, 2\n0,2, 0,0, 0\n" << 0
+                                         << QList<int>{1, 1, 2, 2, 2};
+    QTest::newRow("one frame") << "[Begin Action 1]\n0,0, 0,0, 2\n" << 0 << QList<int>{0, 0, 0, 0};
+}
+
+void TestAnimationsEditor::playerSequences()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QList<int>, frames);
+    load(text);
+    QAnimationPlayer player;
+    player.start(m_editor->animations()->at(0), start);
+    QList<int> seen;
+    for (int i = 0; i < frames.size(); ++i) {
+        player.advance();
+        seen << player.frame();
+    }
+    QCOMPARE(seen, frames);
+}
+
+void TestAnimationsEditor::interpolationOnlyOverTime()
+{
+    // The per-tick step is rounded before it is multiplied: 2.5 -> 3.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 4\nInterpolate Offset\n0,0, 10,0, 4\n"));
+    QAnimationPlayer player;
+    player.start(m_editor->animations()->at(0), 0);
+    QList<int> xs;
+    for (int i = 0; i < 5; ++i) {
+        player.advance();
+        xs << player.drawn().offset.x();
+    }
+    QCOMPARE(xs, (QList<int>{0, 3, 6, 9, 10}));
+
+    // A held frame before an interpolation never extrapolates.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, -1\nInterpolate Offset\n0,0, 10,0, 4\n"));
+    player.start(m_editor->animations()->at(0), 0);
+    for (int i = 0; i < 50; ++i)
+        player.advance();
+    QCOMPARE(player.frame(), 0);
+    QCOMPARE(player.drawn().offset, QPoint(0, 0));
+    QVERIFY(!player.drawn().interpolated);
+}
+
+void TestAnimationsEditor::playbackThroughTheEditor()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 3\nLoopStart\n0,1, 0,0, 3\n"));
+    QSignalSpy frameEnabled(m_editor, &QAnimationsEditor::frameEnabled);
+    m_editor->playChanged(true);
+    QVERIFY(m_editor->isPlaying());
+    QCOMPARE(frameEnabled.last().at(0).toBool(), false);
+    QCOMPARE(framesOver(m_editor, 9), (QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    QCOMPARE(m_editor->shownFrame(), m_editor->animations()->at(0)->frameAt(1));
+    // Moving the selector during playback keeps the tick, and the frame still ends.
+    m_editor->frameSelPosChanged(0);
+    const QList<int> after = framesOver(m_editor, 4);
+    QVERIFY(after.contains(1));
+    // An edit of the model stops playback first.
+    m_editor->frameAdd();
+    QVERIFY(!m_editor->isPlaying());
+    QCOMPARE(frameEnabled.last().at(0).toBool(), true);
+
+    // The wall clock: 60 ticks a second, counted from the start, never ahead.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+    m_editor->playChanged(true);
+    QElapsedTimer t;
+    t.start();
+    QTest::qWait(500);
+    const double due = double(t.elapsed()) * 60.0 / 1000.0;
+    const qint64 ticks = m_editor->ticksRun();
+    QVERIFY2(ticks <= qint64(due) + 2 && double(ticks) >= due * 0.5,
+             qPrintable(QStringLiteral("%1 ticks for %2 due").arg(ticks).arg(due)));
+    m_editor->stopChanged(true);
+    QVERIFY(!m_editor->isPlaying());
+}
+
+void TestAnimationsEditor::playbackStopsWhenTheWindowGoes()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+    m_editor->playChanged(true);
+    QTest::qWait(40);
+    QVERIFY(m_editor->isPlaying());
+    // Switching editors stops it; closing the window after that is safe.
+    m_c->setCurrentEditor(1);
+    QVERIFY(!m_editor->isPlaying());
+    m_c->setCurrentEditor(2);
+    m_editor->playChanged(true);
+    m_window.reset();
+    QTest::qWait(30);
+}
+
+void TestAnimationsEditor::editorOnKfm()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_c->setCurrentEditor(2);
+    QAnimations *model = m_editor->animations();
+    QVERIFY(model && model->count() > 50);
+    const int walk = model->findByNumber(0, 20);
+    QVERIFY(walk >= 0);
+    m_editor->definePos(walk);
+    m_editor->frameSelPosChanged(2);
+    QCOMPARE(m_editor->renderer()->animation(), model->at(uint(walk)));
+    QVERIFY(m_editor->renderer()->sprite());
+    QVERIFY(!m_editor->renderer()->clsnEntries().empty());
+    m_editor->playChanged(true);
+    m_window->show();
+    QTest::qWait(120);
+    QVERIFY(m_editor->isPlaying());
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_kfm_walk.png"));
+    m_editor->stopChanged(true);
+}
+
+QTEST_MAIN(TestAnimationsEditor)
+#include "tst_animationseditor.moc"
