@@ -1,3 +1,5 @@
+#include "animations/addanim.h"
+#include "animations/animedittxt.h"
 #include "animations/gtotodlg.h"
 #include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
@@ -19,6 +21,7 @@
 #include "workspace/texteditorfactories.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -79,6 +82,8 @@ private slots:
     void fieldEditsRewriteOneLineAndUndo();
     void addsDeletesAndDuplicates();
     void numberDialogRanges();
+    void editsOneAnimationAsText();
+    void addAnimationDialog();
     void playerSequences_data();
     void playerSequences();
     void interpolationOnlyOverTime();
@@ -256,6 +261,54 @@ void TestAnimationsEditor::numberDialogRanges()
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Number"));
         QCOMPARE(dialog.value(), c.shown);
     }
+}
+
+void TestAnimationsEditor::editsOneAnimationAsText()
+{
+    load(threeFrames);
+    m_editor->definePos(1);
+    m_editor->editText();
+    AnimEditTxt *dialog = m_editor->textDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit animation as text"));
+    QVERIFY(dialog->text().startsWith(QStringLiteral("[Begin Action 20]\n1,0, 0,0, 3")));
+    // Apply hands the text over unchanged and keeps the window open.
+    QSignalSpy applied(dialog, &AnimEditTxt::updateFromText);
+    auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_2"));
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QVERIFY(apply && close);
+    dialog->setText(QStringLiteral("[Begin Action 21]\n2,0, 1,1, 4\n"));
+    apply->click();
+    QCOMPARE(applied.count(), 1);
+    QVERIFY(dialog->isVisible());
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->count(), 2);
+    QCOMPARE(model->at(1)->number(), 21);
+    QCOMPARE(model->at(1)->frameAt(0)->lineText(), QStringLiteral("2,0, 1,1, 4"));
+    QCOMPARE(model->at(0)->frameCount(), 3);
+    // One undo step brings the old animation back.
+    m_editor->undo();
+    QCOMPARE(model->at(1)->number(), 20);
+    // An empty text changes nothing; Close says nothing.
+    dialog->setText(QStringLiteral("  \n"));
+    apply->click();
+    QCOMPARE(model->count(), 2);
+    close->click();
+    QCOMPARE(applied.count(), 2);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestAnimationsEditor::addAnimationDialog()
+{
+    AddAnim dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Add animation"));
+    auto *number = dialog.findChild<QSpinBox *>(QStringLiteral("number"));
+    QVERIFY(number);
+    number->setValue(400000);
+    const AddAnim::Values v = dialog.values();
+    QCOMPARE(v.name, QString());
+    QCOMPARE(v.number, 300000);
+    QCOMPARE(v.time, 0);
 }
 
 void TestAnimationsEditor::playerSequences_data()

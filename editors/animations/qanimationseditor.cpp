@@ -2,6 +2,7 @@
 
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
+#include "animations/animedittxt.h"
 #include "animations/gtotodlg.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qsprrender.h"
@@ -15,6 +16,7 @@
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "framework/qeditorhost.h"
+#include "text/qsyntaxprocessor.h"
 #include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceextraeditor.h"
 #include "qproject.h"
@@ -61,6 +63,9 @@ QAnimationsEditor::QAnimationsEditor()
     m_playTimer.setTimerType(Qt::PreciseTimer);
     m_playTimer.setInterval(4);
     connect(&m_playTimer, &QTimer::timeout, this, &QAnimationsEditor::onPlayTimer);
+    QInterface *controller = QInterface::instance();
+    m_textDialog = new AnimEditTxt(controller ? controller->window() : nullptr);
+    connect(m_textDialog, &AnimEditTxt::updateFromText, this, &QAnimationsEditor::updateFromText);
     createMenu();
     createControls();
 }
@@ -70,6 +75,7 @@ QAnimationsEditor::~QAnimationsEditor()
     // The clock must not tick into a canvas that goes with the window.
     m_playTimer.stop();
     m_playing = false;
+    delete m_textDialog;
     delete m_menu;
 }
 
@@ -121,6 +127,7 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_add", 146, SLOT(add()), false, SIGNAL(enabled2(bool)));
     addMenuAction("air_delete", 147, SLOT(del()), false, anim);
     addMenuAction("air_duplicate", 148, SLOT(duplicate()), false, anim);
+    addMenuAction("air_edit_text", 149, SLOT(editText()), false, anim);
     m_playAction = addMenuAction("air_play", 151, SLOT(playChanged(bool)), true, anim);
     m_stopAction = addMenuAction("air_stop", 152, SLOT(stopChanged(bool)), true, anim);
     m_menu->addSeparator();
@@ -253,6 +260,11 @@ void QAnimationsEditor::setProject(QProject *project)
         connectModel(false);
     m_project = project;
     m_animations = project ? project->animations : nullptr;
+    // The dialog highlights as the project's own AIR text does.
+    if (m_textDialog && m_animations && m_animations->source() && m_animations->source()->processor()
+        && m_textDialog->document()->processor()
+        && m_textDialog->document()->processor()->flags() != m_animations->source()->processor()->flags())
+        m_textDialog->document()->processor()->setFlags(m_animations->source()->processor()->flags());
     if (m_active)
         connectModel(true);
 }
@@ -443,7 +455,37 @@ void QAnimationsEditor::modified(bool)
         c->updateEditorName();
 }
 
-void QAnimationsEditor::animChanged() {}
+void QAnimationsEditor::animChanged()
+{
+    if (!m_textDialog)
+        return;
+    QAnimation *a = shownAnimation();
+    m_textDialog->setText(m_textDialog->isVisible() && a ? a->text().replace(QChar(0x2029), QLatin1Char('\n'))
+                                                          : QString());
+}
+
+void QAnimationsEditor::editText()
+{
+    QAnimation *a = shownAnimation();
+    if (!a || !m_textDialog)
+        return;
+    makeCurrent();
+    forceStop();
+    m_textDialog->setText(a->text().replace(QChar(0x2029), QLatin1Char('\n')));
+    m_textDialog->show();
+    m_textDialog->raise();
+}
+
+void QAnimationsEditor::updateFromText(const QString &text)
+{
+    QAnimation *a = shownAnimation();
+    if (!a || text.trimmed().isEmpty())
+        return;
+    makeCurrent();
+    forceStop();
+    a->setText(text);
+    refreshList();
+}
 
 void QAnimationsEditor::definePos(int i)
 {

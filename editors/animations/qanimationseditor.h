@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+class AnimEditTxt;
 class QAction;
 class QAnimation;
 class QAnimationFrame;
@@ -58,6 +59,7 @@ public:
     QAnimationFrame *shownFrame() const;
     QSprRender *renderer() const { return m_renderer; }
     QAction *menuAction(const QString &name) const;
+    AnimEditTxt *textDialog() const { return m_textDialog; }
 
     // "%1 / %2 - %3 ticks": position from 1, count and the ticks up to the
     // frame's end (-1 once a frame on the way holds for good).
@@ -87,6 +89,9 @@ public slots:
     QOrganizableObject *orgObject(bool);
     void orgChanged(bool);
     void animChanged();
+    void editText();
+    // Replaces the shown animation's text; an empty text is ignored.
+    void updateFromText(const QString &text);
     void cursorChanged(QPoint p) override;
 
     void selPosChanged(int i);
@@ -184,6 +189,7 @@ private:
     void showDrawn();
 
     QMenu *m_menu = nullptr;
+    AnimEditTxt *m_textDialog = nullptr;
     QSprRender *m_renderer = nullptr;
     QAnimSpriteWorkspace *m_workspace = nullptr;
     QProject *m_project = nullptr;

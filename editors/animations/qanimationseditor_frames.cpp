@@ -76,6 +76,7 @@ void QAnimationsEditor::selPosChanged(int i)
         m_renderer->setSprite(i >= 0 ? uint(i) : uint(count));
     }
     QAnimation *a = shownAnimation();
+    animChanged();
     if (a) {
         ++m_updating;
         emit setPosText(QStringLiteral("%1 / %2").arg(i + 1).arg(count));
