@@ -8,6 +8,8 @@
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 #include "enginetext/qanimations.h"
+#include "enginetext/qcollisionbox.h"
+#include "enginetext/qcollisionboxes.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "find/findinstall.h"
 #include "organizer/qorganizereditor.h"
@@ -15,6 +17,9 @@
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
+#include "spritetestutils.h"
+#include "sprites/qsprite.h"
+#include "sprites/qsprites.h"
 #include "sprites/qspriteseditor.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
@@ -84,6 +89,9 @@ private slots:
     void numberDialogRanges();
     void editsOneAnimationAsText();
     void addAnimationDialog();
+    void replicatesBoxesIntoEveryInstance();
+    void copiesBoxesOfThePreviousFrame();
+    void clipboardPrefersBoxes();
     void playerSequences_data();
     void playerSequences();
     void interpolationOnlyOverTime();
@@ -309,6 +317,117 @@ void TestAnimationsEditor::addAnimationDialog()
     QCOMPARE(v.name, QString());
     QCOMPARE(v.number, 300000);
     QCOMPARE(v.time, 0);
+}
+
+void TestAnimationsEditor::replicatesBoxesIntoEveryInstance()
+{
+    // Sprite 0,0 and sprite 0,1 share one image; 0,1's axis lies 2 further right. Sprite 1,0 is another image.
+    QSprites *sprites = m_c->project()->sprites;
+    QSprite *s0 = sprites->add();
+    s0->setImage(indexedImage(8, 8, 1), Share, false, OwnPalette, QSubItem(1, 1));
+    s0->setSubItem(QSubItem(0, 0));
+    s0->duplicate();
+    QSprite *s1 = sprites->at(1);
+    s1->setSubItem(QSubItem(0, 1));
+    s1->setOffsetX(s0->offsetX() + 2);
+    QSprite *other = sprites->add();
+    other->setImage(indexedImage(5, 5, 9), Share, false, OwnPalette, QSubItem(1, 1));
+    other->setSubItem(QSubItem(1, 0));
+    QCOMPARE(s0->imageRecord(), s1->imageRecord());
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "Clsn2: 2\n  Clsn2[0] = 0, 0, 10, 10\n  Clsn2[1] = 1, 1, 2, 2\n"
+                        "Clsn1: 0\n"
+                        "0,0, 0,0, 3\n"
+                        "Clsn1: 1\n  Clsn1[0] = 9, 9, 9, 9\n"
+                        "0,0, 5,-3, 3\n"
+                        "[Begin Action 2]\n"
+                        "Clsn1Default: 1\n  Clsn1Default[0] = 7, 7, 8, 8\n"
+                        "0,0, 1,1, 3, H\n"
+                        "0,1, 0,0, 3\n"
+                        "Clsn2: 1\n  Clsn2[0] = 4, 4, 5, 5\n"
+                        "1,0, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->clsnAllInst();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    m_editor->clsnAllInst();
+    QAnimations *model = m_editor->animations();
+    struct Expected {
+        int animation, frame;
+        QList<QRect> clsn2;
+    };
+    const Expected cases[] = {
+        {0, 1, {QRect(QPoint(5, -3), QPoint(15, 7)), QRect(QPoint(6, -2), QPoint(7, -1))}},
+        // Flipped: translated, not mirrored.
+        {1, 0, {QRect(QPoint(1, 1), QPoint(11, 11)), QRect(QPoint(2, 2), QPoint(3, 3))}},
+        // The shared image with its axis 2 further right.
+        {1, 1, {QRect(QPoint(-2, 0), QPoint(8, 10)), QRect(QPoint(-1, 1), QPoint(0, 2))}},
+    };
+    for (const Expected &e : cases) {
+        QAnimationFrame *f = model->at(uint(e.animation))->frameAt(uint(e.frame));
+        QVERIFY(f->boxes(1));
+        QList<QRect> got;
+        for (int i = 0; i < f->boxes(1)->count(); ++i)
+            got << f->boxes(1)->at(uint(i))->rect();
+        QCOMPARE(got, e.clsn2);
+        // Declarations the shown frame lacks (or holds empty) are gone.
+        QVERIFY(!f->boxes(0) && !f->boxes(2) && !f->boxes(3));
+    }
+    // Another image keeps its own boxes.
+    QCOMPARE(model->at(1)->frameAt(2)->boxes(1)->at(0)->rect(), QRect(QPoint(4, 4), QPoint(5, 5)));
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::copiesBoxesOfThePreviousFrame()
+{
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "Clsn2: 1\n  Clsn2[0] = 0, 0, 10, 10\n"
+                        "0,0, 0,0, 3\n"
+                        "0,1, 0,0, 3\n"
+                        "0,2, 0,0, 3\n"
+                        "Clsn1: 1\n  Clsn1[0] = 1, 1, 2, 2\n"
+                        "0,3, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    m_editor->clsnPrev(); // the first frame has no previous one
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    m_editor->frameSelPosChanged(1);
+    m_editor->clsnPrev();
+    QAnimation *a = m_editor->animations()->at(0);
+    QVERIFY(a->frameAt(1)->boxes(1));
+    QCOMPARE(a->frameAt(1)->boxes(1)->at(0)->rect(), QRect(QPoint(0, 0), QPoint(10, 10)));
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    // A previous frame without boxes leaves the shown frame's own.
+    m_editor->frameSelPosChanged(3);
+    m_editor->clsnPrev();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::clipboardPrefersBoxes()
+{
+    load(QStringLiteral("[Begin Action 1]\nClsn2: 1\n  Clsn2[0] = 0, 0, 10, 10\n0,0, 0,0, 3\n"
+                        "[Begin Action 2]\n0,0, 0,0, 3\n"));
+    QAnimations *model = m_editor->animations();
+    // Nothing selected on the canvas: the whole animation goes.
+    m_editor->copy();
+    m_editor->definePos(1);
+    m_editor->paste();
+    QCOMPARE(model->count(), 3);
+    QCOMPARE(model->currentAnimation, 2);
+    QCOMPARE(model->at(2)->number(), 1);
+    // Boxes selected on the canvas are copied instead, and pasted into the shown frame.
+    m_editor->definePos(0);
+    QVERIFY(!m_editor->renderer()->clsnEntries().empty());
+    m_editor->renderer()->selectClsn(0, false);
+    m_editor->copy();
+    m_editor->definePos(1);
+    m_editor->paste();
+    QCOMPARE(model->count(), 3);
+    QVERIFY(model->at(1)->frameAt(0)->boxes(1));
+    m_editor->cut();
+    QCOMPARE(model->count(), 2);
 }
 
 void TestAnimationsEditor::playerSequences_data()

@@ -136,6 +136,16 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_frameall_time", 155, SLOT(frameAllTime()), false, frame);
     addMenuAction("air_frameall_flip", 156, SLOT(frameAllFlip()), false, frame);
     addMenuAction("air_frameall_trans", 157, SLOT(frameAllTrans()), false, frame);
+    m_menu->addSeparator();
+    m_clsnAdd1Action = addMenuAction("air_clsn_add1", 159, SLOT(clsnAdd1Changed(bool)), true, frame);
+    m_clsnAdd2Action = addMenuAction("air_clsn_add2", 160, SLOT(clsnAdd2Changed(bool)), true, frame);
+    addMenuAction("air_clsn_del", 161, SLOT(clsnDel()), false, frame);
+    addMenuAction("air_clsn_delall", 162, SLOT(clsnDelAll()), false, frame);
+    addMenuAction("air_clsn_delall_anim", 163, SLOT(clsnDelAllAnim()), false, frame);
+    addMenuAction("air_clsn_type", 164, SLOT(clsnSwType()), false, frame);
+    addMenuAction("air_clsn_default", 165, SLOT(clsnSwDef()), false, frame);
+    addMenuAction("air_clsn_prev", 166, SLOT(clsnPrev()), false, frame);
+    addMenuAction("air_clsn_allinst", 167, SLOT(clsnAllInst()), false, frame);
     QTranslationUnit unit;
     retranslate(unit);
 }
@@ -299,6 +309,7 @@ void QAnimationsEditor::connectModel(bool on)
                                      &QAnimationsEditor::modified);
     }
     if (m_renderer) {
+        m_connections << connect(m_renderer, &QSprRender::clsnModeExit, this, &QAnimationsEditor::clsnModeExit);
         m_connections << connect(m_renderer, &QSprRender::extraAxisChanged, this, &QAnimationsEditor::extraAxisMoved);
         m_connections << connect(m_renderer, &QSprRender::axisChanged, this, &QAnimationsEditor::axisChanged);
         m_connections << connect(m_renderer, &QSprRender::cursorChanged, this, &QAnimationsEditor::cursorChanged);

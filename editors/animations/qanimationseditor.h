@@ -134,6 +134,20 @@ public slots:
     void extraAxisChanged(QPoint p);
     void extraAxisMoved();
 
+    void clsnAdd1Changed(bool on);
+    void clsnAdd2Changed(bool on);
+    void clsnModeExit();
+    void clsnDel();
+    void clsnDelAll();
+    void clsnDelAllAnim();
+    void clsnSwType();
+    void clsnSwDef();
+    void clsnPrev();
+    void clsnAllInst();
+    void cut() override;
+    void copy() override;
+    void paste() override;
+
     void playChanged(bool);
     void stopChanged(bool);
     void forceStop();
@@ -186,6 +200,7 @@ private:
     // Asks for an action number; false when cancelled.
     bool askNumber(int preset, int *value);
     void onPlayTimer();
+    void removeBoxes(QAnimationFrame *f);
     void showDrawn();
 
     QMenu *m_menu = nullptr;
@@ -200,6 +215,8 @@ private:
     QAction *m_textModeAction = nullptr;
     QAction *m_playAction = nullptr;
     QAction *m_stopAction = nullptr;
+    QAction *m_clsnAdd1Action = nullptr;
+    QAction *m_clsnAdd2Action = nullptr;
     QList<QAction *> m_actions;
     QList<QMetaObject::Connection> m_connections;
 
