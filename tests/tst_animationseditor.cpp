@@ -21,6 +21,7 @@
 #include "sprites/qsprite.h"
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditor.h"
+#include "gifdecoder.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/texteditorfactories.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -92,6 +94,7 @@ private slots:
     void replicatesBoxesIntoEveryInstance();
     void copiesBoxesOfThePreviousFrame();
     void clipboardPrefersBoxes();
+    void exportsAnimatedGif();
     void playerSequences_data();
     void playerSequences();
     void interpolationOnlyOverTime();
@@ -428,6 +431,55 @@ void TestAnimationsEditor::clipboardPrefersBoxes()
     QVERIFY(model->at(1)->frameAt(0)->boxes(1));
     m_editor->cut();
     QCOMPARE(model->count(), 2);
+}
+
+void TestAnimationsEditor::exportsAnimatedGif()
+{
+    QSprites *sprites = m_c->project()->sprites;
+    for (int i = 0; i < 2; ++i) {
+        QSprite *s = sprites->add();
+        s->setImage(indexedImage(6 + i, 4, i), Share, false, OwnPalette, QSubItem(1, 1));
+        s->setSubItem(QSubItem(0, i));
+    }
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "0,0, 0,0, 6\n"
+                        "9,9, 0,0, 4\n" // no such sprite: left out
+                        "LoopStart\n"
+                        "0,1, 3,0, 10\n"
+                        "0,0, 0,0, 3, H\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("walk.gif"));
+    m_env->prompt->fileNames = {path};
+    m_editor->saveGIF();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QVERIFY(data.startsWith("GIF89a"));
+    const GifFile gif = GifDecoder::decode(data);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.images.size(), 3);
+    const int delays[3] = {10, 16, 5};
+    const bool loops[3] = {false, true, false};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(gif.images.at(i).delay, delays[i]);
+        QCOMPARE(gif.images.at(i).loopBefore, loops[i]);
+        QCOMPARE(gif.images.at(i).disposal, 2);
+        QCOMPARE(gif.images.at(i).transparent, 0);
+    }
+    QCOMPARE(m_c->project()->paths.value(QStringLiteral("gif_path")), QFileInfo(path).absolutePath());
+    QCOMPARE(m_editor->gifFolder(), QFileInfo(path).absolutePath());
+
+    // A file that cannot be written is reported, not passed over.
+    m_env->prompt->shown.clear();
+    m_env->prompt->fileNames = {dir.filePath(QStringLiteral("missing/folder/walk.gif"))};
+    m_editor->saveGIF();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    // An empty animation is refused before any file dialog.
+    load(QStringLiteral("[Begin Action 1]\n"));
+    m_env->prompt->shown.clear();
+    m_editor->saveGIF();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("save")), 0);
+    QCOMPARE(m_env->prompt->shown.last().text, QStringLiteral("You can't save an empty animation as GIF."));
 }
 
 void TestAnimationsEditor::playerSequences_data()

@@ -20,6 +20,7 @@
 #include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceextraeditor.h"
 #include "qproject.h"
+#include "saveanimationgif.h"
 #include "shell/qinterface.h"
 #include "sprites/qspriteseditordata.h"
 #include "sprites/qsprites.h"
@@ -128,6 +129,7 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_delete", 147, SLOT(del()), false, anim);
     addMenuAction("air_duplicate", 148, SLOT(duplicate()), false, anim);
     addMenuAction("air_edit_text", 149, SLOT(editText()), false, anim);
+    addMenuAction("air_save_gif", 150, SLOT(saveGIF()), false, anim);
     m_playAction = addMenuAction("air_play", 151, SLOT(playChanged(bool)), true, anim);
     m_stopAction = addMenuAction("air_stop", 152, SLOT(stopChanged(bool)), true, anim);
     m_menu->addSeparator();
@@ -485,6 +487,39 @@ void QAnimationsEditor::editText()
     m_textDialog->setText(a->text().replace(QChar(0x2029), QLatin1Char('\n')));
     m_textDialog->show();
     m_textDialog->raise();
+}
+
+QString QAnimationsEditor::gifFolder() const
+{
+    const QStringList candidates{m_project ? m_project->paths.value(QStringLiteral("gif_path")) : QString(),
+                                 m_project ? m_project->paths.value(QStringLiteral("proj_path")) : QString(),
+                                 setting(QStringLiteral("gif_path")).toString(),
+                                 setting(QStringLiteral("proj_path")).toString()};
+    for (const QString &c : candidates) {
+        if (!c.isEmpty())
+            return c;
+    }
+    return QString();
+}
+
+void QAnimationsEditor::saveGIF()
+{
+    forceStop();
+    makeCurrent();
+    const QString title = tr2("Save as animated GIF...");
+    QAnimation *a = shownAnimation();
+    if (!a || a->frameCount() == 0) {
+        QUserPrompt::instance()->warning(title, tr2("You can't save an empty animation as GIF."));
+        return;
+    }
+    const QString path =
+        QUserPrompt::instance()->saveFileName(title, gifFolder(), tr2("Graphics Interchange Format (*.gif)"));
+    if (path.isEmpty() || !m_project)
+        return;
+    setLastPath(m_project->paths, QStringLiteral("gif_path"), QFileInfo(path).absolutePath());
+    // A failed write must not pass for a saved file.
+    if (!saveAnimationGif(path, m_project, m_animations->currentAnimation))
+        QUserPrompt::instance()->warning(title, tr2("The animated GIF %1 could not be written.").arg(path));
 }
 
 void QAnimationsEditor::updateFromText(const QString &text)

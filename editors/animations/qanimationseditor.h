@@ -59,6 +59,8 @@ public:
     QAnimationFrame *shownFrame() const;
     QSprRender *renderer() const { return m_renderer; }
     QAction *menuAction(const QString &name) const;
+    // Where the GIF export starts: the remembered GIF folder, else the project's.
+    QString gifFolder() const;
     AnimEditTxt *textDialog() const { return m_textDialog; }
 
     // "%1 / %2 - %3 ticks": position from 1, count and the ticks up to the
@@ -90,6 +92,7 @@ public slots:
     void orgChanged(bool);
     void animChanged();
     void editText();
+    void saveGIF();
     // Replaces the shown animation's text; an empty text is ignored.
     void updateFromText(const QString &text);
     void cursorChanged(QPoint p) override;
