@@ -1,4 +1,6 @@
 #include "animations/addanim.h"
+#include "animations/animalign.h"
+#include "animations/animimport.h"
 #include "animations/animedittxt.h"
 #include "animations/gtotodlg.h"
 #include "animations/qanimationplayer.h"
@@ -27,6 +29,13 @@
 #include "workspace/texteditorfactories.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -95,11 +104,16 @@ private slots:
     void copiesBoxesOfThePreviousFrame();
     void clipboardPrefersBoxes();
     void exportsAnimatedGif();
+    void alignmentScalesBoxes_data();
+    void alignmentScalesBoxes();
+    void alignmentAppliesToSelectedAnimations();
     void playerSequences_data();
     void playerSequences();
     void interpolationOnlyOverTime();
     void playbackThroughTheEditor();
     void playbackStopsWhenTheWindowGoes();
+    void importDialogChoices();
+    void importsFromAnotherProject();
     void editorOnKfm();
 
 private:
@@ -482,6 +496,63 @@ void TestAnimationsEditor::exportsAnimatedGif()
     QCOMPARE(m_env->prompt->shown.last().text, QStringLiteral("You can't save an empty animation as GIF."));
 }
 
+void TestAnimationsEditor::alignmentScalesBoxes_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QRect>("expected");
+    const QRect box(QPoint(-10, -20), QPoint(9, 19)); // 20 x 40 around the axis
+    QTest::newRow("50 %") << box << 50 << QRect(QPoint(-5, -10), QPoint(4, 9));
+    QTest::newRow("100 %") << box << 100 << box;
+    // No size: the right edge falls one short of the left, as the formula gives.
+    QTest::newRow("0 %") << box << 0 << QRect(QPoint(0, 0), QPoint(-1, -1));
+    QTest::newRow("-100 %") << box << -100 << QRect(QPoint(10, 20), QPoint(-11, -21));
+    QTest::newRow("odd width, 50 %") << QRect(QPoint(1, 1), QPoint(3, 3)) << 50 << QRect(QPoint(0, 0), QPoint(0, 0));
+}
+
+void TestAnimationsEditor::alignmentScalesBoxes()
+{
+    QFETCH(QRect, box);
+    QFETCH(int, percent);
+    QFETCH(QRect, expected);
+    QCOMPARE(AnimAlign::scaledBox(box, percent, percent), expected);
+}
+
+void TestAnimationsEditor::alignmentAppliesToSelectedAnimations()
+{
+    load(QStringLiteral("[Begin Action 1]\nClsn2: 1\n  Clsn2[0] = -10, -20, 9, 19\n0,0, 0,0, 3\n0,1, 2,2, 3\n"
+                        "[Begin Action 2]\n0,0, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    AnimAlign dialog(nullptr, m_editor->animations());
+    QSignalSpy updated(&dialog, &AnimAlign::update);
+    auto *apply = dialog.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    auto *all = dialog.findChild<QPushButton *>(QStringLiteral("pushButton_5"));
+    auto *inverse = dialog.findChild<QPushButton *>(QStringLiteral("pushButton_3"));
+    apply->click(); // nothing selected
+    QCOMPARE(updated.count(), 0);
+    all->click();
+    inverse->click();
+    QCOMPARE(dialog.list()->selectionModel()->selectedRows().size(), 0);
+    dialog.list()->selectionModel()->select(m_editor->animations()->index(0, 0), QItemSelectionModel::Select);
+    dialog.xValue()->setValue(3);
+    dialog.yValue()->setValue(-1);
+    apply->click();
+    QCOMPARE(updated.count(), 1);
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->at(0)->frameAt(0)->offset(), QPoint(3, -1));
+    QCOMPARE(model->at(0)->frameAt(1)->offset(), QPoint(5, 1));
+    QCOMPARE(model->at(1)->frameAt(0)->offset(), QPoint(0, 0));
+    dialog.mode()->setCurrentIndex(AnimAlign::ScaleBoxes);
+    dialog.xValue()->setValue(50);
+    dialog.yValue()->setValue(50);
+    apply->click();
+    QCOMPARE(model->at(0)->frameAt(0)->boxes(1)->at(0)->rect(), QRect(QPoint(-5, -10), QPoint(4, 9)));
+    // Each Apply is one undo step.
+    m_editor->undo();
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
 void TestAnimationsEditor::playerSequences_data()
 {
     QTest::addColumn<QString>("text");
@@ -586,6 +657,90 @@ void TestAnimationsEditor::playbackStopsWhenTheWindowGoes()
     m_editor->playChanged(true);
     m_window.reset();
     QTest::qWait(30);
+}
+
+void TestAnimationsEditor::importDialogChoices()
+{
+    animimport dialog(nullptr);
+    QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("projList"))->count(), 0);
+    auto *grpFrom = dialog.findChild<QSpinBox *>(QStringLiteral("grpFrom"));
+    auto *grpTo = dialog.findChild<QSpinBox *>(QStringLiteral("grpTo"));
+    auto *idxFrom = dialog.findChild<QSpinBox *>(QStringLiteral("idxFrom"));
+    auto *idxTo = dialog.findChild<QSpinBox *>(QStringLiteral("idxTo"));
+    auto *addVal = dialog.findChild<QSpinBox *>(QStringLiteral("addVal"));
+    QVERIFY(grpFrom && grpTo && idxFrom && idxTo && addVal);
+    QVERIFY(!dialog.values().byGroup);
+    grpFrom->setValue(30); // pulls "to" up and chooses Group
+    QCOMPARE(grpTo->value(), 30);
+    grpTo->setValue(10); // may go below; the values come back in order
+    idxFrom->setValue(7);
+    idxTo->setValue(3);
+    addVal->setValue(5);
+    const animimport::Values v = dialog.values();
+    QVERIFY(v.byGroup && v.add && !v.renumber && !v.onlyIndexes);
+    QCOMPARE(v.groupFrom, 10);
+    QCOMPARE(v.groupTo, 30);
+    QCOMPARE(v.indexFrom, 3);
+    QCOMPARE(v.indexTo, 7);
+    QVERIFY(!v.source);
+}
+
+void TestAnimationsEditor::importsFromAnotherProject()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *kfm = m_c->project();
+    m_c->newProject(false);
+    QProject *untitled = m_c->project();
+    QCOMPARE(m_c->projectCount(), 2);
+    QVERIFY(kfm != untitled && untitled->animations);
+    m_c->setCurrentEditor(2);
+    QVERIFY(m_editor->animations() == untitled->animations);
+    // The one other project stands in the list, chosen.
+    {
+        animimport dialog(nullptr);
+        QVERIFY(dialog.values().source == kfm);
+    }
+    animimport::Values choice;
+    choice.source = untitled; // the destination itself imports nothing
+    QCOMPARE(m_editor->importAnimations(choice), 0);
+    choice.source = reinterpret_cast<QProject *>(quintptr(0x10)); // no open project
+    QCOMPARE(m_editor->importAnimations(choice), 0);
+
+    choice.source = kfm;
+    choice.byGroup = true;
+    choice.groupFrom = 20;
+    choice.groupTo = 21;
+    choice.onlyIndexes = true;
+    choice.indexFrom = 0;
+    choice.indexTo = 1;
+    choice.renumber = true;
+    choice.add = true;
+    choice.addValue = 1000;
+    choice.importSprites = true;
+    QCOMPARE(m_editor->importAnimations(choice), 2);
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->count(), 2);
+    QCOMPARE(model->at(0)->number(), 1020);
+    QCOMPARE(model->at(1)->number(), 1021);
+    QCOMPARE(model->currentAnimation, 0);
+    QCOMPARE(model->at(0)->frameCount(), 2);
+    const QAnimation *walk = kfm->animations->at(uint(kfm->animations->findByNumber(0, 20)));
+    QCOMPARE(model->at(0)->frameAt(1)->lineText(), walk->frameAt(1)->lineText());
+    // The walk's boxes come along with its frames.
+    QCOMPARE(bool(model->at(0)->frameAt(0)->boxes(1)), bool(walk->frameAt(0)->boxes(1)));
+    QSprites *sprites = untitled->sprites;
+    QVERIFY(sprites->count() >= 2);
+    QVERIFY(sprites->find(0, uint(walk->frameAt(0)->spriteGroup()), uint(walk->frameAt(0)->spriteIndex())) >= 0);
+    // Whole animations keep their lines, the header renumbered.
+    choice.onlyIndexes = false;
+    choice.importSprites = false;
+    choice.add = false;
+    choice.addValue = 7;
+    choice.groupFrom = choice.groupTo = 20;
+    QCOMPARE(m_editor->importAnimations(choice), 1);
+    QCOMPARE(model->at(1)->number(), 7);
+    QCOMPARE(model->at(1)->frameCount(), walk->frameCount());
 }
 
 void TestAnimationsEditor::editorOnKfm()

@@ -138,6 +138,7 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_frameall_time", 155, SLOT(frameAllTime()), false, frame);
     addMenuAction("air_frameall_flip", 156, SLOT(frameAllFlip()), false, frame);
     addMenuAction("air_frameall_trans", 157, SLOT(frameAllTrans()), false, frame);
+    addMenuAction("air_frame_align", 158, SLOT(frameAlign()), false, frame);
     m_menu->addSeparator();
     m_clsnAdd1Action = addMenuAction("air_clsn_add1", 159, SLOT(clsnAdd1Changed(bool)), true, frame);
     m_clsnAdd2Action = addMenuAction("air_clsn_add2", 160, SLOT(clsnAdd2Changed(bool)), true, frame);
@@ -148,6 +149,8 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_clsn_default", 165, SLOT(clsnSwDef()), false, frame);
     addMenuAction("air_clsn_prev", 166, SLOT(clsnPrev()), false, frame);
     addMenuAction("air_clsn_allinst", 167, SLOT(clsnAllInst()), false, frame);
+    m_menu->addSeparator();
+    addMenuAction("air_import_proj", 168, SLOT(projImport()), false, nullptr);
     QTranslationUnit unit;
     retranslate(unit);
 }

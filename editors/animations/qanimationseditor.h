@@ -1,6 +1,7 @@
 #ifndef QANIMATIONSEDITOR_H
 #define QANIMATIONSEDITOR_H
 
+#include "animations/animimport.h"
 #include "animations/qanimationplayer.h"
 #include "workspace/qtextdocumenteditor.h"
 
@@ -67,6 +68,11 @@ public:
     // frame's end (-1 once a frame on the way holds for good).
     static QString frameText(const QAnimation *animation, int frame);
 
+    // Copies animations (and with them, on request, their sprites) from
+    // another open project as the import dialog chose; the count imported.
+    // A source that is not another open project imports nothing.
+    int importAnimations(const animimport::Values &choice);
+
     // Playback: the clock runs 60 ticks a second on the wall clock; tests
     // call playTick themselves instead of waiting.
     bool isPlaying() const { return m_playing; }
@@ -93,6 +99,7 @@ public slots:
     void animChanged();
     void editText();
     void saveGIF();
+    void projImport();
     // Replaces the shown animation's text; an empty text is ignored.
     void updateFromText(const QString &text);
     void cursorChanged(QPoint p) override;
@@ -134,6 +141,7 @@ public slots:
     void frameAllTime();
     void frameAllFlip();
     void frameAllTrans();
+    void frameAlign();
     void extraAxisChanged(QPoint p);
     void extraAxisMoved();
 

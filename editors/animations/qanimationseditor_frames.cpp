@@ -1,5 +1,6 @@
 // Showing animations and frames, and the commands that change them.
 
+#include "animations/animalign.h"
 #include "animations/gtotodlg.h"
 #include "animations/qanimationseditor.h"
 
@@ -551,6 +552,18 @@ void QAnimationsEditor::frameAllTrans()
     for (int i = from; i < a->frameCount(); ++i)
         a->frameAt(uint(i))->setBlend(mode, target);
     m_animations->endMacro();
+    syncTextCursor();
+}
+
+void QAnimationsEditor::frameAlign()
+{
+    if (!m_animations)
+        return;
+    makeCurrent();
+    forceStop();
+    AnimAlign dialog(dialogParent(), m_animations);
+    connect(&dialog, &AnimAlign::update, this, &QAnimationsEditor::updateSel);
+    dialog.exec();
     syncTextCursor();
 }
 
