@@ -763,6 +763,10 @@ void TestAnimationsEditor::editorOnKfm()
     QVERIFY(m_editor->isPlaying());
     m_window->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_kfm_walk.png"));
     m_editor->stopChanged(true);
+    m_editor->editText();
+    QVERIFY(m_editor->textDialog()->text().contains(QStringLiteral("[Begin Action 20]")));
+    QTest::qWait(30);
+    m_editor->textDialog()->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_text_dialog.png"));
 }
 
 QTEST_MAIN(TestAnimationsEditor)

@@ -142,6 +142,12 @@ void QAnimationsEditor::frameSelPosChanged(int i)
         return;
     }
     emit setFramePosText(frameText(a, i));
+    // The status bar names what the canvas shows until the pointer moves over it.
+    if (QInterface *c = QInterface::instance(); c && !m_playing)
+        c->setStatusText(1, QCoreApplication::translate("QAnimSpriteWorkspace", "Action %1, frame %2 of %3")
+                                .arg(a->number())
+                                .arg(i + 1)
+                                .arg(a->frameCount()));
     emit setFrameGrp(f->spriteGroup());
     emit setFrameNum(f->spriteIndex());
     emit setFrameX(f->offsetX());
