@@ -143,7 +143,7 @@ void QAnimationsEditor::frameSelPosChanged(int i)
     }
     emit setFramePosText(frameText(a, i));
     // The status bar names what the canvas shows until the pointer moves over it.
-    if (QInterface *c = QInterface::instance(); c && !m_playing)
+    if (QInterface *c = QInterface::instance())
         c->setStatusText(1, QCoreApplication::translate("QAnimSpriteWorkspace", "Action %1, frame %2 of %3")
                                 .arg(a->number())
                                 .arg(i + 1)
