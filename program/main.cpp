@@ -2,6 +2,7 @@
 // the single-instance hand-over, the main window with the editors that the
 // libraries above the shell provide (placeholders until they exist).
 
+#include "animations/qanimationseditor.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
@@ -53,6 +54,7 @@ QEditorFactories editorFactories()
     f.extraEditors[1] = [] { return new QPalettesEditor; };
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
+    f.editors[2] = [] { return new QAnimationsEditor; };
     f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);

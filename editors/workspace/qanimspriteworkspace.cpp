@@ -265,8 +265,13 @@ void QAnimSpriteWorkspace::reload()
     m_renderer->setLocked(editor == SoundsEditor);
     if (mode == 0)
         showSprite(m_sprites ? m_sprites->currentIndex() : 0);
-    else
+    else if (const QAnimations *animations = m_renderer->animations(); animations && animations->count() > 0) {
+        const int i = qBound(0, animations->currentAnimation, animations->count() - 1);
+        const QAnimation *a = animations->at(uint(i));
+        showAnimation(uint(i), uint(qMax(0, a ? a->currentFrame : 0)));
+    } else {
         showAnimation(m_animation, m_frame);
+    }
 }
 
 void QAnimSpriteWorkspace::showSprite(uint n)
@@ -289,9 +294,15 @@ void QAnimSpriteWorkspace::showAnimation(uint animation, uint frame)
     const int count = animations ? animations->count() : 0;
     m_animation = count > 0 ? qMin(animation, uint(count - 1)) : 0;
     m_renderer->setSprite(m_animation);
-    const QAnimation *a = m_renderer->animation();
+    QAnimation *a = m_renderer->animation();
     m_frame = a && a->frameCount() > 0 ? qMin(frame, uint(a->frameCount() - 1)) : 0;
     m_renderer->setFrame(m_frame);
+    // The shown positions live in the model, where the animations editor
+    // reads them too.
+    if (QAnimations *model = m_renderer->animations(); model && count > 0)
+        model->currentAnimation = int(m_animation);
+    if (a)
+        a->currentFrame = int(m_frame);
     m_renderer->refresh();
     showStatus();
 }
@@ -310,6 +321,7 @@ void QAnimSpriteWorkspace::step(int delta, bool animations)
         showAnimation(uint(qMax(0, int(m_animation) + delta)), 0);
     else
         showAnimation(m_animation, uint(qMax(0, int(m_frame) + delta)));
+    emit animationStepped();
 }
 
 bool QAnimSpriteWorkspace::eventFilter(QObject *watched, QEvent *event)

@@ -57,6 +57,9 @@ public:
 signals:
     // Page Up / Page Down moved to another sprite (sprite mode).
     void spriteStepped(uint position);
+    // Page Up / Page Down moved to another animation or frame (animation
+    // mode); the animations' shown positions hold where.
+    void animationStepped();
 
 public slots:
     void statusClicked() override;

@@ -128,6 +128,7 @@ void QSprRender::setFrame(uint n)
         return;
     }
     m_frame = m_animation->frameAt(n);
+    m_offsetShown = false;
     frameAngle = int(m_frame->angle());
     frameScaleX = m_frame->scaleX();
     frameScaleY = m_frame->scaleY();
@@ -392,6 +393,13 @@ void QSprRender::updateDrawAxis(QPoint offset)
                  - offset;
 }
 
+void QSprRender::showAtOffset(QPoint offset)
+{
+    m_offsetShown = m_frame != nullptr;
+    m_shownOffset = offset;
+    refresh();
+}
+
 void QSprRender::refresh()
 {
     layout();
@@ -423,7 +431,7 @@ void QSprRender::layout()
     }
 
     if (m_frame && m_sprite)
-        updateDrawAxis(m_frame->offset());
+        updateDrawAxis(m_offsetShown ? m_shownOffset : m_frame->offset());
 
     if (m_sprite) {
         float left, top;

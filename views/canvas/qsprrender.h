@@ -122,6 +122,9 @@ public:
     void setClsnColors(const QColor &attack, const QColor &attackDefault, const QColor &collision,
                        const QColor &collisionDefault, int opacityPercent);
     void updateDrawAxis(QPoint offset);
+    // Places the shown frame's sprite at another offset than the frame's own
+    // (playback's interpolation) until the next frame is shown.
+    void showAtOffset(QPoint offset);
     // Re-lays out and asks for a repaint.
     void refresh();
     void update() { requestUpdate(); }
@@ -317,6 +320,8 @@ private:
     int m_currentBox = -1;
     bool m_hasSelection = false;
     bool m_ownEdit = false;
+    bool m_offsetShown = false;
+    QPoint m_shownOffset;
     QPoint m_handles[8];
     QRect m_dragBounds;
 

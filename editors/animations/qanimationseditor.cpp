@@ -1,0 +1,672 @@
+#include "animations/qanimationseditor.h"
+
+#include "actions/qactionmanager.h"
+#include "actions/qtranslationunit.h"
+#include "animations/animedittxt.h"
+#include "animations/gtotodlg.h"
+#include "canvas/exaxisdlg.h"
+#include "canvas/qsprrender.h"
+#include "core/qmugenmodel.h"
+#include "core/qorganizableobject.h"
+#include "core/quserprompt.h"
+#include "editor/qtexteditor.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "framework/qeditorhost.h"
+#include "text/qsyntaxprocessor.h"
+#include "framework/qinterfacecontrol.h"
+#include "framework/qinterfaceextraeditor.h"
+#include "qproject.h"
+#include "saveanimationgif.h"
+#include "shell/qinterface.h"
+#include "sprites/qspriteseditordata.h"
+#include "sprites/qsprites.h"
+#include "workspace/qanimspriteworkspace.h"
+#include "workspace/qtextworkspace.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+const QList<int> animationScope{2};
+
+const int spriteRange[2] = {-1, 65535};
+const int fullRange[2] = {INT_MIN, INT_MAX};
+const int alphaRange[2] = {0, 256};
+const double scaleRange[3] = {0.0, 100.0, 0.1};
+const double angleRange[3] = {-99999.0, 99999.0, 1.0};
+const uint flipItems[] = {QInterfaceControl::NoCaption, 194, 195, 196, QInterfaceControl::EndOfList};
+const uint transItems[] = {QInterfaceControl::NoCaption, 197, 198, QInterfaceControl::EndOfList};
+
+QString tr2(const char *text)
+{
+    return QCoreApplication::translate("QAnimationsEditor", text);
+}
+
+} // namespace
+
+QAnimationsEditor::QAnimationsEditor()
+{
+    if (QInterface *controller = QInterface::instance()) {
+        m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
+        m_renderer = m_workspace ? m_workspace->renderer() : nullptr;
+    }
+    m_playTimer.setTimerType(Qt::PreciseTimer);
+    m_playTimer.setInterval(4);
+    connect(&m_playTimer, &QTimer::timeout, this, &QAnimationsEditor::onPlayTimer);
+    QInterface *controller = QInterface::instance();
+    m_textDialog = new AnimEditTxt(controller ? controller->window() : nullptr);
+    connect(m_textDialog, &AnimEditTxt::updateFromText, this, &QAnimationsEditor::updateFromText);
+    createMenu();
+    createControls();
+}
+
+QAnimationsEditor::~QAnimationsEditor()
+{
+    // The clock must not tick into a canvas that goes with the window.
+    m_playTimer.stop();
+    m_playing = false;
+    delete m_textDialog;
+    delete m_menu;
+}
+
+// ---- structure
+
+QAction *QAnimationsEditor::addMenuAction(const char *name, uint id, const char *slot, bool checkable,
+                                          const char *enabler)
+{
+    QInterface *controller = QInterface::instance();
+    QAction *a = controller->actions()->createAction(animationScope, QString::fromLatin1(name), id, checkable,
+                                                     this, slot, enabler);
+    if (m_menu)
+        m_menu->addAction(a);
+    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+    m_actions << a;
+    return a;
+}
+
+QAction *QAnimationsEditor::menuAction(const QString &name) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void QAnimationsEditor::createMenu()
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller)
+        return;
+    QMenuBar *bar = controller->window()->menuBar();
+    m_menu = new QMenu(bar);
+    const QList<QAction *> entries = bar->actions();
+    if (entries.size() >= 2)
+        bar->insertMenu(entries.at(entries.size() - 2), m_menu);
+    else
+        bar->addMenu(m_menu);
+    const char *anim = SIGNAL(enabled(bool));
+    const char *frame = SIGNAL(frameEnabled(bool));
+    addMenuAction("air_new", 141, SLOT(clear()), false, nullptr);
+    addMenuAction("air_open", 142, SLOT(open()), false, nullptr);
+    addMenuAction("air_save", 143, SLOT(save()), false, nullptr);
+    addMenuAction("air_saveas", 144, SLOT(saveAs()), false, nullptr);
+    m_menu->addSeparator();
+    m_textModeAction = addMenuAction("air_text_mode", 145, SLOT(txtModeChanged(bool)), true, nullptr);
+    m_menu->addSeparator();
+    addMenuAction("air_add", 146, SLOT(add()), false, SIGNAL(enabled2(bool)));
+    addMenuAction("air_delete", 147, SLOT(del()), false, anim);
+    addMenuAction("air_duplicate", 148, SLOT(duplicate()), false, anim);
+    addMenuAction("air_edit_text", 149, SLOT(editText()), false, anim);
+    addMenuAction("air_save_gif", 150, SLOT(saveGIF()), false, anim);
+    m_playAction = addMenuAction("air_play", 151, SLOT(playChanged(bool)), true, anim);
+    m_stopAction = addMenuAction("air_stop", 152, SLOT(stopChanged(bool)), true, anim);
+    m_menu->addSeparator();
+    addMenuAction("air_frame_add", 153, SLOT(frameAdd()), false, anim);
+    addMenuAction("air_frame_delete", 154, SLOT(frameDel()), false, frame);
+    addMenuAction("air_frameall_time", 155, SLOT(frameAllTime()), false, frame);
+    addMenuAction("air_frameall_flip", 156, SLOT(frameAllFlip()), false, frame);
+    addMenuAction("air_frameall_trans", 157, SLOT(frameAllTrans()), false, frame);
+    addMenuAction("air_frame_align", 158, SLOT(frameAlign()), false, frame);
+    m_menu->addSeparator();
+    m_clsnAdd1Action = addMenuAction("air_clsn_add1", 159, SLOT(clsnAdd1Changed(bool)), true, frame);
+    m_clsnAdd2Action = addMenuAction("air_clsn_add2", 160, SLOT(clsnAdd2Changed(bool)), true, frame);
+    addMenuAction("air_clsn_del", 161, SLOT(clsnDel()), false, frame);
+    addMenuAction("air_clsn_delall", 162, SLOT(clsnDelAll()), false, frame);
+    addMenuAction("air_clsn_delall_anim", 163, SLOT(clsnDelAllAnim()), false, frame);
+    addMenuAction("air_clsn_type", 164, SLOT(clsnSwType()), false, frame);
+    addMenuAction("air_clsn_default", 165, SLOT(clsnSwDef()), false, frame);
+    addMenuAction("air_clsn_prev", 166, SLOT(clsnPrev()), false, frame);
+    addMenuAction("air_clsn_allinst", 167, SLOT(clsnAllInst()), false, frame);
+    m_menu->addSeparator();
+    addMenuAction("air_import_proj", 168, SLOT(projImport()), false, nullptr);
+    QTranslationUnit unit;
+    retranslate(unit);
+}
+
+void QAnimationsEditor::createControls()
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller)
+        return;
+    const auto widget = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
+                            const char *enabler, const void *params = nullptr) {
+        controller->registerControl(QString::fromLatin1(name),
+                                    new QInterfaceControlWidget(kind, caption, this, slot, signal, enabler, params));
+    };
+    const auto action = [&](const char *name, uint id, const char *slot, const char *enabler) {
+        QAction *a = controller->actions()->createAction(animationScope, QString::fromLatin1(name), id, false, this,
+                                                         slot, enabler);
+        controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+        m_actions << a;
+    };
+    using C = QInterfaceControl;
+    const char *anim = SIGNAL(enabled(bool));
+    const char *frame = SIGNAL(frameEnabled(bool));
+    const char *trans = SIGNAL(transEnabled(bool));
+    const char *fresh = SIGNAL(enableNew(bool));
+    widget("air_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), nullptr);
+    widget("air_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), nullptr);
+    widget("air_number_lb", C::Label, 169, nullptr, nullptr, nullptr);
+    widget("air_number", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), anim, fullRange);
+    widget("air_name_lb", C::Label, 170, nullptr, nullptr, nullptr);
+    widget("air_name", C::LineEdit, C::NoCaption, SLOT(nameChanged(QString)), SIGNAL(setName(QString)), anim);
+    widget("air_frame_lb", C::Label, 171, nullptr, nullptr, nullptr);
+    widget("air_frame_sel", C::ScrollBar, C::NoCaption, SLOT(frameSelPosChanged(int)), SIGNAL(setFrameSelPos(int)),
+           nullptr);
+    widget("air_frame_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setFramePosText(QString)), nullptr);
+    widget("air_frame_grp_lb", C::Label, 172, nullptr, nullptr, nullptr);
+    widget("air_frame_grp", C::SpinBox, C::NoCaption, SLOT(frameGrpChanged(int)), SIGNAL(setFrameGrp(int)), frame,
+           spriteRange);
+    widget("air_frame_num_lb", C::Label, 173, nullptr, nullptr, nullptr);
+    widget("air_frame_num", C::SpinBox, C::NoCaption, SLOT(frameNumChanged(int)), SIGNAL(setFrameNum(int)), frame,
+           spriteRange);
+    widget("air_frame_xaxis_lb", C::Label, 174, nullptr, nullptr, nullptr);
+    widget("air_frame_xaxis", C::SpinBox, C::NoCaption, SLOT(frameXChanged(int)), SIGNAL(setFrameX(int)), frame,
+           fullRange);
+    widget("air_frame_yaxis_lb", C::Label, 175, nullptr, nullptr, nullptr);
+    widget("air_frame_yaxis", C::SpinBox, C::NoCaption, SLOT(frameYChanged(int)), SIGNAL(setFrameY(int)), frame,
+           fullRange);
+    action("air_pos_left", 176, SLOT(axisLeft()), frame);
+    action("air_pos_up", 177, SLOT(axisUp()), frame);
+    action("air_pos_right", 178, SLOT(axisRight()), frame);
+    action("air_pos_down", 179, SLOT(axisDown()), frame);
+    widget("air_frame_time_lb", C::Label, 180, nullptr, nullptr, nullptr);
+    widget("air_frame_time", C::SpinBox, C::NoCaption, SLOT(frameTimeChanged(int)), SIGNAL(setFrameTime(int)),
+           frame, fullRange);
+    widget("air_frame_flip_lb", C::Label, 181, nullptr, nullptr, nullptr);
+    widget("air_frame_flip", C::ComboBox, C::NoCaption, SLOT(frameFlipChanged(int)), SIGNAL(setFrameFlip(int)),
+           frame, flipItems);
+    widget("air_frame_trans_lb", C::Label, 182, nullptr, nullptr, nullptr);
+    widget("air_frame_trans", C::ComboBox, C::NoCaption, SLOT(frameTransChanged(int)), SIGNAL(setFrameTrans(int)),
+           frame, transItems);
+    widget("air_frame_transsrc_lb", C::Label, 183, nullptr, nullptr, nullptr);
+    widget("air_frame_transsrc", C::SpinBox, C::NoCaption, SLOT(frameSrcChanged(int)), SIGNAL(setFrameSrc(int)),
+           trans, alphaRange);
+    widget("air_frame_transdst_lb", C::Label, 184, nullptr, nullptr, nullptr);
+    widget("air_frame_transdst", C::SpinBox, C::NoCaption, SLOT(frameDstChanged(int)), SIGNAL(setFrameDst(int)),
+           trans, alphaRange);
+    widget("air_frame_loop", C::CheckBox, 185, SLOT(frameLoopChanged(bool)), SIGNAL(setFrameLoop(bool)), frame);
+    widget("air_frame_xscale_lb", C::Label, 186, nullptr, nullptr, fresh);
+    widget("air_frame_xscale", C::DoubleSpinBox, C::NoCaption, SLOT(frameScaleXChanged(double)),
+           SIGNAL(setFrameScaleX(double)), fresh, scaleRange);
+    widget("air_frame_yscale_lb", C::Label, 187, nullptr, nullptr, fresh);
+    widget("air_frame_yscale", C::DoubleSpinBox, C::NoCaption, SLOT(frameScaleYChanged(double)),
+           SIGNAL(setFrameScaleY(double)), fresh, scaleRange);
+    widget("air_frame_angle_lb", C::Label, 188, nullptr, nullptr, fresh);
+    widget("air_frame_angle", C::DoubleSpinBox, C::NoCaption, SLOT(frameAngleChanged(double)),
+           SIGNAL(setFrameAngle(double)), fresh, angleRange);
+    widget("air_frame_intp", C::Label, 189, nullptr, nullptr, fresh);
+    widget("air_frame_intp_offset", C::CheckBox, 190, SLOT(frameIOffsetChanged(bool)), SIGNAL(setFrameIOffset(bool)),
+           fresh);
+    widget("air_frame_intp_blend", C::CheckBox, 191, SLOT(frameIBlendChanged(bool)), SIGNAL(setFrameIBlend(bool)),
+           fresh);
+    widget("air_frame_intp_scale", C::CheckBox, 192, SLOT(frameIScaleChanged(bool)), SIGNAL(setFrameIScale(bool)),
+           fresh);
+    widget("air_frame_intp_angle", C::CheckBox, 193, SLOT(frameIAngleChanged(bool)), SIGNAL(setFrameIAngle(bool)),
+           fresh);
+    action("air_prev_anim", 199, SLOT(prevAnim()), anim);
+    action("air_next_anim", 200, SLOT(nextAnim()), anim);
+    action("air_prev_frame", 201, SLOT(prevFrame()), frame);
+    action("air_next_frame", 202, SLOT(nextFrame()), frame);
+    // The selectors run along the panel, wide enough to aim at one of many.
+    for (const char *name : {"air_sel", "air_frame_sel"}) {
+        if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QString::fromLatin1(name)))) {
+            bar->setOrientation(Qt::Horizontal);
+            bar->setMinimumWidth(180);
+        }
+    }
+    for (const char *name : {"air_sel_lb", "air_frame_sel_lb"}) {
+        if (QWidget *label = controller->controlWidget(QString::fromLatin1(name)))
+            label->setMinimumWidth(180);
+    }
+}
+
+int QAnimationsEditor::workspaceIndex() const
+{
+    return m_textModeAction && m_textModeAction->isChecked() ? 0 : 1;
+}
+
+bool QAnimationsEditor::isModified() const
+{
+    return m_animations && m_animations->isModified();
+}
+
+QSyntaxTextEditor *QAnimationsEditor::document() const
+{
+    return m_animations ? m_animations->source() : nullptr;
+}
+
+void QAnimationsEditor::setProject(QProject *project)
+{
+    forceStop();
+    if (m_active)
+        connectModel(false);
+    m_project = project;
+    m_animations = project ? project->animations : nullptr;
+    // The dialog highlights as the project's own AIR text does.
+    if (m_textDialog && m_animations && m_animations->source() && m_animations->source()->processor()
+        && m_textDialog->document()->processor()
+        && m_textDialog->document()->processor()->flags() != m_animations->source()->processor()->flags())
+        m_textDialog->document()->processor()->setFlags(m_animations->source()->processor()->flags());
+    if (m_active)
+        connectModel(true);
+}
+
+void QAnimationsEditor::retranslate(QTranslationUnit &unit)
+{
+    if (m_menu)
+        unit.translateMenu(m_menu, 140);
+}
+
+void QAnimationsEditor::navigateTo(int file, int column, int line)
+{
+    if (m_textModeAction && !m_textModeAction->isChecked()) {
+        m_textModeAction->setChecked(true);
+        if (QInterface *c = QInterface::instance())
+            c->setCurrentEditor(2);
+    }
+    QTextDocumentEditor::navigateTo(file, column, line);
+}
+
+void QAnimationsEditor::connectModel(bool on)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (!on)
+        return;
+    if (m_animations) {
+        m_connections << connect(m_animations, &QAnimations::updated, this, &QAnimationsEditor::updated);
+        if (QSyntaxTextEditor *text = m_animations->source(); text && text->document)
+            m_connections << connect(text->document, &QTextDocument::modificationChanged, this,
+                                     &QAnimationsEditor::modified);
+    }
+    if (m_renderer) {
+        m_connections << connect(m_renderer, &QSprRender::clsnModeExit, this, &QAnimationsEditor::clsnModeExit);
+        m_connections << connect(m_renderer, &QSprRender::extraAxisChanged, this, &QAnimationsEditor::extraAxisMoved);
+        m_connections << connect(m_renderer, &QSprRender::axisChanged, this, &QAnimationsEditor::axisChanged);
+        m_connections << connect(m_renderer, &QSprRender::cursorChanged, this, &QAnimationsEditor::cursorChanged);
+    }
+    if (m_workspace && m_workspace->extraDialog())
+        m_connections << connect(m_workspace->extraDialog(), &ExAxisDlg::axisChanged, this,
+                                 &QAnimationsEditor::extraAxisChanged);
+    if (m_workspace)
+        m_connections << connect(m_workspace, &QAnimSpriteWorkspace::animationStepped, this,
+                                 [this]() { selPosChanged(m_animations ? m_animations->currentAnimation : 0); });
+    if (QInterface *controller = QInterface::instance()) {
+        if (QObject *organizer = controller->extraEditor(0)) {
+            if (organizer->metaObject()->indexOfSignal("itemClicked(int)") >= 0) {
+                m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
+                m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
+            }
+        }
+    }
+}
+
+void QAnimationsEditor::activate(bool connect)
+{
+    QTextDocumentEditor::activate(connect);
+    emit enabled(m_animations && m_animations->currentAnimation < m_animations->count());
+    if (!connect)
+        return;
+    connectModel(true);
+    if (QEditorHost *host = QEditorHost::instance())
+        host->setCurrentExtraEditor(setting(QStringLiteral("show_organizer")).toBool() ? 0 : 2);
+    if (m_renderer) {
+        m_renderer->setLocked(false);
+        m_renderer->setContentHidden(true);
+        if (m_renderer->mode() != 1)
+            m_renderer->setMode(1);
+        auto *data = m_project && m_project->sprites
+                         ? m_project->sprites->findChild<QSpritesEditorData *>(QString(), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+        m_renderer->setOnionSkin(data && data->onionSkin, setting(QStringLiteral("onion_effect")).toInt(),
+                                 setting(QStringLiteral("onion_opacity")).toInt());
+        if (data)
+            m_renderer->setOnionSprite(data->onionPosition);
+    }
+    // The text view holds the AIR document in both modes: its undo is the editor's.
+    if (workspace())
+        workspace()->showDocument(document());
+    refreshList();
+    if (m_renderer) {
+        if (!m_animations || m_animations->count() == 0)
+            m_renderer->setSprite(0);
+        m_renderer->setContentHidden(false);
+        if (workspaceIndex() == 1)
+            m_renderer->update();
+    }
+}
+
+void QAnimationsEditor::deactivate()
+{
+    forceStop();
+    connectModel(false);
+    QTextDocumentEditor::deactivate();
+}
+
+// ---- refresh routines
+
+QAnimation *QAnimationsEditor::shownAnimation() const
+{
+    if (!m_animations)
+        return nullptr;
+    const int i = m_animations->currentAnimation;
+    return i >= 0 && i < m_animations->count() ? m_animations->at(uint(i)) : nullptr;
+}
+
+QAnimationFrame *QAnimationsEditor::shownFrame() const
+{
+    QAnimation *a = shownAnimation();
+    if (!a || a->currentFrame < 0 || a->currentFrame >= a->frameCount())
+        return nullptr;
+    return a->frameAt(uint(a->currentFrame));
+}
+
+bool QAnimationsEditor::engineIsNew() const
+{
+    return m_project && m_project->definitions && m_project->definitions->version() == 0x01010000u;
+}
+
+void QAnimationsEditor::refreshList()
+{
+    const int count = m_animations ? m_animations->count() : 0;
+    if (m_animations && m_animations->currentAnimation >= count)
+        m_animations->currentAnimation = qMax(count - 1, 0);
+    const int current = m_animations ? m_animations->currentAnimation : 0;
+    if (QInterface *controller = QInterface::instance()) {
+        if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QStringLiteral("air_sel")))) {
+            ++m_updating;
+            bar->setRange(0, qMax(count - 1, 0));
+            emit setSelPos(current);
+            --m_updating;
+        }
+    }
+    selPosChanged(current);
+    emit enabled(current < count);
+}
+
+void QAnimationsEditor::refreshFrameRange()
+{
+    QAnimation *a = shownAnimation();
+    if (QInterface *controller = QInterface::instance()) {
+        if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QStringLiteral("air_frame_sel"))))
+            bar->setRange(0, a ? qMax(a->frameCount() - 1, 0) : 0);
+    }
+    const bool hasFrame = shownFrame() != nullptr;
+    emit frameEnabled(hasFrame && !m_playing);
+    emit transEnabled(hasFrame && !m_playing);
+    emit enableNew(hasFrame && engineIsNew());
+}
+
+void QAnimationsEditor::syncTextCursor()
+{
+    if (!m_textModeAction || !m_textModeAction->isChecked() || !m_syncText)
+        return;
+    QAnimation *a = shownAnimation();
+    QTextEditor *v = view();
+    if (!a || !v || !v->document())
+        return;
+    QAnimationFrame *f = shownFrame();
+    const int line = f ? f->firstBlockNumber() : a->firstBlockNumber();
+    QTextCursor cursor(v->document()->findBlockByNumber(line));
+    v->setTextCursor(cursor);
+    v->showLine(line, 2);
+}
+
+// ---- model notifications
+
+void QAnimationsEditor::updated(bool changed)
+{
+    QInterface *controller = QInterface::instance();
+    if (controller && controller->currentEditorIndex() != 2)
+        return;
+    if (m_renderer && m_renderer->ownEdit()) {
+        animChanged();
+        return;
+    }
+    m_syncText = false;
+    if (changed)
+        refreshList();
+    else
+        selPosChanged(m_animations ? m_animations->currentAnimation : 0);
+    m_syncText = true;
+}
+
+void QAnimationsEditor::modified(bool)
+{
+    if (QInterface *c = QInterface::instance())
+        c->updateEditorName();
+}
+
+void QAnimationsEditor::animChanged()
+{
+    if (!m_textDialog)
+        return;
+    QAnimation *a = shownAnimation();
+    m_textDialog->setText(m_textDialog->isVisible() && a ? a->text().replace(QChar(0x2029), QLatin1Char('\n'))
+                                                          : QString());
+}
+
+void QAnimationsEditor::editText()
+{
+    QAnimation *a = shownAnimation();
+    if (!a || !m_textDialog)
+        return;
+    makeCurrent();
+    forceStop();
+    m_textDialog->setText(a->text().replace(QChar(0x2029), QLatin1Char('\n')));
+    m_textDialog->show();
+    m_textDialog->raise();
+}
+
+QString QAnimationsEditor::gifFolder() const
+{
+    const QStringList candidates{m_project ? m_project->paths.value(QStringLiteral("gif_path")) : QString(),
+                                 m_project ? m_project->paths.value(QStringLiteral("proj_path")) : QString(),
+                                 setting(QStringLiteral("gif_path")).toString(),
+                                 setting(QStringLiteral("proj_path")).toString()};
+    for (const QString &c : candidates) {
+        if (!c.isEmpty())
+            return c;
+    }
+    return QString();
+}
+
+void QAnimationsEditor::saveGIF()
+{
+    forceStop();
+    makeCurrent();
+    const QString title = tr2("Save as animated GIF...");
+    QAnimation *a = shownAnimation();
+    if (!a || a->frameCount() == 0) {
+        QUserPrompt::instance()->warning(title, tr2("You can't save an empty animation as GIF."));
+        return;
+    }
+    const QString path =
+        QUserPrompt::instance()->saveFileName(title, gifFolder(), tr2("Graphics Interchange Format (*.gif)"));
+    if (path.isEmpty() || !m_project)
+        return;
+    setLastPath(m_project->paths, QStringLiteral("gif_path"), QFileInfo(path).absolutePath());
+    // A failed write must not pass for a saved file.
+    if (!saveAnimationGif(path, m_project, m_animations->currentAnimation))
+        QUserPrompt::instance()->warning(title, tr2("The animated GIF %1 could not be written.").arg(path));
+}
+
+void QAnimationsEditor::updateFromText(const QString &text)
+{
+    QAnimation *a = shownAnimation();
+    if (!a || text.trimmed().isEmpty())
+        return;
+    makeCurrent();
+    forceStop();
+    a->setText(text);
+    refreshList();
+}
+
+void QAnimationsEditor::definePos(int i)
+{
+    if (m_animations && i == m_animations->currentAnimation)
+        selPosChanged(i);
+    else
+        emit setSelPos(i);
+    // Without the panel's selector nothing would show the animation.
+    if (m_animations && m_animations->currentAnimation != i)
+        selPosChanged(i);
+}
+
+void QAnimationsEditor::updateSel()
+{
+    makeCurrent();
+    selPosChanged(m_animations ? m_animations->currentAnimation : 0);
+}
+
+void QAnimationsEditor::axisChanged(QPoint p)
+{
+    ++m_updating;
+    emit setFrameX(p.x());
+    emit setFrameY(p.y());
+    --m_updating;
+}
+
+QOrganizableObject *QAnimationsEditor::orgObject(bool)
+{
+    return m_animations;
+}
+
+void QAnimationsEditor::orgChanged(bool)
+{
+    // The organizer reordered the list: follow the shown animation by its number.
+    QAnimation *a = shownAnimation();
+    if (!a)
+        return;
+    const int found = m_animations->findByNumber(0, a->number());
+    if (found < 0)
+        return;
+    ++m_updating;
+    emit setSelPos(found);
+    --m_updating;
+    m_animations->currentAnimation = found;
+}
+
+void QAnimationsEditor::txtModeChanged(bool)
+{
+    if (QInterface *c = QInterface::instance())
+        c->setCurrentEditor(2);
+}
+
+void QAnimationsEditor::cursorChanged(QPoint p)
+{
+    if (workspaceIndex() == 0) {
+        QTextDocumentEditor::cursorChanged(p);
+        return;
+    }
+    QInterface *c = QInterface::instance();
+    if (!c || !m_renderer || sender() != m_renderer)
+        return;
+    c->setStatusText(0, tr2("Position: %1, %2").arg(p.x()).arg(p.y()));
+    c->setStatusText(1, tr2("Horizontal guide: %1, Vertical guide: %2")
+                            .arg(m_renderer->guidePoint.y())
+                            .arg(m_renderer->guidePoint.x()));
+    c->setStatusText(2, QString());
+}
+
+// ---- file commands
+
+void QAnimationsEditor::clear()
+{
+    if (!m_animations || !m_animations->confirmDiscard())
+        return;
+    makeCurrent();
+    forceStop();
+    if (m_renderer)
+        m_renderer->clear();
+    m_animations->clear();
+    refreshList();
+}
+
+void QAnimationsEditor::open()
+{
+    if (!m_animations || !m_animations->confirmDiscard())
+        return;
+    const QString path = QUserPrompt::instance()->openFileName(
+        tr2("Open"), m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString(),
+        tr2("Animations (*.air)"));
+    if (path.isEmpty())
+        return;
+    makeCurrent();
+    forceStop();
+    if (!m_animations->fromFile(path, uint(setting(QStringLiteral("default_codepage")).toInt()), false)) {
+        QUserPrompt::instance()->warning(tr2("Open"), tr2("The file %1 could not be read.").arg(path));
+        return;
+    }
+    m_animations->currentAnimation = 0;
+    refreshList();
+}
+
+void QAnimationsEditor::save()
+{
+    if (!m_animations)
+        return;
+    QSyntaxTextEditor *text = m_animations->source();
+    if (!text || text->fileName().isEmpty() || !QFileInfo::exists(text->fileName())) {
+        saveAs();
+        return;
+    }
+    if (!m_animations->canSave(0))
+        return;
+    makeCurrent();
+    if (!m_animations->save())
+        QUserPrompt::instance()->warning(tr2("Save"), tr2("The file %1 could not be written.").arg(text->fileName()));
+    selPosChanged(m_animations->currentAnimation);
+}
+
+void QAnimationsEditor::saveAs()
+{
+    if (!m_animations || !m_animations->canSave(0))
+        return;
+    makeCurrent();
+    const QString path = QUserPrompt::instance()->saveFileName(
+        tr2("Save"), m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString(),
+        tr2("Animations (*.air)"));
+    if (path.isEmpty())
+        return;
+    QInterface *c = QInterface::instance();
+    const bool declared = m_project && m_project->definitions && m_project->definitions->version() != 0;
+    const bool utf8 = declared && c && c->askSaveAsUtf8();
+    if (!m_animations->toFile(path, utf8, false))
+        QUserPrompt::instance()->warning(tr2("Save"), tr2("The file %1 could not be written.").arg(path));
+    selPosChanged(m_animations->currentAnimation);
+}

@@ -1,0 +1,773 @@
+#include "animations/addanim.h"
+#include "animations/animalign.h"
+#include "animations/animimport.h"
+#include "animations/animedittxt.h"
+#include "animations/gtotodlg.h"
+#include "animations/qanimationplayer.h"
+#include "animations/qanimationseditor.h"
+#include "canvas/qsprrender.h"
+#include "editor/codeeditorinstall.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcollisionbox.h"
+#include "enginetext/qcollisionboxes.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "find/findinstall.h"
+#include "organizer/qorganizereditor.h"
+#include "placeholders/placeholderfactories.h"
+#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shellenvironment.h"
+#include "spritetestutils.h"
+#include "sprites/qsprite.h"
+#include "sprites/qsprites.h"
+#include "sprites/qspriteseditor.h"
+#include "gifdecoder.h"
+#include "testpaths.h"
+#include "workspace/qanimspriteworkspace.h"
+#include "workspace/texteditorfactories.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Accepts the next modal Number dialog with a value, or cancels it (-1).
+void answerNumber(int value)
+{
+    QTimer::singleShot(0, [value]() {
+        auto *dialog = qobject_cast<GtoToDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (value < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->spinBox()->setValue(value);
+        dialog->accept();
+    });
+}
+
+const QString threeFrames = QStringLiteral("[Begin Action 10]\n"
+                                           "0,0, 0,0, 5\n"
+                                           "0,1, 0,0, -1\n"
+                                           "0,2, 0,0, 5\n"
+                                           "\n"
+                                           "[Begin Action 20]\n"
+                                           "1,0, 0,0, 3\n"
+                                           "LoopStart\n"
+                                           "1,1, 0,0, 3\n");
+
+QList<int> framesOver(QAnimationsEditor *editor, int ticks)
+{
+    QList<int> out;
+    for (int i = 0; i < ticks; ++i) {
+        editor->playTick();
+        out << editor->player().frame();
+    }
+    return out;
+}
+
+} // namespace
+
+class TestAnimationsEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frameTexts();
+    void fieldEditsRewriteOneLineAndUndo_data();
+    void fieldEditsRewriteOneLineAndUndo();
+    void addsDeletesAndDuplicates();
+    void numberDialogRanges();
+    void editsOneAnimationAsText();
+    void addAnimationDialog();
+    void replicatesBoxesIntoEveryInstance();
+    void copiesBoxesOfThePreviousFrame();
+    void clipboardPrefersBoxes();
+    void exportsAnimatedGif();
+    void alignmentScalesBoxes_data();
+    void alignmentScalesBoxes();
+    void alignmentAppliesToSelectedAnimations();
+    void playerSequences_data();
+    void playerSequences();
+    void interpolationOnlyOverTime();
+    void playbackThroughTheEditor();
+    void playbackStopsWhenTheWindowGoes();
+    void importDialogChoices();
+    void importsFromAnotherProject();
+    void editorOnKfm();
+
+private:
+    void load(const QString &text);
+    QString line(int n) const;
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QInterface *m_c = nullptr;
+    QAnimationsEditor *m_editor = nullptr;
+};
+
+void TestAnimationsEditor::initTestCase()
+{
+    installCodeEditor();
+}
+
+void TestAnimationsEditor::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    QEditorFactories factories = placeholderFactories();
+    addTextEditors(factories);
+    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    factories.editors[1] = [] { return new QSpritesEditor; };
+    factories.editors[2] = [] { return new QAnimationsEditor; };
+    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
+    setting(QStringLiteral("show_organizer")) = true;
+    setting(QStringLiteral("confirm_delete")) = false;
+    m_window = std::make_unique<MainWindow>(factories, false);
+    m_window->resize(1280, 860);
+    m_c = m_window->controller();
+    m_editor = qobject_cast<QAnimationsEditor *>(m_c->editor(2));
+    QVERIFY(m_editor);
+    m_c->setCurrentEditor(2);
+    QVERIFY(m_editor->animations());
+    QVERIFY(m_editor->document());
+}
+
+void TestAnimationsEditor::cleanup()
+{
+    m_window.reset();
+    m_env.reset();
+}
+
+void TestAnimationsEditor::load(const QString &text)
+{
+    m_editor->document()->document->setPlainText(text);
+    m_editor->document()->document->clearUndoRedoStacks();
+    m_editor->definePos(0);
+}
+
+QString TestAnimationsEditor::line(int n) const
+{
+    return m_editor->document()->document->findBlockByNumber(n).text();
+}
+
+void TestAnimationsEditor::frameTexts()
+{
+    load(threeFrames);
+    QSignalSpy pos(m_editor, &QAnimationsEditor::setPosText);
+    QSignalSpy frame(m_editor, &QAnimationsEditor::setFramePosText);
+    m_editor->definePos(0);
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("1 / 2"));
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("1 / 3 - 5 ticks"));
+    m_editor->frameSelPosChanged(2);
+    // A held frame on the way makes the total unbounded.
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("3 / 3 - -1 ticks"));
+    m_editor->nextAnim();
+    QCOMPARE(pos.last().at(0).toString(), QStringLiteral("2 / 2"));
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("1 / 2 - 3 ticks"));
+    // The shown frame is remembered per animation.
+    m_editor->prevAnim();
+    QCOMPARE(frame.last().at(0).toString(), QStringLiteral("3 / 3 - -1 ticks"));
+    QCOMPARE(QAnimationsEditor::frameText(nullptr, 0), QStringLiteral("0 / 0"));
+}
+
+void TestAnimationsEditor::fieldEditsRewriteOneLineAndUndo_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("x") << "frameXChanged" << QVariant(7) << 2 << "0,1, 7,0, -1";
+    QTest::newRow("y") << "frameYChanged" << QVariant(-4) << 2 << "0,1, 0,-4, -1";
+    QTest::newRow("group") << "frameGrpChanged" << QVariant(9) << 2 << "9,1, 0,0, -1";
+    QTest::newRow("index") << "frameNumChanged" << QVariant(3) << 2 << "0,3, 0,0, -1";
+    QTest::newRow("time") << "frameTimeChanged" << QVariant(12) << 2 << "0,1, 0,0, 12";
+    QTest::newRow("flip") << "frameFlipChanged" << QVariant(3) << 2 << "0,1, 0,0, -1, HV";
+    QTest::newRow("loop") << "frameLoopChanged" << QVariant(true) << 2 << "LoopStart";
+}
+
+void TestAnimationsEditor::fieldEditsRewriteOneLineAndUndo()
+{
+    QFETCH(QString, slot);
+    QFETCH(QVariant, value);
+    QFETCH(int, lineNumber);
+    QFETCH(QString, expected);
+    load(threeFrames);
+    m_editor->frameSelPosChanged(1);
+    const QString before = m_editor->document()->document->toPlainText();
+    const QByteArray name = slot.toLatin1();
+    if (value.typeId() == QMetaType::Bool)
+        QVERIFY(QMetaObject::invokeMethod(m_editor, name.constData(), Q_ARG(bool, value.toBool())));
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_editor, name.constData(), Q_ARG(int, value.toInt())));
+    QCOMPARE(line(lineNumber), expected);
+    const QString after = m_editor->document()->document->toPlainText();
+    // Exactly one line changed (or one came in).
+    QCOMPARE(after.split('\n').size() - before.split('\n').size(), slot == "frameLoopChanged" ? 1 : 0);
+    if (slot != "frameLoopChanged") {
+        const QStringList b = before.split('\n'), a = after.split('\n');
+        int differing = 0;
+        for (int i = 0; i < a.size(); ++i)
+            differing += a.at(i) != b.at(i);
+        QCOMPARE(differing, 1);
+    }
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::addsDeletesAndDuplicates()
+{
+    QAnimations *model = m_editor->animations();
+    load(QString());
+    QCOMPARE(model->count(), 0);
+    QSignalSpy enabled(m_editor, &QAnimationsEditor::enabled);
+    // Action 0, the standing animation, can be chosen.
+    answerNumber(0);
+    m_editor->add();
+    QCOMPARE(model->count(), 1);
+    QCOMPARE(model->at(0)->number(), 0);
+    QCOMPARE(model->at(0)->frameCount(), 1);
+    QCOMPARE(model->at(0)->frameAt(0)->lineText(), QStringLiteral("-1,0, 0,0, 10"));
+    answerNumber(-1);
+    m_editor->add();
+    QCOMPARE(model->count(), 1);
+
+    load(threeFrames);
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->duplicate();
+    QCOMPARE(model->count(), 3);
+    QCOMPARE(model->currentAnimation, 1);
+    QCOMPARE(model->at(1)->number(), 10);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    answerNumber(42);
+    m_editor->duplicate();
+    QCOMPARE(model->at(2)->number(), 42);
+    m_editor->del();
+    QCOMPARE(model->count(), 3);
+
+    // Deleting the last frame shows the one before it.
+    m_editor->definePos(0);
+    m_editor->frameSelPosChanged(2);
+    m_editor->frameDel();
+    QCOMPARE(model->at(0)->frameCount(), 2);
+    QCOMPARE(m_editor->shownFrame(), model->at(0)->frameAt(1));
+    m_editor->frameAdd();
+    QCOMPARE(model->at(0)->frameCount(), 3);
+    QCOMPARE(model->at(0)->currentFrame, 2);
+}
+
+void TestAnimationsEditor::numberDialogRanges()
+{
+    struct Case {
+        int minimum, preset, shown;
+    };
+    const Case cases[] = {{1, 0, 1}, {1, -5, 1}, {0, 0, 0}, {1, 12, 12}, {0, 200000000, 99999999}};
+    for (const Case &c : cases) {
+        GtoToDlg dialog(nullptr, c.preset, c.minimum);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Number"));
+        QCOMPARE(dialog.value(), c.shown);
+    }
+}
+
+void TestAnimationsEditor::editsOneAnimationAsText()
+{
+    load(threeFrames);
+    m_editor->definePos(1);
+    m_editor->editText();
+    AnimEditTxt *dialog = m_editor->textDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit animation as text"));
+    QVERIFY(dialog->text().startsWith(QStringLiteral("[Begin Action 20]\n1,0, 0,0, 3")));
+    // Apply hands the text over unchanged and keeps the window open.
+    QSignalSpy applied(dialog, &AnimEditTxt::updateFromText);
+    auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_2"));
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QVERIFY(apply && close);
+    dialog->setText(QStringLiteral("[Begin Action 21]\n2,0, 1,1, 4\n"));
+    apply->click();
+    QCOMPARE(applied.count(), 1);
+    QVERIFY(dialog->isVisible());
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->count(), 2);
+    QCOMPARE(model->at(1)->number(), 21);
+    QCOMPARE(model->at(1)->frameAt(0)->lineText(), QStringLiteral("2,0, 1,1, 4"));
+    QCOMPARE(model->at(0)->frameCount(), 3);
+    // One undo step brings the old animation back.
+    m_editor->undo();
+    QCOMPARE(model->at(1)->number(), 20);
+    // An empty text changes nothing; Close says nothing.
+    dialog->setText(QStringLiteral("  \n"));
+    apply->click();
+    QCOMPARE(model->count(), 2);
+    close->click();
+    QCOMPARE(applied.count(), 2);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestAnimationsEditor::addAnimationDialog()
+{
+    AddAnim dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Add animation"));
+    auto *number = dialog.findChild<QSpinBox *>(QStringLiteral("number"));
+    QVERIFY(number);
+    number->setValue(400000);
+    const AddAnim::Values v = dialog.values();
+    QCOMPARE(v.name, QString());
+    QCOMPARE(v.number, 300000);
+    QCOMPARE(v.time, 0);
+}
+
+void TestAnimationsEditor::replicatesBoxesIntoEveryInstance()
+{
+    // Sprite 0,0 and sprite 0,1 share one image; 0,1's axis lies 2 further right. Sprite 1,0 is another image.
+    QSprites *sprites = m_c->project()->sprites;
+    QSprite *s0 = sprites->add();
+    s0->setImage(indexedImage(8, 8, 1), Share, false, OwnPalette, QSubItem(1, 1));
+    s0->setSubItem(QSubItem(0, 0));
+    s0->duplicate();
+    QSprite *s1 = sprites->at(1);
+    s1->setSubItem(QSubItem(0, 1));
+    s1->setOffsetX(s0->offsetX() + 2);
+    QSprite *other = sprites->add();
+    other->setImage(indexedImage(5, 5, 9), Share, false, OwnPalette, QSubItem(1, 1));
+    other->setSubItem(QSubItem(1, 0));
+    QCOMPARE(s0->imageRecord(), s1->imageRecord());
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "Clsn2: 2\n  Clsn2[0] = 0, 0, 10, 10\n  Clsn2[1] = 1, 1, 2, 2\n"
+                        "Clsn1: 0\n"
+                        "0,0, 0,0, 3\n"
+                        "Clsn1: 1\n  Clsn1[0] = 9, 9, 9, 9\n"
+                        "0,0, 5,-3, 3\n"
+                        "[Begin Action 2]\n"
+                        "Clsn1Default: 1\n  Clsn1Default[0] = 7, 7, 8, 8\n"
+                        "0,0, 1,1, 3, H\n"
+                        "0,1, 0,0, 3\n"
+                        "Clsn2: 1\n  Clsn2[0] = 4, 4, 5, 5\n"
+                        "1,0, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    m_env->prompt->answers = {QUserPrompt::No};
+    m_editor->clsnAllInst();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    m_editor->clsnAllInst();
+    QAnimations *model = m_editor->animations();
+    struct Expected {
+        int animation, frame;
+        QList<QRect> clsn2;
+    };
+    const Expected cases[] = {
+        {0, 1, {QRect(QPoint(5, -3), QPoint(15, 7)), QRect(QPoint(6, -2), QPoint(7, -1))}},
+        // Flipped: translated, not mirrored.
+        {1, 0, {QRect(QPoint(1, 1), QPoint(11, 11)), QRect(QPoint(2, 2), QPoint(3, 3))}},
+        // The shared image with its axis 2 further right.
+        {1, 1, {QRect(QPoint(-2, 0), QPoint(8, 10)), QRect(QPoint(-1, 1), QPoint(0, 2))}},
+    };
+    for (const Expected &e : cases) {
+        QAnimationFrame *f = model->at(uint(e.animation))->frameAt(uint(e.frame));
+        QVERIFY(f->boxes(1));
+        QList<QRect> got;
+        for (int i = 0; i < f->boxes(1)->count(); ++i)
+            got << f->boxes(1)->at(uint(i))->rect();
+        QCOMPARE(got, e.clsn2);
+        // Declarations the shown frame lacks (or holds empty) are gone.
+        QVERIFY(!f->boxes(0) && !f->boxes(2) && !f->boxes(3));
+    }
+    // Another image keeps its own boxes.
+    QCOMPARE(model->at(1)->frameAt(2)->boxes(1)->at(0)->rect(), QRect(QPoint(4, 4), QPoint(5, 5)));
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::copiesBoxesOfThePreviousFrame()
+{
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "Clsn2: 1\n  Clsn2[0] = 0, 0, 10, 10\n"
+                        "0,0, 0,0, 3\n"
+                        "0,1, 0,0, 3\n"
+                        "0,2, 0,0, 3\n"
+                        "Clsn1: 1\n  Clsn1[0] = 1, 1, 2, 2\n"
+                        "0,3, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    m_editor->clsnPrev(); // the first frame has no previous one
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    m_editor->frameSelPosChanged(1);
+    m_editor->clsnPrev();
+    QAnimation *a = m_editor->animations()->at(0);
+    QVERIFY(a->frameAt(1)->boxes(1));
+    QCOMPARE(a->frameAt(1)->boxes(1)->at(0)->rect(), QRect(QPoint(0, 0), QPoint(10, 10)));
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+    // A previous frame without boxes leaves the shown frame's own.
+    m_editor->frameSelPosChanged(3);
+    m_editor->clsnPrev();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::clipboardPrefersBoxes()
+{
+    load(QStringLiteral("[Begin Action 1]\nClsn2: 1\n  Clsn2[0] = 0, 0, 10, 10\n0,0, 0,0, 3\n"
+                        "[Begin Action 2]\n0,0, 0,0, 3\n"));
+    QAnimations *model = m_editor->animations();
+    // Nothing selected on the canvas: the whole animation goes.
+    m_editor->copy();
+    m_editor->definePos(1);
+    m_editor->paste();
+    QCOMPARE(model->count(), 3);
+    QCOMPARE(model->currentAnimation, 2);
+    QCOMPARE(model->at(2)->number(), 1);
+    // Boxes selected on the canvas are copied instead, and pasted into the shown frame.
+    m_editor->definePos(0);
+    QVERIFY(!m_editor->renderer()->clsnEntries().empty());
+    m_editor->renderer()->selectClsn(0, false);
+    m_editor->copy();
+    m_editor->definePos(1);
+    m_editor->paste();
+    QCOMPARE(model->count(), 3);
+    QVERIFY(model->at(1)->frameAt(0)->boxes(1));
+    m_editor->cut();
+    QCOMPARE(model->count(), 2);
+}
+
+void TestAnimationsEditor::exportsAnimatedGif()
+{
+    QSprites *sprites = m_c->project()->sprites;
+    for (int i = 0; i < 2; ++i) {
+        QSprite *s = sprites->add();
+        s->setImage(indexedImage(6 + i, 4, i), Share, false, OwnPalette, QSubItem(1, 1));
+        s->setSubItem(QSubItem(0, i));
+    }
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "0,0, 0,0, 6\n"
+                        "9,9, 0,0, 4\n" // no such sprite: left out
+                        "LoopStart\n"
+                        "0,1, 3,0, 10\n"
+                        "0,0, 0,0, 3, H\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("walk.gif"));
+    m_env->prompt->fileNames = {path};
+    m_editor->saveGIF();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QVERIFY(data.startsWith("GIF89a"));
+    const GifFile gif = GifDecoder::decode(data);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(gif.images.size(), 3);
+    const int delays[3] = {10, 16, 5};
+    const bool loops[3] = {false, true, false};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(gif.images.at(i).delay, delays[i]);
+        QCOMPARE(gif.images.at(i).loopBefore, loops[i]);
+        QCOMPARE(gif.images.at(i).disposal, 2);
+        QCOMPARE(gif.images.at(i).transparent, 0);
+    }
+    QCOMPARE(m_c->project()->paths.value(QStringLiteral("gif_path")), QFileInfo(path).absolutePath());
+    QCOMPARE(m_editor->gifFolder(), QFileInfo(path).absolutePath());
+
+    // A file that cannot be written is reported, not passed over.
+    m_env->prompt->shown.clear();
+    m_env->prompt->fileNames = {dir.filePath(QStringLiteral("missing/folder/walk.gif"))};
+    m_editor->saveGIF();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+    // An empty animation is refused before any file dialog.
+    load(QStringLiteral("[Begin Action 1]\n"));
+    m_env->prompt->shown.clear();
+    m_editor->saveGIF();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("save")), 0);
+    QCOMPARE(m_env->prompt->shown.last().text, QStringLiteral("You can't save an empty animation as GIF."));
+}
+
+void TestAnimationsEditor::alignmentScalesBoxes_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QRect>("expected");
+    const QRect box(QPoint(-10, -20), QPoint(9, 19)); // 20 x 40 around the axis
+    QTest::newRow("50 %") << box << 50 << QRect(QPoint(-5, -10), QPoint(4, 9));
+    QTest::newRow("100 %") << box << 100 << box;
+    // No size: the right edge falls one short of the left, as the formula gives.
+    QTest::newRow("0 %") << box << 0 << QRect(QPoint(0, 0), QPoint(-1, -1));
+    QTest::newRow("-100 %") << box << -100 << QRect(QPoint(10, 20), QPoint(-11, -21));
+    QTest::newRow("odd width, 50 %") << QRect(QPoint(1, 1), QPoint(3, 3)) << 50 << QRect(QPoint(0, 0), QPoint(0, 0));
+}
+
+void TestAnimationsEditor::alignmentScalesBoxes()
+{
+    QFETCH(QRect, box);
+    QFETCH(int, percent);
+    QFETCH(QRect, expected);
+    QCOMPARE(AnimAlign::scaledBox(box, percent, percent), expected);
+}
+
+void TestAnimationsEditor::alignmentAppliesToSelectedAnimations()
+{
+    load(QStringLiteral("[Begin Action 1]\nClsn2: 1\n  Clsn2[0] = -10, -20, 9, 19\n0,0, 0,0, 3\n0,1, 2,2, 3\n"
+                        "[Begin Action 2]\n0,0, 0,0, 3\n"));
+    const QString before = m_editor->document()->document->toPlainText();
+    AnimAlign dialog(nullptr, m_editor->animations());
+    QSignalSpy updated(&dialog, &AnimAlign::update);
+    auto *apply = dialog.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    auto *all = dialog.findChild<QPushButton *>(QStringLiteral("pushButton_5"));
+    auto *inverse = dialog.findChild<QPushButton *>(QStringLiteral("pushButton_3"));
+    apply->click(); // nothing selected
+    QCOMPARE(updated.count(), 0);
+    all->click();
+    inverse->click();
+    QCOMPARE(dialog.list()->selectionModel()->selectedRows().size(), 0);
+    dialog.list()->selectionModel()->select(m_editor->animations()->index(0, 0), QItemSelectionModel::Select);
+    dialog.xValue()->setValue(3);
+    dialog.yValue()->setValue(-1);
+    apply->click();
+    QCOMPARE(updated.count(), 1);
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->at(0)->frameAt(0)->offset(), QPoint(3, -1));
+    QCOMPARE(model->at(0)->frameAt(1)->offset(), QPoint(5, 1));
+    QCOMPARE(model->at(1)->frameAt(0)->offset(), QPoint(0, 0));
+    dialog.mode()->setCurrentIndex(AnimAlign::ScaleBoxes);
+    dialog.xValue()->setValue(50);
+    dialog.yValue()->setValue(50);
+    apply->click();
+    QCOMPARE(model->at(0)->frameAt(0)->boxes(1)->at(0)->rect(), QRect(QPoint(-5, -10), QPoint(4, 9)));
+    // Each Apply is one undo step.
+    m_editor->undo();
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::playerSequences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::newRow("loop start on frame 1")
+        << "[Begin Action 1]\n0,0, 0,0, 3\nLoopStart\n0,1, 0,0, 3\n" << 0
+        << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("no loop start") << "[Begin Action 1]\n0,0, 0,0, 3\n0,1, 0,0, 3\n" << 0
+                                   << QList<int>{0, 0, 0, 1, 1, 1, 0, 0, 0, 1};
+    QTest::newRow("started past the loop start")
+        << "[Begin Action 1]\n0,0, 0,0, 1\nLoopStart\n0,1, 0,0, 1\n0,2, 0,0, 1\n0,3, 0,0, 1\n" << 2
+        << QList<int>{2, 3, 0, 1, 2, 3, 1, 2, 3, 1};
+    QTest::newRow("held last frame") << "[Begin Action 1]\n0,0, 0,0, 2\n0,1, 0,0, -1\n" << 0
+                                     << QList<int>{0, 0, 1, 1, 1, 1};
+    QTest::newRow("time 0 at the start") << "[Begin Action 1]\n0,0, 0,0, 0\n0,1, 0,0, 2\n0,2, 0,0, 0\n" << 0
+                                         << QList<int>{1, 1, 2, 2, 2};
+    QTest::newRow("one frame") << "[Begin Action 1]\n0,0, 0,0, 2\n" << 0 << QList<int>{0, 0, 0, 0};
+}
+
+void TestAnimationsEditor::playerSequences()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QList<int>, frames);
+    load(text);
+    QAnimationPlayer player;
+    player.start(m_editor->animations()->at(0), start);
+    QList<int> seen;
+    for (int i = 0; i < frames.size(); ++i) {
+        player.advance();
+        seen << player.frame();
+    }
+    QCOMPARE(seen, frames);
+}
+
+void TestAnimationsEditor::interpolationOnlyOverTime()
+{
+    // The per-tick step is rounded before it is multiplied: 2.5 -> 3.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 4\nInterpolate Offset\n0,0, 10,0, 4\n"));
+    QAnimationPlayer player;
+    player.start(m_editor->animations()->at(0), 0);
+    QList<int> xs;
+    for (int i = 0; i < 5; ++i) {
+        player.advance();
+        xs << player.drawn().offset.x();
+    }
+    QCOMPARE(xs, (QList<int>{0, 3, 6, 9, 10}));
+
+    // A held frame before an interpolation never extrapolates.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, -1\nInterpolate Offset\n0,0, 10,0, 4\n"));
+    player.start(m_editor->animations()->at(0), 0);
+    for (int i = 0; i < 50; ++i)
+        player.advance();
+    QCOMPARE(player.frame(), 0);
+    QCOMPARE(player.drawn().offset, QPoint(0, 0));
+    QVERIFY(!player.drawn().interpolated);
+}
+
+void TestAnimationsEditor::playbackThroughTheEditor()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 3\nLoopStart\n0,1, 0,0, 3\n"));
+    QSignalSpy frameEnabled(m_editor, &QAnimationsEditor::frameEnabled);
+    m_editor->playChanged(true);
+    QVERIFY(m_editor->isPlaying());
+    QCOMPARE(frameEnabled.last().at(0).toBool(), false);
+    QCOMPARE(framesOver(m_editor, 9), (QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    QCOMPARE(m_editor->shownFrame(), m_editor->animations()->at(0)->frameAt(1));
+    // Moving the selector during playback keeps the tick, and the frame still ends.
+    m_editor->frameSelPosChanged(0);
+    const QList<int> after = framesOver(m_editor, 4);
+    QVERIFY(after.contains(1));
+    // An edit of the model stops playback first.
+    m_editor->frameAdd();
+    QVERIFY(!m_editor->isPlaying());
+    QCOMPARE(frameEnabled.last().at(0).toBool(), true);
+
+    // The wall clock: 60 ticks a second, counted from the start, never ahead.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+    m_editor->playChanged(true);
+    QElapsedTimer t;
+    t.start();
+    QTest::qWait(500);
+    const double due = double(t.elapsed()) * 60.0 / 1000.0;
+    const qint64 ticks = m_editor->ticksRun();
+    QVERIFY2(ticks <= qint64(due) + 2 && double(ticks) >= due * 0.5,
+             qPrintable(QStringLiteral("%1 ticks for %2 due").arg(ticks).arg(due)));
+    m_editor->stopChanged(true);
+    QVERIFY(!m_editor->isPlaying());
+}
+
+void TestAnimationsEditor::playbackStopsWhenTheWindowGoes()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+    m_editor->playChanged(true);
+    QTest::qWait(40);
+    QVERIFY(m_editor->isPlaying());
+    // Switching editors stops it; closing the window after that is safe.
+    m_c->setCurrentEditor(1);
+    QVERIFY(!m_editor->isPlaying());
+    m_c->setCurrentEditor(2);
+    m_editor->playChanged(true);
+    m_window.reset();
+    QTest::qWait(30);
+}
+
+void TestAnimationsEditor::importDialogChoices()
+{
+    animimport dialog(nullptr);
+    QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("projList"))->count(), 0);
+    auto *grpFrom = dialog.findChild<QSpinBox *>(QStringLiteral("grpFrom"));
+    auto *grpTo = dialog.findChild<QSpinBox *>(QStringLiteral("grpTo"));
+    auto *idxFrom = dialog.findChild<QSpinBox *>(QStringLiteral("idxFrom"));
+    auto *idxTo = dialog.findChild<QSpinBox *>(QStringLiteral("idxTo"));
+    auto *addVal = dialog.findChild<QSpinBox *>(QStringLiteral("addVal"));
+    QVERIFY(grpFrom && grpTo && idxFrom && idxTo && addVal);
+    QVERIFY(!dialog.values().byGroup);
+    grpFrom->setValue(30); // pulls "to" up and chooses Group
+    QCOMPARE(grpTo->value(), 30);
+    grpTo->setValue(10); // may go below; the values come back in order
+    idxFrom->setValue(7);
+    idxTo->setValue(3);
+    addVal->setValue(5);
+    const animimport::Values v = dialog.values();
+    QVERIFY(v.byGroup && v.add && !v.renumber && !v.onlyIndexes);
+    QCOMPARE(v.groupFrom, 10);
+    QCOMPARE(v.groupTo, 30);
+    QCOMPARE(v.indexFrom, 3);
+    QCOMPARE(v.indexTo, 7);
+    QVERIFY(!v.source);
+}
+
+void TestAnimationsEditor::importsFromAnotherProject()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *kfm = m_c->project();
+    m_c->newProject(false);
+    QProject *untitled = m_c->project();
+    QCOMPARE(m_c->projectCount(), 2);
+    QVERIFY(kfm != untitled && untitled->animations);
+    m_c->setCurrentEditor(2);
+    QVERIFY(m_editor->animations() == untitled->animations);
+    // The one other project stands in the list, chosen.
+    {
+        animimport dialog(nullptr);
+        QVERIFY(dialog.values().source == kfm);
+    }
+    animimport::Values choice;
+    choice.source = untitled; // the destination itself imports nothing
+    QCOMPARE(m_editor->importAnimations(choice), 0);
+    choice.source = reinterpret_cast<QProject *>(quintptr(0x10)); // no open project
+    QCOMPARE(m_editor->importAnimations(choice), 0);
+
+    choice.source = kfm;
+    choice.byGroup = true;
+    choice.groupFrom = 20;
+    choice.groupTo = 21;
+    choice.onlyIndexes = true;
+    choice.indexFrom = 0;
+    choice.indexTo = 1;
+    choice.renumber = true;
+    choice.add = true;
+    choice.addValue = 1000;
+    choice.importSprites = true;
+    QCOMPARE(m_editor->importAnimations(choice), 2);
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(model->count(), 2);
+    QCOMPARE(model->at(0)->number(), 1020);
+    QCOMPARE(model->at(1)->number(), 1021);
+    QCOMPARE(model->currentAnimation, 0);
+    QCOMPARE(model->at(0)->frameCount(), 2);
+    const QAnimation *walk = kfm->animations->at(uint(kfm->animations->findByNumber(0, 20)));
+    QCOMPARE(model->at(0)->frameAt(1)->lineText(), walk->frameAt(1)->lineText());
+    // The walk's boxes come along with its frames.
+    QCOMPARE(bool(model->at(0)->frameAt(0)->boxes(1)), bool(walk->frameAt(0)->boxes(1)));
+    QSprites *sprites = untitled->sprites;
+    QVERIFY(sprites->count() >= 2);
+    QVERIFY(sprites->find(0, uint(walk->frameAt(0)->spriteGroup()), uint(walk->frameAt(0)->spriteIndex())) >= 0);
+    // Whole animations keep their lines, the header renumbered.
+    choice.onlyIndexes = false;
+    choice.importSprites = false;
+    choice.add = false;
+    choice.addValue = 7;
+    choice.groupFrom = choice.groupTo = 20;
+    QCOMPARE(m_editor->importAnimations(choice), 1);
+    QCOMPARE(model->at(1)->number(), 7);
+    QCOMPARE(model->at(1)->frameCount(), walk->frameCount());
+}
+
+void TestAnimationsEditor::editorOnKfm()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_c->setCurrentEditor(2);
+    QAnimations *model = m_editor->animations();
+    QVERIFY(model && model->count() > 50);
+    const int walk = model->findByNumber(0, 20);
+    QVERIFY(walk >= 0);
+    m_editor->definePos(walk);
+    m_editor->frameSelPosChanged(2);
+    QCOMPARE(m_editor->renderer()->animation(), model->at(uint(walk)));
+    QVERIFY(m_editor->renderer()->sprite());
+    QVERIFY(!m_editor->renderer()->clsnEntries().empty());
+    m_editor->playChanged(true);
+    m_window->show();
+    QTest::qWait(120);
+    QVERIFY(m_editor->isPlaying());
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_kfm_walk.png"));
+    m_editor->stopChanged(true);
+    m_editor->editText();
+    QVERIFY(m_editor->textDialog()->text().contains(QStringLiteral("[Begin Action 20]")));
+    QTest::qWait(30);
+    m_editor->textDialog()->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_text_dialog.png"));
+}
+
+QTEST_MAIN(TestAnimationsEditor)
+#include "tst_animationseditor.moc"
