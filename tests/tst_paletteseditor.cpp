@@ -9,7 +9,7 @@
 #include "palettes/paldlg.h"
 #include "palettes/qpaletteseditor.h"
 #include "palettes/remapdlg.h"
-#include "palettes/saveitem.h"
+#include "items/saveitem.h"
 #include "canvas/qsprrender.h"
 #include "placeholders/placeholderfactories.h"
 #include "qproject.h"

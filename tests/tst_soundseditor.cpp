@@ -3,6 +3,7 @@
 #include "framework/qquickfindoption.h"
 #include "organizer/qorganizereditor.h"
 #include "placeholders/placeholderfactories.h"
+#include "items/saveitem.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "shell/mainwindow.h"
@@ -517,12 +518,21 @@ void TestSoundsEditor::replacesAndSavesWavData()
     m_editor->undo();
     QCOMPARE(m_sounds->sample(0), wav(1, 11025, 8, 0.1));
 
+    // The range dialog comes first; its preset is the current sound.
+    const auto acceptRange = []() {
+        QTimer::singleShot(0, []() {
+            if (auto *d = qobject_cast<SaveItem *>(QApplication::activeModalWidget()))
+                d->accept();
+        });
+    };
     const QString out = m_dir.filePath(QStringLiteral("out.wav"));
     m_env->prompt->fileNames = {out};
+    acceptRange();
     m_editor->saveWav();
     QCOMPARE(readAll(out), wav(1, 11025, 8, 0.1));
     m_env->prompt->shown.clear();
     m_env->prompt->fileNames = {m_dir.filePath(QStringLiteral("no/such/folder/out.wav"))};
+    acceptRange();
     m_editor->saveWav();
     QCOMPARE(m_env->prompt->count(QStringLiteral("critical")), 1);
 

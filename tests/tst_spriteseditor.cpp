@@ -10,7 +10,7 @@
 #include "sprites/grpidxdlg.h"
 #include "sprites/orderdlg.h"
 #include "palettes/paldlg.h"
-#include "palettes/saveitem.h"
+#include "items/saveitem.h"
 #include "sprites/rengrp.h"
 #include "sprites/savespr.h"
 #include "sprites/sharedlg.h"

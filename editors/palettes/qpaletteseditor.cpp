@@ -12,7 +12,7 @@
 #include "palettes/apppaldlg.h"
 #include "palettes/paldlg.h"
 #include "palettes/remapdlg.h"
-#include "palettes/saveitem.h"
+#include "items/saveitem.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
 #include "sprites/qremapmodel.h"

@@ -5,6 +5,7 @@
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
+#include "items/saveitem.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"
@@ -200,12 +201,16 @@ void QSoundsEditor::saveWav()
 {
     if (!hasCurrent())
         return;
+    SaveItem range(mainWindow(), int(m_shownNumber.group));
+    if (range.exec() != QDialog::Accepted)
+        return;
+    const QItemRange r = range.values();
     const QString title = actionText(229, "Save WAV...");
     const QString path = QUserPrompt::instance()->saveFileName(title, soundFolder(), wavFilter);
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    saveWavs(path, 0, 0, false, 0, 0);
+    saveWavs(path, r.mode, r.group, r.interval, r.start, r.end);
 }
 
 void QSoundsEditor::duplicate()

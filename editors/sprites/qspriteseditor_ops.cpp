@@ -11,7 +11,7 @@
 #include "imaging/qspriteimagerecord.h"
 #include "imaging/spritecodecs.h"
 #include "palettes/paldlg.h"
-#include "palettes/saveitem.h"
+#include "items/saveitem.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"

@@ -1,4 +1,4 @@
-#include "palettes/saveitem.h"
+#include "items/saveitem.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
