@@ -6,6 +6,7 @@
 #include "animations/gtotodlg.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qsprrender.h"
+#include "common/editormenu.h"
 #include "core/qmugenmodel.h"
 #include "core/qorganizableobject.h"
 #include "core/quserprompt.h"
@@ -16,14 +17,14 @@
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "framework/qeditorhost.h"
-#include "text/qsyntaxprocessor.h"
 #include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceextraeditor.h"
 #include "qproject.h"
 #include "saveanimationgif.h"
 #include "shell/qinterface.h"
-#include "sprites/qspriteseditordata.h"
 #include "sprites/qsprites.h"
+#include "sprites/qspriteseditordata.h"
+#include "text/qsyntaxprocessor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/qtextworkspace.h"
 
@@ -106,16 +107,9 @@ QAction *QAnimationsEditor::menuAction(const QString &name) const
 
 void QAnimationsEditor::createMenu()
 {
-    QInterface *controller = QInterface::instance();
-    if (!controller)
+    m_menu = insertEditorMenu();
+    if (!m_menu)
         return;
-    QMenuBar *bar = controller->window()->menuBar();
-    m_menu = new QMenu(bar);
-    const QList<QAction *> entries = bar->actions();
-    if (entries.size() >= 2)
-        bar->insertMenu(entries.at(entries.size() - 2), m_menu);
-    else
-        bar->addMenu(m_menu);
     const char *anim = SIGNAL(enabled(bool));
     const char *frame = SIGNAL(frameEnabled(bool));
     addMenuAction("air_new", 141, SLOT(clear()), false, nullptr);

@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
+#include "common/editormenu.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qeditorhost.h"
@@ -62,16 +63,9 @@ QString QSoundsEditor::actionText(uint id, const char *fallback) const
 
 void QSoundsEditor::createMenu()
 {
-    QInterface *controller = QInterface::instance();
-    if (!controller)
+    m_menu = insertEditorMenu();
+    if (!m_menu)
         return;
-    QMenuBar *bar = controller->window()->menuBar();
-    m_menu = new QMenu(bar);
-    const QList<QAction *> entries = bar->actions();
-    if (entries.size() >= 2)
-        bar->insertMenu(entries.at(entries.size() - 2), m_menu);
-    else
-        bar->addMenu(m_menu);
     menuAction("snd_new", 222, SLOT(clear()), false);
     menuAction("snd_open", 223, SLOT(open()), false);
     menuAction("snd_save", 224, SLOT(save()), false);

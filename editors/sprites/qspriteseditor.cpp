@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
+#include "common/editormenu.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "enginetext/qanimationframe.h"
@@ -12,9 +13,9 @@
 #include "qproject.h"
 #include "shell/qinterface.h"
 #include "sprites/orderdlg.h"
-#include "sprites/sharedlg.h"
-#include "sprites/qspriteseditordata.h"
 #include "sprites/qsprites.h"
+#include "sprites/qspriteseditordata.h"
+#include "sprites/sharedlg.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
@@ -59,16 +60,9 @@ QSpritesEditor::~QSpritesEditor()
 
 void QSpritesEditor::createMenu()
 {
-    QInterface *controller = QInterface::instance();
-    if (!controller)
+    m_menu = insertEditorMenu();
+    if (!m_menu)
         return;
-    QMenuBar *bar = controller->window()->menuBar();
-    m_menu = new QMenu(bar);
-    const QList<QAction *> entries = bar->actions();
-    if (entries.size() >= 2)
-        bar->insertMenu(entries.at(entries.size() - 2), m_menu);
-    else
-        bar->addMenu(m_menu);
     menuAction("spr_new", 70, SLOT(clear()), false);
     menuAction("spr_open", 71, SLOT(open()), false);
     menuAction("spr_save", 72, SLOT(save()), false);
