@@ -3,6 +3,7 @@
 // canvas shows the frame it lands on (a new frame every tick, the worst case)
 // and draws it.
 
+#include "benchmain.h"
 #include "animations/qanimationplayer.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsprrender.h"
@@ -87,15 +88,5 @@ BENCHMARK(BM_PlaybackTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir tables;
-    QModelStartup model(tables.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }
