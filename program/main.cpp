@@ -2,6 +2,7 @@
 // the single-instance hand-over, the main window with the editors that the
 // libraries above the shell provide (placeholders until they exist).
 
+#include "animations/gtotodlg.h"
 #include "animations/qanimationseditor.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
@@ -25,7 +26,9 @@
 #include "sounds/qsoundseditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
+#include "thumbnails/qthumbnailseditor.h"
 #include "workspace/qanimspriteworkspace.h"
+#include "workspace/qtextworkspace.h"
 #include "workspace/texteditorfactories.h"
 
 #include <QApplication>
@@ -47,6 +50,7 @@ namespace {
 QEditorFactories editorFactories()
 {
     QInterface::setSpritesVersionAsker(&SaveSpr::ask);
+    QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     // The palettes panel shows its palettes on, and picks colours from, the
@@ -57,6 +61,7 @@ QEditorFactories editorFactories()
     f.editors[2] = [] { return new QAnimationsEditor; };
     f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
+    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     return f;

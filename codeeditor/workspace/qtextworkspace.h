@@ -6,6 +6,8 @@
 #include <QModelIndex>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAction;
 class QComboBox;
@@ -58,6 +60,12 @@ public:
 
     // Applies the code settings to any code editor.
     static void applyTextEditorConfig(QTextEditor *editor);
+
+    // Asks for a line (from 1), preset with the cursor's; false when
+    // cancelled. A library above hands its dialog in; without one a plain
+    // input box asks.
+    using LineAsker = std::function<bool(QWidget *parent, int preset, int *line)>;
+    static void setLineAsker(LineAsker asker);
 
     // Editing commands on the shown text, also reached by tests.
     void goToLine(int line);   // 1-based; beyond the end asks to go to the last line
