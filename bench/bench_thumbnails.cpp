@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 const int spriteCount = 5000;
@@ -46,6 +48,15 @@ void fillArchive(QSprites &sprites)
     }
 }
 
+// CPU time of the calling thread: what the program itself spent, whatever
+// else the machine runs.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 bool firstScreenIn(const QThumbModel &model)
 {
     for (int row = 0; row < firstScreen && row < model.rowCount(); ++row) {
@@ -60,12 +71,14 @@ void BM_ThumbnailsOf5000Sprites(benchmark::State &state)
     QSprites sprites(nullptr, 0, false);
     fillArchive(sprites);
     QThumbModel model;
-    double firstView = 0, all = 0, longestHold = 0;
+    double firstView = 0, all = 0, longestHold = 0, longestCpuHold = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         qint64 lastTurn = 0;
         qint64 hold = 0;
+        double lastCpu = threadCpuMs();
+        double cpuHold = 0;
         // A turn of the event loop every millisecond at best: the gaps
         // between them are how long the window could not answer.
         QTimer pulse;
@@ -74,6 +87,9 @@ void BM_ThumbnailsOf5000Sprites(benchmark::State &state)
             const qint64 now = clock.elapsed();
             hold = qMax(hold, now - lastTurn);
             lastTurn = now;
+            const double cpu = threadCpuMs();
+            cpuHold = qMax(cpuHold, cpu - lastCpu);
+            lastCpu = cpu;
         });
         pulse.start();
         model.fill(&sprites, 0, 64);
@@ -93,12 +109,16 @@ void BM_ThumbnailsOf5000Sprites(benchmark::State &state)
         firstView += double(first);
         all += double(done);
         longestHold = qMax(longestHold, double(hold));
+        longestCpuHold = qMax(longestCpuHold, cpuHold);
         state.SetIterationTime(double(done) / 1000.0);
     }
     const double n = double(state.iterations());
     state.counters["first_view_ms"] = firstView / n;
     state.counters["all_ms"] = all / n;
+    // Wall clock (grows with the machine's load) and the main thread's own
+    // CPU time between two turns of the event loop.
     state.counters["longest_hold_ms"] = longestHold;
+    state.counters["longest_hold_cpu_ms"] = longestCpuHold;
 }
 BENCHMARK(BM_ThumbnailsOf5000Sprites)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -14,6 +15,18 @@ namespace {
 const qint64 sliceMilliseconds = 8;
 // Images handed to one worker job.
 const int jobImages = 32;
+
+// The scaling threads leave one core to the window's own thread.
+QThreadPool &scalers()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
 
 } // namespace
 
@@ -119,7 +132,7 @@ void QThumbModel::readSlice()
         const quint64 generation = m_generation;
         const int size = m_size;
         std::shared_ptr<Guard> guard = m_guard;
-        QThreadPool::globalInstance()->start([guard, generation, size, images, skipped]() mutable {
+        scalers().start([guard, generation, size, images, skipped]() mutable {
             for (Scaled &s : images)
                 s.image = thumbnail(s.image, size);
             QMutexLocker lock(&guard->mutex);

@@ -66,8 +66,9 @@ QThumbnailsEditor::QThumbnailsEditor()
         m_view->setResizeMode(QListView::Adjust);
         m_view->setMovement(QListView::Static);
         m_view->setWrapping(true);
-        // Tall enough for several rows where the preset does not size it.
-        m_view->resize(204, 420);
+        // Tall enough for several rows where the preset does not size it
+        // (a size the preset gives replaces this).
+        m_view->setMinimumHeight(360);
         m_view->setModel(m_model);
     }
     const struct {
