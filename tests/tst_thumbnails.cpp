@@ -70,6 +70,7 @@ private slots:
     void cleanup();
     void thumbnailScaling_data();
     void thumbnailScaling();
+    void refillsDropPicturesOfTheOldList();
     void emptyProjectDisablesTheCommands();
     void listsGroupsAndFollowsTheArchive();
     void addsFramesAfterTheShownOne();
@@ -168,6 +169,47 @@ void TestThumbnails::thumbnailScaling()
     QFETCH(QSize, thumbnail);
     QCOMPARE(QThumbModel::thumbnail(indexedImage(image.width(), image.height(), 0), 32).size(), thumbnail);
     QVERIFY(QThumbModel::thumbnail(QImage(), 32).isNull());
+}
+
+void TestThumbnails::refillsDropPicturesOfTheOldList()
+{
+    QSprites sprites(nullptr, 0, false);
+    {
+        QSprites::SuspendUndo suspend(&sprites);
+        for (int i = 0; i < 63; ++i) {
+            const bool wide = i >= 3;
+            QSprite *s = sprites.add();
+            s->setImage(indexedImage(wide ? 40 : 10, wide ? 10 : 40, i), Share, false, OwnPalette, QSubItem(1, 1));
+            s->setSubItem(QSubItem(wide ? 0 : 1, uint(i)));
+        }
+    }
+    QThumbModel model;
+    model.fill(&sprites, 0, 32);
+    QCOMPARE(model.rowCount(), 60);
+    // Pictures of the wide group still on their way must not land in the tall one.
+    model.fill(&sprites, 1, 32);
+    QTRY_VERIFY(model.isComplete());
+    QTest::qWait(50);
+    QCOMPARE(model.rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(model.data(model.index(row), Qt::DecorationRole).value<QPixmap>().size(), QSize(8, 32));
+    // A model that goes while its workers run takes nothing from them.
+    auto gone = std::make_unique<QThumbModel>();
+    gone->fill(&sprites, 0, 32);
+    gone.reset();
+    // An archive that goes mid-way leaves rows without pictures.
+    auto archive = std::make_unique<QSprites>(nullptr, 0, false);
+    {
+        QSprites::SuspendUndo suspend(archive.get());
+        for (int i = 0; i < 60; ++i) {
+            QSprite *s = archive->add();
+            s->setImage(indexedImage(40, 40, i), Share, false, OwnPalette, QSubItem(1, 1));
+        }
+    }
+    model.fill(archive.get(), 0, 32);
+    archive.reset();
+    QTRY_VERIFY(model.isComplete());
+    QCOMPARE(model.rowCount(), 60);
 }
 
 void TestThumbnails::emptyProjectDisablesTheCommands()
