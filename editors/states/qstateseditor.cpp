@@ -79,6 +79,8 @@ QStatesEditor::QStatesEditor(QTextWorkspace *workspace)
 QStatesEditor::~QStatesEditor()
 {
     delete m_menu;
+    if (m_ownOutlineView)
+        delete m_outlineView;
 }
 
 QString QStatesEditor::actionText(uint id, const char *fallback) const
@@ -91,8 +93,14 @@ QString QStatesEditor::actionText(uint id, const char *fallback) const
 void QStatesEditor::createMenu()
 {
     QInterface *controller = QInterface::instance();
-    if (!controller)
+    if (!controller) {
+        // Made alone (a benchmark, a tool): the outline still needs a view.
+        m_outlineView = new QTreeView;
+        m_ownOutlineView = true;
+        connect(m_outlineView, &QTreeView::clicked, this, &QStatesEditor::viewSelItem);
+        connect(m_outlineView, &QTreeView::activated, this, &QStatesEditor::viewSelItem);
         return;
+    }
     m_menu = insertEditorMenu();
     menuAction("st_new", 209, SLOT(clear()), false);
     menuAction("st_open", 210, SLOT(open()), false);

@@ -102,6 +102,7 @@ private:
     bool m_varListMode = false;
     QMenu *m_menu = nullptr;
     QTreeView *m_outlineView = nullptr;
+    bool m_ownOutlineView = false;
     QList<QAction *> m_actions;
 };
 
