@@ -91,6 +91,7 @@ private slots:
     void newMoveAndCloseTabs();
     void projectsKeepTheirTab();
     void unreadableFileIsReported();
+    void messagesLeadToTheirFile();
     void savingNewAndVersionedFiles();
     void outlineLeadsToItsLine();
     void variableLog_data();
@@ -252,6 +253,31 @@ void TestStatesEditor::unreadableFileIsReported()
     QCOMPARE(tabs()->tabText(0), QStringLiteral("good.cns"));
     QCOMPARE(m_ws->editor()->toPlainText(), QStringLiteral("[Statedef 0]\ntype = S\n"));
     QVERIFY(!m_ws->editor()->isReadOnly());
+}
+
+void TestStatesEditor::messagesLeadToTheirFile()
+{
+    QProject *p = m_c->project();
+    addText(QStringLiteral("[Statedef 1]\n"));
+    addText(QStringLiteral("[Statedef 2]\ntype = S\n\n\n\nanim = 2\n"));
+    m_c->setCurrentEditor(0);
+    // What the issues window asks for: the second state file, line 5 from 0.
+    m_c->navigateTo(FileST, 0, 2, 5);
+    QCOMPARE(m_c->currentEditorIndex(), 4);
+    QCOMPARE(tabs()->currentIndex(), 0);
+    QCOMPARE(m_ws->editor()->document(), p->state(0)->document);
+    m_c->navigateTo(FileST, 1, 2, 5);
+    QCOMPARE(tabs()->currentIndex(), 1);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 5);
+    QCOMPARE(m_ws->editor()->textCursor().positionInBlock(), 2);
+
+    // A replace of all leaves the mark of unsaved text on the tab.
+    p->state(1)->document->setModified(false);
+    states()->textChanged();
+    QCOMPARE(tabs()->tabText(1), p->state(1)->title());
+    states()->replace(QStringLiteral("anim"), QStringLiteral("ctrl"), QQuickFindOptions(), true);
+    QVERIFY(m_ws->editor()->toPlainText().contains(QStringLiteral("ctrl = 2")));
+    QCOMPARE(tabs()->tabText(1), p->state(1)->title() + QLatin1Char('*'));
 }
 
 void TestStatesEditor::savingNewAndVersionedFiles()

@@ -99,6 +99,7 @@ void QStatesEditor::createMenu()
         m_ownOutlineView = true;
         connect(m_outlineView, &QTreeView::clicked, this, &QStatesEditor::viewSelItem);
         connect(m_outlineView, &QTreeView::activated, this, &QStatesEditor::viewSelItem);
+        setUpOutlineView();
         return;
     }
     m_menu = insertEditorMenu();
@@ -123,8 +124,17 @@ void QStatesEditor::createMenu()
     m_outlineView = qobject_cast<QTreeView *>(controller->controlWidget(QStringLiteral("st_tree")));
     if (m_outlineView)
         connect(m_outlineView, &QTreeView::activated, this, &QStatesEditor::viewSelItem);
+    setUpOutlineView();
     QTranslationUnit unit;
     retranslate(unit);
+}
+
+void QStatesEditor::setUpOutlineView()
+{
+    // Every row is one line of text: the view need not measure each of the
+    // thousands a large file has when it takes another file's outline.
+    if (m_outlineView)
+        m_outlineView->setUniformRowHeights(true);
 }
 
 QAction *QStatesEditor::menuAction(const char *name, uint id, const char *slot, bool tool, bool checkable)

@@ -86,6 +86,7 @@ public slots:
 
 private:
     void createMenu();
+    void setUpOutlineView();
     QAction *menuAction(const char *name, uint id, const char *slot, bool tool, bool checkable = false);
     void updateAvailability();
     // Opens or saves path as a new state file of the project; false (the
