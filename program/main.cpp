@@ -26,6 +26,7 @@
 #include "sounds/qsoundseditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
+#include "states/qstateseditor.h"
 #include "thumbnails/qthumbnailseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/qtextworkspace.h"
@@ -59,6 +60,7 @@ QEditorFactories editorFactories()
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
     f.editors[2] = [] { return new QAnimationsEditor; };
+    f.editors[4] = [] { return new QStatesEditor; };
     f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.extraEditors[2] = [] { return new QThumbnailsEditor; };
