@@ -153,6 +153,7 @@ private slots:
     void sheetZoomLimits();
     void sheetDetectionAndHandDrawnRegions();
     void sheetRegionsBecomeSprites();
+    void sheetOfKfmSprites();
 
 private:
     QSprite *addSprite(uint group, uint index, QPoint axis, int w = 6, int h = 4);
@@ -397,6 +398,10 @@ void TestSpritesExchange::listExportAndImportGiveTheSameSprites()
     QVERIFY(m_editor->exportTo(list, true, 0));
     QVERIFY(m_editor->exportTo(group, false, 2));
     QCOMPARE(m_env->prompt->count(QStringLiteral("critical")), 0);
+    // A list that cannot be written is reported, never taken for done.
+    QVERIFY(!m_editor->exportTo(out.filePath("gone/kit.zde"), true, 0));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("critical")), 1);
+    QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("kit.zde")));
 
     const QSprites *source = m_sprites;
     m_c->newProject();
@@ -730,6 +735,72 @@ void TestSpritesExchange::sheetRegionsBecomeSprites()
     QCOMPARE(first->offset(), QPoint(5, 20));
     m_editor->undo();
     QCOMPARE(m_sprites->count(), 3u);
+}
+
+void TestSpritesExchange::sheetOfKfmSprites()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_c->setCurrentEditor(1);
+    QSprites *kfm = m_editor->sprites();
+    QVERIFY(kfm && kfm->count() > 100);
+    // The standing poses side by side on one indexed sheet, 12 pixels apart.
+    QList<QImage> poses;
+    for (uint i = 0; i < 8; ++i) {
+        const int at = kfm->find(0, 0, i);
+        if (at >= 0)
+            poses << kfm->at(uint(at))->image(Remapped);
+    }
+    QVERIFY(poses.size() >= 4);
+    int width = 12;
+    int height = 0;
+    for (const QImage &p : std::as_const(poses)) {
+        QCOMPARE(p.format(), QImage::Format_Indexed8);
+        width += p.width() + 12;
+        height = qMax(height, p.height());
+    }
+    QImage sheet(width, height + 24, QImage::Format_Indexed8);
+    sheet.setColorTable(poses.first().colorTable());
+    sheet.fill(0);
+    QList<QRect> poseBoxes;
+    int x = 12;
+    for (const QImage &p : std::as_const(poses)) {
+        for (int y = 0; y < p.height(); ++y)
+            memcpy(sheet.scanLine(12 + y) + x, p.constScanLine(y), size_t(p.width()));
+        poseBoxes << QRect(x, 12, p.width(), p.height());
+        x += p.width() + 12;
+    }
+    const QString path = m_dir.filePath("kfm-stand.pcx");
+    QVERIFY(saveImageFile(path, sheet));
+
+    m_editor->definePos(0);
+    const uint before = kfm->count();
+    int found = 0;
+    answerDialog<SprSheetDlg>([&](SprSheetDlg *d) {
+        d->resize(900, 420);
+        QVERIFY(d->openFile(path));
+        d->findChild<QPushButton *>("autoDet")->click();
+        const QList<QRect> regions = d->regions();
+        found = int(regions.size());
+        // Every pose is found, and every region lies within one pose.
+        for (const QRect &slot : std::as_const(poseBoxes)) {
+            bool hit = false;
+            for (const QRect &r : regions) {
+                QVERIFY2(std::any_of(poseBoxes.cbegin(), poseBoxes.cend(), [&](const QRect &s) { return s.contains(r); }),
+                         "a region outside every pose");
+                hit = hit || slot.contains(r);
+            }
+            QVERIFY(hit);
+        }
+        d->groupBox()->setValue(9100);
+        QTest::qWait(20);
+        d->grab().save(screenshotFolder() + QStringLiteral("/spritesheet_kfm.png"));
+        d->addButton()->click();
+    });
+    m_editor->sheetImport();
+    QVERIFY(found >= poses.size());
+    QCOMPARE(kfm->count(), before + uint(found));
+    QCOMPARE(kfm->at(1)->itemGroup(), 9100u);
 }
 
 QTEST_MAIN(TestSpritesExchange)

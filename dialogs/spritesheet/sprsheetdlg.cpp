@@ -1,6 +1,7 @@
 #include "spritesheet/sprsheetdlg.h"
 
 #include "actions/qactionmanager.h"
+#include "appearance/qiconsetmanager.h"
 #include "canvas/qoglrenderwidget.h"
 #include "canvas/qrenderwidget.h"
 #include "core/qmugenmodel.h"
@@ -11,7 +12,6 @@
 #include "spritesheet/qsprsheetrender.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,16 +37,19 @@ SprSheetDlg::SprSheetDlg(QWidget *parent)
     m_selTool->setToolTip(tr("Draw a new region; click a region to select it, drag it or its handles to change "
                              "it, Delete removes it, Ctrl-drag moves the view"));
     top->addWidget(m_selTool);
-    QPushButton *zplus = button(QString(), "zplus");
-    zplus->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-    zplus->setToolTip(tr("Zoom in"));
-    if (zplus->icon().isNull())
-        zplus->setText(QStringLiteral("+"));
-    QPushButton *zminus = button(QString(), "zminus");
-    zminus->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
-    zminus->setToolTip(tr("Zoom out"));
-    if (zminus->icon().isNull())
-        zminus->setText(QStringLiteral("-"));
+    // The zoom buttons wear the view's zoom icons of the iconset in force.
+    const auto zoomButton = [&](const char *name, const char *icon, const QString &tip, const char *fallback) {
+        QPushButton *b = button(QString(), name);
+        if (QIconsetManager *icons = QIconsetManager::instance())
+            b->setIcon(icons->icon(QString::fromLatin1(icon)));
+        if (b->icon().isNull())
+            b->setText(QString::fromLatin1(fallback));
+        b->setToolTip(tip);
+        b->setMaximumWidth(40);
+        return b;
+    };
+    QPushButton *zplus = zoomButton("zplus", "view_zoomin", tr("Zoom in"), "+");
+    QPushButton *zminus = zoomButton("zminus", "view_zoomout", tr("Zoom out"), "-");
     top->addWidget(zplus);
     top->addWidget(zminus);
     top->addStretch();
