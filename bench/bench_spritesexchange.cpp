@@ -10,6 +10,7 @@
 #include "spritesheet/qsprsheetrender.h"
 #include "spritesheet/sprsheetdlg.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -129,5 +130,5 @@ BENCHMARK(BM_SheetDetection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv);
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -318,7 +318,9 @@ void TestSpritesExchange::failedWritesAreReportedAndStopTheBatch()
         for (int x = 0; x < noise.width(); ++x)
             noise.scanLine(y)[x] = uchar(random.bounded(256));
     large->setImage(noise, Share, false, OwnPalette, QSubItem(1, 1));
-    addSprite(1, 2, QPoint(), 2, 2);
+    // Many more small sprites behind it: more than the saving has under way.
+    for (uint i = 2; i < 300; ++i)
+        addSprite(1, i, QPoint(), 2, 2);
     m_editor->definePos(0);
     QTemporaryDir out;
     ScriptedPrompt &prompt = *m_env->prompt;
@@ -333,21 +335,24 @@ void TestSpritesExchange::failedWritesAreReportedAndStopTheBatch()
     QCOMPARE(prompt.count(QStringLiteral("question")), 0); // no axis question after a failure
     const QString text = prompt.shown.last().text;
     QVERIFY2(text.startsWith(QStringLiteral("Could not write the image ")), qPrintable(text));
+    const QStringList left = files(out.path());
+    QCOMPARE(written, int(left.size()));
     if (limit == 0) {
         QCOMPARE(written, 0);
         QVERIFY(text.contains(QDir::toNativeSeparators(out.filePath("gone/pose_1-0.png"))));
     } else if (!aligned) {
-        // The first went through; the second failed and the third was never tried.
-        QCOMPARE(written, 1);
+        // The large image failed and is named; the batch stopped soon after,
+        // long before the end of the range.
         QVERIFY(text.contains(QStringLiteral("pose_1-1.png")));
-        QCOMPARE(files(out.path()), QStringList{"pose_1-0.png"});
+        QVERIFY(left.contains(QStringLiteral("pose_1-0.png")));
+        QVERIFY(!left.contains(QStringLiteral("pose_1-1.png")));
+        QVERIFY2(written < 200, qPrintable(QString::number(written)));
     } else {
-        // On the common canvas every image is large: the first fails already.
+        // On the common canvas every image is large: nothing is written.
         QCOMPARE(written, 0);
         QVERIFY(text.contains(QStringLiteral("pose_1-0.bmp")));
-        QCOMPARE(files(out.path()), QStringList());
     }
-    QVERIFY(text.contains(QStringLiteral("%1 image(s) were written before it").arg(written)));
+    QVERIFY(text.contains(QStringLiteral("%1 image(s) were written; the saving stopped there.").arg(written)));
 
     // An axis file that cannot be written is reported by name too.
     QTemporaryDir axisOut;

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QSpinBox>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -149,46 +151,82 @@ int QSpritesEditor::saveImages(const QString &chosen, const QItemRange &range, b
         const bool all = range.mode == AllItems;
         m_sprites->groupBounds(all, all ? 0 : uint(range.group), 0, 65535, maxAxis, maxExtent);
     }
-    const auto write = [&](const QSprite *sprite, const QString &file) {
-        return aligned ? sprite->saveImage(file, maxAxis, maxExtent) : saveImageFile(file, sprite->image(Remapped));
+    // The image a sprite writes, taken on this thread (the archive is not
+    // shared with the workers).
+    const auto imageOf = [&](const QSprite *sprite) {
+        return aligned ? sprite->alignedImage(maxAxis, maxExtent) : sprite->image(Remapped);
     };
 
     int written = 0;
-    QString failed;
+    QStringList failed;
     if (range.mode == CurrentItem) {
-        if (write(shown, path))
+        if (saveImageFile(path, imageOf(shown)))
             ++written;
         else
-            failed = path;
+            failed << path;
     } else {
+        // Encoding and the careful writes (each one waits until its file is
+        // on the disk) run on the worker threads, a bounded batch at a time,
+        // so a large range neither waits on the disk file by file nor holds
+        // all its images at once. A failed file stops the batch once the
+        // files under way are done.
+        struct Job
+        {
+            QString file;
+            QString label;
+            QImage image;
+        };
+        // The workers spend most of their time waiting for the disk to take
+        // a file, so there are far more of them than processors: the file
+        // system serves waits that overlap with one journal commit, and a
+        // thousand images then cost little more than their encoding.
+        QThreadPool writers;
+        writers.setMaxThreadCount(64);
+        const int window = writers.maxThreadCount() * 2;
+        QList<Job> jobs;
         const uint count = m_sprites->count();
         QProgress progress(mainWindow(), true, tr("Saving images..."), nullptr);
         progress.setRange(0, int(count));
         progress.setProgress(0);
+        const auto run = [&]() {
+            const QList<bool> done = QtConcurrent::blockingMapped<QList<bool>>(&writers, jobs, [](const Job &job) {
+                return !job.file.isEmpty() && saveImageFile(job.file, job.image);
+            });
+            for (int j = 0; j < jobs.size(); ++j) {
+                if (done.at(j))
+                    ++written;
+                else
+                    failed << (jobs.at(j).file.isEmpty() ? jobs.at(j).label : jobs.at(j).file);
+            }
+            jobs.clear();
+        };
         for (uint i = 0; i < count; ++i) {
             const QSprite *sprite = m_sprites->at(i);
             if (range.covers(sprite->itemGroup(), sprite->itemIndex())) {
                 const QString file = rangeFileName(path, sprite->itemGroup(), sprite->itemIndex());
-                if (file.isEmpty() || !write(sprite, file)) {
-                    failed = file.isEmpty() ? QStringLiteral("%1_%2-%3").arg(QFileInfo(path).completeBaseName(),
-                                                                              number(sprite->itemGroup()),
-                                                                              number(sprite->itemIndex()))
-                                            : file;
-                    break;
-                }
-                ++written;
+                const QString label = QStringLiteral("%1_%2-%3").arg(QFileInfo(path).completeBaseName(),
+                                                                     number(sprite->itemGroup()),
+                                                                     number(sprite->itemIndex()));
+                jobs.append({file, label, file.isEmpty() ? QImage() : imageOf(sprite)});
             }
-            if (!progress.setProgress(int(i) + 1))
-                break;
+            if (jobs.size() >= window || i + 1 == count) {
+                run();
+                if (!failed.isEmpty() || !progress.setProgress(int(i) + 1))
+                    break;
+            }
         }
     }
     if (!failed.isEmpty()) {
-        // A batch stops at the first file it cannot write: the rest would
+        // A batch stops at the first files it cannot write: the rest would
         // most likely fail the same way (a full disk, a locked folder).
-        QString text = tr("Could not write the image %1.").arg(QDir::toNativeSeparators(failed));
+        QStringList names;
+        for (const QString &f : std::as_const(failed).mid(0, 10))
+            names << QDir::toNativeSeparators(f);
+        if (failed.size() > 10)
+            names << tr("%n more", nullptr, int(failed.size()) - 10);
+        QString text = tr("Could not write the image %1.").arg(names.join(QStringLiteral(", ")));
         if (range.mode != CurrentItem)
-            text += QLatin1Char('\n') + tr("%n image(s) were written before it; the rest were not saved.", nullptr,
-                                           written);
+            text += QLatin1Char('\n') + tr("%n image(s) were written; the saving stopped there.", nullptr, written);
         QUserPrompt::instance()->critical(title, text);
         return written;
     }
