@@ -77,6 +77,7 @@ void QSpritesEditor::createMenu()
     menuAction("spr_rename_grp", 82, SLOT(renameGroup()), true);
     menuAction("spr_edit_img", 84, SLOT(imgEditor()), false);
     menuAction("spr_split_channels", 85, SLOT(splitRGB()), true);
+    createExchangeActions();
     QTranslationUnit unit;
     retranslate(unit);
 }

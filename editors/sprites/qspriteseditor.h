@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ class QSprite;
 class QSprites;
 class QSprRender;
 struct QAddSpriteOptions;
+struct QItemRange;
+struct QSpriteImportSelection;
 
 // The editor of a project's sprite archive (editor 1): it drives the graphic
 // workspace's canvas in sprite mode, owns the Sprites menu and its panel
@@ -74,6 +77,29 @@ public:
     // The canvas; null when there is no graphic workspace.
     QSprRender *renderer() const { return m_renderer; }
 
+    // Exchange with files and other projects (the commands past their
+    // dialogs). saveImages writes the range's images (aligned: on the common
+    // canvas of the group, or of all sprites) and, aligned, offers the axis
+    // file; it stops at the first file that cannot be written and says which.
+    // The count of images written.
+    int saveImages(const QString &path, const QItemRange &range, bool aligned);
+    // The file of one sprite of a range saved under `chosen`:
+    // "<folder>/<base>_<group>-<index>.<suffix>". Empty when the name would
+    // not lie in the chosen file's folder.
+    static QString rangeFileName(const QString &chosen, uint group, uint index);
+    // The archive writes and reports; true when all was written.
+    bool exportTo(const QString &path, bool all, int group);
+    // Imports the program's own list after the shown sprite and shows the
+    // first sprite imported. False when the list could not be read.
+    bool importList(const QString &path);
+    // Copies the chosen sprites of another open project after the shown
+    // sprite as one undo step and says how many; the count.
+    int importFrom(const QSpriteImportSelection &choice);
+    // Adds each region of the sheet as a sprite after the shown one, numbered
+    // from group,index on (taken indexes are passed over), with its axis at
+    // the bottom centre, as one undo step. The count added.
+    int addSheetRegions(const QImage &sheet, const QList<QRect> &regions, int group, int index);
+
 public slots:
     void clear() override;
     void open() override;
@@ -101,6 +127,13 @@ public slots:
     void add();
     void del();
     void openImg();
+    void saveImg();
+    void saveImgAlign();
+    void fileExport();
+    void fileImport();
+    void projImport();
+    void sheetImport();
+    void alignTools();
     void crop();
     void imgEditor();
     void splitRGB();
@@ -152,6 +185,7 @@ signals:
 private:
     void createMenu();
     void createControls();
+    void createExchangeActions();
     QAction *menuAction(const char *name, uint id, const char *slot, bool needsSprite);
     void refreshList();
     void refreshOrganizer();

@@ -266,16 +266,22 @@ bool QSprite::imageIsShared() const
 
 bool QSprite::saveImage(const QString &path, QPoint maxAxis, QPoint maxExtent) const
 {
+    const QImage canvas = alignedImage(maxAxis, maxExtent);
+    return !canvas.isNull() && saveImageFile(path, canvas);
+}
+
+QImage QSprite::alignedImage(QPoint maxAxis, QPoint maxExtent) const
+{
     const QImage img = image(Remapped);
     if (img.isNull())
-        return false;
+        return QImage();
     const int width = maxAxis.x() + maxExtent.x();
     const int height = maxAxis.y() + maxExtent.y();
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
-        return false;
+        return QImage();
     QImage canvas(width, height, img.format());
     if (canvas.isNull())
-        return false;
+        return QImage();
     canvas.setColorTable(img.colorTable());
     canvas.fill(0);
 
@@ -295,7 +301,7 @@ bool QSprite::saveImage(const QString &path, QPoint maxAxis, QPoint maxExtent) c
                    size_t(x1 - x0) * bytesPerPixel);
         }
     }
-    return saveImageFile(path, canvas);
+    return canvas;
 }
 
 void QSprite::duplicate()

@@ -83,6 +83,9 @@ public:
     // Saves the image on a canvas of maxAxis + maxExtent with the axis at
     // maxAxis, so that the images of a group line up (QSprites::groupBounds).
     bool saveImage(const QString &path, QPoint maxAxis, QPoint maxExtent) const;
+    // The image saveImage writes; null for a sprite without image or a
+    // canvas that is empty or past 65535 pixels a side.
+    QImage alignedImage(QPoint maxAxis, QPoint maxExtent) const;
 
     // Cuts the image to its content and moves the axis of every holder of
     // the image alike, as one undo step; nothing when there is nothing to cut.

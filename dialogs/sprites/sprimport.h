@@ -1,0 +1,82 @@
+#ifndef SPRIMPORT_H
+#define SPRIMPORT_H
+
+#include "core/qsubitem.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QProject;
+class QRadioButton;
+class QSpinBox;
+
+// Which sprites of another open project an import copies, how they are
+// numbered here and which palette rule their images follow.
+struct QSpriteImportSelection
+{
+    QProject *source = nullptr; // null when no other project is open
+    bool byGroup = false;       // false: every group
+    bool onlyIndexes = false;
+    bool renumber = false; // false: groups stay
+    bool add = false;      // with renumber: the value is added to the group
+    int groupFrom = 0;
+    int groupTo = 0;
+    int indexFrom = 0;
+    int indexTo = 0;
+    int addValue = 0;
+    uint paletteMode = 1; // QSpritePaletteMode: 1 own, 2 adapt, 3 swap
+    QSubItem palette;
+};
+
+// Asks from which other open project sprites are imported, which of them, how
+// they are numbered and how their palettes are handled. Changes nothing itself.
+class sprimport : public QDialog
+{
+    Q_OBJECT
+public:
+    // The list offers every open project but the current one.
+    explicit sprimport(QWidget *parent);
+    ~sprimport() override;
+
+    // Each range in order, the smaller bound first.
+    QSpriteImportSelection values() const;
+
+    QComboBox *projectList() const { return m_projects; }
+    QRadioButton *groupChoice() const { return m_group; }
+    QRadioButton *renumberChoice() const { return m_renumber; }
+    QCheckBox *onlyIndexes() const { return m_onlyIdx; }
+    QCheckBox *addCheck() const { return m_add; }
+    QSpinBox *groupFrom() const { return m_grpFrom; }
+    QSpinBox *groupTo() const { return m_grpTo; }
+    QSpinBox *indexFrom() const { return m_idxFrom; }
+    QSpinBox *indexTo() const { return m_idxTo; }
+    QSpinBox *addValue() const { return m_addVal; }
+    QComboBox *paletteChoice() const { return m_palMode; }
+
+public slots:
+    void grpFChanged(int value);
+    void grpTChanged(int value);
+    void numChanged(int value);
+    void on_buttonBox_accepted();
+    void on_buttonBox_rejected();
+
+private:
+    QComboBox *m_projects;
+    QRadioButton *m_all;
+    QRadioButton *m_group;
+    QSpinBox *m_grpFrom;
+    QSpinBox *m_grpTo;
+    QCheckBox *m_onlyIdx;
+    QSpinBox *m_idxFrom;
+    QSpinBox *m_idxTo;
+    QRadioButton *m_keep;
+    QRadioButton *m_renumber;
+    QCheckBox *m_add;
+    QSpinBox *m_addVal;
+    QComboBox *m_palMode;
+    QSpinBox *m_palGroup;
+    QSpinBox *m_palIndex;
+};
+
+#endif // SPRIMPORT_H
