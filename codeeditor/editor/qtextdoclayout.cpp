@@ -12,6 +12,16 @@ QAbstractTextDocumentLayout *makeLayout(QTextDocument *document)
     return new QTextDocLayout(document);
 }
 
+// A laid-out line drops its shaped text by default and shapes it again for
+// every cursor move and paint: cheap for a short line, but on a line of a
+// megabyte each of those reads the whole line again. Long lines keep it (a
+// few tens of bytes per character).
+void keepShapedText(const QTextBlock &block)
+{
+    if (block.isValid() && block.length() > QTextDocLayout::LongBlockLength)
+        block.layout()->setCacheEnabled(true);
+}
+
 } // namespace
 
 void installCodeEditorLayout()
@@ -91,4 +101,19 @@ void QTextDocLayout::doFoldOrUnfold(const QTextBlock &start, bool unfold)
 void QTextDocLayout::emitDocumentSizeChanged()
 {
     emit documentSizeChanged(documentSize());
+}
+
+QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (block.isValid() && block.layout()->lineCount() == 0)
+        keepShapedText(block);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    // An edit inside one laid-out line lays it out again at once.
+    if (QTextDocument *doc = document(); doc && charsAdded + charsRemoved < LongBlockLength)
+        keepShapedText(doc->findBlock(from));
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }

@@ -36,6 +36,12 @@ public:
 
     // Tells views that blocks were hidden or shown.
     void emitDocumentSizeChanged();
+
+    // Lines longer than this keep their shaped text between layouts.
+    enum { LongBlockLength = 4096 };
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.
