@@ -4,6 +4,9 @@
 
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
+
+#include <climits>
 
 namespace {
 
@@ -32,6 +35,13 @@ void installCodeEditorLayout()
 QTextDocLayout::QTextDocLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
 {
+    // A new width of the view lays every line out again, and says so with an
+    // update of the whole document: the width read from a line is then
+    // no longer the one lines get.
+    connect(this, &QAbstractTextDocumentLayout::update, this, [this](const QRectF &rect) {
+        if (rect.height() >= 1e8)
+            m_lineWidth = 0;
+    });
 }
 
 int QTextDocLayout::foldingIndent(const QTextBlock &block)
@@ -105,15 +115,67 @@ void QTextDocLayout::emitDocumentSizeChanged()
 
 QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (block.isValid() && block.layout()->lineCount() == 0)
+    if (!block.isValid())
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
         keepShapedText(block);
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (layout->lineCount() > 0)
+        m_lineWidth = layout->lineAt(0).width();
+    return rect;
 }
 
 void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    QTextDocument *doc = document();
     // An edit inside one laid-out line lays it out again at once.
-    if (QTextDocument *doc = document(); doc && charsAdded + charsRemoved < LongBlockLength)
+    if (doc && charsAdded + charsRemoved < LongBlockLength)
         keepShapedText(doc->findBlock(from));
+    if (doc && relayoutEditedLine(from, charsRemoved, charsAdded))
+        return;
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    m_blockCount = doc ? doc->blockCount() : -1;
+}
+
+bool QTextDocLayout::relayoutEditedLine(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const QTextOption option = doc->defaultTextOption();
+    if (option.wrapMode() == QTextOption::NoWrap || doc->blockCount() != m_blockCount)
+        return false;
+    // The new text lies inside one line and no line came or went. (The base
+    // reads the removed and added counts as one range, so that an edit the
+    // highlighter re-coloured always seems to reach the next line.)
+    Q_UNUSED(charsRemoved);
+    QTextBlock block = doc->findBlock(from);
+    if (!block.isValid() || block != doc->findBlock(qMax(from, from + charsAdded - 1)))
+        return false;
+    // Lines hidden in a fold are laid out when they are shown again.
+    const qreal available = m_lineWidth;
+    if (!block.isVisible() || available <= 0 || available >= qreal(INT_MAX) / 2)
+        return false;
+    QTextLayout *layout = block.layout();
+    const int before = block.lineCount();
+    const qreal margin = doc->documentMargin();
+    layout->setTextOption(option);
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(available);
+        line.setPosition(QPointF(margin, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+    }
+    layout->endLayout();
+    block.setLineCount(layout->lineCount());
+    if (block.lineCount() == before) {
+        emit updateBlock(block);
+        return true;
+    }
+    emit documentSizeChanged(documentSize());
+    emit update(QRectF(0., -margin, 1000000000., 1000000000.));
+    return true;
 }

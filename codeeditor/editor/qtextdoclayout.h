@@ -42,6 +42,20 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // Lays out again the one wrapped line an edit changed, as the base does,
+    // but without its search for the widest line of the document, which
+    // reads every line whenever the widest one narrows (as a line does when
+    // typing makes it wrap) and which wrapped text has no use for. False
+    // when the edit is not of that kind.
+    bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
+
+    // The block count when the base last saw the document; -1 before.
+    int m_blockCount = -1;
+    // The width lines are laid out to, read from the last line laid out;
+    // 0 when not known.
+    mutable qreal m_lineWidth = 0;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.
