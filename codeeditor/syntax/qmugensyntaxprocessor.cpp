@@ -118,6 +118,20 @@ const char *const screenWords[] = {
     "winicon", "fightfx", "title", "select", "vs", "versus", "demo", "continue", "game",
     "victory", "win", "default", "end", "survival", "option", "options", "tag", "hiscore", nullptr};
 
+// "trigger" and a number, in any case: read on every controller line, so not
+// with a pattern.
+bool isNumberedTrigger(const QString &word)
+{
+    constexpr int prefix = 7;
+    if (word.size() <= prefix || !word.startsWith(QLatin1String("trigger"), Qt::CaseInsensitive))
+        return false;
+    for (int i = prefix; i < word.size(); ++i) {
+        if (word.at(i) < QLatin1Char('0') || word.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 bool isBackgroundKind(int kind)
 {
     return kind == BgDef || kind == Bg || kind == BgElement || kind == BgCtrlDef || kind == BgCtrl
@@ -1110,9 +1124,7 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
         checkParameter(owner->params, QLatin1String(k == BgCtrl ? "BGCtrl" : k == Bg ? "BG" : "Def"));
         return;
     }
-    static const QRegularExpression trigger(QRegularExpression::anchoredPattern(QStringLiteral("trigger\\d+")),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (m_tok.textIs("triggerall") || trigger.match(tokenText()).hasMatch()) {
+    if (m_tok.textIs("triggerall") || isNumberedTrigger(tokenText())) {
         m_sawTrigger1 = m_tok.textIs("trigger1");
         expect(TokIdentifier, QSyntaxFormats::Keyword);
         expect(TokEqual);
