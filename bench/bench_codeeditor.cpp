@@ -100,6 +100,8 @@ struct EditorFixture
         file.close();
         text.load(path, uint(text.codePage()), false);
         editor.setDocument(text.document);
+        // As the program's text workspace shows every text.
+        editor.setLineWrapMode(QPlainTextEdit::NoWrap);
         editor.highlightBlocks = true;
         // The lists the program ships.
         editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml"));
