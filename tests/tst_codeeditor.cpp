@@ -538,13 +538,21 @@ private slots:
             for (int i = 0; i < layout->lineCount(); ++i)
                 starts.append(layout->lineAt(i).textStart());
             QCOMPARE(document.documentLayout()->documentSize().height(), qreal(document.lineCount()));
-            // The same text laid out afresh.
+            // The same text laid out afresh to the width of the view.
+            QTextLayout fresh(block.text(), document.defaultFont());
+            fresh.setTextOption(document.defaultTextOption());
+            fresh.beginLayout();
+            QList<int> freshStarts;
+            for (QTextLine line = fresh.createLine(); line.isValid(); line = fresh.createLine()) {
+                line.setLineWidth(f.editor.viewport()->width() - 2 * document.documentMargin());
+                freshStarts.append(line.textStart());
+            }
+            fresh.endLayout();
+            QCOMPARE(starts, freshStarts);
+            // And the same when the editor lays it out again from nothing.
             block.layout()->clearLayout();
             document.documentLayout()->blockBoundingRect(block);
-            QList<int> fresh;
-            for (int i = 0; i < layout->lineCount(); ++i)
-                fresh.append(layout->lineAt(i).textStart());
-            QCOMPARE(starts, fresh);
+            QCOMPARE(layout->lineCount(), int(starts.size()));
         }
         QCOMPARE(f.block(4).lineCount(), 3);
         QCOMPARE(document.lineCount(), linesBefore + 2);

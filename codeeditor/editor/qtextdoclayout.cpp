@@ -118,8 +118,15 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
     if (!block.isValid())
         return QPlainTextDocumentLayout::blockBoundingRect(block);
     QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
+    if (layout->lineCount() == 0) {
         keepShapedText(block);
+        if (ownsLineLayout(block)) {
+            const int lines = document()->lineCount();
+            layOutLine(block);
+            if (document()->lineCount() != lines)
+                emit const_cast<QTextDocLayout *>(this)->documentSizeChanged(documentSize());
+        }
+    }
     const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
     if (layout->lineCount() > 0)
         m_lineWidth = layout->lineAt(0).width();
@@ -138,44 +145,54 @@ void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     m_blockCount = doc ? doc->blockCount() : -1;
 }
 
-bool QTextDocLayout::relayoutEditedLine(int from, int charsRemoved, int charsAdded)
+bool QTextDocLayout::ownsLineLayout(const QTextBlock &block) const
+{
+    if (!block.isValid() || !block.isVisible() || m_lineWidth <= 0)
+        return false;
+    // Without a view the base lays lines out to an endless width.
+    const bool unmeasured = m_lineWidth >= qreal(INT_MAX) / 2;
+    return unmeasured || document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
+}
+
+void QTextDocLayout::layOutLine(const QTextBlock &block) const
 {
     QTextDocument *doc = document();
-    const QTextOption option = doc->defaultTextOption();
-    if (option.wrapMode() == QTextOption::NoWrap || doc->blockCount() != m_blockCount)
-        return false;
-    // The new text lies inside one line and no line came or went. (The base
-    // reads the removed and added counts as one range, so that an edit the
-    // highlighter re-coloured always seems to reach the next line.)
-    Q_UNUSED(charsRemoved);
-    QTextBlock block = doc->findBlock(from);
-    if (!block.isValid() || block != doc->findBlock(qMax(from, from + charsAdded - 1)))
-        return false;
-    // Lines hidden in a fold are laid out when they are shown again.
-    const qreal available = m_lineWidth;
-    if (!block.isVisible() || available <= 0 || available >= qreal(INT_MAX) / 2)
-        return false;
     QTextLayout *layout = block.layout();
-    const int before = block.lineCount();
     const qreal margin = doc->documentMargin();
-    layout->setTextOption(option);
+    layout->setTextOption(doc->defaultTextOption());
     qreal height = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
-        line.setLineWidth(available);
+        line.setLineWidth(m_lineWidth);
         line.setPosition(QPointF(margin, height));
         height += line.height();
         if (line.leading() < 0)
             height += qCeil(line.leading());
     }
     layout->endLayout();
-    block.setLineCount(layout->lineCount());
+    QTextBlock(block).setLineCount(layout->lineCount());
+}
+
+bool QTextDocLayout::relayoutEditedLine(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    if (doc->blockCount() != m_blockCount)
+        return false;
+    // The new text lies inside one line and no line came or went. (The base
+    // reads the removed and added counts as one range, so that an edit the
+    // highlighter re-coloured always seems to reach the next line.)
+    Q_UNUSED(charsRemoved);
+    const QTextBlock block = doc->findBlock(from);
+    if (!block.isValid() || block != doc->findBlock(qMax(from, from + charsAdded - 1)) || !ownsLineLayout(block))
+        return false;
+    const int before = block.lineCount();
+    layOutLine(block);
     if (block.lineCount() == before) {
         emit updateBlock(block);
         return true;
     }
     emit documentSizeChanged(documentSize());
-    emit update(QRectF(0., -margin, 1000000000., 1000000000.));
+    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
     return true;
 }

@@ -44,10 +44,15 @@ public:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    // Lays out again the one wrapped line an edit changed, as the base does,
-    // but without its search for the widest line of the document, which
-    // reads every line whenever the widest one narrows (as a line does when
-    // typing makes it wrap) and which wrapped text has no use for. False
+    // The base lays a line out and then, whenever the widest line of the
+    // document narrows (as a line does when typing makes it wrap, or when a
+    // key edits the widest line of a text no view shows), reads every line
+    // of the document for the new widest one. Only unwrapped text in a view
+    // has use for that width: elsewhere lines are laid out here, as the base
+    // does, without it.
+    bool ownsLineLayout(const QTextBlock &block) const;
+    void layOutLine(const QTextBlock &block) const;
+    // Lays out again the one line an edit changed and tells the views; false
     // when the edit is not of that kind.
     bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
 
