@@ -10,7 +10,8 @@
 // - a keystroke and a click on a very long line (a one-line DEF);
 // - scrolling from top to bottom page by page.
 // Every key has to stay well under one frame (16 ms); "max_ms" is the worst
-// key of a run.
+// key of a run by the wall clock, "max_cpu_ms" by the window thread's own
+// processor time (which other work on a shared machine does not inflate).
 
 #include "editor/codeeditorinstall.h"
 #include "editor/qtextdoclayout.h"
@@ -34,11 +35,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr int MB = 1024 * 1024;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // size bytes of state file: the sample character's states repeated, or
 // states of the same shape built here when the corpus is not at hand.
@@ -91,6 +100,8 @@ struct EditorFixture
         file.close();
         text.load(path, uint(text.codePage()), false);
         editor.setDocument(text.document);
+        // As the program's text workspace shows every text.
+        editor.setLineWrapMode(QPlainTextEdit::NoWrap);
         editor.highlightBlocks = true;
         // The lists the program ships.
         editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml"));
@@ -110,9 +121,11 @@ struct EditorFixture
         QApplication::processEvents();
     }
 
-    // One key, with the repaint it causes; the time in milliseconds.
-    double type(QChar c)
+    // One key, with the repaint it causes; the time in milliseconds, and
+    // the thread's processor time in cpu when given.
+    double type(QChar c, double *cpu = nullptr)
     {
+        const double cpuStart = threadCpuMs();
         QElapsedTimer clock;
         clock.start();
         const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(Qt::Key_A);
@@ -123,7 +136,10 @@ struct EditorFixture
         QApplication::sendEvent(&editor, &release);
         editor.viewport()->repaint();
         editor.extraArea()->repaint();
-        return double(clock.nsecsElapsed()) / 1e6;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (cpu)
+            *cpu = threadCpuMs() - cpuStart;
+        return ms;
     }
 
     QTemporaryDir dir;
@@ -137,11 +153,15 @@ void typeKeys(benchmark::State &state, EditorFixture &f, const QString &keys)
     state.counters["bytes"] = double(f.document()->characterCount());
     int typed = 0;
     double worst = 0;
+    double worstCpu = 0;
     for (auto _ : state) {
-        worst = std::max(worst, f.type(keys.at(typed % keys.size())));
+        double cpu = 0;
+        worst = std::max(worst, f.type(keys.at(typed % keys.size()), &cpu));
+        worstCpu = std::max(worstCpu, cpu);
         ++typed;
     }
     state.counters["max_ms"] = worst;
+    state.counters["max_cpu_ms"] = worstCpu;
     state.counters["errors"] = f.text.processor() ? f.text.processor()->errorCount() : -1;
     state.SetItemsProcessed(typed);
 }

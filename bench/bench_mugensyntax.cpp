@@ -1,6 +1,8 @@
 // Highlighting and checking engine-language text: a whole state file, one
 // edit inside a state of files of growing size, and the shared corpus, each
-// beside the cost of filling the same text into a plain document.
+// beside the cost of filling the same text into a plain document. Every
+// document gets the layout the program gives its texts (the code editor's).
+#include "editor/qtextdoclayout.h"
 #include "qmodelstartup.h"
 #include "syntax/installmugensyntax.h"
 #include "syntax/qmugensyntaxprocessor.h"
@@ -220,6 +222,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installMugenSyntax();
+    installCodeEditorLayout();
     QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
     QMap<QString, QColorsetEntry> colors;
     for (int i = 0; i < QSyntaxFormats::FormatCount; ++i)

@@ -516,6 +516,76 @@ private slots:
         QTest::mouseRelease(margin, Qt::LeftButton, Qt::NoModifier, QPoint(4, line2.center().y()));
     }
 
+    // A key inside a wrapped line lays that line out at once, as a fresh
+    // layout of its text would be, and the document's height follows when
+    // the line wraps once more.
+    void editsInsideAWrappedLine()
+    {
+        Fixture f(QString::fromLatin1(statesText));
+        f.editor.viewport()->repaint();
+        QTextCursor cursor(f.block(4));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        f.editor.setTextCursor(cursor);
+        QTextDocument &document = f.document;
+        const int linesBefore = document.lineCount();
+        for (int key = 0; key < 400 && f.block(4).lineCount() < 3; ++key) {
+            QTest::keyClick(&f.editor, key % 5 == 4 ? ' ' : 'a');
+            const QTextBlock block = f.block(4);
+            QTextLayout *layout = block.layout();
+            QVERIFY(layout->lineCount() > 0);
+            QCOMPARE(block.lineCount(), layout->lineCount());
+            QList<int> starts;
+            for (int i = 0; i < layout->lineCount(); ++i)
+                starts.append(layout->lineAt(i).textStart());
+            QCOMPARE(document.documentLayout()->documentSize().height(), qreal(document.lineCount()));
+            // The same text laid out afresh to the width of the view.
+            QTextLayout fresh(block.text(), document.defaultFont());
+            fresh.setTextOption(document.defaultTextOption());
+            fresh.beginLayout();
+            QList<int> freshStarts;
+            for (QTextLine line = fresh.createLine(); line.isValid(); line = fresh.createLine()) {
+                line.setLineWidth(f.editor.viewport()->width() - 2 * document.documentMargin());
+                freshStarts.append(line.textStart());
+            }
+            fresh.endLayout();
+            QCOMPARE(starts, freshStarts);
+            // And the same when the editor lays it out again from nothing.
+            block.layout()->clearLayout();
+            document.documentLayout()->blockBoundingRect(block);
+            QCOMPARE(layout->lineCount(), int(starts.size()));
+        }
+        QCOMPARE(f.block(4).lineCount(), 3);
+        QCOMPARE(document.lineCount(), linesBefore + 2);
+        // Wrapped text never scrolls sideways.
+        QCOMPARE(f.editor.horizontalScrollBar()->maximum(), 0);
+    }
+
+    // Long lines stay cheap: the code font lays text out without shaping,
+    // and a line of many thousand characters keeps its shaped text between
+    // layouts, where a short one does not.
+    void longLinesStayCheap()
+    {
+        QVERIFY(QSyntaxFormats::instance()->font().styleStrategy() & QFont::PreferNoShaping);
+        const QFont font = QTextEditor::layoutFont(QFont(QStringLiteral("Monospace"), 13));
+        QCOMPARE(font.family(), QStringLiteral("Monospace"));
+        QCOMPARE(font.pointSize(), 13);
+        QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
+
+        QString longLine;
+        while (longLine.size() <= QTextDocLayout::LongBlockLength)
+            longLine += QStringLiteral("name = \"x\" ");
+        Fixture f(QStringLiteral("[Info]\n") + longLine + QStringLiteral("\nshort = 1"));
+        f.editor.viewport()->repaint();
+        QVERIFY(f.block(1).layout()->cacheEnabled());
+        QVERIFY(!f.block(2).layout()->cacheEnabled());
+        QTextCursor cursor(f.block(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        f.editor.setTextCursor(cursor);
+        QTest::keyClick(&f.editor, 'a');
+        QVERIFY(f.block(1).layout()->cacheEnabled());
+        QVERIFY(f.block(1).layout()->lineCount() > 1);
+    }
+
     void screenshotsOfAStateFile()
     {
         if (!corpusAvailable())

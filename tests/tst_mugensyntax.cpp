@@ -131,6 +131,58 @@ std::unique_ptr<QMugenSyntaxProperties> tablesFrom(const QByteArray &xml, bool *
 
 const char *const stateHeader = "[Statedef 200]\ntype = S\n\n[State 200, 1]\n";
 
+// Mistakes of many kinds, colours under underlines, brackets, comments and
+// sections of every family of file, for comparing two readings.
+const char *const mixedText =
+    "; before any header\n"
+    "[Statedef 200, x]\ntype = S\nphysics = S\nanim = 200\nvelset = 0,0\nctrl = 1\n\n"
+    "[State 200, 1]\ntype = ChangeState\n"
+    "trigger1 = Time = 0 && (vel x < -.5 || AnimElemTime(2) >= 10) ; back\nvalue = 200, 1, 2\n"
+    "[State 200, 2]\ntype = HitDef\ntriggerall = root, abs(1)\ntrigger1 = 1\nanimtype = Huge\n"
+    "nosuchparam = 3\nattr = S, NA\n\n"
+    "[State 200, 3]\ntype = VarSet\ntrigger1 = playerid\nv = \n; trailing comment\n"
+    "[Statedef 201]\n[State 201, 1]\ntype = Null\ntrigger1 = ((1)\n"
+    "[Remap]\nx = y\n[Defaults]\ncommand.time = 15\n[Command]\nname = \"a\"\ncommand = ~D, DF, F, x\ntime = 15\n"
+    "[Info]\nname = \"x\"\nversiondate = 1.0\n[Begin Action 0]\n0,0, 0,0, -1\nClsn2: 1\n"
+    "[BG0CtrlDef Credits]\nlooptime = 10\n[BG x]\nstart = 0,0\ntype = normal\ntrans = add1\n";
+
+// Two documents read by the processor line for line alike: state (or only
+// its section), colours, messages, brackets and folding.
+void compareReadings(const QTextDocument &read, const QTextDocument &expected, bool sectionsOnly)
+{
+    QCOMPARE(read.blockCount(), expected.blockCount());
+    for (QTextBlock a = read.begin(), b = expected.begin(); a.isValid(); a = a.next(), b = b.next()) {
+        const QByteArray where = QStringLiteral("line %1: %2").arg(a.blockNumber() + 1).arg(a.text()).toUtf8();
+        if (sectionsOnly)
+            QVERIFY2(QMugenBlockState::section(a.userState()) == QMugenBlockState::section(b.userState()), where);
+        else
+            QVERIFY2(a.userState() == b.userState(), where);
+        const QList<QTextLayout::FormatRange> ra = a.layout()->formats();
+        const QList<QTextLayout::FormatRange> rb = b.layout()->formats();
+        QVERIFY2(ra.size() == rb.size(), where);
+        for (int i = 0; i < ra.size(); ++i) {
+            QVERIFY2(ra.at(i).start == rb.at(i).start && ra.at(i).length == rb.at(i).length, where);
+            QVERIFY2(ra.at(i).format == rb.at(i).format, where);
+        }
+        const auto *da = dynamic_cast<const QTextEditorBlockData *>(a.userData());
+        const auto *db = dynamic_cast<const QTextEditorBlockData *>(b.userData());
+        QVERIFY2(da && db, where);
+        QVERIFY2(da->diagnostics.size() == db->diagnostics.size(), where);
+        for (int i = 0; i < da->diagnostics.size(); ++i) {
+            const QSyntaxDiagnostic &x = da->diagnostics.at(i);
+            const QSyntaxDiagnostic &y = db->diagnostics.at(i);
+            QVERIFY2(x.kind == y.kind && x.start == y.start && x.end == y.end && x.message == y.message, where);
+        }
+        QVERIFY2(da->parentheses.size() == db->parentheses.size(), where);
+        for (int i = 0; i < da->parentheses.size(); ++i)
+            QVERIFY2(da->parentheses.at(i).position == db->parentheses.at(i).position, where);
+        QVERIFY2(da->foldingIndent == db->foldingIndent && da->sectionHeader == db->sectionHeader
+                     && da->sectionEnd == db->sectionEnd && da->sectionSeen == db->sectionSeen
+                     && da->sectionLast == db->sectionLast,
+                 where);
+    }
+}
+
 } // namespace
 
 class TestMugenSyntax : public QObject
@@ -986,6 +1038,72 @@ private slots:
         // Deprecations are those the engine declares (MakeDust, HitVelSet).
         for (const Found &f : checked.diagnostics(QSyntaxDiagnostic::Deprecated))
             QVERIFY2(f.message.endsWith(QLatin1String(" 1.0")), qPrintable(f.message));
+    }
+
+    // A new text, a new engine version and every edit are read in the
+    // processor's own pass; the base highlighter's pass over the same text
+    // reads each line alike.
+    void ownPassReadsAsTheHighlighter_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("mixed") << QString();
+        for (const char *name : {"kfm/kfm.cns", "kfm/kfm.cmd", "kfm/kfm.air", "kfm/kfm.def", "stage0/stage0.def",
+                                 "fight/fight.def", "storyboard/intro.def"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void ownPassReadsAsTheHighlighter()
+    {
+        QFETCH(QString, file);
+        if (!file.isEmpty() && !corpusAvailable())
+            QSKIP("no corpus beside the checkout");
+        // Distinct colours, so that a wrong colour shows.
+        QMap<QString, QColorsetEntry> colors;
+        for (int i = 0; i < QSyntaxFormats::FormatCount; ++i)
+            colors[QSyntaxFormats::formatName(i)].color = QColor(i * 20, 0, 0);
+        QSyntaxFormats::instance()->setColors(colors);
+        const QString text = file.isEmpty() ? QString::fromLatin1(mixedText) : corpusText(file);
+        auto *tables = dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties());
+
+        // Read by the base highlighter's pass once the event loop runs.
+        Checked expected(text);
+        QTextDocument read;
+        read.documentLayout();
+        QMugenSyntaxProcessor processor(&read, tables, true);
+        read.setPlainText(text);
+        compareReadings(read, expected.document, false);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(processor.errorCount(), expected.processor->errorCount());
+
+        processor.setVersion(0x01000000);
+        expected.processor->setVersion(0x01000000);
+        expected.processor->QSyntaxHighlighter::rehighlight();
+        compareReadings(read, expected.document, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Edits of every kind: a key, a header that changes the sections
+        // below, a line taken out, lines pasted, a word replaced by one as
+        // long; then the whole text read again by the base.
+        const auto edit = [&](int line, int column, int removed, const QString &inserted) {
+            for (QTextDocument *document : {&read, &expected.document}) {
+                const QTextBlock block = document->findBlockByNumber(qMin(line, document->blockCount() - 1));
+                QTextCursor cursor(document);
+                cursor.setPosition(block.position() + qMin(column, block.length() - 1));
+                cursor.setPosition(qMin(cursor.position() + removed, document->characterCount() - 1),
+                                   QTextCursor::KeepAnchor);
+                cursor.insertText(inserted);
+            }
+        };
+        const int middle = read.blockCount() / 2;
+        edit(middle, 0, 0, QStringLiteral("x"));
+        edit(3, 0, 0, QStringLiteral("[State 9, x]\n"));
+        edit(middle + 2, 0, read.findBlockByNumber(middle + 2).length(), QString());
+        edit(5, 1, 0, QStringLiteral("trigger1 = 1\n[Statedef 5]\n; note\n"));
+        edit(10, 0, 4, QStringLiteral("wxyz"));
+        expected.processor->QSyntaxHighlighter::rehighlight();
+        compareReadings(read, expected.document, true);
     }
 
     // Last: with coloured formats every later pass lays its text out.

@@ -4,12 +4,25 @@
 
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtMath>
+
+#include <climits>
 
 namespace {
 
 QAbstractTextDocumentLayout *makeLayout(QTextDocument *document)
 {
     return new QTextDocLayout(document);
+}
+
+// A laid-out line drops its shaped text by default and shapes it again for
+// every cursor move and paint: cheap for a short line, but on a line of a
+// megabyte each of those reads the whole line again. Long lines keep it (a
+// few tens of bytes per character).
+void keepShapedText(const QTextBlock &block)
+{
+    if (block.isValid() && block.length() > QTextDocLayout::LongBlockLength)
+        block.layout()->setCacheEnabled(true);
 }
 
 } // namespace
@@ -22,6 +35,13 @@ void installCodeEditorLayout()
 QTextDocLayout::QTextDocLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
 {
+    // A new width of the view lays every line out again, and says so with an
+    // update of the whole document: the width read from a line is then
+    // no longer the one lines get.
+    connect(this, &QAbstractTextDocumentLayout::update, this, [this](const QRectF &rect) {
+        if (rect.height() >= 1e8)
+            m_lineWidth = 0;
+    });
 }
 
 int QTextDocLayout::foldingIndent(const QTextBlock &block)
@@ -91,4 +111,88 @@ void QTextDocLayout::doFoldOrUnfold(const QTextBlock &start, bool unfold)
 void QTextDocLayout::emitDocumentSizeChanged()
 {
     emit documentSizeChanged(documentSize());
+}
+
+QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0) {
+        keepShapedText(block);
+        if (ownsLineLayout(block)) {
+            const int lines = document()->lineCount();
+            layOutLine(block);
+            if (document()->lineCount() != lines)
+                emit const_cast<QTextDocLayout *>(this)->documentSizeChanged(documentSize());
+        }
+    }
+    const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (layout->lineCount() > 0)
+        m_lineWidth = layout->lineAt(0).width();
+    return rect;
+}
+
+void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    // An edit inside one laid-out line lays it out again at once.
+    if (doc && charsAdded + charsRemoved < LongBlockLength)
+        keepShapedText(doc->findBlock(from));
+    if (doc && relayoutEditedLine(from, charsRemoved, charsAdded))
+        return;
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    m_blockCount = doc ? doc->blockCount() : -1;
+}
+
+bool QTextDocLayout::ownsLineLayout(const QTextBlock &block) const
+{
+    if (!block.isValid() || !block.isVisible() || m_lineWidth <= 0)
+        return false;
+    // Without a view the base lays lines out to an endless width.
+    const bool unmeasured = m_lineWidth >= qreal(INT_MAX) / 2;
+    return unmeasured || document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
+}
+
+void QTextDocLayout::layOutLine(const QTextBlock &block) const
+{
+    QTextDocument *doc = document();
+    QTextLayout *layout = block.layout();
+    const qreal margin = doc->documentMargin();
+    layout->setTextOption(doc->defaultTextOption());
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(m_lineWidth);
+        line.setPosition(QPointF(margin, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+    }
+    layout->endLayout();
+    QTextBlock(block).setLineCount(layout->lineCount());
+}
+
+bool QTextDocLayout::relayoutEditedLine(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    if (doc->blockCount() != m_blockCount)
+        return false;
+    // The new text lies inside one line and no line came or went. (The base
+    // reads the removed and added counts as one range, so that an edit the
+    // highlighter re-coloured always seems to reach the next line.)
+    Q_UNUSED(charsRemoved);
+    const QTextBlock block = doc->findBlock(from);
+    if (!block.isValid() || block != doc->findBlock(qMax(from, from + charsAdded - 1)) || !ownsLineLayout(block))
+        return false;
+    const int before = block.lineCount();
+    layOutLine(block);
+    if (block.lineCount() == before) {
+        emit updateBlock(block);
+        return true;
+    }
+    emit documentSizeChanged(documentSize());
+    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+    return true;
 }

@@ -36,6 +36,31 @@ public:
 
     // Tells views that blocks were hidden or shown.
     void emitDocumentSizeChanged();
+
+    // Lines longer than this keep their shaped text between layouts.
+    enum { LongBlockLength = 4096 };
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // The base lays a line out and then, whenever the widest line of the
+    // document narrows (as a line does when typing makes it wrap, or when a
+    // key edits the widest line of a text no view shows), reads every line
+    // of the document for the new widest one. Only unwrapped text in a view
+    // has use for that width: elsewhere lines are laid out here, as the base
+    // does, without it.
+    bool ownsLineLayout(const QTextBlock &block) const;
+    void layOutLine(const QTextBlock &block) const;
+    // Lays out again the one line an edit changed and tells the views; false
+    // when the edit is not of that kind.
+    bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
+
+    // The block count when the base last saw the document; -1 before.
+    int m_blockCount = -1;
+    // The width lines are laid out to, read from the last line laid out;
+    // 0 when not known.
+    mutable qreal m_lineWidth = 0;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.

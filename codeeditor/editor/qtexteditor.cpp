@@ -125,6 +125,16 @@ QTextEditor::QTextEditor(QWidget *parent)
     setFrameStyle(0);
 }
 
+QFont QTextEditor::layoutFont(QFont font)
+{
+    // Engine texts are Latin script: their glyphs are the characters' own,
+    // and the font's substitution rules (ligatures) would only slow down the
+    // layout of every line (by half on a long one). Scripts that need
+    // shaping are shaped all the same.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 QTextEditor::~QTextEditor()
 {
     m_autoScrollTimer.stop();

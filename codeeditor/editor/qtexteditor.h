@@ -76,6 +76,10 @@ public:
     // Unfolds every folded range that hides block.
     void ensureBlockUnfolded(const QTextBlock &block);
 
+    // The font with the strategy that lays text out without shaping where
+    // its script does not need it: the font of every code text.
+    static QFont layoutFont(QFont font);
+
     // Reads completion lists from a completion file; false when it is missing,
     // unreadable or not a completion file (nothing read).
     bool loadCompleter(const QString &path);

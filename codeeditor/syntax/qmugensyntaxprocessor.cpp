@@ -8,6 +8,9 @@
 
 #include <QColor>
 #include <QHash>
+#include <QTextLayout>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -115,6 +118,20 @@ const char *const screenWords[] = {
     "winicon", "fightfx", "title", "select", "vs", "versus", "demo", "continue", "game",
     "victory", "win", "default", "end", "survival", "option", "options", "tag", "hiscore", nullptr};
 
+// "trigger" and a number, in any case: read on every controller line, so not
+// with a pattern.
+bool isNumberedTrigger(const QString &word)
+{
+    constexpr int prefix = 7;
+    if (word.size() <= prefix || !word.startsWith(QLatin1String("trigger"), Qt::CaseInsensitive))
+        return false;
+    for (int i = prefix; i < word.size(); ++i) {
+        if (word.at(i) < QLatin1Char('0') || word.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 bool isBackgroundKind(int kind)
 {
     return kind == BgDef || kind == Bg || kind == BgElement || kind == BgCtrlDef || kind == BgCtrl
@@ -191,13 +208,14 @@ void scanRun(const QTextBlock &block, QMugenRunScan &scan)
 
 // Whether no line with content comes between block and the next header or
 // the end of the document.
-bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan)
+// nextText: the text of the block below when the caller has it.
+bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan, const QString *nextText = nullptr)
 {
     const QTextBlock next = block.next();
     if (!next.isValid())
         return true;
     bool isState = false;
-    const int c = leadClass(next.text(), &isState);
+    const int c = leadClass(nextText ? *nextText : next.text(), &isState);
     if (c != 1)
         return c == 2;
     scanRun(next, scan);
@@ -228,12 +246,12 @@ int headerIndent(bool isState, int state)
 // the depth of the line above: a layout without blank lines cannot make the
 // levels drift, and an edit changes the depth of no line outside the lines
 // it re-checks (and the blank lines right above it).
-Fold computeFold(const QTextBlock &block, bool header, int state, QMugenRunScan &scan)
+Fold computeFold(const QTextBlock &block, const QString &text, bool header, int state, QMugenRunScan &scan)
 {
     Fold fold;
     fold.header = header;
     bool isState = false;
-    const int own = leadClass(block.text(), &isState);
+    const int own = leadClass(text, &isState);
     if (own == 2) {
         fold.sectionEnd = true;
         fold.indent = headerIndent(isState, state);
@@ -267,6 +285,11 @@ QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSynt
         m_contentsConnection =
             connect(document, &QTextDocument::contentsChange, this, &QMugenSyntaxProcessor::contentsChanged);
         QSyntaxHighlighter::setDocument(document);
+        // Edits reach the base's handler through contentsChanged(), which
+        // reads the lines of a text edit itself. Should the base's handler
+        // not be found, it stays connected and reads every edit as before.
+        m_ownPass = disconnect(document, SIGNAL(contentsChange(int,int,int)), this,
+                               SLOT(_q_reformatBlocks(int,int,int)));
     }
 }
 
@@ -285,7 +308,184 @@ QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
 void QMugenSyntaxProcessor::refresh()
 {
     m_scan->revision = -1;
-    rehighlight();
+    QTextDocument *doc = document();
+    if (!m_ownPass || !doc) {
+        rehighlight();
+        return;
+    }
+    int dirtyStart = -1;
+    int dirtyEnd = -1;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        formatBlock(block, &dirtyStart, &dirtyEnd);
+    m_nextBlock = QTextBlock();
+    m_nextText.clear();
+    // One notice for the whole text: views lay out again what they show.
+    if (dirtyStart >= 0)
+        doc->markContentsDirty(dirtyStart, dirtyEnd - dirtyStart);
+}
+
+QTextBlock QMugenSyntaxProcessor::lineBlock() const
+{
+    return m_passBlock.isValid() ? m_passBlock : currentBlock();
+}
+
+int QMugenSyntaxProcessor::lineState() const
+{
+    return m_passBlock.isValid() ? m_passBlock.userState() : currentBlockState();
+}
+
+int QMugenSyntaxProcessor::previousLineState() const
+{
+    if (!m_passBlock.isValid())
+        return previousBlockState();
+    const QTextBlock previous = m_passBlock.previous();
+    return previous.isValid() ? previous.userState() : -1;
+}
+
+void QMugenSyntaxProcessor::setLineState(int state)
+{
+    if (m_passBlock.isValid())
+        m_passBlock.setUserState(state);
+    else
+        setCurrentBlockState(state);
+}
+
+QTextEditorBlockData *QMugenSyntaxProcessor::lineData() const
+{
+    return m_passBlock.isValid() ? dynamic_cast<QTextEditorBlockData *>(m_passBlock.userData())
+                                 : currentBlockData();
+}
+
+void QMugenSyntaxProcessor::setLineFormat(int start, int length, const QTextCharFormat &format)
+{
+    if (!m_passBlock.isValid()) {
+        setFormat(start, length, format);
+        return;
+    }
+    // Later formats cover earlier ones, as in the base highlighter.
+    const int size = int(m_passFormatOf.size());
+    if (start < 0 || start >= size || length <= 0)
+        return;
+    const int end = qMin(size, start + length);
+    const int id = int(m_passFormats.size());
+    m_passFormats.append(format);
+    std::fill(m_passFormatOf.begin() + start, m_passFormatOf.begin() + end, id);
+}
+
+void QMugenSyntaxProcessor::formatBlocks(int position, int removed, int added)
+{
+    QTextDocument *doc = document();
+    QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return;
+    // The lines the edit touched, then those whose section changes with it.
+    const QTextBlock lastBlock = doc->findBlock(position + added + (removed > 0 ? 1 : 0));
+    const QTextBlock endBlock = lastBlock.isValid() ? lastBlock : doc->lastBlock();
+    const int endPosition = endBlock.position() + endBlock.length();
+    int at = block.position();
+    int dirtyStart = -1;
+    int dirtyEnd = -1;
+    bool force = false;
+    while (block.isValid() && (at < endPosition || force)) {
+        const int before = block.userState();
+        formatBlock(block, &dirtyStart, &dirtyEnd);
+        force = block.userState() != before;
+        at += block.length();
+        block = block.next();
+    }
+    m_nextBlock = QTextBlock();
+    m_nextText.clear();
+    if (dirtyStart >= 0)
+        doc->markContentsDirty(dirtyStart, dirtyEnd - dirtyStart);
+}
+
+void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int *dirtyStart, int *dirtyEnd)
+{
+    // The line's data, as the base gives it to every line it highlights.
+    auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData());
+    if (!data) {
+        data = new QTextEditorBlockData;
+        QTextBlock(block).setUserData(data);
+    }
+    const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
+    if (data->index != index) {
+        if (data->index) {
+            data->index->touched.remove(data);
+            data->index->flagged.remove(data);
+        }
+        data->index = index;
+    }
+    data->block = block;
+    index->touched.insert(data);
+
+    const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : block.text();
+    m_nextBlock = QTextBlock();
+    m_nextText.clear();
+    m_passFormats.clear();
+    m_passFormatOf.fill(-1, text.size());
+    m_passBlock = block;
+    readLine(text);
+    m_passBlock = QTextBlock();
+
+    QTextLayout *layout = block.layout();
+    QList<QTextLayout::FormatRange> ranges = layout->formats();
+    // Formats an input method shows inside its preedit text stay; every
+    // other range is the processor's and is made again.
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    bool changed = false;
+    if (preeditLength != 0) {
+        const auto outside = [=](const QTextLayout::FormatRange &range) {
+            return range.start < preeditStart || range.start + range.length > preeditStart + preeditLength;
+        };
+        const auto it = std::remove_if(ranges.begin(), ranges.end(), outside);
+        if (it != ranges.end()) {
+            ranges.erase(it, ranges.end());
+            changed = true;
+        }
+    } else if (!ranges.isEmpty()) {
+        ranges.clear();
+        changed = true;
+    }
+    const QTextCharFormat empty;
+    const int size = int(m_passFormatOf.size());
+    int i = 0;
+    while (i < size) {
+        const int id = m_passFormatOf.at(i);
+        if (id < 0 || m_passFormats.at(id) == empty) {
+            ++i;
+            continue;
+        }
+        QTextLayout::FormatRange range;
+        range.start = i;
+        range.format = m_passFormats.at(id);
+        int last = id;
+        ++i;
+        while (i < size) {
+            const int next = m_passFormatOf.at(i);
+            if (next != last && (next < 0 || m_passFormats.at(next) != range.format))
+                break;
+            last = next;
+            ++i;
+        }
+        range.length = i - range.start;
+        if (preeditLength != 0) {
+            if (range.start >= preeditStart)
+                range.start += preeditLength;
+            else if (range.start + range.length >= preeditStart)
+                range.length += preeditLength;
+        }
+        ranges.append(range);
+        changed = true;
+    }
+    m_passFormats.clear();
+    if (!changed)
+        return;
+    layout->setFormats(ranges);
+    const int start = block.position();
+    const int end = start + block.length();
+    *dirtyStart = *dirtyStart < 0 ? start : qMin(*dirtyStart, start);
+    *dirtyEnd = qMax(*dirtyEnd, end);
 }
 
 // Tokens ---------------------------------------------------------------------
@@ -295,7 +495,7 @@ void QMugenSyntaxProcessor::next()
     const int comment = m_tok.commentLength();
     m_token = m_tok.next();
     if (m_token.type == TokEnd && m_tok.commentLength() != comment && m_tok.commentLength() > 0)
-        setFormat(m_tok.commentStart(), m_tok.commentLength(), baseFormat(QSyntaxFormats::Comment));
+        setLineFormat(m_tok.commentStart(), m_tok.commentLength(), baseFormat(QSyntaxFormats::Comment));
 }
 
 bool QMugenSyntaxProcessor::isIdentifier(const char *word) const
@@ -313,7 +513,7 @@ QTextCharFormat QMugenSyntaxProcessor::baseFormat(int format) const
 void QMugenSyntaxProcessor::mark(int start, int length, const QTextCharFormat &format)
 {
     if (length > 0)
-        setFormat(start, length, format);
+        setLineFormat(start, length, format);
 }
 
 void QMugenSyntaxProcessor::addErrorAtToken(QTextCharFormat &format, const QString &message)
@@ -404,7 +604,12 @@ void QMugenSyntaxProcessor::skipLine()
 void QMugenSyntaxProcessor::highlightBlock(const QString &text)
 {
     QSyntaxProcessor::highlightBlock(text);
-    const int previousState = section(previousBlockState());
+    readLine(text);
+}
+
+void QMugenSyntaxProcessor::readLine(const QString &text)
+{
+    const int previousState = section(previousLineState());
     m_state = 0;
     m_matchedKey.clear();
     m_sawTrigger1 = false;
@@ -463,9 +668,9 @@ bool QMugenSyntaxProcessor::lineHasError() const
 
 void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
 {
-    QTextEditorBlockData *data = currentBlockData();
-    const int oldState = currentBlockState();
-    const int previousState = previousBlockState();
+    QTextEditorBlockData *data = lineData();
+    const int oldState = lineState();
+    const int previousState = previousLineState();
     const bool setState = m_state != 0;
     if (!setState)
         m_state = previousState < 0 ? -1 : section(previousState);
@@ -479,11 +684,11 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
         }
         m_state = inside ? (m_state | InStateDefBit) : (m_state & ~InStateDefBit);
     }
-    const QTextBlock block = currentBlock();
+    const QTextBlock block = lineBlock();
     const QTextBlock previous = block.previous();
     const auto *previousData =
         previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
-    const Fold fold = computeFold(block, header, m_state, *m_scan);
+    const Fold fold = computeFold(block, text, header, m_state, *m_scan);
     quint32 seen = 0;
     bool last = false;
     checkRequired(text, header, previousData, &seen, &last);
@@ -506,12 +711,12 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
         int state = oldState == -2 ? -2 : -1;
         if (changed)
             state = state == -1 ? -2 : -1;
-        setCurrentBlockState(state);
+        setLineState(state);
     } else {
         int parity = oldState < 0 ? 0 : (oldState & FoldBit);
         if (changed)
             parity ^= FoldBit;
-        setCurrentBlockState(m_state | parity);
+        setLineState(m_state | parity);
     }
 }
 
@@ -521,7 +726,7 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
     const int k = kind(m_state);
     if (k != State && k != StateController)
         return;
-    const int previousKind = kind(section(previousBlockState()));
+    const int previousKind = kind(section(previousLineState()));
     if (!header && previous && (previousKind == State || previousKind == StateController))
         *seen = previous->sectionSeen;
     constexpr quint32 trigger1 = 1u << 31;
@@ -539,7 +744,14 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
     bool isState = false;
     if (leadClass(text, &isState) == 1)
         return;
-    *last = lastOfSection(currentBlock(), *m_scan);
+    if (m_passBlock.isValid()) {
+        // The own pass reads the line below next: it reads it once.
+        m_nextBlock = m_passBlock.next();
+        m_nextText = m_nextBlock.text();
+        *last = lastOfSection(m_passBlock, *m_scan, &m_nextText);
+    } else {
+        *last = lastOfSection(lineBlock(), *m_scan);
+    }
     if (!*last || !m_check)
         return;
     // The section ends here: name what it lacks on its last line.
@@ -580,8 +792,22 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
     // is unchanged then. (The revision is no guide: edits made with the undo
     // stack off do not move it.)
     const QTextBlock changed = doc->findBlock(position);
-    if (removed == added && changed.isValid() && position == changed.position() && removed == changed.length())
+    if (!(removed == added && changed.isValid() && position == changed.position() && removed == changed.length()))
+        fixFoldsAbove(changed);
+    if (!m_ownPass)
         return;
+    // A change that keeps the length may be the formats of a pass of the
+    // base highlighter, which its handler knows to pass over; any other
+    // edit is read here.
+    if (removed == added)
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, position),
+                                  Q_ARG(int, removed), Q_ARG(int, added));
+    else
+        formatBlocks(position, removed, added);
+}
+
+void QMugenSyntaxProcessor::fixFoldsAbove(const QTextBlock &changed)
+{
     // Scans of earlier texts no longer hold.
     m_scan->revision = -1;
     // The blank and comment lines above a changed line take their folding
@@ -608,7 +834,7 @@ void QMugenSyntaxProcessor::contentsChanged(int position, int removed, int added
             const int k = kind(section(b.userState()));
             stale = (k == State || k == StateController) && data->sectionLast != lastOfSection(b, *m_scan);
         } else if (!stale) {
-            const Fold fold = computeFold(b, false, section(b.userState()), *m_scan);
+            const Fold fold = computeFold(b, b.text(), false, section(b.userState()), *m_scan);
             stale = data->sectionEnd != fold.sectionEnd || data->foldingIndent != fold.indent;
         }
         if (stale)
@@ -654,7 +880,7 @@ void QMugenSyntaxProcessor::readHeader(int previousKind)
         } else if (m_tok.textIs("state")) {
             state = make(State);
             const int wordEnd = m_token.end();
-            const QString line = currentBlock().text();
+            const QString line = lineBlock().text();
             const bool spaced = wordEnd < line.size() && line.at(wordEnd) == QLatin1Char(' ');
             next();
             readToClose();
@@ -898,9 +1124,7 @@ void QMugenSyntaxProcessor::readControllerLine(int previousState)
         checkParameter(owner->params, QLatin1String(k == BgCtrl ? "BGCtrl" : k == Bg ? "BG" : "Def"));
         return;
     }
-    static const QRegularExpression trigger(QRegularExpression::anchoredPattern(QStringLiteral("trigger\\d+")),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (m_tok.textIs("triggerall") || trigger.match(tokenText()).hasMatch()) {
+    if (m_tok.textIs("triggerall") || isNumberedTrigger(tokenText())) {
         m_sawTrigger1 = m_tok.textIs("trigger1");
         expect(TokIdentifier, QSyntaxFormats::Keyword);
         expect(TokEqual);

@@ -7,7 +7,9 @@
 #include "text/qsyntaxprocessor.h"
 #include "text/qtexteditorblockdata.h"
 
+#include <QList>
 #include <QMap>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 #include <memory>
@@ -67,6 +69,27 @@ private:
     bool expectNumber(QMugenTokenType type);
     void requireValues(int n);
     void skipLine();
+
+    // The line being read and its neighbours' state words, whether the base
+    // highlighter or the processor's own pass reads it.
+    QTextBlock lineBlock() const;
+    int lineState() const;
+    int previousLineState() const;
+    void setLineState(int state);
+    QTextEditorBlockData *lineData() const;
+    void setLineFormat(int start, int length, const QTextCharFormat &format);
+
+    // The processor's own pass over the lines an edit touched (and those
+    // below whose section changes): the same reading as highlightBlock(),
+    // with each line's colours handed to its layout as a few ranges instead
+    // of one format per character.
+    void formatBlocks(int position, int removed, int added);
+    // Reads one line; the span of the document whose formats changed grows
+    // to cover it when they did.
+    void formatBlock(const QTextBlock &block, int *dirtyStart, int *dirtyEnd);
+    void readLine(const QString &text);
+    // The lines above a change that take their folding from below it.
+    void fixFoldsAbove(const QTextBlock &changed);
 
     // Lines and sections
     void readHeader(int previousKind);
@@ -166,6 +189,17 @@ private:
     std::unique_ptr<QMugenRunScan> m_scan;
     // Set while the lines above a change are brought up to date.
     bool m_fixingFolds = false;
+    // Whether edits reach the own pass (the base highlighter's handler of
+    // document changes was taken over).
+    bool m_ownPass = false;
+    // The line the own pass reads (invalid outside it), the formats the line
+    // was given in order and, per character, the index of its latest format.
+    QTextBlock m_passBlock;
+    QList<QTextCharFormat> m_passFormats;
+    QList<int> m_passFormatOf;
+    // The line below the one the pass reads, and its text.
+    QTextBlock m_nextBlock;
+    QString m_nextText;
 };
 
 #endif // QMUGENSYNTAXPROCESSOR_H

@@ -298,7 +298,7 @@ void QTextWorkspace::applyConfig()
     font.setItalic(false);
     font.setFixedPitch(true);
     QSyntaxFormats *formats = QSyntaxFormats::instance();
-    formats->setFont(font, false);
+    formats->setFont(QTextEditor::layoutFont(font), false);
     if (QColorsetManager *colors = QColorsetManager::instance())
         formats->setColors(colors->colors());
     applyTextEditorConfig(m_editor);
