@@ -6,6 +6,8 @@
 #include <QModelIndex>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAction;
 class QComboBox;
@@ -59,6 +61,13 @@ public:
     // Applies the code settings to any code editor.
     static void applyTextEditorConfig(QTextEditor *editor);
 
+    // The dialog that picks the shown text's code page, preset to its
+    // current one: the chosen number of the code-page list, or a negative
+    // number when the user cancelled or chose nothing. A library above
+    // gives it; without one a plain list asks. An empty asker restores that.
+    using CodePageAsker = std::function<int(QWidget *parent, int codePage)>;
+    static void setCodePageAsker(CodePageAsker asker);
+
     // Editing commands on the shown text, also reached by tests.
     void goToLine(int line);   // 1-based; beyond the end asks to go to the last line
     void moveToDiagnostic(int kind, bool forward);
@@ -67,7 +76,8 @@ public:
     void insertSnippetText(const QString &text);
     // Reads the shown file again in another code page, asking first; a
     // modified text is only reloaded when the user agrees to lose the edits.
-    // Without a reload the code page is kept for the next save.
+    // Without a reload the code page is kept for the next save. A number
+    // outside the code-page list changes nothing.
     void reloadInEncoding(int codePage);
 
 signals:
