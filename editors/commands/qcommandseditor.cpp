@@ -79,6 +79,8 @@ void QCommandsEditor::definePos(int i)
     QProject *p = project();
     if (!p || !p->commands || i < 0)
         return;
-    if (QCommand *command = p->commands->at(uint(i)))
-        showLineAtTop(command->firstBlockNumber());
+    // The "[Command]" line itself, below any comment that leads the group.
+    QCommand *command = p->commands->at(uint(i));
+    if (command && command->firstBlock.isValid())
+        showLineAtTop(command->firstBlock.blockNumber());
 }
