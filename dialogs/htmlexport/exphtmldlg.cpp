@@ -162,6 +162,7 @@ ExpHtmlDlg::ExpHtmlDlg(QWidget *parent, QProject *project, const QString &layout
     fillLayouts();
     m_commands = new QCommandsList(m_table, m_project ? m_project->commands : nullptr);
     m_table->setModel(m_commands);
+    m_table->resizeColumnToContents(0);
 }
 
 ExpHtmlDlg::~ExpHtmlDlg() = default;
@@ -236,7 +237,11 @@ bool ExpHtmlDlg::exportPage(const QString &path, QString *error, QStringList *fa
     // page as text, never as markup.
     const QDefinitions *def = m_project->definitions;
     const auto info = [def](const char *key) {
-        return def->findValue(QStringLiteral("info"), QString::fromLatin1(key)).toHtmlEscaped();
+        // Shown as the engine shows it: without the quotes around it.
+        QString value = def->findValue(QStringLiteral("info"), QString::fromLatin1(key)).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        return value.toHtmlEscaped();
     };
     const QString displayName = info("displayname");
     QHash<QString, QString> values;
