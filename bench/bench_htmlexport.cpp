@@ -31,7 +31,9 @@ QProject *kfm()
     return project;
 }
 
-// Argument: 0 the palettes' previews alone, 1 the whole export.
+// Arguments: page 0 the palettes' previews alone, 1 the whole export;
+// fresh 1 writes into a new, empty folder each time (a first export), 0
+// into the folder of the last run (an export done again).
 void BM_ExportKfm(benchmark::State &state)
 {
     QProject *project = kfm();
@@ -40,13 +42,20 @@ void BM_ExportKfm(benchmark::State &state)
         return;
     }
     QTemporaryDir dir;
-    const QString page = dir.filePath(QStringLiteral("kfm.html"));
     ExpHtmlDlg dialog(nullptr, project, QStringLiteral(ZANDREL_DATA_DIR "/layouts"));
-    QDir().mkpath(dir.filePath(QStringLiteral("images")));
+    int run = 0;
+    QString folder = dir.filePath(QStringLiteral("0"));
+    QDir().mkpath(folder + QStringLiteral("/images"));
     const int animation = project->animations->findByName(0, QStringLiteral("0"));
     QRemapModel *remap = project->sprites->remapModel();
     int gifs = 0;
     for (auto _ : state) {
+        if (state.range(1) != 0) {
+            state.PauseTiming();
+            folder = dir.filePath(QString::number(++run));
+            QDir().mkpath(folder + QStringLiteral("/images"));
+            state.ResumeTiming();
+        }
         if (state.range(0) == 0) {
             remap->insertRemap(0);
             gifs = 0;
@@ -54,11 +63,11 @@ void BM_ExportKfm(benchmark::State &state)
                 if (project->sprites->findPalette(0, 1, uint(n)) < 0)
                     continue;
                 remap->setRemap(0, QSubItem(1, 1), QSubItem(1, uint(n)));
-                saveAnimationGif(dir.filePath(QStringLiteral("images/anim_%1.gif").arg(n)), project, animation);
+                saveAnimationGif(folder + QStringLiteral("/images/anim_%1.gif").arg(n), project, animation);
                 ++gifs;
             }
             remap->removeRemap(0);
-        } else if (!dialog.exportPage(page, nullptr, nullptr)) {
+        } else if (!dialog.exportPage(folder + QStringLiteral("/kfm.html"), nullptr, nullptr)) {
             state.SkipWithError("the export failed");
             return;
         }
@@ -66,9 +75,15 @@ void BM_ExportKfm(benchmark::State &state)
     if (state.range(0) == 0)
         state.counters["gifs"] = gifs;
     else
-        state.counters["files"] = double(QDir(dir.filePath(QStringLiteral("images"))).entryList(QDir::Files).size());
+        state.counters["files"] = double(QDir(folder + QStringLiteral("/images")).entryList(QDir::Files).size());
 }
-BENCHMARK(BM_ExportKfm)->ArgNames({"page"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportKfm)
+    ->ArgNames({"page", "fresh"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "sprites/qsprite.h"
 #include "sprites/qsprites.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,20 +39,50 @@ namespace {
 
 const int previewCount = 12;
 
-// Writes a picture whole or not at all.
-bool savePng(const QImage &image, const QString &path)
+// Writes bytes whole or not at all; a file that holds them already is left
+// alone (a page exported again into its folder rewrites only what changed).
+bool writeIfChanged(const QByteArray &bytes, const QString &path)
 {
-    if (image.isNull())
-        return false;
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == bytes.size()) {
+        QByteArray existing;
+        if (readRegularFile(path, existing) && existing == bytes)
+            return true;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return commitSaveFile(file);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
+        bytes.clear();
+    return bytes;
+}
+
+bool savePng(const QImage &image, const QString &path)
+{
+    const QByteArray bytes = pngBytes(image);
+    return !bytes.isEmpty() && writeIfChanged(bytes, path);
+}
+
+// The notation's pictures as PNG, drawn once a run.
+const QByteArray &glyphPng(const QString &name)
+{
+    static QHash<QString, QByteArray> cache;
+    auto it = cache.find(name);
+    if (it == cache.end())
+        it = cache.insert(name, pngBytes(CommandGlyphs::image(name)));
+    return *it;
 }
 
 // The layout as text: a byte-order mark names its encoding, else the
@@ -309,7 +340,8 @@ bool ExpHtmlDlg::exportPage(const QString &path, QString *error, QStringList *fa
 
     for (const QString &name : CommandGlyphs::names()) {
         const QString file = name + QStringLiteral(".png");
-        if (!savePng(CommandGlyphs::image(name), imagesFolder + file))
+        const QByteArray &png = glyphPng(name);
+        if (png.isEmpty() || !writeIfChanged(png, imagesFolder + file))
             imageFailed(file);
     }
     values.insert(QStringLiteral("!zd commands!"), commandList());
