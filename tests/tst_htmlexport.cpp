@@ -285,6 +285,13 @@ void TestHtmlExport::markupIsEscaped()
     // Without sprites: no portrait and no preview, the glyphs all the same.
     QDir images(dir.filePath(QStringLiteral("out/images")));
     QCOMPARE(images.entryList(QDir::Files).size(), 15);
+    // Exported again: a picture spoilt in between is written anew.
+    const QString glyph = images.filePath(QStringLiteral("df.png"));
+    const QByteArray drawn = readAll(glyph);
+    QVERIFY(writeAll(glyph, "spoilt"));
+    QVERIFY(dialog.exportPage(page, &error, nullptr));
+    QCOMPARE(readAll(glyph), drawn);
+    QCOMPARE(QImage(glyph).size(), CommandGlyphs::image(QStringLiteral("df")).size());
 }
 
 void TestHtmlExport::problemsAreReported()
