@@ -2,6 +2,7 @@
 // the single-instance hand-over, the main window with the editors that the
 // libraries above the shell provide (placeholders until they exist).
 
+#include "animations/gtotodlg.h"
 #include "animations/qanimationseditor.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
@@ -29,9 +30,11 @@
 #include "sounds/qsoundseditor.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
+#include "states/qstateseditor.h"
+#include "thumbnails/qthumbnailseditor.h"
 #include "workspace/qanimspriteworkspace.h"
-#include "workspace/texteditorfactories.h"
 #include "workspace/qtextworkspace.h"
+#include "workspace/texteditorfactories.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +55,7 @@ namespace {
 QEditorFactories editorFactories()
 {
     QInterface::setSpritesVersionAsker(&SaveSpr::ask);
+    QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     QTextWorkspace::setCodePageAsker(&EncDlg::ask);
@@ -63,8 +67,10 @@ QEditorFactories editorFactories()
     f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     f.editors[1] = [] { return new QSpritesEditor; };
     f.editors[2] = [] { return new QAnimationsEditor; };
+    f.editors[4] = [] { return new QStatesEditor; };
     f.editors[5] = [] { return new QSoundsEditor; };
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
+    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     f.tools.append(installHtmlExport);

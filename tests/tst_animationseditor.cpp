@@ -1,3 +1,4 @@
+#include "actions/qactionmanager.h"
 #include "animations/addanim.h"
 #include "animations/animalign.h"
 #include "animations/animimport.h"
@@ -7,6 +8,7 @@
 #include "animations/qanimationseditor.h"
 #include "canvas/qsprrender.h"
 #include "editor/codeeditorinstall.h"
+#include "editor/qtexteditor.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 #include "enginetext/qanimations.h"
@@ -26,6 +28,7 @@
 #include "gifdecoder.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
+#include "workspace/qtextworkspace.h"
 #include "workspace/texteditorfactories.h"
 
 #include <QAction>
@@ -114,6 +117,11 @@ private slots:
     void playbackStopsWhenTheWindowGoes();
     void importDialogChoices();
     void importsFromAnotherProject();
+    void searchesAnimations_data();
+    void searchesAnimations();
+    void findsAndReplacesInVisualMode();
+    void textModeKeepsItsViewPosition();
+    void goToLineAsksTheNumberDialog();
     void editorOnKfm();
 
 private:
@@ -741,6 +749,185 @@ void TestAnimationsEditor::importsFromAnotherProject()
     QCOMPARE(m_editor->importAnimations(choice), 1);
     QCOMPARE(model->at(1)->number(), 7);
     QCOMPARE(model->at(1)->frameCount(), walk->frameCount());
+}
+
+namespace {
+
+const QString namedAnimations = QStringLiteral("; stand\n[Begin Action 0]\n0,0, 0,0, 5\n\n"
+                                               "; walk\n[Begin Action 20]\n0,0, 0,0, 5\n\n"
+                                               "; run 120\n[Begin Action 100]\n0,0, 0,0, 5\n\n"
+                                               "[Begin Action 1200]\n0,0, 0,0, 5\n");
+
+QQuickFindOptions findOptions(bool regExp, bool backward = false, bool circular = false)
+{
+    return {{FindRegExp, regExp}, {FindCaseSensitive, false}, {FindBackward, backward}, {FindCircular, circular}};
+}
+
+} // namespace
+
+void TestAnimationsEditor::searchesAnimations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("regExp");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("found");
+    QTest::newRow("number as a whole") << "20" << false << false << -1 << 1;
+    QTest::newRow("a name containing it") << "120" << false << false << -1 << 2;
+    QTest::newRow("fixed text is no part of a number") << "200" << false << false << -1 << -1;
+    QTest::newRow("a pattern within a number") << "200" << true << false << -1 << 3;
+    QTest::newRow("a pattern within a name") << "^w" << true << false << -1 << 1;
+    QTest::newRow("always case-sensitive") << "Walk" << false << false << -1 << -1;
+    QTest::newRow("the start is not tested") << "walk" << false << false << 1 << -1;
+    QTest::newRow("backward") << "r" << false << true << 3 << 2;
+    QTest::newRow("backward from the end") << "^(0|20)$" << true << true << 4 << 1;
+    QTest::newRow("a broken pattern") << "(" << true << false << -1 << -1;
+}
+
+void TestAnimationsEditor::searchesAnimations()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, regExp);
+    QFETCH(bool, backward);
+    QFETCH(int, start);
+    QFETCH(int, found);
+    load(namedAnimations);
+    QCOMPARE(m_editor->searchAnimation(start, text, findOptions(regExp, backward)), found);
+}
+
+void TestAnimationsEditor::findsAndReplacesInVisualMode()
+{
+    load(namedAnimations);
+    QAnimations *model = m_editor->animations();
+    m_editor->definePos(3);
+    m_editor->find(QStringLiteral("stand"), findOptions(false));
+    QCOMPARE(model->currentAnimation, 3);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 1);
+    QCOMPARE(m_env->prompt->shown.last().text, QStringLiteral("No animation found!"));
+    // Circular: the search starts over at the first animation.
+    m_editor->find(QStringLiteral("stand"), findOptions(false, false, true));
+    QCOMPARE(model->currentAnimation, 0);
+    QCOMPARE(m_editor->shownAnimation(), model->at(0));
+    m_editor->find(QString(), findOptions(false));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 2);
+    m_editor->find(QStringLiteral("("), findOptions(true));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 1);
+
+    // One: the shown animation, then on to the next match.
+    const QString before = m_editor->document()->document->toPlainText();
+    m_editor->replace(QStringLiteral("walk"), QStringLiteral("stand"), findOptions(false), false);
+    QCOMPARE(model->at(0)->name(), QStringLiteral("stand"));
+    QCOMPARE(model->at(1)->name(), QStringLiteral("walk"));
+    QCOMPARE(model->currentAnimation, 1);
+    m_editor->replace(QStringLiteral("walk"), QStringLiteral("120"), findOptions(false), false);
+    QCOMPARE(model->at(1)->number(), 120);
+    QCOMPARE(line(5), QStringLiteral("[Begin Action 120]"));
+    QCOMPARE(model->at(1)->name(), QStringLiteral("walk"));
+    m_editor->replace(QStringLiteral("120"), QStringLiteral("120a"), findOptions(false), false);
+    QCOMPARE(model->at(1)->name(), QStringLiteral("120a"));
+    QCOMPARE(model->at(1)->number(), 120);
+    // The next match is shown.
+    QCOMPARE(model->currentAnimation, 2);
+    m_editor->replace(QStringLiteral("run"), QStringLiteral("123456"), findOptions(false), false);
+    QCOMPARE(model->at(2)->name(), QStringLiteral("123456"));
+
+    // All: every match, one step of undo.
+    const QString beforeAll = m_editor->document()->document->toPlainText();
+    m_editor->replace(QStringLiteral("0$"), QStringLiteral("x"), findOptions(true), true);
+    QStringList names;
+    for (QAnimation *a : model->animations())
+        names << a->name();
+    QCOMPARE(names, QStringList({"x", "x", "x", "x"}));
+    m_editor->undo();
+    QCOMPARE(m_editor->document()->document->toPlainText(), beforeAll);
+    m_editor->replace(QStringLiteral("^1"), QStringLiteral("7"), findOptions(true), true);
+    QList<int> numbers;
+    for (QAnimation *a : model->animations())
+        numbers << a->number();
+    QCOMPARE(numbers, QList<int>({0, 7, 7, 7}));
+    QVERIFY(m_editor->document()->document->toPlainText() != before);
+}
+
+void TestAnimationsEditor::textModeKeepsItsViewPosition()
+{
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("[Begin Action %1]\n0,0, 0,0, 5\n\n").arg(i);
+    load(text);
+    m_window->show();
+    QAction *textMode = m_c->actions()->action(QStringLiteral("air_text_mode"));
+    textMode->trigger();
+    QCOMPARE(m_editor->workspaceIndex(), 0);
+    QTextEditor *view = m_editor->view();
+    QCOMPARE(view->document(), m_editor->document()->document);
+    QTextCursor cursor(view->document()->findBlockByNumber(100));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    view->setTextCursor(cursor);
+    QCOMPARE(m_editor->document()->viewState.line, 100);
+
+    // The visual mode edits and undoes far from there.
+    textMode->trigger();
+    QCOMPARE(m_editor->workspaceIndex(), 1);
+    m_editor->frameXChanged(9);
+    m_editor->undo();
+    QCOMPARE(line(1), QStringLiteral("0,0, 0,0, 5"));
+    textMode->trigger();
+    QCOMPARE(view->textCursor().blockNumber(), 100);
+    QCOMPARE(view->textCursor().positionInBlock(), 3);
+
+    // Another editor and back.
+    m_c->setCurrentEditor(1);
+    m_c->setCurrentEditor(2);
+    QCOMPARE(view->textCursor().blockNumber(), 100);
+
+    // A frame command moves it to the frame's line.
+    m_editor->definePos(2);
+    QCOMPARE(view->textCursor().blockNumber(), 7);
+    textMode->trigger();
+}
+
+void TestAnimationsEditor::goToLineAsksTheNumberDialog()
+{
+    QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 5\n0,1, 0,0, 5\n0,2, 0,0, 5\n"));
+    QTextWorkspace *workspace = m_editor->workspace();
+    QTextEditor *view = m_editor->view();
+    view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(2)));
+    struct Seen {
+        QString title;
+        int preset = -1, minimum = -1;
+    } seen;
+    const auto answer = [&seen](int value) {
+        QTimer::singleShot(0, [&seen, value]() {
+            auto *dialog = qobject_cast<GtoToDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = {dialog->windowTitle(), dialog->value(), dialog->spinBox()->minimum()};
+            if (value < 0) {
+                dialog->reject();
+                return;
+            }
+            dialog->spinBox()->setValue(value);
+            dialog->accept();
+        });
+    };
+    answer(2);
+    workspace->goToLine();
+    QCOMPARE(seen.title, QStringLiteral("Number"));
+    QCOMPARE(seen.preset, 3);
+    QCOMPARE(seen.minimum, 1);
+    QCOMPARE(view->textCursor().blockNumber(), 1);
+    // Cancelled: the cursor stays.
+    answer(-1);
+    workspace->goToLine();
+    QCOMPARE(view->textCursor().blockNumber(), 1);
+    // Past the end: asked, then the last line.
+    m_env->prompt->answers = {QUserPrompt::Yes};
+    answer(999);
+    workspace->goToLine();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 1);
+    QCOMPARE(view->textCursor().blockNumber(), view->document()->blockCount() - 1);
+    QTextWorkspace::setLineAsker(nullptr);
 }
 
 void TestAnimationsEditor::editorOnKfm()

@@ -398,13 +398,33 @@ void QTextWorkspace::showSctrlListTextBar(bool)
         updateVisibility(false);
 }
 
+namespace {
+
+QTextWorkspace::LineAsker &lineAsker()
+{
+    static QTextWorkspace::LineAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void QTextWorkspace::setLineAsker(LineAsker asker)
+{
+    lineAsker() = std::move(asker);
+}
+
 void QTextWorkspace::goToLine()
 {
     if (!editable())
         return;
+    const int preset = m_editor->textCursor().blockNumber() + 1;
     bool ok = false;
-    const int line = QInputDialog::getInt(m_widget->parentWidget(), tr("Go to line..."), tr("Line:"),
-                                          m_editor->textCursor().blockNumber() + 1, 1, 99999999, 1, &ok);
+    int line = 0;
+    if (lineAsker())
+        ok = lineAsker()(m_widget->window(), preset, &line);
+    else
+        line = QInputDialog::getInt(m_widget->parentWidget(), tr("Go to line..."), tr("Line:"), preset, 1, 99999999, 1,
+                                    &ok);
     if (ok)
         goToLine(line);
 }

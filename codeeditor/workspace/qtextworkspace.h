@@ -61,6 +61,12 @@ public:
     // Applies the code settings to any code editor.
     static void applyTextEditorConfig(QTextEditor *editor);
 
+    // Asks for a line (from 1), preset with the cursor's; false when
+    // cancelled. A library above hands its dialog in; without one a plain
+    // input box asks.
+    using LineAsker = std::function<bool(QWidget *parent, int preset, int *line)>;
+    static void setLineAsker(LineAsker asker);
+
     // The dialog that picks the shown text's code page, preset to its
     // current one: the chosen number of the code-page list, or a negative
     // number when the user cancelled or chose nothing. A library above

@@ -25,3 +25,13 @@ int GtoToDlg::value() const
 {
     return m_spin->value();
 }
+
+bool GtoToDlg::askLine(QWidget *parent, int preset, int *line)
+{
+    GtoToDlg dialog(parent, preset, 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (line)
+        *line = dialog.value();
+    return true;
+}

@@ -16,6 +16,9 @@ public:
     GtoToDlg(QWidget *parent, int value, int minimum = 1);
 
     int value() const;
+    // Runs the dialog for a line number (from 1) preset with preset; false
+    // when cancelled. The text workspace's go to line asks through it.
+    static bool askLine(QWidget *parent, int preset, int *line);
     QSpinBox *spinBox() const { return m_spin; }
 
 private:

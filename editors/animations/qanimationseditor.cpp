@@ -351,10 +351,13 @@ void QAnimationsEditor::activate(bool connect)
         if (data)
             m_renderer->setOnionSprite(data->onionPosition);
     }
-    // The text view holds the AIR document in both modes: its undo is the editor's.
+    m_activeInText = workspaceIndex() == 0;
+    refreshList();
+    // The text view holds the AIR document in both modes: its undo is the
+    // editor's. Shown only now, so that showing the frame above does not move
+    // its cursor: text mode comes back where it was left.
     if (workspace())
         workspace()->showDocument(document());
-    refreshList();
     if (m_renderer) {
         if (!m_animations || m_animations->count() == 0)
             m_renderer->setSprite(0);
@@ -368,7 +371,13 @@ void QAnimationsEditor::deactivate()
 {
     forceStop();
     connectModel(false);
+    // Only text mode moves the saved view position: the hidden view of the
+    // visual mode follows undo and edits, which the user never saw there.
+    QSyntaxTextEditor *text = m_active && !m_activeInText ? document() : nullptr;
+    const QSyntaxTextEditor::ViewState kept = text ? text->viewState : QSyntaxTextEditor::ViewState();
     QTextDocumentEditor::deactivate();
+    if (text && text == document())
+        text->viewState = kept;
 }
 
 // ---- refresh routines
@@ -410,6 +419,12 @@ void QAnimationsEditor::refreshList()
     }
     selPosChanged(current);
     emit enabled(current < count);
+    // The thumbnails panel builds on the shown animation (it may be absent).
+    if (QInterface *controller = QInterface::instance()) {
+        QObject *thumbnails = controller->extraEditor(2);
+        if (thumbnails && thumbnails->metaObject()->indexOfSlot("updateEnabled()") >= 0)
+            QMetaObject::invokeMethod(thumbnails, "updateEnabled", Qt::DirectConnection);
+    }
 }
 
 void QAnimationsEditor::refreshFrameRange()
@@ -585,6 +600,13 @@ void QAnimationsEditor::cursorChanged(QPoint p)
 {
     if (workspaceIndex() == 0) {
         QTextDocumentEditor::cursorChanged(p);
+        QTextEditor *v = view();
+        QSyntaxTextEditor *text = document();
+        if (m_active && v && text && v->document() == text->document) {
+            text->viewState.line = p.x();
+            text->viewState.column = p.y();
+            text->viewState.scroll = v->verticalScrollBar()->value();
+        }
         return;
     }
     QInterface *c = QInterface::instance();

@@ -81,6 +81,12 @@ public:
     qint64 ticksRun() const { return m_ticksRun; }
     const QAnimationPlayer &player() const { return m_player; }
 
+    // The next animation (by list position, start itself not tested) whose
+    // name contains the text, or whose action number equals it (with a
+    // regular expression: contains a match); -1 when none or the pattern is
+    // not valid. Matching is case-sensitive.
+    int searchAnimation(int start, const QString &text, const QQuickFindOptions &options) const;
+
 public slots:
     void clear() override;
     void open() override;
@@ -158,6 +164,12 @@ public slots:
     void cut() override;
     void copy() override;
     void paste() override;
+    // In visual mode they work on the animations: find shows the next match,
+    // replace sets the action number (a text of one to five digits) or the
+    // name of the matches.
+    void find(const QString &text, const QQuickFindOptions &options) override;
+    void replace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                 bool all) override;
 
     void playChanged(bool);
     void stopChanged(bool);
@@ -213,6 +225,8 @@ private:
     void onPlayTimer();
     void removeBoxes(QAnimationFrame *f);
     void showDrawn();
+    // Applies a replacement text to an animation.
+    void replaceIn(QAnimation *a, const QString &replacement);
 
     QMenu *m_menu = nullptr;
     AnimEditTxt *m_textDialog = nullptr;
@@ -223,6 +237,7 @@ private:
     int m_updating = 0;
     bool m_syncText = true;
     bool m_playing = false;
+    bool m_activeInText = false;   // the mode of the last activation
     QAction *m_textModeAction = nullptr;
     QAction *m_playAction = nullptr;
     QAction *m_stopAction = nullptr;

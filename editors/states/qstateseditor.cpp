@@ -1,0 +1,568 @@
+#include "states/qstateseditor.h"
+
+#include "actions/qactionmanager.h"
+#include "actions/qtranslationunit.h"
+#include "common/editormenu.h"
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "editor/qtexteditor.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "framework/qinterfacecontrol.h"
+#include "offsetviewer/offsetdlg.h"
+#include "outline/qmugenoutlinenode.h"
+#include "outline/qmugensyntaxhierarchy.h"
+#include "palfx/palfxdlg.h"
+#include "qproject.h"
+#include "shell/qinterface.h"
+#include "states/qstateseditordata.h"
+#include "text/qsyntaxprocessor.h"
+#include "workspace/qtextworkspace.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTreeView>
+
+namespace {
+
+// The scope of the editor's own shortcuts.
+const QList<int> statesScope{4};
+
+// How many state files "New" has made in this run of the program, over all
+// projects: each gets the next number.
+int newStates = 0;
+
+const char *const saveFilter = "Constants (*.cns);;States (*.st);;Text (*.txt);;Lua script (*.lua)";
+
+QMainWindow *mainWindow()
+{
+    QInterface *c = QInterface::instance();
+    return c ? c->window() : nullptr;
+}
+
+QSyntaxHierarchy *outlineOf(const QSyntaxTextEditor *text)
+{
+    QSyntaxProcessor *processor = text ? text->processor() : nullptr;
+    return processor ? processor->hierarchy() : nullptr;
+}
+
+// The entry of a state as the chosen format names it.
+QString entryName(const QString &title, int format)
+{
+    static const QRegularExpression patterns[3] = {
+        QRegularExpression(QStringLiteral("^\\s*(\\-?\\d+)\\s")),
+        QRegularExpression(QStringLiteral("^\\s*\\-?\\d+\\s*\\-\\s*(.*)$")),
+        QRegularExpression(QStringLiteral("^(.*)$")),
+    };
+    const QRegularExpressionMatch match =
+        patterns[qBound(0, format, 2)].match(title, 0, QRegularExpression::NormalMatch,
+                                            QRegularExpression::AnchorAtOffsetMatchOption);
+    return match.hasMatch() ? match.captured(1) : title;
+}
+
+} // namespace
+
+QStatesEditor::QStatesEditor(QTextWorkspace *workspace)
+    : QTextDocumentEditor(workspace)
+{
+    createMenu();
+}
+
+QStatesEditor::~QStatesEditor()
+{
+    delete m_menu;
+    if (m_ownOutlineView)
+        delete m_outlineView;
+}
+
+QString QStatesEditor::actionText(uint id, const char *fallback) const
+{
+    QInterface *controller = QInterface::instance();
+    const QString text = controller ? controller->actions()->unit().actionText(id) : QString();
+    return text.isEmpty() ? tr(fallback) : text;
+}
+
+void QStatesEditor::createMenu()
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller) {
+        // Made alone (a benchmark, a tool): the outline still needs a view.
+        m_outlineView = new QTreeView;
+        m_ownOutlineView = true;
+        connect(m_outlineView, &QTreeView::clicked, this, &QStatesEditor::viewSelItem);
+        connect(m_outlineView, &QTreeView::activated, this, &QStatesEditor::viewSelItem);
+        setUpOutlineView();
+        return;
+    }
+    m_menu = insertEditorMenu();
+    menuAction("st_new", 209, SLOT(clear()), false);
+    menuAction("st_open", 210, SLOT(open()), false);
+    menuAction("st_save", 211, SLOT(save()), false);
+    menuAction("st_saveas", 212, SLOT(saveAs()), false);
+    if (m_menu)
+        m_menu->addSeparator();
+    menuAction("st_var_list", 213, SLOT(varList(bool)), true, true);
+    menuAction("st_var_log", 214, SLOT(varLog()), true);
+    menuAction("st_palfx", 215, SLOT(palFXEditor()), true);
+    menuAction("st_offset", 216, SLOT(offsetViewer()), true);
+    menuAction("st_throw", 217, SLOT(throwCreator()), true);
+    // The throw is written by a script, and scripts do not run yet.
+    if (QAction *a = action(QStringLiteral("st_throw")))
+        a->setToolTip(tr("The throw creator needs scripting, which this version does not have yet"));
+
+    controller->registerControl(QStringLiteral("st_tree"),
+                                new QInterfaceControlWidget(QInterfaceControl::TreeView, QInterfaceControl::NoCaption,
+                                                            this, SLOT(viewSelItem(QModelIndex)), nullptr, nullptr));
+    m_outlineView = qobject_cast<QTreeView *>(controller->controlWidget(QStringLiteral("st_tree")));
+    if (m_outlineView)
+        connect(m_outlineView, &QTreeView::activated, this, &QStatesEditor::viewSelItem);
+    setUpOutlineView();
+    QTranslationUnit unit;
+    retranslate(unit);
+}
+
+void QStatesEditor::setUpOutlineView()
+{
+    // Every row is one line of text: the view need not measure each of the
+    // thousands a large file has when it takes another file's outline.
+    if (m_outlineView)
+        m_outlineView->setUniformRowHeights(true);
+}
+
+QAction *QStatesEditor::menuAction(const char *name, uint id, const char *slot, bool tool, bool checkable)
+{
+    QInterface *controller = QInterface::instance();
+    QAction *a = controller->actions()->createAction(statesScope, QString::fromLatin1(name), id, checkable, this,
+                                                     slot, tool ? SIGNAL(enabled(bool)) : nullptr);
+    if (m_menu)
+        m_menu->addAction(a);
+    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+    m_actions.append(a);
+    return a;
+}
+
+QAction *QStatesEditor::action(const QString &name) const
+{
+    QInterface *controller = QInterface::instance();
+    if (!controller)
+        return nullptr;
+    QAction *a = controller->actions()->action(name);
+    return m_actions.contains(a) ? a : nullptr;
+}
+
+void QStatesEditor::retranslate(QTranslationUnit &unit)
+{
+    if (m_menu)
+        unit.translateMenu(m_menu, 208);
+}
+
+QTabBar *QStatesEditor::tabs() const
+{
+    return workspace() ? workspace()->tabBar() : nullptr;
+}
+
+QSyntaxTextEditor *QStatesEditor::document() const
+{
+    return m_currentFile;
+}
+
+void QStatesEditor::setProject(QProject *project)
+{
+    m_project = project;
+    m_editorData = nullptr;
+    if (!project)
+        return;
+    m_editorData = project->findChild<QStatesEditorData *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_editorData)
+        m_editorData = new QStatesEditorData(project);
+}
+
+QString QStatesEditor::tabText(const QSyntaxTextEditor *text) const
+{
+    return text->title() + (text->isModified() ? QStringLiteral("*") : QString());
+}
+
+void QStatesEditor::connectTabs(bool on)
+{
+    QTabBar *bar = tabs();
+    QTextEditor *v = view();
+    if (!bar || !v)
+        return;
+    if (!on) {
+        disconnect(bar, nullptr, this, nullptr);
+        disconnect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged);
+        disconnect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged);
+        return;
+    }
+    connect(bar, &QTabBar::currentChanged, this, &QStatesEditor::tabChanged, Qt::UniqueConnection);
+    connect(bar, &QTabBar::tabMoved, this, &QStatesEditor::tabMoved, Qt::UniqueConnection);
+    connect(bar, &QTabBar::tabCloseRequested, this, &QStatesEditor::tabClosed, Qt::UniqueConnection);
+    connect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
+    connect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
+}
+
+void QStatesEditor::updateAvailability()
+{
+    const int n = m_project ? m_project->stateCount() : 0;
+    emit enabled(n > 0);
+    if (QTabBar *bar = tabs())
+        bar->setVisible(n > 0);
+    QInterface *controller = QInterface::instance();
+    const bool current = m_active || (controller && controller->currentEditorIndex() == index());
+    if (current && view())
+        view()->setReadOnly(n == 0);
+}
+
+void QStatesEditor::activate(bool connect)
+{
+    QTextDocumentEditor::activate(connect);
+    updateAvailability();
+    if (!connect)
+        return;
+    QTabBar *bar = tabs();
+    if (!bar)
+        return;
+    connectTabs(false);
+    while (bar->count() > 0)
+        bar->removeTab(0);
+    if (m_project) {
+        for (const QSyntaxTextEditor *text : std::as_const(m_project->states))
+            bar->addTab(tabText(text));
+    }
+    connectTabs(true);
+    bar->show();
+    const int wanted = m_editorData ? qBound(0, m_editorData->index, qMax(0, bar->count() - 1)) : 0;
+    // The bar reports no change for the tab that is current already.
+    if (bar->currentIndex() == wanted)
+        tabChanged(wanted);
+    else
+        bar->setCurrentIndex(wanted);
+}
+
+void QStatesEditor::deactivate()
+{
+    if (m_currentFile)
+        disconnect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated);
+    m_currentFile = nullptr;
+    connectTabs(false);
+    if (QTabBar *bar = tabs()) {
+        bar->hide();
+        while (bar->count() > 0)
+            bar->removeTab(0);
+    }
+    QTextDocumentEditor::deactivate();
+    // The other text editors share the code editor.
+    if (view())
+        view()->setReadOnly(false);
+}
+
+void QStatesEditor::tabChanged(int i)
+{
+    if (m_currentFile)
+        disconnect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated);
+    m_currentFile = nullptr;
+    if (m_project && i >= 0 && i < m_project->stateCount()) {
+        if (m_editorData)
+            m_editorData->index = i;
+        m_currentFile = m_project->state(i);
+        QSyntaxHierarchy *outline = outlineOf(m_currentFile);
+        if (outline)
+            outline->setMode(m_varListMode ? 1 : 0);
+        if (m_outlineView)
+            m_outlineView->setModel(outline);
+        workspace()->showDocument(m_currentFile);
+        connect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated,
+                Qt::UniqueConnection);
+        if (QTextEditor *v = view()) {
+            const QTextCursor cursor = v->textCursor();
+            QTextDocumentEditor::cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
+        }
+    } else if (m_outlineView) {
+        m_outlineView->setModel(nullptr);
+    }
+}
+
+void QStatesEditor::tabMoved(int from, int to)
+{
+    if (!m_project)
+        return;
+    m_project->moveState(from, to);
+    if (m_editorData && tabs())
+        m_editorData->index = tabs()->currentIndex();
+}
+
+void QStatesEditor::tabClosed(int i)
+{
+    if (!m_project || i < 0 || i >= m_project->stateCount())
+        return;
+    QSyntaxTextEditor *text = m_project->state(i);
+    if (!text->confirmDiscard())
+        return;
+    if (m_currentFile)
+        disconnect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated);
+    m_currentFile = nullptr;
+    if (m_outlineView)
+        m_outlineView->setModel(nullptr);
+    workspace()->showDocument(nullptr);
+    m_project->removeState(i);
+    QTabBar *bar = tabs();
+    bar->removeTab(i);
+    // Removing a tab before the current one only shifts it: no change is
+    // reported, yet the file must be shown again.
+    if (!m_currentFile && bar->currentIndex() >= 0)
+        tabChanged(bar->currentIndex());
+    updateAvailability();
+}
+
+void QStatesEditor::textChanged()
+{
+    QTabBar *bar = tabs();
+    if (!m_currentFile || !bar || bar->currentIndex() < 0)
+        return;
+    const QString text = tabText(m_currentFile);
+    if (bar->tabText(bar->currentIndex()) != text)
+        bar->setTabText(bar->currentIndex(), text);
+}
+
+void QStatesEditor::cursorChanged(QPoint pos)
+{
+    QTextDocumentEditor::cursorChanged(pos);
+    QTextEditor *v = view();
+    if (!m_currentFile || !v || v->document() != m_currentFile->document)
+        return;
+    m_currentFile->viewState.line = pos.x();
+    m_currentFile->viewState.column = pos.y();
+    m_currentFile->viewState.scroll = v->verticalScrollBar()->value();
+}
+
+void QStatesEditor::viewSelItem(const QModelIndex &index)
+{
+    QTextEditor *v = view();
+    QSyntaxHierarchy *outline = outlineOf(m_currentFile);
+    if (!m_active || !v || !outline || v->document() != m_currentFile->document)
+        return;
+    // The outline counts lines from 1, the code editor from 0.
+    const int line = outline->lineNumber(index);
+    if (line <= 0)
+        return;
+    v->showLine(line - 1, 1);
+    v->setFocus(Qt::OtherFocusReason);
+}
+
+void QStatesEditor::navigateTo(int file, int column, int line)
+{
+    QTabBar *bar = tabs();
+    if (m_active && bar && file >= 0 && file < bar->count() && file != bar->currentIndex())
+        bar->setCurrentIndex(file);
+    QTextDocumentEditor::navigateTo(file, column, line);
+}
+
+void QStatesEditor::replace(const QString &text, const QString &replacement, const QQuickFindOptions &options,
+                            bool all)
+{
+    QTextDocumentEditor::replace(text, replacement, options, all);
+    if (all)
+        textChanged();
+}
+
+void QStatesEditor::clear()
+{
+    if (!m_project)
+        return;
+    makeCurrent();
+    ++newStates;
+    const QString title = tr("States %1").arg(newStates);
+    m_project->addState(title);
+    if (QTabBar *bar = tabs()) {
+        // A current editor lists the new file with the others; activation
+        // may have listed it already.
+        if (bar->count() < m_project->stateCount())
+            bar->addTab(title);
+        bar->setCurrentIndex(m_project->stateCount() - 1);
+    }
+    updateAvailability();
+}
+
+bool QStatesEditor::addFile(const QString &path)
+{
+    QSyntaxTextEditor *text = m_project->addState(QString());
+    if (!text->load(path, setting(QStringLiteral("default_codepage")).toUInt(), false)) {
+        m_project->removeState(m_project->stateCount() - 1);
+        QUserPrompt::instance()->warning(
+            tr("Open"), tr("The state file \"%1\" could not be read.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (QTabBar *bar = tabs()) {
+        if (bar->count() < m_project->stateCount())
+            bar->addTab(tabText(text));
+        bar->setCurrentIndex(m_project->stateCount() - 1);
+    }
+    return true;
+}
+
+void QStatesEditor::open()
+{
+    if (!m_project)
+        return;
+    const QString filter = actionText(405, "All supported") + QStringLiteral(" (*.cns *.st *.txt *.lua);;")
+        + tr(saveFilter);
+    const QString path = QUserPrompt::instance()->openFileName(actionText(210, "Open"),
+                                                               m_project->pathSetting(QStringLiteral("proj_path")),
+                                                               filter);
+    if (path.isEmpty())
+        return;
+    makeCurrent();
+    addFile(path);
+    updateAvailability();
+}
+
+void QStatesEditor::save()
+{
+    if (!m_currentFile)
+        return;
+    makeCurrent();
+    const QString path = m_currentFile->fileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        saveAs();
+        return;
+    }
+    m_currentFile->save();
+    textChanged();
+}
+
+void QStatesEditor::saveAs()
+{
+    if (!m_currentFile || !m_project)
+        return;
+    QPointer<QSyntaxTextEditor> text = m_currentFile;
+    const QString path = QUserPrompt::instance()->saveFileName(
+        actionText(211, "Save"), m_project->pathSetting(QStringLiteral("proj_path")), tr(saveFilter));
+    if (path.isEmpty() || !text)
+        return;
+    makeCurrent();
+    bool utf8 = false;
+    if (m_project->definitions && m_project->definitions->version() != 0) {
+        QInterface *controller = QInterface::instance();
+        utf8 = controller ? controller->askSaveAsUtf8(QFileInfo(path).fileName())
+                          : QUserPrompt::instance()->question(tr("Save as UTF-8"), tr("Save the file as UTF-8?"))
+                == QUserPrompt::Yes;
+    }
+    text->save(path, utf8, false);
+    textChanged();
+}
+
+QString QStatesEditor::variableLog(const QList<QSyntaxTextEditor *> &texts, const VarDlg::Values &options)
+{
+    QList<const QMugenVarNode *> groups[2];
+    for (const QSyntaxTextEditor *text : texts) {
+        auto *outline = dynamic_cast<QMugenSyntaxHierarchy *>(outlineOf(text));
+        if (!outline)
+            continue;
+        if (outline->rebuildPending())
+            outline->finishRebuild();
+        const QMugenVarNode *root = outline->varRoot();
+        for (int g = 0; g < 2 && root && g < root->children.size(); ++g)
+            groups[g].append(root->children.at(g));
+    }
+    const auto write = [&](int group, int count, const char *heading, const char *name) {
+        QString out = QString::fromLatin1(heading);
+        for (int i = 0; i < count; ++i) {
+            QStringList entries;
+            for (const QMugenVarNode *g : std::as_const(groups[group])) {
+                if (i >= g->children.size())
+                    continue;
+                for (const QMugenVarNode *use : std::as_const(g->children.at(i)->children)) {
+                    if (use->stateDef)
+                        entries.append(entryName(use->stateDef->title, options.format));
+                }
+            }
+            if (options.onlyUsed && entries.isEmpty())
+                continue;
+            out += QStringLiteral(";%1%2(%3):= %4\n")
+                       .arg(i < 10 ? QStringLiteral(" ") : QString(), QString::fromLatin1(name), QString::number(i),
+                            entries.join(options.sameLine ? QStringLiteral(", ")
+                                                          : QStringLiteral("\n;          ")));
+        }
+        return out + QLatin1Char('\n');
+    };
+    QString log;
+    if (options.integers)
+        log += write(0, QMugenSyntaxHierarchy::IntegerVariables,
+                     ";---------------------- Integer variable list ----------------------\n\n", "var");
+    if (options.floats)
+        log += write(1, QMugenSyntaxHierarchy::FloatVariables,
+                     ";---------------------- Float variable list ----------------------\n\n", "fvar");
+    return log;
+}
+
+bool QStatesEditor::insertText(const QString &text)
+{
+    QTextEditor *v = view();
+    if (!m_currentFile || !v || v->document() != m_currentFile->document || v->isReadOnly())
+        return false;
+    QTextCursor cursor = v->textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    v->setTextCursor(cursor);
+    v->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void QStatesEditor::varList(bool on)
+{
+    m_varListMode = on;
+    if (QSyntaxHierarchy *outline = outlineOf(m_currentFile))
+        outline->setMode(on ? 1 : 0);
+}
+
+void QStatesEditor::varLog()
+{
+    if (!m_project)
+        return;
+    makeCurrent();
+    VarDlg dialog(mainWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<QSyntaxTextEditor *> texts = m_project->states;
+    if (m_project->commands)
+        texts.append(m_project->commands);
+    const QString log = variableLog(texts, dialog.values());
+    if (!log.isEmpty())
+        insertText(log);
+}
+
+void QStatesEditor::palFXEditor()
+{
+    if (!m_project)
+        return;
+    PalFXDlg dialog(mainWindow(), m_project->sprites, QMugenModel::programFolder() + QStringLiteral("/palFX"),
+                    QMugenModel::writableFolder() + QStringLiteral("/palFX"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    makeCurrent();
+    insertText(dialog.values().controllerText());
+}
+
+void QStatesEditor::offsetViewer()
+{
+    if (!m_project)
+        return;
+    OffsetDlg dialog(mainWindow(), m_project);
+    dialog.exec();
+}
+
+void QStatesEditor::throwCreator()
+{
+    QUserPrompt::instance()->information(
+        actionText(217, "Throw creator"),
+        tr("The throw creator writes its throw with a script, and scripts do not run in this version yet."));
+}
