@@ -16,6 +16,7 @@
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
+#include "states/qstateseditor.h"
 #include "testpaths.h"
 #include "text/qsyntaxhierarchy.h"
 #include "text/qsyntaxprocessor.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTreeView>
@@ -94,6 +96,7 @@ void TestTextEditors::init()
     addTextEditors(factories);
     factories.editors[0] = [] { return new QDefinitionsEditor; };
     factories.editors[3] = [] { return new QCommandsEditor; };
+    factories.editors[4] = [] { return new QStatesEditor; };
     factories.extraEditors[0] = [] { return new QOrganizerEditor; };
     factories.tools.append(installFind);
     m_window = std::make_unique<MainWindow>(factories, false);
@@ -204,6 +207,13 @@ void TestTextEditors::switchingKeepsEachTextsPlace()
     m_c->setCurrentEditor(0);
     QCOMPARE(view()->textCursor().blockNumber(), 60);
     QCOMPARE(view()->verticalScrollBar()->value(), defScroll);
+
+    // The state files' tabs stay with the states editor.
+    m_c->setCurrentEditor(4);
+    m_c->setCurrentEditor(0);
+    QVERIFY(m_ws->tabBar()->isHidden());
+    QCOMPARE(view()->document(), m_project->definitions->document);
+    QCOMPARE(view()->textCursor().blockNumber(), 60);
 }
 
 void TestTextEditors::openSaveAndSaveAs()
