@@ -9,9 +9,13 @@
 #include "appearance/qlanguagemanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
+#include "commands/qcommandseditor.h"
 #include "core/quserprompt.h"
+#include "definitions/qdefinitionseditor.h"
 #include "editor/codeeditorinstall.h"
+#include "encoding/encdlg.h"
 #include "find/findinstall.h"
+#include "htmlexport/htmlexportinstall.h"
 #include "layout/qpresetmanager.h"
 #include "organizer/qorganizereditor.h"
 #include "paleditor/paleditor.h"
@@ -54,6 +58,9 @@ QEditorFactories editorFactories()
     QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
+    QTextWorkspace::setCodePageAsker(&EncDlg::ask);
+    f.editors[0] = [] { return new QDefinitionsEditor; };
+    f.editors[3] = [] { return new QCommandsEditor; };
     // The palettes panel shows its palettes on, and picks colours from, the
     // canvas of the graphic workspace.
     f.extraEditors[1] = [] { return new QPalettesEditor; };
@@ -66,6 +73,7 @@ QEditorFactories editorFactories()
     f.extraEditors[2] = [] { return new QThumbnailsEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
+    f.tools.append(installHtmlExport);
     return f;
 }
 

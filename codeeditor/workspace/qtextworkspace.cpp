@@ -637,11 +637,30 @@ void QTextWorkspace::sCtrlDel()
     m_sctrls->rescan();
 }
 
+namespace {
+
+QTextWorkspace::CodePageAsker &codePageAsker()
+{
+    static QTextWorkspace::CodePageAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void QTextWorkspace::setCodePageAsker(CodePageAsker asker)
+{
+    codePageAsker() = std::move(asker);
+}
+
 void QTextWorkspace::statusClicked()
 {
     auto *data = QSyntaxTextEditorData::of(m_editor->document());
     if (!data || !data->owner())
         return;
+    if (codePageAsker()) {
+        reloadInEncoding(codePageAsker()(m_widget->window(), data->codePage()));
+        return;
+    }
     QStringList names;
     for (int i = 0; i < 256; ++i) {
         const QString n = QTextCodecList::name(i);
@@ -660,7 +679,8 @@ void QTextWorkspace::statusClicked()
 void QTextWorkspace::reloadInEncoding(int codePage)
 {
     auto *data = QSyntaxTextEditorData::of(m_editor->document());
-    if (!data || !data->owner())
+    // A dialog without a choice answers -1: the text keeps its code page.
+    if (!data || !data->owner() || codePage < 0 || codePage >= qMax(1, QTextCodecList::count()))
         return;
     QSyntaxTextEditor *text = data->owner();
     if (QFileInfo::exists(text->fileName())) {

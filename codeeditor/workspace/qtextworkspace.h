@@ -67,6 +67,13 @@ public:
     using LineAsker = std::function<bool(QWidget *parent, int preset, int *line)>;
     static void setLineAsker(LineAsker asker);
 
+    // The dialog that picks the shown text's code page, preset to its
+    // current one: the chosen number of the code-page list, or a negative
+    // number when the user cancelled or chose nothing. A library above
+    // gives it; without one a plain list asks. An empty asker restores that.
+    using CodePageAsker = std::function<int(QWidget *parent, int codePage)>;
+    static void setCodePageAsker(CodePageAsker asker);
+
     // Editing commands on the shown text, also reached by tests.
     void goToLine(int line);   // 1-based; beyond the end asks to go to the last line
     void moveToDiagnostic(int kind, bool forward);
@@ -75,7 +82,8 @@ public:
     void insertSnippetText(const QString &text);
     // Reads the shown file again in another code page, asking first; a
     // modified text is only reloaded when the user agrees to lose the edits.
-    // Without a reload the code page is kept for the next save.
+    // Without a reload the code page is kept for the next save. A number
+    // outside the code-page list changes nothing.
     void reloadInEncoding(int codePage);
 
 signals:
