@@ -4,6 +4,7 @@
 
 #include "animations/gtotodlg.h"
 #include "animations/qanimationseditor.h"
+#include "clipboard/clipboardinstall.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
@@ -74,6 +75,7 @@ QEditorFactories editorFactories()
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
     f.tools.append(installHtmlExport);
+    f.tools.append(installClipboardDialog);
     return f;
 }
 
