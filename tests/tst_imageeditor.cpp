@@ -105,6 +105,7 @@ private slots:
     void rectangleSelectionThroughTheView();
     void arrowMovesAreStepsAndSurviveUndo();
     void ctrlDragMovesTheCanvas();
+    void splitViewAndWheel();
     void paletteClicksAndSwatches();
     void layerCommands();
     void pasteGoesTopLeft();
@@ -319,6 +320,39 @@ void TestImageEditor::ctrlDragMovesTheCanvas()
     QCOMPARE(m_edit->canvas()->position(), position + QPoint(5, 2));
     QVERIFY(pixelsOf(layerImage(), 7).isEmpty());
     QCOMPARE(m_edit->canvas()->undoStack()->count(), 0);
+}
+
+void TestImageEditor::splitViewAndWheel()
+{
+    openBlank(100, 80);
+    m_edit->action("imgedit_view_original")->trigger();
+    QImageRender *r = m_edit->render();
+    const int half = r->viewWidth();
+    QCOMPARE(half, m_edit->view()->width() / 2);
+    QVERIFY(!r->inZoomedPart(QPoint(half - 1, 10)));
+    QVERIFY(r->inZoomedPart(QPoint(half, 10)));
+    // A stroke that starts in the 100 % half keeps its 1:1 mapping into the zoomed half.
+    m_edit->canvas()->setZoom(2.0);
+    useTool(5);
+    QWidget *v = m_edit->view();
+    const QPoint start = r->plainRect().topLeft() + QPoint(3, 3);
+    sendMouse(v, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    const QPoint end(half + 10, start.y());
+    sendMouse(v, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    sendMouse(v, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    const int lastX = qMin(99, end.x() - r->plainRect().left());
+    QCOMPARE(pixelsOf(layerImage(), 7), rect(3, 3, lastX, 3));
+    QCOMPARE(r->cursorPos(), r->mapToCanvas(end, true));
+
+    // One notch forward doubles the zoom, one back halves it.
+    QWheelEvent forward(QPointF(half + 5, 5), v->mapToGlobal(QPointF(half + 5, 5)), QPoint(), QPoint(0, 120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &forward);
+    QCOMPARE(m_edit->canvas()->zoom(), 4.0);
+    QWheelEvent back(QPointF(half + 5, 5), v->mapToGlobal(QPointF(half + 5, 5)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &back);
+    QCOMPARE(m_edit->canvas()->zoom(), 2.0);
 }
 
 void TestImageEditor::paletteClicksAndSwatches()
