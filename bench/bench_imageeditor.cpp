@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,13 @@ void BM_PenStrokeEvent(benchmark::State &state)
 {
     ImgEdit edit;
     edit.show();
+    // A view that is not exposed yet skips its repaints; wait until it is.
+    for (int i = 0; i < 200 && !(edit.windowHandle() && edit.windowHandle()->isExposed()); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!edit.windowHandle() || !edit.windowHandle()->isExposed()) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
     QImage picture(1024, 1024, QImage::Format_Indexed8);
     picture.fill(0);
     edit.loadImage(picture, QStringLiteral("Big"));
@@ -43,6 +51,14 @@ void BM_PenStrokeEvent(benchmark::State &state)
         send(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
     }
     send(view, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    // What the strokes painted, so a run that painted nothing shows.
+    const QImage painted = edit.canvas()->compose();
+    int count = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            count += painted.constScanLine(y)[x] != 0;
+    state.counters["painted_pixels"] = count;
+    state.counters["view_width"] = view->width();
 }
 BENCHMARK(BM_PenStrokeEvent)->Unit(benchmark::kMillisecond);
 

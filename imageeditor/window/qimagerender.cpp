@@ -16,6 +16,7 @@
 #include "tools/qselmovetool.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -218,14 +220,38 @@ void QImageRender::layerChanged()
         requestRepaint();
         return;
     }
-    if (m_composed.size() != m_canvas.size() || m_checkerboard.size() != m_canvas.size())
+    if (m_composed.size() != m_canvas.size() || m_checkerboard.size() != m_canvas.size()) {
         canvasSizeChanged();
-    if (!m_composed.isNull()) {
-        std::memcpy(m_composed.bits(), m_checkerboard.constBits(), size_t(m_checkerboard.sizeInBytes()));
-        QPainter painter(&m_composed);
-        painter.setPen(Qt::NoPen);
-        const QList<QImageLayer *> &layers = m_canvas.layers()->list();
+        return;
+    }
+    m_stale = QRegion(QRect(QPoint(0, 0), m_canvas.size()));
+    requestRepaint();
+}
+
+const QImage &QImageRender::composed()
+{
+    compose(QRect(QPoint(0, 0), m_canvas.size()));
+    return m_composed;
+}
+
+void QImageRender::compose(const QRect &area)
+{
+    if (m_composed.isNull() || m_stale.isEmpty())
+        return;
+    const QRegion todo = m_stale.intersected(area);
+    if (todo.isEmpty())
+        return;
+    m_stale -= todo;
+    for (const QRect &r : todo) {
+        const size_t rowBytes = size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(m_composed.scanLine(y) + r.left() * 4, m_checkerboard.constScanLine(y) + r.left() * 4,
+                        rowBytes);
         if (m_canvas.format() == 1) {
+            QPainter painter(&m_composed);
+            painter.setClipRect(r);
+            painter.setPen(Qt::NoPen);
+            const QList<QImageLayer *> &layers = m_canvas.layers()->list();
             for (int row = layers.size() - 1; row >= 0; --row) {
                 QImageLayer *layer = layers.at(row);
                 if (layer->isVisible()) {
@@ -234,13 +260,108 @@ void QImageRender::layerChanged()
                     painter.restore();
                 }
             }
-        } else if (!layers.isEmpty()) {
-            painter.drawImage(0, 0, m_canvas.compose());
+        } else {
+            composeIndexed(r);
         }
-        if (maskHasUnselected(m_canvas.selection()->maskRef()))
-            m_canvas.selection()->draw(&painter);
+        const QImage &mask = m_canvas.selection()->maskRef();
+        if (mask.size() == m_canvas.size() && maskHasUnselected(mask.copy(r))) {
+            QPainter painter(&m_composed);
+            painter.drawImage(r.topLeft(), mask, r);
+        }
     }
-    requestRepaint();
+}
+
+// The flattening of the document's own compose, limited to a rectangle and
+// written as colours: the topmost opaque index wins; translucent ones above it
+// mix half and half from the bottom up, and the mixture shows as the palette
+// entry nearest to it.
+void QImageRender::composeIndexed(const QRect &area)
+{
+    const QVector<QRgb> table = m_canvas.paletteColorTable();
+    if (table.size() < 256)
+        return;
+    std::vector<const uchar *> rows;
+    std::vector<const QImageLayer *> visible;
+    const QSize size = m_canvas.size();
+    for (const QImageLayer *layer : m_canvas.layers()->list()) {
+        const QImage &image = layer->image();
+        if (layer->isVisible() && image.format() == QImage::Format_Indexed8 && image.width() >= size.width()
+            && image.height() >= size.height())
+            visible.push_back(layer);
+    }
+    if (visible.empty())
+        return;
+    auto half = [](int acc, int c) {
+        const int d = c - acc;
+        return acc + (d >= 0 ? d >> 1 : ~(~d >> 1));
+    };
+    QHash<QRgb, QRgb> mixes;
+    std::vector<QRgb> collected;
+    collected.reserve(visible.size());
+    rows.resize(visible.size());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (size_t i = 0; i < visible.size(); ++i)
+            rows[i] = visible[i]->image().constScanLine(y);
+        QRgb *out = reinterpret_cast<QRgb *>(m_composed.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            collected.clear();
+            QRgb shown = 0;
+            bool opaque = false;
+            for (size_t i = 0; i < visible.size(); ++i) {
+                const QRgb c = table[rows[i][x]];
+                const int alpha = qAlpha(c);
+                if (alpha == 0)
+                    continue;
+                if (collected.empty() && alpha == 255) {
+                    shown = c;
+                    opaque = true;
+                    break;
+                }
+                collected.push_back(c);
+                if (alpha == 255)
+                    break;
+            }
+            if (!opaque) {
+                if (collected.empty())
+                    continue;
+                int r = qRed(collected.back()), g = qGreen(collected.back()), b = qBlue(collected.back()),
+                    a = qAlpha(collected.back());
+                for (int i = int(collected.size()) - 2; i >= 0; --i) {
+                    const QRgb c = collected[size_t(i)];
+                    r = half(r, qRed(c));
+                    g = half(g, qGreen(c));
+                    b = half(b, qBlue(c));
+                    a = half(a, qAlpha(c));
+                }
+                const QRgb mixed = qRgba(r, g, b, a);
+                auto it = mixes.constFind(mixed);
+                if (it == mixes.constEnd())
+                    it = mixes.insert(mixed, table[m_palette->indexOf(QColor(r, g, b, a))]);
+                shown = *it;
+            }
+            const int alpha = qAlpha(shown);
+            if (alpha == 255) {
+                out[x] = shown | 0xFF000000u;
+            } else if (alpha > 0) {
+                const QRgb under = out[x];
+                auto mix = [alpha](int top, int bottom) { return (top * alpha + bottom * (255 - alpha) + 127) / 255; };
+                out[x] = qRgb(mix(qRed(shown), qRed(under)), mix(qGreen(shown), qGreen(under)),
+                              mix(qBlue(shown), qBlue(under)));
+            }
+        }
+    }
+}
+
+QRect QImageRender::visibleSource(const QRect &part, const QRect &target, double scale) const
+{
+    const QRect visible = target.intersected(part);
+    if (visible.isEmpty() || !(scale > 0.0))
+        return QRect();
+    const int x0 = qMax(0, floorDiv((visible.left() - target.left()) / scale));
+    const int y0 = qMax(0, floorDiv((visible.top() - target.top()) / scale));
+    const int x1 = qMin(m_canvas.size().width() - 1, floorDiv((visible.right() - target.left()) / scale));
+    const int y1 = qMin(m_canvas.size().height() - 1, floorDiv((visible.bottom() - target.top()) / scale));
+    return x1 >= x0 && y1 >= y0 ? QRect(QPoint(x0, y0), QPoint(x1, y1)) : QRect();
 }
 
 void QImageRender::canvasPosChanged()
@@ -275,10 +396,8 @@ void QImageRender::canvasSizeChanged()
             }
         }
     }
-    if (!m_composed.isNull())
-        layerChanged();
-    else
-        requestUpdate();
+    m_stale = m_composed.isNull() ? QRegion() : QRegion(QRect(QPoint(0, 0), size));
+    requestRepaint();
     if (m_currentTool)
         m_currentTool->setLayer(m_canvas.currentLayer());
 }
@@ -294,24 +413,19 @@ void QImageRender::paintPart(QPainter &painter, const QRect &part, const QRect &
     painter.save();
     painter.setClipRect(part);
     if (m_suspended == 0 && !m_composed.isNull()) {
-        painter.save();
-        painter.setClipRect(target, Qt::IntersectClip);
-        // Only the source pixels under the exposed part are scaled, so a
-        // repaint at a high zoom costs the size of the view, not of the picture.
-        const QRect visible = target.intersected(part).intersected(painter.clipBoundingRect().toAlignedRect());
-        if (!visible.isEmpty()) {
-            const int x0 = qMax(0, floorDiv((visible.left() - target.left()) / scale));
-            const int y0 = qMax(0, floorDiv((visible.top() - target.top()) / scale));
-            const int x1 = qMin(m_composed.width() - 1, floorDiv((visible.right() - target.left()) / scale));
-            const int y1 = qMin(m_composed.height() - 1, floorDiv((visible.bottom() - target.top()) / scale));
-            if (x1 >= x0 && y1 >= y0) {
-                const QRectF source(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-                const QRectF dest(target.left() + x0 * scale, target.top() + y0 * scale, source.width() * scale,
-                                  source.height() * scale);
-                painter.drawImage(dest, m_composed, source);
-            }
+        const QRect exposed = part.intersected(painter.clipBoundingRect().toAlignedRect());
+        const QRect source = visibleSource(exposed, target, scale);
+        if (!source.isEmpty()) {
+            compose(source);
+            painter.save();
+            painter.setClipRect(target, Qt::IntersectClip);
+            // Only the source pixels under the exposed part are scaled, so a
+            // repaint at a high zoom costs the size of the view, not of the picture.
+            const QRectF dest(target.left() + source.left() * scale, target.top() + source.top() * scale,
+                              source.width() * scale, source.height() * scale);
+            painter.drawImage(dest, m_composed, QRectF(source));
+            painter.restore();
         }
-        painter.restore();
     }
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);

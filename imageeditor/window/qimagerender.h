@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QVector>
 
 class QImageLayer;
@@ -71,8 +72,8 @@ public:
     QRect plainRect() const { return m_plainRect; }
     QRect zoomedRect() const { return m_zoomedRect; }
     QPoint cursorPos() const { return m_cursorPos; }
-    // The flattened picture over the checkerboard.
-    const QImage &composed() const { return m_composed; }
+    // The flattened picture over the checkerboard, brought up to date.
+    const QImage &composed();
 
     void keyPress(QKeyEvent *event) override;
     void keyRelease(QKeyEvent *) override {}
@@ -94,6 +95,13 @@ private:
     void updateRects(bool zoomOnly);
     void paintPart(QPainter &painter, const QRect &part, const QRect &target, double scale, QPoint toolAt);
     void holdLayer(QImageLayer *layer);
+    // Re-composes what is stale within the canvas rectangle. A stroke marks
+    // the whole picture stale, but only what the view shows is composed
+    // before it paints, so a stroke at a high zoom costs the view's size.
+    void compose(const QRect &area);
+    void composeIndexed(const QRect &area);
+    // The canvas pixels that the part of the view shows.
+    QRect visibleSource(const QRect &part, const QRect &target, double scale) const;
 
     QColor m_backgroundTop;
     QColor m_backgroundBottom;
@@ -101,6 +109,8 @@ private:
     QImage m_composed;
     // The checkerboard of the canvas size, copied under every re-composition.
     QImage m_checkerboard;
+    // Canvas pixels of `m_composed` that no longer show the layers.
+    QRegion m_stale;
     bool m_splitView = true;
     bool m_editView = true;
     bool m_splitActive = true;
