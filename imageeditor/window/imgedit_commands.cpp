@@ -20,6 +20,7 @@
 #include "qproject.h"
 #include "sprites/grpidxdlg.h"
 #include "sprites/qsprite.h"
+#include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "tools/qimagetool.h"
 #include "window/imgeditpalette.h"
@@ -177,7 +178,12 @@ void ImgEdit::layerAddSpr()
         QUserPrompt::instance()->information(tr("Sprite not found!"), tr("The specified sprite doesn't exists!"));
         return;
     }
-    pasteLayer(s->at(uint(found))->image(0), tr("Sprite %1,%2").arg(item.group).arg(item.index));
+    const QSprite *sprite = s->at(uint(found));
+    QImage image = sprite->image(0);
+    // The sprite's indices mean its own colours when they become true colour.
+    if (image.format() == QImage::Format_Indexed8 && canvas()->format() == 1 && sprite->palette())
+        image.setColorTable(sprite->palette()->colors());
+    pasteLayer(image, tr("Sprite %1,%2").arg(item.group).arg(item.index));
     selectRow(0);
 }
 
