@@ -3,6 +3,7 @@
 // libraries above the shell provide (placeholders until they exist).
 
 #include "animations/qanimationseditor.h"
+#include "clipboard/clipboardinstall.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
@@ -59,6 +60,7 @@ QEditorFactories editorFactories()
     f.extraEditors[0] = [] { return new QOrganizerEditor; };
     f.tools.append(installFind);
     f.tools.append(installShellDialogs);
+    f.tools.append(installClipboardDialog);
     return f;
 }
 

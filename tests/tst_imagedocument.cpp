@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -134,6 +135,9 @@ private slots:
     void everyChangeUndoesExactly();
     void painterFollowsCurrentLayer();
     void layerOutlivesListThroughCommands();
+    void quarterTurnKeepsEveryPixel();
+    void hostileNumbers();
+    void foreignFormats();
 };
 
 void TestImageDocument::construction()
@@ -237,6 +241,140 @@ void TestImageDocument::rotateHalfTurnKeepsSize()
     QCOMPARE(sized.count(), 0);
     QVERIFY(changed.count() >= 1);
     QCOMPARE(doc.canvas.undoStack()->command(0)->text(), QStringLiteral("rotate"));
+}
+
+void TestImageDocument::quarterTurnKeepsEveryPixel()
+{
+    // A 6 x 4 sprite of 24 distinct indices turned a quarter keeps all 24 in
+    // place, whatever smoothing filter is asked for.
+    for (int filter : {0, 1, 4}) {
+        Document doc(0, QSize(6, 4));
+        QImage *image = doc.layer(0)->imagePointer();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                image->scanLine(y)[x] = uchar(10 + y * 6 + x);
+        QVERIFY(doc.canvas.rotate(float(90 * M_PI / 180.0), filter));
+        QCOMPARE(doc.canvas.size(), QSize(4, 6));
+        const QImage turned = doc.layer(0)->image();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                QCOMPARE(turned.constScanLine(x)[3 - y], uchar(10 + y * 6 + x));
+        // A full turn more is the same turn; a whole turn changes nothing.
+        const QImage before = doc.layer(0)->image();
+        QVERIFY(doc.canvas.rotate(float(360 * M_PI / 180.0), filter));
+        QVERIFY(samePixels(doc.layer(0)->image(), before));
+    }
+}
+
+void TestImageDocument::hostileNumbers()
+{
+    Document doc(1, QSize(20, 10));
+    const Snapshot before(doc.canvas);
+    for (float angle : {std::nanf(""), INFINITY, -INFINITY})
+        QVERIFY(!doc.canvas.rotate(angle, 0));
+    QCOMPARE(doc.canvas.undoStack()->count(), 0);
+    QVERIFY(Snapshot(doc.canvas) == before);
+
+    doc.canvas.setZoom(6.0);
+    doc.canvas.setZoom(std::nan(""));
+    QCOMPARE(doc.canvas.zoom(), 6.0);
+    doc.canvas.setZoom(INFINITY);
+    QCOMPARE(doc.canvas.zoom(), 10.0);
+    doc.canvas.setZoom(-INFINITY);
+    QCOMPARE(doc.canvas.zoom(), 2.5);
+
+    // A pen near the integer limit paints what fits and stops at the canvas.
+    QImagePainter *painter = doc.canvas.painter();
+    QVERIFY(painter);
+    painter->setColor(2);
+    painter->setPenSize(INT_MAX);
+    QCOMPARE(painter->penSize(), int(QImagePainter::MaxPenSize));
+    const QImage &image = doc.layer(0)->image();
+    painter->drawPoint(QPoint(INT_MAX - 1, INT_MAX - 1));
+    painter->drawPoint(QPoint(INT_MIN, INT_MIN));
+    QCOMPARE(image.pixel(19, 9), 0u);
+    painter->drawPoint(QPoint(-100, -100));
+    QCOMPARE(image.pixel(0, 0), 0xffff0000u);
+    QCOMPARE(image.pixel(19, 9), 0xffff0000u);
+    painter->setPenSize(0);
+    QCOMPARE(painter->penSize(), 1);
+    // Lines far beyond the canvas: the part across it is drawn, at once.
+    painter->setColor(3);
+    painter->drawLine(QPoint(-1000000, 2), QPoint(1000000, 2));
+    for (int x = 0; x < 20; ++x)
+        QCOMPARE(image.pixel(x, 2), 0xff0000ffu);
+    QCOMPARE(image.pixel(0, 3), 0xffff0000u);
+    painter->drawLine(QPoint(0, 0), QPoint(INT_MAX, INT_MIN));
+    painter->drawLine(QPoint(INT_MIN, 5), QPoint(INT_MAX, 5));
+    QCOMPARE(image.pixel(0, 5), 0xffff0000u);
+
+    // Blend modes the painter has no table for, and opacities that are not
+    // numbers, fall back to the plain ones.
+    doc.layer(0)->setBlend(999, false);
+    QCOMPARE(doc.layer(0)->blend(), 0);
+    doc.layer(0)->setBlend(-3, false);
+    QCOMPARE(doc.layer(0)->blend(), 0);
+    doc.layer(0)->setOpacity(std::nan(""), false);
+    QCOMPARE(doc.layer(0)->opacity(), 1.0);
+    doc.layer(0)->setOpacity(7.0, false);
+    QCOMPARE(doc.layer(0)->opacity(), 1.0);
+    QVERIFY(!doc.canvas.compose().isNull());
+}
+
+void TestImageDocument::foreignFormats()
+{
+    // Every layer has the canvas's pixel width, whatever it was made from,
+    // so painting and composing never read past a row (the sanitizer
+    // would see it).
+    QImage rgb(6, 4, QImage::Format_RGB888);
+    rgb.fill(QColor(0, 0, 255));
+    QImage mono(6, 4, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(0);
+    QImage withTable(6, 4, QImage::Format_Indexed8);
+    withTable.setColorTable({qRgb(0, 0, 255)});
+    withTable.fill(0);
+    QImage bare(6, 4, QImage::Format_Indexed8);
+    bare.fill(2);
+    const struct
+    {
+        const char *name;
+        QImage image;
+        QRgb rgbaColour; // in an RGBA canvas
+        uchar index;     // in an indexed one
+    } cases[] = {
+        {"RGB888", rgb, 0xff0000ffu, 3},
+        {"mono", mono, 0xffff0000u, 2},
+        {"indexed with colours", withTable, 0xff0000ffu, 0},
+        {"indexed without colours", bare, 0xffff0000u, 2},
+    };
+    for (const auto &c : cases) {
+        for (int format : {1, 0}) {
+            Document doc(format, QSize(6, 4));
+            QImageLayer *layer = doc.canvas.addLayer(&c.image);
+            QVERIFY2(layer, c.name);
+            const QImage::Format wanted = format == 1 ? QImage::Format_ARGB32 : QImage::Format_Indexed8;
+            QCOMPARE(layer->image().format(), wanted);
+            if (format == 1)
+                QCOMPARE(layer->image().pixel(5, 3), c.rgbaColour);
+            else if (c.image.format() != QImage::Format_Indexed8)
+                QCOMPARE(layer->image().constScanLine(3)[5], c.index);
+            doc.canvas.setCurrentLayer(layer);
+            QImagePainter *painter = doc.canvas.painter();
+            painter->setColor(1);
+            painter->setPenSize(2);
+            painter->drawLine(QPoint(0, 0), QPoint(5, 3));
+            painter->floodFill(QPoint(5, 0));
+            QVERIFY(!doc.canvas.compose().isNull());
+        }
+    }
+    // A picture set straight into a layer, and the selection's copies.
+    Document doc(1, QSize(6, 4));
+    doc.layer(0)->setImage(rgb);
+    QCOMPARE(doc.layer(0)->image().format(), QImage::Format_ARGB32);
+    const QImage cleared = doc.canvas.selection()->cleared(rgb, true, 0x11223344u);
+    QCOMPARE(cleared.format(), QImage::Format_ARGB32);
+    QCOMPARE(cleared.pixel(5, 3), qRgb(0, 0, 255));
 }
 
 void TestImageDocument::rotateQuarterTurnsCanvas()

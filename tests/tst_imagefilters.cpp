@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -81,8 +82,6 @@ bool allPixels(const QImage &image, uint value)
     return true;
 }
 
-const float ninetyDegrees = float(90 * 0.017453292519943295);
-
 } // namespace
 
 class TestImageFilters : public QObject
@@ -110,9 +109,10 @@ private slots:
     void hqIndexedUsesPalette();
     void tooLargeFails();
     void rotateZero();
-    void rotateNinety_data();
-    void rotateNinety();
-    void rotateHalfTurn();
+    void rotateQuarterTurns_data();
+    void rotateQuarterTurns();
+    void rotateOtherAngles();
+    void hostileInputs();
 };
 
 void TestImageFilters::unknownFilters()
@@ -342,45 +342,118 @@ void TestImageFilters::rotateZero()
     QCOMPARE(rotateImage(rgba, 0.0f, 0), rgba);
 }
 
-void TestImageFilters::rotateNinety_data()
+void TestImageFilters::rotateQuarterTurns_data()
 {
-    QTest::addColumn<bool>("indexedSource");
-    QTest::newRow("indexed") << true;
-    QTest::newRow("rgba") << false;
+    // A 6 x 4 picture of 24 distinct pixels; turning reads every source row
+    // and column 0 .. W-1, so nothing is lost and nothing shifts.
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList clockwise = {"ic60", "jd71", "ke82", "lf93", "mga4", "nhb5"};
+    const QStringList anticlockwise = {"5bhn", "4agm", "39fl", "28ek", "17dj", "06ci"};
+    QTest::newRow("90") << 90.0 << clockwise;
+    QTest::newRow("180") << 180.0 << QStringList({"nmlkji", "hgfedc", "ba9876", "543210"});
+    QTest::newRow("270") << 270.0 << anticlockwise;
+    QTest::newRow("360") << 360.0 << QStringList({"012345", "6789ab", "cdefgh", "ijklmn"});
+    QTest::newRow("-90") << -90.0 << anticlockwise;
+    QTest::newRow("450") << 450.0 << clockwise;
+    QTest::newRow("-720") << -720.0 << QStringList({"012345", "6789ab", "cdefgh", "ijklmn"});
 }
 
-void TestImageFilters::rotateNinety()
+void TestImageFilters::rotateQuarterTurns()
 {
-    // In single precision cos(90 degrees) is -4.37e-8, not 0, and the turned
-    // coordinates are truncated: the picture is H x W, but pixels whose
-    // coordinate lands a hair below a whole number move one step, so the
-    // first column is mostly uncovered. These are the numbers of that
-    // arithmetic without fused multiply-adds.
-    QFETCH(bool, indexedSource);
-    const QImage source = indexed({"1234", "5678", "9abc"});
-    if (indexedSource) {
-        const QImage result = rotateImage(source, ninetyDegrees, 0x1ff);
-        QCOMPARE(result.size(), QSize(3, 4));
-        QCOMPARE(result.colorCount(), 0);
-        QCOMPARE(rowsOf(result), QStringList({".95", ".a2", ".73", "c84"}));
-        return;
-    }
+    QFETCH(double, degrees);
+    QFETCH(QStringList, rows);
+    // The rotate dialog's conversion: degrees times pi / 180 as a float.
+    const float angle = float(degrees * M_PI / 180.0);
+    const QImage source = indexed({"012345", "6789ab", "cdefgh", "ijklmn"});
+    const QImage turned = rotateImage(source, angle, 0xff);
+    QCOMPARE(turned.colorCount(), 0);
+    QCOMPARE(rowsOf(turned), rows);
+    // The same permutation of ARGB words, whatever the fill.
     QImage rgba(source.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < source.height(); ++y) {
+    for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             rgba.setPixel(x, y, 0xff000000u | source.constScanLine(y)[x]);
-    }
-    const QImage result = rotateImage(rgba, ninetyDegrees, 0x12345678u);
-    QCOMPARE(result.size(), QSize(3, 4));
-    QCOMPARE(result.pixel(0, 0), 0x12345678u);
-    QCOMPARE(result.pixel(1, 0), 0xff000009u);
-    QCOMPARE(result.pixel(2, 3), 0xff000004u);
+    const QImage turnedRgba = rotateImage(rgba, angle, 0x12345678u);
+    QCOMPARE(turnedRgba.format(), QImage::Format_ARGB32);
+    QCOMPARE(turnedRgba.size(), turned.size());
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x)
+            QCOMPARE(turnedRgba.pixel(x, y), 0xff000000u | turned.constScanLine(y)[x]);
+    int turns = -1;
+    QVERIFY(isQuarterTurn(angle, &turns));
+    QCOMPARE(turns, (int(degrees) / 90 % 4 + 4) % 4);
 }
 
-void TestImageFilters::rotateHalfTurn()
+void TestImageFilters::rotateOtherAngles()
 {
-    const QImage result = rotateImage(indexed({"12", "34"}), float(M_PI), 0);
-    QCOMPARE(result.size(), QSize(2, 2));
+    // An eighth of a turn of a 4 x 4 square: a diamond as wide as the
+    // square's diagonal, sampled at pixel centres, so it sits in the middle
+    // of the 6 x 6 result with the corners left to the fill.
+    QImage square(4, 4, QImage::Format_Indexed8);
+    square.fill(1);
+    const QImage diamond = rotateImage(square, float(M_PI / 4), 9);
+    QCOMPARE(diamond.size(), QSize(6, 6));
+    QVERIFY(!isQuarterTurn(float(M_PI / 4)));
+    int inside = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            inside += diamond.constScanLine(y)[x] == 1 ? 1 : 0;
+    // The pixel centres (x, y) from the middle with |x| + |y| below 2 sqrt 2:
+    // the four around the middle and two beyond each of their outer sides.
+    QCOMPARE(inside, 12);
+    for (QPoint corner : {QPoint(0, 0), QPoint(5, 0), QPoint(0, 5), QPoint(5, 5)})
+        QCOMPARE(diamond.constScanLine(corner.y())[corner.x()], uchar(9));
+    for (QPoint middle : {QPoint(2, 2), QPoint(3, 2), QPoint(2, 3), QPoint(3, 3)})
+        QCOMPARE(diamond.constScanLine(middle.y())[middle.x()], uchar(1));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(diamond.constScanLine(y)[x], diamond.constScanLine(5 - y)[5 - x]);
+}
+
+void TestImageFilters::hostileInputs()
+{
+    const QImage source = indexed({"01", "23"});
+    const QRGBPal pal = testPalette();
+    // Angles that are not numbers give no picture instead of a huge one.
+    for (float angle : {std::nanf(""), INFINITY, -INFINITY}) {
+        QVERIFY(rotateImage(source, angle, 0).isNull());
+        QVERIFY(!isQuarterTurn(angle));
+    }
+    // Sides near the integer limit are refused without overflowing the check.
+    for (QSize size : {QSize(INT_MAX, INT_MAX), QSize(INT_MAX, 1), QSize(1, INT_MAX), QSize(65536, 65536),
+                       QSize(INT_MAX / 2, 3)}) {
+        QVERIFY(!imageSizeAllowed(size, QImage::Format_Indexed8));
+        QVERIFY(!imageSizeAllowed(size, QImage::Format_ARGB32));
+        QVERIFY(allocateImage(size, QImage::Format_ARGB32).isNull());
+    }
+    QVERIFY(imageSizeAllowed(QSize(16384, 16384), QImage::Format_ARGB32));
+    // Pictures of other formats are read as ARGB32, never by the width of
+    // another format's pixels (the sanitizer sees a read past a row).
+    QImage rgb(5, 3, QImage::Format_RGB888);
+    rgb.fill(QColor(10, 20, 30));
+    QImage mono(9, 3, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    QImage premultiplied(5, 3, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.fill(QColor(10, 20, 30, 255));
+    for (const QImage &foreign : {rgb, mono, premultiplied}) {
+        const QImage turned = rotateImage(foreign, float(M_PI / 2), 0);
+        QCOMPARE(turned.format(), QImage::Format_ARGB32);
+        QCOMPARE(turned.size(), foreign.size().transposed());
+        QCOMPARE(turned.pixel(0, 0), foreign.pixel(0, foreign.height() - 1) | 0xff000000u);
+        QVERIFY(!rotateImage(foreign, 0.3f, 0).isNull());
+        for (int filter = 0; filter < 6; ++filter) {
+            const QImage scaled = scaleImage(foreign, QSize(7, 4), &pal, filter);
+            QCOMPARE(scaled.format(), QImage::Format_ARGB32);
+            QCOMPARE(scaled.size(), QSize(7, 4));
+        }
+        QVERIFY(!epx2xRgba(foreign).isNull());
+        QVERIFY(epx2xIndexed(foreign).isNull());
+    }
+    QCOMPARE(scaleNearest(rgb, QSize(5, 3)).pixel(4, 2), qRgb(10, 20, 30));
+    // Indices without their colours cannot go through the colour enlargers.
+    QVERIFY(epx3xRgba(source).isNull());
 }
 
 QTEST_APPLESS_MAIN(TestImageFilters)

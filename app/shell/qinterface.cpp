@@ -862,6 +862,24 @@ void QInterface::notBuiltYet()
                                          tr("This command is not built yet."));
 }
 
+void QInterface::execAction(QClipboardAction action)
+{
+    QInterfaceEditor *editor = m_editors.value(m_currentEditor);
+    if (!editor)
+        return;
+    switch (action) {
+    case QClipboardAction::Cut:
+        editor->cut();
+        break;
+    case QClipboardAction::Copy:
+        editor->copy();
+        break;
+    default:
+        editor->paste();
+        break;
+    }
+}
+
 // --- editor switching
 
 namespace {

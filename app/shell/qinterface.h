@@ -6,6 +6,7 @@
 #include "framework/qquickfindoption.h"
 #include "layout/qpresettarget.h"
 #include "core/qprojecttypes.h"
+#include "shell/qclipboardaction.h"
 
 #include <QActionGroup>
 #include <QMap>
@@ -240,6 +241,9 @@ public slots:
     void editorSaveAs();
     // Commands whose tools come later say so instead of doing nothing.
     void notBuiltYet();
+    // The clipboard container's request: the current editor cuts, copies or
+    // (any other value) pastes; nothing without a current editor.
+    void execAction(QClipboardAction action);
 
 private:
     void createStatusBar();

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +113,8 @@ bool QImageCanvas::setSize(QSize size, QPoint offset, bool record)
 
 bool QImageCanvas::rotate(float angle, int filter)
 {
+    if (!std::isfinite(angle))
+        return false;
     const uint fill = fillValue();
     std::vector<QImage> rotated;
     int width = -1;
@@ -290,7 +293,22 @@ QImage QImageCanvas::composeIndexed() const
 
 QImageLayer *QImageCanvas::addLayer(const QImage *image)
 {
-    QRasterLayer *layer = image ? new QRasterLayer(this, *image) : new QRasterLayer(this, m_size, m_format);
+    QRasterLayer *layer = nullptr;
+    if (image) {
+        // Every layer has the canvas's mode: the painters and the composition
+        // read its pixels by that mode's width. Indices that bring their own
+        // colours keep them in an RGBA canvas.
+        QImage source = *image;
+        if (m_format == 1 && source.format() == QImage::Format_Indexed8 && source.colorCount() > 0)
+            source = source.convertToFormat(QImage::Format_ARGB32);
+        layer = new QRasterLayer(this, source);
+        if (!layer->image().isNull()) {
+            const QImage converted = layer->converted(m_format, m_palette);
+            layer->setImage(converted);
+        }
+    } else {
+        layer = new QRasterLayer(this, m_size, m_format);
+    }
     if (layer->image().isNull()) {
         layer->release();
         return nullptr;
@@ -361,6 +379,9 @@ void QImageCanvas::setPosition(QPoint position)
 
 void QImageCanvas::setZoom(double zoom)
 {
+    // No size can be worked out from a zoom that is not a number.
+    if (std::isnan(zoom))
+        return;
     const int w = m_size.width();
     const int h = m_size.height();
     if (w <= 0 || h <= 0) {

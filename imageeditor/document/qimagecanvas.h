@@ -57,6 +57,8 @@ public:
     // lowest visible layer and is left alone when none is visible.
     QImage compose(QString *name = nullptr) const;
     // A new layer on top, from `image` or blank at the canvas size; recorded.
+    // An image of the other colour mode is converted to the canvas's: indices
+    // with a colour table by their own colours, without one by the palette.
     // The list and the undo stack own it. Null when the blank image cannot be
     // allocated.
     QImageLayer *addLayer(const QImage *image = nullptr);

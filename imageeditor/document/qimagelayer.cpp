@@ -6,7 +6,11 @@
 #include "document/qimagecanvas.h"
 #include "document/rasterlayeredit.h"
 
+#include "filters/imagealloc.h"
+
 #include <QPainter>
+
+#include <cmath>
 
 QImageLayer::QImageLayer(QImageCanvas *canvas) : m_canvas(canvas) {}
 
@@ -47,6 +51,11 @@ void QImageLayer::setName(const QString &name, bool record)
 
 void QImageLayer::setBlend(int mode, bool record)
 {
+    // Source-over or one of the twelve blend modes; the painter indexes its
+    // tables by the number.
+    if (mode != QPainter::CompositionMode_SourceOver &&
+        (mode < QPainter::CompositionMode_Plus || mode > QPainter::CompositionMode_Exclusion))
+        mode = QPainter::CompositionMode_SourceOver;
     if (record)
         m_canvas->undoStack()->push(new ImageLayerBlend(this));
     m_blend = mode;
@@ -55,6 +64,7 @@ void QImageLayer::setBlend(int mode, bool record)
 
 void QImageLayer::setOpacity(double opacity, bool record)
 {
+    opacity = std::isfinite(opacity) ? qBound(0.0, opacity, 1.0) : 1.0;
     if (record)
         m_canvas->undoStack()->push(new ImageLayerOpacity(this));
     m_opacity = opacity;
@@ -63,7 +73,8 @@ void QImageLayer::setOpacity(double opacity, bool record)
 
 void QImageLayer::setImage(const QImage &image)
 {
-    m_image = image;
+    // The pixel loops read one byte (Indexed8) or one word (ARGB32) a pixel.
+    m_image = editableImage(image);
     if (m_image.colorCount() > 0)
         m_image.setColorCount(0);
 }

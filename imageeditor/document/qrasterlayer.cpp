@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -144,8 +145,13 @@ QImage QRasterLayer::rotated(float angle, uint fill, int filter) const
 {
     if (m_image.isNull())
         return m_image;
+    if (!std::isfinite(angle))
+        return QImage();
     QImage image = m_image;
     QRGBPal colours;
+    // Quarter turns move pixels without resampling; smoothing could only blur them.
+    if (isQuarterTurn(angle))
+        filter = 0;
     if (filter != 0) {
         colours = paletteColours(canvas());
         const QSize doubled(roundNearest(image.width() * 2.0), roundNearest(image.height() * 2.0));

@@ -118,22 +118,31 @@ QImage scale3x(const QImage &source)
 
 QImage epx2xIndexed(QImage source)
 {
+    if (source.format() != QImage::Format_Indexed8)
+        return QImage();
     return scale2x<uchar>(source);
 }
 
 QImage epx2xRgba(QImage source)
 {
-    return scale2x<quint32>(source);
+    // Indices without their palette have no colours to compare.
+    if (source.format() == QImage::Format_Indexed8)
+        return QImage();
+    return scale2x<quint32>(editableImage(source));
 }
 
 QImage epx3xIndexed(QImage source)
 {
+    if (source.format() != QImage::Format_Indexed8)
+        return QImage();
     return scale3x<uchar>(source);
 }
 
 QImage epx3xRgba(QImage source)
 {
-    return scale3x<quint32>(source);
+    if (source.format() == QImage::Format_Indexed8)
+        return QImage();
+    return scale3x<quint32>(editableImage(source));
 }
 
 float pixelArtScaleFactor(const QSize &source, const QSize &target)
@@ -145,6 +154,7 @@ float pixelArtScaleFactor(const QSize &source, const QSize &target)
 
 QImage scaleEpx(QImage source, QSize size, const QRGBPal *palette, int finalFilter)
 {
+    source = editableImage(source);
     if (source.isNull() || size.width() < 1 || size.height() < 1)
         return QImage();
     const bool indexed = source.format() == QImage::Format_Indexed8;

@@ -7,7 +7,15 @@ bool imageSizeAllowed(const QSize &size, QImage::Format format)
     const qint64 pixelBytes = format == QImage::Format_Indexed8 ? 1 : 4;
     // Rows are padded to 4 bytes.
     const qint64 bytesPerLine = (qint64(size.width()) * pixelBytes + 3) & ~qint64(3);
-    return bytesPerLine * qint64(size.height()) <= maxImageBytes;
+    // Divided, not multiplied: two sides near INT_MAX overflow the product.
+    return bytesPerLine <= maxImageBytes && qint64(size.height()) <= maxImageBytes / bytesPerLine;
+}
+
+QImage editableImage(const QImage &image)
+{
+    if (image.isNull() || image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_ARGB32)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage allocateImage(const QSize &size, QImage::Format format)

@@ -17,4 +17,9 @@ QImage allocateImage(const QSize &size, QImage::Format format);
 // Whether an image of the size and format stays within maxImageBytes.
 bool imageSizeAllowed(const QSize &size, QImage::Format format);
 
+// The image in one of the two formats the editor's pixel loops read: Indexed8
+// stays as it is, any other format (RGB888, mono, premultiplied ...) becomes
+// ARGB32. Null when the image is null or the conversion fails.
+QImage editableImage(const QImage &image);
+
 #endif // IMAGEALLOC_H

@@ -13,6 +13,7 @@
 
 QImage scaleHq(QImage source, QSize size, const QRGBPal *palette, int finalFilter)
 {
+    source = editableImage(source);
     if (source.isNull() || size.width() < 1 || size.height() < 1)
         return QImage();
     const float factor = pixelArtScaleFactor(source.size(), size);

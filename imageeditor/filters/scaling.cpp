@@ -31,6 +31,7 @@ QImage scaleImage(QImage source, QSize size, const QRGBPal *palette, int filter)
 
 QImage scaleNearest(QImage source, QSize size)
 {
+    source = editableImage(source);
     if (source.isNull())
         return QImage();
     QImage result = allocateImage(size, source.format());
@@ -84,6 +85,7 @@ inline int lerp(int a, int b, double t)
 
 QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
 {
+    source = editableImage(source);
     if (source.isNull())
         return QImage();
     QImage result = allocateImage(size, source.format());

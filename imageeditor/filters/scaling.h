@@ -7,7 +7,8 @@
 struct QRGBPal;
 
 // Resampling of the image editor's pictures. Sources are Indexed8 (palette
-// indices) or ARGB32 (not premultiplied); every result has its source's format,
+// indices) or ARGB32 (not premultiplied; any other format is read as ARGB32
+// after conversion); every result has that format,
 // and an indexed result has no colour table: its indices refer to the palette
 // passed in. The palette is read only, and only for indexed sources.
 //

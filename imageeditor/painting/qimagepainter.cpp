@@ -5,63 +5,89 @@
 #include <cstdlib>
 #include <vector>
 
-QImagePainter::QImagePainter(QImagePalette *palette, QImageSelection *selection)
-    : m_palette(palette), m_selection(selection)
+QImagePainter::QImagePainter(QImagePalette *palette, QImageSelection *selection, int pixelBytes)
+    : m_palette(palette), m_selection(selection), m_pixelBytes(pixelBytes)
 {
 }
 
 QImagePainter::~QImagePainter() = default;
 
+bool QImagePainter::usableImage() const
+{
+    return m_image && !m_image->isNull() && m_image->depth() == 8 * m_pixelBytes;
+}
+
+uint QImagePainter::remapPixel(int x, int y) const
+{
+    const QImage *source = m_remapSource;
+    if (!source || source->size() != m_image->size() || source->depth() != m_image->depth())
+        return pixel(x, y);
+    const uchar *line = source->constScanLine(y);
+    return m_pixelBytes == 1 ? line[x] : reinterpret_cast<const quint32 *>(line)[x];
+}
+
 bool QImagePainter::insideImage(int x, int y) const
 {
-    return m_image && !m_image->isNull() && x >= 0 && y >= 0 && x < m_image->width() && y < m_image->height();
+    return usableImage() && x >= 0 && y >= 0 && x < m_image->width() && y < m_image->height();
 }
 
 void QImagePainter::drawPoint(QPoint p)
 {
-    if (!m_image || !m_selection)
+    if (!usableImage() || !m_selection)
         return;
-    for (int y = p.y(); y < p.y() + m_penSize; ++y) {
-        for (int x = p.x(); x < p.x() + m_penSize; ++x) {
-            if (insideImage(x, y) && m_selection->allows(x, y) && canPaint(x, y))
-                setPixel(x, y);
+    // The square clipped to the image first, in 64 bits: a point far outside
+    // costs nothing and a corner near the integer limit cannot wrap.
+    const qint64 left = qMax<qint64>(p.x(), 0);
+    const qint64 top = qMax<qint64>(p.y(), 0);
+    const qint64 right = qMin<qint64>(qint64(p.x()) + m_penSize, m_image->width());
+    const qint64 bottom = qMin<qint64>(qint64(p.y()) + m_penSize, m_image->height());
+    for (qint64 y = top; y < bottom; ++y) {
+        for (qint64 x = left; x < right; ++x) {
+            if (m_selection->allows(int(x), int(y)) && canPaint(int(x), int(y)))
+                setPixel(int(x), int(y));
         }
     }
 }
 
 void QImagePainter::drawLine(QPoint from, QPoint to)
 {
-    const int dx = to.x() - from.x();
-    const int dy = to.y() - from.y();
-    const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
-    const int sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
-    const int ax = std::abs(dx);
-    const int ay = std::abs(dy);
-    int x = from.x();
-    int y = from.y();
-    drawPoint(from);
-    if (ax < ay) {
-        int err = ay >> 1;
-        for (int i = 0; i < ay; ++i) {
-            err += ax;
-            if (err >= ay) {
-                err -= ay;
-                x += sx;
-            }
-            y += sy;
-            drawPoint(QPoint(x, y));
-        }
+    if (!usableImage())
+        return;
+    auto far = [](QPoint p) { return std::abs(qint64(p.x())) > MaxCoordinate || std::abs(qint64(p.y())) > MaxCoordinate; };
+    if (far(from) || far(to))
+        return;
+    // Bresenham along the major axis: step i (0 .. major) stamps at
+    // major0 + i * s on that axis and, on the other, minor0 plus the number of
+    // times the error (starting at major / 2, growing by minor each step) has
+    // passed major so far. Only the steps whose stamp can reach the image are
+    // walked, each found directly from its index.
+    const qint64 dx = qint64(to.x()) - from.x();
+    const qint64 dy = qint64(to.y()) - from.y();
+    const bool alongY = std::abs(dx) < std::abs(dy);
+    const qint64 major = alongY ? std::abs(dy) : std::abs(dx);
+    const qint64 minor = alongY ? std::abs(dx) : std::abs(dy);
+    const int majorStep = (alongY ? dy : dx) > 0 ? 1 : -1;
+    const int minorStep = (alongY ? dx : dy) > 0 ? 1 : ((alongY ? dx : dy) < 0 ? -1 : 0);
+    const qint64 major0 = alongY ? from.y() : from.x();
+    const qint64 minor0 = alongY ? from.x() : from.y();
+    const qint64 extent = alongY ? m_image->height() : m_image->width();
+    // A stamp covers major .. major + penSize - 1 on the major axis.
+    const qint64 low = -qint64(m_penSize) + 1;
+    const qint64 high = extent - 1;
+    qint64 first = 0;
+    qint64 last = major;
+    if (majorStep > 0) {
+        first = qMax<qint64>(first, low - major0);
+        last = qMin<qint64>(last, high - major0);
     } else {
-        int err = ax >> 1;
-        for (int i = 0; i < ax; ++i) {
-            err += ay;
-            if (err >= ax) {
-                err -= ax;
-                y += sy;
-            }
-            x += sx;
-            drawPoint(QPoint(x, y));
-        }
+        first = qMax<qint64>(first, major0 - high);
+        last = qMin<qint64>(last, major0 - low);
+    }
+    const qint64 half = major >> 1;
+    for (qint64 i = first; i <= last; ++i) {
+        const qint64 along = major0 + i * majorStep;
+        const qint64 across = minor0 + (major > 0 ? (half + i * minor) / major : 0) * minorStep;
+        drawPoint(alongY ? QPoint(int(across), int(along)) : QPoint(int(along), int(across)));
     }
 }
 

@@ -14,12 +14,18 @@ class QImageSelection;
 // for it instead of the painter's colour. The two subclasses know how pixels
 // are stored (palette indices or ARGB words).
 //
-// Nothing is painted while no image is set; every pixel access stays inside
-// both the image and the selection mask.
+// Nothing is painted while no image is set, or one whose pixels have another
+// width than the painter's; every pixel access stays inside both the image and
+// the selection mask.
 class QImagePainter
 {
 public:
-    QImagePainter(QImagePalette *palette, QImageSelection *selection);
+    enum { MaxPenSize = 65536 };
+    // Lines reaching further than this from the origin are not drawn.
+    static constexpr int MaxCoordinate = 1 << 24;
+
+    // `pixelBytes` is what one pixel of the images painted on takes: 1 or 4.
+    QImagePainter(QImagePalette *palette, QImageSelection *selection, int pixelBytes);
     virtual ~QImagePainter();
 
     QImagePainter(const QImagePainter &) = delete;
@@ -44,15 +50,26 @@ public:
 
     void setImage(QImage *image) { m_image = image; }
     QImage *image() const { return m_image; }
-    void setPenSize(int size) { m_penSize = size; }
+    // Held within 1 .. MaxPenSize, larger than any canvas side.
+    void setPenSize(int size) { m_penSize = qBound(1, size, int(MaxPenSize)); }
     int penSize() const { return m_penSize; }
     uint color() const { return m_color; }
     void setRemap(uchar from, uchar to) { m_remap.insert(from, to); }
     void clearRemap() { m_remap.clear(); }
     const QMap<uchar, uchar> &remap() const { return m_remap; }
+    // The picture whose colours the remap reads instead of the painted one's,
+    // so that a pixel stamped again in one stroke is not remapped twice (a
+    // swap of two colours would swap back). Not owned; ignored unless it has
+    // the painted image's size and pixel width. Null: the painted image.
+    void setRemapSource(const QImage *source) { m_remapSource = source; }
 
 protected:
+    // Whether an image is set that this painter can address.
+    bool usableImage() const;
     bool insideImage(int x, int y) const;
+    // The raw value the remap looks up for a pixel: the remap source's when
+    // one fits, else the painted image's.
+    uint remapPixel(int x, int y) const;
 
     QMap<uchar, uchar> m_remap;
     QImagePalette *m_palette;
@@ -60,6 +77,8 @@ protected:
     uint m_color = 0;
     QImageSelection *m_selection;
     int m_penSize = 1;
+    int m_pixelBytes;
+    const QImage *m_remapSource = nullptr;
 };
 
 #endif // QIMAGEPAINTER_H

@@ -68,10 +68,11 @@ bool QImageSelection::allows(int x, int y) const
 
 QImage QImageSelection::cleared(const QImage &image, bool clearUnselected, uint fill) const
 {
-    QImage result = image;
-    if (image.isNull() || m_mask.size() != image.size())
+    // One byte or one word a pixel, as written below.
+    QImage result = editableImage(image);
+    if (result.isNull() || m_mask.size() != result.size())
         return result;
-    const bool bytes = image.format() == QImage::Format_Indexed8;
+    const bool bytes = result.format() == QImage::Format_Indexed8;
     for (int y = 0; y < result.height(); ++y) {
         const uchar *mask = m_mask.constScanLine(y);
         uchar *line = result.scanLine(y);

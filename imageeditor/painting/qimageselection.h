@@ -34,8 +34,9 @@ public:
     bool allows(int x, int y) const;
 
     // A copy of `image` whose unselected (clearUnselected) or selected pixels are
-    // set to `fill`: one byte in an Indexed8 image, a word otherwise. Unchanged
-    // when the mask has another size than the image.
+    // set to `fill`: one byte in an Indexed8 image, a word otherwise (an image
+    // of another format than Indexed8 or ARGB32 is converted to ARGB32 first).
+    // Unchanged when the mask has another size than the image.
     QImage cleared(const QImage &image, bool clearUnselected, uint fill) const;
 
     void draw(QPainter *painter) const;

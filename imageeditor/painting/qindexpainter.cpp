@@ -7,7 +7,7 @@ uchar QIndexPainter::colorAt(QPoint p) const
 
 bool QIndexPainter::canPaint(int x, int y) const
 {
-    return m_remap.isEmpty() || m_remap.contains(uchar(pixel(x, y)));
+    return m_remap.isEmpty() || m_remap.contains(uchar(remapPixel(x, y)));
 }
 
 uint QIndexPainter::pixel(int x, int y) const
@@ -22,7 +22,7 @@ void QIndexPainter::setPixel(int x, int y)
         line[x] = uchar(m_color);
         return;
     }
-    const auto it = m_remap.constFind(line[x]);
+    const auto it = m_remap.constFind(uchar(remapPixel(x, y)));
     if (it != m_remap.constEnd())
         line[x] = *it;
 }

@@ -8,7 +8,7 @@
 class QIndexPainter : public QImagePainter
 {
 public:
-    using QImagePainter::QImagePainter;
+    QIndexPainter(QImagePalette *palette, QImageSelection *selection) : QImagePainter(palette, selection, 1) {}
 
     void setColor(uchar index) override { m_color = index; }
     uchar colorAt(QPoint p) const override;

@@ -15,6 +15,14 @@ uchar QRGBAPainter::indexAt(int x, int y) const
     return m_palette->indexOf(QColor(qRed(value), qGreen(value), qBlue(value)));
 }
 
+uchar QRGBAPainter::remapIndexAt(int x, int y) const
+{
+    if (!m_palette)
+        return 0;
+    const QRgb value = remapPixel(x, y);
+    return m_palette->indexOf(QColor(qRed(value), qGreen(value), qBlue(value)));
+}
+
 uchar QRGBAPainter::colorAt(QPoint p) const
 {
     return insideImage(p.x(), p.y()) ? indexAt(p.x(), p.y()) : 0;
@@ -22,7 +30,7 @@ uchar QRGBAPainter::colorAt(QPoint p) const
 
 bool QRGBAPainter::canPaint(int x, int y) const
 {
-    return m_remap.isEmpty() || m_remap.contains(indexAt(x, y));
+    return m_remap.isEmpty() || m_remap.contains(remapIndexAt(x, y));
 }
 
 uint QRGBAPainter::pixel(int x, int y) const
@@ -37,7 +45,7 @@ void QRGBAPainter::setPixel(int x, int y)
         line[x] = m_color;
         return;
     }
-    const auto it = m_remap.constFind(indexAt(x, y));
+    const auto it = m_remap.constFind(remapIndexAt(x, y));
     if (it != m_remap.constEnd() && m_palette)
         line[x] = m_palette->rgb(*it);
 }

@@ -9,7 +9,7 @@
 class QRGBAPainter : public QImagePainter
 {
 public:
-    using QImagePainter::QImagePainter;
+    QRGBAPainter(QImagePalette *palette, QImageSelection *selection) : QImagePainter(palette, selection, 4) {}
 
     void setColor(uchar index) override;
     uchar colorAt(QPoint p) const override;
@@ -19,6 +19,7 @@ public:
 
 private:
     uchar indexAt(int x, int y) const;
+    uchar remapIndexAt(int x, int y) const;
 };
 
 #endif // QRGBAPAINTER_H

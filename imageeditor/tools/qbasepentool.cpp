@@ -1,6 +1,7 @@
 #include "tools/qbasepentool.h"
 
 #include "document/qimagecanvas.h"
+#include "document/qimagelayer.h"
 #include "painting/qimagepainter.h"
 
 #include <QCursor>
@@ -44,6 +45,7 @@ void QBasePenTool::mousePress(const QImageToolEvent &event, QCursor &cursor)
     QImageLayer *layer = visibleLayer();
     if (m_recordOnPress && layer)
         m_canvas->pushLayerEdit(layer);
+    m_strokeStart = layer ? layer->image() : QImage();
     m_leftButton = event.button == Qt::LeftButton;
     m_shiftHeld = (event.modifiers & Qt::ShiftModifier) != 0;
     if (layer)
@@ -55,6 +57,12 @@ void QBasePenTool::mouseMove(const QImageToolEvent &event, QCursor &cursor)
     if (m_pressed && visibleLayer())
         stroke(event.imagePos);
     cursor = QCursor(Qt::BlankCursor);
+}
+
+void QBasePenTool::mouseRelease(const QImageToolEvent &event, QCursor &cursor)
+{
+    QImageTool::mouseRelease(event, cursor);
+    m_strokeStart = QImage();
 }
 
 void QBasePenTool::stroke(QPoint p)
@@ -74,6 +82,13 @@ void QBasePenTool::pointOrLine(QPoint p, QImagePainter *painter) const
         painter->drawPoint(p);
     else
         painter->drawLine(m_lastPos, p);
+}
+
+void QBasePenTool::remapPointOrLine(QPoint p, QImagePainter *painter) const
+{
+    painter->setRemapSource(&m_strokeStart);
+    pointOrLine(p, painter);
+    painter->setRemapSource(nullptr);
 }
 
 void QBasePenTool::paint(QPainter *painter, QPoint at, double zoom)

@@ -3,6 +3,8 @@
 
 #include "tools/qimagetool.h"
 
+#include <QImage>
+
 class QImagePainter;
 class QSlider;
 
@@ -22,6 +24,7 @@ public:
     bool keyPress(int modifiers, int key) override;
     void mousePress(const QImageToolEvent &event, QCursor &cursor) override;
     void mouseMove(const QImageToolEvent &event, QCursor &cursor) override;
+    void mouseRelease(const QImageToolEvent &event, QCursor &cursor) override;
     void paint(QPainter *painter, QPoint at, double zoom) override;
 
     // Paints from the last stroke point to p (a point on the first one).
@@ -34,10 +37,15 @@ public:
 protected:
     // A point at p when p is the last stroke point, else a line to p.
     void pointOrLine(QPoint p, QImagePainter *painter) const;
+    // pointOrLine with the remap reading the colours the layer had when the
+    // stroke began, so that overlapping stamps remap each pixel once.
+    void remapPointOrLine(QPoint p, QImagePainter *painter) const;
     QSlider *m_slider;
     bool m_recordOnPress;
     bool m_leftButton = false;
     bool m_shiftHeld = false;
+    // The layer's picture when the stroke began (shared, never written).
+    QImage m_strokeStart;
 };
 
 #endif // QBASEPENTOOL_H

@@ -14,6 +14,6 @@ void QEraserTool::paintAt(QPoint p, QImagePainter *painter)
     painter->setColor(palette->background());
     if (!m_leftButton)
         painter->setRemap(palette->foreground(), palette->background());
-    pointOrLine(p, painter);
+    remapPointOrLine(p, painter);
     painter->clearRemap();
 }

@@ -100,6 +100,6 @@ void QReplaceTool::paintAt(QPoint p, QImagePainter *painter)
         else
             painter->setRemap(uchar(pair.second), uchar(pair.first));
     }
-    pointOrLine(p, painter);
+    remapPointOrLine(p, painter);
     painter->clearRemap();
 }

@@ -1,0 +1,27 @@
+#include "clipboard/clipboardinstall.h"
+
+#include "clipboard/clipdlg.h"
+#include "shell/qinterface.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+void installClipboardDialog(QInterface *controller)
+{
+    if (!controller || !controller->window())
+        return;
+    auto *dialog = new ClipDlg(controller->window());
+    dialog->setModal(false);
+    QObject::connect(dialog, &ClipDlg::execAction, controller, &QInterface::execAction);
+    QObject::connect(controller, &QInterface::retranslated, dialog, &ClipDlg::retranslate);
+    controller->setFloatingPanel(QStringLiteral("clipboard"), dialog);
+    if (QAction *action = controller->actions()->action(QStringLiteral("view_clipboard"))) {
+        // The controller's own slot only says the container is not built.
+        QObject::disconnect(action, nullptr, controller, nullptr);
+        QObject::connect(action, &QAction::triggered, dialog, [dialog] {
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+        });
+    }
+}
