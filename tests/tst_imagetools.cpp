@@ -282,11 +282,15 @@ void TestImageTools::replaceShiftPicksColours()
     click(replace, QPoint(6, 6), Qt::LeftButton, Qt::ShiftModifier);
     click(replace, QPoint(7, 7), Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(replace.remapList()->pair(1), qMakePair(3, 4));
+    // A Shift-drag keeps picking until the release, painting nothing.
+    drag(replace, {QPoint(0, 0), QPoint(7, 7)}, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(replace.remapList()->pair(1), qMakePair(4, 4));
     QCOMPARE(doc.canvas.undoStack()->count(), 0);
     QCOMPARE(doc.at(6, 6), uchar(3));
+    QCOMPARE(doc.at(0, 0), uchar(0));
     // A palette click goes to the same row and is used up.
     QVERIFY(replace.colorClicked(true, 9));
-    QCOMPARE(replace.remapList()->pair(1), qMakePair(3, 9));
+    QCOMPARE(replace.remapList()->pair(1), qMakePair(4, 9));
 }
 
 void TestImageTools::rectSelection_data()

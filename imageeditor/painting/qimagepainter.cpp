@@ -5,6 +5,66 @@
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
+// The fill without a remap, straight on the scan lines: the same column-wise
+// scan-line fill as the general one below, for the pixel type of the image.
+template <typename Pixel>
+void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour)
+{
+    const QImage &mask = selection.maskRef();
+    // The mask's rectangle bounds painting as much as the image's.
+    const int w = qMin(image.width(), mask.width());
+    const int h = qMin(image.height(), mask.height());
+    const bool active = selection.active();
+    uchar *bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const uchar *maskBits = mask.constBits();
+    const qsizetype maskLine = mask.bytesPerLine();
+    auto fillable = [&](int x, int y) {
+        return reinterpret_cast<const Pixel *>(bits + y * line)[x] == target &&
+               (!active || maskBits[y * maskLine + x] >= 1);
+    };
+    std::vector<QPoint> stack;
+    stack.reserve(1024);
+    stack.push_back(start);
+    while (!stack.empty()) {
+        const QPoint point = stack.back();
+        stack.pop_back();
+        const int x = point.x();
+        int y = point.y();
+        while (y >= 0 && fillable(x, y))
+            --y;
+        ++y;
+        bool spanLeft = false;
+        bool spanRight = false;
+        while (y < h && fillable(x, y)) {
+            reinterpret_cast<Pixel *>(bits + y * line)[x] = colour;
+            if (x > 0) {
+                const bool left = fillable(x - 1, y);
+                if (!spanLeft && left) {
+                    stack.push_back(QPoint(x - 1, y));
+                    spanLeft = true;
+                } else if (spanLeft && !left) {
+                    spanLeft = false;
+                }
+            }
+            if (x < w - 1) {
+                const bool right = fillable(x + 1, y);
+                if (!spanRight && right) {
+                    stack.push_back(QPoint(x + 1, y));
+                    spanRight = true;
+                } else if (spanRight && !right) {
+                    spanRight = false;
+                }
+            }
+            ++y;
+        }
+    }
+}
+
+} // namespace
+
 QImagePainter::QImagePainter(QImagePalette *palette, QImageSelection *selection, int pixelBytes)
     : m_palette(palette), m_selection(selection), m_pixelBytes(pixelBytes)
 {
@@ -98,6 +158,13 @@ void QImagePainter::floodFill(QPoint p)
     const uint target = pixel(p.x(), p.y());
     if (target == m_color)
         return;
+    if (m_remap.isEmpty()) {
+        if (m_pixelBytes == 1)
+            fillRuns<uchar>(*m_image, *m_selection, p, uchar(target), uchar(m_color));
+        else
+            fillRuns<quint32>(*m_image, *m_selection, p, quint32(target), quint32(m_color));
+        return;
+    }
     const int w = m_image->width();
     const int h = m_image->height();
     // A painted pixel leaves the target value, which ends the fill, unless a

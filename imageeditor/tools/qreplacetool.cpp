@@ -64,19 +64,29 @@ void QReplaceTool::mousePress(const QImageToolEvent &event, QCursor &cursor)
     QImageTool::mousePress(event, cursor);
     m_leftButton = event.button == Qt::LeftButton;
     m_shiftHeld = true;
-    if (!visibleLayer())
-        return;
-    if (QImagePainter *painter = m_canvas->painter())
-        colorClicked(!m_leftButton, painter->colorAt(m_lastPos));
+    pickAt(m_lastPos);
 }
 
 void QReplaceTool::mouseMove(const QImageToolEvent &event, QCursor &cursor)
 {
-    if (m_picking) {
-        cursor = QCursor(Qt::BlankCursor);
+    if (!m_picking) {
+        QBasePenTool::mouseMove(event, cursor);
         return;
     }
-    QBasePenTool::mouseMove(event, cursor);
+    cursor = QCursor(Qt::BlankCursor);
+    // Dragging on picks the colour under the pointer until the release.
+    if (m_pressed) {
+        m_lastPos = event.imagePos;
+        pickAt(m_lastPos);
+    }
+}
+
+void QReplaceTool::pickAt(QPoint p)
+{
+    if (!visibleLayer())
+        return;
+    if (QImagePainter *painter = m_canvas->painter())
+        colorClicked(!m_leftButton, painter->colorAt(p));
 }
 
 bool QReplaceTool::colorClicked(bool right, uchar index)

@@ -6,9 +6,10 @@
 class QPalRemapWidget;
 
 // The colour-replacing pen: over five (from, to) pairs, the left button turns
-// each "from" into its "to" and any other button the reverse. A Shift-click
+// each "from" into its "to" and any other button the reverse. A Shift-press
 // takes the colour under the pointer into the current pair instead of
-// painting.
+// painting ("from" with the left button, "to" with any other), and keeps
+// taking it while dragged.
 class QReplaceTool : public QBasePenTool
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public slots:
     void palChanged();
 
 private:
+    // Takes the colour at p into the current pair (a Shift-press and its drag).
+    void pickAt(QPoint p);
+
     QPalRemapWidget *m_remapList;
     // A Shift-press picks colours; its drag paints nothing.
     bool m_picking = false;
