@@ -16,6 +16,7 @@
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditordata.h"
 #include "sprites/sharedlg.h"
+#include "window/imgedit.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ QSpritesEditor::QSpritesEditor()
 
 QSpritesEditor::~QSpritesEditor()
 {
+    delete m_imgEdit.data();
     delete m_menu;
 }
 
@@ -194,6 +196,8 @@ void QSpritesEditor::setProject(QProject *project)
         connectArchive(false);
     m_project = project;
     m_sprites = project ? project->sprites : nullptr;
+    if (m_imgEdit)
+        m_imgEdit->setProject(project);
     editorData();
     if (m_active)
         connectArchive(true);
@@ -278,6 +282,8 @@ void QSpritesEditor::retranslate(QTranslationUnit &unit)
 {
     if (m_menu)
         unit.translateMenu(m_menu, 69);
+    if (m_imgEdit)
+        m_imgEdit->retranslate();
 }
 
 void QSpritesEditor::navigateTo(int, int position, int kind)

@@ -4,12 +4,14 @@
 #include "framework/qinterfaceeditor.h"
 
 #include <QList>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 class QAction;
+class ImgEdit;
 class QAnimSpriteWorkspace;
 class QImage;
 class QMenu;
@@ -76,6 +78,9 @@ public:
 
     // The canvas; null when there is no graphic workspace.
     QSprRender *renderer() const { return m_renderer; }
+    // The image editor window, made on first use with the main window as its
+    // parent; null before.
+    ImgEdit *imageEditor() const;
 
     // Exchange with files and other projects (the commands past their
     // dialogs). saveImages writes the range's images (aligned: on the common
@@ -136,6 +141,13 @@ public slots:
     void alignTools();
     void crop();
     void imgEditor();
+    // A new image for the current sprite (the image editor's and the advanced
+    // palette editor's Save); an empty archive gets a sprite first.
+    void setSprite(QImage &image);
+    // Sets the image on the current sprite, asking for its palette when the
+    // image's colours are not the sprite's own.
+    void changeSprite(QImage &image);
+    void imgEditClosed();
     void splitRGB();
     void duplicate();
     void delGroup();
@@ -210,6 +222,7 @@ private:
     QMenu *m_menu = nullptr;
     QList<QAction *> m_spriteActions;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<ImgEdit> m_imgEdit;
 };
 
 #endif // QSPRITESEDITOR_H

@@ -19,6 +19,8 @@
 #include "sprites/delgrp.h"
 #include "sprites/rengrp.h"
 #include "sprites/qsprites.h"
+#include "sprites/qspriteseditordata.h"
+#include "window/imgedit.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -323,7 +325,15 @@ void QSpritesEditor::openImg()
                                           QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
         == QUserPrompt::Yes)
         cropImage(image, nullptr);
-    QSprite *s = shownSprite();
+    changeSprite(image);
+    refreshList();
+}
+
+void QSpritesEditor::changeSprite(QImage &image)
+{
+    if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
+        return;
+    QSprite *s = m_sprites->at(m_sprites->currentIndex());
     // The image's own colours stay with it unless they are the sprite's palette already.
     const QSpritePalette *palette = s->palette();
     const QSubItem preset = palette ? palette->subItem() : QSubItem(0, 0);
@@ -348,11 +358,49 @@ void QSpritesEditor::openImg()
             s->setImage(image, AskToShare, false, OwnPalette, preset);
         }
     }
-    refreshList();
+}
+
+ImgEdit *QSpritesEditor::imageEditor() const
+{
+    return m_imgEdit.data();
 }
 
 void QSpritesEditor::imgEditor()
 {
     makeCurrent();
-    QUserPrompt::instance()->information(caption(84, "Image editor"), tr("The image editor is not built yet."));
+    if (!m_imgEdit) {
+        m_imgEdit = new ImgEdit(mainWindow());
+        connect(m_imgEdit.data(), &ImgEdit::setSprite, this, &QSpritesEditor::setSprite);
+        connect(m_imgEdit.data(), &ImgEdit::closed, this, &QSpritesEditor::imgEditClosed);
+        m_imgEdit->updateIcons();
+    }
+    m_imgEdit->setProject(m_project);
+    m_imgEdit->show();
+}
+
+void QSpritesEditor::setSprite(QImage &image)
+{
+    if (!m_sprites || image.isNull())
+        return;
+    if (m_sprites->currentIndex() >= m_sprites->count()) {
+        m_sprites->add();
+        m_sprites->setCurrentIndex(0);
+    }
+    changeSprite(image);
+    refreshList();
+}
+
+void QSpritesEditor::imgEditClosed()
+{
+    if (!m_sprites)
+        return;
+    ++m_updating;
+    refreshList();
+    emit setSelPos(int(m_sprites->currentIndex()));
+    const QSpritesEditorData *data = editorData();
+    const int onion = data ? int(data->onionPosition) : 0;
+    emit setOnionSelPos(onion);
+    --m_updating;
+    onionSelPosChanged(onion);
+    selPosChanged(int(m_sprites->currentIndex()));
 }
