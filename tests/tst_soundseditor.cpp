@@ -634,6 +634,7 @@ void TestSoundsEditor::importDialogRanges()
     QCOMPARE(v.indexFrom, 3);
     QCOMPARE(v.indexTo, 7);
     QCOMPARE(v.addValue, 4);
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/soundimport.png"));
 }
 
 void TestSoundsEditor::importFromAnotherProject_data()

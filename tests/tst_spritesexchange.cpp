@@ -534,6 +534,7 @@ void TestSpritesExchange::importDialogOrdersItsRanges()
     QVERIFY(!s.renumber); // the value ticks "Add" but does not renumber
     QVERIFY(!s.onlyIndexes);
     QCOMPARE(s.paletteMode, 3u);
+    d.grab().save(screenshotFolder() + QStringLiteral("/spriteimport.png"));
 }
 
 void TestSpritesExchange::alignmentToolMovesTheSelectedSprites()

@@ -1,14 +1,12 @@
 #ifndef SPRIMPORT_H
 #define SPRIMPORT_H
 
+#include "common/qimportdialog.h"
 #include "core/qsubitem.h"
 
-#include <QDialog>
 
-class QCheckBox;
 class QComboBox;
 class QProject;
-class QRadioButton;
 class QSpinBox;
 
 // Which sprites of another open project an import copies, how they are
@@ -31,7 +29,7 @@ struct QSpriteImportSelection
 
 // Asks from which other open project sprites are imported, which of them, how
 // they are numbered and how their palettes are handled. Changes nothing itself.
-class sprimport : public QDialog
+class sprimport : public QImportDialog
 {
     Q_OBJECT
 public:
@@ -42,38 +40,13 @@ public:
     // Each range in order, the smaller bound first.
     QSpriteImportSelection values() const;
 
-    QComboBox *projectList() const { return m_projects; }
-    QRadioButton *groupChoice() const { return m_group; }
-    QRadioButton *renumberChoice() const { return m_renumber; }
-    QCheckBox *onlyIndexes() const { return m_onlyIdx; }
-    QCheckBox *addCheck() const { return m_add; }
-    QSpinBox *groupFrom() const { return m_grpFrom; }
-    QSpinBox *groupTo() const { return m_grpTo; }
-    QSpinBox *indexFrom() const { return m_idxFrom; }
-    QSpinBox *indexTo() const { return m_idxTo; }
-    QSpinBox *addValue() const { return m_addVal; }
     QComboBox *paletteChoice() const { return m_palMode; }
 
 public slots:
-    void grpFChanged(int value);
-    void grpTChanged(int value);
-    void numChanged(int value);
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
 
 private:
-    QComboBox *m_projects;
-    QRadioButton *m_all;
-    QRadioButton *m_group;
-    QSpinBox *m_grpFrom;
-    QSpinBox *m_grpTo;
-    QCheckBox *m_onlyIdx;
-    QSpinBox *m_idxFrom;
-    QSpinBox *m_idxTo;
-    QRadioButton *m_keep;
-    QRadioButton *m_renumber;
-    QCheckBox *m_add;
-    QSpinBox *m_addVal;
     QComboBox *m_palMode;
     QSpinBox *m_palGroup;
     QSpinBox *m_palIndex;
