@@ -2,6 +2,7 @@
 // and find/replace.
 #include "sounds/qsoundseditor.h"
 
+#include "common/projectimport.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
@@ -335,8 +336,7 @@ void QSoundsEditor::projImport()
 {
     if (!m_sounds)
         return;
-    QInterface *controller = QInterface::instance();
-    if (!controller || controller->projectCount() < 2) {
+    if (!anotherProjectOpen()) {
         QUserPrompt::instance()->warning(tr("Warning"), tr("You can't import from the destination project!"));
         return;
     }
@@ -352,13 +352,7 @@ int QSoundsEditor::importFrom(const QImportSelection &choice)
     if (!m_sounds)
         return 0;
     // Only a project that is still open is taken: the handle came from a list.
-    QProject *source = nullptr;
-    if (QInterface *controller = QInterface::instance()) {
-        for (int i = 0; i < controller->projectCount(); ++i) {
-            if (quint64(quintptr(controller->project(i))) == choice.source)
-                source = controller->project(i);
-        }
-    }
+    QProject *source = openProject(choice.source);
     QSounds *from = source && source != m_project ? source->sounds : nullptr;
     const QString title = actionText(237, "Import...");
     int at = m_sounds->count() > 0 ? int(m_sounds->current) + 1 : 0;
@@ -368,13 +362,9 @@ int QSoundsEditor::importFrom(const QImportSelection &choice)
         for (int i = 0; i < from->count(); ++i) {
             const QSubItem n = from->soundNumber(uint(i));
             const qint64 group = qint32(n.group);
-            if (choice.byGroup && (group < choice.groupFrom || group > choice.groupTo))
+            if (!importTakes(choice, group, int(n.index)))
                 continue;
-            if (choice.onlyIndexes && (int(n.index) < choice.indexFrom || int(n.index) > choice.indexTo))
-                continue;
-            qint64 newGroup = group;
-            if (choice.renumber)
-                newGroup = choice.add ? group + choice.addValue : choice.addValue;
+            const qint64 newGroup = importedGroup(choice, group);
             const QByteArray bytes = from->sample(uint(i));
             m_sounds->insert(uint(at));
             m_sounds->setSoundNumber(uint(at), QSubItem(quint32(newGroup), n.index));

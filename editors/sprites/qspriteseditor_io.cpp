@@ -3,6 +3,7 @@
 #include "sprites/qspriteseditor.h"
 
 #include "actions/qactionmanager.h"
+#include "common/projectimport.h"
 #include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -324,8 +325,7 @@ void QSpritesEditor::projImport()
 {
     if (!m_sprites)
         return;
-    QInterface *controller = QInterface::instance();
-    if (!controller || controller->projectCount() < 2) {
+    if (!anotherProjectOpen()) {
         QUserPrompt::instance()->warning(tr("Warning"), tr("You can't import from the destination project!"));
         return;
     }
@@ -341,13 +341,7 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
     if (!m_sprites)
         return 0;
     // Only a project that is still open is taken: the pointer came from a list.
-    QProject *source = nullptr;
-    if (QInterface *controller = QInterface::instance()) {
-        for (int i = 0; i < controller->projectCount(); ++i) {
-            if (controller->project(i) == choice.source)
-                source = choice.source;
-        }
-    }
+    QProject *source = openProject(quint64(quintptr(choice.source)));
     const QSprites *from = source && source != m_project ? source->sprites : nullptr;
     const QString title = caption(87, "Import...");
     uint at = m_sprites->count() > 0 ? m_sprites->currentIndex() + 1 : 0;
@@ -358,13 +352,9 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
         for (const QSprite *sprite : from->sprites()) {
             const qint64 group = qint64(sprite->itemGroup());
             const qint64 index = qint64(sprite->itemIndex());
-            if (choice.byGroup && (group < choice.groupFrom || group > choice.groupTo))
+            if (!importTakes(choice, group, index))
                 continue;
-            if (choice.onlyIndexes && (index < choice.indexFrom || index > choice.indexTo))
-                continue;
-            qint64 newGroup = group;
-            if (choice.renumber)
-                newGroup = choice.add ? group + choice.addValue : choice.addValue;
+            const qint64 newGroup = importedGroup(choice, group);
             QSprite *copy = m_sprites->insert(at);
             ++at;
             copy->setImage(sprite->image(Default), Share, false, mode, choice.palette);
