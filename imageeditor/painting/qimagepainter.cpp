@@ -7,24 +7,12 @@
 
 namespace {
 
-// The fill without a remap, straight on the scan lines: the same column-wise
-// scan-line fill as the general one below, for the pixel type of the image.
-template <typename Pixel>
-void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour)
+// Column-wise scan-line fill from start over a w by h area: fillable says
+// whether a pixel still takes the fill, paint fills one; painting must make
+// the pixel stop being fillable or the fill comes back to it.
+template <typename Fillable, typename Paint>
+void scanFill(QPoint start, int w, int h, Fillable fillable, Paint paint)
 {
-    const QImage &mask = selection.maskRef();
-    // The mask's rectangle bounds painting as much as the image's.
-    const int w = qMin(image.width(), mask.width());
-    const int h = qMin(image.height(), mask.height());
-    const bool active = selection.active();
-    uchar *bits = image.bits();
-    const qsizetype line = image.bytesPerLine();
-    const uchar *maskBits = mask.constBits();
-    const qsizetype maskLine = mask.bytesPerLine();
-    auto fillable = [&](int x, int y) {
-        return reinterpret_cast<const Pixel *>(bits + y * line)[x] == target &&
-               (!active || maskBits[y * maskLine + x] >= 1);
-    };
     std::vector<QPoint> stack;
     stack.reserve(1024);
     stack.push_back(start);
@@ -39,7 +27,7 @@ void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pix
         bool spanLeft = false;
         bool spanRight = false;
         while (y < h && fillable(x, y)) {
-            reinterpret_cast<Pixel *>(bits + y * line)[x] = colour;
+            paint(x, y);
             if (x > 0) {
                 const bool left = fillable(x - 1, y);
                 if (!spanLeft && left) {
@@ -61,6 +49,28 @@ void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pix
             ++y;
         }
     }
+}
+
+// The fill without a remap, straight on the scan lines of the image's pixel
+// type, where the general fill below reads each pixel through the painter.
+template <typename Pixel>
+void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour)
+{
+    const QImage &mask = selection.maskRef();
+    // The mask's rectangle bounds painting as much as the image's.
+    const int w = qMin(image.width(), mask.width());
+    const int h = qMin(image.height(), mask.height());
+    const bool active = selection.active();
+    uchar *bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const uchar *maskBits = mask.constBits();
+    const qsizetype maskLine = mask.bytesPerLine();
+    auto fillable = [&](int x, int y) {
+        return reinterpret_cast<const Pixel *>(bits + y * line)[x] == target &&
+               (!active || maskBits[y * maskLine + x] >= 1);
+    };
+    scanFill(start, w, h, fillable,
+             [&](int x, int y) { reinterpret_cast<Pixel *>(bits + y * line)[x] = colour; });
 }
 
 } // namespace
@@ -177,42 +187,9 @@ void QImagePainter::floodFill(QPoint p)
     auto fillable = [&](int x, int y) {
         return !seen(x, y) && pixel(x, y) == target && m_selection->allows(x, y);
     };
-    std::vector<QPoint> stack;
-    stack.reserve(1024);
-    stack.push_back(p);
-    while (!stack.empty()) {
-        const QPoint point = stack.back();
-        stack.pop_back();
-        const int x = point.x();
-        int y = point.y();
-        while (y >= 0 && fillable(x, y))
-            --y;
-        ++y;
-        bool spanLeft = false;
-        bool spanRight = false;
-        while (y < h && fillable(x, y)) {
-            setPixel(x, y);
-            if (!visited.empty())
-                visited[size_t(y) * size_t(w) + size_t(x)] = true;
-            if (x > 0) {
-                const bool left = fillable(x - 1, y);
-                if (!spanLeft && left) {
-                    stack.push_back(QPoint(x - 1, y));
-                    spanLeft = true;
-                } else if (spanLeft && !left) {
-                    spanLeft = false;
-                }
-            }
-            if (x < w - 1) {
-                const bool right = fillable(x + 1, y);
-                if (!spanRight && right) {
-                    stack.push_back(QPoint(x + 1, y));
-                    spanRight = true;
-                } else if (spanRight && !right) {
-                    spanRight = false;
-                }
-            }
-            ++y;
-        }
-    }
+    scanFill(p, w, h, fillable, [&](int x, int y) {
+        setPixel(x, y);
+        if (!visited.empty())
+            visited[size_t(y) * size_t(w) + size_t(x)] = true;
+    });
 }
