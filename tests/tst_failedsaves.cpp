@@ -9,6 +9,7 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "filesizelimit.h"
 #include "history/qhistorymanager.h"
 #include "imaging/spritecodecs.h"
 #include "imaging/qrgbpalette.h"
@@ -32,36 +33,10 @@
 
 #include <functional>
 
-#include <csignal>
 #include <memory>
 #include <sys/resource.h>
 
 namespace {
-
-// Files may not grow past the limit while this lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    struct rlimit m_old = {};
-    void (*m_handler)(int) = nullptr;
-};
 
 // Everything below folder, hidden entries too: each file with its bytes,
 // each folder (ending in "/") with none.

@@ -2,6 +2,7 @@
 // saved plain or aligned, sprite lists out and in, sprites from another open
 // project and from a sprite sheet, and the alignment tool.
 #include "canvas/qsprrender.h"
+#include "filesizelimit.h"
 #include "items/saveitem.h"
 #include "organizer/qorganizereditor.h"
 #include "placeholders/placeholderfactories.h"
@@ -32,38 +33,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(QItemRange)
 
 namespace {
-
-// Files may not grow past the limit while this lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    struct rlimit m_old = {};
-    void (*m_handler)(int) = nullptr;
-};
 
 QItemRange itemRange(quint8 mode, int group = 0, bool interval = false, int start = 0, int end = 0)
 {
