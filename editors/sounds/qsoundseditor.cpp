@@ -4,6 +4,7 @@
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
+#include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qeditorhost.h"
@@ -30,12 +31,6 @@ namespace {
 const QList<int> soundScope{5};
 
 const int spinRange[2] = {0, 65535};
-
-QMainWindow *mainWindow()
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->window() : nullptr;
-}
 
 } // namespace
 
@@ -454,7 +449,7 @@ void QSoundsEditor::open()
     if (path.isEmpty())
         return;
     makeCurrent();
-    QProgress progress(mainWindow(), true, tr("Loading sounds..."), nullptr);
+    QProgress progress(shellWindow(), true, tr("Loading sounds..."), nullptr);
     bool cancelled = false;
     const QMetaObject::Connection shown = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
     // Runs after the progress window has had its say.
@@ -479,7 +474,7 @@ void QSoundsEditor::save()
         if (!m_sounds->canSave(0))
             return;
         makeCurrent();
-        QProgress progress(mainWindow(), false, tr("Saving sounds..."), nullptr);
+        QProgress progress(shellWindow(), false, tr("Saving sounds..."), nullptr);
         connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
         if (!m_sounds->save())
             QUserPrompt::instance()->critical(actionText(224, "Save"),
@@ -502,7 +497,7 @@ void QSoundsEditor::saveAs()
         tr("Sounds (*.snd)"));
     if (path.isEmpty())
         return;
-    QProgress progress(mainWindow(), false, tr("Saving sounds..."), nullptr);
+    QProgress progress(shellWindow(), false, tr("Saving sounds..."), nullptr);
     connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
     if (!m_sounds->toFile(path, false))
         QUserPrompt::instance()->critical(actionText(224, "Save"), tr("The sounds could not be saved to %1.")

@@ -3,6 +3,7 @@
 #include "sounds/qsoundseditor.h"
 
 #include "common/projectimport.h"
+#include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
@@ -28,12 +29,6 @@
 #include <cstring>
 
 namespace {
-
-QMainWindow *mainWindow()
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->window() : nullptr;
-}
 
 QString key(const QSubItem &n)
 {
@@ -135,7 +130,7 @@ void QSoundsEditor::add()
 {
     if (!m_sounds)
         return;
-    addPaths(QFileDialog::getOpenFileNames(mainWindow(), actionText(226, "Add"), soundFolder(), wavFilter));
+    addPaths(QFileDialog::getOpenFileNames(shellWindow(), actionText(226, "Add"), soundFolder(), wavFilter));
 }
 
 void QSoundsEditor::addPaths(QStringList files)
@@ -150,7 +145,7 @@ void QSoundsEditor::addPaths(QStringList files)
         addFiles(files, nullptr);
         return;
     }
-    AddSom dialog(mainWindow(), true);
+    AddSom dialog(shellWindow(), true);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QAddItemOptions options = dialog.values();
@@ -202,7 +197,7 @@ void QSoundsEditor::saveWav()
 {
     if (!hasCurrent())
         return;
-    SaveItem range(mainWindow(), int(m_shownNumber.group));
+    SaveItem range(shellWindow(), int(m_shownNumber.group));
     if (range.exec() != QDialog::Accepted)
         return;
     const QItemRange r = range.values();
@@ -228,7 +223,7 @@ void QSoundsEditor::delGroup()
 {
     if (!hasCurrent())
         return;
-    DelGrp dialog(mainWindow(), int(m_shownNumber.group));
+    DelGrp dialog(shellWindow(), int(m_shownNumber.group));
     if (dialog.exec() != QDialog::Accepted)
         return;
     makeCurrent();
@@ -241,7 +236,7 @@ void QSoundsEditor::renameGroup()
 {
     if (!hasCurrent())
         return;
-    RenGrp dialog(mainWindow(), int(m_shownNumber.group));
+    RenGrp dialog(shellWindow(), int(m_shownNumber.group));
     if (dialog.exec() != QDialog::Accepted)
         return;
     makeCurrent();
@@ -256,7 +251,7 @@ void QSoundsEditor::fileExport()
 {
     if (!hasCurrent())
         return;
-    ExpDlg dialog(mainWindow());
+    ExpDlg dialog(shellWindow());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QExportChoice choice = dialog.values();
@@ -273,7 +268,7 @@ bool QSoundsEditor::exportTo(const QString &path, bool all, int group)
     if (!m_sounds)
         return false;
     rememberFolder(path);
-    QProgress progress(mainWindow(), true, tr("Exporting sounds..."), nullptr);
+    QProgress progress(shellWindow(), true, tr("Exporting sounds..."), nullptr);
     const QMetaObject::Connection c = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
     // The archive reports what it could not write.
     const bool written = all ? m_sounds->exportAll(path) : m_sounds->exportGroup(group, path);
@@ -324,7 +319,7 @@ void QSoundsEditor::fileImport()
     makeCurrent();
     rememberFolder(path);
     const int at = m_sounds->count() > 0 ? int(m_sounds->current) + 1 : 0;
-    QProgress progress(mainWindow(), false, tr("Importing sounds..."), nullptr);
+    QProgress progress(shellWindow(), false, tr("Importing sounds..."), nullptr);
     const QMetaObject::Connection c = connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
     m_sounds->importFromDef(path, at);
     disconnect(c);
@@ -341,7 +336,7 @@ void QSoundsEditor::projImport()
         return;
     }
     makeCurrent();
-    TabImport dialog(mainWindow(), m_project, tr("Group"));
+    TabImport dialog(shellWindow(), m_project, tr("Group"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     importFrom(dialog.values());

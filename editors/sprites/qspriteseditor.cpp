@@ -4,6 +4,7 @@
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
+#include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "enginetext/qanimationframe.h"
@@ -34,12 +35,6 @@ const QList<int> spriteScope{1};
 
 const int spinRange[2] = {0, 65535};
 const int axisRange[2] = {-32768, 32767};
-
-QMainWindow *mainWindow()
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->window() : nullptr;
-}
 
 } // namespace
 
@@ -424,7 +419,7 @@ void QSpritesEditor::orderMustBeChanged(QList<uint> positions)
 {
     if (!m_sprites)
         return;
-    OrderDlg dialog(mainWindow(), m_sprites, positions);
+    OrderDlg dialog(shellWindow(), m_sprites, positions);
     dialog.exec();
 }
 
@@ -432,7 +427,7 @@ void QSpritesEditor::dataSharing(QList<uint> &positions)
 {
     if (!m_sprites)
         return;
-    ShareDlg dialog(mainWindow(), m_sprites, positions);
+    ShareDlg dialog(shellWindow(), m_sprites, positions);
     positions = dialog.exec() == QDialog::Accepted ? dialog.selectedItems() : QList<uint>();
 }
 

@@ -4,6 +4,7 @@
 
 #include "actions/qactionmanager.h"
 #include "common/projectimport.h"
+#include "common/shellaccess.h"
 #include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -31,18 +32,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 namespace {
-
-QMainWindow *mainWindow()
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->window() : nullptr;
-}
-
-QString caption(uint id, const char *fallback)
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->actions()->unit().actionText(id) : QString::fromLatin1(fallback);
-}
 
 const QString imageSaveFilter = QStringLiteral(
     "Portable Network Graphic (*.png);;Personal Computer eXchange (*.pcx);;Bitmap (*.bmp)");
@@ -109,10 +98,10 @@ void QSpritesEditor::saveImg()
     if (!shown)
         return;
     makeCurrent();
-    SaveItem range(mainWindow(), int(shown->itemGroup()));
+    SaveItem range(shellWindow(), int(shown->itemGroup()));
     if (range.exec() != QDialog::Accepted)
         return;
-    const QString path = QUserPrompt::instance()->saveFileName(caption(77, "Save image..."), spriteFolder(),
+    const QString path = QUserPrompt::instance()->saveFileName(actionCaption(77, "Save image..."), spriteFolder(),
                                                                imageSaveFilter);
     if (path.isEmpty())
         return;
@@ -125,10 +114,10 @@ void QSpritesEditor::saveImgAlign()
     if (!shown)
         return;
     makeCurrent();
-    SaveItem range(mainWindow(), int(shown->itemGroup()));
+    SaveItem range(shellWindow(), int(shown->itemGroup()));
     if (range.exec() != QDialog::Accepted)
         return;
-    const QString path = QUserPrompt::instance()->saveFileName(caption(78, "Save image (aligned)..."),
+    const QString path = QUserPrompt::instance()->saveFileName(actionCaption(78, "Save image (aligned)..."),
                                                                spriteFolder(), imageSaveFilter);
     if (path.isEmpty())
         return;
@@ -144,7 +133,7 @@ int QSpritesEditor::saveImages(const QString &chosen, const QItemRange &range, b
     const QString folder = QFileInfo(path).absolutePath();
     if (m_project)
         setLastPath(m_project->paths, QStringLiteral("spr_path"), folder);
-    const QString title = aligned ? caption(78, "Save image (aligned)...") : caption(77, "Save image...");
+    const QString title = aligned ? actionCaption(78, "Save image (aligned)...") : actionCaption(77, "Save image...");
 
     QPoint maxAxis;
     QPoint maxExtent;
@@ -186,7 +175,7 @@ int QSpritesEditor::saveImages(const QString &chosen, const QItemRange &range, b
         const int window = writers.maxThreadCount() * 2;
         QList<Job> jobs;
         const uint count = m_sprites->count();
-        QProgress progress(mainWindow(), true, tr("Saving images..."), nullptr);
+        QProgress progress(shellWindow(), true, tr("Saving images..."), nullptr);
         progress.setRange(0, int(count));
         progress.setProgress(0);
         const auto run = [&]() {
@@ -262,12 +251,12 @@ void QSpritesEditor::fileExport()
     if (!shownSprite())
         return;
     makeCurrent();
-    ExpDlg dialog(mainWindow());
+    ExpDlg dialog(shellWindow());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QExportChoice choice = dialog.values();
     const QString path = QUserPrompt::instance()->saveFileName(
-        caption(86, "Export..."), spriteFolder(),
+        actionCaption(86, "Export..."), spriteFolder(),
         tr("Zandrel Export (*.zde)") + QStringLiteral(";;Elecbyte SprMaker 2 (*.def)"));
     if (path.isEmpty())
         return;
@@ -280,7 +269,7 @@ bool QSpritesEditor::exportTo(const QString &path, bool all, int group)
         return false;
     if (m_project)
         setLastPath(m_project->paths, QStringLiteral("spr_path"), QFileInfo(path).absolutePath());
-    QProgress progress(mainWindow(), true, tr("Exporting sprites..."), nullptr);
+    QProgress progress(shellWindow(), true, tr("Exporting sprites..."), nullptr);
     const QMetaObject::Connection c = connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress);
     // The archive reports every file it could not write.
     const bool written = all ? m_sprites->exportAll(path) : m_sprites->exportGroup(uint(group), path);
@@ -292,7 +281,7 @@ void QSpritesEditor::fileImport()
 {
     if (!m_sprites)
         return;
-    const QString path = QUserPrompt::instance()->openFileName(caption(87, "Import..."), spriteFolder(),
+    const QString path = QUserPrompt::instance()->openFileName(actionCaption(87, "Import..."), spriteFolder(),
                                                                tr("Zandrel Export (*.zde)"));
     if (path.isEmpty())
         return;
@@ -309,7 +298,7 @@ bool QSpritesEditor::importList(const QString &path)
     const uint at = m_sprites->count() > 0 ? m_sprites->currentIndex() + 1 : 0;
     bool read;
     {
-        QProgress progress(mainWindow(), false, tr("Importing sprites..."), nullptr);
+        QProgress progress(shellWindow(), false, tr("Importing sprites..."), nullptr);
         const QMetaObject::Connection c = connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress);
         read = m_sprites->importDef(path, int(at));
         disconnect(c);
@@ -330,7 +319,7 @@ void QSpritesEditor::projImport()
         return;
     }
     makeCurrent();
-    sprimport dialog(mainWindow());
+    sprimport dialog(shellWindow());
     if (dialog.exec() != QDialog::Accepted)
         return;
     importFrom(dialog.values());
@@ -343,7 +332,7 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
     // Only a project that is still open is taken: the pointer came from a list.
     QProject *source = openProject(quint64(quintptr(choice.source)));
     const QSprites *from = source && source != m_project ? source->sprites : nullptr;
-    const QString title = caption(87, "Import...");
+    const QString title = actionCaption(87, "Import...");
     uint at = m_sprites->count() > 0 ? m_sprites->currentIndex() + 1 : 0;
     const uint first = at;
     if (from && from != m_sprites) {
@@ -381,7 +370,7 @@ void QSpritesEditor::sheetImport()
     if (!m_sprites)
         return;
     makeCurrent();
-    SprSheetDlg dialog(mainWindow());
+    SprSheetDlg dialog(shellWindow());
     if (const QSprite *shown = shownSprite())
         dialog.groupBox()->setValue(int(shown->itemGroup()));
     if (dialog.exec() != QDialog::Accepted)
@@ -430,7 +419,7 @@ void QSpritesEditor::alignTools()
     if (!m_sprites)
         return;
     makeCurrent();
-    SprAlign dialog(mainWindow(), m_sprites);
+    SprAlign dialog(shellWindow(), m_sprites);
     connect(&dialog, &SprAlign::update, this, &QSpritesEditor::updateSel);
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
+#include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
@@ -30,21 +31,9 @@
 
 namespace {
 
-QMainWindow *mainWindow()
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->window() : nullptr;
-}
-
-QString caption(uint id, const char *fallback)
-{
-    QInterface *c = QInterface::instance();
-    return c ? c->actions()->unit().actionText(id) : QString::fromLatin1(fallback);
-}
-
 QString imageFilter()
 {
-    return caption(405, "All supported") + QStringLiteral(" (*.pcx *.png *.bmp);;")
+    return actionCaption(405, "All supported") + QStringLiteral(" (*.pcx *.png *.bmp);;")
            + QStringLiteral("Personal Computer eXchange (*.pcx);;Portable Network Graphic (*.png);;Bitmap (*.bmp)");
 }
 
@@ -95,7 +84,7 @@ void QSpritesEditor::add()
 {
     if (!m_sprites)
         return;
-    QStringList files = QFileDialog::getOpenFileNames(mainWindow(), caption(74, "Add"), spriteFolder(),
+    QStringList files = QFileDialog::getOpenFileNames(shellWindow(), actionCaption(74, "Add"), spriteFolder(),
                                                       imageFilter());
     if (files.isEmpty())
         return;
@@ -113,7 +102,7 @@ void QSpritesEditor::add()
     QSubItem palette(1, 1);
     if (const QSpritePalette *p = m_sprites->paletteAt(m_sprites->currentPalette()))
         palette = p->subItem();
-    AddSpr dialog(mainWindow(), palette, shown ? shown->offset() : QPoint());
+    AddSpr dialog(shellWindow(), palette, shown ? shown->offset() : QPoint());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QAddSpriteOptions options = dialog.values();
@@ -205,7 +194,7 @@ int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *
     Q_UNUSED(firstPosition);
     refreshList();
     if (!failed.isEmpty()) {
-        QUserPrompt::instance()->warning(caption(74, "Add"),
+        QUserPrompt::instance()->warning(actionCaption(74, "Add"),
                                          tr("These files were not added:\n%1").arg(failed.join(QLatin1Char('\n'))));
     }
     return added;
@@ -216,7 +205,7 @@ void QSpritesEditor::del()
     if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
         return;
     if (setting(QStringLiteral("confirm_delete")).toBool()
-        && QUserPrompt::instance()->question(caption(75, "Delete"), tr("Do you really want to delete the sprite?"),
+        && QUserPrompt::instance()->question(actionCaption(75, "Delete"), tr("Do you really want to delete the sprite?"),
                                              QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::Yes)
                != QUserPrompt::Yes)
         return;
@@ -230,7 +219,7 @@ void QSpritesEditor::delGroup()
     const QSprite *s = shownSprite();
     if (!s)
         return;
-    DelGrp dialog(mainWindow(), int(s->itemGroup()));
+    DelGrp dialog(shellWindow(), int(s->itemGroup()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     makeCurrent();
@@ -244,7 +233,7 @@ void QSpritesEditor::renameGroup()
     const QSprite *s = shownSprite();
     if (!s)
         return;
-    RenGrp dialog(mainWindow(), int(s->itemGroup()));
+    RenGrp dialog(shellWindow(), int(s->itemGroup()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     makeCurrent();
@@ -271,7 +260,7 @@ void QSpritesEditor::splitRGB()
     if (!s)
         return;
     if (s->imageProperties().format == 3) {
-        QUserPrompt::instance()->information(caption(85, "Split channels"),
+        QUserPrompt::instance()->information(actionCaption(85, "Split channels"),
                                              tr("The sprite is colour indexed; only true-colour sprites have "
                                                 "channels to split."));
         return;
@@ -286,7 +275,7 @@ void QSpritesEditor::crop()
     const QSprite *shown = shownSprite();
     if (!m_sprites || !shown)
         return;
-    SaveItem dialog(mainWindow(), int(shown->itemGroup()));
+    SaveItem dialog(shellWindow(), int(shown->itemGroup()));
     if (dialog.exec() == QDialog::Accepted) {
         const QItemRange range = dialog.values();
         if (range.mode == CurrentItem) {
@@ -294,7 +283,7 @@ void QSpritesEditor::crop()
                 s->crop();
         } else {
             QInterface *shell = QInterface::instance();
-            QProgress progress(mainWindow(), true, tr("Cropping sprites..."), shell ? shell->taskbar() : nullptr);
+            QProgress progress(shellWindow(), true, tr("Cropping sprites..."), shell ? shell->taskbar() : nullptr);
             connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress);
             m_sprites->cropAll(range.mode == AllItems, uint(range.group), !range.interval, range.start, range.end);
         }
@@ -306,7 +295,7 @@ void QSpritesEditor::openImg()
 {
     if (!m_sprites || m_sprites->currentIndex() >= m_sprites->count())
         return;
-    const QString path = QUserPrompt::instance()->openFileName(caption(76, "Change image..."), spriteFolder(),
+    const QString path = QUserPrompt::instance()->openFileName(actionCaption(76, "Change image..."), spriteFolder(),
                                                                imageFilter());
     if (path.isEmpty())
         return;
@@ -316,12 +305,12 @@ void QSpritesEditor::openImg()
     QString why;
     QImage image = loadSpriteImage(path, why);
     if (image.isNull()) {
-        QUserPrompt::instance()->warning(caption(76, "Change image..."),
+        QUserPrompt::instance()->warning(actionCaption(76, "Change image..."),
                                          tr("The image %1 could not be read: %2.")
                                              .arg(QDir::toNativeSeparators(path), why));
         return;
     }
-    if (QUserPrompt::instance()->question(caption(79, "Crop image"), tr("Do you want to crop the image?"),
+    if (QUserPrompt::instance()->question(actionCaption(79, "Crop image"), tr("Do you want to crop the image?"),
                                           QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
         == QUserPrompt::Yes)
         cropImage(image, nullptr);
@@ -349,7 +338,7 @@ void QSpritesEditor::changeSprite(QImage &image)
         s->setImage(image, AskToShare, false, Ignore, QSubItem(0, 0));
     } else {
         // Other colours: the user chooses which palette the image takes.
-        PalDlg dialog(mainWindow(), preset);
+        PalDlg dialog(shellWindow(), preset);
         if (dialog.exec() == QDialog::Accepted) {
             const QPaletteChoice choice = dialog.values();
             s->setImage(image, AskToShare, choice.reversed, QSpritePaletteMode(choice.paletteMode),
@@ -369,7 +358,7 @@ void QSpritesEditor::imgEditor()
 {
     makeCurrent();
     if (!m_imgEdit) {
-        m_imgEdit = new ImgEdit(mainWindow());
+        m_imgEdit = new ImgEdit(shellWindow());
         connect(m_imgEdit.data(), &ImgEdit::setSprite, this, &QSpritesEditor::setSprite);
         connect(m_imgEdit.data(), &ImgEdit::closed, this, &QSpritesEditor::imgEditClosed);
         m_imgEdit->updateIcons();
