@@ -195,6 +195,10 @@ signals:
     void setOnionText(const QString &text);
 
 private:
+    // Asks for the range and the file of a save of images, captioned by the
+    // shell's action captionId, then saves; nothing without a shown sprite or
+    // when the user cancels.
+    void askAndSaveImages(uint captionId, const char *fallback, bool aligned);
     void createMenu();
     void createControls();
     void createExchangeActions();

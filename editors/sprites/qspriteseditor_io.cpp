@@ -94,21 +94,15 @@ QString QSpritesEditor::rangeFileName(const QString &chosen, uint group, uint in
 
 void QSpritesEditor::saveImg()
 {
-    const QSprite *shown = shownSprite();
-    if (!shown)
-        return;
-    makeCurrent();
-    SaveItem range(shellWindow(), int(shown->itemGroup()));
-    if (range.exec() != QDialog::Accepted)
-        return;
-    const QString path = QUserPrompt::instance()->saveFileName(actionCaption(77, "Save image..."), spriteFolder(),
-                                                               imageSaveFilter);
-    if (path.isEmpty())
-        return;
-    saveImages(path, range.values(), false);
+    askAndSaveImages(77, "Save image...", false);
 }
 
 void QSpritesEditor::saveImgAlign()
+{
+    askAndSaveImages(78, "Save image (aligned)...", true);
+}
+
+void QSpritesEditor::askAndSaveImages(uint captionId, const char *fallback, bool aligned)
 {
     const QSprite *shown = shownSprite();
     if (!shown)
@@ -117,11 +111,11 @@ void QSpritesEditor::saveImgAlign()
     SaveItem range(shellWindow(), int(shown->itemGroup()));
     if (range.exec() != QDialog::Accepted)
         return;
-    const QString path = QUserPrompt::instance()->saveFileName(actionCaption(78, "Save image (aligned)..."),
-                                                               spriteFolder(), imageSaveFilter);
+    const QString path =
+        QUserPrompt::instance()->saveFileName(actionCaption(captionId, fallback), spriteFolder(), imageSaveFilter);
     if (path.isEmpty())
         return;
-    saveImages(path, range.values(), true);
+    saveImages(path, range.values(), aligned);
 }
 
 int QSpritesEditor::saveImages(const QString &chosen, const QItemRange &range, bool aligned)
