@@ -4,6 +4,7 @@
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
+#include "spriteseditorfixture.h"
 #include "spritetestutils.h"
 #include "sprites/addspr.h"
 #include "sprites/delgrp.h"
@@ -81,7 +82,7 @@ void answerDialog(F fill)
 
 } // namespace
 
-class TestSpritesEditor : public QObject
+class TestSpritesEditor : public QObject, private SpritesEditorFixture
 {
     Q_OBJECT
 
@@ -113,39 +114,18 @@ private:
     void fillTen();
     QString writePng(const QString &name, int w, int h, int seed);
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    QInterface *m_c = nullptr;
-    QSpritesEditor *m_editor = nullptr;
-    QSprites *m_sprites = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestSpritesEditor::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
-    QEditorFactories factories = placeholderFactories();
-    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    factories.editors[1] = [] { return new QSpritesEditor; };
-    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
-    setting(QStringLiteral("show_organizer")) = true;
-    m_window = std::make_unique<MainWindow>(factories, false);
-    m_window->resize(1200, 800);
-    m_c = m_window->controller();
-    m_editor = qobject_cast<QSpritesEditor *>(m_c->editor(1));
-    QVERIFY(m_editor);
-    m_c->setCurrentEditor(1);
-    m_sprites = m_editor->sprites();
-    QVERIFY(m_sprites);
+    openSpritesWindow([] { setting(QStringLiteral("show_organizer")) = true; });
     setting(QStringLiteral("confirm_delete")) = false;
 }
 
 void TestSpritesEditor::cleanup()
 {
-    QInterface::setSpritesVersionAsker(nullptr);
-    m_window.reset();
-    m_env.reset();
+    closeSpritesWindow();
 }
 
 void TestSpritesEditor::fillTen()

@@ -11,6 +11,7 @@
 #include "shellenvironment.h"
 #include "spritesheet/qsprsheetrender.h"
 #include "spritesheet/sprsheetdlg.h"
+#include "spriteseditorfixture.h"
 #include "spritetestutils.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/qsprites.h"
@@ -104,7 +105,7 @@ void answerDialog(F fill)
 
 } // namespace
 
-class TestSpritesExchange : public QObject
+class TestSpritesExchange : public QObject, private SpritesEditorFixture
 {
     Q_OBJECT
 
@@ -133,37 +134,17 @@ private:
     QSprite *addSprite(uint group, uint index, QPoint axis, int w = 6, int h = 4);
     QPoint axisOf(int position) const { return m_sprites->at(uint(position))->offset(); }
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    QInterface *m_c = nullptr;
-    QSpritesEditor *m_editor = nullptr;
-    QSprites *m_sprites = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestSpritesExchange::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
-    QEditorFactories factories = placeholderFactories();
-    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    factories.editors[1] = [] { return new QSpritesEditor; };
-    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
-    m_window = std::make_unique<MainWindow>(factories, false);
-    m_window->resize(1200, 800);
-    m_c = m_window->controller();
-    m_editor = qobject_cast<QSpritesEditor *>(m_c->editor(1));
-    QVERIFY(m_editor);
-    m_c->setCurrentEditor(1);
-    m_sprites = m_editor->sprites();
-    QVERIFY(m_sprites);
+    openSpritesWindow();
 }
 
 void TestSpritesExchange::cleanup()
 {
-    QInterface::setSpritesVersionAsker(nullptr);
-    m_window.reset();
-    m_env.reset();
+    closeSpritesWindow();
 }
 
 QSprite *TestSpritesExchange::addSprite(uint group, uint index, QPoint axis, int w, int h)
