@@ -1,3 +1,4 @@
+#include "answerdialog.h"
 #include "canvas/qrenderwidget.h"
 #include "document/qimagecanvas.h"
 #include "document/qimagelayer.h"
@@ -74,18 +75,6 @@ QStringList rect(int x0, int y0, int x1, int y1)
         for (int x = x0; x <= x1; ++x)
             out << QStringLiteral("%1,%2").arg(x).arg(y);
     return out;
-}
-
-// Runs fill on the next modal dialog of type D, then accepts it.
-template<typename D, typename F>
-void answerDialog(F fill)
-{
-    QTimer::singleShot(0, [fill]() {
-        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            fill(dialog);
-            dialog->accept();
-        }
-    });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "answerdialog.h"
 #include "canvas/qsprrender.h"
 #include "organizer/qorganizereditor.h"
 #include "placeholders/placeholderfactories.h"
@@ -65,18 +66,6 @@ void answerVersionDialog(int choice)
         if (auto *versions = qobject_cast<SaveSpr *>(dialog))
             versions->choice(choice)->setChecked(true);
         dialog->accept();
-    });
-}
-
-// Runs fill on the next modal dialog of type D, then accepts it.
-template<typename D, typename F>
-void answerDialog(F fill)
-{
-    QTimer::singleShot(0, [fill]() {
-        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            fill(dialog);
-            dialog->accept();
-        }
     });
 }
 
