@@ -5,6 +5,7 @@
 #include "document/rasterlayeradd.h"
 #include "document/rasterlayerdel.h"
 #include "document/rasterlayerinsert.h"
+#include "document/rasterlayermove.h"
 
 #include <utility>
 
@@ -114,6 +115,23 @@ void QImageLayers::remove(int row, bool record)
 void QImageLayers::remove(QImageLayer *layer, bool record)
 {
     remove(rowOf(layer), record);
+}
+
+void QImageLayers::move(int from, int to, bool record)
+{
+    if (from < 0 || from >= m_list.size())
+        return;
+    to = qBound(0, to, int(m_list.size()) - 1);
+    if (from == to)
+        return;
+    // A move rather than a removal and an insertion: the list view's
+    // selection follows the row, so the current layer never drops out.
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    m_list.move(from, to);
+    endMoveRows();
+    if (record)
+        m_canvas->undoStack()->push(new RasterLayerMove(m_canvas, m_list.at(to), from, to));
+    emit changed();
 }
 
 void QImageLayers::clear()

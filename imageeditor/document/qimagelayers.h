@@ -45,6 +45,10 @@ public:
     void remove(int row, bool record);
     // The same by layer; a layer that is not in the list does nothing.
     void remove(QImageLayer *layer, bool record);
+    // Moves the layer of row `from` to row `to` (both rows of the list as it
+    // is, `to` clamped into it); recorded, one undo step. Nothing for a
+    // `from` outside the list or a move onto the same row.
+    void move(int from, int to, bool record);
     // Empties the list and the canvas's undo stack, releasing every layer.
     void clear();
 
