@@ -518,6 +518,26 @@ void TestImageEditor::movingLayers()
     QVERIFY(middle->image().pixel(8, 8) != 0);
     QCOMPARE(top->image().pixel(8, 8), 0u);
 
+    // Dragging a row: the list view asks the model to move it before a row
+    // counted in the old order; the layer stays current, one undo step.
+    QCOMPARE(m_edit->layerList()->dragDropMode(), QAbstractItemView::InternalMove);
+    m_edit->layerList()->setCurrentIndex(layers->index(1));
+    const int beforeDrag = stack->index();
+    QVERIFY(layers->moveRow(QModelIndex(), 1, QModelIndex(), 3));
+    QCOMPARE(order(), QList<QImageLayer *>({middle, bottom, top}));
+    QCOMPARE(m_edit->render()->currentLayer(), top);
+    QCOMPARE(m_edit->layerList()->currentIndex().row(), 2);
+    QCOMPARE(enabled(), std::pair(true, false));
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), blue);
+    QCOMPARE(stack->index(), beforeDrag + 1);
+    QVERIFY(layers->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    QCOMPARE(order(), QList<QImageLayer *>({top, middle, bottom}));
+    QVERIFY(!layers->moveRows(QModelIndex(), 0, 2, QModelIndex(), 3));
+    QVERIFY(!layers->moveRow(QModelIndex(), 0, QModelIndex(), 4));
+    m_edit->editUndo();
+    m_edit->editUndo();
+    QCOMPARE(order(), QList<QImageLayer *>({middle, top, bottom}));
+
     // A lone layer moves nowhere.
     m_edit->layerMergeAll();
     QCOMPARE(layers->count(), 1);

@@ -59,9 +59,30 @@ bool QImageLayers::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags QImageLayers::flags(const QModelIndex &index) const
 {
+    // Rows are dropped between others, never onto one.
     if (!index.isValid())
-        return Qt::ItemIsEnabled;
-    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+           Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions QImageLayers::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool QImageLayers::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                            const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0 ||
+        sourceRow >= m_list.size() || destinationChild < 0 || destinationChild > m_list.size())
+        return false;
+    // The destination names the row the layer goes before, counted while the
+    // layer is still in its old place.
+    const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
+    if (to != sourceRow)
+        move(sourceRow, to, true);
+    return true;
 }
 
 QImageLayer *QImageLayers::layer(int row) const

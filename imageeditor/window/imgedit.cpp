@@ -180,8 +180,10 @@ void ImgEdit::buildForm()
     grid->addWidget(m_opacity, 0, 3);
     m_layersList = new QListView(layerWid);
     m_layersList->setObjectName(QStringLiteral("layersList"));
-    m_layersList->setDragEnabled(false);
-    m_layersList->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Dragging a row moves the layer (one undo step) rather than copying it.
+    m_layersList->setDragEnabled(true);
+    m_layersList->setDragDropMode(QAbstractItemView::InternalMove);
+    m_layersList->setDefaultDropAction(Qt::MoveAction);
     grid->addWidget(m_layersList, 1, 0, 1, 4);
     m_layerDock->setWidget(layerWid);
     addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
