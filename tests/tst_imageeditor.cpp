@@ -929,6 +929,9 @@ void TestImageEditor::kfmScreenshot()
     drag(QPoint(10, 10), QPoint(50, 60));
     QTest::qWait(50);
     QVERIFY(m_edit->grab().save(screenshotFolder() + QStringLiteral("/imageeditor_kfm.png")));
+    auto *layerMenu = m_edit->findChild<QMenu *>(QStringLiteral("menuLayer"));
+    layerMenu->adjustSize();
+    QVERIFY(layerMenu->grab().save(screenshotFolder() + QStringLiteral("/imageeditor_layermenu.png")));
 }
 
 QTEST_MAIN(TestImageEditor)
