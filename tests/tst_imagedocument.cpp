@@ -553,7 +553,9 @@ void TestImageDocument::layerModel()
     QVERIFY(!model->data(model->index(5), Qt::DisplayRole).isValid());
     QVERIFY(model->flags(row0) & Qt::ItemIsEditable);
     QVERIFY(model->flags(row0) & Qt::ItemIsUserCheckable);
-    QCOMPARE(model->flags(QModelIndex()), Qt::ItemIsEnabled);
+    // Dragged rows land between rows, never onto a layer.
+    QCOMPARE(model->flags(QModelIndex()), Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+    QVERIFY(!(model->flags(row0) & Qt::ItemIsDropEnabled));
 
     QSignalSpy changed(model, &QImageLayers::changed);
     QVERIFY(model->setData(row0, int(Qt::Unchecked), Qt::CheckStateRole));

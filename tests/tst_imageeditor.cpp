@@ -29,13 +29,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListView>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,6 +100,7 @@ private slots:
     void splitViewAndWheel();
     void paletteClicksAndSwatches();
     void layerCommands();
+    void movingLayers();
     void pasteGoesTopLeft();
     void imageCommandsKeepTheAxis();
     void refusedInput();
@@ -422,6 +426,111 @@ void TestImageEditor::layerCommands()
     QCOMPARE(layer->opacity(), 0.555);
     m_edit->blendBox()->setCurrentIndex(1);
     QCOMPARE(layer->blend(), 12);
+}
+
+void TestImageEditor::movingLayers()
+{
+    openBlank(40, 30);
+    QVERIFY(m_edit->applyProperties(QImage::Format_ARGB32, QSize(40, 30)));
+    QImageLayers *layers = m_edit->canvas()->layers();
+    QUndoStack *stack = m_edit->canvas()->undoStack();
+    m_edit->layerAdd();
+    m_edit->layerAdd();
+    // Rows: Layer 3, Layer 2, Blank; the two upper layers overlap at (2,2).
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    QImageLayer *top = layers->layer(0), *middle = layers->layer(1), *bottom = layers->layer(2);
+    for (auto [layer, colour] : {std::pair{top, red}, std::pair{middle, blue}}) {
+        QImage image = layer->image().copy();
+        image.setPixel(2, 2, colour);
+        layer->setImage(image);
+    }
+    m_edit->render()->layerChanged();
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), red);
+
+    QAction *up = m_edit->action("imgedit_layer_up");
+    QAction *down = m_edit->action("imgedit_layer_down");
+    QVERIFY(up && down);
+    QVERIFY(m_edit->findChild<QMenu *>(QStringLiteral("menuLayer"))->actions().contains(up));
+    auto order = [layers]() {
+        return QList<QImageLayer *>(layers->list().begin(), layers->list().end());
+    };
+    auto enabled = [&]() { return std::pair{up->isEnabled(), down->isEnabled()}; };
+
+    // The ends: nothing moves past them, and the commands say so.
+    QCOMPARE(m_edit->render()->currentLayer(), top);
+    QCOMPARE(enabled(), std::pair(false, true));
+    const int steps = stack->count();
+    m_edit->layerMoveUp();
+    QCOMPARE(stack->count(), steps);
+    m_edit->layerList()->setCurrentIndex(layers->index(2));
+    QCOMPARE(enabled(), std::pair(true, false));
+    m_edit->layerMoveDown();
+    QCOMPARE(order(), QList<QImageLayer *>({top, middle, bottom}));
+    QCOMPARE(stack->count(), steps);
+
+    // The middle layer up: it is now drawn over the other, stays current and
+    // selected, in one undo step.
+    m_edit->layerList()->setCurrentIndex(layers->index(1));
+    QCOMPARE(enabled(), std::pair(true, true));
+    up->trigger();
+    QCOMPARE(order(), QList<QImageLayer *>({middle, top, bottom}));
+    QCOMPARE(m_edit->render()->currentLayer(), middle);
+    QCOMPARE(m_edit->layerList()->currentIndex().row(), 0);
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), blue);
+    QCOMPARE(enabled(), std::pair(false, true));
+    QCOMPARE(stack->count(), steps + 1);
+
+    m_edit->editUndo();
+    QCOMPARE(order(), QList<QImageLayer *>({top, middle, bottom}));
+    QCOMPARE(m_edit->render()->currentLayer(), middle);
+    QCOMPARE(m_edit->layerList()->currentIndex().row(), 1);
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), red);
+    QCOMPARE(enabled(), std::pair(true, true));
+    m_edit->editRedo();
+    QCOMPARE(order(), QList<QImageLayer *>({middle, top, bottom}));
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), blue);
+    m_edit->editUndo();
+
+    // Down from the middle: under the lowest layer, which hides nothing there.
+    down->trigger();
+    QCOMPARE(order(), QList<QImageLayer *>({top, bottom, middle}));
+    QCOMPARE(m_edit->render()->currentLayer(), middle);
+    QCOMPARE(enabled(), std::pair(true, false));
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), red);
+    m_edit->editUndo();
+    QCOMPARE(order(), QList<QImageLayer *>({top, middle, bottom}));
+
+    // Painting after a move goes to the moved layer.
+    m_edit->layerMoveUp();
+    useTool(5);
+    click(QPoint(8, 8));
+    QVERIFY(middle->image().pixel(8, 8) != 0);
+    QCOMPARE(top->image().pixel(8, 8), 0u);
+
+    // Dragging a row: the list view asks the model to move it before a row
+    // counted in the old order; the layer stays current, one undo step.
+    QCOMPARE(m_edit->layerList()->dragDropMode(), QAbstractItemView::InternalMove);
+    m_edit->layerList()->setCurrentIndex(layers->index(1));
+    const int beforeDrag = stack->index();
+    QVERIFY(layers->moveRow(QModelIndex(), 1, QModelIndex(), 3));
+    QCOMPARE(order(), QList<QImageLayer *>({middle, bottom, top}));
+    QCOMPARE(m_edit->render()->currentLayer(), top);
+    QCOMPARE(m_edit->layerList()->currentIndex().row(), 2);
+    QCOMPARE(enabled(), std::pair(true, false));
+    QCOMPARE(m_edit->render()->composed().pixel(2, 2), blue);
+    QCOMPARE(stack->index(), beforeDrag + 1);
+    QVERIFY(layers->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    QCOMPARE(order(), QList<QImageLayer *>({top, middle, bottom}));
+    QVERIFY(!layers->moveRows(QModelIndex(), 0, 2, QModelIndex(), 3));
+    QVERIFY(!layers->moveRow(QModelIndex(), 0, QModelIndex(), 4));
+    m_edit->editUndo();
+    m_edit->editUndo();
+    QCOMPARE(order(), QList<QImageLayer *>({middle, top, bottom}));
+
+    // A lone layer moves nowhere.
+    m_edit->layerMergeAll();
+    QCOMPARE(layers->count(), 1);
+    QCOMPARE(enabled(), std::pair(false, false));
 }
 
 void TestImageEditor::pasteGoesTopLeft()
@@ -809,6 +918,9 @@ void TestImageEditor::kfmScreenshot()
     drag(QPoint(10, 10), QPoint(50, 60));
     QTest::qWait(50);
     QVERIFY(m_edit->grab().save(screenshotFolder() + QStringLiteral("/imageeditor_kfm.png")));
+    auto *layerMenu = m_edit->findChild<QMenu *>(QStringLiteral("menuLayer"));
+    layerMenu->adjustSize();
+    QVERIFY(layerMenu->grab().save(screenshotFolder() + QStringLiteral("/imageeditor_layermenu.png")));
 }
 
 QTEST_MAIN(TestImageEditor)

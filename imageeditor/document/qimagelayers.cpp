@@ -5,6 +5,7 @@
 #include "document/rasterlayeradd.h"
 #include "document/rasterlayerdel.h"
 #include "document/rasterlayerinsert.h"
+#include "document/rasterlayermove.h"
 
 #include <utility>
 
@@ -58,9 +59,30 @@ bool QImageLayers::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::ItemFlags QImageLayers::flags(const QModelIndex &index) const
 {
+    // Rows are dropped between others, never onto one.
     if (!index.isValid())
-        return Qt::ItemIsEnabled;
-    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
+           Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions QImageLayers::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool QImageLayers::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                            const QModelIndex &destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0 ||
+        sourceRow >= m_list.size() || destinationChild < 0 || destinationChild > m_list.size())
+        return false;
+    // The destination names the row the layer goes before, counted while the
+    // layer is still in its old place.
+    const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
+    if (to != sourceRow)
+        move(sourceRow, to, true);
+    return true;
 }
 
 QImageLayer *QImageLayers::layer(int row) const
@@ -114,6 +136,23 @@ void QImageLayers::remove(int row, bool record)
 void QImageLayers::remove(QImageLayer *layer, bool record)
 {
     remove(rowOf(layer), record);
+}
+
+void QImageLayers::move(int from, int to, bool record)
+{
+    if (from < 0 || from >= m_list.size())
+        return;
+    to = qBound(0, to, int(m_list.size()) - 1);
+    if (from == to)
+        return;
+    // A move rather than a removal and an insertion: the list view's
+    // selection follows the row, so the current layer never drops out.
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    m_list.move(from, to);
+    endMoveRows();
+    if (record)
+        m_canvas->undoStack()->push(new RasterLayerMove(m_canvas, m_list.at(to), from, to));
+    emit changed();
 }
 
 void QImageLayers::clear()

@@ -25,6 +25,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    // What the list view calls when a row is dragged within it: one row at a
+    // time, recorded like `move`. False for anything else, so the view
+    // never falls back to copying and removing rows.
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
 
     int count() const { return m_list.size(); }
     // The layer of the row, null outside the list.
@@ -45,6 +51,10 @@ public:
     void remove(int row, bool record);
     // The same by layer; a layer that is not in the list does nothing.
     void remove(QImageLayer *layer, bool record);
+    // Moves the layer of row `from` to row `to` (both rows of the list as it
+    // is, `to` clamped into it); recorded, one undo step. Nothing for a
+    // `from` outside the list or a move onto the same row.
+    void move(int from, int to, bool record);
     // Empties the list and the canvas's undo stack, releasing every layer.
     void clear();
 

@@ -89,6 +89,7 @@ ImgEdit::ImgEdit(QWidget *parent) : QMainWindow(parent, Qt::Window)
     connect(layers, &QAbstractItemModel::rowsInserted, this, &ImgEdit::syncCurrentLayer);
     connect(layers, &QAbstractItemModel::rowsRemoved, this, &ImgEdit::syncCurrentLayer);
     connect(layers, &QAbstractItemModel::modelReset, this, &ImgEdit::syncCurrentLayer);
+    connect(layers, &QImageLayers::changed, this, &ImgEdit::updateLayerMoves);
 
     buildActions();
     m_render->setSplitView(false);
@@ -179,8 +180,10 @@ void ImgEdit::buildForm()
     grid->addWidget(m_opacity, 0, 3);
     m_layersList = new QListView(layerWid);
     m_layersList->setObjectName(QStringLiteral("layersList"));
-    m_layersList->setDragEnabled(false);
-    m_layersList->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Dragging a row moves the layer (one undo step) rather than copying it.
+    m_layersList->setDragEnabled(true);
+    m_layersList->setDragDropMode(QAbstractItemView::InternalMove);
+    m_layersList->setDefaultDropAction(Qt::MoveAction);
     grid->addWidget(m_layersList, 1, 0, 1, 4);
     m_layerDock->setWidget(layerWid);
     addDockWidget(Qt::RightDockWidgetArea, m_layerDock);
@@ -205,7 +208,10 @@ QAction *ImgEdit::makeAction(const char *name, uint id, const char *slot, bool c
 
 QAction *ImgEdit::action(const char *name) const
 {
-    return m_actions->action(QString::fromLatin1(name));
+    const QString key = QString::fromLatin1(name);
+    if (QAction *act = m_actions->action(key))
+        return act;
+    return findChild<QAction *>(key, Qt::FindDirectChildrenOnly);
 }
 
 void ImgEdit::buildActions()
@@ -281,6 +287,15 @@ void ImgEdit::buildActions()
     m_menuLayer->addAction(makeAction("imgedit_layer_addspr", 393, SLOT(layerAddSpr())));
     m_menuLayer->addAction(makeAction("imgedit_layer_del", 394, SLOT(layerDel())));
     m_menuLayer->addAction(makeAction("imgedit_layer_clone", 395, SLOT(layerClone())));
+    // Captions of their own rather than rows of the shared caption table.
+    m_layerUp = new QAction(this);
+    m_layerUp->setObjectName(QStringLiteral("imgedit_layer_up"));
+    connect(m_layerUp, &QAction::triggered, this, &ImgEdit::layerMoveUp);
+    m_menuLayer->addAction(m_layerUp);
+    m_layerDown = new QAction(this);
+    m_layerDown->setObjectName(QStringLiteral("imgedit_layer_down"));
+    connect(m_layerDown, &QAction::triggered, this, &ImgEdit::layerMoveDown);
+    m_menuLayer->addAction(m_layerDown);
     m_menuLayer->addSeparator();
     m_menuLayer->addAction(makeAction("imgedit_layer_mergevis", 396, SLOT(layerMergeVis())));
     m_menuLayer->addAction(makeAction("imgedit_layer_mergeall", 397, SLOT(layerMergeAll())));
@@ -351,6 +366,12 @@ void ImgEdit::retranslate()
     m_menuOpenFrom->setTitle(tr("Open from"));
     m_menuSaveAs->setTitle(tr("Save as"));
     m_menuRotation->setTitle(tr("Rotation"));
+    m_layerUp->setText(tr("Move layer up"));
+    m_layerUp->setToolTip(tr("Move the current layer one place towards the top"));
+    m_layerUp->setStatusTip(m_layerUp->toolTip());
+    m_layerDown->setText(tr("Move layer down"));
+    m_layerDown->setToolTip(tr("Move the current layer one place towards the bottom"));
+    m_layerDown->setStatusTip(m_layerDown->toolTip());
 }
 
 void ImgEdit::updateIcons()

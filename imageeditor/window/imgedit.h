@@ -142,6 +142,10 @@ public slots:
     void layerClone();
     void layerMergeVis();
     void layerMergeAll();
+    // Moves the current layer one row towards the top or the bottom of the
+    // stack as one undo step; nothing at that end or without a current layer.
+    void layerMoveUp();
+    void layerMoveDown();
     void palNew();
     void palOpen();
     void palSave();
@@ -162,6 +166,9 @@ private:
     void selectRow(int row);
     // Keeps the current layer in the list after any change of it.
     void syncCurrentLayer();
+    // Enables the move commands for where the current layer lies.
+    void updateLayerMoves();
+    void moveCurrentLayer(int step);
     void afterDocumentChange();
     bool askAdaptImage();
     void pasteLayer(const QImage &image, const QString &name);
@@ -186,6 +193,8 @@ private:
     QMenu *m_menuImage = nullptr;
     QMenu *m_menuLayer = nullptr;
     QMenu *m_menuPalette = nullptr;
+    QAction *m_layerUp = nullptr;
+    QAction *m_layerDown = nullptr;
     QToolBar *m_toolBar = nullptr;
     QDockWidget *m_layerDock = nullptr;
     QDockWidget *m_palDock = nullptr;

@@ -60,6 +60,7 @@ void ImgEdit::selectRow(int row)
     QImageLayers *layers = canvas()->layers();
     if (row < 0 || row >= layers->count()) {
         m_render->setLayer(nullptr);
+        updateLayerMoves();
         return;
     }
     const QModelIndex index = layers->index(row);
@@ -68,6 +69,18 @@ void ImgEdit::selectRow(int row)
     // must still become current (after undo it may be another object).
     if (m_render->currentLayer() != layers->layer(row))
         m_render->setLayer(layers->layer(row));
+    updateLayerMoves();
+}
+
+void ImgEdit::updateLayerMoves()
+{
+    if (!m_layerUp || !m_layerDown)
+        return;
+    QImageLayers *layers = canvas()->layers();
+    QImageLayer *current = m_render->currentLayer();
+    const int row = current ? layers->rowOf(current) : -1;
+    m_layerUp->setEnabled(row > 0);
+    m_layerDown->setEnabled(row >= 0 && row < layers->count() - 1);
 }
 
 void ImgEdit::syncCurrentLayer()
@@ -97,6 +110,7 @@ void ImgEdit::layerChanged(const QItemSelection &selected, const QItemSelection 
 {
     if (canvas()->layers()->count() == 0) {
         m_render->setLayer(nullptr);
+        updateLayerMoves();
         return;
     }
     if (selected.indexes().isEmpty())
@@ -105,6 +119,7 @@ void ImgEdit::layerChanged(const QItemSelection &selected, const QItemSelection 
     if (!layer)
         return;
     m_render->setLayer(layer);
+    updateLayerMoves();
     m_layerSignalsOn = false;
     emit setLayerBlending(blendPosition(layer->blend()));
     emit setLayerOpacity(int(layer->opacity() * 100.0));
@@ -149,6 +164,7 @@ void ImgEdit::afterDocumentChange()
     syncCurrentLayer();
     m_render->layerChanged();
     m_render->refreshTool();
+    updateLayerMoves();
 }
 
 // ---------------------------------------------------------------- layer menu
@@ -262,6 +278,29 @@ void ImgEdit::layerMergeAll()
         layer->setName(name, false);
     c->undoStack()->endMacro();
     selectRow(0);
+}
+
+void ImgEdit::layerMoveUp()
+{
+    moveCurrentLayer(-1);
+}
+
+void ImgEdit::layerMoveDown()
+{
+    moveCurrentLayer(1);
+}
+
+void ImgEdit::moveCurrentLayer(int step)
+{
+    QImageLayers *layers = canvas()->layers();
+    QImageLayer *layer = m_render->currentLayer();
+    const int row = layer ? layers->rowOf(layer) : -1;
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= layers->count())
+        return;
+    // The renderer re-composes on the list's change.
+    layers->move(row, to, true);
+    selectRow(to);
 }
 
 // ---------------------------------------------------------------- undo
