@@ -32,6 +32,7 @@
 #include "sprites/qspriteseditor.h"
 #include "sprites/savespr.h"
 #include "states/qstateseditor.h"
+#include "states/sctrledit.h"
 #include "thumbnails/qthumbnailseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/qtextworkspace.h"
@@ -60,6 +61,7 @@ QEditorFactories editorFactories()
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);
     QTextWorkspace::setCodePageAsker(&EncDlg::ask);
+    QTextWorkspace::setTemplateEditor(&SCtrlEdit::edit);
     f.editors[0] = [] { return new QDefinitionsEditor; };
     f.editors[3] = [] { return new QCommandsEditor; };
     // The palettes panel shows its palettes on, and picks colours from, the

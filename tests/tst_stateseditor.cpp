@@ -2,6 +2,7 @@
 // move, close, per-project memory), saving by the UTF-8 rule, the outline
 // leading to its line, the variable usage log and the tools it opens.
 
+#include "core/qmugenmodel.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qdefinitions.h"
@@ -12,6 +13,7 @@
 #include "palfx/palfxdlg.h"
 #include "placeholders/placeholderfactories.h"
 #include "qproject.h"
+#include "sctrls/qsctrlmanager.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
@@ -25,6 +27,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -100,6 +104,7 @@ private slots:
     void toolsOpenTheirDialogs();
     void variableOptions();
     void controllerShellMarksNoErrors();
+    void templatesAreEditedInTheControllerWindow();
     void tabsOnKfm();
 
 private:
@@ -117,6 +122,8 @@ private:
 void TestStatesEditor::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
+    // The user's own templates go to the test's folder, never the real one.
+    QMugenModel::setWritableFolder(m_dir.filePath(QStringLiteral("user")));
     installCodeEditor();
     QEditorFactories factories = placeholderFactories();
     addTextEditors(factories);
@@ -133,6 +140,8 @@ void TestStatesEditor::cleanup()
 {
     m_window.reset();
     m_env.reset();
+    QTextWorkspace::setTemplateEditor({});
+    QMugenModel::setWritableFolder(QString());
 }
 
 QSyntaxTextEditor *TestStatesEditor::addText(const QString &text)
@@ -496,6 +505,69 @@ void TestStatesEditor::controllerShellMarksNoErrors()
     SCtrlEdit other(nullptr, QString());
     other.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
     QCOMPARE(other.result(), int(QDialog::Rejected));
+}
+
+void TestStatesEditor::templatesAreEditedInTheControllerWindow()
+{
+    QTextWorkspace::setTemplateEditor(&SCtrlEdit::edit);
+    QSCtrlManager *templates = m_ws->sctrls();
+    const QString path = templates->writableFolder() + QStringLiteral("/Mine.sctrl");
+    QVERIFY(QDir().mkpath(templates->writableFolder()));
+    setting(QStringLiteral("code_line_numbers")) = true;
+
+    // Script the window: check what it shows, then type and answer.
+    QString shown;
+    bool numbered = false;
+    auto answer = [&](const QString &typed, bool ok) {
+        onModal([&shown, &numbered, typed, ok](QWidget *w) {
+            auto *window = qobject_cast<SCtrlEdit *>(w);
+            if (!window) {
+                w->close();
+                return;
+            }
+            shown = window->editor()->toPlainText();
+            numbered = window->editor()->lineNumbersVisible;
+            window->editor()->moveCursor(QTextCursor::End);
+            window->editor()->insertPlainText(typed);
+            if (ok)
+                window->grab().save(screenshotFolder() + QStringLiteral("/sctrledit.png"));
+            window->findChild<QPushButton *>(ok ? QStringLiteral("pushButton_2") : QStringLiteral("pushButton"))->click();
+        });
+    };
+    auto fileText = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    // Cancelling a new template asks for no file name and writes nothing.
+    answer(QStringLiteral("Null"), false);
+    m_ws->sCtrlNew();
+    QCOMPARE(shown, QStringLiteral("[State ]\ntype = "));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("save")), 0);
+    QVERIFY(!QFile::exists(path));
+
+    // OK asks for the name, writes what was typed and lists the template.
+    m_env->prompt->fileNames = {path};
+    answer(QStringLiteral("Null"), true);
+    m_ws->sCtrlNew();
+    QVERIFY(numbered);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("save")), 1);
+    QCOMPARE(m_env->prompt->shown.last().text, QStringLiteral("State controller (*.sctrl)"));
+    QCOMPARE(fileText(), QStringLiteral("[State ]\ntype = Null"));
+    const int row = templates->rowOf(QStringLiteral("Mine"));
+    QVERIFY(row >= 0);
+
+    // Editing the selected template starts from its file; Cancel keeps it,
+    // OK writes the changed text back.
+    m_ws->selectSCtrl(templates->index(row));
+    answer(QStringLiteral("\ntrigger1 = 1"), false);
+    m_ws->sCtrlEdit();
+    QCOMPARE(shown, QStringLiteral("[State ]\ntype = Null"));
+    QCOMPARE(fileText(), QStringLiteral("[State ]\ntype = Null"));
+    answer(QStringLiteral("\ntrigger1 = 1"), true);
+    m_ws->sCtrlEdit();
+    QCOMPARE(fileText(), QStringLiteral("[State ]\ntype = Null\ntrigger1 = 1"));
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
 }
 
 void TestStatesEditor::tabsOnKfm()

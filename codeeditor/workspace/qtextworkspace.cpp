@@ -63,9 +63,17 @@ QMenu *menuBarMenu(int position)
     return position < menus.size() ? menus.at(position)->menu() : nullptr;
 }
 
-// The editing dialog of one state-controller template; empty when cancelled.
+QTextWorkspace::TemplateEditor &templateEditor()
+{
+    static QTextWorkspace::TemplateEditor editor;
+    return editor;
+}
+
+// The editing window of one state-controller template; false when cancelled.
 bool editTemplate(QWidget *parent, QString &text)
 {
+    if (templateEditor())
+        return templateEditor()(parent, &text);
     QDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("QTextWorkspace", "State controller"));
     auto *layout = new QVBoxLayout(&dialog);
@@ -407,6 +415,11 @@ QTextWorkspace::LineAsker &lineAsker()
 }
 
 } // namespace
+
+void QTextWorkspace::setTemplateEditor(TemplateEditor editor)
+{
+    templateEditor() = std::move(editor);
+}
 
 void QTextWorkspace::setLineAsker(LineAsker asker)
 {

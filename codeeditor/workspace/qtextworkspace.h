@@ -74,6 +74,14 @@ public:
     using CodePageAsker = std::function<int(QWidget *parent, int codePage)>;
     static void setCodePageAsker(CodePageAsker asker);
 
+    // Runs the window in which one state-controller template is written or
+    // changed, starting from *text, with the code settings applied to its
+    // editor: true with *text edited when the user accepted, false (and
+    // *text untouched) when cancelled. A library above gives it; without
+    // one a plain editor window asks. An empty one restores that.
+    using TemplateEditor = std::function<bool(QWidget *parent, QString *text)>;
+    static void setTemplateEditor(TemplateEditor editor);
+
     // Editing commands on the shown text, also reached by tests.
     void goToLine(int line);   // 1-based; beyond the end asks to go to the last line
     void moveToDiagnostic(int kind, bool forward);

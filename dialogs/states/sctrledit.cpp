@@ -6,6 +6,7 @@
 #include "syntax/qmugensyntaxprocessor.h"
 #include "syntax/qmugensyntaxproperties.h"
 #include "text/qsyntaxformats.h"
+#include "workspace/qtextworkspace.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -60,4 +61,16 @@ void SCtrlEdit::on_pushButton_2_clicked()
 void SCtrlEdit::on_pushButton_clicked()
 {
     reject();
+}
+
+bool SCtrlEdit::edit(QWidget *parent, QString *text)
+{
+    if (!text)
+        return false;
+    SCtrlEdit window(parent, *text);
+    QTextWorkspace::applyTextEditorConfig(window.editor());
+    if (window.exec() != QDialog::Accepted)
+        return false;
+    *text = window.editor()->toPlainText();
+    return true;
 }

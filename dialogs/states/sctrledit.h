@@ -22,6 +22,11 @@ public:
 
     QTextEditor *editor() const { return m_editor; }
 
+    // Runs the window modally on *text with the text workspace's code
+    // settings; true with *text replaced by the editor's text on OK, false
+    // (text untouched) on Cancel or when closed. Null text edits nothing.
+    static bool edit(QWidget *parent, QString *text);
+
 private slots:
     void on_pushButton_2_clicked();
     void on_pushButton_clicked();
