@@ -175,6 +175,9 @@ private:
     bool copyClip(QImage &clip, QImage *rest);
     bool writeImage(const QString &path);
     void refused(const QString &text);
+    // Replaces the visible layers (or all of them) by their composition, as
+    // one undo step.
+    void mergeLayers(bool visibleOnly);
     // Sides the canvas accepts: what the archive can hold, within the
     // editor's memory bound.
     static bool sizeAllowed(QSize size, QImage::Format format);

@@ -234,30 +234,15 @@ void ImgEdit::layerClone()
 
 void ImgEdit::layerMergeVis()
 {
-    QImageCanvas *c = canvas();
-    QString name;
-    const QImage merged = c->compose(&name);
-    if (merged.isNull()) {
-        refused(tr("There is not enough memory to merge the layers."));
-        return;
-    }
-    bool anyVisible = false;
-    for (QImageLayer *layer : c->layers()->list())
-        anyVisible = anyVisible || layer->isVisible();
-    if (!anyVisible)
-        name.clear();
-    c->undoStack()->beginMacro(QStringLiteral("mergeVisible"));
-    for (int row = c->layers()->count() - 1; row >= 0; --row) {
-        if (c->layers()->layer(row)->isVisible())
-            c->layers()->remove(row, true);
-    }
-    if (QImageLayer *layer = c->addLayer(&merged))
-        layer->setName(name, false);
-    c->undoStack()->endMacro();
-    selectRow(0);
+    mergeLayers(true);
 }
 
 void ImgEdit::layerMergeAll()
+{
+    mergeLayers(false);
+}
+
+void ImgEdit::mergeLayers(bool visibleOnly)
 {
     QImageCanvas *c = canvas();
     QString name;
@@ -271,9 +256,11 @@ void ImgEdit::layerMergeAll()
         anyVisible = anyVisible || layer->isVisible();
     if (!anyVisible)
         name.clear();
-    c->undoStack()->beginMacro(QStringLiteral("mergeAll"));
-    for (int row = c->layers()->count() - 1; row >= 0; --row)
-        c->layers()->remove(row, true);
+    c->undoStack()->beginMacro(visibleOnly ? QStringLiteral("mergeVisible") : QStringLiteral("mergeAll"));
+    for (int row = c->layers()->count() - 1; row >= 0; --row) {
+        if (!visibleOnly || c->layers()->layer(row)->isVisible())
+            c->layers()->remove(row, true);
+    }
     if (QImageLayer *layer = c->addLayer(&merged))
         layer->setName(name, false);
     c->undoStack()->endMacro();
