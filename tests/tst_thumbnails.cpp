@@ -73,6 +73,7 @@ private slots:
     void refillsDropPicturesOfTheOldList();
     void emptyProjectDisablesTheCommands();
     void listsGroupsAndFollowsTheArchive();
+    void everyItemHasTheWholeBox();
     void addsFramesAfterTheShownOne();
     void makesNewAnimations();
     void savesSelectedImages();
@@ -286,6 +287,33 @@ void TestThumbnails::listsGroupsAndFollowsTheArchive()
     QCOMPARE(box->count(), 0);
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(m_thumbs->group(), 0);
+}
+
+void TestThumbnails::everyItemHasTheWholeBox()
+{
+    // The list sizes every item after the first it measures: a first picture
+    // still on its way, or a narrow one, must not crop the others.
+    addSprite(0, 0, 4, 40);
+    addSprite(0, 1, 40, 4);
+    m_window->show();
+    m_c->setCurrentExtraEditor(2);
+    QListView *view = m_thumbs->view();
+    QThumbModel *model = m_thumbs->model();
+    const auto check = [&](const char *when) {
+        view->doItemsLayout();
+        for (int row = 0; row < 2; ++row) {
+            const QRect r = view->visualRect(model->index(row));
+            if (r.width() < 32 || r.height() < 32)
+                QFAIL(qPrintable(QStringLiteral("%1: item %2 is %3x%4").arg(QLatin1String(when)).arg(row)
+                                     .arg(r.width()).arg(r.height())));
+        }
+    };
+    if (!model->isComplete())
+        check("loading");
+    QTRY_VERIFY(model->isComplete());
+    model->fill(m_c->project()->sprites, 0, 32);
+    QTRY_VERIFY(model->isComplete());
+    check("loaded");
 }
 
 void TestThumbnails::addsFramesAfterTheShownOne()

@@ -14,6 +14,7 @@
 #include "shell/qprogress.h"
 #include "sprites/qsprite.h"
 #include "sprites/qspritetypes.h"
+#include "thumbnails/qthumbdelegate.h"
 #include "thumbnails/qthumbmodel.h"
 #include "thumbnails/qthumbnailsdata.h"
 #include "workspace/qanimspriteworkspace.h"
@@ -63,6 +64,7 @@ QThumbnailsEditor::QThumbnailsEditor()
     if (m_view) {
         const int s = thumbSize();
         m_view->setIconSize(QSize(s, s));
+        m_view->setItemDelegate(new QThumbDelegate(m_view));
         m_view->setResizeMode(QListView::Adjust);
         m_view->setMovement(QListView::Static);
         m_view->setWrapping(true);
