@@ -302,8 +302,9 @@ void TestShell::namedControlsPlaced()
 
 void TestShell::leftoverControlsStayReachable()
 {
-    // Controls that the Classic preset does not name: three spin boxes and a
-    // long label of the sprites editor, a line edit of the organizer.
+    // Controls that the Classic preset does not name: the placeholder's notice,
+    // three spin boxes and a long label of the sprites editor, a line edit of
+    // the organizer.
     QEditorFactories f = placeholderFactories();
     const auto sprites = f.editors[1];
     f.editors[1] = [sprites] {
@@ -338,13 +339,13 @@ void TestShell::leftoverControlsStayReachable()
     QWidget *host = c->editorHost(QStringLiteral("sprites"));
     const auto check = [&] {
         const QList<QWidget *> all = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QRect placed; // what the preset put there
+        QRect placed; // what the preset put there (the placeholder's notice it leaves too)
         for (QWidget *w : all)
-            if (!w->objectName().startsWith(QLatin1String("spr_")))
+            if (!w->objectName().startsWith(QLatin1String("spr_")) && w->objectName() != QLatin1String("sprites_notice"))
                 placed |= w->geometry();
         QVERIFY(!placed.isEmpty());
         QVERIFY(!c->controlWidget(QStringLiteral("spr_in_menu")));
-        for (const char *name : {"spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
+        for (const char *name : {"sprites_notice", "spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
             QWidget *w = c->controlWidget(QLatin1String(name));
             QVERIFY2(w && w->parentWidget() == host && !w->isHidden(), name);
             QVERIFY2(w->geometry().top() > placed.bottom(), name);
@@ -359,14 +360,16 @@ void TestShell::leftoverControlsStayReachable()
     const QPoint b = c->controlWidget(QStringLiteral("spr_b"))->pos();
     // The spin boxes share a row as far as the width allows; the long label
     // is cut to the panel's width on a row of its own.
-    QCOMPARE(b.y(), c->controlWidget(QStringLiteral("spr_a"))->y());
+    QCOMPARE(c->controlWidget(QStringLiteral("spr_c"))->y(), b.y());
     QVERIFY(c->controlWidget(QStringLiteral("spr_long"))->y() > b.y());
     // Applied again, the same places, each control once.
     c->applyConfig();
     check();
     QCOMPARE(c->controlWidget(QStringLiteral("spr_b"))->pos(), b);
     // A control the preset places is left where the preset put it.
-    QCOMPARE(c->controlWidget(QStringLiteral("sprites_notice"))->pos(), QPoint(4, 40));
+    QWidget *undo = host->findChild<QWidget *>(QStringLiteral("edit_undo"), Qt::FindDirectChildrenOnly);
+    QVERIFY(undo);
+    QCOMPARE(undo->pos(), QPoint(4, 4));
 }
 
 void TestShell::openCharacterAndScreenshots()

@@ -1,6 +1,8 @@
 # Makes an iconset from an icon theme: reads MAP (lines "name theme-file",
 # '#' starts a comment), copies each theme file once into OUT under a flat
-# name and writes OUT/Iconset.xml mapping every name to its copy.
+# name and writes OUT/Iconset.xml mapping every name to its copy. A file
+# starting with "./" is one of our own, relative to the map's folder, for
+# what the theme has no picture of.
 # Symbolic links of the theme are followed, so the copies are real files.
 if(NOT EXISTS "${THEME}")
   message(FATAL_ERROR "The icon theme ${THEME} is missing: run scripts/setup.sh (package breeze-icon-theme).")
@@ -19,10 +21,22 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "Bad line in ${MAP}: ${line}")
   endif()
   set(name "${CMAKE_MATCH_1}")
-  set(source "${THEME}/${CMAKE_MATCH_2}")
-  string(REPLACE "/" "_" target "${CMAKE_MATCH_2}")
-  if(NOT EXISTS "${source}")
-    message(FATAL_ERROR "The icon theme has no ${CMAKE_MATCH_2} (for ${name}).")
+  set(file "${CMAKE_MATCH_2}")
+  if(file MATCHES "^\\./(.+)$")
+    # Our own pictures get a prefix no theme path flattens to.
+    set(file "${CMAKE_MATCH_1}")
+    get_filename_component(folder "${MAP}" DIRECTORY)
+    set(source "${folder}/${file}")
+    string(REPLACE "/" "_" target "own_${file}")
+    if(file MATCHES "(^|/)\\.\\.(/|$)" OR NOT EXISTS "${source}")
+      message(FATAL_ERROR "No icon ${file} beside ${MAP} (for ${name}).")
+    endif()
+  else()
+    set(source "${THEME}/${file}")
+    string(REPLACE "/" "_" target "${file}")
+    if(NOT EXISTS "${source}")
+      message(FATAL_ERROR "The icon theme has no ${file} (for ${name}).")
+    endif()
   endif()
   list(FIND copied "${target}" seen)
   if(seen EQUAL -1)

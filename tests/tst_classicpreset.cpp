@@ -1,0 +1,237 @@
+// The shipped "Classic" preset with the real editors: every control that an
+// editor or side editor puts on its panel stands where the preset says (none
+// is left to the shell's fallback rows), no name in the preset is stale, no
+// two controls overlap, none runs off the panel, and no caption is cut.
+// Pictures of every panel, with kfm open, go to the screenshots folder.
+
+#include "animations/qanimationseditor.h"
+#include "commands/qcommandseditor.h"
+#include "definitions/qdefinitionseditor.h"
+#include "editor/codeeditorinstall.h"
+#include "organizer/qorganizereditor.h"
+#include "palettes/qpaletteseditor.h"
+#include "placeholders/placeholderfactories.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
+#include "shellenvironment.h"
+#include "sounds/qsoundseditor.h"
+#include "sprites/qspriteseditor.h"
+#include "states/qstateseditor.h"
+#include "testpaths.h"
+#include "corpuscopy.h"
+#include "thumbnails/qthumbnailseditor.h"
+#include "widgets/qpanelwidget.h"
+#include "workspace/qanimspriteworkspace.h"
+#include "workspace/texteditorfactories.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The control names each panel of a preset file places, by panel name.
+QMap<QString, QStringList> panelsOf(const QString &path)
+{
+    QMap<QString, QStringList> panels;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return panels;
+    QXmlStreamReader xml(&file);
+    QString panel;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("panel"))
+            panel = xml.attributes().value(QLatin1String("name")).toString();
+        else if (xml.isEndElement() && xml.name() == QLatin1String("panel"))
+            panel.clear();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("control") && !panel.isEmpty())
+            panels[panel].append(xml.attributes().value(QLatin1String("name")).toString());
+    }
+    return xml.hasError() ? QMap<QString, QStringList>() : panels;
+}
+
+QString describe(const QWidget *w)
+{
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 (%2,%3 %4x%5)").arg(w->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+} // namespace
+
+class TestClassicPreset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void panelsAreTidy_data();
+    void panelsAreTidy();
+    void screenshotsWithACharacter();
+
+private:
+    // The host of a panel and the panel widget it sits in, shown current.
+    QWidget *showPanel(const QString &panel, bool extra, int index);
+
+    std::unique_ptr<ShellEnvironment> m_env;
+    std::unique_ptr<MainWindow> m_window;
+    QInterface *m_c = nullptr;
+};
+
+void TestClassicPreset::initTestCase()
+{
+    installCodeEditor();
+}
+
+void TestClassicPreset::init()
+{
+    m_env = std::make_unique<ShellEnvironment>();
+    // The editors as the program composes them.
+    QEditorFactories f = placeholderFactories();
+    addTextEditors(f);
+    f.editors[0] = [] { return new QDefinitionsEditor; };
+    f.editors[3] = [] { return new QCommandsEditor; };
+    f.extraEditors[1] = [] { return new QPalettesEditor; };
+    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
+    f.editors[1] = [] { return new QSpritesEditor; };
+    f.editors[2] = [] { return new QAnimationsEditor; };
+    f.editors[4] = [] { return new QStatesEditor; };
+    f.editors[5] = [] { return new QSoundsEditor; };
+    f.extraEditors[0] = [] { return new QOrganizerEditor; };
+    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
+    m_window = std::make_unique<MainWindow>(f, false);
+    m_window->resize(1280, 860);
+    m_c = m_window->controller();
+}
+
+void TestClassicPreset::cleanup()
+{
+    m_window.reset();
+    m_env.reset();
+}
+
+QWidget *TestClassicPreset::showPanel(const QString &panel, bool extra, int index)
+{
+    if (extra)
+        m_c->setCurrentExtraEditor(index);
+    else
+        m_c->setCurrentEditor(index);
+    return extra ? m_c->extraHost(panel) : m_c->editorHost(panel);
+}
+
+void TestClassicPreset::panelsAreTidy_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<int>("index");
+    const char *editors[] = {"definitions", "sprites", "animations", "commands", "states", "sounds"};
+    for (int i = 0; i < 6; ++i)
+        QTest::newRow(editors[i]) << QString::fromLatin1(editors[i]) << false << i;
+    const char *extras[] = {"organizer", "palettes", "thumbnails"};
+    for (int i = 0; i < 3; ++i)
+        QTest::newRow(extras[i]) << QString::fromLatin1(extras[i]) << true << i;
+}
+
+void TestClassicPreset::panelsAreTidy()
+{
+    QFETCH(QString, panel);
+    QFETCH(bool, extra);
+    QFETCH(int, index);
+    const QMap<QString, QStringList> panels =
+        panelsOf(QCoreApplication::applicationDirPath() + QStringLiteral("/presets/Classic.xml"));
+    QVERIFY2(panels.contains(panel), "the preset lays this panel out");
+    const QStringList named = panels.value(panel);
+    m_window->show();
+    QWidget *host = showPanel(panel, extra, index);
+    QVERIFY(host);
+
+    QList<QWidget *> shown;
+    for (QWidget *w : host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden())
+            continue;
+        // A control the preset does not name was put there by the fallback.
+        QVERIFY2(named.contains(w->objectName()), qPrintable(QStringLiteral("left to the fallback: ") + describe(w)));
+        shown.append(w);
+    }
+    for (const QString &name : named) {
+        const bool found = std::any_of(shown.cbegin(), shown.cend(),
+                                       [&](const QWidget *w) { return w->objectName() == name; });
+        QVERIFY2(found, qPrintable(QStringLiteral("the preset names a control this panel lacks: ") + name));
+    }
+    // The panel keeps 2 pixels each side around its host.
+    const int room = 220 - 4;
+    for (int i = 0; i < shown.size(); ++i) {
+        QWidget *w = shown.at(i);
+        const QRect g = w->geometry();
+        QVERIFY2(g.left() >= 0 && g.top() >= 0 && g.right() < room, qPrintable(QStringLiteral("off the panel: ") + describe(w)));
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!g.intersects(shown.at(j)->geometry()),
+                     qPrintable(describe(w) + QStringLiteral(" overlaps ") + describe(shown.at(j))));
+        // Captions are whole (the texts that follow the data change).
+        const auto *label = qobject_cast<QLabel *>(w);
+        const auto *box = qobject_cast<QCheckBox *>(w);
+        if ((label && !label->text().isEmpty()) || box)
+            QVERIFY2(w->sizeHint().width() <= g.width(),
+                     qPrintable(QStringLiteral("caption cut, needs %1: ").arg(w->sizeHint().width()) + describe(w)));
+        // A number field shows the numbers content uses (sprite groups and
+        // indices go to 65535; an angle or a scale keeps to three digits
+        // before its decimals), a list its longest item.
+        std::unique_ptr<QAbstractSpinBox> reference;
+        if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+            auto *r = new QSpinBox;
+            r->setRange(qMax(spin->minimum(), -9999), qMin(spin->maximum(), 65535));
+            reference.reset(r);
+        } else if (auto *real = qobject_cast<QDoubleSpinBox *>(w)) {
+            auto *r = new QDoubleSpinBox;
+            r->setDecimals(real->decimals());
+            r->setRange(qMax(real->minimum(), -999.0), qMin(real->maximum(), 999.0));
+            reference.reset(r);
+        }
+        if (reference) {
+            reference->setFont(w->font());
+            QVERIFY2(reference->minimumSizeHint().width() <= g.width(),
+                     qPrintable(QStringLiteral("too narrow, needs %1: ").arg(reference->minimumSizeHint().width()) +
+                                describe(w)));
+        }
+        if (qobject_cast<QComboBox *>(w))
+            QVERIFY2(w->sizeHint().width() <= g.width(), qPrintable(QStringLiteral("too narrow: ") + describe(w)));
+    }
+}
+
+void TestClassicPreset::screenshotsWithACharacter()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy kfm(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(kfm.filePath(QStringLiteral("kfm.def"))));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const char *editors[] = {"definitions", "sprites", "animations", "commands", "states", "sounds"};
+    for (int i = 0; i < 6; ++i) {
+        showPanel(QString::fromLatin1(editors[i]), false, i);
+        QCoreApplication::processEvents();
+        QVERIFY(m_c->leftPanel()->grab().save(screenshotFolder() + QStringLiteral("/classic_%1.png").arg(QLatin1String(editors[i]))));
+    }
+    const char *extras[] = {"organizer", "palettes", "thumbnails"};
+    for (int i = 0; i < 3; ++i) {
+        showPanel(QString::fromLatin1(extras[i]), true, i);
+        QCoreApplication::processEvents();
+        QVERIFY(m_c->rightPanel()->grab().save(screenshotFolder() + QStringLiteral("/classic_%1.png").arg(QLatin1String(extras[i]))));
+    }
+    m_c->setCurrentEditor(1);
+    QCoreApplication::processEvents();
+    m_window->grab().save(screenshotFolder() + QStringLiteral("/classic_window_sprites.png"));
+}
+
+QTEST_MAIN(TestClassicPreset)
+#include "tst_classicpreset.moc"
