@@ -1,7 +1,8 @@
 // The shipped "Classic" preset with the real editors: every control that an
 // editor or side editor puts on its panel stands where the preset says (none
 // is left to the shell's fallback rows), no name in the preset is stale, no
-// two controls overlap, none runs off the panel, and no caption is cut.
+// two controls overlap, none runs off the panel, and no caption is cut; the
+// buttons that sit side by side on a panel or toolbar look apart.
 // Pictures of every panel, with kfm open, go to the screenshots folder.
 
 #include "animations/qanimationseditor.h"
@@ -26,6 +27,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
@@ -59,6 +62,46 @@ QMap<QString, QStringList> panelsOf(const QString &path)
     return xml.hasError() ? QMap<QString, QStringList>() : panels;
 }
 
+// The buttons of each panel and toolbar of a preset file, by "panel name" or
+// "toolbar name": the controls shown as tool buttons and the toolbar entries.
+QMap<QString, QStringList> buttonsOf(const QString &path)
+{
+    QMap<QString, QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QXmlStreamReader xml(&file);
+    QString row;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.isStartElement() && (xml.name() == QLatin1String("panel") || xml.name() == QLatin1String("toolbar")))
+            row = xml.name().toString() + QLatin1Char(' ') + a.value(QLatin1String("name")).toString();
+        else if (xml.isStartElement() && !row.isEmpty()
+                 && (xml.name() == QLatin1String("button")
+                     || (xml.name() == QLatin1String("control") && a.hasAttribute(QLatin1String("icon")))))
+            rows[row].append(a.value(QLatin1String("name")).toString());
+    }
+    return xml.hasError() ? QMap<QString, QStringList>() : rows;
+}
+
+// The picture file of each icon name of an iconset folder.
+QMap<QString, QString> iconFiles(const QString &folder)
+{
+    QMap<QString, QString> files;
+    QFile file(folder + QStringLiteral("/Iconset.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return files;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("icon"))
+            files.insert(xml.attributes().value(QLatin1String("name")).toString(),
+                         folder + QLatin1Char('/') + xml.attributes().value(QLatin1String("file")).toString());
+    }
+    return files;
+}
+
 QString describe(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -79,6 +122,7 @@ private slots:
     void panelsAreTidy_data();
     void panelsAreTidy();
     void screenshotsWithACharacter();
+    void buttonsSideBySideLookApart();
 
 private:
     // The host of a panel and the panel widget it sits in, shown current.
@@ -231,6 +275,33 @@ void TestClassicPreset::screenshotsWithACharacter()
     m_c->setCurrentEditor(1);
     QCoreApplication::processEvents();
     m_window->grab().save(screenshotFolder() + QStringLiteral("/classic_window_sprites.png"));
+}
+
+void TestClassicPreset::buttonsSideBySideLookApart()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QMap<QString, QStringList> rows = buttonsOf(folder + QStringLiteral("/presets/Classic.xml"));
+    const QMap<QString, QString> files = iconFiles(folder + QStringLiteral("/iconsets/Classic"));
+    QVERIFY(rows.contains(QStringLiteral("panel sprites")) && rows.contains(QStringLiteral("toolbar main")));
+    QVERIFY(!files.isEmpty());
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        QMap<QString, QString> shownBy; // file -> the first button that shows it
+        for (const QString &name : row.value()) {
+            const QString file = files.value(name);
+            if (file.isEmpty())
+                continue;
+            QVERIFY2(!shownBy.contains(file) || shownBy.value(file) == name,
+                     qPrintable(QStringLiteral("%1: %2 and %3 look the same").arg(row.key(), shownBy.value(file), name)));
+            shownBy.insert(file, name);
+            // Our own pictures draw something at the panels' size.
+            const QImage picture = QIcon(file).pixmap(16, 16).toImage();
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = qAlpha(picture.pixel(x, y)) > 0;
+            QVERIFY2(drawn, qPrintable(name + QStringLiteral(" draws nothing: ") + file));
+        }
+    }
 }
 
 QTEST_MAIN(TestClassicPreset)
