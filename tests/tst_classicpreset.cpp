@@ -125,7 +125,7 @@ private slots:
     void buttonsSideBySideLookApart();
 
 private:
-    // The host of a panel and the panel widget it sits in, shown current.
+    // Makes an editor (or, with extra, a side editor) current; its panel's host.
     QWidget *showPanel(const QString &panel, bool extra, int index);
 
     std::unique_ptr<ShellEnvironment> m_env;
@@ -218,7 +218,8 @@ void TestClassicPreset::panelsAreTidy()
     for (int i = 0; i < shown.size(); ++i) {
         QWidget *w = shown.at(i);
         const QRect g = w->geometry();
-        QVERIFY2(g.left() >= 0 && g.top() >= 0 && g.right() < room, qPrintable(QStringLiteral("off the panel: ") + describe(w)));
+        QVERIFY2(g.left() >= 0 && g.top() >= 0 && g.right() < room,
+                 qPrintable(QStringLiteral("off the panel: ") + describe(w)));
         for (int j = i + 1; j < shown.size(); ++j)
             QVERIFY2(!g.intersects(shown.at(j)->geometry()),
                      qPrintable(describe(w) + QStringLiteral(" overlaps ") + describe(shown.at(j))));
@@ -264,13 +265,15 @@ void TestClassicPreset::screenshotsWithACharacter()
     for (int i = 0; i < 6; ++i) {
         showPanel(QString::fromLatin1(editors[i]), false, i);
         QCoreApplication::processEvents();
-        QVERIFY(m_c->leftPanel()->grab().save(screenshotFolder() + QStringLiteral("/classic_%1.png").arg(QLatin1String(editors[i]))));
+        const QString file = QStringLiteral("/classic_%1.png").arg(QLatin1String(editors[i]));
+        QVERIFY(m_c->leftPanel()->grab().save(screenshotFolder() + file));
     }
     const char *extras[] = {"organizer", "palettes", "thumbnails"};
     for (int i = 0; i < 3; ++i) {
         showPanel(QString::fromLatin1(extras[i]), true, i);
         QCoreApplication::processEvents();
-        QVERIFY(m_c->rightPanel()->grab().save(screenshotFolder() + QStringLiteral("/classic_%1.png").arg(QLatin1String(extras[i]))));
+        const QString file = QStringLiteral("/classic_%1.png").arg(QLatin1String(extras[i]));
+        QVERIFY(m_c->rightPanel()->grab().save(screenshotFolder() + file));
     }
     m_c->setCurrentEditor(1);
     QCoreApplication::processEvents();
@@ -291,7 +294,8 @@ void TestClassicPreset::buttonsSideBySideLookApart()
             if (file.isEmpty())
                 continue;
             QVERIFY2(!shownBy.contains(file) || shownBy.value(file) == name,
-                     qPrintable(QStringLiteral("%1: %2 and %3 look the same").arg(row.key(), shownBy.value(file), name)));
+                     qPrintable(QStringLiteral("%1: %2 and %3 look the same")
+                                    .arg(row.key(), shownBy.value(file), name)));
             shownBy.insert(file, name);
             // Our own pictures draw something at the panels' size.
             const QImage picture = QIcon(file).pixmap(16, 16).toImage();

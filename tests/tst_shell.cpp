@@ -341,7 +341,8 @@ void TestShell::leftoverControlsStayReachable()
         const QList<QWidget *> all = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         QRect placed; // what the preset put there (the placeholder's notice it leaves too)
         for (QWidget *w : all)
-            if (!w->objectName().startsWith(QLatin1String("spr_")) && w->objectName() != QLatin1String("sprites_notice"))
+            if (!w->objectName().startsWith(QLatin1String("spr_"))
+                && w->objectName() != QLatin1String("sprites_notice"))
                 placed |= w->geometry();
         QVERIFY(!placed.isEmpty());
         QVERIFY(!c->controlWidget(QStringLiteral("spr_in_menu")));
