@@ -8,6 +8,7 @@
 // - the work that follows a pause in typing (outline and messages), as far as
 //   it runs on the window's thread;
 // - a keystroke and a click on a very long line (a one-line DEF);
+// - typing in and deleting from the widest line of a long text;
 // - scrolling from top to bottom page by page.
 // Every key has to stay well under one frame (16 ms); "max_ms" is the worst
 // key of a run by the wall clock, "max_cpu_ms" by the window thread's own
@@ -128,8 +129,12 @@ struct EditorFixture
         const double cpuStart = threadCpuMs();
         QElapsedTimer clock;
         clock.start();
-        const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(Qt::Key_A);
-        const QString typed = c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c);
+        const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return)
+            : c == QLatin1Char('\b')           ? int(Qt::Key_Backspace)
+                                               : int(Qt::Key_A);
+        const QString typed = c == QLatin1Char('\n') ? QStringLiteral("\r")
+            : c == QLatin1Char('\b')                 ? QString()
+                                                     : QString(c);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
         QApplication::sendEvent(&editor, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
@@ -230,6 +235,20 @@ void BM_PauseWork(benchmark::State &state)
     state.counters["max_ms"] = worst;
 }
 
+// A letter typed at the end of the widest line of the text, then taken
+// back: each Backspace narrows the widest line.
+void BM_TypeInWidestLine(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    QTextBlock widest = f.document()->firstBlock();
+    for (QTextBlock b = widest; b.isValid(); b = b.next()) {
+        if (b.length() > widest.length())
+            widest = b;
+    }
+    f.placeAt(widest.position() + widest.length() - 1);
+    typeKeys(state, f, QStringLiteral("x\b"));
+}
+
 void BM_LongLineKey(benchmark::State &state)
 {
     EditorFixture f(oneLineDef(int(state.range(0))), FileDEF);
@@ -286,6 +305,7 @@ BENCHMARK(BM_TypeAtEnd)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LongLineKey)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollTopToBottom)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(1);

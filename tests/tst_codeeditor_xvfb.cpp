@@ -1,6 +1,7 @@
 // Typing in the code editor on a real display: the completion popup opens,
 // follows the typed word, closes and inserts a choice; keys the editor handles
-// itself (Insert, the hidden pointer). Skipped offscreen, where popups take no
+// itself (Insert, the hidden pointer); a long line drawn as far as it shows,
+// with the cursor of a focused view. Skipped offscreen, where popups take no
 // keys.
 
 #include "scriptedprompt.h"
@@ -17,7 +18,10 @@
 #include <QCompleter>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -223,6 +227,89 @@ private slots:
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_editor->viewport(), &move);
         QCOMPARE(m_editor->viewport()->cursor().shape(), Qt::IBeamCursor);
+    }
+
+    // A line longer than the toolkit should draw whole is drawn only as far as
+    // the view shows it: pixel for pixel what the toolkit draws of a shorter
+    // line with the same characters in sight, colours, tabs, the current
+    // line, a selection and both kinds of cursor included.
+    void longLineLooksAsAShortOne_data()
+    {
+        // The view scrolls to show the cursor (position).
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("start, cursor") << 30 << 30 << false;
+        QTest::newRow("middle, cursor") << 420 << 420 << false;
+        QTest::newRow("middle, selection past the view") << 3500 << 380 << false;
+        QTest::newRow("middle, selection into the view") << 5 << 430 << false;
+        QTest::newRow("middle, block cursor") << 425 << 425 << true;
+    }
+
+    void longLineLooksAsAShortOne()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(bool, overwrite);
+        const QString unit = QStringLiteral("name\t= \"Kung Fu Man\" x + 1 ");
+        auto lineOf = [&](int length) {
+            QString line;
+            while (line.size() < length)
+                line += unit;
+            line.truncate(length);
+            return line;
+        };
+        auto view = [&](QTextDocument &document, QTextEditor &editor, int length, int scroll) {
+            document.setDocumentLayout(new QTextDocLayout(&document));
+            document.setPlainText(QStringLiteral("[Info]\n") + lineOf(length) + QStringLiteral("\nshort = 1"));
+            editor.setLineWrapMode(QPlainTextEdit::NoWrap);
+            editor.setDocument(&document);
+            editor.resize(600, 200);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            // Colours as a highlighter sets them, over and across the part in sight.
+            QTextCharFormat red;
+            red.setForeground(Qt::red);
+            QTextCharFormat ground;
+            ground.setBackground(Qt::cyan);
+            ground.setFontWeight(QFont::Bold);
+            QList<QTextLayout::FormatRange> formats;
+            for (int at = 0; at + 40 < qMin(length, 3000); at += 37)
+                formats.append({at, 5, at % 2 ? red : ground});
+            document.findBlockByNumber(1).layout()->setFormats(formats);
+            QTextCursor cursor(document.findBlockByNumber(1));
+            cursor.setPosition(cursor.position() + anchor);
+            cursor.setPosition(document.findBlockByNumber(1).position() + position, QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            editor.setOverwriteMode(overwrite);
+            if (scroll >= 0)
+                editor.horizontalScrollBar()->setValue(scroll);
+        };
+        QTextDocument longDocument;
+        QTextEditor longEditor;
+        view(longDocument, longEditor, QTextDocLayout::LongBlockLength + 2000, -1);
+        const int scroll = longEditor.horizontalScrollBar()->value();
+        QVERIFY(position < 100 || scroll > 0);
+        QTextDocument shortDocument;
+        QTextEditor shortEditor;
+        view(shortDocument, shortEditor, QTextDocLayout::LongBlockLength - 100, scroll);
+        QCOMPARE(shortEditor.horizontalScrollBar()->value(), scroll);
+        auto picture = [](QTextEditor &editor) {
+            editor.activateWindow();
+            editor.setFocus();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(&editor)); }();
+            return editor.viewport()->grab().toImage();
+        };
+        const QImage shown = picture(longEditor);
+        const QImage expected = picture(shortEditor);
+        QVERIFY(!QTest::currentTestFailed());
+        shown.save(screenshotFolder() + QStringLiteral("/codeeditor_longline.png"));
+        if (shown != expected) {
+            const QString folder = screenshotFolder();
+            shown.save(folder + QStringLiteral("/codeeditor_longline_shown.png"));
+            expected.save(folder + QStringLiteral("/codeeditor_longline_expected.png"));
+        }
+        QVERIFY(shown == expected);
     }
 };
 

@@ -106,6 +106,56 @@ private slots:
         QCOMPARE(tokens.at(4).code, 1);
     }
 
+    // A long line is read only as far as its kind is decided: whatever the
+    // rest of it holds, each line gets the element that reading all of it
+    // gives, before and after edits in its tail and in its head.
+    void longLinesGetTheKindTheWholeLineGives_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::newRow("header") << QStringLiteral("[Info] ");
+        QTest::newRow("header, no blank") << QStringLiteral("[Info]");
+        QTest::newRow("two-word header") << QStringLiteral("[Scene Def] ");
+        QTest::newRow("two-word header, wrong second") << QStringLiteral("[Scene Foo] ");
+        QTest::newRow("unknown header") << QStringLiteral("[Statedef 200, x] ");
+        QTest::newRow("header without bracket") << QStringLiteral("[Files ");
+        QTest::newRow("bracket alone") << QStringLiteral("[ ");
+        QTest::newRow("file parameter") << QStringLiteral("sprite = ");
+        QTest::newRow("string parameter") << QStringLiteral("name = \"x\" ");
+    }
+
+    void longLinesGetTheKindTheWholeLineGives()
+    {
+        QFETCH(QString, head);
+        QString tail;
+        while (tail.size() < 20000)
+            tail += QStringLiteral("name = \"a ] b\" [x] 1, 2.5 ");
+        TestDocument doc;
+        doc.enableVocabulary();
+        auto whole = [&doc]() {
+            const QTextBlock block = doc.document->firstBlock();
+            const QString line = block.text();
+            QTokenizer tok(line);
+            const int code = tok.next();
+            QList<QElementToken> tokens;
+            const QTextElementReg *reg = doc.recognizeLine(block, tok, code, tokens);
+            return reg ? QStringLiteral("%1:%2").arg(int(reg->type())).arg(int(reg->subType())) : QString();
+        };
+        auto read = [&doc]() {
+            const QTextElement *e = doc.elementOnLine(0);
+            return e ? QStringLiteral("%1:%2").arg(int(e->type())).arg(int(e->subType())) : QString();
+        };
+        // A comment at the end, and a header below that makes it a token of its own.
+        doc.setText(head + tail + QStringLiteral("; end\n[Files]\nsprite = a.sff"));
+        QCOMPARE(read(), whole());
+        doc.edit(doc.pos(0, 15000), doc.pos(0, 15000), QStringLiteral("]"));
+        QCOMPARE(read(), whole());
+        doc.edit(doc.pos(0, 1), doc.pos(0, 2), QStringLiteral("X"));
+        QCOMPARE(read(), whole());
+        doc.edit(doc.pos(0, 1), doc.pos(0, 2), head.mid(1, 1));
+        QCOMPARE(read(), whole());
+        VERIFY_CONSISTENT(doc);
+    }
+
     void emptyDocumentReportsNothing()
     {
         TestDocument doc;

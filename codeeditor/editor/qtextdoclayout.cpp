@@ -117,6 +117,13 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid())
         return QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isVisible() && m_selfDrawn.contains(block)) {
+        QTextBlock shown(block);
+        shown.setVisible(true);
+        const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(shown);
+        shown.setVisible(false);
+        return rect;
+    }
     QTextLayout *layout = block.layout();
     if (layout->lineCount() == 0) {
         keepShapedText(block);

@@ -40,6 +40,10 @@ public:
     // Lines longer than this keep their shaped text between layouts.
     enum { LongBlockLength = 4096 };
 
+    // Blocks a view draws itself and hides from the toolkit's painting
+    // while it paints: they keep the place they have when shown. Empty to end.
+    void setSelfDrawnBlocks(const QList<QTextBlock> &blocks) { m_selfDrawn = blocks; }
+
     QRectF blockBoundingRect(const QTextBlock &block) const override;
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
@@ -56,6 +60,7 @@ private:
     // when the edit is not of that kind.
     bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
 
+    QList<QTextBlock> m_selfDrawn;
     // The block count when the base last saw the document; -1 before.
     int m_blockCount = -1;
     // The width lines are laid out to, read from the last line laid out;

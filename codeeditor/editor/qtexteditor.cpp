@@ -9,6 +9,7 @@
 #include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCompleter>
 #include <QFile>
@@ -21,6 +22,10 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <QtMath>
+
+#include <climits>
+#include <cmath>
 
 
 namespace {
@@ -609,13 +614,207 @@ void QTextEditor::paintOverwriteCursorAtLineEnd(QPainter &painter)
     painter.fillRect(QRect(r.left(), r.top(), width, r.height()), palette().color(QPalette::Text));
 }
 
+QTextBlock QTextEditor::longLineAt(const QTextBlock &block) const
+{
+    if (lineWrapMode() != QPlainTextEdit::NoWrap || !block.isValid() || !block.isVisible()
+        || block.length() <= QTextDocLayout::LongBlockLength)
+        return QTextBlock();
+    const QTextLayout *layout = block.layout();
+    // Text being composed by an input method stands in the layout, not in
+    // the block: such a line is drawn whole.
+    if (!layout || layout->lineCount() != 1 || !layout->preeditAreaText().isEmpty()
+        || layout->textOption().textDirection() == Qt::RightToLeft)
+        return QTextBlock();
+    return block;
+}
+
+void QTextEditor::paintText(QPaintEvent *event)
+{
+    // The toolkit draws every glyph of a line, seen or not, and reads its
+    // text once more for each highlight on it: on a line of a megabyte that
+    // is most of a frame's time. Unwrapped long lines are drawn here, as far
+    // as the view shows them, and hidden from the toolkit's painting, which
+    // draws the rest of the view around them.
+    auto *docLayout = qobject_cast<QTextDocLayout *>(document()->documentLayout());
+    const QRect exposed = event->rect();
+    struct Part
+    {
+        QTextBlock block;
+        QPointF position;
+        int from = 0;
+        int to = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    std::vector<Part> parts;
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); docLayout && block.isValid()
+         && lineWrapMode() == QPlainTextEdit::NoWrap; block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        if (r.top() > exposed.bottom())
+            break;
+        offset.ry() += r.height();
+        if (r.bottom() < exposed.top() || !longLineAt(block).isValid())
+            continue;
+        Part part;
+        part.block = block;
+        part.position = r.topLeft();
+        part.layout = layOutLongLinePart(block, r.topLeft(), exposed, &part.from, &part.to);
+        if (part.layout)
+            parts.push_back(std::move(part));
+    }
+    if (parts.empty()) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    QList<QTextBlock> hidden;
+    for (Part &part : parts) {
+        part.block.setVisible(false);
+        hidden.append(part.block);
+    }
+    docLayout->setSelfDrawnBlocks(hidden);
+    QPlainTextEdit::paintEvent(event);
+    docLayout->setSelfDrawnBlocks({});
+    for (Part &part : parts)
+        part.block.setVisible(true);
+    for (const Part &part : parts)
+        paintLongLinePart(*part.layout, part.block, part.position, part.from, part.to, exposed);
+}
+
+std::unique_ptr<QTextLayout> QTextEditor::layOutLongLinePart(const QTextBlock &block, QPointF position,
+                                                             const QRect &exposed, int *from, int *to) const
+{
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineAt(0);
+    const int length = block.length() - 1;
+    // The characters in sight, and a few more on either side so that a
+    // glyph reaching over the edge is whole.
+    const int margin = 8;
+    int start = qMax(0, line.xToCursor(exposed.left() - position.x(), QTextLine::CursorBetweenCharacters) - margin);
+    int end = qMin(length, line.xToCursor(exposed.right() + 1 - position.x(), QTextLine::CursorBetweenCharacters)
+                               + margin);
+    // Never split a surrogate pair or a character from its marks.
+    if (!layout->isValidCursorPosition(start))
+        start = layout->previousCursorPosition(start);
+    if (end < length && !layout->isValidCursorPosition(end))
+        end = layout->nextCursorPosition(end);
+    if (end < start)
+        return nullptr;
+    const QString text = block.text().mid(start, end - start);
+    // Right-to-left runs are ordered over the whole line: such a line is drawn whole.
+    for (const QChar c : text) {
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
+            || direction == QChar::DirRLO || direction == QChar::DirRLI)
+            return nullptr;
+    }
+
+    // The part is laid out where it stands in the whole line, in the font
+    // the line is laid out in, with the line's tab stops moved to the part.
+    QTextOption option = layout->textOption();
+    if (!option.tabs().isEmpty())
+        return nullptr;
+    const qreal startX = line.cursorToX(start);
+    if (text.contains(QLatin1Char('\t'))) {
+        const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+        const qreal offset = startX - line.x();
+        const qreal width = line.cursorToX(end) - startX;
+        QList<QTextOption::Tab> tabs;
+        for (qreal stop = (std::floor(offset / distance) + 1) * distance; stop <= offset + width + distance;
+             stop += distance)
+            tabs.append(QTextOption::Tab(stop - offset, QTextOption::LeftTab));
+        option.setTabs(tabs);
+    }
+    option.setWrapMode(QTextOption::NoWrap);
+    auto part = std::make_unique<QTextLayout>(text, document()->defaultFont());
+    part->setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    const QList<QTextLayout::FormatRange> all = layout->formats();
+    for (const QTextLayout::FormatRange &range : all) {
+        const int first = qMax(range.start, start);
+        const int last = qMin(range.start + range.length, end);
+        if (last > first)
+            formats.append({first - start, last - first, range.format});
+    }
+    part->setFormats(formats);
+    part->beginLayout();
+    QTextLine partLine = part->createLine();
+    if (partLine.isValid()) {
+        partLine.setLeadingIncluded(true);
+        partLine.setLineWidth(qreal(INT_MAX / 256));
+        partLine.setPosition(QPointF(startX, line.y()));
+    }
+    part->endLayout();
+    if (part->lineCount() != 1)
+        return nullptr;
+    *from = start;
+    *to = end;
+    return part;
+}
+
+void QTextEditor::paintLongLinePart(QTextLayout &part, const QTextBlock &block, QPointF position, int from, int to,
+                                    const QRect &exposed)
+{
+    // The highlights of the line as the toolkit makes them, cut to the part.
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const int blockStart = block.position();
+    const int length = block.length() - 1;
+    QList<QTextLayout::FormatRange> selections;
+    auto addSelection = [&](int start, int end, const QTextCharFormat &format) {
+        // A range that runs on past the part keeps running past it, so that
+        // a full-width highlight still reaches the edge of the view.
+        const int partEnd = end > to ? to - from + 1 : end - from;
+        const int partStart = qMax(start, from) - from;
+        if (partEnd > partStart)
+            selections.append({partStart, partEnd - partStart, format});
+    };
+    for (const QAbstractTextDocumentLayout::Selection &range : context.selections) {
+        const int start = range.cursor.selectionStart() - blockStart;
+        const int end = range.cursor.selectionEnd() - blockStart;
+        if (start < block.length() && end > 0 && end > start)
+            addSelection(start, end, range.format);
+        else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                 && block.contains(range.cursor.position()))
+            addSelection(0, block.length(), range.format);
+    }
+    const bool editable = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const int cursor = context.cursorPosition - blockStart;
+    const bool drawCursor = editable && cursor >= 0 && cursor < block.length();
+    const bool drawCursorAsBlock = drawCursor && overwriteMode() && cursor < length;
+    if (drawCursorAsBlock) {
+        QTextCharFormat format;
+        format.setForeground(palette().base());
+        format.setBackground(palette().text());
+        addSelection(cursor, cursor + 1, format);
+    }
+
+    QPainter painter(viewport());
+    const qreal widest = document()->documentLayout()->documentSize().width();
+    QRect clip = exposed;
+    // The right margin stays clear of full-width highlights, as elsewhere.
+    clip.setRight(qMin(clip.right(), int(contentOffset().x() + qMax(qreal(viewport()->width()), widest)
+                                         - document()->documentMargin() + cursorWidth())));
+    painter.setClipRect(clip);
+    painter.setBrushOrigin(contentOffset());
+    painter.setPen(context.palette.text().color());
+    const QBrush background = block.blockFormat().background();
+    if (background != Qt::NoBrush) {
+        const QTextLine line = block.layout()->lineAt(0);
+        painter.fillRect(QRectF(position, QSizeF(qMax(line.width(), widest), line.height())), background);
+    }
+    part.draw(&painter, position, selections, QRectF(clip));
+    if (drawCursor && !drawCursorAsBlock && cursor >= from && cursor <= to)
+        part.drawCursor(&painter, position, cursor - from, cursorWidth());
+}
+
 void QTextEditor::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
         paintBlockRanges(painter, event->rect());
     }
-    QPlainTextEdit::paintEvent(event);
+    paintText(event);
     QPainter painter(viewport());
     paintOverwriteCursorAtLineEnd(painter);
     paintFoldedMarkers(painter, event->rect());

@@ -9,9 +9,12 @@
 #include <QPointer>
 #include <QTextBlock>
 
+#include <memory>
+
 class QAbstractItemModel;
 class QCompleter;
 class QEditorExtraArea;
+class QTextLayout;
 class QTimer;
 
 // The code editor of the program: a plain-text edit that shows one document at
@@ -175,6 +178,21 @@ private:
     void paintBlockRanges(QPainter &painter, const QRect &exposed);
     void paintFoldedMarkers(QPainter &painter, const QRect &exposed);
     void paintOverwriteCursorAtLineEnd(QPainter &painter);
+    // The block when it is a line of more than QTextDocLayout::LongBlockLength
+    // characters that this view draws itself (unwrapped, laid out as one
+    // line, no text being composed in it, left to right); invalid otherwise.
+    QTextBlock longLineAt(const QTextBlock &block) const;
+    // Draws the text, the highlights and the cursor of the exposed rows.
+    void paintText(QPaintEvent *event);
+    // The part of a long line that exposed shows, laid out where it stands
+    // in the line (position: the line's top left in the view), and its
+    // first and last character; null when the part cannot be drawn on its
+    // own (it holds right-to-left text).
+    std::unique_ptr<QTextLayout> layOutLongLinePart(const QTextBlock &block, QPointF position, const QRect &exposed,
+                                                    int *from, int *to) const;
+    // Draws such a part with the line's highlights and the cursor.
+    void paintLongLinePart(QTextLayout &part, const QTextBlock &block, QPointF position, int from, int to,
+                           const QRect &exposed);
     QRectF foldedMarkerRect(const QTextBlock &block) const;
     QTextBlock nextVisibleBlock(const QTextBlock &block) const;
     int visualIndent(const QTextBlock &block) const;

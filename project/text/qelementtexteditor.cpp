@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -130,7 +131,7 @@ QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTok
 
 QTextElementReg *QElementTextEditor::recognize(const QTextBlock &block, const QString &line,
                                                QTokenizer &tok, int code,
-                                               QList<QElementToken> &tokens)
+                                               QList<QElementToken> &tokens, bool whole)
 {
     tokens.clear();
     Candidates candidates;
@@ -148,6 +149,13 @@ QTextElementReg *QElementTextEditor::recognize(const QTextBlock &block, const QS
     int stage = 0;
     int previousEnd = 0;
     while (!candidates.isEmpty() && code != QTokenizer::End) {
+        // A header line of a megabyte (a whole DEF on one line) is read on
+        // every key typed in it: once the remaining candidates take any rest
+        // of the line, reading it would change nothing.
+        if (!whole && stage > 0
+            && std::all_of(candidates.cbegin(), candidates.cend(),
+                           [stage](const QTextElementReg *reg) { return reg->acceptsRestFrom(stage); }))
+            return candidates.first();
         QElementToken token;
         token.code = code;
         token.text = tok.text();
@@ -287,7 +295,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
         return result;
     }
 
-    QTextElementReg *reg = recognize(block, text, tok, code, m_tokens);
+    QTextElementReg *reg = recognize(block, text, tok, code, m_tokens, false);
     QTextElement *anchor = nullptr;
     bool stays = false;
     if (old) {

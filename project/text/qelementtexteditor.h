@@ -82,8 +82,10 @@ public slots:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
 
 private:
+    // With whole false, the line is read only as far as its kind is
+    // decided and its element reads tokens: tokens may then end early.
     QTextElementReg *recognize(const QTextBlock &block, const QString &line, QTokenizer &tok,
-                               int code, QList<QElementToken> &tokens);
+                               int code, QList<QElementToken> &tokens, bool whole = true);
 
     struct LineResult
     {

@@ -76,6 +76,11 @@ bool SingletonGroupReg::match(int stage, const QElementToken &token)
     }
 }
 
+bool SingletonGroupReg::acceptsRestFrom(int stage) const
+{
+    return stage > 3 || (stage == 3 && secondName.isNull());
+}
+
 QTextElement *SingletonGroupReg::create()
 {
     QSingletonParamGroup *group = QSingletonParamGroup::pool().acquire();

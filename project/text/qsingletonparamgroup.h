@@ -33,6 +33,7 @@ public:
     QTextElementSubType subType() const override;
     quint32 firstCharTest() const override;
     bool match(int stage, const QElementToken &token) override;
+    bool acceptsRestFrom(int stage) const override;
     QTextElement *create() override;
 
     QByteArray name;

@@ -19,6 +19,11 @@ QTextElementSubType QTextElementReg::subType() const
     return QTextElementSubType::None;
 }
 
+bool QTextElementReg::acceptsRestFrom(int) const
+{
+    return false;
+}
+
 bool QTextElementReg::sameKind(const QTextElement *element) const
 {
     return element->type() == type() && element->subType() == subType();

@@ -25,6 +25,11 @@ public:
     // stage. The end token (code 1, empty text) follows the last token; a
     // recogniser must accept it once its line is complete.
     virtual bool match(int stage, const QElementToken &token) = 0;
+    // Whether, from the token at position stage on, match() accepts every
+    // token (the end token too) and the element reads none of them, so that
+    // a line this recogniser alone still takes need not be read further.
+    // Never by default.
+    virtual bool acceptsRestFrom(int stage) const;
     virtual QTextElement *create() = 0;
     // Whether an element already on a line that this recogniser accepts may
     // stay there, read again, instead of being replaced: by default when

@@ -37,6 +37,11 @@ bool UnknownGrpReg::match(int stage, const QElementToken &token)
     return stage != 0 || token.code == QTokenizer::LeftBracket;
 }
 
+bool UnknownGrpReg::acceptsRestFrom(int stage) const
+{
+    return stage > 0;
+}
+
 QTextElement *UnknownGrpReg::create()
 {
     return QUnknownGroup::pool().acquire();

@@ -23,6 +23,7 @@ public:
     QTextElementType type() const override;
     quint32 firstCharTest() const override;
     bool match(int stage, const QElementToken &token) override;
+    bool acceptsRestFrom(int stage) const override;
     QTextElement *create() override;
 };
 
