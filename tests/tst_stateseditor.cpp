@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -181,29 +182,32 @@ void TestStatesEditor::newMoveAndCloseTabs()
     QCOMPARE(tabs()->tabText(2), a->title());
 
     // A modified file asks first; No keeps the tab and the file.
-    QTextEditor *view = m_ws->editor();
     tabs()->setCurrentIndex(0);
-    QCOMPARE(view->document(), b->document);
-    view->insertPlainText(QStringLiteral("; edited"));
+    QCOMPARE(m_ws->editor()->document(), b->document);
+    m_ws->editor()->insertPlainText(QStringLiteral("; edited"));
     QCOMPARE(tabs()->tabText(0), b->title() + QLatin1Char('*'));
     m_env->prompt->answers = {QUserPrompt::No};
     emit tabs()->tabCloseRequested(0);
     QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 1);
     QCOMPARE(p->stateCount(), 3);
 
-    // Closing a tab before the current one shows the same file still.
+    // Closing a tab before the current one shows the same file still; the
+    // closed file's view is gone.
     tabs()->setCurrentIndex(2);
+    QPointer<QTextEditor> closed = m_ws->viewOf(c->document);
+    QVERIFY(closed);
     emit tabs()->tabCloseRequested(1);
     QCOMPARE(p->states, (QList<QSyntaxTextEditor *>{b, a}));
     QCOMPARE(states()->document(), a);
-    QCOMPARE(view->document(), a->document);
+    QCOMPARE(m_ws->editor()->document(), a->document);
+    QVERIFY(closed.isNull());
 
     m_env->prompt->answers = {QUserPrompt::Yes};
     emit tabs()->tabCloseRequested(0);
     emit tabs()->tabCloseRequested(0);
     QCOMPARE(p->stateCount(), 0);
     QVERIFY(tabs()->isHidden());
-    QVERIFY(view->isReadOnly());
+    QVERIFY(m_ws->editor()->isReadOnly());
     QVERIFY(!states()->document());
     for (const char *name : {"st_var_list", "st_var_log", "st_palfx", "st_offset", "st_throw"})
         QVERIFY2(!states()->action(QString::fromLatin1(name))->isEnabled(), name);
@@ -211,7 +215,7 @@ void TestStatesEditor::newMoveAndCloseTabs()
 
     // The other text editors may write again.
     m_c->setCurrentEditor(0);
-    QVERIFY(!view->isReadOnly());
+    QVERIFY(!m_ws->editor()->isReadOnly());
 }
 
 void TestStatesEditor::projectsKeepTheirTab()

@@ -193,20 +193,20 @@ QString QStatesEditor::tabText(const QSyntaxTextEditor *text) const
 void QStatesEditor::connectTabs(bool on)
 {
     QTabBar *bar = tabs();
-    QTextEditor *v = view();
-    if (!bar || !v)
+    if (!bar)
         return;
     if (!on) {
         disconnect(bar, nullptr, this, nullptr);
         disconnect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged);
-        disconnect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged);
+        disconnect(workspace(), &QTextWorkspace::textChanged, this, &QStatesEditor::textChanged);
         return;
     }
     connect(bar, &QTabBar::currentChanged, this, &QStatesEditor::tabChanged, Qt::UniqueConnection);
     connect(bar, &QTabBar::tabMoved, this, &QStatesEditor::tabMoved, Qt::UniqueConnection);
     connect(bar, &QTabBar::tabCloseRequested, this, &QStatesEditor::tabClosed, Qt::UniqueConnection);
     connect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
-    connect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
+    // The workspace's: each file is shown in a view of its own.
+    connect(workspace(), &QTextWorkspace::textChanged, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
 }
 
 void QStatesEditor::updateAvailability()
