@@ -86,13 +86,19 @@ void BM_SwitchStateTabs(benchmark::State &state)
     QApplication::processEvents();
     double worst = 0;
     double switching = 0;
+    double editorPaint = 0;
+    double outlinePaint = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         tabs->setCurrentIndex(1 - tabs->currentIndex());
         switching += double(clock.nsecsElapsed()) / 1e6;
+        const qint64 switched = clock.nsecsElapsed();
         workspace.editor()->viewport()->repaint();
+        const qint64 painted = clock.nsecsElapsed();
         editor.outlineView()->viewport()->repaint();
+        editorPaint += double(painted - switched) / 1e6;
+        outlinePaint += double(clock.nsecsElapsed() - painted) / 1e6;
         worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
     }
     state.counters["bytes"] = double(bytes.size());
@@ -100,6 +106,10 @@ void BM_SwitchStateTabs(benchmark::State &state)
     state.counters["max_ms"] = worst;
     // The part before painting: the documents and models changing hands.
     state.counters["switch_ms"] = switching / double(state.iterations());
+    // The painting, of the code editor and of the outline that took the
+    // other file's entries.
+    state.counters["editor_paint_ms"] = editorPaint / double(state.iterations());
+    state.counters["outline_paint_ms"] = outlinePaint / double(state.iterations());
     editor.deactivate();
 }
 
