@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,6 +173,15 @@ void TestStatesEditor::newMoveAndCloseTabs()
     QCOMPARE(tabs()->currentIndex(), 2);
     QCOMPARE(states()->document(), p->state(2));
     QVERIFY(states()->action(QStringLiteral("st_palfx"))->isEnabled());
+
+    // The outline keeps one selection model however often files switch.
+    const auto selectionModels = [this] {
+        return states()->outlineView()->findChildren<QItemSelectionModel *>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    const qsizetype before = selectionModels();
+    for (int i = 0; i < 6; ++i)
+        tabs()->setCurrentIndex(i % 3);
+    QCOMPARE(selectionModels(), before);
 
     // Moving tab 0 to 2 moves the first file to the third place.
     QSyntaxTextEditor *a = p->state(0);
