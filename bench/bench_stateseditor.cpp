@@ -1,8 +1,10 @@
 // Switching between the tabs of two 1 MB state files in the states editor,
-// as users do: the code editor takes the other document with its messages
-// and saved place, the outline view takes its outline, and the view is
-// painted. It has to stay under one frame (16 ms); "max_ms" is the worst
-// switch of a run, "switch_ms" the mean time before painting.
+// as users do: the workspace shows the other file's code editor view with
+// its messages and saved place, the outline view takes its outline, and the
+// view is painted. It has to stay under one frame (16 ms); "max_ms" is the
+// worst switch of a run, "switch_ms" the mean time before painting.
+// "first_ms" is the first showing of the second file, which makes its view
+// and lays the whole text out once (opening, not switching).
 
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -76,21 +78,38 @@ void BM_SwitchStateTabs(benchmark::State &state)
     editor.activate(true);
     QApplication::processEvents();
     QTabBar *tabs = workspace.tabBar();
+    QElapsedTimer first;
+    first.start();
+    tabs->setCurrentIndex(1);
+    workspace.editor()->viewport()->repaint();
+    const double firstMs = double(first.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
     double worst = 0;
     double switching = 0;
+    double editorPaint = 0;
+    double outlinePaint = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         tabs->setCurrentIndex(1 - tabs->currentIndex());
         switching += double(clock.nsecsElapsed()) / 1e6;
+        const qint64 switched = clock.nsecsElapsed();
         workspace.editor()->viewport()->repaint();
+        const qint64 painted = clock.nsecsElapsed();
         editor.outlineView()->viewport()->repaint();
+        editorPaint += double(painted - switched) / 1e6;
+        outlinePaint += double(clock.nsecsElapsed() - painted) / 1e6;
         worst = std::max(worst, double(clock.nsecsElapsed()) / 1e6);
     }
     state.counters["bytes"] = double(bytes.size());
+    state.counters["first_ms"] = firstMs;
     state.counters["max_ms"] = worst;
     // The part before painting: the documents and models changing hands.
     state.counters["switch_ms"] = switching / double(state.iterations());
+    // The painting, of the code editor and of the outline that took the
+    // other file's entries.
+    state.counters["editor_paint_ms"] = editorPaint / double(state.iterations());
+    state.counters["outline_paint_ms"] = outlinePaint / double(state.iterations());
     editor.deactivate();
 }
 

@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -172,6 +174,15 @@ void TestStatesEditor::newMoveAndCloseTabs()
     QCOMPARE(states()->document(), p->state(2));
     QVERIFY(states()->action(QStringLiteral("st_palfx"))->isEnabled());
 
+    // The outline keeps one selection model however often files switch.
+    const auto selectionModels = [this] {
+        return states()->outlineView()->findChildren<QItemSelectionModel *>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    const qsizetype before = selectionModels();
+    for (int i = 0; i < 6; ++i)
+        tabs()->setCurrentIndex(i % 3);
+    QCOMPARE(selectionModels(), before);
+
     // Moving tab 0 to 2 moves the first file to the third place.
     QSyntaxTextEditor *a = p->state(0);
     QSyntaxTextEditor *b = p->state(1);
@@ -181,29 +192,32 @@ void TestStatesEditor::newMoveAndCloseTabs()
     QCOMPARE(tabs()->tabText(2), a->title());
 
     // A modified file asks first; No keeps the tab and the file.
-    QTextEditor *view = m_ws->editor();
     tabs()->setCurrentIndex(0);
-    QCOMPARE(view->document(), b->document);
-    view->insertPlainText(QStringLiteral("; edited"));
+    QCOMPARE(m_ws->editor()->document(), b->document);
+    m_ws->editor()->insertPlainText(QStringLiteral("; edited"));
     QCOMPARE(tabs()->tabText(0), b->title() + QLatin1Char('*'));
     m_env->prompt->answers = {QUserPrompt::No};
     emit tabs()->tabCloseRequested(0);
     QCOMPARE(m_env->prompt->count(QStringLiteral("question")), 1);
     QCOMPARE(p->stateCount(), 3);
 
-    // Closing a tab before the current one shows the same file still.
+    // Closing a tab before the current one shows the same file still; the
+    // closed file's view is gone.
     tabs()->setCurrentIndex(2);
+    QPointer<QTextEditor> closed = m_ws->viewOf(c->document);
+    QVERIFY(closed);
     emit tabs()->tabCloseRequested(1);
     QCOMPARE(p->states, (QList<QSyntaxTextEditor *>{b, a}));
     QCOMPARE(states()->document(), a);
-    QCOMPARE(view->document(), a->document);
+    QCOMPARE(m_ws->editor()->document(), a->document);
+    QVERIFY(closed.isNull());
 
     m_env->prompt->answers = {QUserPrompt::Yes};
     emit tabs()->tabCloseRequested(0);
     emit tabs()->tabCloseRequested(0);
     QCOMPARE(p->stateCount(), 0);
     QVERIFY(tabs()->isHidden());
-    QVERIFY(view->isReadOnly());
+    QVERIFY(m_ws->editor()->isReadOnly());
     QVERIFY(!states()->document());
     for (const char *name : {"st_var_list", "st_var_log", "st_palfx", "st_offset", "st_throw"})
         QVERIFY2(!states()->action(QString::fromLatin1(name))->isEnabled(), name);
@@ -211,7 +225,7 @@ void TestStatesEditor::newMoveAndCloseTabs()
 
     // The other text editors may write again.
     m_c->setCurrentEditor(0);
-    QVERIFY(!view->isReadOnly());
+    QVERIFY(!m_ws->editor()->isReadOnly());
 }
 
 void TestStatesEditor::projectsKeepTheirTab()

@@ -28,6 +28,7 @@
 #include "widgets/qpanelwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QMenu>
 #include <QTabBar>
@@ -64,6 +66,7 @@ private slots:
     void cleanup();
     void showsEveryTextPart();
     void switchingKeepsPositions();
+    void commandsActOnTheShownFile();
     void unsavedTextIsMarked();
     void goToLine();
     void comment_data();
@@ -136,27 +139,86 @@ void TestTextWorkspace::showsEveryTextPart()
 
 void TestTextWorkspace::switchingKeepsPositions()
 {
-    QTextEditor *view = m_ws->editor();
     m_c->setCurrentEditor(0);
-    putCursor(view, 5, 3);
+    putCursor(m_ws->editor(), 5, 3);
     m_c->setCurrentEditor(3);
-    putCursor(view, 40, 2);
+    putCursor(m_ws->editor(), 40, 2);
     m_c->setCurrentEditor(4);
-    putCursor(view, 30, 1);
+    putCursor(m_ws->editor(), 30, 1);
     m_ws->tabBar()->setCurrentIndex(1);
-    QCOMPARE(view->document(), m_kfm->states.at(1)->document);
-    putCursor(view, 12, 4);
+    QCOMPARE(m_ws->editor()->document(), m_kfm->states.at(1)->document);
+    putCursor(m_ws->editor(), 12, 4);
     m_ws->tabBar()->setCurrentIndex(0);
-    QCOMPARE(view->textCursor().blockNumber(), 30);
-    QCOMPARE(view->textCursor().positionInBlock(), 1);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 30);
+    QCOMPARE(m_ws->editor()->textCursor().positionInBlock(), 1);
     m_ws->tabBar()->setCurrentIndex(1);
-    QCOMPARE(view->textCursor().blockNumber(), 12);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 12);
     m_c->setCurrentEditor(0);
-    QCOMPARE(view->textCursor().blockNumber(), 5);
-    QCOMPARE(view->textCursor().positionInBlock(), 3);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 5);
+    QCOMPARE(m_ws->editor()->textCursor().positionInBlock(), 3);
     m_c->setCurrentEditor(3);
-    QCOMPARE(view->textCursor().blockNumber(), 40);
-    QCOMPARE(view->textCursor().positionInBlock(), 2);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 40);
+    QCOMPARE(m_ws->editor()->textCursor().positionInBlock(), 2);
+    // A place set on the file from outside while another is shown wins.
+    m_c->setCurrentEditor(4);
+    m_ws->tabBar()->setCurrentIndex(0);
+    m_kfm->states.at(1)->viewState = {7, 2, 0};
+    m_ws->tabBar()->setCurrentIndex(1);
+    QCOMPARE(m_ws->editor()->textCursor().blockNumber(), 7);
+    QCOMPARE(m_ws->editor()->textCursor().positionInBlock(), 2);
+}
+
+void TestTextWorkspace::commandsActOnTheShownFile()
+{
+    m_c->setCurrentEditor(4);
+    QSyntaxTextEditor *first = m_kfm->states.at(0);
+    QSyntaxTextEditor *second = m_kfm->states.at(1);
+    QTextEditor *firstView = m_ws->editor();
+    putCursor(firstView, 3, 0);
+    m_ws->tabBar()->setCurrentIndex(1);
+    QTextEditor *view = m_ws->editor();
+    QVERIFY(view != firstView);
+    QCOMPARE(view->document(), second->document);
+    QCOMPARE(m_ws->viewOf(first->document), firstView);
+    QCOMPARE(m_ws->messageCombo()->model(), &second->messages);
+    const QString firstText = first->text();
+    const QString secondText = second->text();
+
+    // Typing marks the shown file's tab; Edit > Undo takes it back.
+    putCursor(view, 0, 0);
+    QTest::keyClicks(view, QStringLiteral("; typed"));
+    QVERIFY(second->text().startsWith(QLatin1String("; typed")));
+    QCOMPARE(m_ws->tabBar()->tabText(1), second->title() + QLatin1Char('*'));
+    QCOMPARE(m_ws->tabBar()->tabText(0), first->title());
+    m_c->editor(4)->undo();
+    QCOMPARE(second->text(), secondText);
+    QCOMPARE(m_ws->tabBar()->tabText(1), second->title());
+
+    // Go to line, find and commenting move in the shown file, and the
+    // status bar follows its cursor.
+    m_ws->goToLine(20);
+    QCOMPARE(view->textCursor().blockNumber(), 19);
+    QVERIFY(m_c->statusText(0).startsWith(QLatin1String("Line: 20,")));
+    m_c->editor(4)->find(QStringLiteral("[Statedef"), {});
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("[Statedef"));
+    m_ws->comment();
+    QVERIFY(second->isModified());
+    view->undo();
+    QCOMPARE(first->text(), firstText);
+    QCOMPARE(firstView->textCursor().blockNumber(), 3);
+
+    // Back on the first file: its view, its cursor, its line in the status bar.
+    m_ws->tabBar()->setCurrentIndex(0);
+    QCOMPARE(m_ws->editor(), firstView);
+    QCOMPARE(m_ws->messageCombo()->model(), &first->messages);
+    QVERIFY(m_c->statusText(0).startsWith(QLatin1String("Line: 4,")));
+
+    // The views go with the project's files.
+    const QList<QPointer<QTextEditor>> views = {view, firstView};
+    m_c->fileClose();
+    for (const QPointer<QTextEditor> &gone : views)
+        QTRY_VERIFY(gone.isNull());
+    QVERIFY(m_ws->editor());
 }
 
 void TestTextWorkspace::unsavedTextIsMarked()
@@ -387,6 +449,9 @@ void TestTextWorkspace::configurationReachesOpenTexts()
     m_window->resize(1000, 700);
     m_window->show();
     m_c->setCurrentEditor(4);
+    // The second file has a view already, hidden while the first is shown.
+    m_ws->tabBar()->setCurrentIndex(1);
+    m_ws->tabBar()->setCurrentIndex(0);
     QTextEditor *view = m_ws->editor();
     QSyntaxTextEditor *shown = m_kfm->states.at(0);
     QSyntaxTextEditor *other = m_kfm->states.at(1);
@@ -439,8 +504,12 @@ void TestTextWorkspace::configurationReachesOpenTexts()
 
     // The next text shown is in the new font too.
     m_ws->tabBar()->setCurrentIndex(1);
+    view = m_ws->editor();
     QCOMPARE(view->document(), other->document);
     QVERIFY(isNewFont(view->document()->defaultFont()));
+    QVERIFY(isNewFont(view->font()));
+    QVERIFY(!view->lineNumbersVisible);
+    QVERIFY(view->highlightBlocks);
     m_window->hide();
 }
 

@@ -146,7 +146,7 @@ QTextEditor::~QTextEditor()
     m_foldedBlockTimer.stop();
     delete m_completer;
     m_completer = nullptr;
-    qDeleteAll(m_completionModels);
+    // The word lists go with the last editor holding them.
 }
 
 QWidget *QTextEditor::extraArea() const
@@ -1330,13 +1330,19 @@ bool QTextEditor::loadCompleter(const QString &path)
     QXmlParser parser(&file);
     if (!parser.readNextElement("completion"))
         return false;
+    if (!m_completionOwner || m_completionOwner.use_count() > 1) {
+        // Lists shared with other editors stay theirs.
+        m_completer->setModel(nullptr);
+        m_completionModels.clear();
+        m_completionOwner = std::make_shared<QObject>();
+    }
     bool open = false;
     QString prefix;
     QStringList words;
     auto store = [&]() {
         if (!open)
             return;
-        auto *model = new QStringListModel(words);
+        auto *model = new QStringListModel(words, m_completionOwner.get());
         if (QAbstractItemModel *old = m_completionModels.value(prefix)) {
             if (m_completer->model() == old)
                 m_completer->setModel(nullptr);
@@ -1361,6 +1367,15 @@ bool QTextEditor::loadCompleter(const QString &path)
     store();
     parser.showError();
     return true;
+}
+
+void QTextEditor::shareCompletion(const QTextEditor &source)
+{
+    if (&source == this)
+        return;
+    m_completer->setModel(nullptr);
+    m_completionOwner = source.m_completionOwner;
+    m_completionModels = source.m_completionModels;
 }
 
 QString QTextEditor::matchCompletionKey(const QString &context) const

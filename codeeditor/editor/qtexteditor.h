@@ -89,6 +89,10 @@ public:
     QCompleter *completer() const { return m_completer; }
     // The word lists by the context text that selects them.
     const QMap<QString, QAbstractItemModel *> &completionModels() const { return m_completionModels; }
+    // Completes from the word lists of source, which both keep alive: views
+    // of many documents need one copy of them. Loading lists into either
+    // afterwards gives that one lists of its own.
+    void shareCompletion(const QTextEditor &source);
 
     // Applies the five display flags and four colours written below.
     void refreshHighlights();
@@ -202,6 +206,8 @@ private:
 
     QCompleter *m_completer = nullptr;
     QMap<QString, QAbstractItemModel *> m_completionModels;
+    // Parent of the word lists, shared by the editors completing from them.
+    std::shared_ptr<QObject> m_completionOwner;
     int m_cursorBlockNumber = -1;
     QList<QTextEdit::ExtraSelection> m_extraSelections[KindCount];
     QTimer *m_parenthesesTimer = nullptr;

@@ -36,8 +36,11 @@ void QTextDocumentEditor::activate(bool connect)
     QTextEditor *v = view();
     if (!connect || !v)
         return;
-    QObject::connect(v, SIGNAL(cursorChanged(QPoint)), this, SLOT(cursorChanged(QPoint)), Qt::UniqueConnection);
-    QObject::connect(v, SIGNAL(currentLineChanged(int)), this, SLOT(currLineChanged(int)), Qt::UniqueConnection);
+    // Through the workspace: the view changes with the text shown.
+    QObject::connect(m_workspace, SIGNAL(cursorChanged(QPoint)), this, SLOT(cursorChanged(QPoint)),
+                     Qt::UniqueConnection);
+    QObject::connect(m_workspace, SIGNAL(currentLineChanged(int)), this, SLOT(currLineChanged(int)),
+                     Qt::UniqueConnection);
     if (QSyntaxTextEditor *doc = document())
         QObject::connect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()), Qt::UniqueConnection);
     v->setFocus(Qt::OtherFocusReason);
@@ -52,7 +55,8 @@ void QTextDocumentEditor::deactivate()
     if (!v)
         return;
     m_workspace->storeViewState();
-    disconnect(v, nullptr, this, nullptr);
+    disconnect(m_workspace, SIGNAL(cursorChanged(QPoint)), this, SLOT(cursorChanged(QPoint)));
+    disconnect(m_workspace, SIGNAL(currentLineChanged(int)), this, SLOT(currLineChanged(int)));
     if (QSyntaxTextEditor *doc = document())
         disconnect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()));
     m_workspace->showDocument(nullptr);

@@ -31,6 +31,8 @@ public:
     virtual QSyntaxTextEditor *document() const = 0;
 
     QTextWorkspace *workspace() const { return m_workspace; }
+    // The workspace's view of the text shown; another after the workspace
+    // shows another text, so never kept.
     QTextEditor *view() const;
 
 public slots:

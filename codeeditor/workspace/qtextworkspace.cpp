@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QStringListModel>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QToolBar>
@@ -148,11 +149,11 @@ QTextWorkspace::QTextWorkspace(const QString &folder)
     m_tabBar->setTabsClosable(true);
     m_tabBar->hide();
 
-    m_editor = new QTextEditor(m_widget);
-    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
-    m_editor->loadCompleter(base + QStringLiteral("/completer.xml"));
+    m_stack = new QStackedWidget(m_widget);
+    m_blank = makeView();
+    m_blank->loadCompleter(base + QStringLiteral("/completer.xml"));
+    m_editor = m_blank;
+    attach(m_editor, true);
 
     m_templateToolbar = new QToolBar(m_widget);
     m_templateToolbar->setFloatable(false);
@@ -175,7 +176,7 @@ QTextWorkspace::QTextWorkspace(const QString &folder)
     textBox->setSpacing(0);
     textBox->addWidget(m_tabBar);
     textBox->addWidget(m_textToolbar);
-    textBox->addWidget(m_editor);
+    textBox->addWidget(m_stack);
     auto *templateBox = new QVBoxLayout;
     templateBox->setContentsMargins(0, 0, 0, 0);
     templateBox->setSpacing(0);
@@ -219,6 +220,11 @@ QTextWorkspace::~QTextWorkspace()
 {
     setting(QStringLiteral("show_sctrl_list")) = m_viewSctrlList->isChecked();
     setting(QStringLiteral("show_text_bar")) = m_viewTextBar->isChecked();
+    // The views hold their documents, which may outlive a widget the window keeps.
+    attach(m_editor, false);
+    m_editor = m_blank;
+    qDeleteAll(m_views);
+    m_views.clear();
     if (m_widget && !m_widget->parent())
         delete m_widget;
 }
@@ -268,15 +274,92 @@ void QTextWorkspace::activate()
 {
     QInterfaceWorkspace::activate();
     updateVisibility(true);
-    connect(m_editor, SIGNAL(modificationChanged(bool)), this, SLOT(modificationChanged(bool)),
-            Qt::UniqueConnection);
 }
 
 void QTextWorkspace::deactivate()
 {
     QInterfaceWorkspace::deactivate();
-    disconnect(m_editor, SIGNAL(modificationChanged(bool)), this, SLOT(modificationChanged(bool)));
     updateVisibility(false);
+}
+
+QTextEditor *QTextWorkspace::makeView()
+{
+    auto *view = new QTextEditor(m_stack);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
+    if (m_blank) {
+        view->shareCompletion(*m_blank);
+        // Looks like the view shown. Set while the view still holds its own
+        // empty document: a font set later lays the whole text out again.
+        const QTextEditor &from = *m_editor;
+        view->setFont(from.font());
+        view->setPalette(from.palette());
+        view->viewport()->setPalette(from.viewport()->palette());
+        view->lineNumbersVisible = from.lineNumbersVisible;
+        view->codeFoldingVisible = from.codeFoldingVisible;
+        view->highlightCurrentLine = from.highlightCurrentLine;
+        view->highlightBlocks = from.highlightBlocks;
+        view->parenthesesMatchingEnabled = from.parenthesesMatchingEnabled;
+        view->currentLineColor = from.currentLineColor;
+        view->blockRangeColor = from.blockRangeColor;
+        view->matchFormat = from.matchFormat;
+        view->rangeFormat = from.rangeFormat;
+        view->mismatchFormat = from.mismatchFormat;
+        view->refreshHighlights();
+    }
+    m_stack->addWidget(view);
+    return view;
+}
+
+void QTextWorkspace::attach(QTextEditor *view, bool on)
+{
+    if (!on) {
+        disconnect(view, &QTextEditor::cursorChanged, this, &QTextWorkspace::cursorChanged);
+        disconnect(view, &QTextEditor::currentLineChanged, this, &QTextWorkspace::currentLineChanged);
+        disconnect(view, &QPlainTextEdit::textChanged, this, &QTextWorkspace::textChanged);
+        disconnect(view, &QPlainTextEdit::modificationChanged, this, &QTextWorkspace::shownModificationChanged);
+        return;
+    }
+    connect(view, &QTextEditor::cursorChanged, this, &QTextWorkspace::cursorChanged);
+    connect(view, &QTextEditor::currentLineChanged, this, &QTextWorkspace::currentLineChanged);
+    connect(view, &QPlainTextEdit::textChanged, this, &QTextWorkspace::textChanged);
+    connect(view, &QPlainTextEdit::modificationChanged, this, &QTextWorkspace::shownModificationChanged);
+}
+
+void QTextWorkspace::showView(QTextEditor *view)
+{
+    if (view == m_editor)
+        return;
+    // Modes the user switches with a key hold across files.
+    view->setOverwriteMode(m_editor->overwriteMode());
+    // A view resized while hidden would otherwise take its size only after
+    // being painted at the old one.
+    if (view->geometry() != m_editor->geometry())
+        view->setGeometry(m_editor->geometry());
+    attach(m_editor, false);
+    m_editor = view;
+    attach(m_editor, true);
+    m_stack->setCurrentWidget(view);
+}
+
+void QTextWorkspace::dropView(const QTextDocument *document)
+{
+    QTextEditor *view = m_views.take(document);
+    if (!view)
+        return;
+    if (view == m_editor) {
+        m_shown = nullptr;
+        m_messageCombo->setModel(m_noMessages);
+        showView(m_blank);
+    }
+    delete view;
+}
+
+void QTextWorkspace::shownModificationChanged(bool changed)
+{
+    if (m_active)
+        modificationChanged(changed);
 }
 
 void QTextWorkspace::applyTextEditorConfig(QTextEditor *editor)
@@ -309,7 +392,9 @@ void QTextWorkspace::applyConfig()
     formats->setFont(QTextEditor::layoutFont(font), false);
     if (QColorsetManager *colors = QColorsetManager::instance())
         formats->setColors(colors->colors());
-    applyTextEditorConfig(m_editor);
+    applyTextEditorConfig(m_blank);
+    for (QTextEditor *view : std::as_const(m_views))
+        applyTextEditorConfig(view);
 
     // Every open text takes the font and is highlighted again in place:
     // cursor, scroll position, undo history and modified state stay.
@@ -346,13 +431,46 @@ void QTextWorkspace::showDocument(QSyntaxTextEditor *text)
     storeViewState();
     m_shown = text;
     m_messageCombo->setModel(text ? static_cast<QAbstractItemModel *>(&text->messages) : m_noMessages);
-    m_editor->setDocument(text ? text->document : nullptr);
+    QTextEditor *view = m_blank;
+    bool made = false;
+    const bool switched = text ? m_editor->document() != text->document : m_editor != m_blank;
+    if (text && text->document) {
+        QTextDocument *document = text->document;
+        view = m_views.value(document);
+        if (!view) {
+            // Shown at its size before it takes the text, which it then lays
+            // out once.
+            view = makeView();
+            showView(view);
+            view->setDocument(document);
+            m_views.insert(document, view);
+            made = true;
+            connect(document, &QObject::destroyed, this, [this, document]() { dropView(document); });
+        }
+    } else if (!m_blank->document()->isEmpty()) {
+        // Nothing typed while no text was shown belongs to the next one.
+        m_blank->clear();
+    }
+    showView(view);
+    bool told = false;
     if (text) {
         QTextEditor::ViewPosition position;
         position.block = text->viewState.line;
         position.column = text->viewState.column;
         position.scroll = text->viewState.scroll;
-        m_editor->setViewPosition(position);
+        // A kept view is where its text was left, unless the place was set
+        // from outside since.
+        const QTextEditor::ViewPosition now = view->viewPosition();
+        if (made || now.block != position.block || now.column != position.column || now.scroll != position.scroll) {
+            view->setViewPosition(position);
+            told = true;
+        }
+    }
+    if (switched) {
+        const QTextCursor cursor = m_editor->textCursor();
+        if (!told)
+            emit cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
+        emit currentLineChanged(cursor.blockNumber());
     }
     // The panel's "*" follows the text now shown.
     if (QInterface *controller = QInterface::instance())

@@ -3,7 +3,9 @@
 
 #include "framework/qinterfaceworkspace.h"
 
+#include <QHash>
 #include <QModelIndex>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -16,15 +18,20 @@ class QMenu;
 class QSCtrlManager;
 class QSnippetManager;
 #include "enginetext/qsyntaxtexteditor.h"
+class QStackedWidget;
 class QTabBar;
+class QTextDocument;
 class QTextEditor;
 class QToolBar;
 class QWidget;
 
-// The workspace that shows every text part of a project in one code editor:
+// The workspace that shows the text parts of a project in the code editor:
 // a tab bar for the state files, a text toolbar with the snippets and the
 // messages of the shown file, the state-controller templates, and the "Code"
-// menu (go to line, diagnostic navigation, commenting).
+// menu (go to line, diagnostic navigation, commenting). Each text shown gets
+// a code editor view of its own, kept until its document goes: a view that
+// takes another document lays every line of it out again, which for a large
+// state file costs more than a frame at each tab switch.
 class QTextWorkspace : public QInterfaceWorkspace
 {
     Q_OBJECT
@@ -49,7 +56,12 @@ public:
     void storeViewState();
     QSyntaxTextEditor *shownText() const { return m_shown; }
 
+    // The view of the text shown, or a blank one while none is. Another
+    // view after each showDocument(): ask again rather than keep it.
     QTextEditor *editor() const { return m_editor; }
+    // The view kept for a document; null when it has none (never shown, or
+    // the document is gone).
+    QTextEditor *viewOf(const QTextDocument *document) const { return m_views.value(document); }
     QTabBar *tabBar() const { return m_tabBar; }
     QMenu *codeMenu() const { return m_codeMenu; }
     QSCtrlManager *sctrls() const { return m_sctrls; }
@@ -96,6 +108,11 @@ public:
 
 signals:
     void modified();
+    // The signals of the shown view, whichever it is; the view's cursor and
+    // line also after another view is shown.
+    void cursorChanged(QPoint position);
+    void currentLineChanged(int block);
+    void textChanged();
 
 public slots:
     void modificationChanged(bool changed);
@@ -122,7 +139,15 @@ public slots:
     void zoomIn() override {}
     void zoomOut() override {}
 
+private slots:
+    void shownModificationChanged(bool changed);
+
 private:
+    QTextEditor *makeView();
+    // Routes the view's signals to the workspace's (on false, no longer).
+    void attach(QTextEditor *view, bool on);
+    void showView(QTextEditor *view);
+    void dropView(const QTextDocument *document);
     bool editable() const;
     void updateVisibility(bool withPanels);
     QAction *makeAction(const QList<int> &scopes, const char *name, uint id, const QString &text,
@@ -132,7 +157,10 @@ private:
     QTabBar *m_tabBar = nullptr;
     QToolBar *m_textToolbar = nullptr;
     QToolBar *m_templateToolbar = nullptr;
-    QTextEditor *m_editor = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QTextEditor *m_blank = nullptr;    // shown while no text is; holds the word lists
+    QTextEditor *m_editor = nullptr;   // the view shown
+    QHash<const QTextDocument *, QTextEditor *> m_views;
     QListView *m_templateList = nullptr;
     QComboBox *m_snippetCombo = nullptr;
     QComboBox *m_messageCombo = nullptr;

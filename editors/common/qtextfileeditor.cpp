@@ -21,7 +21,25 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QItemSelectionModel>
 #include <QTreeView>
+
+namespace {
+
+// Gives the outline view another model. The view makes a selection model
+// for each model it takes and keeps the old one (its child, still following
+// the old model): without this, every switch of files would leave one more.
+void setOutlineModel(QTreeView *view, QAbstractItemModel *model)
+{
+    if (!view || view->model() == model)
+        return;
+    QItemSelectionModel *old = view->selectionModel();
+    view->setModel(model);
+    if (old && old != view->selectionModel() && old->parent() == view)
+        delete old;
+}
+
+} // namespace
 
 QTextFileEditor::QTextFileEditor(const Info &info, QTextWorkspace *workspace)
     : QTextDocumentEditor(workspace)
@@ -81,9 +99,7 @@ void QTextFileEditor::refreshOutline()
     if (!m_outlineView)
         return;
     QSyntaxProcessor *processor = m_currentFile ? m_currentFile->processor() : nullptr;
-    QAbstractItemModel *outline = processor ? processor->hierarchy() : nullptr;
-    if (m_outlineView->model() != outline)
-        m_outlineView->setModel(outline);
+    setOutlineModel(m_outlineView, processor ? processor->hierarchy() : nullptr);
 }
 
 void QTextFileEditor::activate(bool connect)

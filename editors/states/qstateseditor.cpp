@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 namespace {
@@ -52,6 +53,19 @@ QSyntaxHierarchy *outlineOf(const QSyntaxTextEditor *text)
 {
     QSyntaxProcessor *processor = text ? text->processor() : nullptr;
     return processor ? processor->hierarchy() : nullptr;
+}
+
+// Gives the outline view another model. The view makes a selection model
+// for each model it takes and keeps the old one (its child, still following
+// the old model): without this, every switch of files would leave one more.
+void setOutlineModel(QTreeView *view, QAbstractItemModel *model)
+{
+    if (!view || view->model() == model)
+        return;
+    QItemSelectionModel *old = view->selectionModel();
+    view->setModel(model);
+    if (old && old != view->selectionModel() && old->parent() == view)
+        delete old;
 }
 
 // The entry of a state as the chosen format names it.
@@ -193,20 +207,20 @@ QString QStatesEditor::tabText(const QSyntaxTextEditor *text) const
 void QStatesEditor::connectTabs(bool on)
 {
     QTabBar *bar = tabs();
-    QTextEditor *v = view();
-    if (!bar || !v)
+    if (!bar)
         return;
     if (!on) {
         disconnect(bar, nullptr, this, nullptr);
         disconnect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged);
-        disconnect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged);
+        disconnect(workspace(), &QTextWorkspace::textChanged, this, &QStatesEditor::textChanged);
         return;
     }
     connect(bar, &QTabBar::currentChanged, this, &QStatesEditor::tabChanged, Qt::UniqueConnection);
     connect(bar, &QTabBar::tabMoved, this, &QStatesEditor::tabMoved, Qt::UniqueConnection);
     connect(bar, &QTabBar::tabCloseRequested, this, &QStatesEditor::tabClosed, Qt::UniqueConnection);
     connect(workspace(), &QTextWorkspace::modified, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
-    connect(v, &QPlainTextEdit::textChanged, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
+    // The workspace's: each file is shown in a view of its own.
+    connect(workspace(), &QTextWorkspace::textChanged, this, &QStatesEditor::textChanged, Qt::UniqueConnection);
 }
 
 void QStatesEditor::updateAvailability()
@@ -276,8 +290,7 @@ void QStatesEditor::tabChanged(int i)
         QSyntaxHierarchy *outline = outlineOf(m_currentFile);
         if (outline)
             outline->setMode(m_varListMode ? 1 : 0);
-        if (m_outlineView)
-            m_outlineView->setModel(outline);
+        setOutlineModel(m_outlineView, outline);
         workspace()->showDocument(m_currentFile);
         connect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated,
                 Qt::UniqueConnection);
@@ -285,8 +298,8 @@ void QStatesEditor::tabChanged(int i)
             const QTextCursor cursor = v->textCursor();
             QTextDocumentEditor::cursorChanged(QPoint(cursor.blockNumber(), cursor.positionInBlock()));
         }
-    } else if (m_outlineView) {
-        m_outlineView->setModel(nullptr);
+    } else {
+        setOutlineModel(m_outlineView, nullptr);
     }
 }
 
@@ -309,8 +322,7 @@ void QStatesEditor::tabClosed(int i)
     if (m_currentFile)
         disconnect(m_currentFile, &QSyntaxTextEditor::hierarchyUpdated, this, &QStatesEditor::updated);
     m_currentFile = nullptr;
-    if (m_outlineView)
-        m_outlineView->setModel(nullptr);
+    setOutlineModel(m_outlineView, nullptr);
     workspace()->showDocument(nullptr);
     m_project->removeState(i);
     QTabBar *bar = tabs();
