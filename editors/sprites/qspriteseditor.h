@@ -1,7 +1,7 @@
 #ifndef QSPRITESEDITOR_H
 #define QSPRITESEDITOR_H
 
-#include "framework/qinterfaceeditor.h"
+#include "common/qlisteditor.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +12,6 @@
 
 class QAction;
 class ImgEdit;
-class QAnimSpriteWorkspace;
 class QImage;
 class QMenu;
 class QSpritesEditorData;
@@ -29,7 +28,7 @@ struct QSpriteImportSelection;
 // workspace's canvas in sprite mode, owns the Sprites menu and its panel
 // controls, and carries out every archive command through the archive's own
 // operations, so each change is one step of the archive's undo stack.
-class QSpritesEditor : public QInterfaceEditor
+class QSpritesEditor : public QListEditor
 {
     Q_OBJECT
 public:
@@ -40,14 +39,9 @@ public:
     const char *actionName() const override { return "editor_sff"; }
     const char *name() const override { return "sprites"; }
     bool isModified() const override;
-    QMenu *menu() const override { return m_menu; }
-    int panels() const override { return 7; }
-    int workspaceIndex() const override { return 1; }
     int fileType() const override { return 1; }
-    void initialize() override;
     void activate(bool connect) override;
     void deactivate() override;
-    void applyConfig() override {}
     int projectTypes() const override { return 255; }
     void setProject(QProject *project) override;
     int actionId() const override { return 69; }
@@ -58,8 +52,7 @@ public:
     // The onion state of the current archive; null without an archive.
     QSpritesEditorData *editorData() const;
 
-    // The texts the panel shows for the current state.
-    static QString positionText(uint position, uint count);
+    // The text the panel shows for the current sprite.
     static QString infoText(const QSprite *sprite);
 
     // The index of the first sprite after (backward: before) from whose
@@ -204,7 +197,6 @@ private:
     void createExchangeActions();
     QAction *menuAction(const char *name, uint id, const char *slot, bool needsSprite);
     void refreshList();
-    void refreshOrganizer();
     void updateOnionRange();
     void showAxis(QPoint axis);
     void showAxisX(int x);
@@ -214,18 +206,12 @@ private:
     bool fieldEditAllowed() const;
     void stepAxis(int dx, int dy);
     void align(int horizontal, int vertical);
-    QString spriteFolder() const;
+    QString spriteFolder() const { return startFolder(QStringLiteral("spr_path")); }
     bool writeArchive(const QString &path, uint version);
     void connectArchive(bool on);
 
-    QSprRender *m_renderer = nullptr;
-    QAnimSpriteWorkspace *m_workspace = nullptr;
-    QProject *m_project = nullptr;
     QSprites *m_sprites = nullptr;
-    int m_updating = 0;
-    QMenu *m_menu = nullptr;
     QList<QAction *> m_spriteActions;
-    QList<QMetaObject::Connection> m_connections;
     QPointer<ImgEdit> m_imgEdit;
 };
 
