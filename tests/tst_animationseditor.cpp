@@ -678,6 +678,7 @@ void TestAnimationsEditor::importDialogChoices()
     QCOMPARE(v.indexFrom, 3);
     QCOMPARE(v.indexTo, 7);
     QVERIFY(!v.source);
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/animimport.png"));
 }
 
 void TestAnimationsEditor::importsFromAnotherProject()
