@@ -1,5 +1,6 @@
 #include "common/qlisteditor.h"
 
+#include "actions/qtranslationunit.h"
 #include "core/qmugenmodel.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
@@ -9,7 +10,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-QListEditor::QListEditor()
+QListEditor::QListEditor(const Info &info) : m_info(info)
 {
     if (QInterface *controller = QInterface::instance()) {
         m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
@@ -20,6 +21,12 @@ QListEditor::QListEditor()
 QListEditor::~QListEditor()
 {
     delete m_menu;
+}
+
+void QListEditor::retranslate(QTranslationUnit &unit)
+{
+    if (m_menu)
+        unit.translateMenu(m_menu, m_info.actionId);
 }
 
 QString QListEditor::positionText(uint position, uint count)

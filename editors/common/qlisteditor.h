@@ -20,8 +20,27 @@ class QListEditor : public QInterfaceEditor
 {
     Q_OBJECT
 public:
+    // What tells one such editor from another.
+    struct Info
+    {
+        int index;              // also the scope of its shortcuts
+        const char *actionName; // its switch action
+        const char *name;
+        int fileType;
+        int projectTypes;
+        uint actionId;          // the caption of its name and menu
+    };
+
     ~QListEditor() override;
 
+    int index() const override { return m_info.index; }
+    const char *actionName() const override { return m_info.actionName; }
+    const char *name() const override { return m_info.name; }
+    int fileType() const override { return m_info.fileType; }
+    int projectTypes() const override { return m_info.projectTypes; }
+    int actionId() const override { return int(m_info.actionId); }
+    // Translates the menu.
+    void retranslate(QTranslationUnit &unit) override;
     QMenu *menu() const override { return m_menu; }
     int panels() const override { return 7; }
     int workspaceIndex() const override { return 1; }
@@ -33,7 +52,7 @@ public:
 
 protected:
     // Finds the graphic workspace; both stay null without one (no shell).
-    QListEditor();
+    explicit QListEditor(const Info &info);
 
     // The folder the file dialogs start in: the project's folder under key,
     // else the project's own, else the settings' key, else "proj_path".
@@ -60,6 +79,7 @@ protected:
     };
     static bool parseNumberTarget(const QString &replacement, NumberTarget &target);
 
+    const Info m_info;
     QAnimSpriteWorkspace *m_workspace = nullptr;
     QSprRender *m_renderer = nullptr;
     QProject *m_project = nullptr;

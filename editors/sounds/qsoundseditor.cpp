@@ -27,14 +27,11 @@
 
 namespace {
 
-// The scope of the editor's own shortcuts.
-const int soundScope = 5;
-
 const int spinRange[2] = {0, 65535};
 
 } // namespace
 
-QSoundsEditor::QSoundsEditor()
+QSoundsEditor::QSoundsEditor() : QListEditor({5, "editor_snd", "sounds", 5, 2, 221})
 {
     createMenu();
     createControls();
@@ -79,7 +76,7 @@ void QSoundsEditor::createMenu()
 
 QAction *QSoundsEditor::menuAction(const char *name, uint id, const char *slot, bool needsSound, bool checkable)
 {
-    return QEditorControls(this, soundScope, m_menu)
+    return QEditorControls(this, m_info.index, m_menu)
         .menuAction(name, id, slot, needsSound ? SIGNAL(enabled(bool)) : nullptr, checkable);
 }
 
@@ -88,7 +85,7 @@ void QSoundsEditor::createControls()
     QInterface *controller = QInterface::instance();
     if (!controller)
         return;
-    QEditorControls controls(this, soundScope);
+    QEditorControls controls(this, m_info.index);
     const char *sound = SIGNAL(enabled(bool));
     using C = QInterfaceControl;
     controls.widget("snd_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), nullptr);
@@ -185,12 +182,6 @@ void QSoundsEditor::deactivate()
     connectArchive(false);
     if (m_renderer)
         m_renderer->setLocked(false);
-}
-
-void QSoundsEditor::retranslate(QTranslationUnit &unit)
-{
-    if (m_menu)
-        unit.translateMenu(m_menu, 221);
 }
 
 void QSoundsEditor::navigateTo(int, int position, int)

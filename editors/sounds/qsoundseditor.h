@@ -30,17 +30,10 @@ public:
     QSoundsEditor();
     ~QSoundsEditor() override;
 
-    int index() const override { return 5; }
-    const char *actionName() const override { return "editor_snd"; }
-    const char *name() const override { return "sounds"; }
     bool isModified() const override;
-    int fileType() const override { return 5; }
     void activate(bool connect) override;
     void deactivate() override;
-    int projectTypes() const override { return 2; }
     void setProject(QProject *project) override;
-    int actionId() const override { return 221; }
-    void retranslate(QTranslationUnit &unit) override;
     void navigateTo(int file, int position, int kind) override;
 
     // Null until a project is set.

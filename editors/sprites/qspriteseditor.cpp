@@ -30,15 +30,12 @@
 
 namespace {
 
-// The scope of the editor's own shortcuts.
-const int spriteScope = 1;
-
 const int spinRange[2] = {0, 65535};
 const int axisRange[2] = {-32768, 32767};
 
 } // namespace
 
-QSpritesEditor::QSpritesEditor()
+QSpritesEditor::QSpritesEditor() : QListEditor({1, "editor_sff", "sprites", 1, 255, 69})
 {
     createMenu();
     createControls();
@@ -75,7 +72,7 @@ void QSpritesEditor::createMenu()
 
 QAction *QSpritesEditor::menuAction(const char *name, uint id, const char *slot, bool needsSprite)
 {
-    return QEditorControls(this, spriteScope, m_menu).menuAction(name, id, slot,
+    return QEditorControls(this, m_info.index, m_menu).menuAction(name, id, slot,
                                                                  needsSprite ? SIGNAL(enabled(bool)) : nullptr);
 }
 
@@ -84,7 +81,7 @@ void QSpritesEditor::createControls()
     QInterface *controller = QInterface::instance();
     if (!controller)
         return;
-    QEditorControls controls(this, spriteScope);
+    QEditorControls controls(this, m_info.index);
     const char *sprite = SIGNAL(enabled(bool));
     using C = QInterfaceControl;
     controls.widget("spr_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), nullptr);
@@ -229,8 +226,7 @@ void QSpritesEditor::deactivate()
 
 void QSpritesEditor::retranslate(QTranslationUnit &unit)
 {
-    if (m_menu)
-        unit.translateMenu(m_menu, 69);
+    QListEditor::retranslate(unit);
     if (m_imgEdit)
         m_imgEdit->retranslate();
 }

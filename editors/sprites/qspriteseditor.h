@@ -35,16 +35,10 @@ public:
     QSpritesEditor();
     ~QSpritesEditor() override;
 
-    int index() const override { return 1; }
-    const char *actionName() const override { return "editor_sff"; }
-    const char *name() const override { return "sprites"; }
     bool isModified() const override;
-    int fileType() const override { return 1; }
     void activate(bool connect) override;
     void deactivate() override;
-    int projectTypes() const override { return 255; }
     void setProject(QProject *project) override;
-    int actionId() const override { return 69; }
     void retranslate(QTranslationUnit &unit) override;
     void navigateTo(int file, int position, int kind) override;
 
