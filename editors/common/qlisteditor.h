@@ -50,6 +50,17 @@ public:
     // "position / count" counted from 1; "0 / 0" for a position past the list.
     static QString positionText(uint position, uint count);
 
+signals:
+    // What the panel's controls show: whether an item is shown (the controls
+    // that edit it follow), the selector's position, "position / count", the
+    // item's group and number, and the text about the item.
+    void enabled(bool on);
+    void setSelPos(int position);
+    void setPosText(const QString &text);
+    void setGroup(int group);
+    void setNumber(int number);
+    void setInfoText(const QString &text);
+
 protected:
     // Finds the graphic workspace; both stay null without one (no shell).
     explicit QListEditor(const Info &info);

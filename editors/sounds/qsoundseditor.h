@@ -120,14 +120,6 @@ public slots:
     // the organizer.
     void refreshList();
 
-signals:
-    void enabled(bool on);
-    void setSelPos(int position);
-    void setPosText(const QString &text);
-    void setGroup(int group);
-    void setNumber(int number);
-    void setInfoText(const QString &text);
-
 private:
     void createMenu();
     void createControls();

@@ -166,17 +166,11 @@ public slots:
     void alignCenterRight();
 
 signals:
-    void enabled(bool on);
-    void setSelPos(int position);
-    void setPosText(const QString &text);
-    void setGroup(int group);
-    void setNumber(int number);
     void setX(int x);
     void setY(int y);
     void setDecLoad(bool on);
     void setSwitchPal(bool on);
     void setTrans(bool on);
-    void setInfoText(const QString &text);
     void setOnionSkin(bool on);
     void setOnionSelPos(int position);
     void setOnionText(const QString &text);
