@@ -1,4 +1,5 @@
 #include "actions/qactionmanager.h"
+#include "animationseditorfixture.h"
 #include "animations/addanim.h"
 #include "animations/animalign.h"
 #include "animations/animimport.h"
@@ -88,7 +89,7 @@ QList<int> framesOver(QAnimationsEditor *editor, int ticks)
 
 } // namespace
 
-class TestAnimationsEditor : public QObject
+class TestAnimationsEditor : public QObject, private AnimationsEditorFixture
 {
     Q_OBJECT
 
@@ -128,10 +129,6 @@ private:
     void load(const QString &text);
     QString line(int n) const;
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    QInterface *m_c = nullptr;
-    QAnimationsEditor *m_editor = nullptr;
 };
 
 void TestAnimationsEditor::initTestCase()
@@ -141,29 +138,19 @@ void TestAnimationsEditor::initTestCase()
 
 void TestAnimationsEditor::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    QEditorFactories factories = placeholderFactories();
-    addTextEditors(factories);
-    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    factories.editors[1] = [] { return new QSpritesEditor; };
-    factories.editors[2] = [] { return new QAnimationsEditor; };
-    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
-    setting(QStringLiteral("show_organizer")) = true;
-    setting(QStringLiteral("confirm_delete")) = false;
-    m_window = std::make_unique<MainWindow>(factories, false);
-    m_window->resize(1280, 860);
-    m_c = m_window->controller();
-    m_editor = qobject_cast<QAnimationsEditor *>(m_c->editor(2));
-    QVERIFY(m_editor);
-    m_c->setCurrentEditor(2);
+    openAnimationsWindow([](QEditorFactories &) {
+        setting(QStringLiteral("show_organizer")) = true;
+        setting(QStringLiteral("confirm_delete")) = false;
+    });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_editor->animations());
     QVERIFY(m_editor->document());
 }
 
 void TestAnimationsEditor::cleanup()
 {
-    m_window.reset();
-    m_env.reset();
+    closeAnimationsWindow();
 }
 
 void TestAnimationsEditor::load(const QString &text)
@@ -691,6 +678,7 @@ void TestAnimationsEditor::importDialogChoices()
     QCOMPARE(v.indexFrom, 3);
     QCOMPARE(v.indexTo, 7);
     QVERIFY(!v.source);
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/animimport.png"));
 }
 
 void TestAnimationsEditor::importsFromAnotherProject()

@@ -1,3 +1,4 @@
+#include "modelfolderfixture.h"
 #include "qmodelstartup.h"
 #include "enginetext/qdefinitions.h"
 
@@ -55,26 +56,19 @@ using K = QTextElementSubType;
 
 Q_DECLARE_METATYPE(QProjectType)
 
-class TestDefinitions : public QObject
+class TestDefinitions : public QObject, private ModelFolderFixture
 {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QModelStartup> m_model;
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         qRegisterMetaType<QProject *>();
-        m_model = std::make_unique<QModelStartup>(m_dir.path());
+        startModel();
     }
 
     void cleanupTestCase()
     {
-        m_model.reset();
+        stopModel();
     }
 
     void fresh()

@@ -1,3 +1,4 @@
+#include "modelfolderfixture.h"
 #include "qmodelstartup.h"
 #include "enginefont.h"
 
@@ -92,26 +93,19 @@ QImage imageOf(const QByteArray &file)
 
 } // namespace
 
-class TestEngineFont : public QObject
+class TestEngineFont : public QObject, private ModelFolderFixture
 {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QModelStartup> m_model;
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         qRegisterMetaType<QProject *>();
-        m_model = std::make_unique<QModelStartup>(m_dir.path());
+        startModel();
     }
 
     void cleanupTestCase()
     {
-        m_model.reset();
+        stopModel();
     }
 
     void corpusFonts_data()

@@ -1,3 +1,4 @@
+#include "modelfolderfixture.h"
 #include "qmodelstartup.h"
 #include "testpaths.h"
 #include "text/qfilewatchermanager.h"
@@ -27,12 +28,10 @@ const int quietWait = 200;
 
 } // namespace
 
-class TestFileWatcher : public QObject
+class TestFileWatcher : public QObject, private ModelFolderFixture
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QModelStartup> m_model;
     QString m_file;
 
     void setEnabled(bool on) { setting(QStringLiteral("enable_file_watcher")) = on; }
@@ -40,13 +39,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_model = std::make_unique<QModelStartup>(m_dir.path());
+        startModel();
     }
 
     void cleanupTestCase()
     {
-        m_model.reset();
+        stopModel();
     }
 
     void init()

@@ -18,6 +18,7 @@
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
+#include "shellenvironmentfixture.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shell/qprogress.h"
@@ -177,7 +178,7 @@ QList<QRgb> rgbOf(const QList<QRgb> &colours)
 
 } // namespace
 
-class TestProjects : public QObject
+class TestProjects : public QObject, private ShellEnvironmentFixture
 {
     Q_OBJECT
 
@@ -208,20 +209,16 @@ private slots:
 private:
     std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(placeholderFactories(), false); }
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    ScriptedPrompt *m_prompt = nullptr;
 };
 
 void TestProjects::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    m_prompt = m_env->prompt.get();
+    openEnvironment();
 }
 
 void TestProjects::cleanup()
 {
-    m_prompt = nullptr;
-    m_env.reset();
+    closeEnvironment();
 }
 
 void TestProjects::statusBarFollowsTabs()

@@ -21,6 +21,7 @@
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
+#include "shellenvironmentfixture.h"
 #include "shell/mainwindow.h"
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
@@ -72,7 +73,7 @@ int RecordingEditor::danglingHandOvers = 0;
 
 } // namespace
 
-class TestShell : public QObject
+class TestShell : public QObject, private ShellEnvironmentFixture
 {
     Q_OBJECT
 
@@ -104,20 +105,16 @@ private slots:
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    ScriptedPrompt *m_prompt = nullptr;
 };
 
 void TestShell::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    m_prompt = m_env->prompt.get();
+    openEnvironment();
 }
 
 void TestShell::cleanup()
 {
-    m_prompt = nullptr;
-    m_env.reset();
+    closeEnvironment();
 }
 
 std::unique_ptr<MainWindow> TestShell::makeWindow(QEditorFactories factories)

@@ -1,3 +1,4 @@
+#include "modelfolderfixture.h"
 #include "qmodelstartup.h"
 #include "enginetext/qsyntaxtexteditor.h"
 
@@ -38,26 +39,19 @@ QSyntaxTextEditor *newStateFile()
 
 } // namespace
 
-class TestSyntaxTextEditor : public QObject
+class TestSyntaxTextEditor : public QObject, private ModelFolderFixture
 {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<QModelStartup> m_model;
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         // No table files here: a missing table is no error.
-        m_model = std::make_unique<QModelStartup>(m_dir.path());
+        startModel();
     }
 
     void cleanupTestCase()
     {
-        m_model.reset();
+        stopModel();
     }
 
     void newTextFile()

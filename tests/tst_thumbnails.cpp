@@ -1,4 +1,5 @@
 #include "actions/qactionmanager.h"
+#include "animationseditorfixture.h"
 #include "animations/qanimationseditor.h"
 #include "canvas/qsprrender.h"
 #include "editor/codeeditorinstall.h"
@@ -60,7 +61,7 @@ QStringList items(const QComboBox *box)
 
 } // namespace
 
-class TestThumbnails : public QObject
+class TestThumbnails : public QObject, private AnimationsEditorFixture
 {
     Q_OBJECT
 
@@ -87,10 +88,6 @@ private:
     void select(const QList<int> &rows);
     QAction *action(const char *name) const;
 
-    std::unique_ptr<ShellEnvironment> m_env;
-    std::unique_ptr<MainWindow> m_window;
-    QInterface *m_c = nullptr;
-    QAnimationsEditor *m_editor = nullptr;
     QThumbnailsEditor *m_thumbs = nullptr;
 };
 
@@ -101,30 +98,21 @@ void TestThumbnails::initTestCase()
 
 void TestThumbnails::init()
 {
-    m_env = std::make_unique<ShellEnvironment>();
-    QEditorFactories factories = placeholderFactories();
-    addTextEditors(factories);
-    factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    factories.editors[1] = [] { return new QSpritesEditor; };
-    factories.editors[2] = [] { return new QAnimationsEditor; };
-    factories.extraEditors[0] = [] { return new QOrganizerEditor; };
-    factories.extraEditors[2] = [] { return new QThumbnailsEditor; };
-    setting(QStringLiteral("show_organizer")) = false;
-    setting(QStringLiteral("thumb_size")) = 32;
-    m_window = std::make_unique<MainWindow>(factories, false);
-    m_window->resize(1280, 860);
-    m_c = m_window->controller();
-    m_editor = qobject_cast<QAnimationsEditor *>(m_c->editor(2));
+    openAnimationsWindow([](QEditorFactories &factories) {
+        factories.extraEditors[2] = [] { return new QThumbnailsEditor; };
+        setting(QStringLiteral("show_organizer")) = false;
+        setting(QStringLiteral("thumb_size")) = 32;
+    });
+    if (QTest::currentTestFailed())
+        return;
     m_thumbs = qobject_cast<QThumbnailsEditor *>(m_c->extraEditor(2));
-    QVERIFY(m_editor && m_thumbs);
-    m_c->setCurrentEditor(2);
+    QVERIFY(m_thumbs);
     QCOMPARE(m_c->currentExtraEditorIndex(), 2);
 }
 
 void TestThumbnails::cleanup()
 {
-    m_window.reset();
-    m_env.reset();
+    closeAnimationsWindow();
 }
 
 void TestThumbnails::addSprite(int group, int index, int width, int height)

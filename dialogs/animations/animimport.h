@@ -1,17 +1,14 @@
 #ifndef ANIMIMPORT_H
 #define ANIMIMPORT_H
 
-#include <QDialog>
+#include "common/qimportdialog.h"
 
 class QCheckBox;
-class QListWidget;
 class QProject;
-class QRadioButton;
-class QSpinBox;
 
 // Asks which animations to copy from another open project and how to number
 // them; the animations editor does the copying.
-class animimport : public QDialog
+class animimport : public QImportDialog
 {
     Q_OBJECT
 public:
@@ -36,24 +33,7 @@ public:
     // The choice, with both ranges in order.
     Values values() const;
 
-private slots:
-    void grpFChanged(int v);
-    void grpTChanged(int v);
-    void numChanged(int v);
-
 private:
-    QListWidget *m_projects;
-    QRadioButton *m_all;
-    QRadioButton *m_group;
-    QSpinBox *m_grpFrom;
-    QSpinBox *m_grpTo;
-    QCheckBox *m_onlyIdx;
-    QSpinBox *m_idxFrom;
-    QSpinBox *m_idxTo;
-    QRadioButton *m_keep;
-    QRadioButton *m_renumber;
-    QCheckBox *m_add;
-    QSpinBox *m_addVal;
     QCheckBox *m_sprites;
 };
 

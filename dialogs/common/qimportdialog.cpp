@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -37,12 +38,17 @@ QHBoxLayout *range(QSpinBox *from, QSpinBox *to, const QString &between)
 
 } // namespace
 
-QImportDialog::QImportDialog(QWidget *parent, const char *context, int groupMax)
+QImportDialog::QImportDialog(QWidget *parent, const char *context, int groupMax, bool listView)
     : QDialog(parent), m_context(context)
 {
     const auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
-    m_projects = new QComboBox;
-    m_projects->setObjectName(QStringLiteral("projList"));
+    if (listView) {
+        m_projectItems = new QListWidget;
+        m_projectItems->setObjectName(QStringLiteral("projList"));
+    } else {
+        m_projects = new QComboBox;
+        m_projects->setObjectName(QStringLiteral("projList"));
+    }
     m_all = new QRadioButton(tr("All"));
     m_all->setObjectName(QStringLiteral("all"));
     m_all->setChecked(true);
@@ -75,7 +81,10 @@ QGroupBox *QImportDialog::sourceBox(bool stretch)
     auto *source = new QGroupBox(QCoreApplication::translate(m_context, "Source:"));
     auto *left = new QVBoxLayout(source);
     left->addWidget(new QLabel(QCoreApplication::translate(m_context, "Project:")));
-    left->addWidget(m_projects);
+    if (m_projectItems)
+        left->addWidget(m_projectItems, 1);
+    else
+        left->addWidget(m_projects);
     left->addWidget(m_all);
     left->addWidget(m_group);
     left->addLayout(range(m_grpFrom, m_grpTo, between));
@@ -96,8 +105,15 @@ void QImportDialog::listProjects(const QProject *current)
         if (!p || p == current)
             continue;
         const QString name = p->definitions ? p->definitions->name() : QString();
-        m_projects->addItem(name, QVariant::fromValue(quint64(quintptr(p))));
+        const QVariant handle = QVariant::fromValue(quint64(quintptr(p)));
+        if (m_projectItems)
+            (new QListWidgetItem(name, m_projectItems))->setData(Qt::UserRole, handle);
+        else
+            m_projects->addItem(name, handle);
     }
+    // A drop-down list chooses its first entry itself.
+    if (m_projectItems && m_projectItems->count() > 0)
+        m_projectItems->setCurrentRow(0);
 }
 
 void QImportDialog::grpFChanged(int value)
@@ -119,6 +135,10 @@ void QImportDialog::numChanged(int)
 
 quint64 QImportDialog::sourceProject() const
 {
+    if (m_projectItems) {
+        const QListWidgetItem *item = m_projectItems->currentItem();
+        return item ? item->data(Qt::UserRole).toULongLong() : 0;
+    }
     return m_projects->currentIndex() >= 0 ? m_projects->currentData().toULongLong() : 0;
 }
 

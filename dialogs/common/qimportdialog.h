@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QListWidget;
 class QProject;
 class QRadioButton;
 class QSpinBox;
@@ -21,7 +22,11 @@ class QImportDialog : public QDialog
 public:
     ~QImportDialog() override;
 
+    // The projects as a drop-down list; null when the dialog lists them in a
+    // list view (projectItems).
     QComboBox *projectList() const { return m_projects; }
+    // The projects as a list view; null when they are a drop-down list.
+    QListWidget *projectItems() const { return m_projectItems; }
     QRadioButton *groupChoice() const { return m_group; }
     QRadioButton *renumberChoice() const { return m_renumber; }
     QCheckBox *onlyIndexes() const { return m_onlyIdx; }
@@ -43,15 +48,17 @@ public slots:
 protected:
     // context is the translation context of the captions (the dialog's class
     // name); groupMax bounds the group and the added value, indexes stop at
-    // 65535. The widgets start without a parent: the dialog's layout takes them.
-    QImportDialog(QWidget *parent, const char *context, int groupMax);
+    // 65535. listView: the projects stand in a list view that the source box
+    // lets grow, not in a drop-down list. The widgets start without a parent:
+    // the dialog's layout takes them.
+    QImportDialog(QWidget *parent, const char *context, int groupMax, bool listView = false);
 
     // A "Source:" box with the project list and the group and index ranges;
     // stretch ends it with a stretch so the ranges stay at the top.
     QGroupBox *sourceBox(bool stretch);
 
-    // Offers every open project of the shell but current (null: all of them).
-    // Nothing is listed when there is no shell.
+    // Offers every open project of the shell but current (null: all of them),
+    // the first one chosen. Nothing is listed when there is no shell.
     void listProjects(const QProject *current);
 
     // The chosen project as listed (0 when the list is empty).
@@ -71,7 +78,8 @@ private:
     int value(const QSpinBox *box) const;
 
     const char *m_context;
-    QComboBox *m_projects;
+    QComboBox *m_projects = nullptr;
+    QListWidget *m_projectItems = nullptr;
     QRadioButton *m_all;
     QRadioButton *m_group;
     QSpinBox *m_grpFrom;

@@ -1,10 +1,7 @@
 #ifndef RENGRP_H
 #define RENGRP_H
 
-#include <QDialog>
-
-class QRadioButton;
-class QSpinBox;
+#include "sprites/groupdialog.h"
 
 // Which items of a group a rename-group command moves, and where to.
 struct QGroupRename
@@ -18,7 +15,7 @@ struct QGroupRename
 
 // Asks for a group, an optional number interval and the new group. Changes
 // nothing itself.
-class RenGrp : public QDialog
+class RenGrp : public GroupDialog
 {
     Q_OBJECT
 public:
@@ -26,19 +23,10 @@ public:
 
     QGroupRename values() const;
 
-    QSpinBox *groupBox() const { return m_group; }
     QSpinBox *newGroupBox() const { return m_newGroup; }
-    QRadioButton *intervalChoice() const { return m_interval; }
-    QSpinBox *startBox() const { return m_start; }
-    QSpinBox *endBox() const { return m_end; }
 
 private:
-    QSpinBox *m_group;
     QSpinBox *m_newGroup;
-    QRadioButton *m_entire;
-    QRadioButton *m_interval;
-    QSpinBox *m_start;
-    QSpinBox *m_end;
 };
 
 #endif // RENGRP_H

@@ -7,6 +7,7 @@
 #include "canvas/exaxisdlg.h"
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
+#include "common/qeditorcontrols.h"
 #include "core/qmugenmodel.h"
 #include "core/qorganizableobject.h"
 #include "core/quserprompt.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const QList<int> animationScope{2};
+const int animationScope = 2;
 
 const int spriteRange[2] = {-1, 65535};
 const int fullRange[2] = {INT_MIN, INT_MAX};
@@ -86,12 +87,7 @@ QAnimationsEditor::~QAnimationsEditor()
 QAction *QAnimationsEditor::addMenuAction(const char *name, uint id, const char *slot, bool checkable,
                                           const char *enabler)
 {
-    QInterface *controller = QInterface::instance();
-    QAction *a = controller->actions()->createAction(animationScope, QString::fromLatin1(name), id, checkable,
-                                                     this, slot, enabler);
-    if (m_menu)
-        m_menu->addAction(a);
-    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
+    QAction *a = QEditorControls(this, animationScope, m_menu).menuAction(name, id, slot, enabler, checkable);
     m_actions << a;
     return a;
 }
@@ -151,19 +147,15 @@ void QAnimationsEditor::createMenu()
 
 void QAnimationsEditor::createControls()
 {
-    QInterface *controller = QInterface::instance();
-    if (!controller)
+    if (!QInterface::instance())
         return;
+    QEditorControls controls(this, animationScope);
     const auto widget = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
                             const char *enabler, const void *params = nullptr) {
-        controller->registerControl(QString::fromLatin1(name),
-                                    new QInterfaceControlWidget(kind, caption, this, slot, signal, enabler, params));
+        controls.widget(name, kind, caption, slot, signal, enabler, params);
     };
     const auto action = [&](const char *name, uint id, const char *slot, const char *enabler) {
-        QAction *a = controller->actions()->createAction(animationScope, QString::fromLatin1(name), id, false, this,
-                                                         slot, enabler);
-        controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
-        m_actions << a;
+        m_actions << controls.action(name, id, slot, enabler);
     };
     using C = QInterfaceControl;
     const char *anim = SIGNAL(enabled(bool));
@@ -234,17 +226,8 @@ void QAnimationsEditor::createControls()
     action("air_next_anim", 200, SLOT(nextAnim()), anim);
     action("air_prev_frame", 201, SLOT(prevFrame()), frame);
     action("air_next_frame", 202, SLOT(nextFrame()), frame);
-    // The selectors run along the panel, wide enough to aim at one of many.
-    for (const char *name : {"air_sel", "air_frame_sel"}) {
-        if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QString::fromLatin1(name)))) {
-            bar->setOrientation(Qt::Horizontal);
-            bar->setMinimumWidth(180);
-        }
-    }
-    for (const char *name : {"air_sel_lb", "air_frame_sel_lb"}) {
-        if (QWidget *label = controller->controlWidget(QString::fromLatin1(name)))
-            label->setMinimumWidth(180);
-    }
+    controls.widenSelectors({"air_sel", "air_frame_sel"}, 1);
+    controls.widenLabels({"air_sel_lb", "air_frame_sel_lb"});
 }
 
 int QAnimationsEditor::workspaceIndex() const
@@ -319,14 +302,7 @@ void QAnimationsEditor::connectModel(bool on)
     if (m_workspace)
         m_connections << connect(m_workspace, &QAnimSpriteWorkspace::animationStepped, this,
                                  [this]() { selPosChanged(m_animations ? m_animations->currentAnimation : 0); });
-    if (QInterface *controller = QInterface::instance()) {
-        if (QObject *organizer = controller->extraEditor(0)) {
-            if (organizer->metaObject()->indexOfSignal("itemClicked(int)") >= 0) {
-                m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
-                m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
-            }
-        }
-    }
+    QEditorControls::connectOrganizer(this, m_connections);
 }
 
 void QAnimationsEditor::activate(bool connect)

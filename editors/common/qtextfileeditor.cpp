@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "common/editormenu.h"
+#include "common/viewstate.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "editor/qtexteditor.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -116,12 +116,7 @@ void QTextFileEditor::activate(bool connect)
 void QTextFileEditor::cursorChanged(QPoint pos)
 {
     QTextDocumentEditor::cursorChanged(pos);
-    QTextEditor *v = view();
-    if (!m_currentFile || !v || v->document() != m_currentFile->document)
-        return;
-    m_currentFile->viewState.line = pos.x();
-    m_currentFile->viewState.column = pos.y();
-    m_currentFile->viewState.scroll = v->verticalScrollBar()->value();
+    keepViewState(m_currentFile, view(), pos);
 }
 
 void QTextFileEditor::showLineAtTop(int line)

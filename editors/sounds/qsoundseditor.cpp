@@ -4,6 +4,7 @@
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
+#include "common/qeditorcontrols.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -23,31 +24,20 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 
 namespace {
-
-// The scope of the editor's own shortcuts.
-const QList<int> soundScope{5};
 
 const int spinRange[2] = {0, 65535};
 
 } // namespace
 
-QSoundsEditor::QSoundsEditor()
+QSoundsEditor::QSoundsEditor() : QListEditor({5, "editor_snd", "sounds", 5, 2, 221})
 {
-    if (QInterface *controller = QInterface::instance()) {
-        m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
-        m_renderer = m_workspace ? m_workspace->renderer() : nullptr;
-    }
     createMenu();
     createControls();
 }
 
-QSoundsEditor::~QSoundsEditor()
-{
-    delete m_menu;
-}
+QSoundsEditor::~QSoundsEditor() = default;
 
 QString QSoundsEditor::actionText(uint id, const char *fallback) const
 {
@@ -86,13 +76,8 @@ void QSoundsEditor::createMenu()
 
 QAction *QSoundsEditor::menuAction(const char *name, uint id, const char *slot, bool needsSound, bool checkable)
 {
-    QInterface *controller = QInterface::instance();
-    QAction *a = controller->actions()->createAction(soundScope, QString::fromLatin1(name), id, checkable, this,
-                                                     slot, needsSound ? SIGNAL(enabled(bool)) : nullptr);
-    if (m_menu)
-        m_menu->addAction(a);
-    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
-    return a;
+    return QEditorControls(this, m_info.index, m_menu)
+        .menuAction(name, id, slot, needsSound ? SIGNAL(enabled(bool)) : nullptr, checkable);
 }
 
 void QSoundsEditor::createControls()
@@ -100,40 +85,24 @@ void QSoundsEditor::createControls()
     QInterface *controller = QInterface::instance();
     if (!controller)
         return;
-    const auto widget = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
-                            bool needsSound, const void *params = nullptr) {
-        controller->registerControl(QString::fromLatin1(name),
-                                    new QInterfaceControlWidget(kind, caption, this, slot, signal,
-                                                                needsSound ? SIGNAL(enabled(bool)) : nullptr,
-                                                                params));
-    };
-    const auto action = [&](const char *name, uint id, const char *slot) {
-        QAction *a = controller->actions()->createAction(soundScope, QString::fromLatin1(name), id, false, this, slot,
-                                                         SIGNAL(enabled(bool)));
-        controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
-    };
+    QEditorControls controls(this, m_info.index);
+    const char *sound = SIGNAL(enabled(bool));
     using C = QInterfaceControl;
-    widget("snd_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), false);
-    widget("snd_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), false);
-    widget("snd_grp_lb", C::Label, 239, nullptr, nullptr, false);
-    widget("snd_grp", C::SpinBox, C::NoCaption, SLOT(grpChanged(int)), SIGNAL(setGroup(int)), true, spinRange);
-    widget("snd_num_lb", C::Label, 240, nullptr, nullptr, false);
-    widget("snd_num", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), true, spinRange);
-    action("snd_prev_grp", 241, SLOT(prevGrp()));
-    action("snd_next_grp", 242, SLOT(nextGrp()));
-    widget("snd_info_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setInfoText(QString)), false);
-    action("snd_prev", 243, SLOT(prevSnd()));
-    action("snd_next", 244, SLOT(nextSnd()));
-    for (int i = 0; i < 2; ++i) {
-        if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QStringLiteral("snd_sel"), i))) {
-            bar->setOrientation(Qt::Horizontal);
-            bar->setMinimumWidth(180);
-        }
-    }
-    for (const char *name : {"snd_sel_lb", "snd_info_lb"}) {
-        if (QWidget *label = controller->controlWidget(QString::fromLatin1(name)))
-            label->setMinimumWidth(180);
-    }
+    controls.widget("snd_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), nullptr);
+    controls.widget("snd_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), nullptr);
+    controls.widget("snd_grp_lb", C::Label, 239, nullptr, nullptr, nullptr);
+    controls.widget("snd_grp", C::SpinBox, C::NoCaption, SLOT(grpChanged(int)), SIGNAL(setGroup(int)), sound,
+                    spinRange);
+    controls.widget("snd_num_lb", C::Label, 240, nullptr, nullptr, nullptr);
+    controls.widget("snd_num", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), sound,
+                    spinRange);
+    controls.action("snd_prev_grp", 241, SLOT(prevGrp()), sound);
+    controls.action("snd_next_grp", 242, SLOT(nextGrp()), sound);
+    controls.widget("snd_info_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setInfoText(QString)), nullptr);
+    controls.action("snd_prev", 243, SLOT(prevSnd()), sound);
+    controls.action("snd_next", 244, SLOT(nextSnd()), sound);
+    controls.widenSelectors({"snd_sel"}, 2);
+    controls.widenLabels({"snd_sel_lb", "snd_info_lb"});
     // The information is four lines, all of which must stay readable.
     if (QWidget *label = controller->controlWidget(QStringLiteral("snd_info_lb")))
         label->setMinimumHeight(label->fontMetrics().lineSpacing() * 4 + 4);
@@ -156,9 +125,7 @@ void QSoundsEditor::setProject(QProject *project)
 
 void QSoundsEditor::connectArchive(bool on)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
+    dropConnections();
     if (!on)
         return;
     QInterface *controller = QInterface::instance();
@@ -171,15 +138,7 @@ void QSoundsEditor::connectArchive(bool on)
         }
         m_connections << connect(m_sounds, &QSounds::stopped, this, &QSoundsEditor::forceStop);
     }
-    if (controller) {
-        if (QObject *organizer = controller->extraEditor(0)) {
-            const QMetaObject *meta = organizer->metaObject();
-            if (meta->indexOfSignal("changed(bool)") >= 0) {
-                m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
-                m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
-            }
-        }
-    }
+    QEditorControls::connectOrganizer(this, m_connections);
 }
 
 bool QSoundsEditor::hasCurrent() const
@@ -225,12 +184,6 @@ void QSoundsEditor::deactivate()
         m_renderer->setLocked(false);
 }
 
-void QSoundsEditor::retranslate(QTranslationUnit &unit)
-{
-    if (m_menu)
-        unit.translateMenu(m_menu, 221);
-}
-
 void QSoundsEditor::navigateTo(int, int position, int)
 {
     definePos(position);
@@ -248,22 +201,7 @@ void QSoundsEditor::orgChanged(bool)
     definePos(m_sounds->find(0, int(m_shownNumber.group), int(m_shownNumber.index)));
 }
 
-void QSoundsEditor::refreshOrganizer()
-{
-    QInterface *c = QInterface::instance();
-    QObject *organizer = c ? c->extraEditor(0) : nullptr;
-    if (organizer && organizer->metaObject()->indexOfMethod("refreshEnabled()") >= 0)
-        QMetaObject::invokeMethod(organizer, "refreshEnabled", Qt::DirectConnection);
-}
-
 // ---- Texts ----
-
-QString QSoundsEditor::positionText(uint position, uint count)
-{
-    if (count == 0 || position >= count)
-        return QStringLiteral("0 / 0");
-    return QStringLiteral("%1 / %2").arg(position + 1).arg(count);
-}
 
 QString QSoundsEditor::infoText(const QSoundInfo *info)
 {
@@ -282,21 +220,15 @@ QString QSoundsEditor::infoText(const QSoundInfo *info)
 void QSoundsEditor::refreshList()
 {
     const int count = m_sounds ? m_sounds->count() : 0;
-    QInterface *c = QInterface::instance();
     ++m_updating;
-    if (c) {
-        for (int i = 0; i < 2; ++i) {
-            if (auto *bar = qobject_cast<QScrollBar *>(c->controlWidget(QStringLiteral("snd_sel"), i)))
-                bar->setRange(0, qMax(0, count - 1));
-        }
-    }
+    QEditorControls::setSelectorRange(QStringLiteral("snd_sel"), count);
     if (m_sounds && m_sounds->current >= uint(count))
         m_sounds->current = count > 1 ? uint(count - 1) : 0;
     emit setSelPos(m_sounds ? int(m_sounds->current) : 0);
     --m_updating;
     emit enabled(hasCurrent());
     selPosChanged(m_sounds ? int(m_sounds->current) : 0);
-    refreshOrganizer();
+    QEditorControls::refreshOrganizer();
 }
 
 void QSoundsEditor::selPosChanged(int position)
@@ -520,25 +452,4 @@ void QSoundsEditor::redo()
         return;
     m_sounds->redo();
     refreshList();
-}
-
-QString QSoundsEditor::soundFolder() const
-{
-    QString folder;
-    if (m_project) {
-        folder = m_project->pathSetting(QStringLiteral("snd_path"));
-        if (folder.isEmpty())
-            folder = m_project->pathSetting(QStringLiteral("proj_path"));
-    }
-    if (folder.isEmpty())
-        folder = setting(QStringLiteral("snd_path")).toString();
-    if (folder.isEmpty())
-        folder = setting(QStringLiteral("proj_path")).toString();
-    return folder;
-}
-
-void QSoundsEditor::rememberFolder(const QString &file)
-{
-    if (m_project)
-        setLastPath(m_project->paths, QStringLiteral("snd_path"), QFileInfo(file).absolutePath());
 }

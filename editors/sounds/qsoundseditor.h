@@ -1,7 +1,7 @@
 #ifndef QSOUNDSEDITOR_H
 #define QSOUNDSEDITOR_H
 
-#include "framework/qinterfaceeditor.h"
+#include "common/qlisteditor.h"
 #include "core/qsubitem.h"
 #include "sounds/qsoundinfo.h"
 
@@ -10,12 +10,10 @@
 #include <QStringList>
 
 class QAction;
-class QAnimSpriteWorkspace;
 class QMenu;
 class QOrganizableObject;
 class QProject;
 class QSounds;
-class QSprRender;
 struct QAddItemOptions;
 struct QImportSelection;
 
@@ -25,36 +23,23 @@ struct QImportSelection;
 // plays it, and carries out every list command through the archive, so each
 // change is a step of the archive's undo stack. The current sound is the
 // archive's own, so every open project keeps its place.
-class QSoundsEditor : public QInterfaceEditor
+class QSoundsEditor : public QListEditor
 {
     Q_OBJECT
 public:
     QSoundsEditor();
     ~QSoundsEditor() override;
 
-    int index() const override { return 5; }
-    const char *actionName() const override { return "editor_snd"; }
-    const char *name() const override { return "sounds"; }
     bool isModified() const override;
-    QMenu *menu() const override { return m_menu; }
-    int panels() const override { return 7; }
-    int workspaceIndex() const override { return 1; }
-    int fileType() const override { return 5; }
-    void initialize() override {}
     void activate(bool connect) override;
     void deactivate() override;
-    void applyConfig() override {}
-    int projectTypes() const override { return 2; }
     void setProject(QProject *project) override;
-    int actionId() const override { return 221; }
-    void retranslate(QTranslationUnit &unit) override;
     void navigateTo(int file, int position, int kind) override;
 
     // Null until a project is set.
     QSounds *sounds() const { return m_sounds; }
 
-    // The texts the panel shows; info null gives the dashed text of "no sound".
-    static QString positionText(uint position, uint count);
+    // The text the panel shows; info null gives the dashed text of "no sound".
     static QString infoText(const QSoundInfo *info);
 
     // The first sound after (backward: before) from whose key "group,index"
@@ -135,38 +120,23 @@ public slots:
     // the organizer.
     void refreshList();
 
-signals:
-    void enabled(bool on);
-    void setSelPos(int position);
-    void setPosText(const QString &text);
-    void setGroup(int group);
-    void setNumber(int number);
-    void setInfoText(const QString &text);
-
 private:
     void createMenu();
     void createControls();
     QAction *menuAction(const char *name, uint id, const char *slot, bool needsSound, bool checkable = false);
-    void refreshOrganizer();
     bool hasCurrent() const;
     void checkOnly(QAction *action);
-    QString soundFolder() const;
-    void rememberFolder(const QString &file);
+    QString soundFolder() const { return startFolder(QStringLiteral("snd_path")); }
+    void rememberFolder(const QString &file) { QListEditor::rememberFolder(QStringLiteral("snd_path"), file); }
     void connectArchive(bool on);
     QString actionText(uint id, const char *fallback) const;
 
-    QAnimSpriteWorkspace *m_workspace = nullptr;
-    QSprRender *m_renderer = nullptr;
-    QProject *m_project = nullptr;
     QSounds *m_sounds = nullptr;
-    QMenu *m_menu = nullptr;
     QAction *m_playAction = nullptr;
     QAction *m_loopAction = nullptr;
     QAction *m_stopAction = nullptr;
     QSubItem m_shownNumber;
     QSoundInfo m_shownInfo;
-    int m_updating = 0;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 #endif // QSOUNDSEDITOR_H

@@ -384,21 +384,11 @@ int QSoundsEditor::importFrom(const QImportSelection &choice)
 
 int QSoundsEditor::searchSound(int from, const QString &text, bool regExp, bool backward) const
 {
-    if (!m_sounds || text.isEmpty())
+    if (!m_sounds)
         return -1;
-    QRegularExpression re;
-    if (regExp) {
-        re.setPattern(text);
-        if (!re.isValid())
-            return -1;
-    }
-    const int step = backward ? -1 : 1;
-    for (int i = from + step; i >= 0 && i < m_sounds->count(); i += step) {
-        const QString l = key(m_sounds->soundNumber(uint(i)));
-        if (regExp ? re.match(l).hasMatch() : l == text)
-            return i;
-    }
-    return -1;
+    return searchLabels(
+        from, m_sounds->count(), [this](int i) { return key(m_sounds->soundNumber(uint(i))); }, text, regExp,
+        backward);
 }
 
 void QSoundsEditor::find(const QString &text, const QQuickFindOptions &options)
@@ -438,16 +428,8 @@ void QSoundsEditor::replace(const QString &text, const QString &replacement, con
                                          tr("The text \"%1\" is not a valid regular expression.").arg(text));
         return;
     }
-    static const QRegularExpression target(QStringLiteral("^(\\d{1,5})?(?:,\\s*(\\d{1,5}))?$"));
-    const QRegularExpressionMatch m = target.match(replacement);
-    if (!m.hasMatch())
-        return;
-    const bool hasGroup = !m.captured(1).isEmpty();
-    const bool hasIndex = !m.captured(2).isEmpty();
-    const quint32 group = m.captured(1).toUInt();
-    const quint32 index = m.captured(2).toUInt();
-    // Numbers past 65535 have no place in an archive.
-    if ((hasGroup && group > 65535) || (hasIndex && index > 65535))
+    NumberTarget target;
+    if (!parseNumberTarget(replacement, target))
         return;
     const auto matches = [&](int i) {
         const QString l = key(m_sounds->soundNumber(uint(i)));
@@ -455,7 +437,8 @@ void QSoundsEditor::replace(const QString &text, const QString &replacement, con
     };
     const auto apply = [&](int i) {
         const QSubItem n = m_sounds->soundNumber(uint(i));
-        m_sounds->setSoundNumber(uint(i), QSubItem(hasGroup ? group : n.group, hasIndex ? index : n.index));
+        m_sounds->setSoundNumber(uint(i), QSubItem(target.hasGroup ? target.group : n.group,
+                                                    target.hasIndex ? target.index : n.index));
     };
     if (all) {
         for (int i = 0; i < m_sounds->count(); ++i) {

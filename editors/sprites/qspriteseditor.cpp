@@ -4,6 +4,7 @@
 #include "actions/qtranslationunit.h"
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
+#include "common/qeditorcontrols.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -26,25 +27,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 
 namespace {
-
-// The scope of the editor's own shortcuts.
-const QList<int> spriteScope{1};
 
 const int spinRange[2] = {0, 65535};
 const int axisRange[2] = {-32768, 32767};
 
 } // namespace
 
-QSpritesEditor::QSpritesEditor()
+QSpritesEditor::QSpritesEditor() : QListEditor({1, "editor_sff", "sprites", 1, 255, 69})
 {
-    QInterface *controller = QInterface::instance();
-    if (controller) {
-        m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
-        m_renderer = m_workspace ? m_workspace->renderer() : nullptr;
-    }
     createMenu();
     createControls();
 }
@@ -52,7 +44,6 @@ QSpritesEditor::QSpritesEditor()
 QSpritesEditor::~QSpritesEditor()
 {
     delete m_imgEdit.data();
-    delete m_menu;
 }
 
 void QSpritesEditor::createMenu()
@@ -81,13 +72,8 @@ void QSpritesEditor::createMenu()
 
 QAction *QSpritesEditor::menuAction(const char *name, uint id, const char *slot, bool needsSprite)
 {
-    QInterface *controller = QInterface::instance();
-    QAction *a = controller->actions()->createAction(spriteScope, QString::fromLatin1(name), id, false, this, slot,
-                                                     needsSprite ? SIGNAL(enabled(bool)) : nullptr);
-    if (m_menu)
-        m_menu->addAction(a);
-    controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
-    return a;
+    return QEditorControls(this, m_info.index, m_menu).menuAction(name, id, slot,
+                                                                 needsSprite ? SIGNAL(enabled(bool)) : nullptr);
 }
 
 void QSpritesEditor::createControls()
@@ -95,73 +81,50 @@ void QSpritesEditor::createControls()
     QInterface *controller = QInterface::instance();
     if (!controller)
         return;
-    const auto widget = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
-                            bool needsSprite, const void *params = nullptr) {
-        controller->registerControl(QString::fromLatin1(name),
-                                    new QInterfaceControlWidget(kind, caption, this, slot, signal,
-                                                                needsSprite ? SIGNAL(enabled(bool)) : nullptr,
-                                                                params));
-    };
-    const auto widget2 = [&](const char *name, int kind, uint caption, const char *slot, const char *signal,
-                             bool needsSprite) {
-        controller->registerControl(QString::fromLatin1(name),
-                                    new QInterfaceControlWidget2(kind, caption, this, slot, signal,
-                                                                 needsSprite ? SIGNAL(enabled(bool)) : nullptr));
-    };
-    const auto action = [&](const char *name, uint id, const char *slot, bool needsSprite) {
-        QAction *a = controller->actions()->createAction(spriteScope, QString::fromLatin1(name), id, false, this,
-                                                         slot, needsSprite ? SIGNAL(enabled(bool)) : nullptr);
-        controller->registerControl(QString::fromLatin1(name), new QInterfaceControlAction(a));
-    };
+    QEditorControls controls(this, m_info.index);
+    const char *sprite = SIGNAL(enabled(bool));
     using C = QInterfaceControl;
-    widget("spr_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), false);
-    widget("spr_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), false);
-    widget("spr_grp_lb", C::Label, 91, nullptr, nullptr, false);
-    widget("spr_grp", C::SpinBox, C::NoCaption, SLOT(grpChanged(int)), SIGNAL(setGroup(int)), true, spinRange);
-    widget("spr_num_lb", C::Label, 92, nullptr, nullptr, false);
-    widget("spr_num", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), true, spinRange);
-    widget("spr_xaxis_lb", C::Label, 93, nullptr, nullptr, false);
-    widget("spr_xaxis", C::SpinBox, C::NoCaption, SLOT(xChanged(int)), SIGNAL(setX(int)), true, axisRange);
-    widget("spr_yaxis_lb", C::Label, 94, nullptr, nullptr, false);
-    widget("spr_yaxis", C::SpinBox, C::NoCaption, SLOT(yChanged(int)), SIGNAL(setY(int)), true, axisRange);
-    action("spr_prev_grp", 95, SLOT(prevGrp()), true);
-    action("spr_next_grp", 96, SLOT(nextGrp()), true);
-    action("spr_pos_left", 97, SLOT(axisLeft()), true);
-    action("spr_pos_up", 98, SLOT(axisUp()), true);
-    action("spr_pos_right", 99, SLOT(axisRight()), true);
-    action("spr_pos_down", 100, SLOT(axisDown()), true);
-    widget("spr_dec_load", C::CheckBox, 101, SLOT(decLoadChanged(bool)), SIGNAL(setDecLoad(bool)), true);
-    widget2("spr_trans_color", C::CheckBox, 102, SLOT(transChanged(bool)), SIGNAL(setTrans(bool)), false);
-    widget("spr_switch_pal", C::CheckBox, 103, SLOT(switchPalChanged(bool)), SIGNAL(setSwitchPal(bool)), false);
-    widget("spr_info_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setInfoText(QString)), false);
-    widget2("spr_onion_skin", C::CheckBox, 104, SLOT(onionSkinChanged(bool)), SIGNAL(setOnionSkin(bool)), true);
-    widget2("spr_onion_sel", C::ScrollBar, C::NoCaption, SLOT(onionSelPosChanged(int)), SIGNAL(setOnionSelPos(int)),
-            false);
-    widget2("spr_onion_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setOnionText(QString)), false);
-    action("spr_align_topleft", 105, SLOT(alignTopLeft()), false);
-    action("spr_align_topright", 106, SLOT(alignTopRight()), false);
-    action("spr_align_bottomleft", 107, SLOT(alignBotLeft()), false);
-    action("spr_align_bottomright", 108, SLOT(alignBotRight()), false);
-    action("spr_align_topcenter", 109, SLOT(alignTopCenter()), false);
-    action("spr_align_bottomcenter", 110, SLOT(alignBotCenter()), false);
-    action("spr_align_centercenter", 111, SLOT(alignCenterCenter()), false);
-    action("spr_align_centerleft", 112, SLOT(alignCenterLeft()), false);
-    action("spr_align_centerright", 113, SLOT(alignCenterRight()), false);
-    action("spr_prev", 114, SLOT(prevSpr()), true);
-    action("spr_next", 115, SLOT(nextSpr()), true);
-    // The selectors run along the panel, wide enough to aim at one of many sprites.
-    for (const char *name : {"spr_sel", "spr_onion_sel"}) {
-        for (int i = 0; i < 2; ++i) {
-            if (auto *bar = qobject_cast<QScrollBar *>(controller->controlWidget(QString::fromLatin1(name), i))) {
-                bar->setOrientation(Qt::Horizontal);
-                bar->setMinimumWidth(180);
-            }
-        }
-    }
-    for (const char *name : {"spr_sel_lb", "spr_info_lb", "spr_onion_lb"}) {
-        if (QWidget *label = controller->controlWidget(QString::fromLatin1(name)))
-            label->setMinimumWidth(180);
-    }
+    controls.widget("spr_sel", C::ScrollBar, C::NoCaption, SLOT(selPosChanged(int)), SIGNAL(setSelPos(int)), nullptr);
+    controls.widget("spr_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), nullptr);
+    controls.widget("spr_grp_lb", C::Label, 91, nullptr, nullptr, nullptr);
+    controls.widget("spr_grp", C::SpinBox, C::NoCaption, SLOT(grpChanged(int)), SIGNAL(setGroup(int)), sprite,
+                    spinRange);
+    controls.widget("spr_num_lb", C::Label, 92, nullptr, nullptr, nullptr);
+    controls.widget("spr_num", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), sprite,
+                    spinRange);
+    controls.widget("spr_xaxis_lb", C::Label, 93, nullptr, nullptr, nullptr);
+    controls.widget("spr_xaxis", C::SpinBox, C::NoCaption, SLOT(xChanged(int)), SIGNAL(setX(int)), sprite, axisRange);
+    controls.widget("spr_yaxis_lb", C::Label, 94, nullptr, nullptr, nullptr);
+    controls.widget("spr_yaxis", C::SpinBox, C::NoCaption, SLOT(yChanged(int)), SIGNAL(setY(int)), sprite, axisRange);
+    controls.action("spr_prev_grp", 95, SLOT(prevGrp()), sprite);
+    controls.action("spr_next_grp", 96, SLOT(nextGrp()), sprite);
+    controls.action("spr_pos_left", 97, SLOT(axisLeft()), sprite);
+    controls.action("spr_pos_up", 98, SLOT(axisUp()), sprite);
+    controls.action("spr_pos_right", 99, SLOT(axisRight()), sprite);
+    controls.action("spr_pos_down", 100, SLOT(axisDown()), sprite);
+    controls.widget("spr_dec_load", C::CheckBox, 101, SLOT(decLoadChanged(bool)), SIGNAL(setDecLoad(bool)), sprite);
+    controls.widget2("spr_trans_color", C::CheckBox, 102, SLOT(transChanged(bool)), SIGNAL(setTrans(bool)), nullptr);
+    controls.widget("spr_switch_pal", C::CheckBox, 103, SLOT(switchPalChanged(bool)), SIGNAL(setSwitchPal(bool)),
+                    nullptr);
+    controls.widget("spr_info_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setInfoText(QString)), nullptr);
+    controls.widget2("spr_onion_skin", C::CheckBox, 104, SLOT(onionSkinChanged(bool)), SIGNAL(setOnionSkin(bool)),
+                     sprite);
+    controls.widget2("spr_onion_sel", C::ScrollBar, C::NoCaption, SLOT(onionSelPosChanged(int)),
+                     SIGNAL(setOnionSelPos(int)), nullptr);
+    controls.widget2("spr_onion_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setOnionText(QString)), nullptr);
+    controls.action("spr_align_topleft", 105, SLOT(alignTopLeft()), nullptr);
+    controls.action("spr_align_topright", 106, SLOT(alignTopRight()), nullptr);
+    controls.action("spr_align_bottomleft", 107, SLOT(alignBotLeft()), nullptr);
+    controls.action("spr_align_bottomright", 108, SLOT(alignBotRight()), nullptr);
+    controls.action("spr_align_topcenter", 109, SLOT(alignTopCenter()), nullptr);
+    controls.action("spr_align_bottomcenter", 110, SLOT(alignBotCenter()), nullptr);
+    controls.action("spr_align_centercenter", 111, SLOT(alignCenterCenter()), nullptr);
+    controls.action("spr_align_centerleft", 112, SLOT(alignCenterLeft()), nullptr);
+    controls.action("spr_align_centerright", 113, SLOT(alignCenterRight()), nullptr);
+    controls.action("spr_prev", 114, SLOT(prevSpr()), sprite);
+    controls.action("spr_next", 115, SLOT(nextSpr()), sprite);
+    controls.widenSelectors({"spr_sel", "spr_onion_sel"}, 2);
+    controls.widenLabels({"spr_sel_lb", "spr_info_lb", "spr_onion_lb"});
     ++m_updating;
     if (auto *box = controller->controlWidget(QStringLiteral("spr_trans_color")))
         box->setProperty("checked", setting(QStringLiteral("show_trans_color")).toBool());
@@ -183,8 +146,6 @@ QSpritesEditorData *QSpritesEditor::editorData() const
     return data ? data : new QSpritesEditorData(m_sprites);
 }
 
-void QSpritesEditor::initialize() {}
-
 void QSpritesEditor::setProject(QProject *project)
 {
     if (m_active)
@@ -200,9 +161,7 @@ void QSpritesEditor::setProject(QProject *project)
 
 void QSpritesEditor::connectArchive(bool on)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
+    dropConnections();
     if (!on)
         return;
     QInterface *controller = QInterface::instance();
@@ -214,15 +173,7 @@ void QSpritesEditor::connectArchive(bool on)
         m_connections << connect(m_sprites, &QSprites::dataSharing, this, &QSpritesEditor::dataSharing,
                                  Qt::DirectConnection);
     }
-    if (controller) {
-        if (QObject *organizer = controller->extraEditor(0)) {
-            const QMetaObject *meta = organizer->metaObject();
-            if (meta->indexOfSignal("changed(bool)") >= 0) {
-                m_connections << connect(organizer, SIGNAL(changed(bool)), this, SLOT(orgChanged(bool)));
-                m_connections << connect(organizer, SIGNAL(itemClicked(int)), this, SLOT(definePos(int)));
-            }
-        }
-    }
+    QEditorControls::connectOrganizer(this, m_connections);
     if (m_workspace)
         m_connections << connect(m_workspace, &QAnimSpriteWorkspace::spriteStepped, this,
                                  [this](uint position) { definePos(int(position)); });
@@ -275,8 +226,7 @@ void QSpritesEditor::deactivate()
 
 void QSpritesEditor::retranslate(QTranslationUnit &unit)
 {
-    if (m_menu)
-        unit.translateMenu(m_menu, 69);
+    QListEditor::retranslate(unit);
     if (m_imgEdit)
         m_imgEdit->retranslate();
 }
@@ -286,21 +236,6 @@ void QSpritesEditor::navigateTo(int, int position, int kind)
     if (kind == 1 || !m_sprites)
         return;
     definePos(position);
-}
-
-QString QSpritesEditor::spriteFolder() const
-{
-    QString folder;
-    if (m_project) {
-        folder = m_project->pathSetting(QStringLiteral("spr_path"));
-        if (folder.isEmpty())
-            folder = m_project->pathSetting(QStringLiteral("proj_path"));
-    }
-    if (folder.isEmpty())
-        folder = setting(QStringLiteral("spr_path")).toString();
-    if (folder.isEmpty())
-        folder = setting(QStringLiteral("proj_path")).toString();
-    return folder;
 }
 
 // ---- File commands ----

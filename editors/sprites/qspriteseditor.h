@@ -1,7 +1,7 @@
 #ifndef QSPRITESEDITOR_H
 #define QSPRITESEDITOR_H
 
-#include "framework/qinterfaceeditor.h"
+#include "common/qlisteditor.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +12,6 @@
 
 class QAction;
 class ImgEdit;
-class QAnimSpriteWorkspace;
 class QImage;
 class QMenu;
 class QSpritesEditorData;
@@ -29,28 +28,17 @@ struct QSpriteImportSelection;
 // workspace's canvas in sprite mode, owns the Sprites menu and its panel
 // controls, and carries out every archive command through the archive's own
 // operations, so each change is one step of the archive's undo stack.
-class QSpritesEditor : public QInterfaceEditor
+class QSpritesEditor : public QListEditor
 {
     Q_OBJECT
 public:
     QSpritesEditor();
     ~QSpritesEditor() override;
 
-    int index() const override { return 1; }
-    const char *actionName() const override { return "editor_sff"; }
-    const char *name() const override { return "sprites"; }
     bool isModified() const override;
-    QMenu *menu() const override { return m_menu; }
-    int panels() const override { return 7; }
-    int workspaceIndex() const override { return 1; }
-    int fileType() const override { return 1; }
-    void initialize() override;
     void activate(bool connect) override;
     void deactivate() override;
-    void applyConfig() override {}
-    int projectTypes() const override { return 255; }
     void setProject(QProject *project) override;
-    int actionId() const override { return 69; }
     void retranslate(QTranslationUnit &unit) override;
     void navigateTo(int file, int position, int kind) override;
 
@@ -58,8 +46,7 @@ public:
     // The onion state of the current archive; null without an archive.
     QSpritesEditorData *editorData() const;
 
-    // The texts the panel shows for the current state.
-    static QString positionText(uint position, uint count);
+    // The text the panel shows for the current sprite.
     static QString infoText(const QSprite *sprite);
 
     // The index of the first sprite after (backward: before) from whose
@@ -179,17 +166,11 @@ public slots:
     void alignCenterRight();
 
 signals:
-    void enabled(bool on);
-    void setSelPos(int position);
-    void setPosText(const QString &text);
-    void setGroup(int group);
-    void setNumber(int number);
     void setX(int x);
     void setY(int y);
     void setDecLoad(bool on);
     void setSwitchPal(bool on);
     void setTrans(bool on);
-    void setInfoText(const QString &text);
     void setOnionSkin(bool on);
     void setOnionSelPos(int position);
     void setOnionText(const QString &text);
@@ -204,7 +185,6 @@ private:
     void createExchangeActions();
     QAction *menuAction(const char *name, uint id, const char *slot, bool needsSprite);
     void refreshList();
-    void refreshOrganizer();
     void updateOnionRange();
     void showAxis(QPoint axis);
     void showAxisX(int x);
@@ -214,18 +194,12 @@ private:
     bool fieldEditAllowed() const;
     void stepAxis(int dx, int dy);
     void align(int horizontal, int vertical);
-    QString spriteFolder() const;
+    QString spriteFolder() const { return startFolder(QStringLiteral("spr_path")); }
     bool writeArchive(const QString &path, uint version);
     void connectArchive(bool on);
 
-    QSprRender *m_renderer = nullptr;
-    QAnimSpriteWorkspace *m_workspace = nullptr;
-    QProject *m_project = nullptr;
     QSprites *m_sprites = nullptr;
-    int m_updating = 0;
-    QMenu *m_menu = nullptr;
     QList<QAction *> m_spriteActions;
-    QList<QMetaObject::Connection> m_connections;
     QPointer<ImgEdit> m_imgEdit;
 };
 

@@ -5,6 +5,7 @@
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
 #include "core/qmugenmodel.h"
+#include "common/qeditorcontrols.h"
 #include "core/quserprompt.h"
 #include "framework/qeditorhost.h"
 #include "framework/qinterfaceextraeditor.h"
@@ -15,7 +16,6 @@
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QRegularExpression>
-#include <QScrollBar>
 
 namespace {
 
@@ -29,25 +29,7 @@ QString label(const QSprite *s)
     return QStringLiteral("%1,%2").arg(s->itemGroup()).arg(s->itemIndex());
 }
 
-void setRange(const QString &name, int count)
-{
-    QInterface *c = QInterface::instance();
-    if (!c)
-        return;
-    for (int i = 0; i < 2; ++i) {
-        if (auto *bar = qobject_cast<QScrollBar *>(c->controlWidget(name, i)))
-            bar->setRange(0, qMax(0, count - 1));
-    }
-}
-
 } // namespace
-
-QString QSpritesEditor::positionText(uint position, uint count)
-{
-    if (count == 0 || position >= count)
-        return QStringLiteral("0 / 0");
-    return QStringLiteral("%1 / %2").arg(position + 1).arg(count);
-}
 
 QString QSpritesEditor::infoText(const QSprite *sprite)
 {
@@ -80,22 +62,11 @@ bool QSpritesEditor::fieldEditAllowed() const
     return m_updating == 0 && (!m_workspace || m_workspace->isActive()) && shownSprite();
 }
 
-void QSpritesEditor::refreshOrganizer()
-{
-    QInterface *c = QInterface::instance();
-    if (!c)
-        return;
-    // The organizer offers a refresh slot once it is built; a placeholder has none.
-    QObject *organizer = c->extraEditor(0);
-    if (organizer && organizer->metaObject()->indexOfMethod("refreshEnabled()") >= 0)
-        QMetaObject::invokeMethod(organizer, "refreshEnabled", Qt::DirectConnection);
-}
-
 void QSpritesEditor::refreshList()
 {
     const uint count = m_sprites ? m_sprites->count() : 0;
     ++m_updating;
-    setRange(QStringLiteral("spr_sel"), int(count));
+    QEditorControls::setSelectorRange(QStringLiteral("spr_sel"), int(count));
     if (m_sprites && m_sprites->currentIndex() >= count)
         m_sprites->setCurrentIndex(count > 0 ? count - 1 : 0);
     emit setSelPos(m_sprites ? int(m_sprites->currentIndex()) : 0);
@@ -103,7 +74,7 @@ void QSpritesEditor::refreshList()
     updateOnionRange();
     emit enabled(m_sprites && m_sprites->currentIndex() < count);
     selPosChanged(m_sprites ? int(m_sprites->currentIndex()) : 0);
-    refreshOrganizer();
+    QEditorControls::refreshOrganizer();
 }
 
 void QSpritesEditor::selPosChanged(int position)
@@ -384,7 +355,7 @@ void QSpritesEditor::updateOnionRange()
         return;
     const uint count = m_sprites->count();
     ++m_updating;
-    setRange(QStringLiteral("spr_onion_sel"), int(count));
+    QEditorControls::setSelectorRange(QStringLiteral("spr_onion_sel"), int(count));
     if (data->onionPosition >= count)
         data->onionPosition = count > 0 ? count - 1 : 0;
     emit setOnionSelPos(int(data->onionPosition));
@@ -448,22 +419,11 @@ QString QSpritesEditor::findPatternError(const QString &text, bool regExp)
 
 int QSpritesEditor::searchSprite(int from, const QString &text, bool regExp, bool backward) const
 {
-    if (!m_sprites || text.isEmpty())
+    if (!m_sprites)
         return -1;
-    QRegularExpression re;
-    if (regExp) {
-        re.setPattern(text);
-        if (!re.isValid())
-            return -1;
-    }
-    const int count = int(m_sprites->count());
-    const int step = backward ? -1 : 1;
-    for (int i = from + step; i >= 0 && i < count; i += step) {
-        const QString l = label(m_sprites->at(uint(i)));
-        if (regExp ? re.match(l).hasMatch() : l == text)
-            return i;
-    }
-    return -1;
+    return searchLabels(
+        from, int(m_sprites->count()), [this](int i) { return label(m_sprites->at(uint(i))); }, text, regExp,
+        backward);
 }
 
 void QSpritesEditor::find(const QString &text, const QQuickFindOptions &options)
@@ -506,19 +466,12 @@ void QSpritesEditor::replace(const QString &text, const QString &replacement, co
                                          error);
         return;
     }
-    static const QRegularExpression target(QStringLiteral("^(\\d{1,5})?(?:,\\s*(\\d{1,5}))?$"));
-    const QRegularExpressionMatch m = target.match(replacement);
-    if (!m.hasMatch() || text.isEmpty())
-        return;
-    // Numbers past 65535 have no place in an archive.
-    const bool hasGroup = !m.captured(1).isEmpty();
-    const bool hasIndex = !m.captured(2).isEmpty();
-    const uint group = m.captured(1).toUInt();
-    const uint index = m.captured(2).toUInt();
-    if ((hasGroup && group > 65535) || (hasIndex && index > 65535))
+    NumberTarget target;
+    if (text.isEmpty() || !parseNumberTarget(replacement, target))
         return;
     const auto apply = [&](QSprite *s) {
-        const QSubItem next(hasGroup ? group : s->itemGroup(), hasIndex ? index : s->itemIndex());
+        const QSubItem next(target.hasGroup ? target.group : s->itemGroup(),
+                            target.hasIndex ? target.index : s->itemIndex());
         if (!(next == s->subItem()))
             s->setSubItem(next);
     };

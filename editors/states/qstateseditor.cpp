@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "common/editormenu.h"
+#include "common/viewstate.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "editor/qtexteditor.h"
@@ -26,7 +27,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QItemSelectionModel>
@@ -347,12 +347,7 @@ void QStatesEditor::textChanged()
 void QStatesEditor::cursorChanged(QPoint pos)
 {
     QTextDocumentEditor::cursorChanged(pos);
-    QTextEditor *v = view();
-    if (!m_currentFile || !v || v->document() != m_currentFile->document)
-        return;
-    m_currentFile->viewState.line = pos.x();
-    m_currentFile->viewState.column = pos.y();
-    m_currentFile->viewState.scroll = v->verticalScrollBar()->value();
+    keepViewState(m_currentFile, view(), pos);
 }
 
 void QStatesEditor::viewSelItem(const QModelIndex &index)
