@@ -1,5 +1,6 @@
 #include "editor/qtextdoclayout.h"
 
+#include "syntax/qmugensyntaxprocessor.h"
 #include "text/qtextdoclayout.h"
 
 #include <QTextDocument>
@@ -117,6 +118,7 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid())
         return QPlainTextDocumentLayout::blockBoundingRect(block);
+    showColours(block);
     QTextLayout *layout = block.layout();
     if (layout->lineCount() == 0) {
         keepShapedText(block);
@@ -135,6 +137,9 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 
 void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    // A line about to be laid out got its colours: it is laid out next anyway.
+    if (m_colouring)
+        return;
     QTextDocument *doc = document();
     // An edit inside one laid-out line lays it out again at once.
     if (doc && charsAdded + charsRemoved < LongBlockLength)
@@ -154,8 +159,20 @@ bool QTextDocLayout::ownsLineLayout(const QTextBlock &block) const
     return unmeasured || document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
 }
 
+void QTextDocLayout::showColours(const QTextBlock &block) const
+{
+    // A highlighter gives only the lines a view lays out their colours; the
+    // layout hears of them as a change of the line, as of any highlighting.
+    if (!QMugenSyntaxProcessor::showColours(block))
+        return;
+    m_colouring = block.layout()->lineCount() == 0;
+    document()->markContentsDirty(block.position(), block.length());
+    m_colouring = false;
+}
+
 void QTextDocLayout::layOutLine(const QTextBlock &block) const
 {
+    showColours(block);
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
     const qreal margin = doc->documentMargin();

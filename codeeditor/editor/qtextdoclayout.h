@@ -52,6 +52,8 @@ private:
     // does, without it.
     bool ownsLineLayout(const QTextBlock &block) const;
     void layOutLine(const QTextBlock &block) const;
+    // Gives a line its highlighter's colours before a view lays it out.
+    void showColours(const QTextBlock &block) const;
     // Lays out again the one line an edit changed and tells the views; false
     // when the edit is not of that kind.
     bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
@@ -61,6 +63,8 @@ private:
     // The width lines are laid out to, read from the last line laid out;
     // 0 when not known.
     mutable qreal m_lineWidth = 0;
+    // Set while a line that is not laid out yet takes its colours.
+    mutable bool m_colouring = false;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.

@@ -5,6 +5,7 @@
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
+#include "syntax/qmugensyntaxprocessor.h"
 #include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
 
@@ -42,10 +43,9 @@ bool isKeyWordChar(QChar c)
 bool afterComment(const QTextCursor &cursor)
 {
     const int column = cursor.positionInBlock() - 1;
-    const QTextLayout *layout = cursor.block().layout();
-    if (column < 0 || !layout)
+    if (column < 0 || !cursor.block().isValid())
         return false;
-    const QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const QList<QTextLayout::FormatRange> ranges = QMugenSyntaxProcessor::lineFormats(cursor.block());
     for (const QTextLayout::FormatRange &range : ranges) {
         if (column >= range.start && column < range.start + range.length
             && range.format.hasProperty(QSyntaxFormats::PositionProperty))
@@ -155,8 +155,9 @@ void QTextEditor::setDocument(QTextDocument *document)
     m_parenthesesTimer->stop();
     setExtraSelections(ParenthesesMatchingSelection, {});
     // A document made without the code editor's layout gets it now: the plain
-    // text edit shows nothing else.
-    if (document && !qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
+    // text edit shows nothing else, and only that layout gives the lines
+    // their highlighter's colours as they are shown.
+    if (document && !qobject_cast<QTextDocLayout *>(document->documentLayout()))
         document->setDocumentLayout(new QTextDocLayout(document));
     QPlainTextEdit::setDocument(document);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &QTextEditor::slotCursorPositionChanged);
