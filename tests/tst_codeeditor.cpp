@@ -15,6 +15,7 @@
 #include "syntax/qmugensyntaxprocessor.h"
 #include "syntax/qmugensyntaxproperties.h"
 #include "text/qsyntaxformats.h"
+#include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -648,6 +649,24 @@ private slots:
         QVERIFY(editor.grab().toImage().save(screenshotFolder() + QStringLiteral("/codeeditor_coloured_middle.png")));
         QCOMPARE(shownAsRead(middle - 2, middle + 10), -1);
         QVERIFY(!unseen.layout()->formats().isEmpty());
+
+        // A line asked for inside an edit block (its colours go to its layout
+        // then) does not keep the edit from the highlighter.
+        const QTextBlock edited = document.findBlockByNumber(403);
+        QCOMPARE(edited.text(), QStringLiteral("type = ChangeState"));
+        const auto errorsOf = [](const QTextBlock &b) {
+            return static_cast<const QTextEditorBlockData *>(b.userData())->diagnostics.size();
+        };
+        QCOMPARE(errorsOf(edited), 0);
+        QTextCursor inBlock(edited);
+        inBlock.beginEditBlock();
+        inBlock.movePosition(QTextCursor::EndOfWord);
+        inBlock.insertText(QStringLiteral("x"));
+        QVERIFY(document.findBlockByNumber(451).layout()->formats().isEmpty());
+        document.documentLayout()->blockBoundingRect(document.findBlockByNumber(451));
+        QVERIFY(!document.findBlockByNumber(451).layout()->formats().isEmpty());
+        inBlock.endEditBlock();
+        QVERIFY(errorsOf(edited) > 0);
 
         // Without its processor a line has no colours, kept or laid out.
         processor.reset();

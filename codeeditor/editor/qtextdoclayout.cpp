@@ -137,9 +137,17 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 
 void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    // A line about to be laid out got its colours: it is laid out next anyway.
-    if (m_colouring)
-        return;
+    if (m_colouring) {
+        // A line about to be laid out got its colours: it is laid out next
+        // anyway. A report that reaches past them carries an edit still in
+        // progress, which is handled as any edit.
+        if (from == m_colouredFrom && charsRemoved == m_colouredLength && charsAdded == m_colouredLength) {
+            if (!m_colouredLaidOut)
+                return;
+        } else {
+            m_carriedEdit = {from, charsRemoved, charsAdded};
+        }
+    }
     QTextDocument *doc = document();
     // An edit inside one laid-out line lays it out again at once.
     if (doc && charsAdded + charsRemoved < LongBlockLength)
@@ -165,9 +173,20 @@ void QTextDocLayout::showColours(const QTextBlock &block) const
     // layout hears of them as a change of the line, as of any highlighting.
     if (!QMugenSyntaxProcessor::showColours(block))
         return;
-    m_colouring = block.layout()->lineCount() == 0;
-    document()->markContentsDirty(block.position(), block.length());
+    m_colouring = true;
+    m_colouredFrom = block.position();
+    m_colouredLength = block.length();
+    m_colouredLaidOut = block.layout()->lineCount() > 0;
+    m_carriedEdit = {-1, 0, 0};
+    // The notice goes out now, or it would join the next edit's.
+    document()->markContentsDirty(m_colouredFrom, m_colouredLength);
     m_colouring = false;
+    // The document reports an edit to its listeners (the highlighter among
+    // them) only at the end of its edit block; the notice above took that
+    // report with it when a view asked for the line inside the block.
+    const ChangeReport carried = m_carriedEdit;
+    if (carried.from >= 0)
+        emit document()->contentsChange(carried.from, carried.removed, carried.added);
 }
 
 void QTextDocLayout::layOutLine(const QTextBlock &block) const

@@ -63,8 +63,20 @@ private:
     // The width lines are laid out to, read from the last line laid out;
     // 0 when not known.
     mutable qreal m_lineWidth = 0;
-    // Set while a line that is not laid out yet takes its colours.
+    // Set while a line takes its colours (the line's range, and whether it
+    // was laid out then); the change the document reported with them when
+    // that was more than the line (from is -1 when not).
+    struct ChangeReport
+    {
+        int from = -1;
+        int removed = 0;
+        int added = 0;
+    };
     mutable bool m_colouring = false;
+    mutable int m_colouredFrom = 0;
+    mutable int m_colouredLength = 0;
+    mutable bool m_colouredLaidOut = false;
+    mutable ChangeReport m_carriedEdit;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.
