@@ -11,7 +11,9 @@
 #include "text/qsyntaxformats.h"
 #include "text/qtextdoclayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
@@ -118,6 +120,39 @@ void BM_HighlightStateFile(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
 }
 BENCHMARK(BM_HighlightStateFile)->Arg(stateFileSize)->Unit(benchmark::kMillisecond);
+
+// The same, in its parts: "read_ms" fills the document, which the processor
+// reads and checks as the text arrives; "show_ms" lays out the first 60
+// lines as a view showing the text does, which gives them their colours;
+// "close_ms" is the processor going (the highlighter base takes colours off
+// every line, making each line's layout to do so) and then the document.
+void BM_HighlightStateFileParts(benchmark::State &state)
+{
+    const QString text = stateText(int(state.range(0)));
+    qint64 read = 0;
+    qint64 show = 0;
+    qint64 close = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto highlighted = std::make_unique<Highlighted>(text);
+        read += timer.nsecsElapsed();
+        timer.restart();
+        QAbstractTextDocumentLayout *layout = highlighted->document.documentLayout();
+        QTextBlock block = highlighted->document.firstBlock();
+        for (int i = 0; i < 60 && block.isValid(); ++i, block = block.next())
+            benchmark::DoNotOptimize(layout->blockBoundingRect(block));
+        show += timer.nsecsElapsed();
+        timer.restart();
+        highlighted.reset();
+        close += timer.nsecsElapsed();
+    }
+    const double iterations = double(state.iterations()) * 1e6;
+    state.counters["read_ms"] = double(read) / iterations;
+    state.counters["show_ms"] = double(show) / iterations;
+    state.counters["close_ms"] = double(close) / iterations;
+}
+BENCHMARK(BM_HighlightStateFileParts)->Arg(stateFileSize)->Unit(benchmark::kMillisecond);
 
 // The line of the middle state's first parameter after its "type" line.
 QTextBlock lineInsideState(QTextDocument &document)

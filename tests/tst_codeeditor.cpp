@@ -15,6 +15,7 @@
 #include "syntax/qmugensyntaxprocessor.h"
 #include "syntax/qmugensyntaxproperties.h"
 #include "text/qsyntaxformats.h"
+#include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -584,6 +585,93 @@ private slots:
         QTest::keyClick(&f.editor, 'a');
         QVERIFY(f.block(1).layout()->cacheEnabled());
         QVERIFY(f.block(1).layout()->lineCount() > 1);
+    }
+
+    // The engine-language processor gives a line's layout its colours only
+    // when a view lays the line out: every shown line shows the colours the
+    // processor read, through edits that change them and after scrolling,
+    // while a line no view reached keeps them in its data alone.
+    void shownLinesCarryTheirColours()
+    {
+        QMap<QString, QColorsetEntry> colors;
+        for (int i = 0; i < QSyntaxFormats::FormatCount; ++i)
+            colors[QSyntaxFormats::formatName(i)].color = QColor(i * 20, 0, 100);
+        QSyntaxFormats::instance()->setColors(colors);
+        QString text = QStringLiteral("[Statedef 100]\ntype = S\n");
+        for (int i = 0; i < 150; ++i)
+            text += QStringLiteral("[State 100, %1]\ntype = ChangeState\ntrigger1 = Time = 0 ; x\nvalue = 1\n").arg(i);
+        QTextDocument document;
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        auto processor = std::make_unique<QMugenSyntaxProcessor>(
+            &document, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), true);
+        document.setPlainText(text);
+        QTextEditor editor;
+        editor.resize(640, 400);
+        editor.setDocument(&document);
+        editor.show();
+        editor.grab();
+
+        const auto shownAsRead = [&](int first, int last) {
+            for (int n = first; n <= last; ++n) {
+                const QTextBlock b = document.findBlockByNumber(n);
+                if (b.layout()->formats() != QMugenSyntaxProcessor::lineFormats(b))
+                    return n;
+            }
+            return -1;
+        };
+        // (The view lays out the last page too, to size its scroll bar.)
+        const int middle = document.blockCount() / 2;
+        const QTextBlock unseen = document.findBlockByNumber(middle);
+        QVERIFY(!QMugenSyntaxProcessor::lineFormats(document.firstBlock()).isEmpty());
+        QCOMPARE(shownAsRead(0, 10), -1);
+        QVERIFY(!QMugenSyntaxProcessor::lineFormats(unseen).isEmpty());
+        QVERIFY(unseen.layout()->formats().isEmpty());
+
+        // A key that makes a shown keyword unknown, then a header that moves
+        // the shown lines below it into another section.
+        const QList<QTextLayout::FormatRange> before = document.findBlockByNumber(3).layout()->formats();
+        QTextCursor cursor(document.findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfWord);
+        cursor.insertText(QStringLiteral("x"));
+        editor.grab();
+        QVERIFY(document.findBlockByNumber(3).layout()->formats() != before);
+        QCOMPARE(shownAsRead(0, 10), -1);
+        cursor.setPosition(document.findBlockByNumber(4).position());
+        cursor.insertText(QStringLiteral("[Remap]\n"));
+        editor.grab();
+        QCOMPARE(shownAsRead(0, 10), -1);
+        cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        editor.grab();
+        QCOMPARE(shownAsRead(0, 10), -1);
+
+        editor.verticalScrollBar()->setValue(middle - 2);
+        QVERIFY(editor.grab().toImage().save(screenshotFolder() + QStringLiteral("/codeeditor_coloured_middle.png")));
+        QCOMPARE(shownAsRead(middle - 2, middle + 10), -1);
+        QVERIFY(!unseen.layout()->formats().isEmpty());
+
+        // A line asked for inside an edit block (its colours go to its layout
+        // then) does not keep the edit from the highlighter.
+        const QTextBlock edited = document.findBlockByNumber(403);
+        QCOMPARE(edited.text(), QStringLiteral("type = ChangeState"));
+        const auto errorsOf = [](const QTextBlock &b) {
+            return static_cast<const QTextEditorBlockData *>(b.userData())->diagnostics.size();
+        };
+        QCOMPARE(errorsOf(edited), 0);
+        QTextCursor inBlock(edited);
+        inBlock.beginEditBlock();
+        inBlock.movePosition(QTextCursor::EndOfWord);
+        inBlock.insertText(QStringLiteral("x"));
+        QVERIFY(document.findBlockByNumber(451).layout()->formats().isEmpty());
+        document.documentLayout()->blockBoundingRect(document.findBlockByNumber(451));
+        QVERIFY(!document.findBlockByNumber(451).layout()->formats().isEmpty());
+        inBlock.endEditBlock();
+        QVERIFY(errorsOf(edited) > 0);
+
+        // Without its processor a line has no colours, kept or laid out.
+        processor.reset();
+        QVERIFY(QMugenSyntaxProcessor::lineFormats(unseen).isEmpty());
+        QVERIFY(unseen.layout()->formats().isEmpty());
     }
 
     void screenshotsOfAStateFile()

@@ -157,8 +157,8 @@ void compareReadings(const QTextDocument &read, const QTextDocument &expected, b
             QVERIFY2(QMugenBlockState::section(a.userState()) == QMugenBlockState::section(b.userState()), where);
         else
             QVERIFY2(a.userState() == b.userState(), where);
-        const QList<QTextLayout::FormatRange> ra = a.layout()->formats();
-        const QList<QTextLayout::FormatRange> rb = b.layout()->formats();
+        const QList<QTextLayout::FormatRange> ra = QMugenSyntaxProcessor::lineFormats(a);
+        const QList<QTextLayout::FormatRange> rb = QMugenSyntaxProcessor::lineFormats(b);
         QVERIFY2(ra.size() == rb.size(), where);
         for (int i = 0; i < ra.size(); ++i) {
             QVERIFY2(ra.at(i).start == rb.at(i).start && ra.at(i).length == rb.at(i).length, where);
@@ -1117,7 +1117,7 @@ private slots:
         const Checked checked(QString::fromLatin1(stateHeader)
                               + QStringLiteral("type = ChangeState\ntrigger1 = Var(1) = 2 ; x\nvalue = 200, 1, 2"));
         const QTextBlock trigger = checked.document.findBlockByNumber(5);
-        const QList<QTextLayout::FormatRange> ranges = trigger.layout()->formats();
+        const QList<QTextLayout::FormatRange> ranges = QMugenSyntaxProcessor::lineFormats(trigger);
         const QSyntaxFormats &f = *QSyntaxFormats::instance();
         QString seen;
         for (const QTextLayout::FormatRange &r : ranges) {

@@ -557,7 +557,7 @@ void TestSnippets::codeIsHighlightedUnchecked()
         QCOMPARE(document->defaultFont(), QSyntaxFormats::instance()->font());
         bool coloured = false;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            for (const QTextLayout::FormatRange &range : QMugenSyntaxProcessor::lineFormats(block)) {
                 coloured = true;
                 QCOMPARE(range.format.underlineStyle(), QTextCharFormat::NoUnderline);
             }
@@ -571,7 +571,7 @@ void TestSnippets::codeIsHighlightedUnchecked()
         checker.refresh();
         bool underlined = false;
         for (QTextBlock block = checked.begin(); block.isValid(); block = block.next()) {
-            for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            for (const QTextLayout::FormatRange &range : QMugenSyntaxProcessor::lineFormats(block))
                 underlined = underlined || range.format.underlineStyle() != QTextCharFormat::NoUnderline;
         }
         QVERIFY(underlined);

@@ -20,6 +20,7 @@
 #include "states/qstateseditor.h"
 #include "states/sctrledit.h"
 #include "states/vardlg.h"
+#include "syntax/qmugensyntaxprocessor.h"
 #include "testpaths.h"
 #include "text/qsyntaxprocessor.h"
 #include "workspace/qtextworkspace.h"
@@ -511,7 +512,7 @@ void TestStatesEditor::controllerShellMarksNoErrors()
     QCOMPARE(dialog.editor()->toPlainText(), QStringLiteral("[State ]\ntype = NoSuchController\nfoo = (\n"));
     // Highlighted, yet no line carries an error mark.
     for (QTextBlock b = dialog.editor()->document()->begin(); b.isValid(); b = b.next()) {
-        for (const QTextLayout::FormatRange &range : b.layout()->formats())
+        for (const QTextLayout::FormatRange &range : QMugenSyntaxProcessor::lineFormats(b))
             QVERIFY(range.format.underlineStyle() == QTextCharFormat::NoUnderline);
     }
     dialog.findChild<QPushButton *>(QStringLiteral("pushButton_2"))->click();

@@ -17,6 +17,7 @@
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
+#include "syntax/qmugensyntaxprocessor.h"
 #include "testpaths.h"
 #include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
@@ -484,10 +485,10 @@ void TestTextWorkspace::configurationReachesOpenTexts()
     }
     // A text not shown was highlighted again in the new font.
     QTextBlock block = other->document->firstBlock();
-    while (block.isValid() && block.layout()->formats().isEmpty())
+    while (block.isValid() && QMugenSyntaxProcessor::lineFormats(block).isEmpty())
         block = block.next();
     QVERIFY(block.isValid());
-    QVERIFY(isNewFont(block.layout()->formats().first().format.font()));
+    QVERIFY(isNewFont(QMugenSyntaxProcessor::lineFormats(block).first().format.font()));
 
     // In place: cursor, scroll position, undo history, modified states.
     const QTextEditor::ViewPosition after = view->viewPosition();

@@ -1,5 +1,6 @@
 #include "editor/qtextdoclayout.h"
 
+#include "syntax/qmugensyntaxprocessor.h"
 #include "text/qtextdoclayout.h"
 
 #include <QTextDocument>
@@ -124,6 +125,7 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
         shown.setVisible(false);
         return rect;
     }
+    showColours(block);
     QTextLayout *layout = block.layout();
     if (layout->lineCount() == 0) {
         keepShapedText(block);
@@ -142,6 +144,17 @@ QRectF QTextDocLayout::blockBoundingRect(const QTextBlock &block) const
 
 void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    if (m_colouring) {
+        // A line about to be laid out got its colours: it is laid out next
+        // anyway. A report that reaches past them carries an edit still in
+        // progress, which is handled as any edit.
+        if (from == m_colouredFrom && charsRemoved == m_colouredLength && charsAdded == m_colouredLength) {
+            if (!m_colouredLaidOut)
+                return;
+        } else {
+            m_carriedEdit = {from, charsRemoved, charsAdded};
+        }
+    }
     QTextDocument *doc = document();
     // An edit inside one laid-out line lays it out again at once.
     if (doc && charsAdded + charsRemoved < LongBlockLength)
@@ -161,8 +174,31 @@ bool QTextDocLayout::ownsLineLayout(const QTextBlock &block) const
     return unmeasured || document()->defaultTextOption().wrapMode() != QTextOption::NoWrap;
 }
 
+void QTextDocLayout::showColours(const QTextBlock &block) const
+{
+    // A highlighter gives only the lines a view lays out their colours; the
+    // layout hears of them as a change of the line, as of any highlighting.
+    if (!QMugenSyntaxProcessor::showColours(block))
+        return;
+    m_colouring = true;
+    m_colouredFrom = block.position();
+    m_colouredLength = block.length();
+    m_colouredLaidOut = block.layout()->lineCount() > 0;
+    m_carriedEdit = {-1, 0, 0};
+    // The notice goes out now, or it would join the next edit's.
+    document()->markContentsDirty(m_colouredFrom, m_colouredLength);
+    m_colouring = false;
+    // The document reports an edit to its listeners (the highlighter among
+    // them) only at the end of its edit block; the notice above took that
+    // report with it when a view asked for the line inside the block.
+    const ChangeReport carried = m_carriedEdit;
+    if (carried.from >= 0)
+        emit document()->contentsChange(carried.from, carried.removed, carried.added);
+}
+
 void QTextDocLayout::layOutLine(const QTextBlock &block) const
 {
+    showColours(block);
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
     const qreal margin = doc->documentMargin();

@@ -56,6 +56,8 @@ private:
     // does, without it.
     bool ownsLineLayout(const QTextBlock &block) const;
     void layOutLine(const QTextBlock &block) const;
+    // Gives a line its highlighter's colours before a view lays it out.
+    void showColours(const QTextBlock &block) const;
     // Lays out again the one line an edit changed and tells the views; false
     // when the edit is not of that kind.
     bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
@@ -66,6 +68,20 @@ private:
     // The width lines are laid out to, read from the last line laid out;
     // 0 when not known.
     mutable qreal m_lineWidth = 0;
+    // Set while a line takes its colours (the line's range, and whether it
+    // was laid out then); the change the document reported with them when
+    // that was more than the line (from is -1 when not).
+    struct ChangeReport
+    {
+        int from = -1;
+        int removed = 0;
+        int added = 0;
+    };
+    mutable bool m_colouring = false;
+    mutable int m_colouredFrom = 0;
+    mutable int m_colouredLength = 0;
+    mutable bool m_colouredLaidOut = false;
+    mutable ChangeReport m_carriedEdit;
 };
 
 // Makes QTextDocLayout the layout the model gives its text documents.

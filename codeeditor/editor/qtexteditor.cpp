@@ -5,6 +5,7 @@
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
+#include "syntax/qmugensyntaxprocessor.h"
 #include "text/qsyntaxformats.h"
 #include "text/qtexteditorblockdata.h"
 
@@ -47,10 +48,9 @@ bool isKeyWordChar(QChar c)
 bool afterComment(const QTextCursor &cursor)
 {
     const int column = cursor.positionInBlock() - 1;
-    const QTextLayout *layout = cursor.block().layout();
-    if (column < 0 || !layout)
+    if (column < 0 || !cursor.block().isValid())
         return false;
-    const QList<QTextLayout::FormatRange> ranges = layout->formats();
+    const QList<QTextLayout::FormatRange> ranges = QMugenSyntaxProcessor::lineFormats(cursor.block());
     for (const QTextLayout::FormatRange &range : ranges) {
         if (column >= range.start && column < range.start + range.length
             && range.format.hasProperty(QSyntaxFormats::PositionProperty))
@@ -160,8 +160,9 @@ void QTextEditor::setDocument(QTextDocument *document)
     m_parenthesesTimer->stop();
     setExtraSelections(ParenthesesMatchingSelection, {});
     // A document made without the code editor's layout gets it now: the plain
-    // text edit shows nothing else.
-    if (document && !qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout()))
+    // text edit shows nothing else, and only that layout gives the lines
+    // their highlighter's colours as they are shown.
+    if (document && !qobject_cast<QTextDocLayout *>(document->documentLayout()))
         document->setDocumentLayout(new QTextDocLayout(document));
     QPlainTextEdit::setDocument(document);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &QTextEditor::slotCursorPositionChanged);
@@ -730,7 +731,8 @@ std::unique_ptr<QTextLayout> QTextEditor::layOutLongLinePart(const QTextBlock &b
     auto part = std::make_unique<QTextLayout>(text, document()->defaultFont());
     part->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
-    const QList<QTextLayout::FormatRange> all = layout->formats();
+    // The line's own colours: its layout may not have been handed them yet.
+    const QList<QTextLayout::FormatRange> all = QMugenSyntaxProcessor::lineFormats(block);
     for (const QTextLayout::FormatRange &range : all) {
         const int first = qMax(range.start, start);
         const int last = qMin(range.start + range.length, end);

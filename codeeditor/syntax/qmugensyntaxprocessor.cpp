@@ -267,6 +267,40 @@ Fold computeFold(const QTextBlock &block, const QString &text, bool header, int 
     return fold;
 }
 
+// Puts the line's kept colours into its layout, beside the formats an input
+// method shows inside its preedit text, which stay; false when the layout
+// had them already.
+bool applyColours(const QTextBlock &block, QTextEditorBlockData *data)
+{
+    data->coloursInLayout = true;
+    QTextLayout *layout = block.layout();
+    const QList<QTextLayout::FormatRange> current = layout->formats();
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    if (preeditLength == 0) {
+        if (current == data->colours)
+            return false;
+        layout->setFormats(data->colours);
+        return true;
+    }
+    QList<QTextLayout::FormatRange> ranges;
+    for (const QTextLayout::FormatRange &range : current) {
+        if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
+            ranges.append(range);
+    }
+    for (QTextLayout::FormatRange range : data->colours) {
+        if (range.start >= preeditStart)
+            range.start += preeditLength;
+        else if (range.start + range.length >= preeditStart)
+            range.length += preeditLength;
+        ranges.append(range);
+    }
+    if (current == ranges)
+        return false;
+    layout->setFormats(ranges);
+    return true;
+}
+
 } // namespace
 
 QMugenSyntaxProcessor::QMugenSyntaxProcessor(QTextDocument *document, QMugenSyntaxProperties *tables,
@@ -298,6 +332,16 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
     // The base takes its formats off the document when it goes, which the
     // document reports as a change: this object is no longer there to hear it.
     disconnect(m_contentsConnection);
+    // The base takes its colours off the layouts too: the lines keep none.
+    if (QTextDocument *doc = document()) {
+        for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+            if (auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData())) {
+                data->colours.clear();
+                data->ownColours = false;
+                data->coloursInLayout = false;
+            }
+        }
+    }
 }
 
 QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
@@ -315,10 +359,22 @@ void QMugenSyntaxProcessor::refresh()
     }
     int dirtyStart = -1;
     int dirtyEnd = -1;
-    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
-        formatBlock(block, &dirtyStart, &dirtyEnd);
+    m_spanText = doc->toRawText();
+    m_spanStart = 0;
+    int at = 0;
+    m_passPreviousState = -1;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        m_passPreviousKnown = true;
+        formatBlock(block, at, &dirtyStart, &dirtyEnd);
+        m_passPreviousState = block.userState();
+        m_passPreviousData = dynamic_cast<QTextEditorBlockData *>(block.userData());
+        at += block.length();
+    }
+    m_passPreviousKnown = false;
+    m_passPreviousData = nullptr;
     m_nextBlock = QTextBlock();
     m_nextText.clear();
+    m_spanText.clear();
     // One notice for the whole text: views lay out again what they show.
     if (dirtyStart >= 0)
         doc->markContentsDirty(dirtyStart, dirtyEnd - dirtyStart);
@@ -338,6 +394,8 @@ int QMugenSyntaxProcessor::previousLineState() const
 {
     if (!m_passBlock.isValid())
         return previousBlockState();
+    if (m_passPreviousKnown)
+        return m_passPreviousState;
     const QTextBlock previous = m_passBlock.previous();
     return previous.isValid() ? previous.userState() : -1;
 }
@@ -352,8 +410,7 @@ void QMugenSyntaxProcessor::setLineState(int state)
 
 QTextEditorBlockData *QMugenSyntaxProcessor::lineData() const
 {
-    return m_passBlock.isValid() ? dynamic_cast<QTextEditorBlockData *>(m_passBlock.userData())
-                                 : currentBlockData();
+    return m_passBlock.isValid() ? m_passData : currentBlockData();
 }
 
 void QMugenSyntaxProcessor::setLineFormat(int start, int length, const QTextCharFormat &format)
@@ -385,21 +442,46 @@ void QMugenSyntaxProcessor::formatBlocks(int position, int removed, int added)
     int at = block.position();
     int dirtyStart = -1;
     int dirtyEnd = -1;
+    // A line's text read from its block looks its place up in the document
+    // each time; a new text is read in one piece instead.
+    if (endPosition - at > doc->characterCount() / 2) {
+        m_spanText = doc->toRawText();
+        m_spanStart = 0;
+    }
     bool force = false;
     while (block.isValid() && (at < endPosition || force)) {
         const int before = block.userState();
-        formatBlock(block, &dirtyStart, &dirtyEnd);
+        formatBlock(block, at, &dirtyStart, &dirtyEnd);
         force = block.userState() != before;
+        // The state the next line starts from, without looking its line up.
+        m_passPreviousState = block.userState();
+        m_passPreviousData = dynamic_cast<QTextEditorBlockData *>(block.userData());
+        m_passPreviousKnown = true;
         at += block.length();
         block = block.next();
     }
+    m_passPreviousKnown = false;
+    m_passPreviousData = nullptr;
     m_nextBlock = QTextBlock();
     m_nextText.clear();
+    m_spanText.clear();
     if (dirtyStart >= 0)
         doc->markContentsDirty(dirtyStart, dirtyEnd - dirtyStart);
 }
 
-void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int *dirtyStart, int *dirtyEnd)
+QString QMugenSyntaxProcessor::passText(const QTextBlock &block, int position) const
+{
+    if (!block.isValid())
+        return QString();
+    const int offset = position - m_spanStart;
+    const int length = block.length() - 1;
+    if (m_spanText.isEmpty() || offset < 0 || offset + length > m_spanText.size())
+        return block.text();
+    // No copy: the line's text is read within the pass, which keeps the span.
+    return QString::fromRawData(m_spanText.constData() + offset, length);
+}
+
+void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int position, int *dirtyStart, int *dirtyEnd)
 {
     // The line's data, as the base gives it to every line it highlights.
     auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData());
@@ -418,35 +500,21 @@ void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int *dirtyStart
     data->block = block;
     index->touched.insert(data);
 
-    const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : block.text();
+    const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : passText(block, position);
     m_nextBlock = QTextBlock();
     m_nextText.clear();
     m_passFormats.clear();
     m_passFormatOf.fill(-1, text.size());
     m_passBlock = block;
+    m_passData = data;
+    m_passPosition = position;
     readLine(text);
     m_passBlock = QTextBlock();
+    m_passData = nullptr;
 
-    QTextLayout *layout = block.layout();
-    QList<QTextLayout::FormatRange> ranges = layout->formats();
-    // Formats an input method shows inside its preedit text stay; every
-    // other range is the processor's and is made again.
-    const int preeditStart = layout->preeditAreaPosition();
-    const int preeditLength = int(layout->preeditAreaText().size());
-    bool changed = false;
-    if (preeditLength != 0) {
-        const auto outside = [=](const QTextLayout::FormatRange &range) {
-            return range.start < preeditStart || range.start + range.length > preeditStart + preeditLength;
-        };
-        const auto it = std::remove_if(ranges.begin(), ranges.end(), outside);
-        if (it != ranges.end()) {
-            ranges.erase(it, ranges.end());
-            changed = true;
-        }
-    } else if (!ranges.isEmpty()) {
-        ranges.clear();
-        changed = true;
-    }
+    // The line's colours as a few ranges; a later format covers an earlier
+    // one, as in the base highlighter.
+    QList<QTextLayout::FormatRange> ranges;
     const QTextCharFormat empty;
     const int size = int(m_passFormatOf.size());
     int i = 0;
@@ -469,23 +537,39 @@ void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int *dirtyStart
             ++i;
         }
         range.length = i - range.start;
-        if (preeditLength != 0) {
-            if (range.start >= preeditStart)
-                range.start += preeditLength;
-            else if (range.start + range.length >= preeditStart)
-                range.length += preeditLength;
-        }
+        if (ranges.isEmpty())
+            ranges.reserve(8);
         ranges.append(range);
-        changed = true;
     }
     m_passFormats.clear();
-    if (!changed)
+    data->colours = std::move(ranges);
+    data->ownColours = true;
+    // Only a line a view has laid out holds colours in its layout: giving
+    // every line of a long text its colours there costs more than reading it.
+    if (!data->coloursInLayout || !applyColours(block, data))
         return;
-    layout->setFormats(ranges);
     const int start = block.position();
     const int end = start + block.length();
     *dirtyStart = *dirtyStart < 0 ? start : qMin(*dirtyStart, start);
     *dirtyEnd = qMax(*dirtyEnd, end);
+}
+
+QList<QTextLayout::FormatRange> QMugenSyntaxProcessor::lineFormats(const QTextBlock &block)
+{
+    if (!block.isValid())
+        return {};
+    const auto *data = dynamic_cast<const QTextEditorBlockData *>(block.userData());
+    if (data && data->ownColours)
+        return data->colours;
+    return block.layout()->formats();
+}
+
+bool QMugenSyntaxProcessor::showColours(const QTextBlock &block)
+{
+    auto *data = block.isValid() ? dynamic_cast<QTextEditorBlockData *>(block.userData()) : nullptr;
+    if (!data || !data->ownColours || data->coloursInLayout)
+        return false;
+    return applyColours(block, data);
 }
 
 // Tokens ---------------------------------------------------------------------
@@ -604,6 +688,12 @@ void QMugenSyntaxProcessor::skipLine()
 void QMugenSyntaxProcessor::highlightBlock(const QString &text)
 {
     QSyntaxProcessor::highlightBlock(text);
+    // The base highlighter puts this line's colours straight into its layout.
+    if (QTextEditorBlockData *data = currentBlockData()) {
+        data->colours.clear();
+        data->ownColours = false;
+        data->coloursInLayout = true;
+    }
     readLine(text);
 }
 
@@ -685,9 +775,14 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
         m_state = inside ? (m_state | InStateDefBit) : (m_state & ~InStateDefBit);
     }
     const QTextBlock block = lineBlock();
-    const QTextBlock previous = block.previous();
-    const auto *previousData =
-        previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
+    const QTextEditorBlockData *previousData = nullptr;
+    if (m_passBlock.isValid() && m_passPreviousKnown) {
+        previousData = m_passPreviousData;
+    } else {
+        const QTextBlock previous = block.previous();
+        previousData =
+            previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
+    }
     const Fold fold = computeFold(block, text, header, m_state, *m_scan);
     quint32 seen = 0;
     bool last = false;
@@ -747,7 +842,7 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
     if (m_passBlock.isValid()) {
         // The own pass reads the line below next: it reads it once.
         m_nextBlock = m_passBlock.next();
-        m_nextText = m_nextBlock.text();
+        m_nextText = passText(m_nextBlock, m_passPosition + m_passBlock.length());
         *last = lastOfSection(m_passBlock, *m_scan, &m_nextText);
     } else {
         *last = lastOfSection(lineBlock(), *m_scan);

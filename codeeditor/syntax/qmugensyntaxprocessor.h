@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -40,6 +41,17 @@ public:
     QSyntaxHierarchy *hierarchy() override;
     // Highlights and checks the whole document again.
     void refresh() override;
+
+    // The line's colours as its processor last read it, in columns of its
+    // text, whether or not a view has shown the line yet; for a line no
+    // engine-language processor has read, its layout's formats. Empty for an
+    // invalid block or a line without colours.
+    static QList<QTextLayout::FormatRange> lineFormats(const QTextBlock &block);
+    // Hands the line's colours to its layout when a view is about to lay it
+    // out and the layout does not have them yet (lines no view shows keep
+    // them in their block data only). True when the layout's formats
+    // changed, which the document then reports as a change of the line.
+    static bool showColours(const QTextBlock &block);
 
     bool checking() const { return m_check; }
     // The engine version the checks follow (the base's flags word).
@@ -84,9 +96,13 @@ private:
     // with each line's colours handed to its layout as a few ranges instead
     // of one format per character.
     void formatBlocks(int position, int removed, int added);
-    // Reads one line; the span of the document whose formats changed grows
-    // to cover it when they did.
-    void formatBlock(const QTextBlock &block, int *dirtyStart, int *dirtyEnd);
+    // Reads one line and keeps its colours; the span of the document whose
+    // layout formats changed grows to cover it when they did.
+    void formatBlock(const QTextBlock &block, int position, int *dirtyStart, int *dirtyEnd);
+    // The text of the line at position, from the text the pass read in one
+    // piece when that covers it (then valid only during the pass); empty for
+    // an invalid block.
+    QString passText(const QTextBlock &block, int position) const;
     void readLine(const QString &text);
     // The lines above a change that take their folding from below it.
     void fixFoldsAbove(const QTextBlock &changed);
@@ -195,6 +211,17 @@ private:
     // The line the own pass reads (invalid outside it), the formats the line
     // was given in order and, per character, the index of its latest format.
     QTextBlock m_passBlock;
+    int m_passPosition = 0;
+    // The data of the line the pass reads, and the state and data of the
+    // line above it, when known.
+    QTextEditorBlockData *m_passData = nullptr;
+    const QTextEditorBlockData *m_passPreviousData = nullptr;
+    int m_passPreviousState = -1;
+    bool m_passPreviousKnown = false;
+    // The document's text when the pass reads most of it (lines end in
+    // U+2029), and where it starts; empty otherwise.
+    QString m_spanText;
+    int m_spanStart = 0;
     QList<QTextCharFormat> m_passFormats;
     QList<int> m_passFormatOf;
     // The line below the one the pass reads, and its text.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextBlock>
 #include <QTextBlockUserData>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -79,6 +80,15 @@ public:
     QList<QSyntaxDiagnostic> diagnostics;
     // In position order.
     QList<Parenthesis> parentheses;
+
+    // The line's colour ranges as the engine-language processor last read
+    // them, in columns of the text (ownColours true); the processor hands
+    // them to the line's layout only once a view lays the line out, which
+    // sets coloursInLayout, and keeps that layout up to date from then on.
+    // With ownColours false the layout's own formats are the line's colours.
+    QList<QTextLayout::FormatRange> colours;
+    bool ownColours = false;
+    bool coloursInLayout = false;
 
     // The block this data was last highlighted on, and the index of the
     // processor that did it; both empty before the first highlighting.
