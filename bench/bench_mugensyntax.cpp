@@ -67,16 +67,18 @@ QMugenSyntaxProperties *tables()
 }
 
 // A document with its processor, the text highlighted as it arrives.
+// As a project's text holds it: the processor is the document's child and
+// goes with it when the text is closed.
 struct Highlighted
 {
     explicit Highlighted(const QString &text)
     {
         installTextDocLayout(&document);
-        processor = std::make_unique<QMugenSyntaxProcessor>(&document, tables(), true);
+        processor = new QMugenSyntaxProcessor(&document, tables(), true);
         document.setPlainText(text);
     }
     QTextDocument document;
-    std::unique_ptr<QMugenSyntaxProcessor> processor;
+    QMugenSyntaxProcessor *processor = nullptr;
 };
 
 constexpr int stateFileSize = 250 * 1024;
@@ -124,8 +126,7 @@ BENCHMARK(BM_HighlightStateFile)->Arg(stateFileSize)->Unit(benchmark::kMilliseco
 // The same, in its parts: "read_ms" fills the document, which the processor
 // reads and checks as the text arrives; "show_ms" lays out the first 60
 // lines as a view showing the text does, which gives them their colours;
-// "close_ms" is the processor going (the highlighter base takes colours off
-// every line, making each line's layout to do so) and then the document.
+// "close_ms" is the document going, and the processor with it.
 void BM_HighlightStateFileParts(benchmark::State &state)
 {
     const QString text = stateText(int(state.range(0)));
