@@ -2,41 +2,21 @@
 // the single-instance hand-over, the main window with the editors that the
 // libraries above the shell provide (placeholders until they exist).
 
-#include "animations/gtotodlg.h"
-#include "animations/qanimationseditor.h"
-#include "clipboard/clipboardinstall.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
-#include "commands/qcommandseditor.h"
 #include "core/quserprompt.h"
-#include "definitions/qdefinitionseditor.h"
 #include "editor/codeeditorinstall.h"
-#include "encoding/encdlg.h"
-#include "find/findinstall.h"
-#include "htmlexport/htmlexportinstall.h"
 #include "layout/qpresetmanager.h"
-#include "organizer/qorganizereditor.h"
 #include "paleditor/paleditor.h"
-#include "palettes/qpaletteseditor.h"
-#include "placeholders/placeholderfactories.h"
 #include "qmodelstartup.h"
+#include "composition/programfactories.h"
 #include "shell/mainwindow.h"
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
-#include "shell/shelldialogsinstall.h"
-#include "sounds/qsoundseditor.h"
-#include "sprites/qspriteseditor.h"
-#include "sprites/savespr.h"
-#include "states/qstateseditor.h"
-#include "states/sctrledit.h"
-#include "thumbnails/qthumbnailseditor.h"
-#include "workspace/qanimspriteworkspace.h"
-#include "workspace/qtextworkspace.h"
-#include "workspace/texteditorfactories.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,36 +30,6 @@
 #include <memory>
 
 namespace {
-
-// The editors in registration order. Each library, once built, replaces its
-// placeholders here (for instance factories.editors[1] = [] { return new
-// QSpritesEditor; }).
-QEditorFactories editorFactories()
-{
-    QInterface::setSpritesVersionAsker(&SaveSpr::ask);
-    QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
-    QEditorFactories f = placeholderFactories();
-    addTextEditors(f);
-    QTextWorkspace::setCodePageAsker(&EncDlg::ask);
-    QTextWorkspace::setTemplateEditor(&SCtrlEdit::edit);
-    f.editors[0] = [] { return new QDefinitionsEditor; };
-    f.editors[3] = [] { return new QCommandsEditor; };
-    // The palettes panel shows its palettes on, and picks colours from, the
-    // canvas of the graphic workspace.
-    f.extraEditors[1] = [] { return new QPalettesEditor; };
-    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    f.editors[1] = [] { return new QSpritesEditor; };
-    f.editors[2] = [] { return new QAnimationsEditor; };
-    f.editors[4] = [] { return new QStatesEditor; };
-    f.editors[5] = [] { return new QSoundsEditor; };
-    f.extraEditors[0] = [] { return new QOrganizerEditor; };
-    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
-    f.tools.append(installFind);
-    f.tools.append(installShellDialogs);
-    f.tools.append(installHtmlExport);
-    f.tools.append(installClipboardDialog);
-    return f;
-}
 
 int runProgram(QApplication &app)
 {
@@ -139,7 +89,7 @@ int runProgram(QApplication &app)
 
     int status = 0;
     {
-        MainWindow window(editorFactories(), first, QStringList());
+        MainWindow window(programFactories(), first, QStringList());
         prompt.setParentWidget(&window);
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);

@@ -5,25 +5,14 @@
 // buttons that sit side by side on a panel or toolbar look apart.
 // Pictures of every panel, with kfm open, go to the screenshots folder.
 
-#include "animations/qanimationseditor.h"
-#include "commands/qcommandseditor.h"
-#include "definitions/qdefinitionseditor.h"
+#include "composition/programfactories.h"
 #include "editor/codeeditorinstall.h"
-#include "organizer/qorganizereditor.h"
-#include "palettes/qpaletteseditor.h"
-#include "placeholders/placeholderfactories.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
-#include "sounds/qsoundseditor.h"
-#include "sprites/qspriteseditor.h"
-#include "states/qstateseditor.h"
 #include "testpaths.h"
 #include "corpuscopy.h"
-#include "thumbnails/qthumbnailseditor.h"
 #include "widgets/qpanelwidget.h"
-#include "workspace/qanimspriteworkspace.h"
-#include "workspace/texteditorfactories.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -142,18 +131,7 @@ void TestClassicPreset::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
     // The editors as the program composes them.
-    QEditorFactories f = placeholderFactories();
-    addTextEditors(f);
-    f.editors[0] = [] { return new QDefinitionsEditor; };
-    f.editors[3] = [] { return new QCommandsEditor; };
-    f.extraEditors[1] = [] { return new QPalettesEditor; };
-    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    f.editors[1] = [] { return new QSpritesEditor; };
-    f.editors[2] = [] { return new QAnimationsEditor; };
-    f.editors[4] = [] { return new QStatesEditor; };
-    f.editors[5] = [] { return new QSoundsEditor; };
-    f.extraEditors[0] = [] { return new QOrganizerEditor; };
-    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
+    QEditorFactories f = programFactories();
     m_window = std::make_unique<MainWindow>(f, false);
     m_window->resize(1280, 860);
     m_c = m_window->controller();
