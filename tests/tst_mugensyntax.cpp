@@ -373,6 +373,8 @@ private slots:
         QTest::newRow("escaped quote") << "\"a\\\"b\"" << false << true << "5:a\"b:0:6";
         QTest::newRow("open string") << "\"abc" << false << true << "0:abc:0:4";
         QTest::newRow("comment") << "x ;c" << false << true << "2:x:0:1 0::2:2";
+        QTest::newRow("empty comment") << ";" << false << true << "0::0:1";
+        QTest::newRow("comment of symbols") << "a; \"(x" << false << true << "2:a:0:1 0::1:5";
         QTest::newRow("***") << "***" << false << true << "11:**:0:2 10:*:2:1";
         QTest::newRow("==") << "==" << false << true << "18:=:0:1 18:=:1:1";
         QTest::newRow("<>") << "<>" << false << true << "19:<:0:1 21:>:1:1";
@@ -514,6 +516,12 @@ private slots:
         row("trailing operator", changeState + QStringLiteral("trigger2 = 1 +"), v11,
             {QStringLiteral("Unexpected token ''")});
         row("projectile id", changeState + QStringLiteral("trigger2 = ProjHit1234 = 1, < 20"), v11, {});
+        // Names of pattern entries: without their optional id, in any case,
+        // and a near miss.
+        row("projectile without id", changeState + QStringLiteral("trigger2 = projcontact = 1 || PROJGUARDED7 = 1"),
+            v11, {});
+        row("near projectile name", changeState + QStringLiteral("trigger2 = ProjContac = 1"), v11,
+            {QStringLiteral("Unknown trigger 'ProjContac'")});
         row("string trigger", changeState + QStringLiteral("trigger2 = command = \"x\" || p2name != \"kfm\""), v11, {});
         // Values.
         row("sound with prefix", hitDef + QStringLiteral("hitsound = S5, 0"), v11, {});

@@ -31,31 +31,109 @@ struct QMugenRunScan
     bool end = false;
 };
 
+// The document's text read in one piece (lines end in U+2029) and where it
+// starts, when the caller has it: lines it covers are read from it instead
+// of being looked up one by one.
+struct QMugenSpanText
+{
+    const QString *text = nullptr;
+    int start = 0;
+};
+
 namespace {
 
 using namespace QMugenBlockState;
 
+// A table pattern compiled for whole-text matches, and the letters and
+// digits every text it matches starts with (ignoring case), which rule out
+// most names without running the expression.
+struct WholeMatch
+{
+    QRegularExpression expression;
+    bool valid = false;
+    QString prefix;
+};
+
+// The literal ASCII letters and digits a pattern starts with, without the
+// last one when a quantifier follows it; empty when the pattern has a
+// top-level alternative, which may start otherwise.
+QString literalPrefix(const QString &pattern)
+{
+    // Any '|' outside a character class counts as top-level: too careful
+    // at worst, which only leaves the prefix out.
+    bool inClass = false;
+    bool escaped = false;
+    for (const QChar c : pattern) {
+        if (escaped) {
+            escaped = false;
+            continue;
+        }
+        if (c == QLatin1Char('\\'))
+            escaped = true;
+        else if (c == QLatin1Char('['))
+            inClass = true;
+        else if (c == QLatin1Char(']'))
+            inClass = false;
+        else if (c == QLatin1Char('|') && !inClass)
+            return QString();
+    }
+    int n = 0;
+    while (n < pattern.size()) {
+        const char16_t u = pattern.at(n).unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!plain)
+            break;
+        ++n;
+    }
+    if (n < pattern.size()) {
+        const QChar after = pattern.at(n);
+        if ((after == QLatin1Char('*') || after == QLatin1Char('?') || after == QLatin1Char('{')) && n > 0)
+            --n;
+    }
+    return pattern.left(n);
+}
+
 // Patterns of the tables are compiled once and kept for the program's life;
 // the tables are fixed after their load, so the cache stays small.
-const QRegularExpression &wholeMatch(const QString &pattern, bool ignoreCase)
+const WholeMatch &wholeMatch(const QString &pattern, bool ignoreCase)
 {
-    static QHash<QString, QRegularExpression> sensitive;
-    static QHash<QString, QRegularExpression> insensitive;
-    QHash<QString, QRegularExpression> &cache = ignoreCase ? insensitive : sensitive;
+    static QHash<QString, WholeMatch> sensitive;
+    static QHash<QString, WholeMatch> insensitive;
+    QHash<QString, WholeMatch> &cache = ignoreCase ? insensitive : sensitive;
     auto it = cache.find(pattern);
     if (it == cache.end()) {
         QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
         if (ignoreCase)
             options |= QRegularExpression::CaseInsensitiveOption;
-        it = cache.insert(pattern, QRegularExpression(QRegularExpression::anchoredPattern(pattern), options));
+        WholeMatch entry;
+        entry.expression = QRegularExpression(QRegularExpression::anchoredPattern(pattern), options);
+        entry.valid = entry.expression.isValid();
+        entry.prefix = literalPrefix(pattern);
+        it = cache.insert(pattern, entry);
     }
     return it.value();
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool matches(const QString &pattern, const QString &text, bool ignoreCase = false)
 {
-    const QRegularExpression &re = wholeMatch(pattern, ignoreCase);
-    return re.isValid() && re.match(text).hasMatch();
+    const WholeMatch &entry = wholeMatch(pattern, ignoreCase);
+    if (!entry.valid)
+        return false;
+    // Beyond ASCII, case-insensitive matching may pair other characters with
+    // the prefix's letters: the expression decides.
+    if (!entry.prefix.isEmpty() && isAscii(text)
+        && !text.startsWith(entry.prefix, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        return false;
+    return entry.expression.match(text).hasMatch();
 }
 
 bool inList(const QString &word, const char *const *list)
@@ -151,7 +229,7 @@ bool isBlank(QChar c)
 
 // What a line is to the folding of the lines above it: 0 content, 1 empty,
 // blank or comment, 2 a header; for a header, whether its word is "state".
-int leadClass(const QString &text, bool *isState)
+int leadClass(QStringView text, bool *isState)
 {
     int i = 0;
     while (i < text.size() && isBlank(text.at(i)))
@@ -163,7 +241,7 @@ int leadClass(const QString &text, bool *isState)
     int j = i + 1;
     while (j < text.size() && text.at(j).isLetter())
         ++j;
-    *isState = QStringView(text).mid(i + 1, j - i - 1).compare(QLatin1String("state"), Qt::CaseInsensitive) == 0;
+    *isState = text.mid(i + 1, j - i - 1).compare(QLatin1String("state"), Qt::CaseInsensitive) == 0;
     return 2;
 }
 
@@ -178,9 +256,14 @@ struct Fold
 
 // Scans the run of empty, blank and comment lines that starts at block (a
 // line of that kind), unless the last scan of this revision covers it.
-void scanRun(const QTextBlock &block, QMugenRunScan &scan)
+// number: the block's number when the caller knows it, or -1; position: the
+// block's position when span is given, or -1.
+void scanRun(const QTextBlock &block, QMugenRunScan &scan, int number = -1,
+             const QMugenSpanText &span = QMugenSpanText(),
+             int position = -1)
 {
-    const int number = block.blockNumber();
+    if (number < 0)
+        number = block.blockNumber();
     // The revision alone does not move when a text is replaced with the undo
     // stack off: its size is part of the key, and every edit drops the scan.
     const int revision = block.document()->revision();
@@ -194,10 +277,25 @@ void scanRun(const QTextBlock &block, QMugenRunScan &scan)
     scan.header = false;
     scan.state = false;
     scan.end = true;
+    int at = number;
+    int from = span.text && position >= 0 ? position + block.length() : -1;
     for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
-        const int c = leadClass(b.text(), &scan.state);
+        ++at;
+        const int length = b.length() - 1;
+        const int offset = from - span.start;
+        QString own;
+        QStringView line;
+        if (from >= 0 && offset >= 0 && offset + length <= span.text->size()) {
+            line = QStringView(*span.text).mid(offset, length);
+        } else {
+            own = b.text();
+            line = own;
+        }
+        if (from >= 0)
+            from += length + 1;
+        const int c = leadClass(line, &scan.state);
         if (c == 1) {
-            scan.last = b.blockNumber();
+            scan.last = at;
             continue;
         }
         scan.header = c == 2;
@@ -209,7 +307,10 @@ void scanRun(const QTextBlock &block, QMugenRunScan &scan)
 // Whether no line with content comes between block and the next header or
 // the end of the document.
 // nextText: the text of the block below when the caller has it.
-bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan, const QString *nextText = nullptr)
+// number: the block's number when the caller knows it, or -1; position:
+// the block's position when span is given, or -1.
+bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan, const QString *nextText = nullptr, int number = -1,
+                   const QMugenSpanText &span = QMugenSpanText(), int position = -1)
 {
     const QTextBlock next = block.next();
     if (!next.isValid())
@@ -218,7 +319,7 @@ bool lastOfSection(const QTextBlock &block, QMugenRunScan &scan, const QString *
     const int c = leadClass(nextText ? *nextText : next.text(), &isState);
     if (c != 1)
         return c == 2;
-    scanRun(next, scan);
+    scanRun(next, scan, number < 0 ? -1 : number + 1, span, position < 0 ? -1 : position + block.length());
     return scan.header || scan.end;
 }
 
@@ -246,7 +347,10 @@ int headerIndent(bool isState, int state)
 // the depth of the line above: a layout without blank lines cannot make the
 // levels drift, and an edit changes the depth of no line outside the lines
 // it re-checks (and the blank lines right above it).
-Fold computeFold(const QTextBlock &block, const QString &text, bool header, int state, QMugenRunScan &scan)
+// number: the block's number when the caller knows it, or -1; position:
+// the block's position when span is given, or -1.
+Fold computeFold(const QTextBlock &block, const QString &text, bool header, int state, QMugenRunScan &scan,
+                 int number = -1, const QMugenSpanText &span = QMugenSpanText(), int position = -1)
 {
     Fold fold;
     fold.header = header;
@@ -258,7 +362,7 @@ Fold computeFold(const QTextBlock &block, const QString &text, bool header, int 
     } else if (own == 1) {
         // Blank and comment lines between sections go with the header below
         // them, those inside a section with the section.
-        scanRun(block, scan);
+        scanRun(block, scan, number, span, position);
         fold.sectionEnd = scan.header;
         fold.indent = scan.header ? headerIndent(scan.state, state) : contentIndent(state);
     } else {
@@ -333,15 +437,24 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
     // document reports as a change: this object is no longer there to hear it.
     disconnect(m_contentsConnection);
     // The base takes its colours off the layouts too: the lines keep none.
+    // They leave this processor's index here, all at once, rather than one
+    // by one when their blocks go: a closed text drops every block next.
+    const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
     if (QTextDocument *doc = document()) {
         for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
             if (auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData())) {
                 data->colours.clear();
                 data->ownColours = false;
                 data->coloursInLayout = false;
+                if (data->index == index)
+                    data->index.reset();
             }
         }
     }
+    // Emptied, not left to the lines: a line that still points here leaves
+    // empty sets when its block goes, and none is counted after this.
+    index->touched.clear();
+    index->flagged.clear();
 }
 
 QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
@@ -363,15 +476,18 @@ void QMugenSyntaxProcessor::refresh()
     m_spanStart = 0;
     int at = 0;
     m_passPreviousState = -1;
+    m_passNumber = 0;
+    diagnosticIndex()->touched.reserve(doc->blockCount());
     for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
         m_passPreviousKnown = true;
-        formatBlock(block, at, &dirtyStart, &dirtyEnd);
+        m_passPreviousData = formatBlock(block, at, &dirtyStart, &dirtyEnd);
+        ++m_passNumber;
         m_passPreviousState = block.userState();
-        m_passPreviousData = dynamic_cast<QTextEditorBlockData *>(block.userData());
         at += block.length();
     }
     m_passPreviousKnown = false;
     m_passPreviousData = nullptr;
+    m_passNumber = -1;
     m_nextBlock = QTextBlock();
     m_nextText.clear();
     m_spanText.clear();
@@ -382,17 +498,17 @@ void QMugenSyntaxProcessor::refresh()
 
 QTextBlock QMugenSyntaxProcessor::lineBlock() const
 {
-    return m_passBlock.isValid() ? m_passBlock : currentBlock();
+    return m_passData ? m_passBlock : currentBlock();
 }
 
 int QMugenSyntaxProcessor::lineState() const
 {
-    return m_passBlock.isValid() ? m_passBlock.userState() : currentBlockState();
+    return m_passData ? m_passBlock.userState() : currentBlockState();
 }
 
 int QMugenSyntaxProcessor::previousLineState() const
 {
-    if (!m_passBlock.isValid())
+    if (!m_passData)
         return previousBlockState();
     if (m_passPreviousKnown)
         return m_passPreviousState;
@@ -402,7 +518,7 @@ int QMugenSyntaxProcessor::previousLineState() const
 
 void QMugenSyntaxProcessor::setLineState(int state)
 {
-    if (m_passBlock.isValid())
+    if (m_passData)
         m_passBlock.setUserState(state);
     else
         setCurrentBlockState(state);
@@ -410,12 +526,12 @@ void QMugenSyntaxProcessor::setLineState(int state)
 
 QTextEditorBlockData *QMugenSyntaxProcessor::lineData() const
 {
-    return m_passBlock.isValid() ? m_passData : currentBlockData();
+    return m_passData ? m_passData : currentBlockData();
 }
 
 void QMugenSyntaxProcessor::setLineFormat(int start, int length, const QTextCharFormat &format)
 {
-    if (!m_passBlock.isValid()) {
+    if (!m_passData) {
         setFormat(start, length, format);
         return;
     }
@@ -447,21 +563,26 @@ void QMugenSyntaxProcessor::formatBlocks(int position, int removed, int added)
     if (endPosition - at > doc->characterCount() / 2) {
         m_spanText = doc->toRawText();
         m_spanStart = 0;
+        const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
+        index->touched.reserve(index->touched.size() + doc->blockCount());
     }
     bool force = false;
+    m_passNumber = block.blockNumber();
     while (block.isValid() && (at < endPosition || force)) {
         const int before = block.userState();
-        formatBlock(block, at, &dirtyStart, &dirtyEnd);
+        const QTextEditorBlockData *data = formatBlock(block, at, &dirtyStart, &dirtyEnd);
+        ++m_passNumber;
         force = block.userState() != before;
         // The state the next line starts from, without looking its line up.
         m_passPreviousState = block.userState();
-        m_passPreviousData = dynamic_cast<QTextEditorBlockData *>(block.userData());
+        m_passPreviousData = data;
         m_passPreviousKnown = true;
         at += block.length();
         block = block.next();
     }
     m_passPreviousKnown = false;
     m_passPreviousData = nullptr;
+    m_passNumber = -1;
     m_nextBlock = QTextBlock();
     m_nextText.clear();
     m_spanText.clear();
@@ -481,7 +602,8 @@ QString QMugenSyntaxProcessor::passText(const QTextBlock &block, int position) c
     return QString::fromRawData(m_spanText.constData() + offset, length);
 }
 
-void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int position, int *dirtyStart, int *dirtyEnd)
+QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int position, int *dirtyStart,
+                                                         int *dirtyEnd)
 {
     // The line's data, as the base gives it to every line it highlights.
     auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData());
@@ -547,11 +669,12 @@ void QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int position, i
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.
     if (!data->coloursInLayout || !applyColours(block, data))
-        return;
+        return data;
     const int start = block.position();
     const int end = start + block.length();
     *dirtyStart = *dirtyStart < 0 ? start : qMin(*dirtyStart, start);
     *dirtyEnd = qMax(*dirtyEnd, end);
+    return data;
 }
 
 QList<QTextLayout::FormatRange> QMugenSyntaxProcessor::lineFormats(const QTextBlock &block)
@@ -589,9 +712,12 @@ bool QMugenSyntaxProcessor::isIdentifier(const char *word) const
 
 // Primitives -----------------------------------------------------------------
 
-QTextCharFormat QMugenSyntaxProcessor::baseFormat(int format) const
+const QTextCharFormat &QMugenSyntaxProcessor::baseFormat(int format) const
 {
-    return QSyntaxFormats::instance()->format(format);
+    static const QTextCharFormat none;
+    if (format < 0 || format >= QSyntaxFormats::FormatCount)
+        return none;
+    return (*QSyntaxFormats::instance())[QSyntaxFormats::Format(format)];
 }
 
 void QMugenSyntaxProcessor::mark(int start, int length, const QTextCharFormat &format)
@@ -776,17 +902,24 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     }
     const QTextBlock block = lineBlock();
     const QTextEditorBlockData *previousData = nullptr;
-    if (m_passBlock.isValid() && m_passPreviousKnown) {
+    if (m_passData && m_passPreviousKnown) {
         previousData = m_passPreviousData;
     } else {
         const QTextBlock previous = block.previous();
         previousData =
             previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
     }
-    const Fold fold = computeFold(block, text, header, m_state, *m_scan);
+    QMugenSpanText span;
+    if (m_passData && !m_spanText.isEmpty()) {
+        span.text = &m_spanText;
+        span.start = m_spanStart;
+    }
+    const int number = m_passData ? m_passNumber : -1;
+    const int position = m_passData ? m_passPosition : -1;
+    const Fold fold = computeFold(block, text, header, m_state, *m_scan, number, span, position);
     quint32 seen = 0;
     bool last = false;
-    checkRequired(text, header, previousData, &seen, &last);
+    checkRequired(text, header, previousData, &seen, &last, span);
     bool changed = true;
     if (data) {
         data->parentheses = m_tok.takeParentheses();
@@ -816,7 +949,7 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
 }
 
 void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous,
-                                          quint32 *seen, bool *last)
+                                          quint32 *seen, bool *last, const QMugenSpanText &span)
 {
     const int k = kind(m_state);
     if (k != State && k != StateController)
@@ -839,11 +972,11 @@ void QMugenSyntaxProcessor::checkRequired(const QString &text, bool header, cons
     bool isState = false;
     if (leadClass(text, &isState) == 1)
         return;
-    if (m_passBlock.isValid()) {
+    if (m_passData) {
         // The own pass reads the line below next: it reads it once.
         m_nextBlock = m_passBlock.next();
         m_nextText = passText(m_nextBlock, m_passPosition + m_passBlock.length());
-        *last = lastOfSection(m_passBlock, *m_scan, &m_nextText);
+        *last = lastOfSection(m_passBlock, *m_scan, &m_nextText, m_passNumber, span, m_passPosition);
     } else {
         *last = lastOfSection(lineBlock(), *m_scan);
     }

@@ -18,6 +18,7 @@
 class QMugenSyntaxProperties;
 struct QMugenController;
 struct QMugenRunScan;
+struct QMugenSpanText;
 
 // The highlighter and checker of engine-language texts (state, command, AIR
 // and DEF-family files): every line is cut into tokens, recognised by its
@@ -68,7 +69,8 @@ private:
     bool isIdentifier(const char *word) const;
 
     // Primitives shared by the checks
-    QTextCharFormat baseFormat(int format) const;
+    // One of the shared formats, without a copy; an empty format out of range.
+    const QTextCharFormat &baseFormat(int format) const;
     void mark(int start, int length, const QTextCharFormat &format);
     void addErrorAtToken(QTextCharFormat &format, const QString &message);
     void addError(QTextCharFormat &format, const QString &message, int start, int length);
@@ -97,8 +99,9 @@ private:
     // of one format per character.
     void formatBlocks(int position, int removed, int added);
     // Reads one line and keeps its colours; the span of the document whose
-    // layout formats changed grows to cover it when they did.
-    void formatBlock(const QTextBlock &block, int position, int *dirtyStart, int *dirtyEnd);
+    // layout formats changed grows to cover it when they did. Returns the
+    // line's data (never null).
+    QTextEditorBlockData *formatBlock(const QTextBlock &block, int position, int *dirtyStart, int *dirtyEnd);
     // The text of the line at position, from the text the pass read in one
     // piece when that covers it (then valid only during the pass); empty for
     // an invalid block.
@@ -116,8 +119,9 @@ private:
     void finishLine(const QString &text, bool header);
     // What the section has met up to this line, and on its last line the
     // errors for what it lacks.
+    // span: the text the own pass read in one piece, when it has one.
     void checkRequired(const QString &text, bool header, const QTextEditorBlockData *previous, quint32 *seen,
-                       bool *last);
+                       bool *last, const QMugenSpanText &span);
     bool nextHeaderIsState(bool *nextIsState) const;
 
     // Parameters and values
@@ -212,8 +216,11 @@ private:
     // was given in order and, per character, the index of its latest format.
     QTextBlock m_passBlock;
     int m_passPosition = 0;
-    // The data of the line the pass reads, and the state and data of the
-    // line above it, when known.
+    // The number of the line the pass reads, -1 outside a pass.
+    int m_passNumber = -1;
+    // The data of the line the pass reads (null outside the pass, which is
+    // how the reading tells the own pass from the base highlighter's), and
+    // the state and data of the line above it, when known.
     QTextEditorBlockData *m_passData = nullptr;
     const QTextEditorBlockData *m_passPreviousData = nullptr;
     int m_passPreviousState = -1;

@@ -20,8 +20,14 @@ void QMugenTokenizer::reset(const QString &line)
 
 QList<Parenthesis> QMugenTokenizer::takeParentheses()
 {
+    // A copy of the exact size: the line keeps no spare room, and the list
+    // here keeps its room for the next line.
     QList<Parenthesis> list;
-    list.swap(m_parentheses);
+    if (!m_parentheses.isEmpty()) {
+        list.reserve(m_parentheses.size());
+        list.append(m_parentheses.constBegin(), m_parentheses.constEnd());
+        m_parentheses.clear();
+    }
     return list;
 }
 
@@ -29,14 +35,21 @@ bool QMugenTokenizer::textIs(const char *word) const
 {
     int i = 0;
     for (; word[i]; ++i) {
-        if (i >= m_textLength || m_text[i].toLower() != QLatin1Char(word[i]))
+        if (i >= m_textLength)
+            return false;
+        // Most words are ASCII: lower them without the Unicode tables, which
+        // still decide for any other character (some lower to ASCII).
+        const char16_t u = m_text[i].unicode();
+        const char16_t lower = u < 0x80 ? char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) : m_text[i].toLower().unicode();
+        if (lower != char16_t(uchar(word[i])))
             return false;
     }
     return i == m_textLength;
 }
 
-// The line also ends at its first NUL character, as a C string would.
-QChar QMugenTokenizer::read()
+// The line also ends at its first NUL character, as a C string would. The
+// helpers of next() are inline: they run once per character.
+inline QChar QMugenTokenizer::read()
 {
     if (m_position >= m_lineLength || m_line[m_position].isNull()) {
         m_atEnd = true;
@@ -45,19 +58,19 @@ QChar QMugenTokenizer::read()
     return m_line[m_position++];
 }
 
-void QMugenTokenizer::unread()
+inline void QMugenTokenizer::unread()
 {
     if (!m_atEnd)
         --m_position;
 }
 
-void QMugenTokenizer::store(QChar c)
+inline void QMugenTokenizer::store(QChar c)
 {
     if (m_textLength < MaxText)
         m_text[m_textLength++] = c;
 }
 
-QMugenToken QMugenTokenizer::finish(QMugenTokenType type, int start)
+inline QMugenToken QMugenTokenizer::finish(QMugenTokenType type, int start)
 {
     digitsInIdentifiers = true;
     m_text[m_textLength] = QChar();
@@ -99,7 +112,7 @@ QString QMugenTokenizer::peekIdentifier() const
 
 QMugenToken QMugenTokenizer::next()
 {
-    enum State { Start, Ident, Integer, Fraction, MinusSign, String, Comment };
+    enum State { Start, Ident, Integer, Fraction, MinusSign, String };
     int start = m_position;
     m_textLength = 0;
     State state = Start;
@@ -119,7 +132,19 @@ QMugenToken QMugenTokenizer::next()
             } else if (u == ' ' || u == '\t') {
                 ++start;
             } else if (u == ';') {
-                state = Comment;
+                // The comment is the rest of the line, read in one sweep: up
+                // to the end, a NUL or a line feed (which it takes in).
+                bool lineFeed = false;
+                while (m_position < m_lineLength && !m_line[m_position].isNull()) {
+                    lineFeed = m_line[m_position++].unicode() == 10;
+                    if (lineFeed)
+                        break;
+                }
+                if (!lineFeed)
+                    m_atEnd = true;
+                m_commentStart = start;
+                m_commentLength = m_position - start;
+                return finish(TokEnd, start);
             } else if (u == '-' && !minusIsOperator) {
                 store(c);
                 state = MinusSign;
@@ -236,13 +261,6 @@ QMugenToken QMugenTokenizer::next()
                 return finish(TokString, start);
             } else {
                 store(c);
-            }
-            break;
-        case Comment:
-            if (u == 0 || u == 10) {
-                m_commentStart = start;
-                m_commentLength = m_position - start;
-                return finish(TokEnd, start);
             }
             break;
         }
