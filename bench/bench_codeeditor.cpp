@@ -14,6 +14,7 @@
 // key of a run by the wall clock, "max_cpu_ms" by the window thread's own
 // processor time (which other work on a shared machine does not inflate).
 
+#include "benchmain.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
@@ -312,16 +313,6 @@ BENCHMARK(BM_ScrollTopToBottom)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // The tables the program ships.
-    QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
-    installCodeEditor();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, QStringLiteral(ZANDREL_DATA_DIR), installCodeEditor);
 }

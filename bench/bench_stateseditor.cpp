@@ -6,6 +6,7 @@
 // "first_ms" is the first showing of the second file, which makes its view
 // and lays the whole text out once (opening, not switching).
 
+#include "benchmain.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -119,16 +120,6 @@ BENCHMARK(BM_SwitchStateTabs)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // The tables the program ships.
-    QModelStartup model(QStringLiteral(ZANDREL_DATA_DIR));
-    installCodeEditor();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, QStringLiteral(ZANDREL_DATA_DIR), installCodeEditor);
 }
