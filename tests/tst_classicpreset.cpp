@@ -11,6 +11,8 @@
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
 #include "testpaths.h"
+#include "thumbnails/qthumbmodel.h"
+#include "thumbnails/qthumbnailseditor.h"
 #include "corpuscopy.h"
 #include "widgets/qpanelwidget.h"
 
@@ -250,6 +252,9 @@ void TestClassicPreset::screenshotsWithACharacter()
     for (int i = 0; i < 3; ++i) {
         showPanel(QString::fromLatin1(extras[i]), true, i);
         QCoreApplication::processEvents();
+        // The thumbnails' pictures arrive after the panel shows.
+        if (auto *thumbs = qobject_cast<QThumbnailsEditor *>(m_c->extraEditor(i)))
+            QTRY_VERIFY(thumbs->model()->isComplete());
         const QString file = QStringLiteral("/classic_%1.png").arg(QLatin1String(extras[i]));
         QVERIFY(m_c->rightPanel()->grab().save(screenshotFolder() + file));
     }
