@@ -2,6 +2,7 @@
 // move, close, per-project memory), saving by the UTF-8 rule, the outline
 // leading to its line, the variable usage log and the tools it opens.
 
+#include "filesizelimit.h"
 #include "core/qmugenmodel.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -344,6 +345,18 @@ void TestStatesEditor::savingNewAndVersionedFiles()
     prompt->fileNames.clear();
     states()->saveAs();
     QCOMPARE(prompt->count(QStringLiteral("question")), 1);
+
+    // A save that fails (the disk full) is said, the file on disk stays as it
+    // was and the tab stays marked unsaved.
+    const QByteArray before = readAll(m_dir.filePath(QStringLiteral("other.cns")));
+    m_ws->editor()->insertPlainText(QStringLiteral("; more\n"));
+    {
+        FileSizeLimit full(4);
+        states()->save();
+    }
+    QCOMPARE(prompt->count(QStringLiteral("critical")), 1);
+    QCOMPARE(readAll(m_dir.filePath(QStringLiteral("other.cns"))), before);
+    QCOMPARE(tabs()->tabText(0), QStringLiteral("other.cns*"));
 }
 
 void TestStatesEditor::outlineLeadsToItsLine()

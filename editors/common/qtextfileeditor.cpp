@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "common/editormenu.h"
+#include "common/textsave.h"
 #include "common/viewstate.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -189,9 +190,7 @@ void QTextFileEditor::save()
         saveAs();
         return;
     }
-    if (!m_currentFile->save())
-        QUserPrompt::instance()->critical(actionText(m_info.actionIds[2]),
-                                          tr("%1 was not saved.").arg(QDir::toNativeSeparators(path)));
+    saveTextOrSay(m_currentFile, path, false, actionText(m_info.actionIds[2]));
 }
 
 void QTextFileEditor::saveAs()
@@ -211,7 +210,5 @@ void QTextFileEditor::saveAs()
     // read only the text's own code page.
     const bool versioned = m_project && m_project->definitions && m_project->definitions->version() != 0;
     const bool utf8 = versioned && controller && controller->askSaveAsUtf8();
-    if (!m_currentFile->save(path, utf8, false))
-        QUserPrompt::instance()->critical(actionText(m_info.actionIds[3]),
-                                          tr("%1 was not saved.").arg(QDir::toNativeSeparators(path)));
+    saveTextOrSay(m_currentFile, path, utf8, actionText(m_info.actionIds[3]));
 }

@@ -3,6 +3,7 @@
 #include "actions/qactionmanager.h"
 #include "actions/qtranslationunit.h"
 #include "common/editormenu.h"
+#include "common/textsave.h"
 #include "common/viewstate.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -441,7 +442,8 @@ void QStatesEditor::save()
         saveAs();
         return;
     }
-    m_currentFile->save();
+    // A text that could not be written is said, and stays marked unsaved.
+    saveTextOrSay(m_currentFile, path, false, actionText(211, "Save"));
     textChanged();
 }
 
@@ -462,7 +464,7 @@ void QStatesEditor::saveAs()
                           : QUserPrompt::instance()->question(tr("Save as UTF-8"), tr("Save the file as UTF-8?"))
                 == QUserPrompt::Yes;
     }
-    text->save(path, utf8, false);
+    saveTextOrSay(text, path, utf8, actionText(212, "Save as"));
     textChanged();
 }
 
