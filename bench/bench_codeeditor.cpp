@@ -20,6 +20,7 @@
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "qmodelstartup.h"
+#include "syntax/qmugensyntaxprocessor.h"
 #include "text/qsyntaxhierarchy.h"
 #include "text/qsyntaxprocessor.h"
 
@@ -250,11 +251,32 @@ void BM_TypeInWidestLine(benchmark::State &state)
     typeKeys(state, f, QStringLiteral("x\b"));
 }
 
+// A state controller whose trigger is one expression of about size
+// characters, coloured token by token.
+QString longTriggerState(int size)
+{
+    const QString unit = QStringLiteral("var(1) = 1 && time > 2 && command = \"x\" && ");
+    QString text = QStringLiteral("[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = Null\ntrigger1 = ");
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    return text + QStringLiteral("1\n");
+}
+
+// Keys in the middle of a line of size characters: a DEF of one line
+// (range 1 is 0), or a trigger of one line in a state file (range 1 is 1).
 void BM_LongLineKey(benchmark::State &state)
 {
-    EditorFixture f(oneLineDef(int(state.range(0))), FileDEF);
-    f.placeAt(int(state.range(0)) / 2);
+    const int size = int(state.range(0));
+    const bool trigger = state.range(1) == 1;
+    EditorFixture f(trigger ? longTriggerState(size) : oneLineDef(size), trigger ? FileST : FileDEF);
+    QTextBlock line = f.document()->firstBlock();
+    while (line.isValid() && line.length() < size / 2)
+        line = line.next();
+    f.placeAt(line.position() + line.length() / 2);
     typeKeys(state, f, QStringLiteral("ab "));
+    state.counters["colours"] = double(QMugenSyntaxProcessor::lineFormats(line).size());
+    state.counters["laid_out_colours"] = double(line.layout()->formats().size());
 }
 
 void BM_LongLineClick(benchmark::State &state)
@@ -307,7 +329,7 @@ BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_LongLineKey)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LongLineKey)->Args({1 * MB, 0})->Args({1 * MB, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollTopToBottom)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -12,6 +12,10 @@
 
 #include <csignal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 QModelStartup *current = nullptr;
 }
@@ -31,6 +35,17 @@ QModelStartup::QModelStartup(const QString &dataFolder)
     // program with its unsaved work; ignored, it fails like a full disk (the
     // write returns EFBIG) and every save reports it and keeps the old file.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+
+#if defined(__GLIBC__)
+    // Laying out a long line takes tens of megabytes at once (about 40 for
+    // a line of a megabyte) and gives them back when the line changes, at
+    // every key. The allocator would map such blocks afresh each time, and
+    // the system clear every page of them on first touch: blocks up to
+    // 128 MB come from the heap instead, which keeps as much free for the
+    // next one.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
 
     QTextCodecList::init();

@@ -674,6 +674,94 @@ private slots:
         QVERIFY(unseen.layout()->formats().isEmpty());
     }
 
+    // A long line of a text shown unwrapped keeps its colours out of its
+    // layout, where every range would cost the line's layout a run of its
+    // own: in a font of fixed pitch only one range of each face goes there,
+    // yet the line looks as the toolkit draws a shorter line with the same
+    // start, colours and the height of its bold and italic faces included.
+    void longLinesAreDrawnWithTheirColoursKeptApart()
+    {
+        QMap<QString, QColorsetEntry> colors;
+        for (int i = 0; i < QSyntaxFormats::FormatCount; ++i) {
+            QColorsetEntry &entry = colors[QSyntaxFormats::formatName(i)];
+            entry.color = QColor(40 + i * 25, 150 - i * 10, i % 2 ? 200 : 0);
+            entry.bold = i % 3 == 0;
+            entry.italic = i % 3 == 1;
+        }
+        QSyntaxFormats::instance()->setColors(colors);
+        const QString unit = QStringLiteral("var(1) = 1 && time > 2 && command = \"x\" && ");
+        const auto view = [&](QTextDocument &document, QTextEditor &editor, int length) {
+            QString line = QStringLiteral("trigger1 = ");
+            while (line.size() + unit.size() < length)
+                line += unit;
+            // As the model makes a text's document.
+            document.setDocumentLayout(new QTextDocLayout(&document));
+            document.setDefaultFont(QSyntaxFormats::instance()->font());
+            auto processor = std::make_unique<QMugenSyntaxProcessor>(
+                &document, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), true);
+            document.setPlainText(QStringLiteral("[Statedef 200]\n\n[State 200, 1]\ntype = Null\n") + line
+                                  + QStringLiteral("1 ; done\nignorehitpause = 1\n"));
+            // As the program shows every text.
+            editor.setLineWrapMode(QPlainTextEdit::NoWrap);
+            editor.setFont(QSyntaxFormats::instance()->font());
+            editor.resize(640, 200);
+            editor.setDocument(&document);
+            editor.show();
+            return processor;
+        };
+        QTextDocument longDocument;
+        QTextEditor longEditor;
+        const auto longProcessor = view(longDocument, longEditor, 3 * LongLineLength);
+        QTextDocument shortDocument;
+        QTextEditor shortEditor;
+        const auto shortProcessor = view(shortDocument, shortEditor, LongLineLength - 200);
+        const QImage shown = longEditor.viewport()->grab().toImage();
+        const QImage expected = shortEditor.viewport()->grab().toImage();
+
+        const QTextBlock longLine = longDocument.findBlockByNumber(4);
+        const QTextBlock shortLine = shortDocument.findBlockByNumber(4);
+        QVERIFY(longLine.length() > LongLineLength);
+        QVERIFY(QMugenSyntaxProcessor::lineFormats(longLine).size() > 500);
+        QVERIFY(!longLine.layout()->formats().isEmpty());
+        QVERIFY(longLine.layout()->formats().size() <= 2);
+        QVERIFY(!shortLine.layout()->formats().isEmpty());
+        QCOMPARE(shortLine.layout()->formats(), QMugenSyntaxProcessor::lineFormats(shortLine));
+        if (shown != expected) {
+            shown.save(screenshotFolder() + QStringLiteral("/codeeditor_colouredlongline_shown.png"));
+            expected.save(screenshotFolder() + QStringLiteral("/codeeditor_colouredlongline_expected.png"));
+        }
+        QVERIFY(shown == expected);
+
+        // A font whose bold face is wider: the ranges that change the font
+        // stay in the layout, with nothing but their font, merged where
+        // they touch.
+        QTextDocument proportional;
+        proportional.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        QTextOption unwrapped;
+        unwrapped.setWrapMode(QTextOption::NoWrap);
+        proportional.setDefaultTextOption(unwrapped);
+        proportional.setPlainText(QString(2 * LongLineLength, QLatin1Char('x')));
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setForeground(Qt::red);
+        QTextCharFormat boldBlue = bold;
+        boldBlue.setForeground(Qt::blue);
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        const QList<QTextLayout::FormatRange> laid
+            = layoutColours(proportional.firstBlock(), {{0, 5, red}, {5, 3, bold}, {8, 2, boldBlue}, {20, 4, bold}});
+        QCOMPARE(laid.size(), 2);
+        QCOMPARE(laid.at(0).start, 5);
+        QCOMPARE(laid.at(0).length, 5);
+        QCOMPARE(laid.at(1).start, 20);
+        QCOMPARE(laid.at(0).format.fontWeight(), int(QFont::Bold));
+        QVERIFY(!laid.at(0).format.hasProperty(QTextFormat::ForegroundBrush));
+        // Wrapped text, or a short line, takes every range.
+        unwrapped.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        proportional.setDefaultTextOption(unwrapped);
+        QCOMPARE(layoutColours(proportional.firstBlock(), {{0, 5, red}}).size(), 1);
+    }
+
     void screenshotsOfAStateFile()
     {
         if (!corpusAvailable())

@@ -38,7 +38,7 @@ public:
     void emitDocumentSizeChanged();
 
     // Lines longer than this keep their shaped text between layouts.
-    enum { LongBlockLength = 4096 };
+    enum { LongBlockLength = LongLineLength };
 
     // Blocks a view draws itself and hides from the toolkit's painting
     // while it paints: they keep the place they have when shown. Empty to end.

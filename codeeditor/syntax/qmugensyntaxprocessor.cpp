@@ -371,9 +371,10 @@ Fold computeFold(const QTextBlock &block, const QString &text, bool header, int 
     return fold;
 }
 
-// Puts the line's kept colours into its layout, beside the formats an input
-// method shows inside its preedit text, which stay; false when the layout
-// had them already.
+// Puts the line's kept colours into its layout (as much of them as the
+// layout takes, see layoutColours), beside the formats an input method shows
+// inside its preedit text, which stay; false when the layout had them
+// already. A line with preedit text is drawn by the toolkit: it takes all.
 bool applyColours(const QTextBlock &block, QTextEditorBlockData *data)
 {
     data->coloursInLayout = true;
@@ -382,9 +383,10 @@ bool applyColours(const QTextBlock &block, QTextEditorBlockData *data)
     const int preeditStart = layout->preeditAreaPosition();
     const int preeditLength = int(layout->preeditAreaText().size());
     if (preeditLength == 0) {
-        if (current == data->colours)
+        const QList<QTextLayout::FormatRange> wanted = layoutColours(block, data->colours);
+        if (current == wanted)
             return false;
-        layout->setFormats(data->colours);
+        layout->setFormats(wanted);
         return true;
     }
     QList<QTextLayout::FormatRange> ranges;
@@ -536,13 +538,17 @@ void QMugenSyntaxProcessor::setLineFormat(int start, int length, const QTextChar
         return;
     }
     // Later formats cover earlier ones, as in the base highlighter.
-    const int size = int(m_passFormatOf.size());
-    if (start < 0 || start >= size || length <= 0)
+    if (start < 0 || start >= m_passLength || length <= 0)
         return;
-    const int end = qMin(size, start + length);
-    const int id = int(m_passFormats.size());
-    m_passFormats.append(format);
-    std::fill(m_passFormatOf.begin() + start, m_passFormatOf.begin() + end, id);
+    const int end = qMin(m_passLength, start + length);
+    const int id = m_passFormatCount++;
+    if (id < int(m_passFormats.size()))
+        m_passFormats[size_t(id)] = format;
+    else
+        m_passFormats.push_back(format);
+    m_passSpans.push_back({start, end, id});
+    if (m_passSpanEnd >= 0)
+        m_passSpanEnd = start >= m_passSpanEnd ? end : -1;
 }
 
 void QMugenSyntaxProcessor::formatBlocks(int position, int removed, int added)
@@ -625,8 +631,10 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
     const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : passText(block, position);
     m_nextBlock = QTextBlock();
     m_nextText.clear();
-    m_passFormats.clear();
-    m_passFormatOf.fill(-1, text.size());
+    m_passFormatCount = 0;
+    m_passSpans.clear();
+    m_passSpanEnd = 0;
+    m_passLength = int(text.size());
     m_passBlock = block;
     m_passData = data;
     m_passPosition = position;
@@ -637,33 +645,36 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
     // The line's colours as a few ranges; a later format covers an earlier
     // one, as in the base highlighter.
     QList<QTextLayout::FormatRange> ranges;
-    const QTextCharFormat empty;
-    const int size = int(m_passFormatOf.size());
-    int i = 0;
-    while (i < size) {
-        const int id = m_passFormatOf.at(i);
-        if (id < 0 || m_passFormats.at(id) == empty) {
-            ++i;
+    if (m_passSpanEnd < 0) {
+        // Spans went back over others: the last one given to a column wins,
+        // and the line is read column by column.
+        m_passFormatOf.assign(size_t(m_passLength), -1);
+        for (const PassSpan &span : m_passSpans)
+            std::fill(m_passFormatOf.begin() + span.start, m_passFormatOf.begin() + span.end, span.format);
+        m_passSpans.clear();
+        for (int i = 0; i < m_passLength;) {
+            const int id = m_passFormatOf[size_t(i)];
+            int end = i + 1;
+            while (end < m_passLength && m_passFormatOf[size_t(end)] == id)
+                ++end;
+            if (id >= 0)
+                m_passSpans.push_back({i, end, id});
+            i = end;
+        }
+    }
+    for (const PassSpan &span : m_passSpans) {
+        const QTextCharFormat &format = m_passFormats[size_t(span.format)];
+        if (span.end <= span.start || format.isEmpty())
+            continue;
+        if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == span.start
+            && ranges.last().format == format) {
+            ranges.last().length = span.end - ranges.last().start;
             continue;
         }
-        QTextLayout::FormatRange range;
-        range.start = i;
-        range.format = m_passFormats.at(id);
-        int last = id;
-        ++i;
-        while (i < size) {
-            const int next = m_passFormatOf.at(i);
-            if (next != last && (next < 0 || m_passFormats.at(next) != range.format))
-                break;
-            last = next;
-            ++i;
-        }
-        range.length = i - range.start;
         if (ranges.isEmpty())
             ranges.reserve(8);
-        ranges.append(range);
+        ranges.emplace_back(QTextLayout::FormatRange{span.start, span.end - span.start, format});
     }
-    m_passFormats.clear();
     data->colours = std::move(ranges);
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving

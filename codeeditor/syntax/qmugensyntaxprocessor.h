@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 class QMugenSyntaxProperties;
 struct QMugenController;
@@ -229,8 +230,26 @@ private:
     // U+2029), and where it starts; empty otherwise.
     QString m_spanText;
     int m_spanStart = 0;
-    QList<QTextCharFormat> m_passFormats;
-    QList<int> m_passFormatOf;
+    // The formats the line being read was given, the first m_passFormatCount
+    // of them (the rest are kept from earlier lines, so that a line that
+    // takes the formats its predecessor took copies none), and the columns
+    // each was given, in the order given. While each lies after the ones
+    // before (the usual case), they are the line's colours as they stand;
+    // m_passSpanEnd is the end of the last, or -1 once one went back over
+    // another.
+    struct PassSpan
+    {
+        int start;
+        int end;
+        int format;
+    };
+    std::vector<QTextCharFormat> m_passFormats;
+    int m_passFormatCount = 0;
+    std::vector<PassSpan> m_passSpans;
+    int m_passSpanEnd = 0;
+    int m_passLength = 0;
+    // Which format each character shows (-1 for none), when spans overlap.
+    std::vector<int> m_passFormatOf;
     // The line below the one the pass reads, and its text.
     QTextBlock m_nextBlock;
     QString m_nextText;

@@ -1,5 +1,11 @@
 #include "text/qtexteditorblockdata.h"
 
+#include <QFontInfo>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <vector>
+
 QTextEditorBlockData::QTextEditorBlockData() = default;
 
 QTextEditorBlockData::~QTextEditorBlockData()
@@ -8,4 +14,76 @@ QTextEditorBlockData::~QTextEditorBlockData()
         index->touched.remove(this);
         index->flagged.remove(this);
     }
+}
+
+namespace {
+
+// How text in font takes other room than in base, the font it is laid out
+// in otherwise. In a font of fixed pitch the bold and italic faces keep the
+// width of every character, but may reach higher or lower.
+enum class Room { Same, Height, Width };
+
+Room roomOf(const QFont &font, const QFont &base, bool fixedPitch)
+{
+    if (font.families() != base.families() || font.pointSizeF() != base.pointSizeF()
+        || font.pixelSize() != base.pixelSize() || font.stretch() != base.stretch()
+        || font.letterSpacing() != base.letterSpacing() || font.letterSpacingType() != base.letterSpacingType()
+        || font.wordSpacing() != base.wordSpacing() || font.capitalization() != base.capitalization()
+        || font.fixedPitch() != base.fixedPitch())
+        return Room::Width;
+    if (font.weight() == base.weight() && font.style() == base.style())
+        return Room::Same;
+    return fixedPitch ? Room::Height : Room::Width;
+}
+
+} // namespace
+
+QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
+                                              const QList<QTextLayout::FormatRange> &colours)
+{
+    if (!block.isValid())
+        return {};
+    const QTextDocument *document = block.document();
+    if (block.length() <= LongLineLength || !document
+        || document->defaultTextOption().wrapMode() != QTextOption::NoWrap)
+        return colours;
+    // A line's ranges share a few formats: each is read once.
+    const QFont base = document->defaultFont();
+    const bool fixedPitch = QFontInfo(base).fixedPitch();
+    struct Seen
+    {
+        QTextCharFormat format;
+        QTextCharFormat font;
+        Room room;
+        int face;
+    };
+    // The faces (weight and style) a range of the line's layout stands for.
+    std::vector<int> faces;
+    std::vector<Seen> seen;
+    QList<QTextLayout::FormatRange> ranges;
+    for (const QTextLayout::FormatRange &range : colours) {
+        auto it = std::find_if(seen.begin(), seen.end(),
+                               [&](const Seen &s) { return s.format == range.format; });
+        if (it == seen.end()) {
+            QTextCharFormat font;
+            font.setFont(range.format.font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+            const QFont resolved = range.format.font().resolve(base);
+            const int face = resolved.weight() * 16 + int(resolved.style());
+            it = seen.insert(seen.end(), {range.format, font, roomOf(resolved, base, fixedPitch), face});
+        }
+        // A face of the same widths counts once, for the line's height.
+        if (it->room == Room::Same)
+            continue;
+        if (it->room == Room::Height) {
+            if (std::find(faces.begin(), faces.end(), it->face) != faces.end())
+                continue;
+            faces.push_back(it->face);
+        }
+        if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == range.start
+            && ranges.last().format == it->font)
+            ranges.last().length += range.length;
+        else
+            ranges.append({range.start, range.length, it->font});
+    }
+    return ranges;
 }

@@ -50,6 +50,11 @@ struct Parenthesis
     int position = -1;
 };
 
+// Lines longer than this many characters (the line's end included) are
+// drawn, when shown unwrapped, by the code editor itself as far as the view
+// shows them; their layouts keep their shaped text.
+constexpr int LongLineLength = 4096;
+
 // What every line of a text document carries: the text element that starts
 // on it, the code editor's folding state, the problems the processor found
 // and the brackets. Owned by its block.
@@ -85,6 +90,9 @@ public:
     // them, in columns of the text (ownColours true); the processor hands
     // them to the line's layout only once a view lays the line out, which
     // sets coloursInLayout, and keeps that layout up to date from then on.
+    // A line longer than LongLineLength in a text shown unwrapped is drawn
+    // by its view from these ranges: its layout takes only the ranges that
+    // change the font (see layoutColours).
     // With ownColours false the layout's own formats are the line's colours.
     QList<QTextLayout::FormatRange> colours;
     bool ownColours = false;
@@ -95,5 +103,14 @@ public:
     QTextBlock block;
     std::shared_ptr<QDiagnosticIndex> index;
 };
+
+// The formats block's layout takes from colours: colours itself, save for
+// a long line of a text shown unwrapped, whose layout takes only what sets
+// its geometry, with nothing but their font: the ranges in a font that
+// changes the width of characters, and one range of each other face for the
+// line's height. Every format boundary costs a layout a run of its own, and
+// a view draws such a line itself. Empty for an invalid block.
+QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
+                                              const QList<QTextLayout::FormatRange> &colours);
 
 #endif // QTEXTEDITORBLOCKDATA_H
