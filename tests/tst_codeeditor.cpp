@@ -756,7 +756,12 @@ private slots:
         QCOMPARE(laid.at(1).start, 20);
         QCOMPARE(laid.at(0).format.fontWeight(), int(QFont::Bold));
         QVERIFY(!laid.at(0).format.hasProperty(QTextFormat::ForegroundBrush));
-        // Wrapped text, or a short line, takes every range.
+        // Right-to-left text, which the toolkit draws, or wrapped text takes
+        // every range.
+        QTextCursor(&proportional).insertText(QStringLiteral("\u05d0"));
+        QCOMPARE(layoutColours(proportional.firstBlock(), {{0, 5, red}}).size(), 1);
+        QTextCursor(&proportional).deleteChar();
+        QCOMPARE(layoutColours(proportional.firstBlock(), {{0, 5, red}}).size(), 0);
         unwrapped.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         proportional.setDefaultTextOption(unwrapped);
         QCOMPARE(layoutColours(proportional.firstBlock(), {{0, 5, red}}).size(), 1);

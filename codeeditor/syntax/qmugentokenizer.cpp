@@ -127,8 +127,21 @@ QMugenToken QMugenTokenizer::next()
                 store(c);
                 state = Integer;
             } else if (c.isLetter()) {
+                // The rest of the word in one sweep; it ends where the
+                // character-by-character reading would (a NUL or the line's
+                // end among them), which the next token then meets.
                 store(c);
-                state = Ident;
+                int i = m_position;
+                while (i < m_lineLength) {
+                    const QChar d = m_line[i];
+                    const char16_t w = d.unicode();
+                    if (!(d.isLetter() || w == '.' || w == '_' || (digitsInIdentifiers && d.isDigit())))
+                        break;
+                    store(d);
+                    ++i;
+                }
+                m_position = i;
+                return finish(TokIdentifier, start);
             } else if (u == ' ' || u == '\t') {
                 ++start;
             } else if (u == ';') {

@@ -36,6 +36,21 @@ Room roomOf(const QFont &font, const QFont &base, bool fixedPitch)
     return fixedPitch ? Room::Height : Room::Width;
 }
 
+// Right-to-left runs are ordered over the whole line, which the view then
+// leaves to the toolkit to draw.
+bool hasRightToLeft(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x0590)
+            continue;
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
+            || direction == QChar::DirRLO || direction == QChar::DirRLI)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
@@ -45,7 +60,7 @@ QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
         return {};
     const QTextDocument *document = block.document();
     if (block.length() <= LongLineLength || !document
-        || document->defaultTextOption().wrapMode() != QTextOption::NoWrap)
+        || document->defaultTextOption().wrapMode() != QTextOption::NoWrap || hasRightToLeft(block.text()))
         return colours;
     // A line's ranges share a few formats: each is read once.
     const QFont base = document->defaultFont();

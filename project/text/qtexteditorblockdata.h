@@ -109,7 +109,8 @@ public:
 // its geometry, with nothing but their font: the ranges in a font that
 // changes the width of characters, and one range of each other face for the
 // line's height. Every format boundary costs a layout a run of its own, and
-// a view draws such a line itself. Empty for an invalid block.
+// a view draws such a line itself (unless it holds right-to-left text,
+// which the toolkit draws: such a line takes all). Empty for an invalid block.
 QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
                                               const QList<QTextLayout::FormatRange> &colours);
 
