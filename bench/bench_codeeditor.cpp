@@ -52,6 +52,15 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// head, then unit again and again until the text reaches size characters.
+QString repeated(QString head, const QString &unit, int size)
+{
+    head.reserve(size + unit.size());
+    while (head.size() < size)
+        head += unit;
+    return head;
+}
+
 // size bytes of state file: the sample character's states repeated, or
 // states of the same shape built here when the corpus is not at hand.
 QString stateText(int size)
@@ -73,22 +82,15 @@ QString stateText(int size)
                         .arg(i);
         }
     }
-    QString text;
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text += unit;
-    return text;
+    return repeated(QString(), unit, size);
 }
 
 // A DEF whose whole text stands on one line of about size bytes.
 QString oneLineDef(int size)
 {
-    const QString unit = QStringLiteral(" name = \"Kung Fu Man\" displayname = \"Kung Fu Man\" versiondate = 04,14,2002");
-    QString text = QStringLiteral("[Info]");
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text += unit;
-    return text;
+    return repeated(QStringLiteral("[Info]"),
+                    QStringLiteral(" name = \"Kung Fu Man\" displayname = \"Kung Fu Man\" versiondate = 04,14,2002"),
+                    size);
 }
 
 struct EditorFixture
@@ -255,12 +257,9 @@ void BM_TypeInWidestLine(benchmark::State &state)
 // characters, coloured token by token.
 QString longTriggerState(int size)
 {
-    const QString unit = QStringLiteral("var(1) = 1 && time > 2 && command = \"x\" && ");
-    QString text = QStringLiteral("[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = Null\ntrigger1 = ");
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text += unit;
-    return text + QStringLiteral("1\n");
+    return repeated(QStringLiteral("[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = Null\ntrigger1 = "),
+                    QStringLiteral("var(1) = 1 && time > 2 && command = \"x\" && "), size)
+        + QStringLiteral("1\n");
 }
 
 // Keys in the middle of a line of size characters: a DEF of one line
