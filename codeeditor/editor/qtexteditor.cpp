@@ -704,12 +704,8 @@ std::unique_ptr<QTextLayout> QTextEditor::layOutLongLinePart(const QTextBlock &b
         return nullptr;
     const QString text = block.text().mid(start, end - start);
     // Right-to-left runs are ordered over the whole line: such a line is drawn whole.
-    for (const QChar c : text) {
-        const QChar::Direction direction = c.direction();
-        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
-            || direction == QChar::DirRLO || direction == QChar::DirRLI)
-            return nullptr;
-    }
+    if (hasRightToLeft(text))
+        return nullptr;
 
     // The part is laid out where it stands in the whole line, in the font
     // the line is laid out in, with the line's tab stops moved to the part.

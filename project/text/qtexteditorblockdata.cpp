@@ -36,9 +36,9 @@ Room roomOf(const QFont &font, const QFont &base, bool fixedPitch)
     return fixedPitch ? Room::Height : Room::Width;
 }
 
-// Right-to-left runs are ordered over the whole line, which the view then
-// leaves to the toolkit to draw.
-bool hasRightToLeft(const QString &text)
+} // namespace
+
+bool hasRightToLeft(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x0590)
@@ -50,8 +50,6 @@ bool hasRightToLeft(const QString &text)
     }
     return false;
 }
-
-} // namespace
 
 QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
                                               const QList<QTextLayout::FormatRange> &colours)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QTextLayout>
@@ -103,6 +104,10 @@ public:
     QTextBlock block;
     std::shared_ptr<QDiagnosticIndex> index;
 };
+
+// Whether text holds right-to-left characters (or marks that start such a
+// run): a line with them is ordered over its whole length, and drawn whole.
+bool hasRightToLeft(QStringView text);
 
 // The formats block's layout takes from colours: colours itself, save for
 // a long line of a text shown unwrapped, whose layout takes only what sets
