@@ -22,25 +22,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTabBar>
-#include <QItemSelectionModel>
 #include <QTreeView>
-
-namespace {
-
-// Gives the outline view another model. The view makes a selection model
-// for each model it takes and keeps the old one (its child, still following
-// the old model): without this, every switch of files would leave one more.
-void setOutlineModel(QTreeView *view, QAbstractItemModel *model)
-{
-    if (!view || view->model() == model)
-        return;
-    QItemSelectionModel *old = view->selectionModel();
-    view->setModel(model);
-    if (old && old != view->selectionModel() && old->parent() == view)
-        delete old;
-}
-
-} // namespace
 
 QTextFileEditor::QTextFileEditor(const Info &info, QTextWorkspace *workspace)
     : QTextDocumentEditor(workspace)

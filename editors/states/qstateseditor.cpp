@@ -30,7 +30,6 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextBlock>
-#include <QItemSelectionModel>
 #include <QTreeView>
 
 namespace {
@@ -54,19 +53,6 @@ QSyntaxHierarchy *outlineOf(const QSyntaxTextEditor *text)
 {
     QSyntaxProcessor *processor = text ? text->processor() : nullptr;
     return processor ? processor->hierarchy() : nullptr;
-}
-
-// Gives the outline view another model. The view makes a selection model
-// for each model it takes and keeps the old one (its child, still following
-// the old model): without this, every switch of files would leave one more.
-void setOutlineModel(QTreeView *view, QAbstractItemModel *model)
-{
-    if (!view || view->model() == model)
-        return;
-    QItemSelectionModel *old = view->selectionModel();
-    view->setModel(model);
-    if (old && old != view->selectionModel() && old->parent() == view)
-        delete old;
 }
 
 // The entry of a state as the chosen format names it.
