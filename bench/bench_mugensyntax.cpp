@@ -75,6 +75,7 @@ struct Highlighted
     {
         installTextDocLayout(&document);
         processor = new QMugenSyntaxProcessor(&document, tables(), true);
+        processor->setParent(&document);
         document.setPlainText(text);
     }
     QTextDocument document;

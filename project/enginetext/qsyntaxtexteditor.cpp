@@ -108,16 +108,17 @@ QSyntaxTextEditor::~QSyntaxTextEditor()
     if (QFileWatcherManager *watcher = QFileWatcherManager::instance())
         watcher->removeObject(this);
     trimTextElementPools();
-    // The processor is the document's child and goes with it, right after
-    // this: deleting it first would take the colours off every line one by
-    // one (giving each line a layout) only for the document to free them.
-    // Nothing of it may call back into this half-destroyed object meanwhile.
-    if (m_processor) {
+    // The processor goes with the document, as its child, right after this:
+    // deleting it first would take the colours off every line one by one
+    // (giving each line a layout) only for the document to free them. Gone
+    // after the document, it finds no document to take them off. Nothing of
+    // it may call back into this half-destroyed object meanwhile.
+    if (m_processor && document) {
         disconnect(m_processor, nullptr, this, nullptr);
         if (QSyntaxHierarchy *outline = m_processor->hierarchy())
             disconnect(outline, nullptr, this, nullptr);
-        if (m_processor->parent() == document)
-            m_processor = nullptr;
+        m_processor->setParent(document);
+        m_processor = nullptr;
     }
     deleteProcessor();
 }
