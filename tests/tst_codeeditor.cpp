@@ -427,6 +427,39 @@ private slots:
         QVERIFY(!triggers.contains(QStringLiteral("explodvar"), Qt::CaseInsensitive));
     }
 
+    void completionKeyOfLongLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("key");
+        const QString far(3000, QLatin1Char(' '));
+        const QString null;
+        QTest::newRow("key after words") << QString(QStringLiteral("x ").repeated(1500) + "trigger1 =") << "=";
+        QTest::newRow("key after blanks") << QString(far + "type =") << "type=";
+        QTest::newRow("first word after tabs") << QString(QString(3000, QLatin1Char('\t')) + "Sta") << "";
+        QTest::newRow("first word, long") << QString(3000, QLatin1Char('a')) << "";
+        QTest::newRow("word joined across blanks") << QString("abc" + far + "def") << "";
+        QTest::newRow("word joined across blanks after a key") << QString("x=1 abc" + far + "def") << null;
+        QTest::newRow("key joined to a word across blanks") << QString("type" + far + "=") << "type=";
+        QTest::newRow("long word after a key") << QString("x=1 " + QString(3000, QLatin1Char('b'))) << null;
+        QTest::newRow("short line") << QStringLiteral("trigger1 = 1 +") << "+";
+    }
+
+    void completionKeyOfLongLines()
+    {
+        // A long line is read near the cursor, with the answer of reading it all.
+        QFETCH(QString, line);
+        QFETCH(QString, key);
+        QTextEditor editor;
+        QVERIFY(editor.loadCompleter(QStringLiteral(ZANDREL_DATA_DIR "/completer.xml")));
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("[State 0]\n") + line + QStringLiteral("\nnext"));
+        QTextCursor cursor(document.findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QString found = editor.completionKey(cursor);
+        QCOMPARE(found, key);
+        QCOMPARE(found.isNull(), key.isNull());
+    }
+
     void insertingACompletion_data()
     {
         QTest::addColumn<QString>("typed");
@@ -679,6 +712,36 @@ private slots:
     // own: in a font of fixed pitch only one range of each face goes there,
     // yet the line looks as the toolkit draws a shorter line with the same
     // start, colours and the height of its bold and italic faces included.
+    void rightToLeftTextAnywhereInALine_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("character");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("latin only") << 100 << -1 << 0 << false;
+        QTest::newRow("empty") << 0 << -1 << 0 << false;
+        QTest::newRow("hebrew first") << 100 << 0 << 0x05d0 << true;
+        QTest::newRow("arabic ending a run") << 100 << 31 << 0x0627 << true;
+        QTest::newRow("arabic starting a run") << 100 << 32 << 0x0627 << true;
+        QTest::newRow("in the short tail") << 100 << 98 << 0x05d0 << true;
+        QTest::newRow("short line") << 5 << 4 << 0x05d0 << true;
+        QTest::newRow("isolate mark") << 100 << 40 << 0x2067 << true;
+        QTest::newRow("devanagari is left to right") << 100 << 40 << 0x0915 << false;
+        QTest::newRow("armenian sign just below") << 100 << 70 << 0x058f << false;
+    }
+
+    void rightToLeftTextAnywhereInALine()
+    {
+        QFETCH(int, size);
+        QFETCH(int, at);
+        QFETCH(int, character);
+        QFETCH(bool, found);
+        QString text(size, QLatin1Char('x'));
+        if (at >= 0)
+            text[at] = QChar(character);
+        QCOMPARE(hasRightToLeft(text), found);
+    }
+
     void longLinesAreDrawnWithTheirColoursKeptApart()
     {
         QMap<QString, QColorsetEntry> colors;

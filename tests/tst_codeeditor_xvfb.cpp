@@ -239,11 +239,18 @@ private slots:
         QTest::addColumn<int>("anchor");
         QTest::addColumn<int>("position");
         QTest::addColumn<bool>("overwrite");
-        QTest::newRow("start, cursor") << 30 << 30 << false;
-        QTest::newRow("middle, cursor") << 420 << 420 << false;
-        QTest::newRow("middle, selection past the view") << 3500 << 380 << false;
-        QTest::newRow("middle, selection into the view") << 5 << 430 << false;
-        QTest::newRow("middle, block cursor") << 425 << 425 << true;
+        // What the line repeats.
+        QTest::addColumn<QString>("unit");
+        const QString words = QStringLiteral("name\t= \"Kung Fu Man\" x + 1 ");
+        QTest::newRow("start, cursor") << 30 << 30 << false << words;
+        QTest::newRow("middle, cursor") << 420 << 420 << false << words;
+        QTest::newRow("middle, selection past the view") << 3500 << 380 << false << words;
+        QTest::newRow("middle, selection into the view") << 5 << 430 << false << words;
+        QTest::newRow("middle, block cursor") << 425 << 425 << true << words;
+        // Characters without width: the part in sight holds many more
+        // characters than the view's width in average ones.
+        QTest::newRow("middle, marks") << 420 << 420 << false
+                                       << QStringLiteral("e\u0301\u0301\u0301\u0301\u0301\u0301 a\u200b\u200b\u200b\u200b ");
     }
 
     void longLineLooksAsAShortOne()
@@ -251,7 +258,7 @@ private slots:
         QFETCH(int, anchor);
         QFETCH(int, position);
         QFETCH(bool, overwrite);
-        const QString unit = QStringLiteral("name\t= \"Kung Fu Man\" x + 1 ");
+        QFETCH(QString, unit);
         auto lineOf = [&](int length) {
             QString line;
             while (line.size() < length)

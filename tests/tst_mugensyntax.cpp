@@ -423,6 +423,65 @@ private slots:
         QCOMPARE(seen, QStringLiteral("0(0 0[2 1]6 1)7 "));
     }
 
+    void tokenizerSkipsAsItReads_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("words") << QStringLiteral("a b  c\t1.5 -2 x_y");
+        QTest::newRow("brackets") << QStringLiteral("(a[\"(\"]) {} ; (");
+        QTest::newRow("escaped quote") << QStringLiteral("x \"a\\\"b;\" y ");
+        QTest::newRow("escape at end") << QStringLiteral("x \"a\\");
+        QTest::newRow("escaped line feed") << QStringLiteral("x \"a\\\nb\" (");
+        QTest::newRow("open string") << QStringLiteral("x ( \"abc ) ;");
+        QTest::newRow("comment") << QStringLiteral("x=1 ;c (");
+        QTest::newRow("carriage return") << QStringLiteral("a (\r b)");
+        QTest::newRow("nul") << QString(QStringLiteral("a <") + QChar(0) + QStringLiteral("b ]"));
+        QTest::newRow("operator at end") << QStringLiteral("a <");
+        QTest::newRow("blanks at end") << QStringLiteral("a ]  \t ");
+        QTest::newRow("other characters") << QString(QStringLiteral("\u00a0 \u0644 ~$ ") + QChar(0xd800));
+        QTest::newRow("empty") << QString();
+    }
+
+    void tokenizerSkipsAsItReads()
+    {
+        // From every token on, the sweep leaves the tokenizer where reading
+        // token by token does, with the same brackets, comment and End.
+        QFETCH(QString, line);
+        auto show = [](const QMugenTokenizer &tok, const QMugenToken &t, int end) {
+            QString seen = QStringLiteral("end %1 token %2:%3:%4 comment %5:%6 brackets")
+                               .arg(end).arg(t.type).arg(t.start).arg(t.length)
+                               .arg(tok.commentStart()).arg(tok.commentLength());
+            for (const Parenthesis &p : tok.parentheses())
+                seen += QStringLiteral(" %1%2%3").arg(p.type).arg(p.character).arg(p.position);
+            return seen;
+        };
+        for (int first = 0;; ++first) {
+            QMugenTokenizer read;
+            QMugenTokenizer swept;
+            read.reset(line);
+            swept.reset(line);
+            bool ended = false;
+            for (int i = 0; i < first && !ended; ++i) {
+                ended = read.next().type == TokEnd;
+                swept.next();
+            }
+            if (ended)
+                break;
+            int end = -1;
+            QMugenToken t = read.next();
+            while (t.type != TokEnd) {
+                end = t.end();
+                t = read.next();
+            }
+            const int sweptEnd = swept.skipTokens();
+            const QMugenToken last = swept.next();
+            QCOMPARE(show(swept, last, sweptEnd), show(read, t, end));
+            const QMugenToken after = swept.next();
+            const QMugenToken readAfter = read.next();
+            QCOMPARE(after.start, readAfter.start);
+            QCOMPARE(after.type, readAfter.type);
+        }
+    }
+
     void tokenizerLongTokens()
     {
         // Past column 65535 and past 1023 characters the ranges stay exact.

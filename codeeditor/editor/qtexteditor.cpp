@@ -59,6 +59,29 @@ bool afterComment(const QTextCursor &cursor)
     return false;
 }
 
+// Where the word that ends the context starts: the context's length when it
+// ends with no word.
+qsizetype trailingWordStart(const QString &context)
+{
+    qsizetype end = context.size();
+    while (end > 0 && (isKeyWordChar(context.at(end - 1)) || context.at(end - 1) == QLatin1Char('_')))
+        --end;
+    return end;
+}
+
+// The characters of a line from column `from` up to column `to`, read
+// without copying the whole line.
+QString lineTextPart(const QTextBlock &block, int from, int to)
+{
+    const QTextDocument *document = block.document();
+    const int start = block.position();
+    QString text;
+    text.reserve(qMax(0, to - from));
+    for (int i = from; i < to; ++i)
+        text.append(document->characterAt(start + i));
+    return text;
+}
+
 // Whether some word of the list starts with prefix, ignoring case.
 bool anyStartsWith(const QAbstractItemModel *model, const QString &prefix)
 {
@@ -689,66 +712,77 @@ std::unique_ptr<QTextLayout> QTextEditor::layOutLongLinePart(const QTextBlock &b
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(0);
     const int length = block.length() - 1;
-    // The characters in sight, and a few more on either side so that a
-    // glyph reaching over the edge is whole.
-    const int margin = 8;
-    int start = qMax(0, line.xToCursor(exposed.left() - position.x(), QTextLine::CursorBetweenCharacters) - margin);
-    int end = qMin(length, line.xToCursor(exposed.right() + 1 - position.x(), QTextLine::CursorBetweenCharacters)
-                               + margin);
-    // Never split a surrogate pair or a character from its marks.
-    if (!layout->isValidCursorPosition(start))
-        start = layout->previousCursorPosition(start);
-    if (end < length && !layout->isValidCursorPosition(end))
-        end = layout->nextCursorPosition(end);
-    if (end < start)
-        return nullptr;
-    const QString text = block.text().mid(start, end - start);
-    // Right-to-left runs are ordered over the whole line: such a line is drawn whole.
-    if (hasRightToLeft(text))
-        return nullptr;
-
-    // The part is laid out where it stands in the whole line, in the font
-    // the line is laid out in, with the line's tab stops moved to the part.
     QTextOption option = layout->textOption();
     if (!option.tabs().isEmpty())
         return nullptr;
+    // The characters in sight, and a few more on either side so that a
+    // glyph reaching over the edge is whole.
+    const int margin = 8;
+    const qreal left = exposed.left() - position.x();
+    const qreal right = exposed.right() + 1 - position.x();
+    int start = qMax(0, line.xToCursor(left, QTextLine::CursorBetweenCharacters) - margin);
+    // Never split a surrogate pair or a character from its marks.
+    if (!layout->isValidCursorPosition(start))
+        start = layout->previousCursorPosition(start);
     const qreal startX = line.cursorToX(start);
-    if (text.contains(QLatin1Char('\t'))) {
-        const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
-        const qreal offset = startX - line.x();
-        const qreal width = line.cursorToX(end) - startX;
-        QList<QTextOption::Tab> tabs;
-        for (qreal stop = (std::floor(offset / distance) + 1) * distance; stop <= offset + width + distance;
-             stop += distance)
-            tabs.append(QTextOption::Tab(stop - offset, QTextOption::LeftTab));
-        option.setTabs(tabs);
-    }
+
+    // The part is laid out where it stands in the whole line, in the font
+    // the line is laid out in, with the line's tab stops moved to the part
+    // as far as the view reaches (and a stop on, for a tab that starts in
+    // sight): what lies further is out of sight.
+    const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+    const qreal offset = startX - line.x();
+    QList<QTextOption::Tab> tabs;
+    for (qreal stop = (std::floor(offset / distance) + 1) * distance; stop <= offset + right - startX + 2 * distance;
+         stop += distance)
+        tabs.append(QTextOption::Tab(stop - offset, QTextOption::LeftTab));
+    option.setTabs(tabs);
     option.setWrapMode(QTextOption::NoWrap);
-    auto part = std::make_unique<QTextLayout>(text, document()->defaultFont());
-    part->setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
+    const QFont font = document()->defaultFont();
     // The line's own colours: its layout may not have been handed them yet.
     const QList<QTextLayout::FormatRange> all = QMugenSyntaxProcessor::lineFormats(block);
-    for (const QTextLayout::FormatRange &range : all) {
-        const int first = qMax(range.start, start);
-        const int last = qMin(range.start + range.length, end);
-        if (last > first)
-            formats.append({first - start, last - first, range.format});
+
+    // Where the part ends is found in the part itself, not by measuring the
+    // whole line again: it is laid out as long as the view's width in
+    // average characters, and longer until it reaches past the right edge.
+    int count = int((right - startX) / qMax(qreal(1), QFontMetricsF(font).averageCharWidth())) + 2 * margin;
+    for (;;) {
+        int end = qMin(length, start + count);
+        if (end < length && !layout->isValidCursorPosition(end))
+            end = layout->nextCursorPosition(end);
+        if (end < start)
+            return nullptr;
+        const QString text = lineTextPart(block, start, end);
+        // Right-to-left runs are ordered over the whole line: such a line is drawn whole.
+        if (hasRightToLeft(text))
+            return nullptr;
+        auto part = std::make_unique<QTextLayout>(text, font);
+        part->setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange &range : all) {
+            const int first = qMax(range.start, start);
+            const int last = qMin(range.start + range.length, end);
+            if (last > first)
+                formats.append({first - start, last - first, range.format});
+        }
+        part->setFormats(formats);
+        part->beginLayout();
+        QTextLine partLine = part->createLine();
+        if (partLine.isValid()) {
+            partLine.setLeadingIncluded(true);
+            partLine.setLineWidth(qreal(INT_MAX / 256));
+            partLine.setPosition(QPointF(startX, line.y()));
+        }
+        part->endLayout();
+        if (part->lineCount() != 1)
+            return nullptr;
+        if (end >= length || partLine.xToCursor(right, QTextLine::CursorBetweenCharacters) + margin <= end - start) {
+            *from = start;
+            *to = end;
+            return part;
+        }
+        count *= 2;
     }
-    part->setFormats(formats);
-    part->beginLayout();
-    QTextLine partLine = part->createLine();
-    if (partLine.isValid()) {
-        partLine.setLeadingIncluded(true);
-        partLine.setLineWidth(qreal(INT_MAX / 256));
-        partLine.setPosition(QPointF(startX, line.y()));
-    }
-    part->endLayout();
-    if (part->lineCount() != 1)
-        return nullptr;
-    *from = start;
-    *to = end;
-    return part;
 }
 
 void QTextEditor::paintLongLinePart(QTextLayout &part, const QTextBlock &block, QPointF position, int from, int to,
@@ -1400,15 +1434,39 @@ QString QTextEditor::matchCompletionKey(const QString &context) const
     }
     if (!found && m_completionModels.contains(QString())) {
         // The first word of a line: the list of line starts.
-        qsizetype end = context.size();
-        while (end > 0 && (isKeyWordChar(context.at(end - 1)) || context.at(end - 1) == QLatin1Char('_')))
-            --end;
+        const qsizetype end = trailingWordStart(context);
         if (end < context.size() && context.left(end).trimmed().isEmpty()) {
             best = QString();
             found = true;
         }
     }
     return found ? (best.isNull() ? QString(QLatin1String("")) : best) : QString();
+}
+
+QString QTextEditor::completionContext(const QTextCursor &cursor) const
+{
+    const int column = cursor.positionInBlock();
+    qsizetype longestKey = 0;
+    for (auto it = m_completionModels.cbegin(); it != m_completionModels.cend(); ++it)
+        longestKey = qMax(longestKey, it.key().size());
+    // Keys are matched at the context's end, so a long line is read from
+    // near the cursor: enough for the longest key and the character before
+    // it. Whether the word there is the first of the line may need the rest.
+    const int near = int(longestKey) + 256;
+    if (column > 2 * near) {
+        QString context = lineTextPart(cursor.block(), column - near, column);
+        context.remove(QLatin1Char(' '));
+        if (context.size() > longestKey && !context.left(trailingWordStart(context)).trimmed().isEmpty())
+            return context;
+    }
+    QString context = cursor.block().text().left(column);
+    context.remove(QLatin1Char(' '));
+    return context;
+}
+
+QString QTextEditor::completionKey(const QTextCursor &cursor) const
+{
+    return matchCompletionKey(completionContext(cursor));
 }
 
 void QTextEditor::completeAfterKey(QKeyEvent *event)
@@ -1428,17 +1486,14 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
         popup->hide();
         return;
     }
-    QString context = cursor.block().text().left(cursor.positionInBlock());
-    context.remove(QLatin1Char(' '));
-    const QString key = matchCompletionKey(context);
+    const QString key = completionKey(cursor);
     const bool matched = !key.isNull();
+    if (!matched && !popup->isVisible())
+        return;
 
     QTextCursor word = cursor;
     word.select(QTextCursor::WordUnderCursor);
     const QString prefix = word.selectedText();
-
-    if (!matched && !popup->isVisible())
-        return;
     const Qt::KeyboardModifiers others =
         event->modifiers() & ~(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
     // Only printable text opens or keeps the popup: Return, Tab or Backspace

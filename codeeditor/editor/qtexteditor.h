@@ -89,6 +89,9 @@ public:
     QCompleter *completer() const { return m_completer; }
     // The word lists by the context text that selects them.
     const QMap<QString, QAbstractItemModel *> &completionModels() const { return m_completionModels; }
+    // The key of the list the text before the cursor calls for; null when
+    // none does (the empty key is the list of line starts).
+    QString completionKey(const QTextCursor &cursor) const;
     // Completes from the word lists of source, which both keep alive: views
     // of many documents need one copy of them. Loading lists into either
     // afterwards gives that one lists of its own.
@@ -179,6 +182,9 @@ private:
     void updateCurrentLineHighlight();
     void completeAfterKey(QKeyEvent *event);
     QString matchCompletionKey(const QString &context) const;
+    // The cursor's line up to the cursor without its spaces, or as much of
+    // its end as decides which key it matches.
+    QString completionContext(const QTextCursor &cursor) const;
     void paintBlockRanges(QPainter &painter, const QRect &exposed);
     void paintFoldedMarkers(QPainter &painter, const QRect &exposed);
     void paintOverwriteCursorAtLineEnd(QPainter &painter);

@@ -375,7 +375,8 @@ Fold computeFold(const QTextBlock &block, const QString &text, bool header, int 
 // layout takes, see layoutColours), beside the formats an input method shows
 // inside its preedit text, which stay; false when the layout had them
 // already. A line with preedit text is drawn by the toolkit: it takes all.
-bool applyColours(const QTextBlock &block, QTextEditorBlockData *data)
+// text, when given, is the line's text.
+bool applyColours(const QTextBlock &block, QTextEditorBlockData *data, const QString *text = nullptr)
 {
     data->coloursInLayout = true;
     QTextLayout *layout = block.layout();
@@ -383,7 +384,7 @@ bool applyColours(const QTextBlock &block, QTextEditorBlockData *data)
     const int preeditStart = layout->preeditAreaPosition();
     const int preeditLength = int(layout->preeditAreaText().size());
     if (preeditLength == 0) {
-        const QList<QTextLayout::FormatRange> wanted = layoutColours(block, data->colours);
+        const QList<QTextLayout::FormatRange> wanted = layoutColours(block, data->colours, text);
         if (current == wanted)
             return false;
         layout->setFormats(wanted);
@@ -679,7 +680,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.
-    if (!data->coloursInLayout || !applyColours(block, data))
+    if (!data->coloursInLayout || !applyColours(block, data, &text))
         return data;
     const int start = block.position();
     const int end = start + block.length();
@@ -872,6 +873,11 @@ void QMugenSyntaxProcessor::trailingCheck()
         return;
     const int start = m_token.start;
     int end = m_token.end();
+    // The rest is read in one sweep: on a long line it is most of the line.
+    const int rest = m_tok.skipTokens();
+    if (rest >= 0)
+        end = rest;
+    next();
     while (m_token.type != TokEnd) {
         end = m_token.end();
         next();

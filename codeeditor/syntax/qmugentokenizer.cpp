@@ -1,5 +1,7 @@
 #include "syntax/qmugentokenizer.h"
 
+#include <array>
+
 QMugenTokenizer::QMugenTokenizer()
 {
     m_text[0] = QChar();
@@ -278,4 +280,75 @@ QMugenToken QMugenTokenizer::next()
             break;
         }
     }
+}
+
+int QMugenTokenizer::skipTokens()
+{
+    // Every character other than a blank belongs to a token, and a token
+    // takes no blank: the last token ends after the last such character. A
+    // closed string is one token, whatever it holds.
+    enum Kind : unsigned char { Token, Blank, Stop, Quote, Bracket };
+    static const auto kinds = [] {
+        std::array<unsigned char, 128> k{};
+        k[' '] = k['\t'] = Blank;
+        k[0] = k[10] = k[13] = k[';'] = Stop;
+        k['"'] = Quote;
+        k['('] = k[')'] = k['['] = k[']'] = Bracket;
+        return k;
+    }();
+    const QChar *line = m_line;
+    const int length = m_lineLength;
+    int end = -1;
+    int i = m_position;
+    while (i < length) {
+        const char16_t u = line[i].unicode();
+        const unsigned char kind = u < 128 ? kinds[u] : Token;
+        if (kind == Token) {
+            // A run of token characters, the usual case, in a tight loop.
+            do {
+                ++i;
+            } while (i < length && (line[i].unicode() >= 128 || kinds[line[i].unicode()] == Token));
+            end = i;
+        } else if (kind == Blank) {
+            ++i;
+        } else if (kind == Bracket) {
+            Parenthesis p;
+            p.type = (u == '(' || u == '[') ? Parenthesis::Opened : Parenthesis::Closed;
+            p.character = QChar(u);
+            p.position = i;
+            m_parentheses.append(p);
+            end = ++i;
+        } else if (kind == Quote) {
+            int j = i + 1;
+            bool closed = false;
+            while (j < length) {
+                const char16_t w = line[j].unicode();
+                if (w == '"') {
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                if (w == 0 || w == 10 || w == 13)
+                    break;
+                if (w == '\\') {
+                    // The escaped character is taken whatever it is; a NUL
+                    // or the line's end leaves the string open.
+                    if (j + 1 >= length || line[j + 1].isNull())
+                        break;
+                    ++j;
+                }
+                ++j;
+            }
+            if (!closed)
+                break;
+            end = i = j;
+        } else {
+            break;
+        }
+    }
+    m_position = i;
+    m_textLength = 0;
+    m_text[0] = QChar();
+    digitsInIdentifiers = true;
+    return end;
 }

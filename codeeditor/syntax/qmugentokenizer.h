@@ -27,6 +27,13 @@ public:
     // an End token of length 0 at the end column.
     QMugenToken next();
 
+    // Reads past every token left before the line's end, recording their
+    // brackets, and stops where next() would give the End token (a comment,
+    // an unclosed string, a line feed or the line's end, each read by that
+    // call). Gives the column after the last token passed, or -1 when there
+    // was none. The same as calling next() until the End, in one sweep.
+    int skipTokens();
+
     // The text of the token read last: a string without its quotes and with
     // its escapes resolved; a number starting with '.' gets a leading '0'.
     QString text() const { return QString(m_text, m_textLength); }

@@ -40,25 +40,44 @@ Room roomOf(const QFont &font, const QFont &base, bool fixedPitch)
 
 bool hasRightToLeft(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x0590)
-            continue;
-        const QChar::Direction direction = c.direction();
-        if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
-            || direction == QChar::DirRLO || direction == QChar::DirRLI)
-            return true;
+    // No character below U+0590 is right-to-left: runs of 32 such characters
+    // are passed over by their largest code, which the compiler reads many
+    // at a time (a long line is mostly such runs).
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    constexpr qsizetype Run = 32;
+    for (qsizetype i = 0; i < size;) {
+        if (i + Run <= size) {
+            char16_t largest = 0;
+            for (qsizetype k = 0; k < Run; ++k)
+                largest = std::max(largest, data[i + k]);
+            if (largest < 0x0590) {
+                i += Run;
+                continue;
+            }
+        }
+        const qsizetype end = std::min(size, i + Run);
+        for (; i < end; ++i) {
+            if (data[i] < 0x0590)
+                continue;
+            const QChar::Direction direction = QChar(data[i]).direction();
+            if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE
+                || direction == QChar::DirRLO || direction == QChar::DirRLI)
+                return true;
+        }
     }
     return false;
 }
 
 QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
-                                              const QList<QTextLayout::FormatRange> &colours)
+                                              const QList<QTextLayout::FormatRange> &colours, const QString *text)
 {
     if (!block.isValid())
         return {};
     const QTextDocument *document = block.document();
     if (block.length() <= LongLineLength || !document
-        || document->defaultTextOption().wrapMode() != QTextOption::NoWrap || hasRightToLeft(block.text()))
+        || document->defaultTextOption().wrapMode() != QTextOption::NoWrap
+        || hasRightToLeft(text ? QStringView(*text) : QStringView(block.text())))
         return colours;
     // A line's ranges share a few formats: each is read once.
     const QFont base = document->defaultFont();

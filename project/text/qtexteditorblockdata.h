@@ -116,7 +116,9 @@ bool hasRightToLeft(QStringView text);
 // line's height. Every format boundary costs a layout a run of its own, and
 // a view draws such a line itself (unless it holds right-to-left text,
 // which the toolkit draws: such a line takes all). Empty for an invalid block.
+// text, when given, is the block's text, which is then not read again.
 QList<QTextLayout::FormatRange> layoutColours(const QTextBlock &block,
-                                              const QList<QTextLayout::FormatRange> &colours);
+                                              const QList<QTextLayout::FormatRange> &colours,
+                                              const QString *text = nullptr);
 
 #endif // QTEXTEDITORBLOCKDATA_H
