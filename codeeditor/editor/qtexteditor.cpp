@@ -750,8 +750,6 @@ std::unique_ptr<QTextLayout> QTextEditor::layOutLongLinePart(const QTextBlock &b
         int end = qMin(length, start + count);
         if (end < length && !layout->isValidCursorPosition(end))
             end = layout->nextCursorPosition(end);
-        if (end < start)
-            return nullptr;
         const QString text = lineTextPart(block, start, end);
         // Right-to-left runs are ordered over the whole line: such a line is drawn whole.
         if (hasRightToLeft(text))

@@ -197,7 +197,7 @@ private:
     // The part of a long line that exposed shows, laid out where it stands
     // in the line (position: the line's top left in the view), and its
     // first and last character; null when the part cannot be drawn on its
-    // own (it holds right-to-left text).
+    // own (it holds right-to-left text, or the line has tab stops of its own).
     std::unique_ptr<QTextLayout> layOutLongLinePart(const QTextBlock &block, QPointF position, const QRect &exposed,
                                                     int *from, int *to) const;
     // Draws such a part with the line's highlights and the cursor.

@@ -44,6 +44,17 @@ namespace {
 
 using namespace QMugenBlockState;
 
+// The text of block, which starts at position, from span when span covers
+// it (no copy: valid while span's text is), else the block's own text.
+QString spanLine(const QMugenSpanText &span, const QTextBlock &block, int position)
+{
+    const int length = block.length() - 1;
+    const int offset = position - span.start;
+    if (span.text && position >= 0 && offset >= 0 && offset + length <= span.text->size())
+        return QString::fromRawData(span.text->constData() + offset, length);
+    return block.text();
+}
+
 // A table pattern compiled for whole-text matches, and the letters and
 // digits every text it matches starts with (ignoring case), which rule out
 // most names without running the expression.
@@ -278,21 +289,12 @@ void scanRun(const QTextBlock &block, QMugenRunScan &scan, int number = -1,
     scan.state = false;
     scan.end = true;
     int at = number;
-    int from = span.text && position >= 0 ? position + block.length() : -1;
+    int from = position >= 0 ? position + block.length() : -1;
     for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
         ++at;
-        const int length = b.length() - 1;
-        const int offset = from - span.start;
-        QString own;
-        QStringView line;
-        if (from >= 0 && offset >= 0 && offset + length <= span.text->size()) {
-            line = QStringView(*span.text).mid(offset, length);
-        } else {
-            own = b.text();
-            line = own;
-        }
+        const QString line = spanLine(span, b, from);
         if (from >= 0)
-            from += length + 1;
+            from += b.length();
         const int c = leadClass(line, &scan.state);
         if (c == 1) {
             scan.last = at;
@@ -601,12 +603,18 @@ QString QMugenSyntaxProcessor::passText(const QTextBlock &block, int position) c
 {
     if (!block.isValid())
         return QString();
-    const int offset = position - m_spanStart;
-    const int length = block.length() - 1;
-    if (m_spanText.isEmpty() || offset < 0 || offset + length > m_spanText.size())
-        return block.text();
     // No copy: the line's text is read within the pass, which keeps the span.
-    return QString::fromRawData(m_spanText.constData() + offset, length);
+    return spanLine(passSpan(), block, position);
+}
+
+QMugenSpanText QMugenSyntaxProcessor::passSpan() const
+{
+    QMugenSpanText span;
+    if (!m_spanText.isEmpty()) {
+        span.text = &m_spanText;
+        span.start = m_spanStart;
+    }
+    return span;
 }
 
 QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block, int position, int *dirtyStart,
@@ -877,11 +885,8 @@ void QMugenSyntaxProcessor::trailingCheck()
     const int rest = m_tok.skipTokens();
     if (rest >= 0)
         end = rest;
+    // The End (which marks a comment that ends the line).
     next();
-    while (m_token.type != TokEnd) {
-        end = m_token.end();
-        next();
-    }
     // What is left after a reported mistake is its consequence.
     if (lineHasError())
         return;
@@ -926,11 +931,7 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
         previousData =
             previous.isValid() ? dynamic_cast<const QTextEditorBlockData *>(previous.userData()) : nullptr;
     }
-    QMugenSpanText span;
-    if (m_passData && !m_spanText.isEmpty()) {
-        span.text = &m_spanText;
-        span.start = m_spanStart;
-    }
+    const QMugenSpanText span = m_passData ? passSpan() : QMugenSpanText();
     const int number = m_passData ? m_passNumber : -1;
     const int position = m_passData ? m_passPosition : -1;
     const Fold fold = computeFold(block, text, header, m_state, *m_scan, number, span, position);

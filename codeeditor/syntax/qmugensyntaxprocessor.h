@@ -107,6 +107,8 @@ private:
     // piece when that covers it (then valid only during the pass); empty for
     // an invalid block.
     QString passText(const QTextBlock &block, int position) const;
+    // The text the pass read in one piece; no text outside such a pass.
+    QMugenSpanText passSpan() const;
     void readLine(const QString &text);
     // The lines above a change that take their folding from below it.
     void fixFoldsAbove(const QTextBlock &changed);

@@ -114,7 +114,7 @@ QString QMugenTokenizer::peekIdentifier() const
 
 QMugenToken QMugenTokenizer::next()
 {
-    enum State { Start, Ident, Integer, Fraction, MinusSign, String };
+    enum State { Start, Integer, Fraction, MinusSign, String };
     int start = m_position;
     m_textLength = 0;
     State state = Start;
@@ -223,14 +223,6 @@ QMugenToken QMugenTokenizer::next()
                     m_parentheses.append(p);
                 }
                 return finish(type, start);
-            }
-            break;
-        case Ident:
-            if (c.isLetter() || u == '.' || u == '_' || (digitsInIdentifiers && c.isDigit())) {
-                store(c);
-            } else {
-                unread();
-                return finish(TokIdentifier, start);
             }
             break;
         case Integer:
