@@ -21,6 +21,7 @@
 #include "placeholders/placeholderfactories.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
+#include "scriptedprompt.h"
 #include "shellenvironment.h"
 #include "spritetestutils.h"
 #include "sprites/qsprite.h"
@@ -103,6 +104,8 @@ private slots:
     void addsDeletesAndDuplicates();
     void numberDialogRanges();
     void editsOneAnimationAsText();
+    void textDialogStaysWithItsProject();
+    void numberFieldCommitsWhenLeft();
     void addAnimationDialog();
     void replicatesBoxesIntoEveryInstance();
     void copiesBoxesOfThePreviousFrame();
@@ -114,6 +117,7 @@ private slots:
     void playerSequences_data();
     void playerSequences();
     void interpolationOnlyOverTime();
+    void hostileNumbersInPlayback();
     void playbackThroughTheEditor();
     void playbackStopsWhenTheWindowGoes();
     void importDialogChoices();
@@ -316,6 +320,73 @@ void TestAnimationsEditor::editsOneAnimationAsText()
     close->click();
     QCOMPARE(applied.count(), 2);
     QVERIFY(!dialog->isVisible());
+}
+
+void TestAnimationsEditor::textDialogStaysWithItsProject()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    m_c->setCurrentEditor(2);
+    m_editor->definePos(0);
+    m_editor->editText();
+    AnimEditTxt *dialog = m_editor->textDialog();
+    QVERIFY(dialog->isVisible());
+    const QString kfmText = dialog->text();
+    QVERIFY(kfmText.contains(QStringLiteral("[Begin Action 0]"), Qt::CaseInsensitive));
+
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("catwalk/Catwalk.def"))));
+    QProject *catwalk = m_c->project();
+    QVERIFY(catwalk->animations && catwalk->animations->count() > 0);
+    // The dialog went with the project it was opened on.
+    QVERIFY(!dialog->isVisible());
+    const QString before = catwalk->animations->source()->document->toPlainText();
+    dialog->setText(kfmText);
+    auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_2"));
+    QVERIFY(apply);
+    apply->click();
+    m_c->setCurrentEditor(2);
+    QCOMPARE(catwalk->animations->source()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::numberFieldCommitsWhenLeft()
+{
+    load(threeFrames);
+    m_editor->definePos(0);
+    auto *field = qobject_cast<QSpinBox *>(m_c->controlWidget(QStringLiteral("air_number")));
+    QVERIFY(field);
+    QAnimations *model = m_editor->animations();
+    QCOMPARE(field->value(), 10);
+    // Typing renumbers nothing until Enter.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("25"));
+    QCOMPARE(model->at(0)->number(), 10);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(model->at(0)->number(), 25);
+    QCOMPARE(model->count(), 2);
+    // One undo step takes the whole number back.
+    m_editor->undo();
+    QCOMPARE(model->at(0)->number(), 10);
+    m_editor->definePos(0);
+
+    // Leaving the field commits too.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("30"));
+    QCOMPARE(model->at(0)->number(), 10);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+    QCOMPARE(model->at(0)->number(), 30);
+
+    // A number another animation has is refused with a message.
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("20"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(model->at(0)->number(), 30);
+    QCOMPARE(model->at(1)->number(), 20);
+    QCOMPARE(field->value(), 30);
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+    QVERIFY(prompt.shown.last().text.contains(QStringLiteral("20")));
 }
 
 void TestAnimationsEditor::addAnimationDialog()
@@ -596,6 +667,15 @@ void TestAnimationsEditor::interpolationOnlyOverTime()
         xs << player.drawn().offset.x();
     }
     QCOMPARE(xs, (QList<int>{0, 3, 6, 9, 10}));
+    // Negative halves go up as well: -2.5 -> -2.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 10,0, 4\nInterpolate Offset\n0,0, 0,0, 4\n"));
+    player.start(m_editor->animations()->at(0), 0);
+    xs.clear();
+    for (int i = 0; i < 5; ++i) {
+        player.advance();
+        xs << player.drawn().offset.x();
+    }
+    QCOMPARE(xs, (QList<int>{10, 8, 6, 4, 0}));
 
     // A held frame before an interpolation never extrapolates.
     load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, -1\nInterpolate Offset\n0,0, 10,0, 4\n"));
@@ -605,6 +685,49 @@ void TestAnimationsEditor::interpolationOnlyOverTime()
     QCOMPARE(player.frame(), 0);
     QCOMPARE(player.drawn().offset, QPoint(0, 0));
     QVERIFY(!player.drawn().interpolated);
+}
+
+void TestAnimationsEditor::hostileNumbersInPlayback()
+{
+    // One step of 0.5 rounds up to 1: the last tick would pass the int limit.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 2147483645,0, 4\nInterpolate Offset\n0,0, 2147483647,0, 4\n"));
+    QAnimationPlayer player;
+    player.start(m_editor->animations()->at(0), 0);
+    QList<int> xs;
+    for (int i = 0; i < 5; ++i) {
+        player.advance();
+        xs << player.drawn().offset.x();
+    }
+    QCOMPARE(xs, (QList<int>{2147483645, 2147483646, 2147483647, 2147483647, 2147483647}));
+
+    // Times, offsets, scales and angles at the limits through the editor:
+    // the frame text sums wide, playback and the one-pixel moves stay in int.
+    QSprites *sprites = m_c->project()->sprites;
+    QSprite *s = sprites->add();
+    s->setImage(indexedImage(8, 8, 1), Share, false, OwnPalette, QSubItem(1, 1));
+    s->setSubItem(QSubItem(0, 0));
+    load(QStringLiteral("[Begin Action 1]\n"
+                        "Clsn2: 1\n  Clsn2[0] = -2147483648, -2147483648, 2147483647, 2147483647\n"
+                        "0,0, -2147483648,2147483647, 2147483647, , , 1e308, 1e308, 1e308\n"
+                        "Interpolate Offset\nInterpolate Scale\nInterpolate Angle\nInterpolate Blend\n"
+                        "0,0, 2147483647,-2147483648, 2147483647, , A, -1e308, 1e-308, -1e308\n"
+                        "0,0, 0,0, -2147483648\n"));
+    QAnimation *a = m_editor->animations()->at(0);
+    QCOMPARE(a->frameCount(), 3);
+    QCOMPARE(QAnimationsEditor::frameText(a, 1), QStringLiteral("2 / 3 - 4294967294 ticks"));
+    m_editor->playChanged(true);
+    QVERIFY(m_editor->isPlaying());
+    framesOver(m_editor, 30);
+    m_editor->stopChanged(true);
+    m_editor->frameSelPosChanged(0);
+    m_editor->axisLeft();
+    m_editor->axisDown();
+    QCOMPARE(a->frameAt(0)->offset(), QPoint(INT_MIN, INT_MAX));
+    m_editor->frameSelPosChanged(1);
+    m_editor->axisRight();
+    m_editor->axisUp();
+    QCOMPARE(a->frameAt(1)->offset(), QPoint(INT_MAX, INT_MIN));
+    QVERIFY(!m_window->grab().isNull());
 }
 
 void TestAnimationsEditor::playbackThroughTheEditor()

@@ -93,6 +93,22 @@ public:
     QByteArray lastBytes;
 };
 
+// An audio layer whose output is listed but refuses to start, as an audio
+// server that turns the stream down.
+class RefusingOutput : public QSoundPlayer
+{
+public:
+    int starts = 0;
+
+protected:
+    Output startOutput(const QByteArray &, const QAudioFormat &, QString &why) override
+    {
+        ++starts;
+        why = QStringLiteral("connection refused");
+        return Output::NotStarted;
+    }
+};
+
 QString key(QSounds *s, int i)
 {
     const QSubItem n = s->soundNumber(uint(i));
@@ -122,6 +138,7 @@ private slots:
     void playOnceLoopAndStop();
     void realOutputPlaysToTheEnd();
     void noOutputIsSaidOnceAndTheEndStillComes();
+    void outputThatDoesNotStartIsSaidOnce();
     void convertsForTheOutput();
     void addNumbering();
     void addRefusesWhatTheEngineCannotPlay_data();
@@ -136,6 +153,7 @@ private slots:
     void saveWavRangesAndExport();
     void groupsDuplicateDeleteRename();
     void importDialogRanges();
+    void exportDialogAndFileFilters();
     void importFromAnotherProject_data();
     void importFromAnotherProject();
     void editorOnKfm();
@@ -319,6 +337,7 @@ void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
 {
     if (QSoundPlayer::hasOutput())
         QSKIP("this machine has an audio output; the silent path is not taken");
+    QSoundPlayer::forgetSilenceReported();
     m_sounds->setPlayer(nullptr);
     m_sounds->append();
     m_sounds->setSample(0, wav(1, 8000, 8, 0.05));
@@ -334,6 +353,23 @@ void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
     QVERIFY2(started < 1000, qPrintable(QString::number(started)));
     QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
     QVERIFY(clock.elapsed() >= 1050);
+}
+
+void TestSoundsEditor::outputThatDoesNotStartIsSaidOnce()
+{
+    QSoundPlayer::forgetSilenceReported();
+    auto *output = new RefusingOutput;
+    m_sounds->setPlayer(output);
+    fill({QSubItem(0, 0)});
+    QSignalSpy said(m_sounds, &QSounds::playbackUnavailable);
+    m_editor->playAction()->trigger();
+    m_editor->playAction()->trigger();
+    QCOMPARE(output->starts, 2);
+    QCOMPARE(said.count(), 1);
+    QVERIFY2(said.first().at(0).toString().contains(QStringLiteral("connection refused")),
+             qPrintable(said.first().at(0).toString()));
+    // The end still comes from the archive's own timer.
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
 }
 
 void TestSoundsEditor::convertsForTheOutput()
@@ -383,6 +419,40 @@ void TestSoundsEditor::addNumbering()
     QCOMPARE(keys(m_sounds), (QStringList{"0,0", "5,1", "5,11", "5,21", "0,1", "0,2"}));
     QCOMPARE(m_sounds->current, 3u);
 
+    // Numbers chosen for the user pass over taken ones: 0,0 to 0,2 are taken.
+    QCOMPARE(m_editor->addFiles(files.mid(0, 2), nullptr), 2);
+    QCOMPARE(keys(m_sounds), (QStringList{"0,0", "5,1", "5,11", "5,21", "0,3", "0,4", "0,1", "0,2"}));
+    // A taken number the user chose is asked about, as sprites do: the next
+    // free one (by the chosen step), as it is, or skipped.
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    options.group = 0;
+    options.index = 0;
+    options.oneIncrement = true;
+    prompt.answers = {QUserPrompt::Discard, QUserPrompt::No, QUserPrompt::Yes};
+    QCOMPARE(m_editor->addFiles(files, &options), 2);
+    QCOMPARE(prompt.count(QStringLiteral("question")), 3);
+    QVERIFY(prompt.shown.first().text.contains(QStringLiteral("The index 0 of the group 0 is already in use")));
+    // The first file was skipped, the second kept 0,0 as asked, the third
+    // went from the taken 0,1 to the next free number.
+    QCOMPARE(key(m_sounds, int(m_sounds->current) - 1), QStringLiteral("0,0"));
+    QCOMPARE(key(m_sounds, int(m_sounds->current)), QStringLiteral("0,5"));
+    m_editor->undo();
+    QCOMPARE(m_sounds->count(), 8);
+
+    // Through the dialog: it proposes a free number of the shown sound's group.
+    setting(QStringLiteral("show_addsound_dialog")) = true;
+    m_editor->definePos(0);
+    QPair<int, int> proposed(-1, -1);
+    QTimer::singleShot(0, [&proposed] {
+        if (auto *d = qobject_cast<AddSom *>(QApplication::activeModalWidget())) {
+            proposed = qMakePair(d->groupBox()->value(), d->indexBox()->value());
+            d->reject();
+        }
+    });
+    m_editor->addPaths(files);
+    QCOMPARE(proposed, qMakePair(0, 5));
+
     // Through the dialog: cancelling it adds nothing and keeps the selection.
     setting(QStringLiteral("show_addsound_dialog")) = true;
     QTimer::singleShot(0, [] {
@@ -390,8 +460,8 @@ void TestSoundsEditor::addNumbering()
             d->reject();
     });
     m_editor->addPaths(files);
-    QCOMPARE(m_sounds->count(), 6);
-    QCOMPARE(m_sounds->current, 3u);
+    QCOMPARE(m_sounds->count(), 8);
+    QCOMPARE(m_sounds->current, 0u);
 }
 
 void TestSoundsEditor::addRefusesWhatTheEngineCannotPlay_data()
@@ -405,6 +475,13 @@ void TestSoundsEditor::addRefusesWhatTheEngineCannotPlay_data()
     QTest::newRow("ADPCM") << wav(1, 22050, 4, 0.1, 2) << "compressed (format tag 2)";
     QTest::newRow("surround") << wav(6, 22050, 16, 0.1) << "6 channels";
     QTest::newRow("empty file") << QByteArray() << "not a WAV file";
+    // Headers that players choke on: nothing to play, no rate, a size that lies.
+    const QByteArray good = wav(1, 11025, 8, 0.1);
+    QByteArray noData = good.left(36);
+    qToLittleEndian<quint32>(28, noData.data() + 4);
+    QTest::newRow("no data chunk") << noData << "no data chunk";
+    QTest::newRow("rate 0") << wav(1, 0, 16, 0.1) << "sample rate is 0";
+    QTest::newRow("data past the end") << good.left(good.size() - 100) << "claims 1103 bytes, but only 1003";
 }
 
 void TestSoundsEditor::addRefusesWhatTheEngineCannotPlay()
@@ -612,6 +689,42 @@ void TestSoundsEditor::groupsDuplicateDeleteRename()
     });
     m_editor->renameGroup();
     QCOMPARE(keys(m_sounds), (QStringList{"1,0", "9,0", "9,1", "9,2", "3,0"}));
+}
+
+void TestSoundsEditor::exportDialogAndFileFilters()
+{
+    ExpDlg dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Export"));
+    auto *all = dialog.findChild<QRadioButton *>(QStringLiteral("all"));
+    auto *group = dialog.findChild<QRadioButton *>(QStringLiteral("allgrp"));
+    auto *box = dialog.findChild<QSpinBox *>(QStringLiteral("grp"));
+    QVERIFY(all && group && box);
+    QCOMPARE(group->text(), QStringLiteral("Entire group"));
+    QVERIFY(all->isChecked());
+    // The box names a group without choosing it.
+    box->setValue(7);
+    QVERIFY(all->isChecked());
+    QVERIFY(dialog.values().all);
+    group->setChecked(true);
+    QVERIFY(!dialog.values().all);
+    QCOMPARE(dialog.values().group, 7);
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/expdlg.png"));
+
+    // The file dialogs offer the WAV and the program's own list filters.
+    fill({QSubItem(0, 0)});
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    m_editor->openWav();
+    m_editor->fileImport();
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<ExpDlg *>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    m_editor->fileExport();
+    QCOMPARE(prompt.shown.size(), 3);
+    QCOMPARE(prompt.shown.at(0).text, QStringLiteral("WAVEform Audio Format (*.wav)"));
+    QCOMPARE(prompt.shown.at(1).text, QStringLiteral("Zandrel Export (*.zde)"));
+    QCOMPARE(prompt.shown.at(2).text, QStringLiteral("Zandrel Export (*.zde);;Elecbyte SndMaker (*.def)"));
 }
 
 void TestSoundsEditor::importDialogRanges()

@@ -1,3 +1,4 @@
+#include "canvas/canvasmath.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsprrender.h"
 #include "canvasfixture.h"
@@ -90,6 +91,8 @@ private slots:
     void thinSelectionsResizeWithoutDividingByZero();
     void arrowKeysMoveTheSelectionAsOneEdit();
     void boxesAreCreatedDeletedAndRetyped();
+    void hostileNumbersStayInRange_data();
+    void hostileNumbersStayInRange();
 };
 
 void TestSprRender::spriteLandsOnItsPixels()
@@ -608,3 +611,63 @@ void TestSprRender::boxesAreCreatedDeletedAndRetyped()
 
 QTEST_MAIN(TestSprRender)
 #include "tst_sprrender.moc"
+
+void TestSprRender::hostileNumbersStayInRange_data()
+{
+    QTest::addColumn<QString>("air");
+    QTest::addColumn<QString>("moved");
+    // Offsets, times and box corners at the int limits; the box at the top
+    // limit cannot move further, the one at the bottom moves off it.
+    QTest::newRow("int limits")
+        << "[Begin Action 0]\n"
+           "Clsn2: 2\n"
+           "  Clsn2[0] = -2147483648, -2147483648, 2147483647, 2147483647\n"
+           "  Clsn2[1] = 2147483646, 2147483646, 2147483647, 2147483647\n"
+           "0,0, 2147483647,-2147483648, -2147483648\n"
+           "0,0, -2147483648,2147483647, 2147483647, H\n"
+        << "(-2147483647,-2147483648,2147483647,2147483647) (2147483647,2147483646,2147483647,2147483647)";
+    QTest::newRow("huge scale and angle")
+        << "[Begin Action 0]\n"
+           "Clsn1: 1\n"
+           "  Clsn1[0] = -2147483648, 0, -2147483648, 0\n"
+           "0,0, 0,0, 5, , , 1e308, -1e308, 1e308\n"
+           "0,0, 0,0, 5, , , nan, 1e-308, -1e308\n"
+        << "(-2147483647,0,-2147483647,0)";
+}
+
+void TestSprRender::hostileNumbersStayInRange()
+{
+    QFETCH(QString, air);
+    QFETCH(QString, moved);
+    const QByteArray text = air.toLatin1();
+    AnimCanvas c(text.constData(), 0);
+    c.render.setCrossVisible(true, true);
+    c.render.setExtraCrossVisible(true);
+    c.render.setGuideLinesVisible(true);
+    // Every zoom lays out and draws the frames without leaving int; the
+    // rectangles stay within what a canvas can hold.
+    for (uint step : {0u, 11u}) {
+        c.render.setZoomStep(step);
+        for (uint frame : {0u, 1u}) {
+            c.render.setFrame(frame);
+            c.render.refresh();
+            QVERIFY(!c.host.grab().isNull());
+            for (const QRect &r : {c.render.spriteRect(), c.render.animCrossRect()}) {
+                QVERIFY2(qAbs(qint64(r.left())) <= canvasLimit && qAbs(qint64(r.right())) <= 2 * qint64(canvasLimit),
+                         qPrintable(describeRect(r)));
+            }
+            for (const QPoint p : {QPoint(0, 0), QPoint(150, 200), QPoint(399, 299)})
+                c.render.hitTest(p);
+        }
+    }
+    // Playback's interpolation places the sprite at the limits.
+    c.render.setFrame(0);
+    c.render.showAtOffset(QPoint(INT_MIN, INT_MAX));
+    QVERIFY(!c.host.grab().isNull());
+    // An arrow key on boxes at the limits keeps them in int.
+    for (int i = 0; i < int(c.render.clsnEntries().size()); ++i)
+        c.render.selectClsn(i, true);
+    c.render.moveSelectedClsn(QPoint(1, 0));
+    QCOMPARE(boxes(c.render), moved);
+    QVERIFY(!c.host.grab().isNull());
+}

@@ -1,5 +1,6 @@
 #include "animations/qanimationplayer.h"
 
+#include "canvas/canvasmath.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 
@@ -15,7 +16,7 @@ QAnimationPlayer::Drawn own(const QAnimationFrame *f)
     if (!f)
         return d;
     d.offset = f->offset();
-    d.angle = int(f->angle());
+    d.angle = truncToInt(f->angle());
     d.scaleX = f->scaleX();
     d.scaleY = f->scaleY();
     d.blendSource = f->blendSource();
@@ -75,7 +76,9 @@ bool QAnimationPlayer::advance()
     } else if (m_frame < m_animation->frameCount() - 1) {
         interpolate(f, frameAt(m_frame + 1));
     }
-    ++m_tick;
+    // A held frame counts on without end; the count stops at the limit.
+    if (m_tick < INT_MAX)
+        ++m_tick;
     return changed;
 }
 
@@ -95,13 +98,17 @@ void QAnimationPlayer::interpolate(const QAnimationFrame *f, const QAnimationFra
         applied = true;
     }
     if (next->checkInterFrame(InterpolateAngle)) {
-        d.angle = int(double(int(f->angle())) + (next->angle() - f->angle()) / t * k);
+        d.angle = truncToInt(double(truncToInt(f->angle())) + (next->angle() - f->angle()) / t * k);
         applied = true;
     }
     if (next->checkInterFrame(InterpolateOffset)) {
-        const int stepX = qRound(double(next->offsetX() - f->offsetX()) / t);
-        const int stepY = qRound(double(next->offsetY() - f->offsetY()) / t);
-        d.offset = QPoint(f->offsetX() + stepX * k, f->offsetY() + stepY * k);
+        // Halves go up, as the engine steps: -2.5 is -2 (qRound would give -3).
+        // Offsets near the int limits are stepped in 64 bits and the drawn
+        // one kept at the nearest limit.
+        const int stepX = roundHalfUp((double(next->offsetX()) - double(f->offsetX())) / t);
+        const int stepY = roundHalfUp((double(next->offsetY()) - double(f->offsetY())) / t);
+        d.offset = QPoint(clampToInt(qint64(f->offsetX()) + qint64(stepX) * k),
+                          clampToInt(qint64(f->offsetY()) + qint64(stepY) * k));
         applied = true;
     }
     if (next->checkInterFrame(InterpolateScale)) {

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTextBlock>
 
 namespace {
@@ -166,6 +167,10 @@ void QAnimationsEditor::createControls()
     widget("air_sel_lb", C::Label, C::NoCaption, nullptr, SIGNAL(setPosText(QString)), nullptr);
     widget("air_number_lb", C::Label, 169, nullptr, nullptr, nullptr);
     widget("air_number", C::SpinBox, C::NoCaption, SLOT(numChanged(int)), SIGNAL(setNumber(int)), anim, fullRange);
+    // A number is taken when the field is left or Enter pressed, not on every
+    // key: typing 20 must not pass through action 2.
+    if (auto *number = qobject_cast<QSpinBox *>(QInterface::instance()->controlWidget(QStringLiteral("air_number"))))
+        number->setKeyboardTracking(false);
     widget("air_name_lb", C::Label, 170, nullptr, nullptr, nullptr);
     widget("air_name", C::LineEdit, C::NoCaption, SLOT(nameChanged(QString)), SIGNAL(setName(QString)), anim);
     widget("air_frame_lb", C::Label, 171, nullptr, nullptr, nullptr);
@@ -248,6 +253,9 @@ QSyntaxTextEditor *QAnimationsEditor::document() const
 void QAnimationsEditor::setProject(QProject *project)
 {
     forceStop();
+    // The dialog's text belongs to the animation of the project shown so far.
+    if (m_textDialog && project != m_project)
+        m_textDialog->hide();
     if (m_active)
         connectModel(false);
     m_project = project;
@@ -347,6 +355,9 @@ void QAnimationsEditor::deactivate()
 {
     forceStop();
     connectModel(false);
+    // Left open, its Apply would write into whatever project is shown next.
+    if (m_textDialog)
+        m_textDialog->hide();
     // Only text mode moves the saved view position: the hidden view of the
     // visual mode follows undo and edits, which the user never saw there.
     QSyntaxTextEditor *text = m_active && !m_activeInText ? document() : nullptr;
@@ -512,8 +523,10 @@ void QAnimationsEditor::saveGIF()
 
 void QAnimationsEditor::updateFromText(const QString &text)
 {
+    // Only the open dialog speaks for the shown animation: a hidden one was
+    // left with another editor or project.
     QAnimation *a = shownAnimation();
-    if (!a || text.trimmed().isEmpty())
+    if (!a || text.trimmed().isEmpty() || !m_textDialog || !m_textDialog->isVisible())
         return;
     makeCurrent();
     forceStop();

@@ -4,6 +4,7 @@
 
 #include "animations/qanimationseditor.h"
 
+#include "canvas/canvasmath.h"
 #include "canvas/qsprrender.h"
 #include "core/quserprompt.h"
 #include "enginetext/qanimation.h"
@@ -163,7 +164,9 @@ void QAnimationsEditor::clsnAllInst()
     const QSprite *source = spriteOf(sprites, shown);
     if (!source || !source->imageRecord())
         return;
-    const QPoint base = shown->offset() - QPoint(source->offsetX(), source->offsetY());
+    // Offsets from a file may lie anywhere in int: the sums are taken wide.
+    const qint64 baseX = qint64(shown->offsetX()) - source->offsetX();
+    const qint64 baseY = qint64(shown->offsetY()) - source->offsetY();
     // The boxes to write, read before any line changes under them.
     QList<QRect> boxes[4];
     for (int k = 0; k < 4; ++k) {
@@ -187,15 +190,16 @@ void QAnimationsEditor::clsnAllInst()
     m_animations->beginMacro();
     for (QAnimationFrame *f : std::as_const(instances)) {
         const QSprite *s = spriteOf(sprites, f);
-        const QPoint delta = f->offset() - QPoint(s->offsetX(), s->offsetY()) - base;
+        const QPoint delta(clampToInt(qint64(f->offsetX()) - s->offsetX() - baseX),
+                           clampToInt(qint64(f->offsetY()) - s->offsetY() - baseY));
         removeBoxes(f);
         for (int k = 0; k < 4; ++k) {
             if (boxes[k].isEmpty())
                 continue;
-            QCollisionBox *first = f->insertBox(k, boxes[k].first().translated(delta));
+            QCollisionBox *first = f->insertBox(k, clampedTranslated(boxes[k].first(), delta));
             QCollisionBoxes *d = first ? f->boxes(k) : nullptr;
             for (int i = 1; d && i < boxes[k].size(); ++i)
-                d->insert(boxes[k].at(i).translated(delta));
+                d->insert(clampedTranslated(boxes[k].at(i), delta));
         }
     }
     m_animations->endMacro();

@@ -4,6 +4,7 @@
 #include "animations/gtotodlg.h"
 #include "animations/qanimationseditor.h"
 
+#include "canvas/canvasmath.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qsprrender.h"
 #include "core/qmugenmodel.h"
@@ -48,7 +49,8 @@ QString QAnimationsEditor::frameText(const QAnimation *animation, int frame)
 {
     if (!animation || frame < 0 || frame >= animation->frameCount())
         return QStringLiteral("0 / 0");
-    int ticks = 0;
+    // Summed wide: times from a file may each be near the int limit.
+    qint64 ticks = 0;
     for (int i = 0; i <= frame; ++i) {
         const int t = animation->frameAt(uint(i))->time();
         if (t < 0) {
@@ -283,6 +285,16 @@ void QAnimationsEditor::numChanged(int v)
     QAnimation *a = shownAnimation();
     if (m_updating > 0 || !m_active || !a || a->number() == v)
         return;
+    // Two animations with one number: the engine plays only the first.
+    const int taken = m_animations->findByNumber(0, v);
+    if (taken >= 0 && m_animations->at(uint(taken)) != a) {
+        ++m_updating;
+        emit setNumber(a->number());
+        --m_updating;
+        QUserPrompt::instance()->warning(tr2("Number"),
+                                         tr2("The action number %1 is already used by another animation.").arg(v));
+        return;
+    }
     a->setNumber(v);
     animChanged();
 }
@@ -494,7 +506,7 @@ void QAnimationsEditor::moveAxis(int dx, int dy)
     QAnimationFrame *f = shownFrame();
     if (!f)
         return;
-    f->setOffset(f->offset() + QPoint(dx, dy));
+    f->setOffset(clampedSum(f->offset(), QPoint(dx, dy)));
     ++m_updating;
     if (dx)
         emit setFrameX(f->offsetX());

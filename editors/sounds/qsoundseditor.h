@@ -48,7 +48,8 @@ public:
     int searchSound(int from, const QString &text, bool regExp, bool backward) const;
 
     // Adds the files after the current sound as one undo step. options null:
-    // group 0 and numbers 0, 1, 2...; otherwise the add dialog's choices.
+    // group 0 and its lowest free numbers; otherwise the add dialog's
+    // choices, a taken number asked about (next free one, as it is, or skip).
     // Files that are not WAV data the engine plays are left out and named in
     // one message. The count of sounds added.
     int addFiles(const QStringList &files, const QAddItemOptions *options);
@@ -56,6 +57,9 @@ public:
     // "sort_file_names" is set, then the add dialog when
     // "show_addsound_dialog" is set (a cancelled dialog adds nothing).
     void addPaths(QStringList files);
+    // The file filters of the WAV dialogs and of the program's own sound list.
+    static QString wavFilter();
+    static QString exportFilter();
     // Why the bytes cannot become a sound the engine plays; empty when they can.
     static QString wavProblem(const QByteArray &bytes);
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QtEndian>
 
 #include <cstring>
@@ -35,7 +36,6 @@ QString key(const QSubItem &n)
     return QStringLiteral("%1,%2").arg(n.group).arg(n.index);
 }
 
-const QString wavFilter = QStringLiteral("WAV (*.wav)");
 
 // The largest WAV the archive takes: its entries hold 32-bit sizes.
 const qint64 maxWavSize = qint64(1) << 31;
@@ -44,23 +44,40 @@ const qint64 maxWavSize = qint64(1) << 31;
 
 // ---- WAV data ----
 
+QString QSoundsEditor::wavFilter()
+{
+    return tr("WAVEform Audio Format (*.wav)");
+}
+
+QString QSoundsEditor::exportFilter()
+{
+    return tr("Zandrel Export (*.zde)");
+}
+
 QString QSoundsEditor::wavProblem(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const qsizetype size = bytes.size();
     if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
         return tr("it is not a WAV file");
-    qsizetype at = 12;
-    while (at + 8 <= size) {
-        const quint32 length = qFromLittleEndian<quint32>(p + at + 4);
-        if (std::memcmp(p + at, "fmt ", 4) == 0) {
-            if (length < 16 || at + 8 + 16 > size)
+    // Every chunk is read: the format decides whether the engine plays the
+    // samples, and the data chunk must be there and lie inside the file.
+    bool haveFormat = false;
+    bool haveData = false;
+    qint64 at = 12;
+    while (at + 8 <= size && !(haveFormat && haveData)) {
+        const qint64 length = qFromLittleEndian<quint32>(p + at + 4);
+        const qint64 body = at + 8;
+        if (!haveFormat && std::memcmp(p + at, "fmt ", 4) == 0) {
+            haveFormat = true;
+            if (length < 16 || body + 16 > size)
                 return tr("its format chunk is damaged");
-            const char *f = p + at + 8;
+            const char *f = p + body;
             quint16 tag = qFromLittleEndian<quint16>(f);
             const quint16 channels = qFromLittleEndian<quint16>(f + 2);
+            const quint32 rate = qFromLittleEndian<quint32>(f + 4);
             const quint16 bits = qFromLittleEndian<quint16>(f + 14);
-            if (tag == 0xFFFE && length >= 26 && at + 8 + 26 <= size)
+            if (tag == 0xFFFE && length >= 26 && body + 26 <= size)
                 tag = qFromLittleEndian<quint16>(f + 24);
             if (tag != 1)
                 return tag == 3 ? tr("its samples are 32-bit floating point, which the engine cannot play")
@@ -69,11 +86,22 @@ QString QSoundsEditor::wavProblem(const QByteArray &bytes)
                 return tr("its samples have %1 bits; the engine plays 8 and 16 bits").arg(bits);
             if (channels < 1 || channels > 2)
                 return tr("it has %1 channels; the engine plays mono and stereo").arg(channels);
-            return QString();
+            if (rate == 0)
+                return tr("its sample rate is 0");
+        } else if (!haveData && std::memcmp(p + at, "data", 4) == 0) {
+            haveData = true;
+            if (length > size - body)
+                return tr("its data chunk claims %1 bytes, but only %2 follow in the file")
+                    .arg(length)
+                    .arg(size - body);
         }
-        at += 8 + qsizetype(length) + (length & 1);
+        at = body + length + (length & 1);
     }
-    return tr("it has no format chunk");
+    if (!haveFormat)
+        return tr("it has no format chunk");
+    if (!haveData)
+        return tr("it has no data chunk");
+    return QString();
 }
 
 int QSoundsEditor::addFiles(const QStringList &files, const QAddItemOptions *options)
@@ -106,18 +134,56 @@ int QSoundsEditor::addFiles(const QStringList &files, const QAddItemOptions *opt
     const int first = at;
     if (!data.isEmpty()) {
         m_sounds->beginMacro();
-        quint32 group = options ? quint32(options->group) : 0;
-        quint32 number = options ? quint32(options->index) : 0;
-        const quint32 step = !options || options->oneIncrement ? 1 : 10;
-        for (const QByteArray &bytes : std::as_const(data)) {
+        const int group = options ? options->group : 0;
+        int number = options ? options->index : 0;
+        const int step = !options || options->oneIncrement ? 1 : 10;
+        const auto taken = [&](int n) { return m_sounds->find(0, group, n) >= 0; };
+        QUserPrompt::Button remembered = QUserPrompt::NoButton;
+        for (int i = 0; i < data.size(); ++i) {
+            const QString &path = accepted.at(i);
+            // Numbers chosen for the user pass over the taken ones; a number
+            // the user chose that is taken is asked about, as sprites are.
+            if (!options) {
+                while (number <= 65535 && taken(number))
+                    ++number;
+            } else if (number <= 65535 && taken(number)) {
+                QUserPrompt::Button answer = remembered;
+                if (answer == QUserPrompt::NoButton) {
+                    answer = QUserPrompt::instance()->question(
+                        tr("Conflict"),
+                        tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
+                           "index?\nOtherwise, choose Discard to skip this sound or No to insert as is.")
+                            .arg(number)
+                            .arg(group),
+                        QUserPrompt::Yes | QUserPrompt::YesToAll | QUserPrompt::No | QUserPrompt::NoToAll
+                            | QUserPrompt::Discard,
+                        QUserPrompt::Yes);
+                    if (answer == QUserPrompt::YesToAll)
+                        remembered = answer = QUserPrompt::Yes;
+                    else if (answer == QUserPrompt::NoToAll)
+                        remembered = answer = QUserPrompt::No;
+                }
+                if (answer == QUserPrompt::Discard)
+                    continue;
+                if (answer == QUserPrompt::Yes) {
+                    while (number <= 65535 && taken(number))
+                        number += step;
+                }
+            }
+            if (number > 65535) {
+                refused << tr("%1: %2").arg(QDir::toNativeSeparators(path),
+                                           tr("no free number below 65536 is left in group %1").arg(group));
+                continue;
+            }
             m_sounds->insert(uint(at));
-            m_sounds->setSample(uint(at), bytes);
-            m_sounds->setSoundNumber(uint(at), QSubItem(group, number));
+            m_sounds->setSample(uint(at), data.at(i));
+            m_sounds->setSoundNumber(uint(at), QSubItem(quint32(group), quint32(number)));
             number += step;
             ++at;
         }
         m_sounds->endMacro();
-        m_sounds->current = uint(at - 1);
+        if (at > first)
+            m_sounds->current = uint(at - 1);
     }
     refreshList();
     if (!refused.isEmpty())
@@ -130,7 +196,7 @@ void QSoundsEditor::add()
 {
     if (!m_sounds)
         return;
-    addPaths(QFileDialog::getOpenFileNames(shellWindow(), actionText(226, "Add"), soundFolder(), wavFilter));
+    addPaths(QFileDialog::getOpenFileNames(shellWindow(), actionText(226, "Add"), soundFolder(), wavFilter()));
 }
 
 void QSoundsEditor::addPaths(QStringList files)
@@ -146,6 +212,14 @@ void QSoundsEditor::addPaths(QStringList files)
         return;
     }
     AddSom dialog(shellWindow(), true);
+    // The proposal is a free number: the shown sound's group, its lowest
+    // number not in use.
+    const int group = hasCurrent() ? int(m_shownNumber.group) : 0;
+    int free = 0;
+    while (free < 65535 && m_sounds->find(0, group, free) >= 0)
+        ++free;
+    dialog.groupBox()->setValue(group);
+    dialog.indexBox()->setValue(free);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QAddItemOptions options = dialog.values();
@@ -171,7 +245,7 @@ void QSoundsEditor::openWav()
     if (!hasCurrent())
         return;
     const QString title = actionText(228, "Change WAV...");
-    const QString path = QUserPrompt::instance()->openFileName(title, soundFolder(), wavFilter);
+    const QString path = QUserPrompt::instance()->openFileName(title, soundFolder(), wavFilter());
     if (path.isEmpty())
         return;
     makeCurrent();
@@ -202,7 +276,7 @@ void QSoundsEditor::saveWav()
         return;
     const QItemRange r = range.values();
     const QString title = actionText(229, "Save WAV...");
-    const QString path = QUserPrompt::instance()->saveFileName(title, soundFolder(), wavFilter);
+    const QString path = QUserPrompt::instance()->saveFileName(title, soundFolder(), wavFilter());
     if (path.isEmpty())
         return;
     rememberFolder(path);
@@ -257,7 +331,7 @@ void QSoundsEditor::fileExport()
     const QExportChoice choice = dialog.values();
     const QString path = QUserPrompt::instance()->saveFileName(
         actionText(236, "Export..."), soundFolder(),
-        tr("Sound list (*.txt)") + QStringLiteral(";;Elecbyte SndMaker (*.def)"));
+        exportFilter() + QStringLiteral(";;Elecbyte SndMaker (*.def)"));
     if (path.isEmpty())
         return;
     exportTo(path, choice.all, choice.group);
@@ -313,7 +387,7 @@ void QSoundsEditor::fileImport()
     if (!m_sounds)
         return;
     const QString path =
-        QUserPrompt::instance()->openFileName(actionText(237, "Import..."), soundFolder(), tr("Sound list (*.txt)"));
+        QUserPrompt::instance()->openFileName(actionText(237, "Import..."), soundFolder(), exportFilter());
     if (path.isEmpty())
         return;
     makeCurrent();

@@ -175,40 +175,102 @@ bool QSoundPlayer::play(const QByteArray &wav, bool loop)
     QByteArray frames;
     if (!decodeWav(wav, format, frames) || frames.isEmpty())
         return false;
-
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    if (outputs.isEmpty()) {
-        if (!noOutputReported) {
-            noOutputReported = true;
-            emit noOutput(tr("No audio output was found: sounds cannot be heard on this machine."));
-        }
+    m_loop = loop;
+    QString why;
+    switch (startOutput(frames, format, why)) {
+    case Output::Started:
+        return true;
+    case Output::NoDevice:
+        reportSilence(tr("No audio output was found: sounds cannot be heard on this machine."));
+        return false;
+    case Output::NotStarted:
+        stop();
+        reportSilence(why.isEmpty()
+                          ? tr("The audio output could not be started: sounds cannot be heard on this machine.")
+                          : tr("The audio output could not be started (%1): sounds cannot be heard on this machine.")
+                                .arg(why));
         return false;
     }
+    return false;
+}
+
+void QSoundPlayer::reportSilence(const QString &message)
+{
+    // A machine that cannot play once will not play the next sound either:
+    // one message is enough.
+    if (noOutputReported)
+        return;
+    noOutputReported = true;
+    emit noOutput(message);
+}
+
+void QSoundPlayer::forgetSilenceReported()
+{
+    noOutputReported = false;
+}
+
+void QSoundPlayer::outputFailed(const QString &why)
+{
+    stop();
+    reportSilence(tr("The audio output could not be started (%1): sounds cannot be heard on this machine.").arg(why));
+}
+
+namespace {
+
+QString sinkError(QAudio::Error e)
+{
+    switch (e) {
+    case QAudio::OpenError:
+        return QSoundPlayer::tr("the device could not be opened");
+    case QAudio::IOError:
+        return QSoundPlayer::tr("the device could not be written");
+    case QAudio::UnderrunError:
+        return QSoundPlayer::tr("the device was not fed in time");
+    case QAudio::FatalError:
+        return QSoundPlayer::tr("the audio system failed");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QSoundPlayer::Output QSoundPlayer::startOutput(const QByteArray &source, const QAudioFormat &sourceFormat,
+                                               QString &why)
+{
+    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
+    if (outputs.isEmpty())
+        return Output::NoDevice;
     QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         device = outputs.first();
+    QByteArray frames = source;
+    QAudioFormat format = sourceFormat;
     if (!device.isFormatSupported(format)) {
         QAudioFormat target = device.preferredFormat();
-        if (!target.isValid() || !device.isFormatSupported(target))
-            return false;
+        if (!target.isValid() || !device.isFormatSupported(target)) {
+            why = tr("the output takes no format the sound can be converted to");
+            return Output::NotStarted;
+        }
         frames = convert(frames, format, target);
         format = target;
-        if (frames.isEmpty())
-            return false;
+        if (frames.isEmpty()) {
+            why = tr("the sound could not be converted for the output");
+            return Output::NotStarted;
+        }
     }
 
     m_buffer.setData(frames);
     if (!m_buffer.open(QIODevice::ReadOnly))
-        return false;
-    m_loop = loop;
+        return Output::NotStarted;
     m_sink = new QAudioSink(device, format, this);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) { onStateChanged(int(state)); });
     m_sink->start(&m_buffer);
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-        stop();
-        return false;
+        why = sinkError(m_sink->error());
+        return Output::NotStarted;
     }
-    return true;
+    return Output::Started;
 }
 
 void QSoundPlayer::stop()
@@ -232,6 +294,21 @@ bool QSoundPlayer::isPlaying() const
 
 void QSoundPlayer::onStateChanged(int state)
 {
+    // Some audio servers refuse the stream only after start() returned.
+    if (state == QAudio::StoppedState && m_sink && m_sink->error() != QAudio::NoError
+        && m_sink->error() != QAudio::UnderrunError) {
+        const QString why = sinkError(m_sink->error());
+        QAudioSink *failed = m_sink;
+        // Not from inside the sink's own signal; a newer play is left alone.
+        QMetaObject::invokeMethod(
+            this,
+            [this, failed, why] {
+                if (m_sink == failed)
+                    outputFailed(why);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // Idle with bytes left is an underrun, which the sink recovers from.
     if (state != QAudio::IdleState || !m_buffer.atEnd())
         return;

@@ -42,11 +42,27 @@ public:
     // that are there. False for anything else.
     static bool decodeWav(const QByteArray &wav, QAudioFormat &format, QByteArray &frames);
 
+    // Forgets that silence was reported, so that the next silent play says
+    // so again (a new session of tests).
+    static void forgetSilenceReported();
+
 signals:
-    // Once per program run, at the first play that finds no audio output.
+    // Once per program run, at the first play that finds no audio output or
+    // an output that does not start.
     void noOutput(const QString &message);
 
+protected:
+    // What the audio layer made of a start.
+    enum class Output { Started, NoDevice, NotStarted };
+    // The audio layer, the part tests replace: starts the frames of format
+    // on the default output, converted where the output refuses the format.
+    // why: the toolkit's reason when the output does not start.
+    virtual Output startOutput(const QByteArray &frames, const QAudioFormat &format, QString &why);
+    // An output that stopped with an error after it started.
+    void outputFailed(const QString &why);
+
 private:
+    void reportSilence(const QString &message);
     void onStateChanged(int state);
     void atEnd();
 

@@ -129,7 +129,7 @@ void QSprRender::setFrame(uint n)
     }
     m_frame = m_animation->frameAt(n);
     m_offsetShown = false;
-    frameAngle = int(m_frame->angle());
+    frameAngle = truncToInt(m_frame->angle());
     frameScaleX = m_frame->scaleX();
     frameScaleY = m_frame->scaleY();
     blendSource = qint16(m_frame->blendSource());
@@ -389,8 +389,11 @@ void QSprRender::updateDrawAxis(QPoint offset)
     if (!m_sprite)
         return;
     const int flip = m_frame ? m_frame->flip() : 0;
-    m_drawAxis = flippedAxis(m_sprite->offsetX(), m_sprite->offsetY(), spriteInfo.width, spriteInfo.height, flip)
-                 - offset;
+    // Offsets from a file may lie anywhere in int: the difference is taken
+    // wide and kept at the limits.
+    m_drawAxis = clampedSum(
+        flippedAxis(m_sprite->offsetX(), m_sprite->offsetY(), spriteInfo.width, spriteInfo.height, flip),
+        QPoint(clampToInt(-qint64(offset.x())), clampToInt(-qint64(offset.y()))));
 }
 
 void QSprRender::showAtOffset(QPoint offset)

@@ -89,8 +89,11 @@ void QSprRender::layoutClsn()
         if (!e.box)
             continue;
         const QRect b = e.box->rect();
+        // Corners from a file may span all of int: the size is taken wide.
+        const double width = double(qint64(b.right()) - b.left() + 1);
+        const double height = double(qint64(b.bottom()) - b.top() + 1);
         e.rect = QRect(truncProduct(float(b.left()) * f + float(axis.x())), truncProduct(float(b.top()) * f + float(axis.y())),
-                       truncProduct(float(b.right() - b.left() + 1) * f), truncProduct(float(b.bottom() - b.top() + 1) * f));
+                       truncProduct(float(width * double(f))), truncProduct(float(height * double(f))));
     }
     if (m_hasSelection)
         updateHandles();
@@ -218,14 +221,17 @@ void QSprRender::transformSelectedClsn(int kind, QPoint delta)
         if (!e.selected)
             continue;
         const QRect R = e.startRect;
-        int left = int((R.left() - m_dragBounds.left()) * sx + m_dragBounds.left());
-        int top = int((R.top() - m_dragBounds.top()) * sy + m_dragBounds.top());
+        // Kept on the canvas's range: a drag far past a thin selection
+        // scales by a large factor.
+        const auto onCanvas = [](double v) { return qBound(-canvasLimit, truncToInt(v), canvasLimit); };
+        int left = onCanvas((R.left() - m_dragBounds.left()) * sx + m_dragBounds.left());
+        int top = onCanvas((R.top() - m_dragBounds.top()) * sy + m_dragBounds.top());
         if (leftSide(handle))
-            left -= dx;
+            left = onCanvas(double(left) - dx);
         if (topSide(handle))
-            top -= dy;
-        const int w = int((R.right() - R.left() + 1) * sx);
-        const int h = int((R.bottom() - R.top() + 1) * sy);
+            top = onCanvas(double(top) - dy);
+        const int w = onCanvas((R.right() - R.left() + 1) * sx);
+        const int h = onCanvas((R.bottom() - R.top() + 1) * sy);
         e.rect = QRect(left, top, w, h);
     }
     if (!m_addMode)
@@ -240,9 +246,9 @@ QRect QSprRender::screenToBox(QRect r) const
     // zero widget pixels wide, and writing that back would turn it inside out.
     const int w = qMax(1, roundHalfUp((r.right() - r.left() + 1) / f));
     const int h = qMax(1, roundHalfUp((r.bottom() - r.top() + 1) / f));
-    const int x = roundHalfUp((r.left() - axis.x()) / f);
-    const int y = roundHalfUp((r.top() - axis.y()) / f);
-    return QRect(QPoint(x, y), QPoint(x + w - 1, y + h - 1));
+    const int x = roundHalfUp((double(r.left()) - axis.x()) / f);
+    const int y = roundHalfUp((double(r.top()) - axis.y()) / f);
+    return QRect(QPoint(x, y), QPoint(clampToInt(qint64(x) + w - 1), clampToInt(qint64(y) + h - 1)));
 }
 
 QList<QPair<int, int>> QSprRender::selectedKeys() const
@@ -279,7 +285,7 @@ void QSprRender::commitClsnDrag()
     for (const ClsnEntry &e : m_boxes) {
         if (!e.selected || !e.box)
             continue;
-        edits.append(qMakePair(e.box, m_pressKind == HitBox ? e.box->rect().translated(m_boxShift)
+        edits.append(qMakePair(e.box, m_pressKind == HitBox ? clampedTranslated(e.box->rect(), m_boxShift)
                                                             : screenToBox(e.rect)));
     }
     m_ownEdit = true;
@@ -321,7 +327,7 @@ void QSprRender::moveSelectedClsn(QPoint delta)
     QList<QPair<QCollisionBox *, QRect>> edits;
     for (const ClsnEntry &e : m_boxes) {
         if (e.selected && e.box)
-            edits.append(qMakePair(e.box, e.box->rect().translated(delta)));
+            edits.append(qMakePair(e.box, clampedTranslated(e.box->rect(), delta)));
     }
     // One edit of the text for the whole selection, as a drag makes.
     m_ownEdit = true;

@@ -234,10 +234,10 @@ void QSprRender::mouseMove(QMouseEvent *event)
     case HitSprite:
     case HitAnimCross:
         if (m_pressKind == HitSprite && m_mode == 0)
-            m_dragValue -= delta;
+            m_dragValue = clampedSum(m_dragValue, -delta);
         else
-            m_dragValue += delta;
-        m_drawAxis -= delta;
+            m_dragValue = clampedSum(m_dragValue, delta);
+        m_drawAxis = clampedSum(m_drawAxis, -delta);
         m_spriteRect.translate(scaled);
         m_animCrossRect.translate(scaled);
         emit axisChanged(m_dragValue);

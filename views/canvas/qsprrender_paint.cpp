@@ -11,6 +11,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
+namespace {
+
+// Beyond this a frame's picture covers any screen many times over.
+constexpr double maxDrawnScale = 1000.0;
+
+} // namespace
+
 void QSprRender::paint(QPainter &p, QPaintEvent *event)
 {
     p.fillRect(event->rect(), m_backgroundBrush);
@@ -70,11 +79,18 @@ void QSprRender::paintSprite(QPainter &p)
     }
 
     const float f = factor();
+    // A scale from a file may be anything a double holds (1e308, NaN): the
+    // drawing takes it within what a screen can show.
+    const auto drawnScale = [](double s) {
+        if (s == 0 || std::isnan(s))
+            return 1.0;
+        return qBound(-maxDrawnScale, s, maxDrawnScale);
+    };
     p.save();
     p.translate(axis);
-    p.rotate(-frameAngle);
-    p.scale(double(f) * (frameScaleX == 0 ? 1.0 : frameScaleX), double(f) * (frameScaleY == 0 ? 1.0 : frameScaleY));
-    p.translate(-m_drawAxis);
+    p.rotate(-double(frameAngle));
+    p.scale(double(f) * drawnScale(frameScaleX), double(f) * drawnScale(frameScaleY));
+    p.translate(-QPointF(m_drawAxis));
     const int blend = m_frame->blendMode();
     if (blend == int(QAnimationFrameBlend::Addition) || blend == int(QAnimationFrameBlend::Subtraction)) {
         if (m_showTransparent && indexed) {
