@@ -1,3 +1,4 @@
+#include "canvas/canvasmath.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsproffrender.h"
 #include "canvasfixture.h"
@@ -30,6 +31,7 @@ private slots:
     void wheelStaysInTheTable();
     void thinSpritesRaiseTheZoom();
     void fieldsAndDragsDoNotEchoEachOther();
+    void hostileNumbersStayInRange();
 
 private:
     std::unique_ptr<ProjectVocabulary> m_vocabulary;
@@ -208,3 +210,28 @@ void TestOffsetViewer::fieldsAndDragsDoNotEchoEachOther()
 
 QTEST_MAIN(TestOffsetViewer)
 #include "tst_offsetviewer.moc"
+
+void TestOffsetViewer::hostileNumbersStayInRange()
+{
+    AirDocument doc;
+    doc.setText(QStringLiteral("[Begin Action 0]\n"
+                               "0,0, -2147483648,2147483647, 5, , , 1e308, -1e308, 1e308\n"
+                               "0,0, 2147483647,-2147483648, 5, HV, , nan, 0, -1e308\n"));
+    CanvasArchive archive;
+    archive.add(10, 10, QPoint(5, 5), 0, 0);
+    QSprOffRender r;
+    QRenderWidget host(&r);
+    host.resize(400, 300);
+    for (int side = 0; side < 2; ++side) {
+        r.setSprites(side, &archive.sprites);
+        r.setAnimations(side, &doc.animations);
+        r.setAnimation(side, 0);
+        r.setFrame(side, uint(side));
+    }
+    // Laid out and drawn with the origin kept within int.
+    QVERIFY(!host.grab().isNull());
+    for (int side = 0; side < 2; ++side) {
+        const QRect rect = r.side(side).spriteRect;
+        QVERIFY2(qAbs(qint64(rect.left())) <= canvasLimit, qPrintable(describeRect(rect)));
+    }
+}

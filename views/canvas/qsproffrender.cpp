@@ -199,8 +199,10 @@ void QSprOffRender::layout()
                 ax = s.image.width() - ax - 1;
             if (s.flip & 1)
                 ay = s.image.height() - ay - 1;
-            s.origin = QPoint(int(float(ax - s.frame->offsetX()) * s.xscale),
-                              int(float(ay - s.frame->offsetY()) * s.yscale));
+            // Offsets from a file may lie anywhere in int: taken wide, kept
+            // within what the canvas can place.
+            s.origin = QPoint(truncProduct(float(double(qint64(ax) - s.frame->offsetX()) * double(s.xscale))),
+                              truncProduct(float(double(qint64(ay) - s.frame->offsetY()) * double(s.yscale))));
             s.spriteRect = QRect(truncProduct(float(pos.x()) - float(s.origin.x()) * z),
                                  truncProduct(float(pos.y()) - float(s.origin.y()) * z),
                                  truncProduct(float(s.spriteInfo.width) * z * s.xscale),
@@ -243,11 +245,15 @@ void QSprOffRender::paintSide(QPainter &p, int side)
         const float z = zoom();
         p.save();
         p.translate(sidePosition(side));
-        p.rotate(-s.frame->angle());
+        // A scale or angle from a file may be anything a double holds.
+        const auto drawnScale = [](double v) {
+            return v == 0 || std::isnan(v) ? 1.0 : qBound(-1000.0, v, 1000.0);
+        };
+        const double angle = s.frame->angle();
+        p.rotate(std::isfinite(angle) ? -std::fmod(angle, 360.0) : 0.0);
         p.scale(z, z);
-        p.translate(-s.origin);
-        p.scale(s.xscale * (s.frame->scaleX() == 0 ? 1.0 : s.frame->scaleX()),
-                s.yscale * (s.frame->scaleY() == 0 ? 1.0 : s.frame->scaleY()));
+        p.translate(-QPointF(s.origin));
+        p.scale(s.xscale * drawnScale(s.frame->scaleX()), s.yscale * drawnScale(s.frame->scaleY()));
         QImage image = s.image;
         const bool indexed = image.format() == QImage::Format_Indexed8 && !s.colorTable.isEmpty();
         if (indexed)
