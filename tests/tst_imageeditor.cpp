@@ -572,8 +572,9 @@ void TestImageEditor::imageCommandsKeepTheAxis()
     QCOMPARE(m_edit->canvas()->size(), QSize(101, 103));
     m_edit->editUndo();
     QCOMPARE(m_edit->canvas()->size(), QSize(100, 100));
+    QCOMPARE(m_edit->axis(), QPoint(10, 10));
     QVERIFY(m_edit->applyProperties(QImage::Format_Indexed8, QSize(98, 98)));
-    QCOMPARE(m_edit->axis(), QPoint(9, 10));
+    QCOMPARE(m_edit->axis(), QPoint(9, 9));
 
     openBlank(100, 100);
     m_edit->setAxis(QPoint(33, 99));
@@ -1048,7 +1049,7 @@ void TestImageEditor::savesBackThroughTheSpritesEditor()
     QCOMPARE(s->at(0)->offset(), QPoint(4, 4));
     QCOMPARE(s->at(0)->image(0).pixelIndex(7, 0), 77);
     // A save that leaves the axis as it was is one step as well.
-    const QByteArray saved = pixelBytes(s->at(0)->image(0));
+    const QByteArray before = pixelBytes(s->at(0)->image(0));
     QImage again = edit->canvas()->layers()->layer(0)->image().copy();
     setIndex(again, 1, 0, 78);
     edit->canvas()->layers()->layer(0)->setImage(again);
@@ -1056,7 +1057,7 @@ void TestImageEditor::savesBackThroughTheSpritesEditor()
     QCOMPARE(s->undoStack()->count(), 2);
     QCOMPARE(s->at(0)->image(0).pixelIndex(1, 0), 78);
     s->undo();
-    QCOMPARE(pixelBytes(s->at(0)->image(0)), saved);
+    QCOMPARE(pixelBytes(s->at(0)->image(0)), before);
     QCOMPARE(s->at(0)->offset(), QPoint(4, 4));
 
     // Closing empties the editor and the sprites editor shows the sprite it moved to.
@@ -1072,7 +1073,8 @@ void TestImageEditor::saveAsNewSpriteThenSave()
 {
     QSprites *s = m_project->sprites;
     QSprite *first = s->add();
-    first->setImage(flatIndexed(8, 6, 1), Share, false, OwnPalette, QSubItem(1, 1));
+    // Not symmetric, so the flipped picture shares no pixels with the sprite.
+    first->setImage(indexedImage(8, 6, 1), Share, false, OwnPalette, QSubItem(1, 1));
     first->setInfo(QSubItem(0, 0), QPoint(3, 4), first->palette(), 0);
     s->setCurrentIndex(0);
     m_edit->show();
