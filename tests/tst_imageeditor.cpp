@@ -730,6 +730,8 @@ void TestImageEditor::refusedInput()
     QVERIFY(!m_edit->newImage(65535, 65535, QImage::Format_ARGB32));
     QVERIFY(!m_edit->loadImage(QImage(), QStringLiteral("nothing")));
     QCOMPARE(prompt->count(QStringLiteral("warning")), 7);
+    // Cropping a picture with no content changes nothing and records nothing.
+    m_edit->imgCrop();
     QCOMPARE(m_edit->canvas()->size(), QSize(60, 50));
     QCOMPARE(m_edit->canvas()->layers()->count(), 1);
     QCOMPARE(layerImage(), before);

@@ -737,13 +737,7 @@ void ImgEdit::fileSave()
         if (sprite && sprite->offset() != m_axis)
             sprite->setOffset(m_axis);
         s->endMacro();
-        // A save that changed nothing leaves no empty step behind.
-        QUndoStack *undo = s->undoStack();
-        const QUndoCommand *macro = undo->command(undo->index() - 1);
-        if (macro && macro->childCount() == 0) {
-            const_cast<QUndoCommand *>(macro)->setObsolete(true);
-            undo->undo();
-        }
+        dropEmptyStep(s->undoStack());
         return;
     }
     if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName)) {
@@ -788,6 +782,18 @@ void ImgEdit::fileSaveSprNew()
     const int position = s->indexOf(sprite);
     if (position >= 0)
         s->setCurrentIndex(uint(position));
+}
+
+bool ImgEdit::dropEmptyStep(QUndoStack *undo)
+{
+    // The stack keeps a macro even when nothing went into it; marked obsolete,
+    // its undo removes it.
+    const QUndoCommand *macro = undo->index() > 0 ? undo->command(undo->index() - 1) : nullptr;
+    if (!macro || macro->childCount() != 0)
+        return false;
+    const_cast<QUndoCommand *>(macro)->setObsolete(true);
+    undo->undo();
+    return true;
 }
 
 bool ImgEdit::layerNameItem(const QString &name, uint &group, uint &index)

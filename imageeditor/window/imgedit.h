@@ -29,6 +29,7 @@ class QProject;
 class QRenderWidget;
 class QSpinBox;
 class QToolBar;
+class QUndoStack;
 class QSprite;
 class QSprites;
 
@@ -177,6 +178,9 @@ private:
     // macro beside the pixels. False when `op` failed; what it recorded is
     // taken back.
     bool imageStep(const QString &name, const std::function<bool(QPoint &axis)> &op);
+    // Removes the step just closed when it is a macro that holds nothing (a
+    // save or image command that changed nothing); true when it did.
+    static bool dropEmptyStep(QUndoStack *undo);
     // The palette grid's colours were reordered by a drag from `from` to `to`.
     void colourMoved(ushort from, ushort to);
     bool askAdaptImage();

@@ -578,13 +578,8 @@ bool ImgEdit::imageStep(const QString &name, const std::function<bool(QPoint &ax
     if (ok && after != before)
         undo->push(new ImgAxisCommand(before, after, [this](QPoint axis) { m_axis = axis; }));
     undo->endMacro();
-    // The stack keeps a macro even when nothing went into it; marked obsolete,
-    // its undo removes it, so an edit that changed nothing leaves no step.
-    const QUndoCommand *macro = undo->command(undo->index() - 1);
-    if (macro && macro->childCount() == 0) {
-        const_cast<QUndoCommand *>(macro)->setObsolete(true);
-        undo->undo();
-    } else if (!ok) {
+    // An edit that changed nothing leaves no step.
+    if (!dropEmptyStep(undo) && !ok) {
         // A part that went through is taken back, so the picture stays whole.
         undo->undo();
     }
