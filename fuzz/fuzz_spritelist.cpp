@@ -72,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSprites sprites(nullptr, 0, false);
     sprites.addPalette(QRGBPal(), NewPalette, 1, 1);
     sprites.add();
-    check(sprites.importDef(list, size > 0 ? int(data[0] % 3) - 1 : -1));
+    const int steps = sprites.undoStack()->count();
+    // A list that names nothing is refused and leaves the archive as it was.
+    if (!sprites.importDef(list, size > 0 ? int(data[0] % 3) - 1 : -1)) {
+        check(sprites.count() == 1 && sprites.paletteCount() == 1 && sprites.undoStack()->count() == steps);
+        QUserPrompt::setInstance(nullptr);
+        return 0;
+    }
     const uint count = sprites.count();
     const uint palettes = sprites.paletteCount();
     for (uint i = 0; i < count; ++i)

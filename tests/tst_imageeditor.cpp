@@ -23,6 +23,7 @@
 #include "window/qimagerender.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "dialogs/imginfodlg.h"
+#include "sprites/addsom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,15 +104,21 @@ private slots:
     void movingLayers();
     void pasteGoesTopLeft();
     void imageCommandsKeepTheAxis();
+    void undoTakesTheAxisBack_data();
+    void undoTakesTheAxisBack();
+    void paletteRemapKeepsTransparency();
+    void draggedColourIsOneUndoStep();
     void refusedInput();
     void paletteChangeIsOneUndoStep();
     void failedPaletteFileIsRefused();
     void currentLayerNeverDangles();
     void fileAndSpriteLinks();
     void failedSaveIsReported();
+    void upperCaseSuffixes();
     void layersAsSprites();
     void openGroupAlignsAxes();
     void savesBackThroughTheSpritesEditor();
+    void saveAsNewSpriteThenSave();
     void kfmScreenshot();
 
 private:
@@ -565,8 +572,9 @@ void TestImageEditor::imageCommandsKeepTheAxis()
     QCOMPARE(m_edit->canvas()->size(), QSize(101, 103));
     m_edit->editUndo();
     QCOMPARE(m_edit->canvas()->size(), QSize(100, 100));
+    QCOMPARE(m_edit->axis(), QPoint(10, 10));
     QVERIFY(m_edit->applyProperties(QImage::Format_Indexed8, QSize(98, 98)));
-    QCOMPARE(m_edit->axis(), QPoint(9, 10));
+    QCOMPARE(m_edit->axis(), QPoint(9, 9));
 
     openBlank(100, 100);
     m_edit->setAxis(QPoint(33, 99));
@@ -579,6 +587,133 @@ void TestImageEditor::imageCommandsKeepTheAxis()
     QCOMPARE(m_edit->axis(), QPoint(53, 20));
     m_edit->imgFlipV();
     QCOMPARE(m_edit->axis(), QPoint(53, 43));
+}
+
+void TestImageEditor::undoTakesTheAxisBack_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QPoint>("axis");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("properties") << "properties" << QPoint(18, 35) << QSize(80, 70);
+    QTest::newRow("resize") << "resize" << QPoint(5, 10) << QSize(32, 20);
+    QTest::newRow("flip horizontally") << "fliph" << QPoint(53, 20) << QSize(64, 40);
+    QTest::newRow("flip vertically") << "flipv" << QPoint(10, 19) << QSize(64, 40);
+    // The content is the block at (8, 4)..(23, 13).
+    QTest::newRow("crop") << "crop" << QPoint(2, 16) << QSize(16, 10);
+}
+
+// Each image command moves the axis with the pixels, and its one undo step
+// takes both back: an axis left where the command put it would be saved into
+// the sprite with the old pixels.
+void TestImageEditor::undoTakesTheAxisBack()
+{
+    QFETCH(QString, command);
+    QFETCH(QPoint, axis);
+    QFETCH(QSize, size);
+    openBlank(64, 40);
+    QImage painted = layerImage().copy();
+    for (int y = 4; y <= 13; ++y)
+        for (int x = 8; x <= 23; ++x)
+            setIndex(painted, x, y, 9);
+    m_edit->canvas()->layers()->layer(0)->setImage(painted);
+    m_edit->setAxis(QPoint(10, 20));
+    QUndoStack *undo = m_edit->canvas()->undoStack();
+    const int steps = undo->count();
+    if (command == QLatin1String("properties"))
+        QVERIFY(m_edit->applyProperties(QImage::Format_Indexed8, QSize(80, 70)));
+    else if (command == QLatin1String("resize"))
+        QVERIFY(m_edit->applyResize(QSize(32, 20), 0));
+    else if (command == QLatin1String("fliph"))
+        m_edit->imgFlipH();
+    else if (command == QLatin1String("flipv"))
+        m_edit->imgFlipV();
+    else
+        m_edit->imgCrop();
+    QCOMPARE(m_edit->axis(), axis);
+    QCOMPARE(m_edit->canvas()->size(), size);
+    QCOMPARE(undo->count(), steps + 1);
+    m_edit->editUndo();
+    QCOMPARE(m_edit->axis(), QPoint(10, 20));
+    QCOMPARE(m_edit->canvas()->size(), QSize(64, 40));
+    QCOMPARE(pixelBytes(layerImage()), pixelBytes(painted));
+    m_edit->editRedo();
+    QCOMPARE(m_edit->axis(), axis);
+    QCOMPARE(m_edit->canvas()->size(), size);
+}
+
+// Real palettes keep a colour in their transparent entry 0 (white in kfm):
+// a remap matches transparent to transparent and visible to visible, not by
+// colour alone.
+void TestImageEditor::paletteRemapKeepsTransparency()
+{
+    openBlank(4, 4);
+    QRGBPal kfm = rampColours(0);
+    kfm[0] = QRGBA(255, 255, 255, 0);
+    kfm[1] = QRGBA(0, 0, 0, 255);
+    kfm[2] = QRGBA(255, 255, 255, 255);
+    m_edit->applyPalette(kfm, false);
+    QImage painted = layerImage().copy();
+    setIndex(painted, 1, 0, 1);
+    setIndex(painted, 2, 0, 2);
+    m_edit->canvas()->layers()->layer(0)->setImage(painted);
+
+    m_edit->palNew();
+    const QRGBPal fresh = ImgEdit::defaultPalette();
+    const QImage remapped = layerImage();
+    QCOMPARE(fresh[remapped.pixelIndex(0, 0)].alpha, uchar(0));
+    QCOMPARE(fresh[remapped.pixelIndex(0, 3)].alpha, uchar(0));
+    QCOMPARE(fresh[remapped.pixelIndex(1, 0)], QRGBA(0, 0, 0, 255));
+    QVERIFY(fresh[remapped.pixelIndex(2, 0)].alpha > 0);
+    QCOMPARE(qAlpha(m_edit->canvas()->compose().convertToFormat(QImage::Format_ARGB32).pixel(0, 0)), 0);
+
+    // The other way: a palette whose transparent entry is black keeps an
+    // opaque black pixel visible.
+    m_edit->applyPalette(kfm, true);
+    QCOMPARE(kfm[layerImage().pixelIndex(0, 0)].alpha, uchar(0));
+    QCOMPARE(layerImage().pixelIndex(1, 0), 1);
+    QCOMPARE(layerImage().pixelIndex(2, 0), 2);
+}
+
+// A colour dragged to another cell of the palette dock: the picture shows the
+// indices in their new colours at once, and one undo takes the move back.
+void TestImageEditor::draggedColourIsOneUndoStep()
+{
+    openBlank(60, 50);
+    QRGBPal colours = rampColours(0);
+    colours[1] = QRGBA(255, 0, 0);
+    colours[2] = QRGBA(0, 255, 0);
+    colours[3] = QRGBA(0, 0, 255);
+    m_edit->applyPalette(colours, false);
+    QImage painted = layerImage().copy();
+    setIndex(painted, 5, 5, 1);
+    m_edit->canvas()->layers()->layer(0)->setImage(painted);
+    m_edit->render()->layerChanged();
+    QCOMPARE(m_edit->render()->composed().pixel(5, 5), qRgb(255, 0, 0));
+
+    QUndoStack *undo = m_edit->canvas()->undoStack();
+    const int steps = undo->count();
+    QPaletteWidget *grid = m_edit->paletteGrid();
+    const auto cell = [grid](int i) {
+        const int c = grid->columns();
+        return QPoint((i % c) * QPaletteWidget::CellSize + 6, (i / c) * QPaletteWidget::CellSize + 6);
+    };
+    sendMouse(grid, QEvent::MouseButtonPress, cell(1), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(grid, QEvent::MouseMove, cell(3), Qt::NoButton, Qt::LeftButton);
+    sendMouse(grid, QEvent::MouseButtonRelease, cell(3), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(grid->palette()->rgba(3), QRGBA(255, 0, 0));
+    QCOMPARE(grid->palette()->rgba(1), QRGBA(0, 255, 0));
+    QCOMPARE(layerImage().pixelIndex(5, 5), 1);
+    QCOMPARE(m_edit->render()->composed().pixel(5, 5), qRgb(0, 255, 0));
+    QCOMPARE(undo->count(), steps + 1);
+
+    m_edit->editUndo();
+    QRGBPal back;
+    grid->palette()->colors(back);
+    QVERIFY(back == colours);
+    QCOMPARE(m_edit->render()->composed().pixel(5, 5), qRgb(255, 0, 0));
+    m_edit->editRedo();
+    QCOMPARE(grid->palette()->rgba(3), QRGBA(255, 0, 0));
+    QCOMPARE(m_edit->render()->composed().pixel(5, 5), qRgb(0, 255, 0));
 }
 
 void TestImageEditor::refusedInput()
@@ -595,6 +730,8 @@ void TestImageEditor::refusedInput()
     QVERIFY(!m_edit->newImage(65535, 65535, QImage::Format_ARGB32));
     QVERIFY(!m_edit->loadImage(QImage(), QStringLiteral("nothing")));
     QCOMPARE(prompt->count(QStringLiteral("warning")), 7);
+    // Cropping a picture with no content changes nothing and records nothing.
+    m_edit->imgCrop();
     QCOMPARE(m_edit->canvas()->size(), QSize(60, 50));
     QCOMPARE(m_edit->canvas()->layers()->count(), 1);
     QCOMPARE(layerImage(), before);
@@ -782,6 +919,31 @@ void TestImageEditor::failedSaveIsReported()
     QCOMPARE(prompt->count(QStringLiteral("warning")), 2);
 }
 
+// Files made on Windows often carry "UPPER.PCX"; the suffix picks the PCX
+// codec in any letter case, for reading and for writing.
+void TestImageEditor::upperCaseSuffixes()
+{
+    openBlank(6, 5);
+    QImage painted = layerImage().copy();
+    setIndex(painted, 2, 3, 9);
+    m_edit->canvas()->layers()->layer(0)->setImage(painted);
+    ScriptedPrompt *prompt = m_env->prompt.get();
+    QTemporaryDir dir;
+    const QString pcx = dir.filePath(QStringLiteral("PICTURE.PCX"));
+    prompt->fileNames << pcx;
+    m_edit->fileSaveAs();
+    QCOMPARE(prompt->count(QStringLiteral("warning")), 0);
+    QVERIFY(readAll(pcx).startsWith("\x0a\x05\x01\x08"));
+
+    m_edit->newImage(10, 10, QImage::Format_Indexed8);
+    prompt->fileNames << pcx;
+    m_edit->fileOpen();
+    QCOMPARE(prompt->count(QStringLiteral("warning")), 0);
+    QCOMPARE(m_edit->canvas()->size(), QSize(6, 5));
+    QCOMPARE(layerImage().pixelIndex(2, 3), 9);
+    QCOMPARE(m_edit->canvas()->layers()->layer(0)->name(), QStringLiteral("PICTURE"));
+}
+
 void TestImageEditor::layersAsSprites()
 {
     uint g = 0, i = 0;
@@ -878,18 +1040,77 @@ void TestImageEditor::savesBackThroughTheSpritesEditor()
     connect(edit, &ImgEdit::setSprite, this, [&saved](QImage &) { ++saved; });
     edit->fileSave();
     QCOMPARE(saved, 1);
-    // One step for the image, then one for the axis.
-    QCOMPARE(s->undoStack()->count(), 2);
+    // The image and the axis are one step.
+    QCOMPARE(s->undoStack()->count(), 1);
     QCOMPARE(s->at(0)->offset(), QPoint(4, 4));
     QCOMPARE(s->at(0)->image(0).pixelIndex(7, 0), 77);
-    s->undoStack()->undo();
+    s->undo();
     QCOMPARE(s->at(0)->offset(), QPoint(3, 4));
+    QCOMPARE(s->at(0)->image(0).pixelIndex(7, 0), 8);
+    s->redo();
+    QCOMPARE(s->at(0)->offset(), QPoint(4, 4));
     QCOMPARE(s->at(0)->image(0).pixelIndex(7, 0), 77);
+    // A save that leaves the axis as it was is one step as well.
+    const QByteArray before = pixelBytes(s->at(0)->image(0));
+    QImage again = edit->canvas()->layers()->layer(0)->image().copy();
+    setIndex(again, 1, 0, 78);
+    edit->canvas()->layers()->layer(0)->setImage(again);
+    edit->fileSave();
+    QCOMPARE(s->undoStack()->count(), 2);
+    QCOMPARE(s->at(0)->image(0).pixelIndex(1, 0), 78);
+    s->undo();
+    QCOMPARE(pixelBytes(s->at(0)->image(0)), before);
+    QCOMPARE(s->at(0)->offset(), QPoint(4, 4));
 
     // Closing empties the editor and the sprites editor shows the sprite it moved to.
     edit->close();
     QCOMPARE(edit->canvas()->layers()->count(), 0);
     window.reset();
+}
+
+// Save as > New sprite makes the new sprite the current one (with the
+// picture's axis), so the next Save writes there and not into the sprite the
+// picture came from.
+void TestImageEditor::saveAsNewSpriteThenSave()
+{
+    QSprites *s = m_project->sprites;
+    QSprite *first = s->add();
+    // Not symmetric, so the flipped picture shares no pixels with the sprite.
+    first->setImage(indexedImage(8, 6, 1), Share, false, OwnPalette, QSubItem(1, 1));
+    first->setInfo(QSubItem(0, 0), QPoint(3, 4), first->palette(), 0);
+    s->setCurrentIndex(0);
+    m_edit->show();
+    QVERIFY(m_edit->spriteLink());
+    m_edit->imgFlipH(); // axis (4, 4): the picture's, not the sprite's
+    const QByteArray firstPixels = pixelBytes(first->image(0));
+
+    answerDialog<AddSom>([](AddSom *d) {
+        d->groupBox()->setValue(5000);
+        d->indexBox()->setValue(0);
+    });
+    m_edit->fileSaveSprNew();
+    QCOMPARE(s->count(), 2u);
+    QSprite *added = s->at(1);
+    QCOMPARE(added->subItem(), QSubItem(5000, 0));
+    QCOMPARE(added->offset(), QPoint(4, 4));
+    QCOMPARE(s->currentIndex(), 1u);
+    QVERIFY(m_edit->spriteLink());
+
+    QList<uint> targets;
+    connect(m_edit.get(), &ImgEdit::setSprite, this, [&](QImage &image) {
+        targets << s->currentIndex();
+        s->at(s->currentIndex())->setImage(image, Share, false, OwnPalette, QSubItem(0, 0));
+    });
+    m_edit->setAxis(QPoint(7, 1));
+    QImage painted = layerImage().copy();
+    setIndex(painted, 0, 0, 40);
+    m_edit->canvas()->layers()->layer(0)->setImage(painted);
+    m_edit->fileSave();
+    QCOMPARE(targets, QList<uint>({1u}));
+    QCOMPARE(added->offset(), QPoint(7, 1));
+    QCOMPARE(added->image(0).pixelIndex(0, 0), 40);
+    QCOMPARE(first->offset(), QPoint(3, 4));
+    QCOMPARE(pixelBytes(first->image(0)), firstPixels);
 }
 
 void TestImageEditor::kfmScreenshot()

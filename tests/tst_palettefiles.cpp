@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         QTest::newRow("act") << "a.act" << actFile() << actExpected();
-        QTest::newRow("act longer than 768 bytes") << "a.act" << actFile() + QByteArray("\x01\x00\xff\xff", 4)
+        QTest::newRow("act with Adobe's colour count") << "a.act" << actFile() + QByteArray("\x01\x00\xff\xff", 4)
                                                    << actExpected();
         QTest::newRow("act whatever the suffix") << "notes.txt" << actFile() << actExpected();
 
@@ -298,6 +298,11 @@ private slots:
         QTest::addColumn<QByteArray>("content");
 
         QTest::newRow("act of 767 bytes") << "a.act" << actFile().left(767);
+        // Whatever is no other palette is read as ACT, so its size is checked.
+        QTest::newRow("act of 769 bytes") << "a.act" << actFile() + '\0';
+        QTest::newRow("act of twice the size") << "a.act" << actFile() + actFile();
+        QTest::newRow("a picture named act") << "p.act" << QByteArray("\x89PNG\r\n\x1a\n", 8).repeated(100);
+        QTest::newRow("plain text") << "notes.txt" << QByteArray("red green blue\n").repeated(60);
         QTest::newRow("empty") << "e.act" << QByteArray();
         QTest::newRow("riff without PAL data") << "r.pal" << QByteArray("RIFF\0\0\0\0PAL list", 16) + le32(8);
         QTest::newRow("riff chunk too large") << "r.pal" << riffFile(256, 1029);
@@ -328,6 +333,41 @@ private slots:
         QVERIFY(!palette.load(path));
         QCOMPARE(palBytes(pal), palBytes(patternPal()));
         QCOMPARE(changed.count(), 0);
+        QVERIFY(!palette.errorString().isEmpty());
+    }
+
+    // The reason names what is wrong, for the box the user sees.
+    void reasons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("act size") << "a.act" << actFile().left(700) << "holds 700";
+        QTest::newRow("riff") << "r.pal" << QByteArray("RIFF") << "not a valid RIFF palette";
+        QTest::newRow("true-colour picture") << "t.png" << QByteArray() << "holds no palette";
+        QTest::newRow("missing") << "" << QByteArray() << "does not exist";
+    }
+
+    void reasons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QString path = m_dir.filePath(QStringLiteral("nothing.act"));
+        if (name == QLatin1String("t.png")) {
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            path = writeImage(name, image);
+        } else if (!name.isEmpty()) {
+            path = write(name, content);
+        }
+        QRGBPal pal = patternPal();
+        QRGBPalette palette(&pal);
+        QVERIFY(!palette.load(path));
+        QVERIFY2(palette.errorString().contains(reason), qPrintable(palette.errorString()));
+        // A load that works clears it.
+        QVERIFY(palette.load(write(QStringLiteral("good.act"), actFile())));
+        QVERIFY(palette.errorString().isEmpty());
     }
 
     void missingFile()
@@ -348,6 +388,7 @@ private slots:
         QTest::newRow("png in capitals") << "i.PNG" << 16;
         // A PCX file always carries 256 colours; the missing ones are written black.
         QTest::newRow("pcx") << "i.pcx" << 256;
+        QTest::newRow("pcx in capitals") << "I.PCX" << 256;
     }
 
     // An image's colour table fills the entries it has; the others keep their colours.

@@ -174,7 +174,8 @@ void TestPalFX::readingTemplates()
     QString error;
     QCOMPARE(int(QPalFXModel::readTemplate(path, p, &error)), result);
     QVERIFY(p == expected);
-    QCOMPARE(error.isEmpty(), result != QPalFXModel::Malformed);
+    // Whatever is not read says why.
+    QCOMPARE(error.isEmpty(), result == QPalFXModel::Read);
 }
 
 void TestPalFX::templateList()
@@ -262,10 +263,14 @@ void TestPalFX::brokenTemplateKeepsTheValues()
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.at(0).title, QStringLiteral("XML Error"));
     QVERIFY(prompt.shown.at(0).text.contains(QStringLiteral("Broken")));
-    // Plain notes are no template: nothing changes and nothing is said.
+    // Plain notes are no template: nothing changes, and the box says why.
     emit list->doubleClicked(list->model()->index(1, 0));
     QVERIFY(dialog.values() == before);
-    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.size(), 2);
+    QCOMPARE(prompt.shown.at(1).title, QStringLiteral("PalFX template"));
+    QVERIFY(prompt.shown.at(1).text.contains(QStringLiteral("notes")));
+    QVERIFY2(prompt.shown.at(1).text.contains(QStringLiteral("not a PalFX template")),
+             qPrintable(prompt.shown.at(1).text));
     QVERIFY(dialog.timer()->isActive());
 }
 

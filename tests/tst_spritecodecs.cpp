@@ -1018,12 +1018,20 @@ void TestSpriteCodecs::imageFiles()
     QCOMPARE(back.format(), QImage::Format_Indexed8);
     QCOMPARE(back.colorTable(), image.colorTable());
 
-    // Only the lower-case suffix goes to the PCX decoder: PNG bytes in ".PCX"
-    // load through the toolkit, which reads the content; in ".pcx" they fail.
-    QVERIFY(QFile::copy(png, dir.filePath("upper.PCX")));
-    QVERIFY(!loadImageFile(dir.filePath("upper.PCX")).isNull());
-    QVERIFY(QFile::copy(png, dir.filePath("lower.pcx")));
-    QVERIFY(loadImageFile(dir.filePath("lower.pcx")).isNull());
+    // The suffix picks the PCX codec in any letter case (files made on
+    // Windows often carry "UPPER.PCX"); PNG bytes under it are no PCX.
+    for (const char *name : {"UPPER.PCX", "Mixed.Pcx"}) {
+        const QString path = dir.filePath(name);
+        QVERIFY2(saveImageFile(path, image), name);
+        QCOMPARE(readAll(path), pcxOf(image));
+        back = loadImageFile(path);
+        QCOMPARE(rowBytes(back, 3), rowBytes(image, 3));
+        QCOMPARE(back.colorTable(), image.colorTable());
+    }
+    QVERIFY(QFile::copy(png, dir.filePath("png.PCX")));
+    QVERIFY(loadImageFile(dir.filePath("png.PCX")).isNull());
+    QVERIFY(saveImageFile(dir.filePath("upper.PNG"), image));
+    QCOMPARE(loadImageFile(dir.filePath("upper.PNG")).colorTable(), image.colorTable());
 
     QVERIFY(loadImageFile(dir.filePath("missing.pcx")).isNull());
     QVERIFY(loadImageFile(dir.filePath("missing.png")).isNull());

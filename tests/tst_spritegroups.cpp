@@ -181,17 +181,17 @@ void TestSpriteGroups::paletteProblems()
     s.addPalette(rampColours(2), NewPalette, 0, 0);
     s.paletteAt(2)->releaseColors();
     s.check();
+    // One message per repeated number, naming the holder just before it: a
+    // number shared by n items gives n - 1 messages, not one per pair.
     QCOMPARE(report(s), QStringList({
                             "1 1 0: The group 0, index 0 is already in use by sprite #1!",
                             "1 2 0: The group 0, index 0 is already in use by sprite #2!",
-                            "1 2 0: The group 0, index 0 is already in use by sprite #1!",
                             "1 1 1: The group 0, index 0 is already in use by palette #1!",
                             "0 2 1: Empty palette!",
                             "1 2 1: The group 0, index 0 is already in use by palette #2!",
-                            "1 2 1: The group 0, index 0 is already in use by palette #1!",
                         }));
-    QCOMPARE(project.messages.rowCount(), 7);
-    QCOMPARE(project.messages.data(project.messages.index(4), Qt::DisplayRole).toString(),
+    QCOMPARE(project.messages.rowCount(), 5);
+    QCOMPARE(project.messages.data(project.messages.index(3), Qt::DisplayRole).toString(),
              QStringLiteral("SFF(palette 3): Empty palette!"));
 }
 

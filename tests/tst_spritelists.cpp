@@ -1,4 +1,6 @@
 #include "testpaths.h"
+#include "qproject.h"
+#include "quietproject.h"
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
@@ -118,6 +120,9 @@ private slots:
     void hostileListsAreReported_data();
     void hostileListsAreReported();
     void unreadableListsChangeNothing();
+    void listsWithoutSectionsSayWhy_data();
+    void listsWithoutSectionsSayWhy();
+    void importIsOneChange();
 };
 
 void TestSpriteLists::exportGroupToEngineList()
@@ -326,15 +331,24 @@ void TestSpriteLists::writeFailuresAreReported()
     QCOMPARE(prompt.shown[0].title, QStringLiteral("Sprite saving error"));
     QVERIFY(filesIn(dir).isEmpty());
 
-    // A folder in the way of one image: the rest is written and the list
-    // still names it; the failure is reported.
+    // A folder in the way of one image: the failure is reported, and the
+    // list that would name the missing image does not replace the old one.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("5-0.png")));
-    const QString list = dir.filePath(QStringLiteral("kfm.def"));
-    QVERIFY(!a.sprites.exportGroup(5, list));
-    QCOMPARE(prompt.count(QStringLiteral("critical")), 2);
-    QVERIFY(prompt.shown.last().text.contains(QStringLiteral("5-0.png")));
-    QVERIFY(readAll(list).contains("5,1, 5-0.png, -3,4"));
+    for (const QString name : {QStringLiteral("kfm.def"), QStringLiteral("kfm.zde")}) {
+        const QString list = dir.filePath(name);
+        QVERIFY(writeAll(list, "the list of the last good export"));
+        const int before = prompt.count(QStringLiteral("critical"));
+        QVERIFY(!a.sprites.exportGroup(5, list));
+        QCOMPARE(prompt.count(QStringLiteral("critical")), before + 1);
+        QVERIFY(prompt.shown.last().text.contains(QStringLiteral("5-0.png")));
+        QVERIFY(prompt.shown.last().text.contains(name));
+        QCOMPARE(readAll(list), QByteArray("the list of the last good export"));
+    }
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("1-1.act"))));
+    // Once the images can be written, so is the list.
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("5-0.png")));
+    QVERIFY(a.sprites.exportGroup(5, dir.filePath(QStringLiteral("kfm.def"))));
+    QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.def"))).contains("5,1, 5-0.png, -3,4"));
 }
 
 void TestSpriteLists::importRoundTripIsOneUndoStep()
@@ -550,7 +564,6 @@ void TestSpriteLists::hostileListsAreReported_data()
                                            << 2 << QStringList({"size"});
     QTest::newRow("not a picture") << QByteArray("[SpriteDef]\nfile = l.zde\n") << 1
                                    << QStringList({"l.zde"});
-    QTest::newRow("binary") << QByteArray("\0\xFF\xFE[\x01=\n\n\n;", 10) << 0 << QStringList();
 }
 
 void TestSpriteLists::hostileListsAreReported()
@@ -593,11 +606,65 @@ void TestSpriteLists::unreadableListsChangeNothing()
     QCOMPARE(s.undoStack()->count(), 0);
     QVERIFY(!s.isModified());
 
-    // A list without sections leaves no undo step.
-    QVERIFY(writeAll(dir.filePath(QStringLiteral("empty.zde")), "noDuplicatePal = 1\n"));
-    QVERIFY(s.importDef(dir.filePath(QStringLiteral("empty.zde")), -1));
+}
+
+void TestSpriteLists::listsWithoutSectionsSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("is empty");
+    QTest::newRow("blank lines") << QByteArray("\n \r\n\t\n") << QStringLiteral("is empty");
+    QTest::newRow("switch only") << QByteArray("noDuplicatePal = 1\n") << QStringLiteral("is not a sprite list");
+    QTest::newRow("binary") << QByteArray("\0\xFF\xFE[\x01=\n\n\n;", 10) << QStringLiteral("is not a sprite list");
+    QTest::newRow("unknown section") << QByteArray("[Sprite]\n5,0, a.png, 0,0\n")
+                                     << QStringLiteral("Unknown section");
+}
+
+// A list that names nothing changes nothing and says why, instead of
+// returning as if it had been imported.
+void TestSpriteLists::listsWithoutSectionsSayWhy()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, reason);
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("l.zde"));
+    QVERIFY(writeAll(path, list));
+    QSprites s(nullptr, 0, false);
+    QSignalSpy changed(&s, &QSprites::changed);
+    QVERIFY(!s.importDef(path, -1));
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+    QVERIFY2(prompt.shown.last().text.contains(reason), qPrintable(prompt.shown.last().text));
+    QVERIFY(prompt.shown.last().text.contains(QStringLiteral("l.zde")));
     QCOMPARE(s.undoStack()->count(), 0);
     QVERIFY(!s.isModified());
+    QCOMPARE(changed.count(), 0);
+}
+
+// Sprites that all share one number: the import is one change, checked once
+// at its end, and the check names each repeat once (not every pair).
+void TestSpriteLists::importIsOneChange()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(2, 2, 1))));
+    QByteArray text = "[PaletteDef]\ngroup = 1\nnumber = 1\n";
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        text += "[SpriteDef]\ngroup = 7\nimage = 0\npalette = 1,1\nfile = a.png\n";
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("same.zde")), text));
+    QProject project;
+    silenceOwnParts(project, Stage);
+    QSprites s(&project, 0, false);
+    QSignalSpy changed(&s, &QSprites::changed);
+    QVERIFY(s.importDef(dir.filePath(QStringLiteral("same.zde")), -1));
+    QCOMPARE(int(s.count()), n);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(s.messages.rowCount(), n - 1);
+    QCOMPARE(s.messages.at(n - 2).text,
+             QStringLiteral("The group 7, index 0 is already in use by sprite #%1!").arg(n - 1));
+    QVERIFY(!s.isMacroOpen());
+    s.undo();
+    QCOMPARE(s.count(), 0u);
 }
 
 QTEST_MAIN(TestSpriteLists)

@@ -21,6 +21,7 @@
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
+#include <QBuffer>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,6 +129,8 @@ private slots:
     void sheetZoomLimits();
     void sheetDetectionAndHandDrawnRegions();
     void sheetRegionsBecomeSprites();
+    void sheetsWithoutColours_data();
+    void sheetsWithoutColours();
     void sheetOfKfmSprites();
 
 private:
@@ -671,6 +674,67 @@ void TestSpritesExchange::sheetDetectionAndHandDrawnRegions()
     d.findChild<QPushButton *>("autoDet")->click();
     QVERIFY(r->regions().isEmpty());
     QVERIFY(!d.addButton()->isEnabled());
+}
+
+void TestSpritesExchange::sheetsWithoutColours_data()
+{
+    // Bytes of the PCX file kept: 0 all, below 0 all but that many at the end.
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("whole, upper-case suffix") << 0 << QStringLiteral("SHEET.PCX") << true;
+    QTest::newRow("no colour trailer") << -769 << QStringLiteral("sheet.pcx") << false;
+    // The header and the first rows' runs.
+    QTest::newRow("cut in its body") << 128 + 40 << QStringLiteral("sheet.pcx") << false;
+}
+
+// A PCX without its 256 colours (cut before them, or in its pixels) is an
+// indexed picture with no colours: the importer refuses it with the reason,
+// and its view never paints an indexed picture without colours.
+void TestSpritesExchange::sheetsWithoutColours()
+{
+    QFETCH(int, keep);
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(encodePcx(indexedSheet(), &buffer));
+    QByteArray file = buffer.data();
+    if (keep < 0)
+        file.chop(-keep);
+    else if (keep > 0)
+        file.truncate(keep);
+    const QString path = m_dir.filePath(name);
+    QVERIFY(writeAll(path, file));
+
+    SprSheetDlg d(m_window.get());
+    d.resize(549, 371);
+    QSprSheetRender *r = d.renderer();
+    m_env->prompt->fileNames << path;
+    const int warnings = m_env->prompt->count(QStringLiteral("warning"));
+    d.findChild<QPushButton *>("open")->click();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(!d.grab().isNull());
+    if (opens) {
+        QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), warnings);
+        QCOMPARE(r->image().size(), QSize(64, 48));
+        QCOMPARE(r->image().colorTable(), indexedSheet().colorTable());
+        return;
+    }
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), warnings + 1);
+    QVERIFY2(m_env->prompt->shown.last().text.contains(QStringLiteral("no palette")),
+             qPrintable(m_env->prompt->shown.last().text));
+    QVERIFY(r->image().isNull());
+
+    // Handed one anyway, the view gives it grey levels to paint with.
+    QImage bare(8, 8, QImage::Format_Indexed8);
+    bare.fill(200);
+    QVERIFY(bare.colorTable().isEmpty());
+    r->setImage(bare);
+    QCOMPARE(r->image().colorCount(), 256);
+    QCOMPARE(r->image().pixel(0, 0), qRgb(200, 200, 200));
+    QVERIFY(!d.grab().isNull());
 }
 
 void TestSpritesExchange::sheetRegionsBecomeSprites()

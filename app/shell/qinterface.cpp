@@ -1732,7 +1732,8 @@ void QInterface::charPalette(QRGBPal *colours)
         return;
     QRGBPalette palette(colours);
     if (!palette.load(path))
-        prompt->warning(tr("Palette warning!"), tr("The palette '%1' could not be read.").arg(path));
+        prompt->warning(tr("Palette warning!"),
+                        tr("The palette '%1' could not be read: %2").arg(path, palette.errorString()));
 }
 
 void QInterface::projVerChanged(QProject *project)

@@ -267,6 +267,9 @@ void PalFXDlg::templClick(const QModelIndex &index)
                                                   .arg(m_model->name(index.row()), error));
             break;
         case QPalFXModel::NotTemplate:
+            QUserPrompt::instance()->warning(tr("PalFX template"),
+                                             tr("\"%1\" is not a PalFX template; the values are unchanged.\n%2")
+                                                 .arg(m_model->name(index.row()), error));
             break;
         }
     }

@@ -112,11 +112,31 @@ int QPalFXModel::row(const QString &name) const
 QPalFXModel::ReadResult QPalFXModel::readTemplate(const QString &path, PalFXParams &params, QString *error)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = tr("The file does not exist.");
         return NotTemplate;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return NotTemplate;
+    }
     QXmlParser parser(&file);
-    if (!parser.readNextElement("palfx"))
+    if (!parser.readNextElement("palfx")) {
+        if (error) {
+            if (parser.token == QXmlStreamReader::StartElement)
+                *error = tr("Its first element is <%1>, where a template has <palfx>.")
+                             .arg(parser.reader.name().toString());
+            else if (file.size() == 0)
+                *error = tr("The file is empty.");
+            else if (parser.reader.hasError())
+                *error = tr("It holds no XML element: %1").arg(parser.errorText(false));
+            else
+                *error = tr("It holds no XML element.");
+        }
         return NotTemplate;
+    }
     // Read into a copy: a file broken halfway must not leave half a template.
     PalFXParams next = params;
     for (parser.readNext(); !parser.reader.atEnd(); parser.readNext()) {

@@ -19,7 +19,7 @@ public:
     // What reading a template came to.
     enum ReadResult {
         Read,        // its values are in the parameters
-        NotTemplate, // missing, unreadable, empty, or another root: nothing changed
+        NotTemplate, // missing, unreadable, empty, or another root: nothing changed, error says which
         Malformed    // broken XML after the root: nothing changed, error says where
     };
 
@@ -42,8 +42,8 @@ public:
 
     // Reads a template over params: each element sets only what it names,
     // a later one over an earlier one, values held into their ranges. On a
-    // broken file params stay exactly as they were (error, when given, gets
-    // the reader's message).
+    // file that is no template or is broken, params stay exactly as they were
+    // and error, when given, says why.
     static ReadResult readTemplate(const QString &path, PalFXParams &params, QString *error = nullptr);
     // Writes every value of params as a template at path, replacing a file
     // only once the new one is whole. False with error set when it failed.

@@ -29,6 +29,16 @@ double QSprSheetRender::zoom() const
 void QSprSheetRender::setImage(const QImage &image)
 {
     m_image = image;
+    // The painter reads an indexed picture's colours by index without a
+    // bound: a picture with fewer than 256 (a PCX cut before its palette has
+    // none) is given the rest, grey levels when it has none at all.
+    if (m_image.format() == QImage::Format_Indexed8 && m_image.colorCount() < 256) {
+        QVector<QRgb> table = m_image.colorTable();
+        const bool none = table.isEmpty();
+        for (int i = int(table.size()); i < 256; ++i)
+            table.append(none ? qRgb(i, i, i) : qRgb(0, 0, 0));
+        m_image.setColorTable(table);
+    }
     requestUpdate();
 }
 

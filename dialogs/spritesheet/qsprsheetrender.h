@@ -20,7 +20,8 @@ public:
     QSprSheetRender() = default;
     ~QSprSheetRender() override;
 
-    // Replaces the sheet; regions, zoom and pan stay.
+    // Replaces the sheet; regions, zoom and pan stay. An indexed sheet with
+    // fewer than 256 colours gets the rest (grey levels when it has none).
     void setImage(const QImage &image);
     QImage image() const { return m_image; }
 

@@ -11,6 +11,7 @@
 #include "shell/qinterface.h"
 #include "spritesheet/qsprsheetrender.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -108,11 +109,22 @@ void SprSheetDlg::regionsChanged()
     m_add->setEnabled(n > 0);
 }
 
-bool SprSheetDlg::openFile(const QString &path)
+bool SprSheetDlg::openFile(const QString &path, QString *why)
 {
-    const QImage image = loadImageFile(path);
+    QImage image = loadImageFile(path);
+    QString reason;
+    if (image.isNull()) {
+        reason = tr("it is not a readable PCX, PNG or BMP image.");
+    } else if (image.format() == QImage::Format_Indexed8 && image.colorTable().isEmpty()) {
+        // The sprites cut from it would have no colours to take.
+        reason = tr("it holds no palette: a PCX picture ends with its 256 colours, and this file is cut short "
+                    "before them.");
+        image = QImage();
+    }
     m_renderer->setImage(image);
-    return !image.isNull();
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
 }
 
 QImage SprSheetDlg::image() const
@@ -146,8 +158,10 @@ void SprSheetDlg::on_open_clicked()
             + QStringLiteral("Personal Computer eXchange (*.pcx);;Portable Network Graphic (*.png);;Bitmap (*.bmp)"));
     if (path.isEmpty())
         return;
-    if (!openFile(path))
-        QUserPrompt::instance()->warning(windowTitle(), tr("%1 is not a readable PCX, PNG or BMP image.").arg(path));
+    QString why;
+    if (!openFile(path, &why))
+        QUserPrompt::instance()->warning(windowTitle(), tr("%1 cannot be opened: %2")
+                                                            .arg(QDir::toNativeSeparators(path), why));
 }
 
 void SprSheetDlg::on_autoDet_clicked()

@@ -25,9 +25,11 @@ public:
 
     QSprSheetRender *renderer() const { return m_renderer.get(); }
     QWidget *view() const { return m_view; }
-    // Loads a sheet as "Open sprite sheet..." does; false when it cannot be
-    // read (the view then shows no image).
-    bool openFile(const QString &path);
+    // Loads a sheet as "Open sprite sheet..." does; false, with the reason in
+    // `why` when given, when it cannot be read or is an indexed picture
+    // without colours (a PCX cut before its palette); the view then shows no
+    // image.
+    bool openFile(const QString &path, QString *why = nullptr);
     // The sheet and the regions (image pixels, corners inclusive).
     QImage image() const;
     QList<QRect> regions() const;

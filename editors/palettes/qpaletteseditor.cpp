@@ -546,7 +546,7 @@ void QPalettesEditor::add()
         QRGBPalette loader(&colours);
         // A file that is no palette adds nothing rather than a black palette.
         if (!loader.load(file)) {
-            failed.append(QDir::toNativeSeparators(file));
+            failed.append(QDir::toNativeSeparators(file) + QStringLiteral(": ") + loader.errorString());
             continue;
         }
         QSpritePalette *palette = nullptr;
@@ -599,8 +599,8 @@ void QPalettesEditor::open()
     QRGBPal colours;
     QRGBPalette loader(&colours);
     if (!loader.load(file)) {
-        warn(tr("Change palette"),
-             tr("%1 could not be read as a palette; the palette is unchanged.").arg(QDir::toNativeSeparators(file)));
+        warn(tr("Change palette"), tr("%1 could not be read as a palette; the palette is unchanged.\n%2")
+                                       .arg(QDir::toNativeSeparators(file), loader.errorString()));
         return;
     }
     m_sprites->beginMacro();

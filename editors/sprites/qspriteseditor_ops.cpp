@@ -41,7 +41,7 @@ QString imageFilter()
 // before it is decoded, so a huge file costs no memory.
 QImage loadSpriteImage(const QString &path, QString &why)
 {
-    if (QFileInfo(path).suffix() != QLatin1String("pcx")) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("pcx"), Qt::CaseInsensitive) != 0) {
         QImageReader reader(path);
         const QSize size = reader.size();
         if (size.width() > 0xFFFF || size.height() > 0xFFFF) {

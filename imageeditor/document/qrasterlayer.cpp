@@ -16,6 +16,37 @@
 
 namespace {
 
+// The entry of `pal` nearest to `c` among those that are transparent (alpha 0)
+// exactly when `c` is, so that a remap never makes a transparent pixel show
+// nor a visible one vanish; real palettes keep a colour in their transparent
+// entry, which the nearest colour alone would match to a visible entry. When
+// the palette has no entry of that kind, the nearest of all.
+uchar nearestOfKind(const QRGBPal &pal, const QRGBA &c)
+{
+    const bool transparent = c.alpha == 0;
+    int best = -1;
+    int bestDistance = 0;
+    for (int i = 0; i < 256; ++i) {
+        if ((pal[i].alpha == 0) != transparent)
+            continue;
+        const int dr = int(pal[i].red) - int(c.red);
+        const int dg = int(pal[i].green) - int(c.green);
+        const int db = int(pal[i].blue) - int(c.blue);
+        const int distance = dr * dr + dg * dg + db * db;
+        // Colour first, then the closer alpha, then the lower index.
+        if (best < 0 || distance < bestDistance
+            || (distance == bestDistance
+                && std::abs(int(pal[i].alpha) - int(c.alpha)) < std::abs(int(pal[best].alpha) - int(c.alpha)))) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best >= 0)
+        return uchar(best);
+    QRGBPal copy = pal;
+    return QRGBPalette(&copy).nearest(c);
+}
+
 QImage::Format layerFormat(int format)
 {
     return format == 1 ? QImage::Format_ARGB32 : QImage::Format_Indexed8;
@@ -82,10 +113,9 @@ void QRasterLayer::adaptToPalette(const QRGBA oldColors[256], QRGBPal *newPalett
 {
     if (canvas()->format() != 0 || !newPalette || m_image.format() != QImage::Format_Indexed8)
         return;
-    QRGBPalette lookup(newPalette);
     uchar map[256];
     for (int i = 0; i < 256; ++i)
-        map[i] = lookup.nearest(oldColors[i]);
+        map[i] = nearestOfKind(*newPalette, oldColors[i]);
     for (int y = 0; y < m_image.height(); ++y) {
         uchar *line = m_image.scanLine(y);
         for (int x = 0; x < m_image.width(); ++x)

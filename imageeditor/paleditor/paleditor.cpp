@@ -811,7 +811,8 @@ void PalEditor::open()
     QRGBPal read = activeColours();
     QRGBPalette reader(&read);
     if (!reader.load(file)) {
-        warn(tr("Open palette"), tr("%1 could not be read as a palette.").arg(QDir::toNativeSeparators(file)));
+        warn(tr("Open palette"), tr("%1 could not be read as a palette: %2")
+                                     .arg(QDir::toNativeSeparators(file), reader.errorString()));
         return;
     }
     m_activePalette->palette()->setColors(read);

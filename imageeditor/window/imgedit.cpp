@@ -97,6 +97,7 @@ ImgEdit::ImgEdit(QWidget *parent) : QMainWindow(parent, Qt::Window)
     m_render->setTool(0);
     m_palette->setTool(m_render->currentTool());
     connect(canvas(), &QImageCanvas::formatChanged, this, &ImgEdit::fmtChanged);
+    connect(m_paletteGrid, &QPaletteWidget::colorMoved, this, &ImgEdit::colourMoved);
     fmtChanged();
     retranslate();
     resize(750, 615);
@@ -728,9 +729,15 @@ void ImgEdit::fileSave()
             refused(tr("The picture could not be flattened for the sprite."));
             return;
         }
+        // The picture and its axis are one edit of the archive, so one undo
+        // takes back the whole save.
+        s->beginMacro();
         emit setSprite(picture);
-        if (QSprite *sprite = s->at(s->currentIndex()))
+        QSprite *sprite = s->at(s->currentIndex());
+        if (sprite && sprite->offset() != m_axis)
             sprite->setOffset(m_axis);
+        s->endMacro();
+        dropEmptyStep(s->undoStack());
         return;
     }
     if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName)) {
@@ -767,11 +774,26 @@ void ImgEdit::fileSaveSprNew()
         return;
     }
     s->beginMacro();
-    s->setCurrentIndex(s->count());
     QSprite *sprite = s->add();
-    sprite->setSubItem(QSubItem(uint(v.group), uint(v.index)));
+    sprite->setInfo(QSubItem(uint(v.group), uint(v.index)), m_axis, nullptr, 0);
     sprite->setImage(picture, Share, false, OwnPalette, QSubItem(0, 0));
     s->endMacro();
+    // Only now does the position exist; Save then writes into the new sprite.
+    const int position = s->indexOf(sprite);
+    if (position >= 0)
+        s->setCurrentIndex(uint(position));
+}
+
+bool ImgEdit::dropEmptyStep(QUndoStack *undo)
+{
+    // The stack keeps a macro even when nothing went into it; marked obsolete,
+    // its undo removes it.
+    const QUndoCommand *macro = undo->index() > 0 ? undo->command(undo->index() - 1) : nullptr;
+    if (!macro || macro->childCount() != 0)
+        return false;
+    const_cast<QUndoCommand *>(macro)->setObsolete(true);
+    undo->undo();
+    return true;
 }
 
 bool ImgEdit::layerNameItem(const QString &name, uint &group, uint &index)

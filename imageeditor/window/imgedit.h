@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class ImgEditPalette;
 class QAction;
 class QActionGroup;
@@ -27,6 +29,7 @@ class QProject;
 class QRenderWidget;
 class QSpinBox;
 class QToolBar;
+class QUndoStack;
 class QSprite;
 class QSprites;
 
@@ -170,6 +173,16 @@ private:
     void updateLayerMoves();
     void moveCurrentLayer(int step);
     void afterDocumentChange();
+    // Runs an image command as one undo macro named `name`: `op` changes the
+    // canvas and moves the axis it is given; a moved axis is recorded in the
+    // macro beside the pixels. False when `op` failed; what it recorded is
+    // taken back.
+    bool imageStep(const QString &name, const std::function<bool(QPoint &axis)> &op);
+    // Removes the step just closed when it is a macro that holds nothing (a
+    // save or image command that changed nothing); true when it did.
+    static bool dropEmptyStep(QUndoStack *undo);
+    // The palette grid's colours were reordered by a drag from `from` to `to`.
+    void colourMoved(ushort from, ushort to);
     bool askAdaptImage();
     void pasteLayer(const QImage &image, const QString &name);
     bool copyClip(QImage &clip, QImage *rest);

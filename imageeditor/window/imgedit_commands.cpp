@@ -23,6 +23,7 @@
 #include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "tools/qimagetool.h"
+#include "window/imgaxiscommand.h"
 #include "window/imgeditpalette.h"
 #include "window/imgpalettecommand.h"
 #include "window/qimagerender.h"
@@ -439,21 +440,19 @@ bool ImgEdit::applyProperties(QImage::Format format, QSize size)
     QImageCanvas *c = canvas();
     const QSize old = c->size();
     const QPoint shift((size.width() - old.width()) >> 1, (size.height() - old.height()) >> 1);
-    c->undoStack()->beginMacro(QStringLiteral("properties"));
-    bool ok = c->setFormat(indexed ? 0 : 1, true);
-    ok = ok && c->setSize(size, shift, true);
-    c->undoStack()->endMacro();
+    const bool ok = imageStep(QStringLiteral("properties"), [&](QPoint &axis) {
+        if (!c->setFormat(indexed ? 0 : 1, true) || !c->setSize(size, shift, true))
+            return false;
+        axis += shift;
+        return true;
+    });
+    afterDocumentChange();
     if (!ok) {
-        // A part that went through is taken back, so the picture stays whole.
-        c->undoStack()->undo();
-        afterDocumentChange();
         refused(tr("There is not enough memory for a canvas of %1 x %2 pixels.")
                     .arg(size.width())
                     .arg(size.height()));
         return false;
     }
-    m_axis += shift;
-    afterDocumentChange();
     return true;
 }
 
@@ -478,15 +477,20 @@ bool ImgEdit::applyResize(QSize size, int filter)
                     .arg(size.height()));
         return false;
     }
-    if (!c->resize(size, filter)) {
+    const bool ok = imageStep(QStringLiteral("resize"), [&](QPoint &axis) {
+        if (!c->resize(size, filter))
+            return false;
+        const float sx = float(size.width()) / float(old.width());
+        const float sy = float(size.height()) / float(old.height());
+        axis = QPoint(int(sx * float(axis.x())), int(sy * float(axis.y())));
+        return true;
+    });
+    if (!ok) {
         refused(tr("There is not enough memory to resize the picture to %1 x %2 pixels.")
                     .arg(size.width())
                     .arg(size.height()));
         return false;
     }
-    const float sx = float(size.width()) / float(old.width());
-    const float sy = float(size.height()) / float(old.height());
-    m_axis = QPoint(int(sx * float(m_axis.x())), int(sy * float(m_axis.y())));
     afterDocumentChange();
     return true;
 }
@@ -527,28 +531,61 @@ void ImgEdit::imgRotate()
 
 void ImgEdit::imgFlipH()
 {
-    if (!canvas()->flip(true, false)) {
+    const bool ok = imageStep(QStringLiteral("flipHorizontal"), [this](QPoint &axis) {
+        if (!canvas()->flip(true, false))
+            return false;
+        axis.setX(canvas()->size().width() - axis.x() - 1);
+        return true;
+    });
+    if (!ok) {
         refused(tr("There is not enough memory to flip the picture."));
         return;
     }
-    m_axis.setX(canvas()->size().width() - m_axis.x() - 1);
     afterDocumentChange();
 }
 
 void ImgEdit::imgFlipV()
 {
-    if (!canvas()->flip(false, true)) {
+    const bool ok = imageStep(QStringLiteral("flipVertical"), [this](QPoint &axis) {
+        if (!canvas()->flip(false, true))
+            return false;
+        axis.setY(canvas()->size().height() - axis.y() - 1);
+        return true;
+    });
+    if (!ok) {
         refused(tr("There is not enough memory to flip the picture."));
         return;
     }
-    m_axis.setY(canvas()->size().height() - m_axis.y() - 1);
     afterDocumentChange();
 }
 
 void ImgEdit::imgCrop()
 {
-    m_axis += canvas()->crop();
+    imageStep(QStringLiteral("crop"), [this](QPoint &axis) {
+        axis += canvas()->crop();
+        return true;
+    });
     afterDocumentChange();
+}
+
+bool ImgEdit::imageStep(const QString &name, const std::function<bool(QPoint &axis)> &op)
+{
+    QUndoStack *undo = canvas()->undoStack();
+    const QPoint before = m_axis;
+    QPoint after = before;
+    undo->beginMacro(name);
+    const bool ok = op(after);
+    if (ok && after != before)
+        undo->push(new ImgAxisCommand(before, after, [this](QPoint axis) { m_axis = axis; }));
+    undo->endMacro();
+    // An edit that changed nothing leaves no step.
+    if (!dropEmptyStep(undo) && !ok) {
+        // A part that went through is taken back, so the picture stays whole.
+        undo->undo();
+    }
+    if (!ok)
+        m_axis = before;
+    return ok;
 }
 
 // ---------------------------------------------------------------- palette
@@ -605,6 +642,29 @@ void ImgEdit::applyPalette(const QRGBPal &colours, bool adapt)
     canvas()->undoStack()->push(command);
 }
 
+void ImgEdit::colourMoved(ushort from, ushort to)
+{
+    if (from > 255 || to > 255 || from == to)
+        return;
+    QRGBPal after;
+    m_paletteGrid->palette()->colors(after);
+    // The grid has already moved the colour; the colours before are the same
+    // move backwards.
+    QRGBPal before = after;
+    const QRGBA moved = before[to];
+    if (to > from)
+        std::memmove(static_cast<void *>(&before[from + 1]), &before[from], sizeof(QRGBA) * size_t(to - from));
+    else
+        std::memmove(static_cast<void *>(&before[to]), &before[to + 1], sizeof(QRGBA) * size_t(from - to));
+    before[from] = moved;
+    // The indices stay; the picture shows them in their new colours.
+    canvas()->undoStack()->push(new ImgPaletteCommand(m_paletteGrid, before, after, [this] {
+        m_palette->refreshSwatches();
+        m_render->layerChanged();
+        m_render->refreshTool();
+    }));
+}
+
 void ImgEdit::palNew()
 {
     applyPalette(defaultPalette(), true);
@@ -626,7 +686,8 @@ void ImgEdit::palOpen()
     QRGBPalette loader(&colours);
     // A file that is no palette must not turn the picture black.
     if (!loader.load(path)) {
-        refused(tr("The file %1 holds no palette that can be read.").arg(QDir::toNativeSeparators(path)));
+        refused(tr("The file %1 holds no palette that can be read: %2")
+                    .arg(QDir::toNativeSeparators(path), loader.errorString()));
         return;
     }
     applyPalette(colours, askAdaptImage());

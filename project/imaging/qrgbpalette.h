@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QRgb>
+#include <QString>
 #include <QVector>
 
 // Edits a palette that somebody else owns, in place. Every operation that
@@ -67,8 +68,12 @@ public:
     // Fills the palette from a palette file (ACT, RIFF or JASC .pal, ACO, ASE,
     // Painter swatch text, or the colour table of an indexed PNG, PCX or BMP);
     // entry 0 becomes transparent. False when the file is missing, unreadable
-    // or not a palette of its kind; the colours are then left as they were.
+    // or not a palette of its kind (an ACT file must hold 768 bytes, or 772
+    // with Adobe's colour count); the colours are then left as they were and
+    // errorString() says why.
     bool load(const QString &path);
+    // Why the last load failed, for the user; empty after a load that worked.
+    QString errorString() const { return m_error; }
     // Writes the colours as an engine ACT file (768 bytes, entry 255 first, no alpha).
     bool saveAct(const QString &path);
 
@@ -88,6 +93,7 @@ private:
     void edit(Edit apply);
 
     QRGBPal *m_colors;
+    QString m_error;
 };
 
 #endif // QRGBPALETTE_H

@@ -1241,7 +1241,9 @@ QByteArray encodePng(const QImage &image)
 
 QImage loadImageFile(const QString &path)
 {
-    if (QFileInfo(path).suffix() == QLatin1String("pcx")) {
+    // Suffixes compare without case: content made on Windows often names its
+    // files KFM.PCX, and Linux keeps the case.
+    if (QFileInfo(path).suffix().compare(QLatin1String("pcx"), Qt::CaseInsensitive) == 0) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QImage();
@@ -1260,7 +1262,7 @@ bool saveImageFile(const QString &path, const QImage &image)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written;
-    if (suffix == QLatin1String("pcx")) {
+    if (suffix.compare(QLatin1String("pcx"), Qt::CaseInsensitive) == 0) {
         written = encodePcx(image, &file);
     } else {
         // Encoded in memory first: the image writers take a failed write on

@@ -159,7 +159,7 @@ QImage decodePng(const QByteArray &data);
 // its own palettes. Empty when the image cannot be written.
 QByteArray encodePng(const QImage &image);
 
-// Suffix "pcx" (exactly, lower case) goes through the PCX codec, any other
+// Suffix "pcx" (in any letter case) goes through the PCX codec, any other
 // through the toolkit (which reads the format from the content and writes the
 // one the suffix names). Null image / false on failure.
 QImage loadImageFile(const QString &path);

@@ -687,9 +687,13 @@ void QSprites::check()
     const QString duplicatePalette = tr("The group %2, index %3 is already in use by palette #%4!");
     const QString missing = tr("Required sprite %1, %2 is missing!");
 
-    // Earlier positions of each number, so that duplicates are found without
-    // comparing every pair.
-    QHash<QSubItem, QList<int>> seen;
+    // The last position of each number so far. A number shared by n sprites
+    // gives n - 1 messages, each naming the sprite before it that has the
+    // number: listing every earlier holder made the check quadratic in n, and
+    // an archive of thousands of sprites sharing one number took seconds on
+    // each edit.
+    QHash<QSubItem, int> seen;
+    seen.reserve(m_sprites.size());
     for (int i = 0; i < m_sprites.size(); ++i) {
         const QSprite *sprite = m_sprites.at(i);
         if (const QSpriteImageRecord *record = sprite->imageRecord()) {
@@ -716,13 +720,16 @@ void QSprites::check()
                              tr("Sprite can't receive the group 1 (character) palette at his position!"), i, 0);
         }
 
-        QList<int> &earlier = seen[sprite->subItem()];
-        for (int k = int(earlier.size()) - 1; k >= 0; --k)
+        const auto holder = seen.find(sprite->subItem());
+        if (holder != seen.end()) {
             messages.add(QMessage::Warning,
                          duplicateSprite.arg(QString::number(sprite->itemGroup()),
-                                             QString::number(sprite->itemIndex()), QString::number(earlier.at(k) + 1)),
+                                             QString::number(sprite->itemIndex()), QString::number(*holder + 1)),
                          i, 0);
-        earlier.append(i);
+            *holder = i;
+        } else {
+            seen.insert(sprite->subItem(), i);
+        }
     }
 
     if (character) {
@@ -747,18 +754,22 @@ void QSprites::check()
         }
     }
 
-    QHash<QSubItem, QList<int>> seenPalettes;
+    // As for sprites: one message per repeated number, naming the palette before.
+    QHash<QSubItem, int> seenPalettes;
     for (int i = 0; i < m_palettes.size(); ++i) {
         const QSpritePalette *palette = m_palettes.at(i);
         if (!palette->colorRecord())
             messages.add(QMessage::Error, tr("Empty palette!"), i, 1);
-        QList<int> &earlier = seenPalettes[palette->subItem()];
-        for (int k = int(earlier.size()) - 1; k >= 0; --k)
+        const auto holder = seenPalettes.find(palette->subItem());
+        if (holder != seenPalettes.end()) {
             messages.add(QMessage::Warning,
                          duplicatePalette.arg(QString::number(palette->itemGroup()),
-                                              QString::number(palette->itemIndex()), QString::number(earlier.at(k) + 1)),
+                                              QString::number(palette->itemIndex()), QString::number(*holder + 1)),
                          i, 1);
-        earlier.append(i);
+            *holder = i;
+        } else {
+            seenPalettes.insert(palette->subItem(), i);
+        }
     }
     messages.endRefill();
 }

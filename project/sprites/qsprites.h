@@ -133,13 +133,16 @@ public:
     // name of its own, and the list naming them: the engine's sprite-maker
     // list for the suffix "def", the program's own list for any other. They
     // report through progress() and stop when it is cancelled. True when the
-    // whole export was written; failed files are reported in one box.
+    // whole export was written; failed files are reported in one box, and
+    // then the list is not written (an old list of that name stays).
     bool exportGroup(uint group, const QString &listPath);
     bool exportAll(const QString &listPath);
     // Adds the palettes and sprites of the program's own list at position
-    // (negative: after the last sprite) as one undo step. False, with nothing
-    // changed, when the list cannot be read; lines that cannot be used are
-    // skipped and reported in one box.
+    // (negative: after the last sprite) as one undo step and one change (one
+    // changed() and one check, at the end). False, with nothing changed and
+    // the reason shown, when the list cannot be read or names no sprite and
+    // no palette (an empty file, or one that is no list); lines that cannot
+    // be used are skipped and reported in one box.
     bool importDef(const QString &listPath, int position);
 
     // Palettes. A negative index takes the next free index of the group.

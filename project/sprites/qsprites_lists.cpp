@@ -134,14 +134,33 @@ public:
             }
         }
 
+        if (!m_failed.isEmpty()) {
+            // A list naming files that are not there would replace a good one
+            // with one the sprite maker cannot build from: the old list stays.
+            m_list.cancelWriting();
+            QUserPrompt::instance()->critical(
+                QSprites::tr("Sprite saving error"),
+                reportText(QSprites::tr("These files could not be written, so the list %1 was not written:")
+                               .arg(QDir::toNativeSeparators(m_list.fileName())),
+                           m_failed));
+            return false;
+        }
         // The list so far is kept also when the export was cancelled.
         QStringEncoder encoder(m_engineList ? QStringConverter::Latin1 : QStringConverter::Utf8);
         const QByteArray bytes = encoder.encode(m_text);
-        if (m_list.write(bytes) != bytes.size() || !commitSaveFile(m_list))
-            m_failed.prepend(QDir::toNativeSeparators(m_list.fileName()));
-        if (!m_failed.isEmpty()) {
-            QUserPrompt::instance()->critical(QSprites::tr("Sprite saving error"),
-                                              reportText(QSprites::tr("These files could not be written:"), m_failed));
+        QString why;
+        bool written = m_list.write(bytes) == bytes.size();
+        if (!written) {
+            why = m_list.errorString();
+            m_list.cancelWriting();
+        } else {
+            written = commitSaveFile(m_list, &why);
+        }
+        if (!written) {
+            QUserPrompt::instance()->critical(
+                QSprites::tr("Sprite saving error"),
+                QSprites::tr("Could not write the sprite list %1: %2")
+                    .arg(QDir::toNativeSeparators(m_list.fileName()), why));
             return false;
         }
         return !cancelled;
@@ -414,7 +433,8 @@ private:
                 if (readEqual(token) && readFile(token, file)) {
                     QRGBPalette palette(&colours);
                     if (!palette.load(path(file)))
-                        problem(QSprites::tr("Could not read the palette file %1.").arg(file));
+                        problem(QSprites::tr("Could not read the palette file %1: %2")
+                                    .arg(file, palette.errorString()));
                 }
             } else {
                 problem(QSprites::tr("Unknown key \"%1\".").arg(m_key));
@@ -584,11 +604,28 @@ bool QSprites::importDef(const QString &listPath, int position)
     const QString folder = QFileInfo(listPath).absolutePath() + QLatin1Char('/');
     const uint at = position < 0 || uint(position) > count() ? count() : uint(position);
 
+    // The import is one change: views and the check hear of it once, at its
+    // end, not after every sprite (the check of a growing archive on each
+    // insert made a long list take minutes).
+    const bool macroWasOpen = m_macroOpen;
+    m_macroOpen = true;
     ListImport import(this, text, folder, at);
     import.run();
     import.close();
-    if (import.changed())
-        notify();
+    m_macroOpen = macroWasOpen;
+    if (!import.changed()) {
+        QStringList problems = import.problems();
+        QString lead = text.trimmed().isEmpty()
+                           ? QSprites::tr("The sprite list %1 is empty.")
+                           : QSprites::tr("The file %1 is not a sprite list: it holds no [SpriteDef] or "
+                                          "[PaletteDef] section.");
+        QUserPrompt::instance()->warning(QSprites::tr("Sprite list import"),
+                                         problems.isEmpty()
+                                             ? lead.arg(QDir::toNativeSeparators(listPath))
+                                             : reportText(lead.arg(QDir::toNativeSeparators(listPath)), problems));
+        return false;
+    }
+    notify();
     if (!import.problems().isEmpty()) {
         QUserPrompt::instance()->warning(
             QSprites::tr("Sprite list import"),
