@@ -80,8 +80,6 @@ private:
     void createView();
     void showExtraDialog(bool show);
     void reload();
-    void showCursor(QPoint position);
-    void showStatus();
     QAction *makeAction(const char *name, uint id, bool checkable, const char *slot);
 
     std::unique_ptr<QSprRender> m_renderer;
