@@ -240,18 +240,16 @@ void TestSpritePalettes::switchesToTheFramesSprite()
     m_editor->definePos(0);
     auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(m_c->workspace(1));
     m_c->setCurrentEditor(2);
-    // The first animation whose first frame shows a sprite other than 0.
-    QSubItem wanted;
-    for (uint a = 0; a < 60; ++a) {
+    // The first animation whose first frame shows a sprite other than the one shown.
+    int target = -1;
+    for (uint a = 0; a < 60 && target < 0; ++a) {
         workspace->showAnimation(a, 0);
         const QAnimationFrame *frame = workspace->renderer()->frame();
         const int at = frame ? positionOf(uint(frame->spriteGroup()), uint(frame->spriteIndex())) : -1;
-        if (at > 0) {
-            wanted = m_sprites->at(uint(at))->subItem();
-            break;
-        }
+        if (at > 0)
+            target = at;
     }
-    QVERIFY(!(wanted == QSubItem()));
+    QVERIFY(target > 0);
     // Unchecked, the sprite shown stays.
     m_c->setCurrentEditor(1);
     QCOMPARE(m_sprites->currentIndex(), 0u);
@@ -259,7 +257,7 @@ void TestSpritePalettes::switchesToTheFramesSprite()
     frameAction->setChecked(true);
     QCOMPARE(m_c->currentEditorIndex(), 2);
     m_c->setCurrentEditor(1);
-    QCOMPARE(m_sprites->at(m_sprites->currentIndex())->subItem(), wanted);
+    QCOMPARE(m_sprites->currentIndex(), uint(target));
     QCOMPARE(m_c->currentEditorIndex(), 1);
     // The choice outlives the window.
     m_window.reset();

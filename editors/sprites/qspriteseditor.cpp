@@ -251,10 +251,18 @@ void QSpritesEditor::activate(bool connect)
 
 void QSpritesEditor::followFrameSprite()
 {
-    const QAnimationFrame *frame = m_renderer ? m_renderer->frame() : nullptr;
-    if (!frame || !m_sprites)
+    if (!m_sprites)
         return;
-    const int found = m_sprites->find(0, uint(frame->spriteGroup()), uint(frame->spriteIndex()));
+    // The workspace has put the canvas into sprite mode before this
+    // activation; it tells which frame it showed until then.
+    QPoint sprite;
+    if (const QAnimationFrame *frame = m_renderer ? m_renderer->frame() : nullptr)
+        sprite = frame->sprite();
+    else if (!m_workspace || !m_workspace->frameSpriteLeft(sprite))
+        return;
+    if (sprite.x() < 0 || sprite.y() < 0)
+        return;
+    const int found = m_sprites->find(0, uint(sprite.x()), uint(sprite.y()));
     if (found >= 0 && uint(found) < m_sprites->count())
         m_sprites->setCurrentIndex(uint(found));
 }

@@ -1,5 +1,7 @@
 #include "workspace/qanimspriteworkspace.h"
 
+#include "enginetext/qanimationframe.h"
+
 #include "appearance/qcolorsetmanager.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qoglrenderwidget.h"
@@ -259,6 +261,10 @@ void QAnimSpriteWorkspace::reload()
 {
     const int editor = currentEditor();
     const int mode = editor == AnimationsEditor ? 1 : 0;
+    const QAnimationFrame *frame = m_renderer->mode() == 1 ? m_renderer->frame() : nullptr;
+    m_leftFrame = frame && mode == 0;
+    if (m_leftFrame)
+        m_leftFrameSprite = frame->sprite();
     if (m_renderer->mode() != mode)
         m_renderer->setMode(mode);
     m_renderer->setLocked(editor == SoundsEditor);
@@ -271,6 +277,13 @@ void QAnimSpriteWorkspace::reload()
     } else {
         showAnimation(m_animation, m_frame);
     }
+}
+
+bool QAnimSpriteWorkspace::frameSpriteLeft(QPoint &sprite) const
+{
+    if (m_leftFrame)
+        sprite = m_leftFrameSprite;
+    return m_leftFrame;
 }
 
 void QAnimSpriteWorkspace::showSprite(uint n)

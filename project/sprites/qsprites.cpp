@@ -209,6 +209,7 @@ void QSprites::endMacro()
 void QSprites::setModified(bool modified)
 {
     m_modified = modified;
+    m_savedStateKnown = !modified;
     if (!modified)
         m_undo.setClean();
     else if (m_undo.isClean())
@@ -232,7 +233,7 @@ void QSprites::settleAfterStep()
     // The steps notify as edits do; back at the saved state nothing is
     // left to save.
     notify();
-    if (m_undo.isClean() && m_modified) {
+    if (m_savedStateKnown && m_undo.isClean() && m_modified) {
         m_modified = false;
         if (!m_macroOpen)
             emit changed();
@@ -323,6 +324,7 @@ void QSprites::clear()
     m_fileName.clear();
     m_undo.clear();
     m_modified = false;
+    m_savedStateKnown = true;
     if (!m_macroOpen) {
         emit changed();
         check();

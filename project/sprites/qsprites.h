@@ -244,6 +244,9 @@ private:
     QString m_fileName;
     uint m_version = Version201;
     bool m_modified = false;
+    // The undo stack's clean state is the one saved (or emptied); until then
+    // no undo or redo clears the modified flag.
+    bool m_savedStateKnown = false;
     bool m_macroOpen = false;
     QUndoStack m_undo;
     uint m_currentSprite = 0;

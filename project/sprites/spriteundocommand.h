@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSpriteImageRecord;
+class QStreamCache;
 class QSprites;
 struct QSpritePaletteColors;
 struct QStreamCacheEntry;
