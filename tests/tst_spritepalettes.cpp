@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,7 @@ private slots:
     void panelShowsTheShownSpritesPalette();
     void archiveUndoReloadsTheGrid();
     void panelCountsPalettesAddedWithSprites();
+    void advancedEditorCommitsUndoInThePanel();
     void pickedColourSelectsItsCell();
     void switchesToTheFramesSprite();
     void paletteMessagesLeadToThePalette();
@@ -195,6 +197,33 @@ void TestSpritePalettes::panelCountsPalettesAddedWithSprites()
     QCOMPARE(m_sprites->paletteCount(), palettes);
     QVERIFY(panelText().endsWith(QStringLiteral(" / %1").arg(palettes)));
     QVERIFY(m_panel->currentPalette());
+}
+
+// The advanced editor's palette stored as 1,1 over the colours there; an
+// archive undo takes the grid back too.
+void TestSpritePalettes::advancedEditorCommitsUndoInThePanel()
+{
+    m_editor->definePos(0);
+    const int at = m_sprites->findPalette(0, 1, 1);
+    QVERIFY(at >= 0);
+    const QRGBPal before = *m_sprites->paletteAt(uint(at))->colorData();
+    QRGBPal colours = before;
+    colours[9] = QRGBA(9, 8, 7);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QSpinBox *>(QStringLiteral("Grp"))->setValue(1);
+        dialog->findChild<QSpinBox *>(QStringLiteral("Num"))->setValue(1);
+        dialog->accept();
+    });
+    m_panel->setPalette(&colours);
+    QCOMPARE((*m_sprites->paletteAt(uint(at))->colorData())[9], QRGBA(9, 8, 7));
+    m_panel->selectPalette(at);
+    QCOMPARE(gridColour(9), QRGBA(9, 8, 7));
+    m_editor->undo();
+    QCOMPARE((*m_sprites->paletteAt(uint(at))->colorData())[9], before[9]);
+    QCOMPARE(m_panel->currentPalette(), m_sprites->paletteAt(uint(at)));
+    QCOMPARE(gridColour(9), before[9]);
 }
 
 void TestSpritePalettes::pickedColourSelectsItsCell()
