@@ -199,21 +199,23 @@ void TestSpritePalettes::panelCountsPalettesAddedWithSprites()
     QVERIFY(m_panel->currentPalette());
 }
 
-// The advanced editor's palette stored as 1,1 over the colours there; an
+// The advanced editor's palette stored over the shown sprite's palette; an
 // archive undo takes the grid back too.
 void TestSpritePalettes::advancedEditorCommitsUndoInThePanel()
 {
     m_editor->definePos(0);
-    const int at = m_sprites->findPalette(0, 1, 1);
-    QVERIFY(at >= 0);
+    const QSpritePalette *shown = m_sprites->at(0)->palette();
+    QVERIFY(shown);
+    const int at = m_sprites->paletteIndexOf(shown);
+    const QSubItem numbers = shown->subItem();
     const QRGBPal before = *m_sprites->paletteAt(uint(at))->colorData();
     QRGBPal colours = before;
     colours[9] = QRGBA(9, 8, 7);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [numbers] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->findChild<QSpinBox *>(QStringLiteral("Grp"))->setValue(1);
-        dialog->findChild<QSpinBox *>(QStringLiteral("Num"))->setValue(1);
+        dialog->findChild<QSpinBox *>(QStringLiteral("Grp"))->setValue(int(numbers.group));
+        dialog->findChild<QSpinBox *>(QStringLiteral("Num"))->setValue(int(numbers.index));
         dialog->accept();
     });
     m_panel->setPalette(&colours);
