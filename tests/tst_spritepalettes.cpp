@@ -135,11 +135,18 @@ void TestSpritePalettes::panelShowsTheShownSpritesPalette()
     for (int entry : {1, 100, 255})
         QCOMPARE(gridColour(entry), (*own->colorData())[entry]);
 
+    // Moved in the organizer, it stays the one shown.
+    m_sprites->paletteModel()->move(uint(ownPosition), 0);
+    m_editor->orgChanged(true);
+    QCOMPARE(m_sprites->currentPalette(), 0u);
+    QCOMPARE(m_panel->currentPalette(), own);
+    QCOMPARE(panelText(), QStringLiteral("1 / %1").arg(palettes));
+
     QPointer<QSpritePalette> portraitPalette = own;
-    QPointer<QSpritePalette> first = m_sprites->paletteAt(0);
+    QPointer<QSpritePalette> other = m_sprites->paletteAt(1);
     m_panel->del();
     QVERIFY(portraitPalette.isNull());
-    QVERIFY(!first.isNull());
+    QVERIFY(!other.isNull());
     m_editor->undo();
     QCOMPARE(m_sprites->paletteCount(), palettes);
 

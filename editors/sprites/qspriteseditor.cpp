@@ -452,8 +452,22 @@ void QSpritesEditor::orgChanged(bool palettes)
     if (!m_sprites)
         return;
     if (palettes) {
-        if (m_renderer)
+        // The palette shown keeps being shown (and acted on) at its new place.
+        QPalettesEditor *panel = palettesPanel();
+        if (panel && panel->sprites() == m_sprites) {
+            const QSpritePalette *shown = panel->currentPalette();
+            int found = m_sprites->paletteIndexOf(shown);
+            if (found < 0 && shown)
+                found = m_sprites->findPalette(0, shown->itemGroup(), shown->itemIndex());
+            if (found >= 0)
+                panel->selectPalette(found);
+            else
+                panel->refresh();
+        }
+        if (m_renderer) {
+            m_renderer->setPalette(int(m_sprites->currentPalette()));
             m_renderer->update();
+        }
         return;
     }
     if (QSprite *s = shownSprite()) {
