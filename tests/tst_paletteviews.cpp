@@ -217,6 +217,10 @@ void TestPaletteViews::clickRules()
     grid.setColorCount(32);
     QVERIFY(!grid.hasSelection());
     QCOMPARE(grid.cellAt(cellCentre(grid, 40)), -1);
+    // Shift with nothing selected takes the clicked cell alone, not a range from 0.
+    clickAt(&grid, cellCentre(grid, 7), Qt::LeftButton, Qt::ShiftModifier);
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(grid.isSelected(i), i == 7);
 }
 
 void TestPaletteViews::doubleClickOrder()

@@ -1,7 +1,11 @@
 #include "imaging/qrgbpalette.h"
+#include "imaging/qspriteimagerecord.h"
+#include "imaging/qstreamcache.h"
+#include "qmodelstartup.h"
 #include "sprites/qsprites.h"
 #include "scriptedprompt.h"
 #include "spritetestutils.h"
+#include "testpaths.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -63,6 +67,9 @@ private slots:
     void colourChangeOfSharedPaletteUndoesAsAnswered();
     void undoingDuplicateUnsharesTheImage();
     void clearEmptiesTheHistory();
+    void removedSpritesComeBackAsStored_data();
+    void removedSpritesComeBackAsStored();
+    void undoingToTheSavedStateClearsTheMark();
     void suspendedEditsRecordNothing();
     void commandsReleaseTheirUndoData();
     void randomEditsUndoAndRedoExactly();
@@ -326,6 +333,98 @@ void TestSpriteUndo::clearEmptiesTheHistory()
     s.undo();
     QCOMPARE(s.count(), 0u);
     QCOMPARE(s.paletteCount(), 4u);
+}
+
+void TestSpriteUndo::removedSpritesComeBackAsStored_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("wholeGroup");
+    QTest::newRow("kfm, delete") << QStringLiteral("kfm/kfm.sff") << false;
+    QTest::newRow("kfm, delete group") << QStringLiteral("kfm/kfm.sff") << true;
+    QTest::newRow("catwalk, delete") << QStringLiteral("catwalk/Sprite.sff") << false;
+}
+
+// A sprite deleted and brought back holds the bytes it was read with, in
+// their own encoding: a save writes it as it was, and the archive read from a
+// file is unmodified again.
+void TestSpriteUndo::removedSpritesComeBackAsStored()
+{
+    REQUIRE_CORPUS();
+    QFETCH(QString, file);
+    QFETCH(bool, wholeGroup);
+    QModelStartup startup{QString()};
+    QSprites s(nullptr, 0, false);
+    QVERIFY(s.fromFile(corpusPath(file), false));
+    QVERIFY(!s.isModified());
+    // The sprites of one group, each with its bytes and encoding.
+    int first = -1;
+    for (uint i = 0; i < s.count() && first < 0; ++i) {
+        const QSpriteImageRecord *r = s.at(i)->imageRecord();
+        if (r && r->refCount == 1 && s.store()->filterId(r->entry) > QStreamCache::NoFilter)
+            first = int(i);
+    }
+    QVERIFY(first >= 0);
+    const uint group = s.at(uint(first))->itemGroup();
+    struct Kept
+    {
+        QSubItem item;
+        QByteArray bytes;
+        int filter;
+    };
+    QList<Kept> kept;
+    for (const QSprite *sprite : s.sprites()) {
+        if (sprite->itemGroup() == group && (wholeGroup || sprite == s.at(uint(first))))
+            kept.append({sprite->subItem(), sprite->imageRecord()->bytes(true),
+                          s.store()->filterId(sprite->imageRecord()->entry)});
+    }
+    QVERIFY(!kept.isEmpty());
+    const uint count = s.count();
+    if (wholeGroup)
+        s.removeGroup(group, true, 0, 0);
+    else
+        s.remove(uint(first));
+    QCOMPARE(s.count(), count - uint(kept.size()));
+    QVERIFY(s.isModified());
+    s.undo();
+    QCOMPARE(s.count(), count);
+    QVERIFY(!s.isModified());
+    for (const Kept &k : kept) {
+        const int at = s.find(0, k.item.group, k.item.index);
+        QVERIFY(at >= 0);
+        const QSpriteImageRecord *r = s.at(uint(at))->imageRecord();
+        QVERIFY(r);
+        QCOMPARE(s.store()->filterId(r->entry), k.filter);
+        QCOMPARE(r->bytes(true), k.bytes);
+    }
+    s.redo();
+    QVERIFY(s.isModified());
+    s.undo();
+    QVERIFY(!s.isModified());
+}
+
+void TestSpriteUndo::undoingToTheSavedStateClearsTheMark()
+{
+    QTemporaryDir dir;
+    ScriptedPrompt prompt;
+    QSprites s(nullptr, 0, false);
+    buildFixture(s);
+    s.remove(4); // no image: no file takes it
+    s.at(1)->setItemGroup(40);
+    QVERIFY(s.toFile(dir.filePath(QStringLiteral("a.sff")), QSprites::Version201, false));
+    QVERIFY(!s.isModified());
+    s.at(1)->setItemGroup(41);
+    s.undo();
+    QVERIFY(!s.isModified());
+    // Past the saved state the file no longer matches.
+    s.undo();
+    QVERIFY(s.isModified());
+    s.redo();
+    QVERIFY(!s.isModified());
+    // A change the stack does not hold leaves no way back to the file.
+    s.setModified(true);
+    s.undo();
+    s.redo();
+    QVERIFY(s.isModified());
 }
 
 void TestSpriteUndo::suspendedEditsRecordNothing()

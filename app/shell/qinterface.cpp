@@ -958,6 +958,9 @@ void QInterface::setCurrentEditor(int index)
         current->deactivate();
     }
     if (index != m_currentEditor) {
+        // The fields told of the editor left; the next one fills its own.
+        for (int i = 0; i < 3; ++i)
+            m_status[i]->clear();
         next = m_editors.value(index);
         if (next)
             connectEditor(next);

@@ -17,6 +17,7 @@
 #include "shell/qinterface.h"
 #include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
+#include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
@@ -799,10 +800,18 @@ void QPalettesEditor::setPalette(QRGBPal *colours)
 
 void QPalettesEditor::setSprite(QImage &image)
 {
-    // Until the sprites editor takes the image itself, the panel sets it on
-    // the archive's current sprite the way that editor does.
     if (!m_sprites || image.isNull())
         return;
+    // The sprites editor takes the image, so that it and this panel show
+    // what the image brought.
+    QInterface *shell = controller();
+    if (auto *editor = qobject_cast<QSpritesEditor *>(shell ? shell->editor(1) : nullptr);
+        editor && editor->sprites() == m_sprites) {
+        editor->setSprite(image);
+        return;
+    }
+    // Without it the panel sets the image on the archive's current sprite
+    // the way that editor does.
     QSprite *sprite = m_sprites->at(m_sprites->currentIndex());
     if (!sprite)
         return;
@@ -823,6 +832,7 @@ void QPalettesEditor::setSprite(QImage &image)
                          QSubItem(quint32(choice.group), quint32(choice.index)));
     else
         sprite->setImage(image, AskToShare, false, OwnPalette, preset);
+    refresh();
 }
 
 void QPalettesEditor::showOnCanvas(int position)

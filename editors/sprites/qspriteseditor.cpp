@@ -12,8 +12,10 @@
 #include "framework/qeditorhost.h"
 #include "framework/qinterfacecontrol.h"
 #include "framework/qinterfaceextraeditor.h"
+#include "palettes/qpaletteseditor.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
+#include "shell/qprogress.h"
 #include "sprites/orderdlg.h"
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditordata.h"
@@ -43,7 +45,28 @@ QSpritesEditor::QSpritesEditor() : QListEditor({1, "editor_sff", "sprites", 1, 2
 
 QSpritesEditor::~QSpritesEditor()
 {
+    if (m_frameAction && QMugenModel::instance())
+        setting(QStringLiteral("switch_frame_spr")) = m_frameAction->isChecked();
     delete m_imgEdit.data();
+}
+
+void QSpritesEditor::initialize()
+{
+    if (!m_frameAction)
+        return;
+    // Raised so that the check does not switch editors.
+    ++m_updating;
+    m_frameAction->setChecked(setting(QStringLiteral("switch_frame_spr")).toBool());
+    --m_updating;
+}
+
+void QSpritesEditor::frameSpr(bool on)
+{
+    setting(QStringLiteral("switch_frame_spr")) = on;
+    if (m_updating > 0 || !m_active)
+        return;
+    if (QEditorHost *host = QEditorHost::instance())
+        host->setCurrentEditor(m_info.index);
 }
 
 void QSpritesEditor::createMenu()
@@ -66,6 +89,9 @@ void QSpritesEditor::createMenu()
     menuAction("spr_edit_img", 84, SLOT(imgEditor()), false);
     menuAction("spr_split_channels", 85, SLOT(splitRGB()), true);
     createExchangeActions();
+    m_menu->addSeparator();
+    m_frameAction = QEditorControls(this, m_info.index, m_menu)
+                        .menuAction("spr_frame_spr", 90, SLOT(frameSpr(bool)), nullptr, true);
     QTranslationUnit unit;
     retranslate(unit);
 }
@@ -168,6 +194,8 @@ void QSpritesEditor::connectArchive(bool on)
     if (m_sprites) {
         if (controller)
             m_connections << connect(m_sprites, &QSprites::changed, controller, &QInterface::updateEditorName);
+        // A version chosen in the status bar shows there at once.
+        m_connections << connect(m_sprites, &QSprites::changed, this, [this] { showStatusTexts(nullptr); });
         m_connections << connect(m_sprites, &QSprites::orderMustBeChanged, this, &QSpritesEditor::orderMustBeChanged,
                                  Qt::DirectConnection);
         m_connections << connect(m_sprites, &QSprites::dataSharing, this, &QSpritesEditor::dataSharing,
@@ -198,6 +226,8 @@ void QSpritesEditor::activate(bool connect)
     connectArchive(true);
     if (QEditorHost *host = QEditorHost::instance())
         host->setCurrentExtraEditor(setting(QStringLiteral("show_organizer")).toBool() ? 0 : 1);
+    if (m_frameAction && m_frameAction->isChecked())
+        followFrameSprite();
     if (m_renderer) {
         m_renderer->setLocked(false);
         m_renderer->setContentHidden(true);
@@ -216,6 +246,25 @@ void QSpritesEditor::activate(bool connect)
         m_renderer->setContentHidden(false);
         m_renderer->update();
     }
+    showStatusTexts(nullptr);
+}
+
+void QSpritesEditor::followFrameSprite()
+{
+    if (!m_sprites)
+        return;
+    // The workspace has put the canvas into sprite mode before this
+    // activation; it tells which frame it showed until then.
+    QPoint sprite;
+    if (const QAnimationFrame *frame = m_renderer ? m_renderer->frame() : nullptr)
+        sprite = frame->sprite();
+    else if (!m_workspace || !m_workspace->frameSpriteLeft(sprite))
+        return;
+    if (sprite.x() < 0 || sprite.y() < 0)
+        return;
+    const int found = m_sprites->find(0, uint(sprite.x()), uint(sprite.y()));
+    if (found >= 0 && uint(found) < m_sprites->count())
+        m_sprites->setCurrentIndex(uint(found));
 }
 
 void QSpritesEditor::deactivate()
@@ -233,9 +282,21 @@ void QSpritesEditor::retranslate(QTranslationUnit &unit)
 
 void QSpritesEditor::navigateTo(int, int position, int kind)
 {
-    if (kind == 1 || !m_sprites)
+    if (!m_sprites)
         return;
-    definePos(position);
+    if (kind != 1) {
+        definePos(position);
+        return;
+    }
+    // A palette message: the panel shows that palette (the last one when the
+    // message outlived the palettes after it).
+    QPalettesEditor *panel = palettesPanel();
+    const int count = int(m_sprites->paletteCount());
+    if (!panel || count == 0)
+        return;
+    if (QEditorHost *host = QEditorHost::instance())
+        host->setCurrentExtraEditor(panel->index());
+    panel->selectPalette(qBound(0, position, count - 1));
 }
 
 // ---- File commands ----
@@ -263,17 +324,28 @@ void QSpritesEditor::open()
     if (path.isEmpty())
         return;
     makeCurrent();
-    // The archive reports a file it cannot read and then holds what it held.
-    if (m_sprites->fromFile(path, m_project && int(m_project->type()) == 2))
-        m_sprites->setCurrentIndex(0);
+    {
+        QProgress progress(shellWindow(), false, tr("Loading sprites..."),
+                           controller ? controller->taskbar() : nullptr);
+        connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        // The archive reports a file it cannot read and then holds what it held.
+        if (m_sprites->fromFile(path, m_project && int(m_project->type()) == 2))
+            m_sprites->setCurrentIndex(0);
+    }
     refreshList();
 }
 
 bool QSpritesEditor::writeArchive(const QString &path, uint version)
 {
     makeCurrent();
-    // The archive reports a failed write itself, naming the file.
-    const bool written = m_sprites->toFile(path, version, false);
+    bool written = false;
+    {
+        QInterface *controller = QInterface::instance();
+        QProgress progress(shellWindow(), false, tr("Saving sprites..."), controller ? controller->taskbar() : nullptr);
+        connect(m_sprites, &QSprites::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);
+        // The archive reports a failed write itself, naming the file.
+        written = m_sprites->toFile(path, version, false);
+    }
     selPosChanged(int(m_sprites->currentIndex()));
     return written;
 }
@@ -380,8 +452,22 @@ void QSpritesEditor::orgChanged(bool palettes)
     if (!m_sprites)
         return;
     if (palettes) {
-        if (m_renderer)
+        // The palette shown keeps being shown (and acted on) at its new place.
+        QPalettesEditor *panel = palettesPanel();
+        if (panel && panel->sprites() == m_sprites) {
+            const QSpritePalette *shown = panel->currentPalette();
+            int found = m_sprites->paletteIndexOf(shown);
+            if (found < 0 && shown)
+                found = m_sprites->findPalette(0, shown->itemGroup(), shown->itemIndex());
+            if (found >= 0)
+                panel->selectPalette(found);
+            else
+                panel->refresh();
+        }
+        if (m_renderer) {
+            m_renderer->setPalette(int(m_sprites->currentPalette()));
             m_renderer->update();
+        }
         return;
     }
     if (QSprite *s = shownSprite()) {

@@ -16,6 +16,7 @@ class QImage;
 class QMenu;
 class QSpritesEditorData;
 class QOrganizableObject;
+class QPalettesEditor;
 class QProject;
 class QSprite;
 class QSprites;
@@ -39,6 +40,8 @@ public:
     void activate(bool connect) override;
     void deactivate() override;
     void setProject(QProject *project) override;
+    // Checks "spr_frame_spr" from the setting "switch_frame_spr".
+    void initialize() override;
     void retranslate(QTranslationUnit &unit) override;
     void navigateTo(int file, int position, int kind) override;
 
@@ -48,6 +51,11 @@ public:
 
     // The text the panel shows for the current sprite.
     static QString infoText(const QSprite *sprite);
+    // The status-bar text of an archive version word: its four bytes from
+    // the top one down, "Version: 2.0.1.0".
+    static QString versionText(uint version);
+    // The checkable "spr_frame_spr"; null without a shell.
+    QAction *frameAction() const { return m_frameAction; }
 
     // The index of the first sprite after (backward: before) from whose
     // label matches text; with the whole list when from is -1 (forward) or
@@ -164,6 +172,9 @@ public slots:
     void alignCenterCenter();
     void alignCenterLeft();
     void alignCenterRight();
+    // "Switch to the frame's sprite" toggled: while the editor is active it
+    // is made current again, which shows the frame's sprite when checked.
+    void frameSpr(bool on);
 
 signals:
     void setX(int x);
@@ -195,11 +206,24 @@ private:
     void stepAxis(int dx, int dy);
     void align(int horizontal, int vertical);
     QString spriteFolder() const { return startFolder(QStringLiteral("spr_path")); }
+    // The palettes side panel; null when the program has none (or only its
+    // placeholder).
+    static QPalettesEditor *palettesPanel();
+    // Has the palettes panel re-read the archive's palettes and show the
+    // current one, so that it never acts on a palette it no longer shows.
+    static void refreshPalettesPanel();
+    // The sprite of the canvas's animation frame becomes the current one
+    // (activation with "spr_frame_spr" checked); nothing without a frame or
+    // when the archive has no such sprite.
+    void followFrameSprite();
+    // The status fields the editor owns while it is current.
+    void showStatusTexts(const QPoint *cursor);
     bool writeArchive(const QString &path, uint version);
     void connectArchive(bool on);
 
     QSprites *m_sprites = nullptr;
     QList<QAction *> m_spriteActions;
+    QPointer<QAction> m_frameAction;
     QPointer<ImgEdit> m_imgEdit;
 };
 

@@ -9,6 +9,7 @@
 #include "core/quserprompt.h"
 #include "framework/qeditorhost.h"
 #include "framework/qinterfaceextraeditor.h"
+#include "palettes/qpaletteseditor.h"
 #include "imaging/qspriteimagerecord.h"
 #include "shell/qinterface.h"
 #include "sprites/qspriteseditordata.h"
@@ -74,7 +75,20 @@ void QSpritesEditor::refreshList()
     updateOnionRange();
     emit enabled(m_sprites && m_sprites->currentIndex() < count);
     selPosChanged(m_sprites ? int(m_sprites->currentIndex()) : 0);
+    refreshPalettesPanel();
     QEditorControls::refreshOrganizer();
+}
+
+QPalettesEditor *QSpritesEditor::palettesPanel()
+{
+    QInterface *controller = QInterface::instance();
+    return controller ? qobject_cast<QPalettesEditor *>(controller->extraEditor(1)) : nullptr;
+}
+
+void QSpritesEditor::refreshPalettesPanel()
+{
+    if (QPalettesEditor *panel = palettesPanel())
+        panel->refresh();
 }
 
 void QSpritesEditor::selPosChanged(int position)
@@ -111,10 +125,16 @@ void QSpritesEditor::selPosChanged(int position)
         emit setDecLoad(false);
         emit setInfoText(infoText(nullptr));
     }
-    if (followPalette >= 0)
-        m_sprites->setCurrentPalette(uint(followPalette));
+    if (followPalette >= 0) {
+        // Through the panel, so that what it shows and acts on is the
+        // palette the canvas shows.
+        if (QPalettesEditor *panel = palettesPanel(); panel && panel->sprites() == m_sprites)
+            panel->selectPalette(followPalette);
+        else
+            m_sprites->setCurrentPalette(uint(followPalette));
+    }
     if (m_renderer) {
-        m_renderer->setPalette(followPalette >= 0 ? followPalette : int(m_sprites->currentPalette()));
+        m_renderer->setPalette(int(m_sprites->currentPalette()));
         m_renderer->refresh();
         m_renderer->update();
     }
@@ -311,23 +331,33 @@ void QSpritesEditor::alignCenterCenter() { align(1, 1); }
 void QSpritesEditor::alignCenterLeft() { align(0, 1); }
 void QSpritesEditor::alignCenterRight() { align(2, 1); }
 
+QString QSpritesEditor::versionText(uint version)
+{
+    return QStringLiteral("Version: %1.%2.%3.%4")
+        .arg(version >> 24)
+        .arg((version >> 16) & 0xFF)
+        .arg((version >> 8) & 0xFF)
+        .arg(version & 0xFF);
+}
+
 void QSpritesEditor::cursorChanged(QPoint point)
 {
+    showStatusTexts(&point);
+}
+
+// cursor null: the position field keeps its text (the shell empties the
+// fields when it switches editors).
+void QSpritesEditor::showStatusTexts(const QPoint *cursor)
+{
     QEditorHost *host = QEditorHost::instance();
-    if (!host || !m_renderer)
+    if (!host || !m_renderer || !m_active)
         return;
-    host->setStatusText(0, tr("Position: %1, %2").arg(point.x()).arg(point.y()));
+    if (cursor)
+        host->setStatusText(0, tr("Position: %1, %2").arg(cursor->x()).arg(cursor->y()));
     host->setStatusText(1, tr("Horizontal guide: %1, Vertical guide: %2")
                                .arg(m_renderer->guidePoint.y())
                                .arg(m_renderer->guidePoint.x()));
-    if (m_sprites) {
-        const uint v = m_sprites->version();
-        host->setStatusText(2, QStringLiteral("Version: %1.%2.%3.%4")
-                                   .arg(v >> 24)
-                                   .arg((v >> 16) & 0xFF)
-                                   .arg((v >> 8) & 0xFF)
-                                   .arg(v & 0xFF));
-    }
+    host->setStatusText(2, m_sprites ? versionText(m_sprites->version()) : QString());
 }
 
 // ---- Display switches and onion skin ----

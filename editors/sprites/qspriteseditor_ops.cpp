@@ -347,6 +347,8 @@ void QSpritesEditor::changeSprite(QImage &image)
             s->setImage(image, AskToShare, false, OwnPalette, preset);
         }
     }
+    // The image may have brought a palette of its own.
+    refreshPalettesPanel();
 }
 
 ImgEdit *QSpritesEditor::imageEditor() const

@@ -1,5 +1,7 @@
 #include "workspace/qanimspriteworkspace.h"
 
+#include "enginetext/qanimationframe.h"
+
 #include "appearance/qcolorsetmanager.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qoglrenderwidget.h"
@@ -99,7 +101,6 @@ QAnimSpriteWorkspace::QAnimSpriteWorkspace()
     });
     connect(m_renderer.get(), &QSprRender::extraAxisChanged, this,
             [this]() { m_extraDialog->setAxis(m_renderer->extraAxis); });
-    connect(m_renderer.get(), &QSprRender::cursorChanged, this, &QAnimSpriteWorkspace::showCursor);
 
     const QList<QPair<const char *, QAction *>> states = {
         {"show_rulers", m_rulersAction},          {"show_guides", m_guideLinesAction},
@@ -260,6 +261,10 @@ void QAnimSpriteWorkspace::reload()
 {
     const int editor = currentEditor();
     const int mode = editor == AnimationsEditor ? 1 : 0;
+    const QAnimationFrame *frame = m_renderer->mode() == 1 ? m_renderer->frame() : nullptr;
+    m_leftFrame = frame && mode == 0;
+    if (m_leftFrame)
+        m_leftFrameSprite = frame->sprite();
     if (m_renderer->mode() != mode)
         m_renderer->setMode(mode);
     m_renderer->setLocked(editor == SoundsEditor);
@@ -274,6 +279,13 @@ void QAnimSpriteWorkspace::reload()
     }
 }
 
+bool QAnimSpriteWorkspace::frameSpriteLeft(QPoint &sprite) const
+{
+    if (m_leftFrame)
+        sprite = m_leftFrameSprite;
+    return m_leftFrame;
+}
+
 void QAnimSpriteWorkspace::showSprite(uint n)
 {
     if (m_renderer->mode() != 0)
@@ -283,7 +295,6 @@ void QAnimSpriteWorkspace::showSprite(uint n)
     m_renderer->setSprite(n);
     m_renderer->setPalette(-1);
     m_renderer->refresh();
-    showStatus();
 }
 
 void QAnimSpriteWorkspace::showAnimation(uint animation, uint frame)
@@ -304,7 +315,6 @@ void QAnimSpriteWorkspace::showAnimation(uint animation, uint frame)
     if (a)
         a->currentFrame = int(m_frame);
     m_renderer->refresh();
-    showStatus();
 }
 
 void QAnimSpriteWorkspace::step(int delta, bool animations)
@@ -337,41 +347,6 @@ bool QAnimSpriteWorkspace::eventFilter(QObject *watched, QEvent *event)
     return QInterfaceWorkspace::eventFilter(watched, event);
 }
 
-void QAnimSpriteWorkspace::showCursor(QPoint position)
-{
-    QInterface *controller = QInterface::instance();
-    if (!controller || !m_active)
-        return;
-    const float f = m_renderer->factor();
-    controller->setStatusText(0, QStringLiteral("%1, %2").arg(int(std::floor(position.x() / f))).arg(int(std::floor(position.y() / f))));
-}
-
-void QAnimSpriteWorkspace::showStatus()
-{
-    QInterface *controller = QInterface::instance();
-    if (!controller || !m_active)
-        return;
-    QString item;
-    if (m_renderer->mode() == 0) {
-        if (const QSprite *s = m_renderer->sprite()) {
-            item = tr("Sprite %1,%2 (%3 of %4)")
-                       .arg(s->itemGroup())
-                       .arg(s->itemIndex())
-                       .arg(m_sprites->currentIndex() + 1)
-                       .arg(m_sprites->count());
-        }
-    } else if (const QAnimation *a = m_renderer->animation()) {
-        item = tr("Action %1, frame %2 of %3").arg(a->number()).arg(m_frame + 1).arg(a->frameCount());
-    }
-    controller->setStatusText(1, item);
-    if (m_renderer->mode() == 0 && m_sprites) {
-        const uint v = m_sprites->version();
-        controller->setStatusText(2, QStringLiteral("SFF v%1.%2%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF));
-    } else {
-        controller->setStatusText(2, QString());
-    }
-}
-
 void QAnimSpriteWorkspace::statusClicked()
 {
     if (m_renderer->mode() != 0 || !m_sprites)
@@ -382,9 +357,10 @@ void QAnimSpriteWorkspace::statusClicked()
     const quint32 version = controller->spritesVersionToSave(m_sprites->version());
     if (version != 0 && version != m_sprites->version()) {
         m_sprites->setVersion(version);
-        // The next save must write the file in the new version.
+        // The next save must write the file in the new version; no undo
+        // step leads back to the file as it is.
+        m_sprites->setModified(true);
         m_sprites->notify();
-        showStatus();
     }
 }
 

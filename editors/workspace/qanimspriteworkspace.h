@@ -53,6 +53,10 @@ public:
     void showAnimation(uint animation, uint frame);
     // Steps to the next (+1) or previous (-1) sprite, frame or animation.
     void step(int delta, bool animations);
+    // The sprite (group, index) of the animation frame the canvas showed
+    // until the editor now current made it show sprites; false when it
+    // showed no frame then.
+    bool frameSpriteLeft(QPoint &sprite) const;
 
 signals:
     // Page Up / Page Down moved to another sprite (sprite mode).
@@ -80,8 +84,6 @@ private:
     void createView();
     void showExtraDialog(bool show);
     void reload();
-    void showCursor(QPoint position);
-    void showStatus();
     QAction *makeAction(const char *name, uint id, bool checkable, const char *slot);
 
     std::unique_ptr<QSprRender> m_renderer;
@@ -104,6 +106,9 @@ private:
     ExAxisDlg *m_extraDialog = nullptr;
     uint m_animation = 0;
     uint m_frame = 0;
+    // See frameSpriteLeft; valid only when m_leftFrame is set.
+    QPoint m_leftFrameSprite;
+    bool m_leftFrame = false;
     QMetaObject::Connection m_spritesChanged;
     QMetaObject::Connection m_animationsUpdated;
 };

@@ -206,16 +206,38 @@ void QSprites::endMacro()
     check();
 }
 
+void QSprites::setModified(bool modified)
+{
+    m_modified = modified;
+    m_savedStateKnown = !modified;
+    if (!modified)
+        m_undo.setClean();
+    else if (m_undo.isClean())
+        m_undo.resetClean();
+}
+
 void QSprites::undo()
 {
     m_undo.undo();
-    notify();
+    settleAfterStep();
 }
 
 void QSprites::redo()
 {
     m_undo.redo();
+    settleAfterStep();
+}
+
+void QSprites::settleAfterStep()
+{
+    // The steps notify as edits do; back at the saved state nothing is
+    // left to save.
     notify();
+    if (m_savedStateKnown && m_undo.isClean() && m_modified) {
+        m_modified = false;
+        if (!m_macroOpen)
+            emit changed();
+    }
 }
 
 // ---- sprites --------------------------------------------------------------
@@ -253,7 +275,7 @@ void QSprites::remove(uint position)
         return;
     QSprite *sprite = m_sprites.at(int(position));
     if (undoSuspend == 0)
-        m_undo.push(new SpriteRemove(this, position, sprite->info(), sprite->image(0)));
+        m_undo.push(new SpriteRemove(this, position, sprite->info(), sprite->imageRecord()));
     beginRemoveRows(QModelIndex(), int(position), int(position));
     m_sprites.removeAt(int(position));
     endRemoveRows();
@@ -302,6 +324,7 @@ void QSprites::clear()
     m_fileName.clear();
     m_undo.clear();
     m_modified = false;
+    m_savedStateKnown = true;
     if (!m_macroOpen) {
         emit changed();
         check();

@@ -88,7 +88,10 @@ public:
     void setVersion(uint version) { m_version = version; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &path) { m_fileName = path; }
-    void setModified(bool modified) { m_modified = modified; }
+    // False marks the present state as the one in the file: undoing or
+    // redoing back to it clears the flag again. True marks a change the undo
+    // stack does not hold, after which no step leads back to the file.
+    void setModified(bool modified);
     bool isMacroOpen() const { return m_macroOpen; }
     // Readers set the flag for their whole run so that nothing notifies.
     void setMacroOpen(bool open) { m_macroOpen = open; }
@@ -235,12 +238,18 @@ private:
     // the removal first when record is set. Sprites must no longer use it.
     void dropPalette(int position, bool record);
     uint projectKind() const;
+    // Notifies after an undo or redo and clears the modified flag when the
+    // step reached the saved state.
+    void settleAfterStep();
 
     QRemapModel m_remap;
     QStreamCache m_store;
     QString m_fileName;
     uint m_version = Version201;
     bool m_modified = false;
+    // The undo stack's clean state is the one saved (or emptied); until then
+    // no undo or redo clears the modified flag.
+    bool m_savedStateKnown = false;
     bool m_macroOpen = false;
     QUndoStack m_undo;
     uint m_currentSprite = 0;

@@ -2,8 +2,8 @@
 
 #include "sprites/qsprites.h"
 
-SpriteRemove::SpriteRemove(QSprites *owner, uint position, const QSpriteInfo &info, const QImage &image)
-    : SpriteUndoCommand(owner), m_position(position), m_image(image, true), m_info(owner, info),
+SpriteRemove::SpriteRemove(QSprites *owner, uint position, const QSpriteInfo &info, QSpriteImageRecord *image)
+    : SpriteUndoCommand(owner), m_position(position), m_image(image), m_info(owner, info),
       m_anchor(spriteAnchor(owner, position))
 {
 }

@@ -9,8 +9,9 @@ class SpriteRemove : public SpriteUndoCommand
 {
 public:
     // Made while the sprite is in the list at position, so that another
-    // holder of its image can be found.
-    SpriteRemove(QSprites *owner, uint position, const QSpriteInfo &info, const QImage &image);
+    // holder of its image can be found; keeps the image as the record stores
+    // it (null record: no image).
+    SpriteRemove(QSprites *owner, uint position, const QSpriteInfo &info, QSpriteImageRecord *image);
 
     void undo() override;
 

@@ -15,6 +15,28 @@ SpriteUndoImage::SpriteUndoImage(const QImage &image, bool keepNull)
     replace(image);
 }
 
+SpriteUndoImage::SpriteUndoImage(QSpriteImageRecord *record)
+{
+    QStreamCache *source = record ? record->store : nullptr;
+    const int filter = source ? source->filterId(record->entry) : -1;
+    if (filter <= QStreamCache::NoFilter) {
+        replace(record ? record->toImage() : QImage());
+        return;
+    }
+    const QByteArray stored = source->storedData(record->entry);
+    if (stored.isEmpty()) {
+        replace(QImage());
+        return;
+    }
+    m_width = record->info.width;
+    m_height = record->info.height;
+    m_format = record->info.format;
+    m_filter = filter;
+    m_crc = record->entry->crc;
+    // Kept as plain bytes: the undo store never decodes them.
+    m_entry = QStreamCache::spriteUndoStore()->add(stored, QStreamCache::NoFilter, 0);
+}
+
 SpriteUndoImage::~SpriteUndoImage()
 {
     if (m_entry)
@@ -41,10 +63,44 @@ void SpriteUndoImage::replace(const QImage &image)
         m_entry = store->add(rows, QStreamCache::NoFilter, 0);
 }
 
+QSpriteImageRecord *SpriteUndoImage::makeRecord(QStreamCache *store) const
+{
+    if (!store || !m_entry || m_width == 0 || m_height == 0)
+        return nullptr;
+    auto *record = new QSpriteImageRecord(store);
+    if (m_filter == QStreamCache::NoFilter) {
+        if (!record->setImage(image())) {
+            delete record;
+            return nullptr;
+        }
+        return record;
+    }
+    // The decoders read the size and format from the record.
+    record->info.width = m_width;
+    record->info.height = m_height;
+    record->info.format = m_format;
+    record->entry = store->add(QStreamCache::spriteUndoStore()->entryData(m_entry), m_filter, record->param(), m_crc);
+    return record;
+}
+
 QImage SpriteUndoImage::image() const
 {
     if (!m_entry || m_width == 0 || m_height == 0)
         return QImage();
+    if (m_filter != QStreamCache::NoFilter) {
+        // Encoded bytes: decoded the way the archive's store decodes them.
+        QImageInfo info;
+        info.width = m_width;
+        info.height = m_height;
+        info.format = m_format;
+        QSpriteImageRecord probe(nullptr);
+        probe.info = info;
+        QStreamCache::StoredBytes stored;
+        stored.bytes = QStreamCache::spriteUndoStore()->entryData(m_entry);
+        stored.filter = m_filter;
+        stored.param = probe.param();
+        return QSpriteImageRecord::imageFromRows(info, QStreamCache::decodeStored(stored));
+    }
     const QByteArray rows = QStreamCache::spriteUndoStore()->entryData(m_entry);
     QImage image(m_width, m_height, QImage::Format(m_format));
     if (image.isNull())
@@ -204,13 +260,8 @@ void SpriteUndoCommand::recreateSprite(uint position, const SpriteUndoInfo &info
     const QSprite *holder = anchor.position >= 0 ? owner->at(uint(anchor.position)) : nullptr;
     if (holder && holder != sprite && holder->imageRecord()) {
         sprite->shareImageRecord(holder->imageRecord());
-    } else {
-        const QImage kept = image.image();
-        if (!kept.isNull()) {
-            QSpriteImageRecord *record = new QSpriteImageRecord(owner->store());
-            record->setImage(kept);
-            sprite->adoptImageRecord(record);
-        }
+    } else if (QSpriteImageRecord *record = image.makeRecord(owner->store())) {
+        sprite->adoptImageRecord(record);
     }
     owner->notify();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSpriteImageRecord;
+class QStreamCache;
 class QSprites;
 struct QSpritePaletteColors;
 struct QStreamCacheEntry;
@@ -24,6 +25,11 @@ class SpriteUndoImage
 public:
     // A null image keeps an entry only when keepNull is set.
     SpriteUndoImage(const QImage &image, bool keepNull);
+    // The image of a record as its store holds it: encoded bytes (PCX, RLE,
+    // LZ5, PNG) are kept as they are, so that the sprite made again from them
+    // saves the very bytes it was read with; raw rows are kept as rows. A null
+    // record keeps a null image.
+    explicit SpriteUndoImage(QSpriteImageRecord *record);
     ~SpriteUndoImage();
 
     SpriteUndoImage(const SpriteUndoImage &) = delete;
@@ -33,12 +39,19 @@ public:
     QImage image() const;
     // Keeps another image in place of this one.
     void replace(const QImage &image);
+    // A record in store holding the kept image, encoded as it was kept; null
+    // for a kept null image or when the store cannot take it.
+    QSpriteImageRecord *makeRecord(QStreamCache *store) const;
 
 private:
     QStreamCacheEntry *m_entry = nullptr;
     quint16 m_width = 0;
     quint16 m_height = 0;
     quint32 m_format = 0;
+    // The store's decoder of the kept bytes; 0: they are pixel rows.
+    int m_filter = 0;
+    // The checksum of the decoded rows of encoded bytes (0: unknown).
+    quint64 m_crc = 0;
 };
 
 // Sprite info as a step keeps it: the palette is found again by the position

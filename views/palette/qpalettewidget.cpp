@@ -252,7 +252,8 @@ void QPaletteWidget::mouseReleaseEvent(QMouseEvent *event)
                     m_selection[target] = 1;
                     emit selectionChanged();
                 } else if (mods == Qt::ShiftModifier) {
-                    int highest = 0;
+                    // With nothing selected the range starts at the cell itself.
+                    int highest = target;
                     for (int i = 255; i >= 0; --i) {
                         if (m_selection[i]) {
                             highest = i;
