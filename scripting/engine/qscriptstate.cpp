@@ -233,7 +233,9 @@ QString QScriptState::lastError() const
     if (lua_gettop(L) == 0)
         return QString();
     const int type = lua_type(L, -1);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    if (type == LUA_TNUMBER)
+        return QString::number(lua_tonumber(L, -1), 'g', 14);
+    if (type != LUA_TSTRING)
         return QString();
     return luaToQString(L, -1);
 }
