@@ -292,6 +292,8 @@ void TestScriptEngine::snippets_data()
         "local function maker() return function() return x end end setfenv(maker, env) assert(maker()() == 42); "
         "local function g() setfenv(1, {y = 5}) return y end assert(g() == 5); "
         "assert(not pcall(setfenv, print, {}))");
+    row("class tables", "assert(Point.Foo == nil, 1) assert(Point(1, 2).Foo == nil, 2) "
+        "assert(not pcall(Variant_wrapper, 1), 4) assert(Variant_wrapper() ~= nil, 5)");
     row("script name only for files", "assert(_SCRIPT == nil)");
 }
 
