@@ -1072,7 +1072,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
         const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
         QSaveFile file(def);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file))
+        if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file))
             fail(FileDEF, def);
         names.spriteFile = name + QStringLiteral(".sff");
         created.append(def);

@@ -321,7 +321,7 @@ bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switch
 
     // The toolkit's commit does not notice a buffered write that failed (a
     // full disk, a size limit), so flush and look before the file is replaced.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!writeWhole(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -137,7 +137,7 @@ public:
         // The list so far is kept also when the export was cancelled.
         QStringEncoder encoder(m_engineList ? QStringConverter::Latin1 : QStringConverter::Utf8);
         const QByteArray bytes = encoder.encode(m_text);
-        if (m_list.write(bytes) != bytes.size() || !commitSaveFile(m_list))
+        if (!writeWhole(m_list, bytes) || !commitSaveFile(m_list))
             m_failed.prepend(QDir::toNativeSeparators(m_list.fileName()));
         if (!m_failed.isEmpty()) {
             QUserPrompt::instance()->critical(QSprites::tr("Sprite saving error"),
