@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTranslator>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -444,9 +445,11 @@ void TestShell::closing()
     QVERIFY(!second->isVisible());
 }
 
-// Switching OpenGL on in the Options makes the toolkit re-create the window,
-// and the Options dialog, modal to the old one, no longer blocks it: Exit
-// reached the window behind the open dialog, and the dialog kept the program
+// Switching OpenGL on in the Options puts the first OpenGL view into the
+// window, and the toolkit re-creates the window's native side for it: the
+// open Options dialog loses its tie to the window (its transient parent), so
+// it no longer blocks the window and counts as a window of its own. Exit then
+// reached the window behind the dialog, and the dialog kept the program
 // running. Closing the window ends the program whatever is still open.
 void TestShell::closingEndsTheProgramBehindADialog()
 {
@@ -459,8 +462,13 @@ void TestShell::closingEndsTheProgramBehindADialog()
     QTimer::singleShot(0, [&]() {
         // Runs inside the Options dialog's own loop.
         QTimer::singleShot(0, [&]() {
-            if (QWidget *modal = QApplication::activeModalWidget())
+            if (QWidget *modal = QApplication::activeModalWidget()) {
                 openDialog = modal->objectName();
+                // What the re-created window leaves of the dialog's tie to it
+                // (seen under X11 with the first OpenGL view).
+                if (QWindow *handle = modal->windowHandle())
+                    handle->setTransientParent(nullptr);
+            }
             window->controller()->actions()->action(QStringLiteral("file_exit"))->trigger();
         });
         window->controller()->actions()->action(QStringLiteral("tools_options"))->trigger();
