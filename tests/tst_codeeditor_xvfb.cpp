@@ -1,8 +1,8 @@
 // Typing in the code editor on a real display: the completion popup opens,
 // follows the typed word, closes and inserts a choice; keys the editor handles
-// itself (Insert, the hidden pointer); a long line drawn as far as it shows,
-// with the cursor of a focused view. Skipped offscreen, where popups take no
-// keys.
+// itself (Insert, the hidden pointer); a paste from a clipboard no program
+// owns; a long line drawn as far as it shows, with the cursor of a focused
+// view. Skipped offscreen, where popups take no keys.
 
 #include "scriptedprompt.h"
 #include "testpaths.h"
