@@ -31,6 +31,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -275,6 +276,38 @@ private slots:
         const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
         QVERIFY2(message.contains(reason) && !message.contains(QStringLiteral("Unknown error")), qPrintable(message));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Each part of a project that could not be written carries the reason,
+    // for the list of failed files the user is shown.
+    void projectSaveSaysWhy()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyFolder(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        project.sounds->setSoundNumber(0, QSubItem(7, 7));
+        appendLine(project.commands, QStringLiteral(";") + QString(40000, QLatin1Char('x')));
+        ScriptedPrompt prompt;
+        {
+            FileSizeLimit small{30001};
+            QVERIFY(!project.save());
+        }
+        const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+        QStringList failed;
+        for (const QProjectWriteFailure &failure : project.writeFailures()) {
+            const QString name = QFileInfo(failure.path).fileName();
+            failed << name;
+            // The sprite writer says why in its own box.
+            if (failure.fileType == FileSFF)
+                QVERIFY(std::any_of(prompt.shown.cbegin(), prompt.shown.cend(),
+                                    [&reason](const ScriptedPrompt::Shown &box) { return box.text.contains(reason); }));
+            else
+                QVERIFY2(failure.reason == reason, qPrintable(name + QStringLiteral(": ") + failure.reason));
+        }
+        QVERIFY2(failed.contains(QStringLiteral("kfm.snd")) && failed.contains(QStringLiteral("kfm.cmd")),
+                 qPrintable(failed.join(QLatin1Char(' '))));
     }
 
     void sizeLimitFailsASaveInsteadOfEndingTheProgram()

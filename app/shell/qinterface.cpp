@@ -1509,7 +1509,10 @@ QStringList QInterface::failedParts(QProject *project)
         QString part = kind <= 5 ? QLatin1String(kinds[kind]) : QString::number(kind);
         if (failure.stateIndex >= 0)
             part += QStringLiteral(" %1").arg(failure.stateIndex + 1);
-        parts << (failure.path.isEmpty() ? part : QStringLiteral("%1: %2").arg(part, failure.path));
+        QString row = failure.path.isEmpty() ? part : QStringLiteral("%1: %2").arg(part, failure.path);
+        if (!failure.reason.isEmpty())
+            row += QStringLiteral(" (%1)").arg(failure.reason);
+        parts << row;
     }
     // A failed write that named no part still must not pass for a success.
     if (parts.isEmpty())
