@@ -255,9 +255,9 @@ bool QProject::report(uint step, uint total)
     return goOn;
 }
 
-void QProject::fail(QProjectFileType fileType, const QString &path, int stateIndex)
+void QProject::fail(QProjectFileType fileType, const QString &path, int stateIndex, const QString &reason)
 {
-    m_failures.append({fileType, stateIndex, path});
+    m_failures.append({fileType, stateIndex, path, reason});
 }
 
 void QProject::projectFiles(DefFileNames &names) const
@@ -329,8 +329,8 @@ void QProject::stageText(QSyntaxTextEditor *text, QProjectFileType fileType, int
     // the code page the text keeps once its file is in place.
     auto switchedToUtf8 = std::make_shared<bool>(false);
     stage(fileType, stateIndex, path,
-          [text, asUtf8, switchedToUtf8](const QString &aside) {
-              return text->writeFile(aside, asUtf8, *switchedToUtf8);
+          [text, asUtf8, switchedToUtf8](const QString &aside, QString *reason) {
+              return text->writeFile(aside, asUtf8, *switchedToUtf8, reason);
           },
           [text, path, switchedToUtf8]() { text->takeFile(path, *switchedToUtf8); }, text);
 }
@@ -352,13 +352,20 @@ void QProject::saveSounds(bool inPlace, bool onlyModified)
 
 void QProject::stageSounds(const QString &path)
 {
-    stage(FileSND, -1, path, [this](const QString &aside) { return writeSoundsCopy(aside); },
+    stage(FileSND, -1, path,
+          [this](const QString &aside, QString *reason) {
+              const bool written = writeSoundsCopy(aside);
+              *reason = sounds->writeError();
+              return written;
+          },
           [this, path]() { sounds->takeFile(path); });
 }
 
 void QProject::stageSprites(const QString &path, quint32 version)
 {
-    stage(FileSFF, -1, path, [this, version](const QString &aside) { return sprites->toFile(aside, version, true); },
+    // The sprite writer says itself why it failed.
+    stage(FileSFF, -1, path,
+          [this, version](const QString &aside, QString *) { return sprites->toFile(aside, version, true); },
           [this, path]() {
               sprites->setFileName(path);
               sprites->setModified(false);
@@ -418,7 +425,7 @@ void QProject::writePart(QProjectFileType fileType, bool asUtf8, int stateIndex)
 // Writing a save aside and putting it in place ----------------------------------
 
 void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &target,
-                     const std::function<bool(const QString &)> &write, const std::function<void()> &take,
+                     const std::function<bool(const QString &, QString *)> &write, const std::function<void()> &take,
                      QFileWatchObject *watched)
 {
     // Later parts are still written after one failed, so that the user
@@ -428,10 +435,11 @@ void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &t
     // under the file's own name, which is what a writer's messages show.
     const QString folder = info.exists() && !info.isFile() ? QString() : makeStagingFolder(info.absolutePath());
     const QString written = folder + QLatin1Char('/') + info.fileName();
-    if (folder.isEmpty() || !write(written)) {
+    QString reason;
+    if (folder.isEmpty() || !write(written, &reason)) {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
-        fail(fileType, target, stateIndex);
+        fail(fileType, target, stateIndex, reason);
         return;
     }
     // The new file keeps the access rights of the one it replaces.
@@ -916,7 +924,8 @@ void QProject::saveCharacterPalettes(const QString &folder)
         }
         makeFilePath(target);
         const QSpritePalette *palette = sprites->paletteAt(uint(k));
-        stage(FileSFF, -1, target, [palette](const QString &aside) { return palette->toFile(aside); }, nullptr);
+        stage(FileSFF, -1, target, [palette](const QString &aside, QString *) { return palette->toFile(aside); },
+              nullptr);
     }
 }
 
@@ -1072,7 +1081,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
         const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
         QSaveFile file(def);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file))
+        if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file))
             fail(FileDEF, def);
         names.spriteFile = name + QStringLiteral(".sff");
         created.append(def);

@@ -31,6 +31,9 @@ struct QProjectWriteFailure
     // The position of the state file; -1 for the other parts.
     int stateIndex = -1;
     QString path;
+    // Why the file could not be written, as the system gave it ("No space left
+    // on device"); empty when the writer gave no such reason or said it itself.
+    QString reason;
 };
 
 // One open piece of engine content (a character, stage, storyboard, font,
@@ -177,7 +180,7 @@ private:
     void applyEngineVersion(quint32 version);
     void renumberStates(int from);
     bool report(uint step, uint total);
-    void fail(QProjectFileType fileType, const QString &path, int stateIndex = -1);
+    void fail(QProjectFileType fileType, const QString &path, int stateIndex = -1, const QString &reason = QString());
     void projectFiles(DefFileNames &names) const;
     void fileProblem(const QString &name, bool missing);
     QString askName(QProjectFileType fileType);
@@ -192,7 +195,7 @@ private:
     // Writes a part with write to a new file beside target and keeps it for
     // commitStaged; records the failure when write fails.
     void stage(QProjectFileType fileType, int stateIndex, const QString &target,
-               const std::function<bool(const QString &)> &write, const std::function<void()> &take,
+               const std::function<bool(const QString &, QString *)> &write, const std::function<void()> &take,
                QFileWatchObject *watched = nullptr);
     // Puts every staged file in place and lets its part take it, or, when a
     // part failed, none: the written files are removed and every target is

@@ -6,8 +6,8 @@ Usage: gen_syntax.py REFERENCE_DIR OUTPUT_XML
 The tables are tab-separated (controllers.tsv, controller_index.tsv, triggers.tsv,
 wordlists.tsv, sections.tsv). Entries of other engines (origin "ikemen") are left out.
 The value kinds of the tables are mapped onto the value types that the engine-language
-checks know; the few places where the tables do not say enough are settled in the
-OVERRIDES below, with the reason beside each.
+checks know; the few places where the tables do not say enough (or say what the engine does
+not do) are settled in the code below, with the reason beside each.
 """
 
 import csv
@@ -375,6 +375,22 @@ SECTION_OF = {
     "[FNT v2]": "fnt", "[SceneDef]": "scene_def", "[Scene <id>]": "scene",
 }
 
+# Background keys the tables describe short of what the engine takes. The engine's
+# background elements blend with "addalpha" under the source and destination
+# weights of "alpha = s,d", and its own 1.0 sample stage documents both.
+BG_EXTRA_WORDS = {"trans": ["addalpha"]}
+BG_SINCE_1_0 = {"alpha"}
+
+
+def mend_background_param(p):
+    for word in BG_EXTRA_WORDS.get(p.name.lower(), []):
+        words = p.pattern[1:-1].split("|")
+        if word not in words:
+            p.pattern = enum_pattern(words + [word])
+    if p.name.lower() in BG_SINCE_1_0:
+        p.minver = None
+
+
 # Keys of the [Files] group of fight screens and system screens (the tables give examples only).
 MOTIF_FILES = ["sff", "snd", "spr", "fightfx.sff", "fightfx.air", "common.snd",
                "logo.storyboard", "intro.storyboard", "select", "fight"]
@@ -417,6 +433,8 @@ def sections(ref):
         if sec in SECTION_OF:
             tables[SECTION_OF[sec]].extend(params)
         elif sec == "[BG <name>] (all types)":
+            for p in params:
+                mend_background_param(p)
             bg_common.extend(params)
         elif sec.startswith("[BG <name>] type = "):
             bg_types.setdefault(sec.split("= ")[1], []).extend(params)

@@ -1,8 +1,8 @@
 // Typing in the code editor on a real display: the completion popup opens,
 // follows the typed word, closes and inserts a choice; keys the editor handles
-// itself (Insert, the hidden pointer); a long line drawn as far as it shows,
-// with the cursor of a focused view. Skipped offscreen, where popups take no
-// keys.
+// itself (Insert, the hidden pointer); a paste from a clipboard no program
+// owns; a long line drawn as far as it shows, with the cursor of a focused
+// view. Skipped offscreen, where popups take no keys.
 
 #include "scriptedprompt.h"
 #include "testpaths.h"
@@ -15,7 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -227,6 +229,30 @@ private slots:
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_editor->viewport(), &move);
         QCOMPARE(m_editor->viewport()->cursor().shape(), Qt::IBeamCursor);
+    }
+
+    // With no program owning the clipboard, X11 offers data with no formats,
+    // which the toolkit's own paste cannot take (it ended the program).
+    void pasteWithNothingOnTheClipboard()
+    {
+        QTest::keyClicks(m_editor.get(), QStringLiteral("abc"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("ours"));
+        QTRY_VERIFY(clipboard->ownsClipboard());
+        clipboard->clear();
+        QTRY_VERIFY(!clipboard->ownsClipboard());
+        QVERIFY(clipboard->mimeData());
+        QVERIFY(clipboard->mimeData()->formats().isEmpty());
+        QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(), QStringLiteral("abc"));
+        m_editor->paste();
+        QCOMPARE(text(), QStringLiteral("abc"));
+        // A text on the clipboard goes in as ever.
+        clipboard->setText(QStringLiteral("def"));
+        QTRY_VERIFY(clipboard->ownsClipboard());
+        QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text(), QStringLiteral("abcdef"));
+        clipboard->clear();
     }
 
     // A line longer than the toolkit should draw whole is drawn only as far as

@@ -96,6 +96,13 @@ private slots:
                 << QStringLiteral("; \u00af\u00af\u00af caf\u00e9\n") << cp("windows-1252");
             QTest::newRow("short valid UTF-8 with a UTF-8 System stays System")
                 << QByteArray("caf\xc3\xa9") << 0 << cafe << 0;
+            // ";基本データ" and a line of kana: too short for the detector to be
+            // certain, but no 8-bit page may take them where a double-byte one fits.
+            const QString japanese = QStringLiteral("; \u57fa\u672c\u30c7\u30fc\u30bf\n; \u30b9\u30c6\u30fc\u30c8\n");
+            QTest::newRow("Shift-JIS with a UTF-8 System")
+                << QTextCodec::codecForName("Shift_JIS")->fromUnicode(japanese) << 0 << japanese << cp("Shift_JIS");
+            QTest::newRow("EUC-JP with a UTF-8 System")
+                << QTextCodec::codecForName("EUC-JP")->fromUnicode(japanese) << 0 << japanese << cp("EUC-JP");
         }
     }
 

@@ -31,6 +31,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <memory>
@@ -217,6 +220,94 @@ private slots:
         QCOMPARE(differences(before, snapshot(dir.path())), QStringList());
         QVERIFY(write(target));
         QVERIFY(readAll(target).size() > limit);
+    }
+
+    void failedSaveSaysWhy_data()
+    {
+        // The writer, giving the message the user would read, and a limit that
+        // a write crosses (and so stops short at) rather than starts at.
+        using Writer = std::function<QString(const QString &)>;
+        QTest::addColumn<Writer>("write");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("sprites, in the middle") << Writer([](const QString &path) {
+            ScriptedPrompt prompt;
+            QSprites sprites(nullptr, 0, false);
+            if (!sprites.fromFile(corpusPath(QStringLiteral("kfm/kfm.sff")), false) || prompt.count(QStringLiteral("critical")))
+                return QStringLiteral("not read");
+            sprites.toFile(path, sprites.version(), true);
+            return prompt.shown.isEmpty() ? QString() : prompt.shown.constLast().text;
+        }) << 30001;
+        QTest::newRow("sprites, at the commit") << Writer([](const QString &path) {
+            ScriptedPrompt prompt;
+            QSprites sprites(nullptr, 0, false);
+            if (!sprites.fromFile(corpusPath(QStringLiteral("kfm/kfm.sff")), false))
+                return QStringLiteral("not read");
+            sprites.toFile(path, sprites.version(), true);
+            return prompt.shown.isEmpty() ? QString() : prompt.shown.constLast().text;
+        }) << 1001;
+        QTest::newRow("sounds") << Writer([](const QString &path) {
+            QSounds sounds(nullptr, 0, false);
+            if (!sounds.fromFile(corpusPath(QStringLiteral("kfm/kfm.snd"))))
+                return QStringLiteral("not read");
+            sounds.toFile(path, true);
+            return sounds.writeError();
+        }) << 40001;
+        QTest::newRow("state-controller template") << Writer([](const QString &path) {
+            QString error;
+            QSCtrlManager::writeTemplate(path, QStringLiteral("[State , x]\ntype = Null\n") + QString(400, 'x'), &error);
+            return error;
+        }) << 101;
+    }
+
+    // A write that stops short sets no error of its own: the message must give
+    // the system's reason, not the toolkit's "Unknown error".
+    void failedSaveSaysWhy()
+    {
+        REQUIRE_CORPUS();
+        using Writer = std::function<QString(const QString &)>;
+        QFETCH(Writer, write);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        QString message;
+        {
+            FileSizeLimit small{rlim_t(limit)};
+            message = write(dir.filePath(QStringLiteral("target")));
+        }
+        const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+        QVERIFY2(message.contains(reason) && !message.contains(QStringLiteral("Unknown error")), qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Each part of a project that could not be written carries the reason,
+    // for the list of failed files the user is shown.
+    void projectSaveSaysWhy()
+    {
+        REQUIRE_CORPUS();
+        QTemporaryDir dir;
+        copyFolder(corpusPath(QStringLiteral("kfm")), dir.path());
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        project.sounds->setSoundNumber(0, QSubItem(7, 7));
+        appendLine(project.commands, QStringLiteral(";") + QString(40000, QLatin1Char('x')));
+        ScriptedPrompt prompt;
+        {
+            FileSizeLimit small{30001};
+            QVERIFY(!project.save());
+        }
+        const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+        QStringList failed;
+        for (const QProjectWriteFailure &failure : project.writeFailures()) {
+            const QString name = QFileInfo(failure.path).fileName();
+            failed << name;
+            // The sprite writer says why in its own box.
+            if (failure.fileType == FileSFF)
+                QVERIFY(std::any_of(prompt.shown.cbegin(), prompt.shown.cend(),
+                                    [&reason](const ScriptedPrompt::Shown &box) { return box.text.contains(reason); }));
+            else
+                QVERIFY2(failure.reason == reason, qPrintable(name + QStringLiteral(": ") + failure.reason));
+        }
+        QVERIFY2(failed.contains(QStringLiteral("kfm.snd")) && failed.contains(QStringLiteral("kfm.cmd")),
+                 qPrintable(failed.join(QLatin1Char(' '))));
     }
 
     void sizeLimitFailsASaveInsteadOfEndingTheProgram()

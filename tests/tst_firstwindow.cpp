@@ -1,6 +1,6 @@
 // The main window on a small screen (run under Xvfb at 1280x720): the first
 // start, and a stored place and size that the screen cannot hold, both give a
-// window that lies wholly on the screen.
+// window that lies wholly on the screen; the first start's takes most of it.
 
 #include "placeholders/placeholderfactories.h"
 #include "shellenvironment.h"
@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolBar>
 #include <QtTest>
 
 class TestFirstWindow : public QObject
@@ -50,8 +51,17 @@ void TestFirstWindow::fitsTheScreen()
     QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
                                                     .arg(frame.x()).arg(frame.y()).arg(frame.width())
                                                     .arg(frame.height()).arg(screen.width()).arg(screen.height())));
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
+        // A new machine's window takes most of the screen, enough for every
+        // toolbar button to show rather than hide behind the toolbar's "»".
+        QVERIFY2(frame.width() >= screen.width() * 4 / 5 && frame.height() >= screen.height() * 4 / 5,
+                 qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+        for (const QToolBar *bar : window.findChildren<QToolBar *>()) {
+            const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY2(!more || !more->isVisible(), qPrintable(bar->objectName()));
+        }
         window.grab().save(screenshotFolder() + QStringLiteral("/firstwindow_1280x720.png"));
+    }
 }
 
 QTEST_MAIN(TestFirstWindow)

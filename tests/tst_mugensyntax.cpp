@@ -663,6 +663,10 @@ private slots:
         row("unknown key before type", QStringLiteral("[BGdef]\n[BG Sky]\nspritno = 0, 0"), v11,
             {QStringLiteral("Unknown parameter 'spritno' for the 'BG' controller")});
         row("background add1", QStringLiteral("[BGdef]\n[BG a]\ntype = normal\ntrans = add1"), v10, {});
+        row("background addalpha", QStringLiteral("[BGdef]\n[BG a]\ntype = anim\ntrans = addalpha\nalpha = 256, 128"),
+            v10, {});
+        row("background trans out of its list", QStringLiteral("[BGdef]\n[BG a]\ntype = normal\ntrans = alpha"), v10,
+            {QStringLiteral("Unknown parameter value 'alpha'")});
         row("version as date", QStringLiteral("[Info]\nversiondate = 1.0"), v11, {});
         row("font bank type", QStringLiteral("[FNT v2]\nfntversion = 2,00\n[Def]\nType = bitmap\nBankType = palette"),
             v11, {});

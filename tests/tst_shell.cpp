@@ -43,8 +43,10 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTranslator>
+#include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,6 +94,7 @@ private slots:
     void openCharacterAndScreenshots();
     void handOverQueue();
     void closing();
+    void closingEndsTheProgramBehindADialog();
     void teardownOrder();
     void damagedSettingsFilesAreSetAside_data();
     void damagedSettingsFilesAreSetAside();
@@ -100,6 +103,7 @@ private slots:
     void progressDialog();
     void actionListClicks();
     void dialogPrompt();
+    void questionsDuringASaveStayOnTop();
     void textsFollowTheLanguage();
 
 private:
@@ -441,6 +445,54 @@ void TestShell::closing()
     QVERIFY(!second->isVisible());
 }
 
+// Switching OpenGL on in the Options puts the first OpenGL view into the
+// window, and the toolkit re-creates the window's native side for it: the
+// open Options dialog loses its tie to the window (its transient parent), so
+// it no longer blocks the window and counts as a window of its own. Exit then
+// reached the window behind the dialog, and the dialog kept the program
+// running. Closing the window ends the program whatever is still open.
+void TestShell::closingEndsTheProgramBehindADialog()
+{
+    auto window = makeWindow();
+    window->show();
+    setting(QStringLiteral("confirm_close")) = false;
+    QString openDialog;
+    bool optionsReturned = false;
+    bool timedOut = false;
+    QTimer::singleShot(0, [&]() {
+        // Runs inside the Options dialog's own loop.
+        QTimer::singleShot(0, [&]() {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                openDialog = modal->objectName();
+                // What the re-created window leaves of the dialog's tie to it
+                // (seen under X11 with the first OpenGL view).
+                if (QWindow *handle = modal->windowHandle())
+                    handle->setTransientParent(nullptr);
+            }
+            window->controller()->actions()->action(QStringLiteral("file_exit"))->trigger();
+        });
+        window->controller()->actions()->action(QStringLiteral("tools_options"))->trigger();
+        optionsReturned = true;
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&timedOut]() {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(10000);
+    const int status = QApplication::exec();
+    watchdog.stop();
+    // The toolkit's own quit on the last window, queued meanwhile, would end
+    // the event loops of later tests.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    QCOMPARE(openDialog, QStringLiteral("Options"));
+    QVERIFY(!timedOut);
+    QCOMPARE(status, 0);
+    QVERIFY(optionsReturned);
+    QVERIFY(!window->isVisible());
+}
+
 void TestShell::teardownOrder()
 {
     QEditorFactories factories = placeholderFactories();
@@ -682,6 +734,74 @@ void TestShell::dialogPrompt()
                              QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
              QUserPrompt::No);
     QCOMPARE(owner, &progress);
+}
+
+void TestShell::questionsDuringASaveStayOnTop()
+{
+    m_env->prompt.reset();
+    m_prompt = nullptr;
+    QDialogPrompt prompt;
+    QWidget window;
+    prompt.setParentWidget(&window);
+    window.show();
+    bool goOn = true;
+    // What the box in front looked like while the question was open.
+    struct Seen {
+        bool questionOnTop = false;
+        bool progressShown = false;
+    };
+    const auto answerAfter = [](const std::function<void()> &meanwhile, QProgress *box, Seen *seen) {
+        QTimer::singleShot(0, [meanwhile, progress = QPointer<QProgress>(box), seen]() {
+            if (!progress)
+                return;
+            meanwhile();
+            QMessageBox *box = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<QMessageBox *>(w))
+                    box = found;
+            }
+            seen->questionOnTop = box && box->isVisible() && QApplication::activeModalWidget() == box;
+            seen->progressShown = progress->isVisible();
+            if (box)
+                box->button(QMessageBox::No)->click();
+        });
+    };
+    const auto ask = [&prompt]() {
+        return prompt.question(QStringLiteral("Save"), QStringLiteral("?"), QUserPrompt::Yes | QUserPrompt::No,
+                               QUserPrompt::No);
+    };
+
+    // A save's first step arriving while a question is open: the progress
+    // box, modal and newer, would take the input from the question. It waits
+    // until the question is answered.
+    {
+        QProgress progress(&window, false, QStringLiteral("Saving project..."), nullptr);
+        Seen seen;
+        answerAfter([&]() { progress.onProgress(0, 3, goOn); }, &progress, &seen);
+        QCOMPARE(ask(), QUserPrompt::No);
+        QVERIFY(seen.questionOnTop);
+        QVERIFY(!seen.progressShown);
+        QVERIFY(progress.isVisible());
+    }
+
+    // A question owned by the progress box goes with it when the box goes:
+    // the box stays while the question is open. A box that cannot be
+    // cancelled never goes before its work is done.
+    for (const bool cancellable : {false, true}) {
+        QProgress progress(&window, cancellable, QStringLiteral("Saving project..."), nullptr);
+        progress.onProgress(0, 3, goOn);
+        QVERIFY(progress.isVisible());
+        Seen seen;
+        answerAfter([&]() { progress.close(); }, &progress, &seen);
+        QCOMPARE(ask(), QUserPrompt::No);
+        QVERIFY2(seen.questionOnTop, cancellable ? "cancellable" : "not cancellable");
+        QVERIFY(seen.progressShown);
+        QCOMPARE(progress.isVisible(), !cancellable);
+        if (!cancellable) {
+            QTest::keyClick(&progress, Qt::Key_Escape);
+            QVERIFY(progress.isVisible());
+        }
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // the floating dialogs) and the about box.
 
 #include "core/qmessagelist.h"
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -33,6 +34,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +93,7 @@ private slots:
     void cleanup();
     void issuesFollowTheProjectAndNavigate();
     void issuesWithoutAList();
+    void issuesOpenWideEnoughForTheirMessages();
     void calculatorSequences_data();
     void calculatorSequences();
     void calculatorIntegerConversions();
@@ -239,6 +243,33 @@ void TestShellDialogs::issuesWithoutAList()
     QVERIFY(!dialog.model());
     dialog.dblClick(QModelIndex());
     QCOMPARE(navigate.count(), 0);
+}
+
+void TestShellDialogs::issuesOpenWideEnoughForTheirMessages()
+{
+    QMessageList list;
+    QMessages states(FileST, &list);
+    states.add(QMessage::Error, QStringLiteral("Missing required parameter 'v' or 'fv' for the 'VarSet' controller"), 10, 120);
+    states.add(QMessage::Warning, QStringLiteral("Short"), 1, 3);
+    list.refresh();
+    ErrorDlg dialog;
+    dialog.setModel(&list);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListView *view = dialog.listView();
+    const int longest = view->fontMetrics().horizontalAdvance(list.index(0).data().toString());
+    QVERIFY(longest > 400);
+    QVERIFY2(view->visualRect(list.index(0)).left() + longest <= view->viewport()->width(),
+             qPrintable(QStringLiteral("%1 in %2").arg(longest).arg(view->viewport()->width())));
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    QVERIFY(dialog.width() <= dialog.screen()->availableGeometry().width());
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/issues_wide.png"));
+    // The user's own width stays when it is wider.
+    dialog.hide();
+    dialog.resize(dialog.width() + 50, dialog.height());
+    const int widened = dialog.width();
+    dialog.show();
+    QCOMPARE(dialog.width(), widened);
 }
 
 void TestShellDialogs::calculatorSequences_data()

@@ -12,6 +12,7 @@
 #include "text/qfilewatchermanager.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QListView>
@@ -141,6 +142,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         && m_controller->project(0)->isEmpty()) {
         m_controller->keepFloatingPanels();
         QMainWindow::closeEvent(event);
+        // The program ends with its window. A dialog still open would keep
+        // it running behind the closed window: the Options dialog can be,
+        // since the toolkit re-creates the window when OpenGL is switched on
+        // and the dialog then no longer blocks it. Leaving the event loops
+        // ends every dialog's own loop too (nothing happens outside one).
+        QCoreApplication::quit();
     } else {
         event->ignore();
     }

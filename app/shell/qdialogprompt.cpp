@@ -1,5 +1,7 @@
 #include "shell/qdialogprompt.h"
 
+#include "shell/qprogress.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -35,6 +37,7 @@ void QDialogPrompt::setParentWidget(QWidget *parent)
 QUserPrompt::Button QDialogPrompt::question(const QString &title, const QString &text,
                                             Buttons buttons, Button defaultButton)
 {
+    const QProgress::QuestionOpen open;
     const auto answer = QMessageBox::question(topParent(m_parent), title, text,
                                               QMessageBox::StandardButtons(int(buttons)),
                                               QMessageBox::StandardButton(defaultButton));
@@ -43,25 +46,30 @@ QUserPrompt::Button QDialogPrompt::question(const QString &title, const QString 
 
 void QDialogPrompt::information(const QString &title, const QString &text)
 {
+    const QProgress::QuestionOpen open;
     QMessageBox::information(topParent(m_parent), title, text);
 }
 
 void QDialogPrompt::warning(const QString &title, const QString &text)
 {
+    const QProgress::QuestionOpen open;
     QMessageBox::warning(topParent(m_parent), title, text);
 }
 
 void QDialogPrompt::critical(const QString &title, const QString &text)
 {
+    const QProgress::QuestionOpen open;
     QMessageBox::critical(topParent(m_parent), title, text);
 }
 
 QString QDialogPrompt::openFileName(const QString &title, const QString &folder, const QString &filter)
 {
+    const QProgress::QuestionOpen open;
     return QFileDialog::getOpenFileName(topParent(m_parent), title, folder, filter);
 }
 
 QString QDialogPrompt::saveFileName(const QString &title, const QString &folder, const QString &filter)
 {
+    const QProgress::QuestionOpen open;
     return QFileDialog::getSaveFileName(topParent(m_parent), title, folder, filter);
 }

@@ -589,6 +589,18 @@ QString QInterface::defaultShortcutsPath()
     return QMugenModel::programFolder() + QStringLiteral("/shortcuts_default.xml");
 }
 
+namespace {
+
+// The main window's geometry in the settings' built-in defaults.
+QRect builtInGeometry()
+{
+    QMugenModel defaults;
+    return QRect(defaults[QStringLiteral("window_left")].toInt(), defaults[QStringLiteral("window_top")].toInt(),
+                 defaults[QStringLiteral("window_width")].toInt(), defaults[QStringLiteral("window_height")].toInt());
+}
+
+} // namespace
+
 void QInterface::restoreSettings()
 {
     // The shipped map first, then the user's own keys over it: what the
@@ -600,9 +612,13 @@ void QInterface::restoreSettings()
         setAsideDamagedFile(shortcutsPath(), damage);
     const int w = setting(QStringLiteral("window_width")).toInt();
     const int h = setting(QStringLiteral("window_height")).toInt();
-    if (w > 0 && h > 0)
-        m_window->setGeometry(fitToScreen(QRect(setting(QStringLiteral("window_left")).toInt(),
-                                                setting(QStringLiteral("window_top")).toInt(), w, h)));
+    if (w > 0 && h > 0) {
+        const QRect stored(setting(QStringLiteral("window_left")).toInt(),
+                           setting(QStringLiteral("window_top")).toInt(), w, h);
+        // A window never placed before keeps the built-in geometry, which
+        // hides part of the toolbars even on a screen of 1280 by 800.
+        m_window->setGeometry(stored == builtInGeometry() ? firstWindowGeometry() : fitToScreen(stored));
+    }
     m_window->setWindowState(Qt::WindowStates(setting(QStringLiteral("window_state")).toInt()));
     m_viewActions->setChecked(setting(QStringLiteral("show_action_list")).toBool());
     m_viewLeft->setChecked(setting(QStringLiteral("show_left_panel")).toBool());
@@ -619,6 +635,19 @@ void QInterface::restoreSettings()
                                 m_actionDock);
         m_actionDock->setVisible(m_viewActions->isChecked());
     }
+}
+
+QRect QInterface::firstWindowGeometry() const
+{
+    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return builtInGeometry();
+    const int title = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int frame = qMax(0, m_window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QRect room = screen->availableGeometry().adjusted(frame, title + frame, -frame, -frame);
+    QRect first(QPoint(), QSize(room.width() * 9 / 10, room.height() * 9 / 10));
+    first.moveCenter(room.center());
+    return first;
 }
 
 QRect QInterface::fitToScreen(const QRect &wanted) const
@@ -1508,7 +1537,10 @@ QStringList QInterface::failedParts(QProject *project)
         QString part = kind <= 5 ? QLatin1String(kinds[kind]) : QString::number(kind);
         if (failure.stateIndex >= 0)
             part += QStringLiteral(" %1").arg(failure.stateIndex + 1);
-        parts << (failure.path.isEmpty() ? part : QStringLiteral("%1: %2").arg(part, failure.path));
+        QString row = failure.path.isEmpty() ? part : QStringLiteral("%1: %2").arg(part, failure.path);
+        if (!failure.reason.isEmpty())
+            row += QStringLiteral(" (%1)").arg(failure.reason);
+        parts << row;
     }
     // A failed write that named no part still must not pass for a success.
     if (parts.isEmpty())

@@ -315,6 +315,10 @@ private:
     // The window's place and size (client area) cut to the screen it lies
     // on, frame included, and moved onto it.
     QRect fitToScreen(const QRect &wanted) const;
+    // The first window of a new machine, whose place and size are still the
+    // built-in ones (made for no screen in particular): most of the
+    // available screen, in its middle.
+    QRect firstWindowGeometry() const;
     void saveSettings();
     void restoreFloatingPanels();
     void saveFloatingPanels();

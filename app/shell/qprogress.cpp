@@ -2,14 +2,30 @@
 
 #include "shell/qwin7taskbar.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QList>
 
 #include <limits>
+
+namespace {
+
+int openQuestions = 0;
+
+QList<QProgress *> &liveBoxes()
+{
+    static QList<QProgress *> boxes;
+    return boxes;
+}
+
+} // namespace
 
 QProgress::QProgress(QWidget *parent, bool cancellable, const QString &title, QWin7Taskbar *taskbar)
     : QProgressDialog(parent)
     , m_taskbar(taskbar)
+    , m_cancellable(cancellable)
 {
+    liveBoxes().append(this);
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
     setAutoClose(false);
@@ -26,6 +42,7 @@ QProgress::QProgress(QWidget *parent, bool cancellable, const QString &title, QW
 
 QProgress::~QProgress()
 {
+    liveBoxes().removeOne(this);
     if (m_taskbar)
         m_taskbar->setProgressState(0);
 }
@@ -58,4 +75,50 @@ void QProgress::onProgress(uint done, uint total, bool &goOn)
         m_taskbar->setProgress(int(done), maximum());
     goOn = !wasCanceled();
     QCoreApplication::processEvents();
+}
+
+void QProgress::setVisible(bool visible)
+{
+    if (openQuestions > 0 && visible != isVisible()) {
+        m_waiting = visible ? 1 : 0;
+        return;
+    }
+    m_waiting = -1;
+    QProgressDialog::setVisible(visible);
+}
+
+void QProgress::reject()
+{
+    if (m_cancellable)
+        QProgressDialog::reject();
+}
+
+void QProgress::closeEvent(QCloseEvent *event)
+{
+    if (m_cancellable)
+        QProgressDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void QProgress::settleAfterQuestions()
+{
+    const QList<QProgress *> boxes = liveBoxes();
+    for (QProgress *box : boxes) {
+        const int waiting = box->m_waiting;
+        box->m_waiting = -1;
+        if (waiting >= 0)
+            box->QProgressDialog::setVisible(waiting == 1);
+    }
+}
+
+QProgress::QuestionOpen::QuestionOpen()
+{
+    ++openQuestions;
+}
+
+QProgress::QuestionOpen::~QuestionOpen()
+{
+    if (--openQuestions == 0)
+        settleAfterQuestions();
 }

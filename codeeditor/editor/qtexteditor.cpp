@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFile>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -1262,6 +1263,29 @@ void QTextEditor::resizeEvent(QResizeEvent *event)
         m_extraArea->setGeometry(QStyle::visualRect(layoutDirection(), r, QRect(r.left(), r.top(), width, r.height())));
     else
         m_extraArea->setGeometry(QRect(r.left(), r.top(), width, r.height()));
+}
+
+namespace {
+
+// Qt 6.4's text control reads the first format of what it is given without
+// looking whether there is one: an owner-less clipboard under X11 offers
+// data with no formats at all.
+bool holdsData(const QMimeData *source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
+bool QTextEditor::canInsertFromMimeData(const QMimeData *source) const
+{
+    return holdsData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void QTextEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (holdsData(source))
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 bool QTextEditor::viewportEvent(QEvent *event)

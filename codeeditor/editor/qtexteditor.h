@@ -172,6 +172,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    // What a paste or a drop brings: nothing when it holds no data at all
+    // (the clipboard with no owner), which the toolkit's own insertion cannot
+    // take; otherwise the toolkit's.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
     void drawFoldingMarker(QPainter *painter, const QRect &rect, bool expanded) const;
     void drawCollapsedBlockPopup(QPainter &painter, const QTextBlock &firstHidden, QPointF offset,

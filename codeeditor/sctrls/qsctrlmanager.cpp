@@ -52,7 +52,7 @@ bool QSCtrlManager::writeTemplate(const QString &path, const QString &text, QStr
     QString reason;
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
-    } else if (file.write(bytes) != bytes.size()) {
+    } else if (!writeWhole(file, bytes)) {
         reason = file.errorString();
         file.cancelWriting();
     } else if (commitSaveFile(file, &reason)) {

@@ -39,10 +39,13 @@ bool writeUtf8(const QString &path, const QString &text, const QString &caption)
 {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(file))
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes))
+        reason = file.errorString();
+    else if (commitSaveFile(file, &reason))
         return true;
     QUserPrompt::instance()->warning(caption, SnipDlg::tr("The file \"%1\" could not be written: %2")
-                                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                                  .arg(QDir::toNativeSeparators(path), reason));
     return false;
 }
 

@@ -50,7 +50,7 @@ bool writeIfChanged(const QByteArray &bytes, const QString &path)
             return true;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes)) {
         file.cancelWriting();
         return false;
     }
@@ -365,7 +365,7 @@ bool ExpHtmlDlg::exportPage(const QString &path, QString *error, QStringList *fa
     QSaveFile file(path);
     QString reason;
     const QByteArray out = page.toLocal8Bit();
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !commitSaveFile(file, &reason)) {
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, out) || !commitSaveFile(file, &reason)) {
         if (reason.isEmpty())
             reason = file.errorString();
         file.cancelWriting();

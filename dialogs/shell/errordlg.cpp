@@ -5,7 +5,12 @@
 #include <QDialogButtonBox>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ErrorDlg::ErrorDlg(QWidget *parent)
     : QDialog(parent)
@@ -48,4 +53,38 @@ void ErrorDlg::dblClick(const QModelIndex &index)
 void ErrorDlg::retranslate()
 {
     setWindowTitle(tr("Issues"));
+}
+
+void ErrorDlg::showEvent(QShowEvent *event)
+{
+    fitToMessages();
+    QDialog::showEvent(event);
+}
+
+void ErrorDlg::fitToMessages()
+{
+    if (!m_list)
+        return;
+    // Enough rows to find the long messages without measuring a list of
+    // thousands each time the window opens.
+    const int rows = std::min(m_list->rowCount(), 2000);
+    const QFontMetrics metrics(m_view->font());
+    int widest = 0;
+    for (int row = 0; row < rows; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_list->index(row).data().toString()));
+    if (widest == 0)
+        return;
+    const QStyle *style = m_view->style();
+    const int icon = m_view->iconSize().isValid() ? m_view->iconSize().width()
+                                                  : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_view);
+    // The row's icon and the spaces beside it, the list's frame and scroll
+    // bar, and the window's margins around the list.
+    const int margins = 4 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 8;
+    const int frame = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    int wanted = widest + icon + margins + frame + around.left() + around.right();
+    if (const QScreen *shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 }

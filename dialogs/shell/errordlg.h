@@ -38,7 +38,14 @@ public slots:
     void dblClick(const QModelIndex &index);
     void retranslate();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Widens the window (never narrows it) until its longest message fits,
+    // as far as the screen allows.
+    void fitToMessages();
+
     QListView *m_view;
     QDialogButtonBox *m_buttons;
     QPointer<QMessageList> m_list;

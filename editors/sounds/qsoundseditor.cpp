@@ -398,6 +398,16 @@ void QSoundsEditor::open()
     refreshList();
 }
 
+namespace {
+
+QString notSaved(const QString &path, const QString &reason)
+{
+    const QString text = QSoundsEditor::tr("The sounds could not be saved to %1.").arg(QDir::toNativeSeparators(path));
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
+} // namespace
+
 void QSoundsEditor::save()
 {
     if (!m_sounds)
@@ -410,8 +420,7 @@ void QSoundsEditor::save()
         connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
         if (!m_sounds->save())
             QUserPrompt::instance()->critical(actionText(224, "Save"),
-                                              tr("The sounds could not be saved to %1.")
-                                                  .arg(QDir::toNativeSeparators(m_sounds->fileName())));
+                                              notSaved(m_sounds->fileName(), m_sounds->writeError()));
         disconnect(m_sounds, &QSounds::progress, &progress, nullptr);
         selPosChanged(int(m_sounds->current));
         return;
@@ -432,8 +441,7 @@ void QSoundsEditor::saveAs()
     QProgress progress(shellWindow(), false, tr("Saving sounds..."), nullptr);
     connect(m_sounds, &QSounds::progress, &progress, &QProgress::onProgress);
     if (!m_sounds->toFile(path, false))
-        QUserPrompt::instance()->critical(actionText(224, "Save"), tr("The sounds could not be saved to %1.")
-                                                                       .arg(QDir::toNativeSeparators(path)));
+        QUserPrompt::instance()->critical(actionText(224, "Save"), notSaved(path, m_sounds->writeError()));
     disconnect(m_sounds, &QSounds::progress, &progress, nullptr);
     selPosChanged(int(m_sounds->current));
 }

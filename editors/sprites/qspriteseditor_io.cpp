@@ -228,7 +228,7 @@ int QSpritesEditor::saveImages(const QString &chosen, const QItemRange &range, b
     QSaveFile file(axisPath);
     const QByteArray bytes = QStringLiteral("X axis: %1\r\nY axis: %2").arg(maxAxis.x()).arg(maxAxis.y()).toLatin1();
     QString why;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file, &why)) {
+    if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file, &why)) {
         if (why.isEmpty())
             why = file.errorString();
         file.cancelWriting();

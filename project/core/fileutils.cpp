@@ -49,9 +49,45 @@ bool readRegularFile(const QString &path, QByteArray &bytes)
     return true;
 }
 
+bool writeWhole(QIODevice &device, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = device.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool writeWhole(QIODevice &device, const QByteArray &bytes)
+{
+    return writeWhole(device, bytes.constData(), bytes.size());
+}
+
+namespace {
+
+// Flushes the buffer whole. A flush that stops short sets an error without a
+// reason ("Unknown error"); flushing the rest meets the system's own.
+bool flushWhole(QSaveFile &file)
+{
+    qint64 left = file.bytesToWrite();
+    while (!file.flush()) {
+        const qint64 now = file.bytesToWrite();
+        if (now == 0 || now >= left)
+            return false;
+        left = now;
+        file.unsetError();
+    }
+    return true;
+}
+
+} // namespace
+
 bool commitSaveFile(QSaveFile &file, QString *error)
 {
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
+    if (!flushWhole(file) || file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

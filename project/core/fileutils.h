@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QSaveFile;
 
 // Deletes a folder and everything below it. True when nothing is left (also
@@ -19,6 +20,14 @@ bool readRegularFile(const QString &path, QByteArray &bytes);
 
 // Creates the folder of the file at `filePath`, with every missing parent.
 void makeFilePath(const QString &filePath);
+
+// Writes all of bytes to device. A write that stops short (the disk filled
+// up, a size limit was reached) leaves the device without a reason of its
+// own, so the rest is written on until a write fails: the device's error
+// string then holds the system's reason ("No space left on device", "File too
+// large"). False when not everything was written.
+bool writeWhole(QIODevice &device, const char *data, qint64 size);
+bool writeWhole(QIODevice &device, const QByteArray &bytes);
 
 // Replaces the target of a save file whose writes all went through. The
 // toolkit's commit takes a last flush that stopped short (a full disk, a size

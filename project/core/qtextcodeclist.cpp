@@ -7,6 +7,7 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -57,24 +58,35 @@ bool isCertainUtf8(const QByteArray &data)
     return leads >= certainUtf8Characters;
 }
 
-// The charset the detector settled on while reading, or nothing. The library
-// reports only one final answer, which may be its end-of-data best guess; an
-// answer counts as definite only where the detector itself would have been
-// certain: a byte-order mark, UTF-8 past the UTF-8 prober's certainty, or an
-// escape-sequence charset in 7-bit data (those are never guessed). "ASCII" is
-// no answer at all: it would pin later non-ASCII edits to ASCII.
-QByteArray definiteCharset(const QByteArray &data)
+struct DetectorAnswer
 {
+    // The charset the detector settled on while reading, or empty.
+    QByteArray definite;
+    // The detector's end-of-data answer, certain or not; empty when it had none.
+    QByteArray guess;
+};
+
+// The library reports only one final answer, which may be its end-of-data best
+// guess; an answer counts as definite only where the detector itself would
+// have been certain: a byte-order mark, UTF-8 past the UTF-8 prober's
+// certainty, or an escape-sequence charset in 7-bit data (those are never
+// guessed). "ASCII" is no answer at all: it would pin later non-ASCII edits to
+// ASCII.
+DetectorAnswer askDetector(const QByteArray &data)
+{
+    DetectorAnswer result;
     if (data.isEmpty())
-        return QByteArray();
+        return result;
     // The detector names UTF-16 and UTF-32 without their byte order, and the
     // toolkit's codecs of those names encode in host order; the mark says
     // which one the file uses.
-    if (const ByteOrderMark *mark = byteOrderMark(data))
-        return mark->charset;
+    if (const ByteOrderMark *mark = byteOrderMark(data)) {
+        result.definite = result.guess = mark->charset;
+        return result;
+    }
     uchardet_t detector = uchardet_new();
     if (!detector)
-        return QByteArray();
+        return result;
     QByteArray answer;
     if (uchardet_handle_data(detector, data.constData(), size_t(data.size())) == 0) {
         uchardet_data_end(detector);
@@ -84,12 +96,27 @@ QByteArray definiteCharset(const QByteArray &data)
 
     if (answer.isEmpty() || answer.compare("ASCII", Qt::CaseInsensitive) == 0
         || answer.compare("US-ASCII", Qt::CaseInsensitive) == 0)
-        return QByteArray();
-    if (answer.compare("UTF-8", Qt::CaseInsensitive) == 0)
-        return isCertainUtf8(data) ? answer : QByteArray();
-    if (isSevenBit(data))
-        return answer;
-    return QByteArray();
+        return result;
+    result.guess = answer;
+    if (answer.compare("UTF-8", Qt::CaseInsensitive) == 0) {
+        if (isCertainUtf8(data))
+            result.definite = answer;
+    } else if (isSevenBit(data)) {
+        result.definite = answer;
+    }
+    return result;
+}
+
+// The double-byte code pages of East Asian text. Their bytes must form valid
+// lead and trail pairs, so a guess of one of them that also decodes the data
+// without loss rests on the data's structure. Its guesses among the 8-bit
+// pages rest on letter statistics alone and go wrong on short texts and on
+// rows of line-drawing characters; those are left to the fallback.
+bool isMultiByteCharset(const QByteArray &charset)
+{
+    static const char *const names[] = {"SHIFT_JIS", "EUC-JP", "EUC-KR", "UHC", "GB18030", "BIG5", "EUC-TW"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char *name) { return charset.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 // Whether the codec turns the bytes into text that encodes back to the same
@@ -185,9 +212,9 @@ static Choice chooseCodec(const QByteArray &data, uint number)
     };
 
     Choice choice;
-    const QByteArray charset = definiteCharset(data);
-    if (!charset.isEmpty())
-        choice.codec = QTextCodec::codecForName(charset);
+    const DetectorAnswer answer = askDetector(data);
+    if (!answer.definite.isEmpty())
+        choice.codec = QTextCodec::codecForName(answer.definite);
     if (!choice.codec && number != 0)
         choice.codec = QTextCodec::codecForName(QTextCodecList::name(int(number)).toLatin1());
     if (choice.codec) {
@@ -200,6 +227,20 @@ static Choice chooseCodec(const QByteArray &data, uint number)
 
     if (decodesLosslessly(choice.codec, data, &choice.text))
         return choice;
+
+    // A Japanese, Chinese or Korean file that the requested page cannot hold
+    // (Shift-JIS under a UTF-8 locale) reads in the double-byte page the
+    // detector names, when every character is a valid one there.
+    if (isMultiByteCharset(answer.guess)) {
+        if (QTextCodec *guessed = QTextCodec::codecForName(answer.guess)) {
+            Choice multiByte;
+            multiByte.codec = guessed;
+            multiByte.number = numberOf(guessed);
+            if (multiByte.number != 0 && decodesLosslessly(guessed, data, &multiByte.text)
+                && multiByte.text.size() < data.size())
+                return multiByte;
+        }
+    }
 
     // On a UTF-8 locale an unrecognised legacy 8-bit file would otherwise come
     // back full of replacement characters and be corrupted on save.

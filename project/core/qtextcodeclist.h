@@ -26,7 +26,9 @@ public:
 
     // The codec to decode `data` with: a definite answer of the charset
     // detector, else the requested code page, else the locale codec; when
-    // that codec would lose bytes, Windows-1252, which maps every byte.
+    // that codec would lose bytes, the double-byte East Asian page the
+    // detector guesses if the data is valid in it, else Windows-1252, which
+    // maps every byte.
     static QTextCodec *detect(const QByteArray &data, uint number);
     // The decoded text; `used` (when given) receives the number of the code
     // page that was used, so that the file can be saved the same way.

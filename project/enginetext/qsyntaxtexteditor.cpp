@@ -289,12 +289,15 @@ bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
     return true;
 }
 
-bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8)
+bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8, QString *reason)
 {
     switchedToUtf8 = false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    }
 
     QString content = text();
     content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -319,9 +322,9 @@ bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switch
         adoptUtf8 = true;
     }
 
-    // The toolkit's commit does not notice a buffered write that failed (a
-    // full disk, a size limit), so flush and look before the file is replaced.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!writeWhole(file, bytes)) {
+        if (reason)
+            *reason = file.errorString();
         file.cancelWriting();
         return false;
     }
@@ -332,7 +335,7 @@ bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switch
     const bool wasOwnSave = ownSave;
     if (isWatchedFile(path))
         ownSave = true;
-    if (!file.commit()) {
+    if (!commitSaveFile(file, reason)) {
         ownSave = wasOwnSave;
         return false;
     }

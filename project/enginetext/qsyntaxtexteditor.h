@@ -81,8 +81,9 @@ public:
     // takeFile then makes the file at path the text's own, as a save that is
     // not a copy does: not modified, titled and watched as that file, UTF-8
     // its code page when switchedToUtf8. The project writes its parts aside
-    // first and takes the files only once all of them are in place.
-    bool writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8);
+    // first and takes the files only once all of them are in place. reason,
+    // when given, receives why a write failed (empty when the user declined).
+    bool writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8, QString *reason = nullptr);
     virtual void takeFile(const QString &path, bool switchedToUtf8);
 
     QString title() const;

@@ -115,7 +115,7 @@ bool QRGBPalette::saveAct(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(data) != data.size()) {
+    if (!writeWhole(file, data)) {
         file.cancelWriting();
         return false;
     }

@@ -1272,7 +1272,7 @@ bool saveImageFile(const QString &path, const QImage &image)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         written = !format.isEmpty() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format.constData())
-            && file.write(bytes) == bytes.size();
+            && writeWhole(file, bytes);
     }
     if (!written) {
         file.cancelWriting();

@@ -364,7 +364,7 @@ bool QSounds::saveSample(uint index, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!writeWhole(file, bytes)) {
         file.cancelWriting();
         return false;
     }

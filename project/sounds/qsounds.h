@@ -122,6 +122,10 @@ public:
     // Writes the archive as an SND file; the target is replaced only when the
     // whole archive was written.
     bool toFile(const QString &path, bool keepName = false);
+    // Why the last save or toFile failed, as the system gave it ("No space
+    // left on device"); empty after a success or a failure without such a
+    // reason (a sample that could not be read, an archive past 4 GiB).
+    QString writeError() const { return m_writeError; }
     // Makes path the archive's file, saved: what toFile does once it has
     // written, for a file written as a copy and moved there by the project.
     void takeFile(const QString &path);
@@ -190,6 +194,7 @@ private:
     QList<SoundEntry *> m_sounds;
     QStreamCache m_cache;
     QString m_fileName;
+    QString m_writeError;
     QUndoStack m_undoStack;
     bool m_modified = false;
     int m_compoundDepth = 0;

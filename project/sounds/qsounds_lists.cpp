@@ -49,15 +49,13 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString &error)
         error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (!::writeWhole(file, bytes)) {
         error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!commitSaveFile(file)) {
-        error = file.errorString();
+    if (!commitSaveFile(file, &error))
         return false;
-    }
     return true;
 }
 
@@ -206,11 +204,11 @@ bool QSounds::exportSounds(const QList<int> &rows, const QString &path)
     }
 
     const QByteArray encoded = engineList ? text.toLatin1() : text.toUtf8();
-    if (list.write(encoded) != encoded.size()) {
+    if (!writeWhole(list, encoded)) {
         problems.prepend(tr("%1: %2").arg(shownPath(path), list.errorString()));
         list.cancelWriting();
-    } else if (!commitSaveFile(list)) {
-        problems.prepend(tr("%1: %2").arg(shownPath(path), list.errorString()));
+    } else if (QString reason; !commitSaveFile(list, &reason)) {
+        problems.prepend(tr("%1: %2").arg(shownPath(path), reason));
     }
     if (problems.isEmpty())
         return true;

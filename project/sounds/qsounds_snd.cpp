@@ -156,9 +156,14 @@ bool QSounds::readSounds(QIODevice *file, const QByteArray &header, QList<SoundE
 bool QSounds::toFile(const QString &path, bool keepName)
 {
     stopPlayback();
+    m_writeError.clear();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that stops short when the buffer is handed
+    // on loses the system's reason, which a direct write keeps.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_writeError = file.errorString();
         return false;
+    }
 
     const int n = int(m_sounds.size());
     QByteArray header(HeaderSize, '\0');
@@ -170,8 +175,9 @@ bool QSounds::toFile(const QString &path, bool keepName)
     std::memcpy(h + CommentOffset, Credit, sizeof Credit - 1);
     // A write that stops short (a full disk, a size limit) reports no error:
     // only the count tells, and the toolkit would commit the cut file.
-    auto put = [&file](const char *data, qint64 size) { return file.write(data, size) == size; };
+    auto put = [&file](const char *data, qint64 size) { return writeWhole(file, data, size); };
     if (!put(header.constData(), header.size())) {
+        m_writeError = file.errorString();
         file.cancelWriting();
         return false;
     }
@@ -207,6 +213,7 @@ bool QSounds::toFile(const QString &path, bool keepName)
         putU32(sub + 8, quint32(sound->group));
         putU32(sub + 12, quint32(sound->sampleNumber));
         if (!put(sub, SubHeaderSize) || !put(bytes.constData(), bytes.size())) {
+            m_writeError = file.errorString();
             file.cancelWriting();
             return false;
         }
@@ -216,7 +223,7 @@ bool QSounds::toFile(const QString &path, bool keepName)
         goOn = true;
         emit progress(uint(i + 1), uint(n), goOn);
     }
-    if (!commitSaveFile(file))
+    if (!commitSaveFile(file, &m_writeError))
         return false;
 
     m_modified = false;

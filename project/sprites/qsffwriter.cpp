@@ -144,7 +144,7 @@ bool QSffWriter::write101(QIODevice *device)
     Sff::writeU32(h + 20, quint32(sprites.size()));
     Sff::writeU32(h + 24, Sff::HeaderSize);
     Sff::writeU32(h + 28, Sff::SubheaderSize);
-    if (device->write(header) != header.size())
+    if (!writeWhole(*device, header))
         return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
 
     quint64 position = Sff::HeaderSize;
@@ -210,7 +210,7 @@ bool QSffWriter::write101(QIODevice *device)
         Sff::writeU16(p + 14, quint16(sprite->itemIndex()));
         Sff::writeU16(p + 16, quint16(link < 0 ? 0 : link));
         p[18] = samePalette ? 1 : 0;
-        if (device->write(sub) != sub.size() || device->write(pcx.constData(), length) != length)
+        if (!writeWhole(*device, sub) || !writeWhole(*device, pcx.constData(), length))
             return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
         position = next;
 
@@ -417,7 +417,7 @@ bool QSffWriter::write2(QIODevice *device, bool asCopy)
     Sff::writeU32(h + 64, quint32(tdata.size()));
 
     for (const QByteArray *part : {&header, &paletteNodes, &spriteNodes, &ldata, &tdata}) {
-        if (device->write(*part) != part->size())
+        if (!writeWhole(*device, *part))
             return savingError(tr("Can't write the file:\n%1").arg(device->errorString()));
     }
     return true;
@@ -437,7 +437,9 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
 
     // The file on disk is replaced only once the new one is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write that stops short when the buffer is handed
+    // on loses the system's reason, which a direct write keeps.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         QUserPrompt::instance()->critical(
             tr("Sprite saving error"),
             tr("Can't open the file %1 for writing:\n%2").arg(QFileInfo(path).fileName(), file.errorString()));
@@ -448,10 +450,10 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         file.cancelWriting();
         return false;
     }
-    if (!commitSaveFile(file)) {
+    if (QString reason; !commitSaveFile(file, &reason)) {
         QUserPrompt::instance()->critical(
             tr("Sprite saving error"),
-            tr("Can't write the file %1:\n%2").arg(QFileInfo(path).fileName(), file.errorString()));
+            tr("Can't write the file %1:\n%2").arg(QFileInfo(path).fileName(), reason));
         return false;
     }
 

@@ -149,7 +149,7 @@ public:
         QStringEncoder encoder(m_engineList ? QStringConverter::Latin1 : QStringConverter::Utf8);
         const QByteArray bytes = encoder.encode(m_text);
         QString why;
-        bool written = m_list.write(bytes) == bytes.size();
+        bool written = writeWhole(m_list, bytes);
         if (!written) {
             why = m_list.errorString();
             m_list.cancelWriting();
