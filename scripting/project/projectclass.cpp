@@ -1,0 +1,97 @@
+#include "project/projectclasses.h"
+
+#include "project/modelrefs.h"
+
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "qproject.h"
+
+#include <luabind/luabind.hpp>
+
+#include "values/qluavalues.h"
+
+namespace {
+
+bool isProjectKind(int kind)
+{
+    switch (kind) {
+    case Character:
+    case Storyboard:
+    case Stage:
+    case Font:
+    case SystemScreen:
+    case FightFX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int type(const ProjectRef &self, lua_State *L)
+{
+    return int(self.get(L)->type());
+}
+
+void setType(const ProjectRef &self, int kind, lua_State *L)
+{
+    QProject *p = self.get(L);
+    // Any other number would leave the project a kind no editor serves.
+    if (!isProjectKind(kind))
+        raiseError(L, "unknown project kind");
+    if (int(p->type()) == kind)
+        return;
+    p->setType(QProjectType(kind));
+    emit p->definitions->typeChanged(p);
+}
+
+luabind::object definitions(const ProjectRef &self, lua_State *L)
+{
+    QProject *p = self.get(L);
+    return p->definitions ? luabind::object(L, DefinitionsRef(p->definitions)) : nilObject(L);
+}
+
+luabind::object commands(const ProjectRef &self, lua_State *L)
+{
+    QProject *p = self.get(L);
+    return p->commands ? luabind::object(L, CommandsRef(p->commands)) : nilObject(L);
+}
+
+int statesCount(const ProjectRef &self, lua_State *L)
+{
+    return self.get(L)->stateCount();
+}
+
+luabind::object states(const ProjectRef &self, int index, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L)->state(index);
+    return text ? luabind::object(L, DocumentRef(text)) : nilObject(L);
+}
+
+bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool backup, bool adopt,
+              lua_State *L)
+{
+    return self.get(L)->fromFile(path, uint(codePage), backup, !adopt);
+}
+
+bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L)
+{
+    return self.get(L)->toFile(path, utf8);
+}
+
+} // namespace
+
+luabind::scope projectClass()
+{
+    using namespace luabind;
+    return class_<ProjectRef>("Project")
+        .property("type", &type, &setType)
+        .property("definitions", &definitions)
+        .property("commands", &commands)
+        .property("statesCount", &statesCount)
+        .def("states", &states)
+        .def("fromFile", &fromFile)
+        .def("toFile", &toFile)
+        .enum_("kinds")[value("Character", Character), value("Storyboard", Storyboard),
+                        value("Stage", Stage), value("Font", Font),
+                        value("SystemScreen", SystemScreen), value("FightFX", FightFX)];
+}
