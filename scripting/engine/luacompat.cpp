@@ -1,0 +1,171 @@
+#include "engine/luacompat.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace {
+
+// The index of the upvalue named _ENV of the function at index; 0 when it has
+// none (C functions, and Lua functions that never touch a global).
+int envUpvalue(lua_State *L, int function)
+{
+    for (int i = 1;; ++i) {
+        const char *name = lua_getupvalue(L, function, i);
+        if (!name)
+            return 0;
+        lua_pop(L, 1);
+        if (std::strcmp(name, "_ENV") == 0)
+            return i;
+    }
+}
+
+// Pushes the function that setfenv/getfenv mean by their first argument: a
+// function as it is, a level (1 is the caller) the function running there.
+void pushTarget(lua_State *L, bool levelOneByDefault)
+{
+    if (lua_isfunction(L, 1)) {
+        lua_pushvalue(L, 1);
+        return;
+    }
+    const int level = levelOneByDefault && lua_isnoneornil(L, 1) ? 1 : int(luaL_checkinteger(L, 1));
+    if (level < 0)
+        luaL_argerror(L, 1, "level must be non-negative");
+    if (level == 0) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_Debug ar;
+    if (!lua_getstack(L, level, &ar))
+        luaL_argerror(L, 1, "invalid level");
+    lua_getinfo(L, "f", &ar);
+}
+
+int luaGetfenv(lua_State *L)
+{
+    pushTarget(L, true);
+    const int function = lua_gettop(L);
+    const int env = lua_isfunction(L, function) && !lua_iscfunction(L, function) ? envUpvalue(L, function) : 0;
+    if (env == 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        return 1;
+    }
+    lua_getupvalue(L, function, env);
+    return 1;
+}
+
+int luaSetfenv(lua_State *L)
+{
+    luaL_checktype(L, 2, LUA_TTABLE);
+    pushTarget(L, false);
+    const int function = lua_gettop(L);
+    if (lua_isnil(L, function))
+        return luaL_error(L, "'setfenv' cannot change the global environment");
+    const int env = lua_iscfunction(L, function) ? 0 : envUpvalue(L, function);
+    if (env == 0) {
+        // 5.1 gave every Lua function an environment; a function that never
+        // reads a global has nothing to change, so there is nothing to do.
+        if (lua_iscfunction(L, function))
+            return luaL_error(L, "'setfenv' cannot change environment of given object");
+        lua_pushvalue(L, function);
+        return 1;
+    }
+    // A fresh upvalue of its own, so that other functions that shared the
+    // old environment keep it, while closures the function makes from now on
+    // share the new one.
+    static const char maker[] = "local e = ... return function() return e end";
+    if (luaL_loadbuffer(L, maker, sizeof maker - 1, "=setfenv") != LUA_OK)
+        return lua_error(L);
+    lua_pushvalue(L, 2);
+    lua_call(L, 1, 1);
+    lua_upvaluejoin(L, function, env, -1, 1);
+    lua_pop(L, 1);
+    lua_pushvalue(L, function);
+    return 1;
+}
+
+int tableGetn(lua_State *L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_pushinteger(L, lua_Integer(lua_rawlen(L, 1)));
+    return 1;
+}
+
+// 5.1 kept a table's size beside it; 5.2 has no such field, and the length of
+// a sequence follows its contents, so there is nothing to record.
+int tableSetn(lua_State *L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_settop(L, 1);
+    return 1;
+}
+
+int gcinfo(lua_State *L)
+{
+    lua_pushinteger(L, lua_gc(L, LUA_GCCOUNT, 0));
+    return 1;
+}
+
+// Copies library.from to library.to when the latter is missing.
+void alias(lua_State *L, const char *library, const char *from, const char *to)
+{
+    lua_getglobal(L, library);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, to);
+        const bool missing = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (missing) {
+            lua_getfield(L, -1, from);
+            lua_setfield(L, -2, to);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+void setIfMissing(lua_State *L, const char *library, const char *name, lua_CFunction function)
+{
+    lua_getglobal(L, library);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, name);
+        const bool missing = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (missing) {
+            lua_pushcfunction(L, function);
+            lua_setfield(L, -2, name);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace
+
+void openLua51Compat(lua_State *L)
+{
+    lua_pushcfunction(L, luaSetfenv);
+    lua_setglobal(L, "setfenv");
+    lua_pushcfunction(L, luaGetfenv);
+    lua_setglobal(L, "getfenv");
+    lua_pushcfunction(L, gcinfo);
+    lua_setglobal(L, "gcinfo");
+    setIfMissing(L, "table", "getn", tableGetn);
+    setIfMissing(L, "table", "setn", tableSetn);
+    alias(L, "math", "fmod", "mod");
+    alias(L, "string", "gmatch", "gfind");
+    // Present in the distribution's build; kept in case a build lacks them.
+    lua_getglobal(L, "unpack");
+    const bool noUnpack = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (noUnpack) {
+        lua_getglobal(L, "table");
+        lua_getfield(L, -1, "unpack");
+        lua_setglobal(L, "unpack");
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "loadstring");
+    const bool noLoadstring = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (noLoadstring) {
+        lua_getglobal(L, "load");
+        lua_setglobal(L, "loadstring");
+    }
+}

@@ -1,0 +1,13 @@
+#ifndef LUACOMPAT_H
+#define LUACOMPAT_H
+
+struct lua_State;
+
+// Gives a Lua 5.2 state the Lua 5.1 functions that older scripts call and the
+// distribution's compatibility build lacks: setfenv and getfenv (on the
+// function's own _ENV upvalue), table.getn and table.setn, math.mod,
+// string.gfind and gcinfo. Needs the base, table, string and math libraries
+// open.
+void openLua51Compat(lua_State *L);
+
+#endif // LUACOMPAT_H

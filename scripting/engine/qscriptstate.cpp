@@ -1,0 +1,212 @@
+#include "engine/qscriptstate.h"
+
+#include "engine/luacompat.h"
+#include "engine/qscriptmanager.h"
+#include "project/projectbinding.h"
+#include "qtvalues/qtbinding.h"
+#include "values/qluastatetoken.h"
+#include "values/qluavalues.h"
+
+#include "core/quserprompt.h"
+
+#include <luabind/luabind.hpp>
+#include <lua.hpp>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextCodec>
+
+#include <stdexcept>
+
+namespace {
+
+// The key of the running QScriptState in the registry.
+const char stateKey = 0;
+
+// Instructions between two looks at the clock: cheap enough to vanish in a
+// script's own cost, frequent enough to answer within a fraction of a second.
+constexpr int hookCount = 100000;
+constexpr int defaultWatchdogInterval = 5000;
+int watchdogMilliseconds = defaultWatchdogInterval;
+
+const char stoppedMessage[] = "script stopped by the user";
+
+void openLibrary(lua_State *L, const char *name, lua_CFunction open)
+{
+    luaL_requiref(L, name, open, 1);
+    lua_pop(L, 1);
+}
+
+[[noreturn]] void throwTop(lua_State *L)
+{
+    const char *message = lua_tostring(L, -1);
+    throw std::runtime_error(message ? message : "unknown error");
+}
+
+} // namespace
+
+QScriptState::QScriptState()
+    : m_state(luaL_newstate())
+    , m_token(std::make_shared<QLuaStateToken>())
+{
+    if (!m_state)
+        throw std::bad_alloc();
+    lua_State *L = m_state;
+    m_token->state = L;
+    setLuaStateToken(L, m_token);
+
+    // The libraries scripts may use; package, os and debug stay closed (no
+    // require, no os.execute, no debug.setmetatable on strings).
+    openLibrary(L, "_G", luaopen_base);
+    openLibrary(L, LUA_TABLIBNAME, luaopen_table);
+    openLibrary(L, LUA_IOLIBNAME, luaopen_io);
+    openLibrary(L, LUA_STRLIBNAME, luaopen_string);
+    openLibrary(L, LUA_MATHLIBNAME, luaopen_math);
+    // In 5.1 the base library carried coroutine.
+    openLibrary(L, LUA_COLIBNAME, luaopen_coroutine);
+    openLua51Compat(L);
+
+    lua_pushlightuserdata(L, this);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &stateKey);
+    lua_sethook(L, &QScriptState::hook, LUA_MASKCOUNT, hookCount);
+
+    luabind::open(L);
+    openQtBinding(L);
+    bindProjectModel(L);
+    lua_settop(L, 0);
+    m_running.start();
+}
+
+QScriptState::~QScriptState()
+{
+    // Whatever holds a reference into the state learns first that it is gone.
+    m_token->state = nullptr;
+    setLuaStateToken(m_state, nullptr);
+    lua_close(m_state);
+}
+
+void QScriptState::setWatchdogInterval(int milliseconds)
+{
+    watchdogMilliseconds = milliseconds > 0 ? milliseconds : defaultWatchdogInterval;
+}
+
+int QScriptState::watchdogInterval()
+{
+    return watchdogMilliseconds;
+}
+
+void QScriptState::hook(lua_State *L, lua_Debug *)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &stateKey);
+    auto *self = static_cast<QScriptState *>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (!self)
+        return;
+    self->watch();
+    if (self->m_stopped)
+        luaL_error(L, stoppedMessage);
+}
+
+void QScriptState::watch()
+{
+    if (m_stopped || m_asking || m_running.elapsed() < watchdogMilliseconds)
+        return;
+    // The box runs an event loop; a hook firing in a script that loop
+    // reaches must not ask again.
+    m_asking = true;
+    const QString name = m_name.isEmpty() ? QCoreApplication::translate("QScriptState", "The script")
+                                          : QCoreApplication::translate("QScriptState", "The script %1").arg(m_name);
+    const QUserPrompt::Button answer = QUserPrompt::instance()->question(
+        QCoreApplication::translate("QScriptState", "Script running"),
+        QCoreApplication::translate("QScriptState",
+                                    "%1 has been running for %2 seconds.\n"
+                                    "Stop it? What it changed so far stays, and can be undone.")
+            .arg(name)
+            .arg(m_running.elapsed() / 1000),
+        QUserPrompt::Buttons(QUserPrompt::Yes | QUserPrompt::No), QUserPrompt::No);
+    m_asking = false;
+    if (answer == QUserPrompt::Yes) {
+        m_stopped = true;
+        // Unwind quickly, through any pcall of the script's own.
+        lua_sethook(m_state, &QScriptState::hook, LUA_MASKCOUNT, 1000);
+    }
+    m_running.restart();
+}
+
+QByteArray QScriptState::scriptSource(const QByteArray &fileBytes)
+{
+    QByteArray bytes = fileBytes;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    if (!utf8.hasError())
+        return bytes;
+    QTextCodec *cp1252 = QTextCodec::codecForName("windows-1252");
+    return cp1252 ? cp1252->toUnicode(bytes).toUtf8() : QString::fromLatin1(bytes).toUtf8();
+}
+
+void QScriptState::runChunk(const QByteArray &source, const QString &chunkName)
+{
+    lua_State *L = m_state;
+    QByteArray code = source;
+    // A first line starting with '#' is a Unix interpreter line, as
+    // luaL_loadfile skips it; its line break stays so that numbers hold.
+    if (code.startsWith('#')) {
+        const qsizetype end = code.indexOf('\n');
+        code = end < 0 ? QByteArray() : code.mid(end);
+    }
+    const QByteArray name = chunkName.toUtf8();
+    // Text only: a precompiled chunk can crash the interpreter.
+    int status = luaL_loadbufferx(L, code.constData(), size_t(code.size()), name.constData(), "t");
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK)
+        throwTop(L);
+}
+
+void QScriptState::runString(const QString &code)
+{
+    runChunk(code.toUtf8(), QStringLiteral("=script"));
+}
+
+void QScriptState::runFile(const QString &name)
+{
+    lua_State *L = m_state;
+    m_name = name;
+    pushQString(L, name);
+    lua_setglobal(L, "_SCRIPT");
+
+    QScriptManager *index = QScriptManager::instance();
+    const QString path = index ? index->filePath(name) : QString();
+    if (path.isEmpty()) {
+        pushQString(L, QCoreApplication::translate("QScriptState", "cannot open %1: no such script").arg(name));
+        throwTop(L);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        pushQString(L, QCoreApplication::translate("QScriptState", "cannot open %1: %2").arg(name, file.errorString()));
+        throwTop(L);
+    }
+    runChunk(scriptSource(file.readAll()), QLatin1Char('@') + name + QStringLiteral(".lua"));
+}
+
+void QScriptState::callEntry(const char *entry)
+{
+    lua_State *L = m_state;
+    lua_getglobal(L, entry);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK)
+        throw std::runtime_error("lua runtime error");
+}
+
+QString QScriptState::lastError() const
+{
+    lua_State *L = m_state;
+    if (lua_gettop(L) == 0)
+        return QString();
+    const int type = lua_type(L, -1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return QString();
+    return luaToQString(L, -1);
+}

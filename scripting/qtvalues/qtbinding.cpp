@@ -1,0 +1,22 @@
+#include "qtvalues/qtbinding.h"
+
+#include "qtvalues/geometry.h"
+#include "util/qutil.h"
+#include "values/qvariantwrapper.h"
+
+#include <luabind/class_info.hpp>
+#include <luabind/luabind.hpp>
+
+void openQtBinding(lua_State *L)
+{
+    luabind::bind_class_info(L);
+    luabind::module(L)[
+        bindPoint(),
+        bindLine(),
+        bindRect(),
+        bindSize(),
+        bindMargins(),
+        bindUtil(),
+        bindVariantWrapper()
+    ];
+}

@@ -1,0 +1,40 @@
+#include "values/qluastatetoken.h"
+
+#include <lua.hpp>
+
+#include <QHash>
+
+namespace {
+
+lua_State *mainThread(lua_State *L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    lua_State *main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+
+// GUI thread only, as every script run.
+QHash<lua_State *, std::shared_ptr<QLuaStateToken>> &tokens()
+{
+    static QHash<lua_State *, std::shared_ptr<QLuaStateToken>> map;
+    return map;
+}
+
+} // namespace
+
+std::shared_ptr<QLuaStateToken> luaStateToken(lua_State *L)
+{
+    if (!L)
+        return nullptr;
+    return tokens().value(mainThread(L));
+}
+
+void setLuaStateToken(lua_State *L, std::shared_ptr<QLuaStateToken> token)
+{
+    lua_State *main = mainThread(L);
+    if (token)
+        tokens().insert(main, std::move(token));
+    else
+        tokens().remove(main);
+}

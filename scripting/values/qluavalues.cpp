@@ -1,0 +1,357 @@
+#include "values/qluavalues.h"
+
+#include "values/qluastatetoken.h"
+#include "values/qvariantwrapper.h"
+
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+
+#include <QLine>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool isAscii(const char *data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The values of a table at the keys 1, 2, 3 ... in key order. A table is
+// read by its keys rather than by traversal, whose order differs from state
+// to state; a hole contributes nothing and the keys after it still count.
+template <class Visit>
+void visitSequence(lua_State *L, int index, Visit visit)
+{
+    if (lua_type(L, index) != LUA_TTABLE)
+        return;
+    index = lua_absindex(L, index);
+    const size_t length = lua_rawlen(L, index);
+    size_t count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        ++count;
+        lua_pop(L, 1);
+    }
+    if (count == length) {
+        for (size_t i = 1; i <= length; ++i) {
+            lua_rawgeti(L, index, int(i));
+            visit(L, -1);
+            lua_pop(L, 1);
+        }
+        return;
+    }
+    std::vector<lua_Number> positions;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            const lua_Number key = lua_tonumber(L, -1);
+            if (key >= 1 && key == std::floor(key))
+                positions.push_back(key);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    for (lua_Number key : positions) {
+        lua_pushnumber(L, key);
+        lua_rawget(L, index);
+        visit(L, -1);
+        lua_pop(L, 1);
+    }
+}
+
+template <class T>
+bool pushIfA(lua_State *L, const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<T>())
+        return false;
+    luabind::object(L, value.value<T>()).push(L);
+    return true;
+}
+
+template <class T>
+bool instanceOf(lua_State *L, int index, const char *name, QVariant *out)
+{
+    luabind::object value(luabind::from_stack(L, index));
+    if (luaClassName(L, index) != name)
+        return false;
+    if (T *p = luabind::object_cast_nothrow<T *>(value).get_value_or(nullptr)) {
+        *out = QVariant::fromValue(*p);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qint64 luaNumberToInt64(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    number = std::trunc(number);
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (number >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (number < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(number);
+}
+
+QString luaToQString(lua_State *L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return QString();
+    size_t size = 0;
+    const char *data = lua_tolstring(L, index, &size);
+    // A string is text up to its first NUL, as a C string would be.
+    size = qstrnlen(data, size);
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, qsizetype(size));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
+    if (decoder.hasError())
+        return QString::fromLatin1(data, qsizetype(size));
+    return text;
+}
+
+void pushQString(lua_State *L, const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
+    lua_pushlstring(L, utf8.constData(), size_t(utf8.size()));
+}
+
+QByteArray luaToBytes(lua_State *L, int index)
+{
+    QByteArray bytes;
+    visitSequence(L, index, [&bytes](lua_State *L, int i) {
+        char byte = 0;
+        if (lua_type(L, i) == LUA_TNUMBER)
+            byte = char(luaNumberToInt64(lua_tonumber(L, i)) & 0xff);
+        bytes.append(byte);
+    });
+    return bytes;
+}
+
+void pushBytes(lua_State *L, const QByteArray &bytes)
+{
+    lua_createtable(L, int(bytes.size()), 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        lua_pushinteger(L, static_cast<signed char>(bytes.at(i)));
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+QStringList luaToStringList(lua_State *L, int index)
+{
+    QStringList list;
+    visitSequence(L, index, [&list](lua_State *L, int i) {
+        if (lua_type(L, i) == LUA_TSTRING)
+            list.append(luaToQString(L, i));
+    });
+    return list;
+}
+
+void pushStringList(lua_State *L, const QStringList &list)
+{
+    lua_createtable(L, int(list.size()), 0);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        pushQString(L, list.at(i));
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+// ---------------------------------------------------------------- QLuaValue
+
+struct QLuaValue::Reference
+{
+    std::shared_ptr<QLuaStateToken> token;
+    lua_State *main = nullptr;
+    int ref = LUA_NOREF;
+
+    ~Reference()
+    {
+        if (token && token->state == main && main)
+            luaL_unref(main, LUA_REGISTRYINDEX, ref);
+    }
+    bool alive() const { return token && token->state == main && main; }
+};
+
+QLuaValue::QLuaValue(lua_State *L, int index)
+{
+    auto reference = std::make_shared<Reference>();
+    reference->token = luaStateToken(L);
+    if (!reference->token)
+        return;
+    reference->main = reference->token->state;
+    lua_pushvalue(L, index);
+    reference->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    m_ref = std::move(reference);
+}
+
+void QLuaValue::push(lua_State *L) const
+{
+    if (!m_ref || !m_ref->alive() || luaStateToken(L) != m_ref->token) {
+        lua_pushnil(L);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref->ref);
+}
+
+bool QLuaValue::isAlive() const
+{
+    return m_ref && m_ref->alive();
+}
+
+// -------------------------------------------------------------- class names
+
+std::string luaClassName(lua_State *L, int index)
+{
+    if (lua_type(L, index) == LUA_TUSERDATA) {
+        if (luabind::detail::object_rep *instance = luabind::detail::get_instance(L, index)) {
+            if (instance->crep() && instance->crep()->name())
+                return instance->crep()->name();
+        }
+    }
+    return lua_typename(L, lua_type(L, index));
+}
+
+std::string luaClassName(const luabind::object &value)
+{
+    lua_State *L = value.interpreter();
+    if (!L)
+        return "nil";
+    value.push(L);
+    std::string name = luaClassName(L, -1);
+    lua_pop(L, 1);
+    return name;
+}
+
+bool isLuaClass(const luabind::object &value, const char *name)
+{
+    return luaClassName(value) == name;
+}
+
+bool isLuaClassLike(const luabind::object &value, const char *text)
+{
+    return luaClassName(value).find(text) != std::string::npos;
+}
+
+bool isQPoint(const luabind::object &value)
+{
+    return isLuaClass(value, "Point");
+}
+
+bool isQLine(const luabind::object &value)
+{
+    return isLuaClass(value, "Line");
+}
+
+bool isQRect(const luabind::object &value)
+{
+    return isLuaClass(value, "Rect");
+}
+
+// ------------------------------------------------------------------ QVariant
+
+QVariant luaToVariant(lua_State *L, int index)
+{
+    index = lua_absindex(L, index);
+    switch (lua_type(L, index)) {
+    case LUA_TNUMBER: {
+        const lua_Number number = lua_tonumber(L, index);
+        if (number != std::floor(number) || std::isinf(number))
+            return QVariant(double(number));
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+        if (number >= -9223372036854775808.0 && number < 9223372036854775808.0)
+            return QVariant(qint64(number));
+        return QVariant(double(number));
+    }
+    case LUA_TBOOLEAN:
+        return QVariant(bool(lua_toboolean(L, index)));
+    case LUA_TSTRING:
+        return QVariant(luaToQString(L, index));
+    case LUA_TUSERDATA: {
+        QVariant result;
+        if (luaClassName(L, index) == "Variant_wrapper") {
+            luabind::object value(luabind::from_stack(L, index));
+            if (auto *wrapper = luabind::object_cast_nothrow<QVariant_wrapper *>(value).get_value_or(nullptr))
+                return wrapper->value;
+        }
+        if (instanceOf<QSize>(L, index, "Size", &result) || instanceOf<QRect>(L, index, "Rect", &result)
+            || instanceOf<QPoint>(L, index, "Point", &result) || instanceOf<QLine>(L, index, "Line", &result)
+            || instanceOf<QMargins>(L, index, "Margins", &result))
+            return result;
+        break;
+    }
+    default:
+        break;
+    }
+    return QVariant::fromValue(QLuaValue(L, index));
+}
+
+void variantToLua(lua_State *L, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        lua_pushboolean(L, value.toBool());
+        return;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        lua_pushnumber(L, lua_Number(value.toLongLong()));
+        return;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        lua_pushnumber(L, lua_Number(value.toULongLong()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        lua_pushnumber(L, value.toDouble());
+        return;
+    case QMetaType::QString:
+        pushQString(L, value.toString());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        lua_pushlstring(L, bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    case QMetaType::QStringList:
+        pushStringList(L, value.toStringList());
+        return;
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QLuaValue>()) {
+        value.value<QLuaValue>().push(L);
+        return;
+    }
+    if (pushIfA<QSize>(L, value) || pushIfA<QRect>(L, value) || pushIfA<QPoint>(L, value)
+        || pushIfA<QLine>(L, value) || pushIfA<QMargins>(L, value))
+        return;
+    if (value.isValid() && value.canConvert<QString>()) {
+        pushQString(L, value.toString());
+        return;
+    }
+    luabind::object(L, QVariant_wrapper{value}).push(L);
+}

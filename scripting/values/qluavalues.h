@@ -1,0 +1,166 @@
+#ifndef QLUAVALUES_H
+#define QLUAVALUES_H
+
+// How Qt values cross into Lua and back. Every bound function taking or
+// returning one of these types goes through the converters at the end of this
+// file; the plain functions serve code working on the Lua stack directly.
+//
+// Text is UTF-8 both ways; bytes that are not valid UTF-8 read as Latin-1, so
+// older scripts written in an 8-bit code page keep working. Byte arrays are
+// tables of byte values and never pass through text. Numbers stay numbers and
+// booleans stay booleans.
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+
+struct QLuaStateToken;
+
+// The text of the string at index (its bytes up to the first NUL); an empty
+// text when the value is not a string.
+QString luaToQString(lua_State *L, int index);
+// Pushes the text as UTF-8, cut at its first U+0000; a null text pushes "".
+void pushQString(lua_State *L, const QString &text);
+
+// The bytes of a byte table: its values at the keys 1, 2, 3 ... in key order
+// (other keys are ignored, a hole contributes nothing), each number's
+// integral part taken modulo 256, any other value the byte 0. An empty array
+// when the value is not a table.
+QByteArray luaToBytes(lua_State *L, int index);
+// Pushes a new table whose element i+1 is byte i as a signed value (-128..127).
+void pushBytes(lua_State *L, const QByteArray &bytes);
+
+// The strings of a table at the keys 1, 2, 3 ... in key order; other values
+// are skipped.
+QStringList luaToStringList(lua_State *L, int index);
+void pushStringList(lua_State *L, const QStringList &list);
+
+// A Lua value kept inside a QVariant (the meta-type is also known as
+// "luabind::object"). It holds a registry reference that it releases only
+// while its state is open: a copy that outlives the state pushes nil.
+class QLuaValue
+{
+public:
+    // An empty holder: pushes nil.
+    QLuaValue() = default;
+    // A reference to the value at index of L.
+    QLuaValue(lua_State *L, int index);
+
+    // Pushes the value; nil when the holder is empty, its state is closed or L
+    // belongs to another state.
+    void push(lua_State *L) const;
+    // False when empty or when the state has been closed.
+    bool isAlive() const;
+
+private:
+    struct Reference;
+    std::shared_ptr<const Reference> m_ref;
+};
+Q_DECLARE_METATYPE(QLuaValue)
+
+// The Lua class name of a value: the registered class name of a bound
+// instance ("Point", "Variant_wrapper", ...), else Lua's own type name
+// ("nil", "table", "userdata", ...).
+std::string luaClassName(lua_State *L, int index);
+std::string luaClassName(const luabind::object &value);
+// Whether the class name equals name exactly (case matters).
+bool isLuaClass(const luabind::object &value, const char *name);
+// Whether the class name contains text (case matters).
+bool isLuaClassLike(const luabind::object &value, const char *text);
+bool isQPoint(const luabind::object &value);
+bool isQLine(const luabind::object &value);
+bool isQRect(const luabind::object &value);
+
+// The QVariant for the Lua value at index: an integral number that fits in
+// int gives int, a larger one qint64, a fraction double; a boolean bool; a
+// string QString; a Variant_wrapper the variant it holds; a Point, Line, Rect,
+// Size or Margins a copy of the value; anything else a QLuaValue. Never an
+// invalid variant.
+QVariant luaToVariant(lua_State *L, int index);
+// Pushes one Lua value for a QVariant: numbers of every width as numbers,
+// bool as a boolean, QString as text, QByteArray as a string of its raw
+// bytes, QStringList as a table of strings, the geometry values as new Lua
+// owned objects, a QLuaValue as the value it refers to, anything else that
+// converts to text as text, and the rest (an invalid variant included) as a
+// new Variant_wrapper.
+void variantToLua(lua_State *L, const QVariant &value);
+
+// The number as an integer with its fraction dropped, clamped to the range of
+// qint64 (NaN gives 0): Lua numbers are doubles and any of them may arrive.
+qint64 luaNumberToInt64(double number);
+
+namespace luabind {
+
+template <>
+struct default_converter<QString> : native_converter_base<QString>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TSTRING ? 0 : -1;
+    }
+    QString from(lua_State *L, int index) { return luaToQString(L, index); }
+    void to(lua_State *L, const QString &value) { pushQString(L, value); }
+};
+template <>
+struct default_converter<const QString &> : default_converter<QString>
+{
+};
+
+template <>
+struct default_converter<QByteArray> : native_converter_base<QByteArray>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TTABLE ? 0 : -1;
+    }
+    QByteArray from(lua_State *L, int index) { return luaToBytes(L, index); }
+    void to(lua_State *L, const QByteArray &value) { pushBytes(L, value); }
+};
+template <>
+struct default_converter<const QByteArray &> : default_converter<QByteArray>
+{
+};
+
+template <>
+struct default_converter<QStringList> : native_converter_base<QStringList>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TTABLE ? 0 : -1;
+    }
+    QStringList from(lua_State *L, int index) { return luaToStringList(L, index); }
+    void to(lua_State *L, const QStringList &value) { pushStringList(L, value); }
+};
+template <>
+struct default_converter<const QStringList &> : default_converter<QStringList>
+{
+};
+
+// A QVariant parameter takes any Lua value; it scores below every typed
+// overload so that an exact match of another overload wins.
+template <>
+struct default_converter<QVariant> : native_converter_base<QVariant>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TNONE ? -1 : 1;
+    }
+    QVariant from(lua_State *L, int index) { return luaToVariant(L, index); }
+    void to(lua_State *L, const QVariant &value) { variantToLua(L, value); }
+};
+template <>
+struct default_converter<const QVariant &> : default_converter<QVariant>
+{
+};
+
+} // namespace luabind
+
+#endif // QLUAVALUES_H
