@@ -110,6 +110,7 @@ local ok, err = pcall(function() return first.name end)
 assert(not ok and err:find("object no longer exists"), err)
 assert(p:states(p.statesCount) == nil and p:states(-1) == nil)
 assert(coroutine and not os and not require and not debug)
+assert(Util.toUint32({255,255,255,255}) == 4294967295)
 )"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
