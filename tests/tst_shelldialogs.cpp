@@ -94,6 +94,7 @@ private slots:
     void issuesFollowTheProjectAndNavigate();
     void issuesWithoutAList();
     void issuesOpenWideEnoughForTheirMessages();
+    void issuesShowScriptMessages();
     void calculatorSequences_data();
     void calculatorSequences();
     void calculatorIntegerConversions();
@@ -270,6 +271,25 @@ void TestShellDialogs::issuesOpenWideEnoughForTheirMessages()
     const int widened = dialog.width();
     dialog.show();
     QCOMPARE(dialog.width(), widened);
+}
+
+void TestShellDialogs::issuesShowScriptMessages()
+{
+    scriptMessages().clear();
+    ErrorDlg dialog;
+    dialog.show();
+    QVERIFY(!dialog.scriptView()->isVisible());
+    scriptMessages().add(QMessage::Info, QStringLiteral("kfm 320x240"));
+    QVERIFY(dialog.scriptView()->isVisible());
+    QCOMPARE(dialog.scriptView()->model()->index(0, 0).data().toString(), QStringLiteral("kfm 320x240"));
+    // The script output stays apart from the project's own list.
+    QProject project;
+    dialog.setModel(&project.messages);
+    for (int row = 0; row < project.messages.rowCount(); ++row)
+        QVERIFY(!project.messages.at(row).text.contains(QStringLiteral("320x240")));
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/issues_script_messages.png"));
+    scriptMessages().clear();
+    QVERIFY(!dialog.scriptView()->isVisible());
 }
 
 void TestShellDialogs::calculatorSequences_data()
