@@ -7,7 +7,30 @@
 #include "values/qvariantwrapper.h"
 
 #include <luabind/class_info.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
+
+namespace {
+
+// luabind finds Base.__init (a Lua class's call of its bound base's
+// constructor) in the class's default table, where only constructors it
+// made itself go: the hand-written ones are copied there.
+void exposeConstructor(lua_State *L, const char *className)
+{
+    lua_getglobal(L, className);
+    auto *crep = static_cast<luabind::detail::class_rep *>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (!crep)
+        return;
+    crep->get_table(L);
+    lua_getfield(L, -1, "__init");
+    crep->get_default_table(L);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "__init");
+    lua_pop(L, 3);
+}
+
+} // namespace
 
 void openQtBinding(lua_State *L)
 {
@@ -28,4 +51,6 @@ void openQtBinding(lua_State *L)
         bindVariantWrapper(),
         bindGlobals()
     ];
+    for (const char *name : {"Object", "Event", "Timer"})
+        exposeConstructor(L, name);
 }
