@@ -4,6 +4,9 @@
 
 #include "engine/qscriptstate.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluapropertymap.h"
+
+#include <luabind/luabind.hpp>
 
 #include <lua.hpp>
 
@@ -84,6 +87,66 @@ void settle(int milliseconds = 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } while (clock.elapsed() < milliseconds);
+}
+
+// A class with a property of each kind a table can set, and a value bounded
+// by a range, as spin boxes have.
+class Probe : public QObject
+{
+public:
+    int minimum = 0;
+    int maximum = 99;
+    int value = 0;
+    int x = -1;
+    QString title;
+    bool enabled = true;
+    double opacity = 1;
+    QStringList handlerTypes;
+    QStringList order;
+
+    static void setMinimum(Probe &p, int v) { p.minimum = v; p.value = std::max(p.value, v); p.order << "minimum"; }
+    static void setMaximum(Probe &p, int v) { p.maximum = v; p.value = std::min(p.value, v); p.order << "maximum"; }
+    static void setValue(Probe &p, int v) { p.value = std::clamp(v, p.minimum, p.maximum); p.order << "value"; }
+    static void setX(Probe &p, int v) { p.x = v; }
+    static void setTitle(Probe &p, const QString &t) { p.title = t; }
+    static void setEnabled(Probe &p, bool e) { p.enabled = e; }
+    static void setOpacity(Probe &p, double o) { p.opacity = o; }
+    static void setVisible(Probe &p, bool) { p.order << "visible"; }
+    static void setHandler(Probe &p, const luabind::object &h)
+    {
+        p.handlerTypes << QString::fromLatin1(lua_typename(h.interpreter(), luabind::type(h)));
+    }
+    static void setOrigin(Probe &, const QPoint &) {}
+    static int getInt(const Probe &) { return 0; }
+};
+
+QLuaPropertyMap &probeMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+luabind::scope bindProbe()
+{
+    luabind::class_<Probe, QObject> cls("Probe");
+    cls.def("__init", &luaConstructFromPropertyTable<Probe, &probeMap>)
+        .def("__call", &luaApplyPropertyTable<Probe, &probeMap>);
+    luaTableProperty(cls, probeMap(), "value", &Probe::getInt, &Probe::setValue);
+    luaTableProperty(cls, probeMap(), "minimum", &Probe::getInt, &Probe::setMinimum);
+    luaTableProperty(cls, probeMap(), "maximum", &Probe::getInt, &Probe::setMaximum);
+    luaTableProperty(cls, probeMap(), "visible", &Probe::getInt, &Probe::setVisible);
+    probeMap().add("x", &Probe::setX).add("title", &Probe::setTitle).add("enabled", &Probe::setEnabled);
+    probeMap().add("windowOpacity", &Probe::setOpacity).add("handler", &Probe::setHandler);
+    probeMap().add("origin", &Probe::setOrigin);
+    return std::move(cls);
+}
+
+Probe *probeNamed(QScriptState &state, const char *name)
+{
+    lua_getglobal(state.state(), name);
+    luabind::object value(luabind::from_stack(state.state(), -1));
+    lua_settop(state.state(), 0);
+    return luabind::object_cast<Probe *>(value);
 }
 
 } // namespace
@@ -355,6 +418,34 @@ c = Timer(t) note(c.parent == t) d = Timer(nil) note(d.parent)
         settle(10);
         QCOMPARE(notes, (QStringList{"nil false", "function true", "true", "nil", "once"}));
         QVERIFY(run(*state, "t.isActive = true").contains(QLatin1String("read only")));
+    }
+
+    // Keys of every kind, matched ignoring case, in the same order in every
+    // state whatever the table's traversal.
+    void propertyTables()
+    {
+        for (int run = 0; run < 20; ++run) {
+            auto state = freshState();
+            luabind::module(state->state())[bindProbe()];
+            QCOMPARE(::run(*state, R"(
+p = Probe{ visible = true, value = 200, maximum = 255, minimum = 0, TITLE = 'caption', 'array entry',
+           enabled = 1, x = 10.9, windowOpacity = 0.5, handler = 7, origin = 3, unknown = 'x' }
+same = p{ x = -2.5, enabled = false, title = 5 } == p
+q = Probe{} r = Probe(nil)
+)"),
+                     QString());
+            Probe *p = probeNamed(*state, "p");
+            QVERIFY(p);
+            QCOMPARE(p->value, 200);
+            QCOMPARE(p->order, (QStringList{"minimum", "maximum", "value", "visible"}));
+            QCOMPARE(p->title, QStringLiteral("caption"));
+            QCOMPARE(p->x, -2);
+            QCOMPARE(p->enabled, false);
+            QCOMPARE(p->opacity, 0.5);
+            QCOMPARE(p->handlerTypes, QStringList{"number"});
+            QCOMPARE(globalString(*state, "same"), QStringLiteral("true"));
+            QVERIFY(probeNamed(*state, "q"));
+        }
     }
 
     void globals_data()
