@@ -11,6 +11,7 @@
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
+#include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "lua/qluasyntaxprocessor.h"
@@ -196,9 +197,11 @@ ScriptEd::ScriptEd(QWidget *parent)
 
     const QFont font = QSyntaxFormats::instance() ? QSyntaxFormats::instance()->font() : QFont();
     m_scriptDocument = new QTextDocument(this);
+    m_scriptDocument->setDocumentLayout(new QTextDocLayout(m_scriptDocument));
     m_scriptDocument->setDefaultFont(font);
     m_scriptHighlighter = new QLuaSyntaxProcessor(m_scriptDocument, luaSyntaxProperties());
     m_debugDocument = new QTextDocument(this);
+    m_debugDocument->setDocumentLayout(new QTextDocLayout(m_debugDocument));
     m_debugDocument->setDefaultFont(font);
     if (auto *tables = dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()))
         m_debugHighlighter = new QMugenSyntaxProcessor(m_debugDocument, tables, false);
