@@ -183,8 +183,9 @@ result = codeSnippet()
         QCOMPARE(notes, QStringList());
     }
 
-    // Everything a run leaves on objects that outlive it goes quiet when its
-    // state closes: no call, no reference released in the closed state.
+    // Everything a run leaves on objects that outlive it (1,000 connections,
+    // 1,000 filters, 900 single shots) goes quiet when its state closes: no
+    // call, no reference released in the closed state.
     void closedStateIsNeverCalled()
     {
         std::vector<std::unique_ptr<QObject>> survivors;
@@ -197,16 +198,20 @@ result = codeSnippet()
                 timers.push_back(std::make_unique<QTimer>());
                 setGlobal(*state, "t", timers.back().get());
                 QCOMPARE(run(*state, R"(
-for k = 1, 4 do connect(o, 'objectNameChanged(QString)', function() note('name') end) end
-connect(o, 'destroyed()', function() note('destroyed') end)
-o.eventFilter = function() note('filter') return false end
-o.eventFilter = { o, function() note('table filter') return false end }
-o:installEventFilter(KeyEvent.filter(function() note('key') return true end))
+for k = 1, 3 do
+  connect(o, 'objectNameChanged(QString)', function() note('name') end)
+  connect(o, 'destroyed()', function() note('destroyed') end)
+  connect(t, 'timeout()', { t, function() note('tick') end })
+  o.eventFilter = function() note('filter') return false end
+  o.eventFilter = { o, function() note('table filter') return false end }
+  o:installEventFilter(KeyEvent.filter(function() note('key') return true end))
+  Timer.singleShot(5, function() note('single') end)
+  Timer.singleShot(0, { o, 'missing' })
+  Timer.singleShot(1, function() error('never') end)
+end
 o:installEventFilter(Event.filter(function() note('event') return false end))
 t.timeout = function() note('tick') end
 t:start(1)
-Timer.singleShot(5, function() note('single') end)
-Timer.singleShot(0, { o, 'missing' })
 )"),
                          QString());
             }

@@ -45,6 +45,12 @@ QString signatureName(const char *signature)
     return open < 0 ? text : text.left(open);
 }
 
+int getMember(lua_State *L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
 // A member a script's own signal or slot needs on the object at index: a
 // function, found through the object's class (bound or Lua).
 void checkLuaMember(lua_State *L, int index, const QString &member)
@@ -52,7 +58,15 @@ void checkLuaMember(lua_State *L, int index, const QString &member)
     if (lua_type(L, index) != LUA_TUSERDATA)
         throw std::runtime_error(QStringLiteral("parameter %1 is not a valid object").arg(index).toStdString());
     const QByteArray name = member.toUtf8();
-    lua_getfield(L, index, name.constData());
+    // Protected: the look-up may run the class's Lua code or a getter.
+    index = lua_absindex(L, index);
+    lua_pushcfunction(L, &getMember);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, name.constData());
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+        const QString error = popLuaError(L);
+        throw std::runtime_error(QStringLiteral("member: %1 cannot be read: %2").arg(member, error).toStdString());
+    }
     const int type = lua_type(L, -1);
     const bool missing = type == LUA_TNIL || (type == LUA_TBOOLEAN && !lua_toboolean(L, -1));
     lua_pop(L, 1);
