@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("escaped quote") << "a = \"x\\\"y\" b" << "....ssssss..";
         QTest::newRow("open quote stays plain") << "a = 'abc" << "........";
         QTest::newRow("case matters") << "And END end" << "........kkk";
+        QTest::newRow("goto is reserved") << "goto done" << "kkkk.....";
         QTest::newRow("function and class names") << "print(string.len(s))" << "ttttt.oooooo.ttt....";
         QTest::newRow("numbers") << "y = 3.25 + 0x1F + 1e3" << "....nnnn...nnnn...nnn";
     }

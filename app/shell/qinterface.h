@@ -329,9 +329,10 @@ private:
     // The controls registered since the last registration of an editor, side
     // editor or workspace belong to it.
     void claimControls(QWidget *host);
-    // Lists the tool scripts after the Tools menu's own three entries.
-    void buildToolsMenu();
 public:
+    // Lists the tool scripts after the Tools menu's own three entries; called
+    // again whenever scripts were added or removed.
+    void buildToolsMenu();
     // The tool scripts of a folder: "name" for folder/name.lua, "sub/name"
     // for one level below; by name, files before sub-folders.
     static QStringList toolScripts(const QString &folder);

@@ -7,8 +7,9 @@
 
 namespace {
 
+// Lua 5.1's words and goto, which the 5.2 interpreter scripts run on reserves.
 const char *const reservedWords[] = {
-    "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
+    "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "goto", "if", "in",
     "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
 
 bool isNameStart(QChar c)

@@ -8,7 +8,7 @@
 class QLuaSyntaxProperties;
 
 // The highlighter of Lua texts (project scripts and the script editor): the
-// numbers, strings, comments and reserved words of Lua 5.1, and the names the
+// numbers, strings, comments and reserved words of Lua (5.1 and goto), and the names the
 // scripting interface lists as functions ("trigger" format) or classes
 // ("controller" format). It records each line's brackets for the code
 // editor's bracket matching, reports no problems and has an empty outline.
@@ -27,7 +27,7 @@ public:
         Number = 3,
         StringLiteral = 4,
         FirstReserved = 17, // "and" ... "while", in alphabetical order
-        LastReserved = 37
+        LastReserved = 38
     };
 
     // Block states: 0 nothing open at the line's end; otherwise the kind of the
@@ -43,7 +43,8 @@ public:
     // Nothing to re-apply: the engine version does not concern Lua.
     void refresh() override;
 
-    // Whether word is one of the 21 reserved words of Lua 5.1 (case-sensitive).
+    // Whether word is one of the 22 reserved words: Lua 5.1's and goto, which
+    // the interpreter reserves (case-sensitive).
     static bool isReserved(QStringView word);
 
 protected:

@@ -11,6 +11,7 @@
 #include "organizer/qorganizereditor.h"
 #include "palettes/qpaletteseditor.h"
 #include "placeholders/placeholderfactories.h"
+#include "scripteditor/scripteditorinstall.h"
 #include "shell/qinterface.h"
 #include "shell/shelldialogsinstall.h"
 #include "sounds/qsoundseditor.h"
@@ -50,5 +51,6 @@ QEditorFactories programFactories()
     f.tools.append(installShellDialogs);
     f.tools.append(installHtmlExport);
     f.tools.append(installClipboardDialog);
+    f.tools.append(installScriptEditor);
     return f;
 }

@@ -1,10 +1,13 @@
 #include "qtvalues/qtbinding.h"
 
+#include "qtobjects/qluaconnect.h"
+#include "qtobjects/qtobjectbinding.h"
 #include "qtvalues/geometry.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
 
 #include <luabind/class_info.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <lua.hpp>
 
@@ -42,19 +45,46 @@ void makeClassTablesLenient(lua_State *L, const char *anyClass)
     lua_pop(L, 1);
 }
 
+// luabind finds Base.__init (a Lua class's call of its bound base's
+// constructor) in the class's default table, where only constructors it
+// made itself go: the hand-written ones are copied there.
+void exposeConstructor(lua_State *L, const char *className)
+{
+    lua_getglobal(L, className);
+    auto *crep = static_cast<luabind::detail::class_rep *>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (!crep)
+        return;
+    crep->get_table(L);
+    lua_getfield(L, -1, "__init");
+    crep->get_default_table(L);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "__init");
+    lua_pop(L, 3);
+}
+
 } // namespace
 
 void openQtBinding(lua_State *L)
 {
     luabind::bind_class_info(L);
+    openQtObjects(L);
+    // Each class after its base; the widget classes join between the events
+    // and the values.
     luabind::module(L)[
+        bindObject(),
+        bindEvents(),
         bindPoint(),
         bindLine(),
         bindRect(),
         bindSize(),
         bindMargins(),
+        bindTimer(),
         bindUtil(),
-        bindVariantWrapper()
+        bindVariantWrapper(),
+        bindGlobals()
     ];
+    for (const char *name : {"Object", "Event", "Timer"})
+        exposeConstructor(L, name);
     makeClassTablesLenient(L, "Point");
 }

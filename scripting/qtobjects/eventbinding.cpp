@@ -1,0 +1,350 @@
+#include "qtobjects/qtobjectbinding.h"
+
+#include "qtobjects/qluaeventfilter.h"
+#include "qtobjects/qluaobjects.h"
+#include "values/qluamembers.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QEvent>
+#include <QInputEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QHideEvent>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+QLuaEventFilterBase::QLuaEventFilterBase(lua_State *L, int index)
+    : m_handler(L, index)
+{
+}
+
+void QLuaEventFilterBase::reportError(const QString &message)
+{
+    lua_State *L = m_handler.state();
+    if (QLuaStateScope *scope = L ? QLuaStateScope::of(L) : nullptr)
+        scope->recordError(message);
+}
+
+template <>
+bool luaFilterHandles<QEvent>(QEvent *)
+{
+    return true;
+}
+
+template <>
+bool luaFilterHandles<QInputEvent>(QEvent *event)
+{
+    return event->isInputEvent();
+}
+
+template <>
+bool luaFilterHandles<QKeyEvent>(QEvent *event)
+{
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+}
+
+template <>
+bool luaFilterHandles<QMouseEvent>(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <>
+bool luaFilterHandles<QWheelEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Wheel;
+}
+
+template <>
+bool luaFilterHandles<QPaintEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Paint;
+}
+
+template <>
+bool luaFilterHandles<QTimerEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Timer;
+}
+
+template <>
+bool luaFilterHandles<QResizeEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Resize;
+}
+
+template <>
+bool luaFilterHandles<QShowEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Show;
+}
+
+template <>
+bool luaFilterHandles<QHideEvent>(QEvent *event)
+{
+    return event->type() == QEvent::Hide;
+}
+
+namespace {
+
+// X.filter(value): a filter owned by the state's scope, given to the script
+// as a reference it does not own.
+template <class T>
+QObject *makeFilter(const luabind::object &value)
+{
+    lua_State *L = value.interpreter();
+    value.push(L);
+    QObject *filter = makeLuaEventFilter<T>(L, -1);
+    lua_pop(L, 1);
+    return filter;
+}
+
+void initEvent(const luabind::argument &self)
+{
+    adoptLuaInstance(self, std::make_unique<QEvent>(QEvent::None));
+}
+
+void initEventOfType(const luabind::argument &self, int type)
+{
+    adoptLuaInstance(self, std::make_unique<QEvent>(static_cast<QEvent::Type>(type)));
+}
+
+int eventType(const QEvent &event)
+{
+    return static_cast<int>(event.type());
+}
+
+bool eventAccepted(const QEvent &event)
+{
+    return event.isAccepted();
+}
+
+void setEventAccepted(QEvent &event, bool accepted)
+{
+    event.setAccepted(accepted);
+}
+
+void acceptEvent(QEvent &event)
+{
+    event.accept();
+}
+
+void ignoreEvent(QEvent &event)
+{
+    event.ignore();
+}
+
+int inputModifiers(const QInputEvent &event)
+{
+    return static_cast<int>(event.modifiers());
+}
+
+void setInputModifiers(QInputEvent &event, int modifiers)
+{
+    event.setModifiers(Qt::KeyboardModifiers(modifiers));
+}
+
+bool keyMatches(const QKeyEvent &event, int key)
+{
+    return event.matches(static_cast<QKeySequence::StandardKey>(key));
+}
+
+int keyCount(const QKeyEvent &event)
+{
+    return event.count();
+}
+
+bool keyAutoRepeat(const QKeyEvent &event)
+{
+    return event.isAutoRepeat();
+}
+
+int keyCode(const QKeyEvent &event)
+{
+    return event.key();
+}
+
+QString keyText(const QKeyEvent &event)
+{
+    return event.text();
+}
+
+int keyModifiers(const QKeyEvent &event)
+{
+    return static_cast<int>(event.modifiers());
+}
+
+int mouseButton(const QMouseEvent &event)
+{
+    return static_cast<int>(event.button());
+}
+
+int mouseButtons(const QMouseEvent &event)
+{
+    return static_cast<int>(event.buttons());
+}
+
+QPoint mouseGlobalPos(const QMouseEvent &event)
+{
+    return event.globalPosition().toPoint();
+}
+
+int mouseGlobalX(const QMouseEvent &event)
+{
+    return event.globalPosition().toPoint().x();
+}
+
+int mouseGlobalY(const QMouseEvent &event)
+{
+    return event.globalPosition().toPoint().y();
+}
+
+QPoint mousePos(const QMouseEvent &event)
+{
+    return event.position().toPoint();
+}
+
+int mouseX(const QMouseEvent &event)
+{
+    return event.position().toPoint().x();
+}
+
+int mouseY(const QMouseEvent &event)
+{
+    return event.position().toPoint().y();
+}
+
+int wheelButtons(const QWheelEvent &event)
+{
+    return static_cast<int>(event.buttons());
+}
+
+QPoint wheelGlobalPos(const QWheelEvent &event)
+{
+    return event.globalPosition().toPoint();
+}
+
+int wheelGlobalX(const QWheelEvent &event)
+{
+    return event.globalPosition().toPoint().x();
+}
+
+int wheelGlobalY(const QWheelEvent &event)
+{
+    return event.globalPosition().toPoint().y();
+}
+
+QPoint wheelPos(const QWheelEvent &event)
+{
+    return event.position().toPoint();
+}
+
+int wheelX(const QWheelEvent &event)
+{
+    return event.position().toPoint().x();
+}
+
+int wheelY(const QWheelEvent &event)
+{
+    return event.position().toPoint().y();
+}
+
+// Qt 6 keeps a delta per axis: a turn with a vertical part is vertical.
+int wheelOrientation(const QWheelEvent &event)
+{
+    const QPoint delta = event.angleDelta();
+    return static_cast<int>(delta.y() != 0 || delta.x() == 0 ? Qt::Vertical : Qt::Horizontal);
+}
+
+QRect paintRect(const QPaintEvent &event)
+{
+    return event.rect();
+}
+
+int timerId(const QTimerEvent &event)
+{
+    return event.timerId();
+}
+
+QSize resizeOldSize(const QResizeEvent &event)
+{
+    return event.oldSize();
+}
+
+QSize resizeSize(const QResizeEvent &event)
+{
+    return event.size();
+}
+
+} // namespace
+
+luabind::scope bindEvents()
+{
+    using luabind::class_;
+    using luabind::def;
+    return class_<QEvent>("Event")
+               .scope[def("filter", &makeFilter<QEvent>)]
+               .def("__init", &initEvent)
+               .def("__init", &initEventOfType)
+               .def("accept", &acceptEvent)
+               .def("ignore", &ignoreEvent)
+               .property("type", &eventType)
+               .property("accepted", &eventAccepted, &setEventAccepted),
+           class_<QInputEvent, QEvent>("InputEvent")
+               .scope[def("filter", &makeFilter<QInputEvent>)]
+               .property("modifiers", &inputModifiers, &setInputModifiers),
+           class_<QKeyEvent, QInputEvent>("KeyEvent")
+               .scope[def("filter", &makeFilter<QKeyEvent>)]
+               .def("matches", &keyMatches)
+               .property("count", &keyCount)
+               .property("autoRepeat", &keyAutoRepeat)
+               .property("key", &keyCode)
+               .property("text", &keyText)
+               .property("modifiers", &keyModifiers),
+           class_<QMouseEvent, QInputEvent>("MouseEvent")
+               .scope[def("filter", &makeFilter<QMouseEvent>)]
+               .property("button", &mouseButton)
+               .property("buttons", &mouseButtons)
+               .property("globalPos", &mouseGlobalPos)
+               .property("globalX", &mouseGlobalX)
+               .property("globalY", &mouseGlobalY)
+               .property("pos", &mousePos)
+               .property("x", &mouseX)
+               .property("y", &mouseY),
+           class_<QPaintEvent, QEvent>("PaintEvent")
+               .scope[def("filter", &makeFilter<QPaintEvent>)]
+               .property("rect", &paintRect),
+           class_<QTimerEvent, QEvent>("TimerEvent")
+               .scope[def("filter", &makeFilter<QTimerEvent>)]
+               .property("timerId", &timerId),
+           class_<QWheelEvent, QInputEvent>("WheelEvent")
+               .scope[def("filter", &makeFilter<QWheelEvent>)]
+               .property("buttons", &wheelButtons)
+               .property("globalPos", &wheelGlobalPos)
+               .property("globalX", &wheelGlobalX)
+               .property("globalY", &wheelGlobalY)
+               .property("pos", &wheelPos)
+               .property("x", &wheelX)
+               .property("y", &wheelY)
+               .property("orientation", &wheelOrientation),
+           class_<QResizeEvent, QEvent>("ResizeEvent")
+               .scope[def("filter", &makeFilter<QResizeEvent>)]
+               .property("oldSize", &resizeOldSize)
+               .property("size", &resizeSize),
+           class_<QShowEvent, QEvent>("ShowEvent").scope[def("filter", &makeFilter<QShowEvent>)],
+           class_<QHideEvent, QEvent>("HideEvent").scope[def("filter", &makeFilter<QHideEvent>)];
+}

@@ -1,0 +1,321 @@
+#include "qtobjects/qluaconnect.h"
+
+#include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaslot.h"
+#include "values/qluavalues.h"
+
+#include <luabind/luabind.hpp>
+#include <lua.hpp>
+
+#include <QColor>
+#include <QMetaObject>
+#include <QVariant>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+QMetaType autoSlotType()
+{
+    static const QMetaType type = [] {
+        qRegisterMetaType<QLuaSlotHandle>("auto_slot");
+        return QMetaType::fromType<QLuaSlotHandle>();
+    }();
+    return type;
+}
+
+QByteArray propertyName(const char *signature)
+{
+    return QMetaObject::normalizedSignature(signature ? signature : "");
+}
+
+QLuaSlot *store(QObject *object, const QByteArray &name, QLuaSlot *slot)
+{
+    autoSlotType();
+    object->setProperty(name.constData(), QVariant::fromValue(QLuaSlotHandle(slot)));
+    return slot;
+}
+
+QString signatureName(const char *signature)
+{
+    const QString text = QString::fromUtf8(signature ? signature : "");
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    return open < 0 ? text : text.left(open);
+}
+
+int getMember(lua_State *L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// A member a script's own signal or slot needs on the object at index: a
+// function, found through the object's class (bound or Lua).
+void checkLuaMember(lua_State *L, int index, const QString &member)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        throw std::runtime_error(QStringLiteral("parameter %1 is not a valid object").arg(index).toStdString());
+    const QByteArray name = member.toUtf8();
+    // Protected: the look-up may run the class's Lua code or a getter.
+    index = lua_absindex(L, index);
+    lua_pushcfunction(L, &getMember);
+    lua_pushvalue(L, index);
+    lua_pushstring(L, name.constData());
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+        const QString error = popLuaError(L);
+        throw std::runtime_error(QStringLiteral("member: %1 cannot be read: %2").arg(member, error).toStdString());
+    }
+    const int type = lua_type(L, -1);
+    const bool missing = type == LUA_TNIL || (type == LUA_TBOOLEAN && !lua_toboolean(L, -1));
+    lua_pop(L, 1);
+    if (missing)
+        throw std::runtime_error(QStringLiteral("member: %1 not defined").arg(member).toStdString());
+    if (type != LUA_TFUNCTION)
+        throw std::runtime_error(QStringLiteral("member: %1 is not function").arg(member).toStdString());
+}
+
+QByteArray memberText(char code, const char *text)
+{
+    return QByteArray(1, code) + QString::fromUtf8(text).toLocal8Bit();
+}
+
+void requireObject(QObject *object, const char *function, const char *what)
+{
+    if (!object)
+        throw std::runtime_error(std::string(function) + ": the " + what + " is nil");
+}
+
+bool connectFromLua(lua_State *L, QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    requireObject(sender, "connect", "sender");
+    requireObject(receiver, "connect", "receiver");
+    const QByteArray signalName = propertyName(signal);
+    const QByteArray slotName = propertyName(slot);
+    const bool qtSignal = sender->metaObject()->indexOfSignal(signalName.constData()) >= 0;
+    const bool qtSlot = receiver->metaObject()->indexOfSlot(slotName.constData()) >= 0;
+    if (qtSignal && qtSlot)
+        return QObject::connect(sender, memberText('2', signal).constData(), receiver, memberText('1', slot).constData());
+    if (qtSignal) {
+        checkLuaMember(L, 3, signatureName(slot));
+        QLuaSlot *s = autoSlotForObject(receiver, L, 3, slot);
+        return QObject::connect(sender, memberText('2', signal).constData(), s, s->slotSignature().constData());
+    }
+    if (qtSlot) {
+        checkLuaMember(L, 1, signatureName(signal));
+        QLuaSlot *e = autoSlot(sender, signal);
+        return QObject::connect(e, e->signalSignature().constData(), receiver, memberText('1', slot).constData());
+    }
+    checkLuaMember(L, 1, signatureName(signal));
+    checkLuaMember(L, 3, signatureName(slot));
+    QLuaSlot *e = autoSlot(sender, signal);
+    QLuaSlot *s = autoSlotForObject(receiver, L, 3, slot);
+    return QObject::connect(e, e->signalSignature().constData(), s, s->slotSignature().constData());
+}
+
+bool connectLuaCallback(lua_State *L, QObject *sender, const char *signal, const luabind::object &callback)
+{
+    requireObject(sender, "connect", "sender");
+    const int type = luabind::type(callback);
+    if (type != LUA_TFUNCTION && type != LUA_TTABLE)
+        return false;
+    const QByteArray signalName = propertyName(signal);
+    // The callback's stack position: the third argument of the call.
+    if (sender->metaObject()->indexOfSignal(signalName.constData()) >= 0) {
+        QLuaSlot *s = autoSlotWithCallback(sender, L, 3, signal);
+        return QObject::connect(sender, memberText('2', signal).constData(), s, s->slotSignature().constData());
+    }
+    checkLuaMember(L, 1, signatureName(signal));
+    autoSlot(sender, signal);
+    QLuaSlot *e = autoSlotWithCallback(sender, L, 3, signal);
+    return QObject::connect(e, e->signalSignature().constData(), e, e->slotSignature().constData());
+}
+
+// emit_signal(object, signal [, value]): one body for every count of values.
+int emitSignal(lua_State *L)
+{
+    QObject *object = nullptr;
+    const char *problem = nullptr;
+    {
+        try {
+            luabind::object value(luabind::from_stack(L, 1));
+            object = luabind::object_cast<QObject *>(value);
+            if (!object)
+                problem = "emit_signal: the object is nil";
+        } catch (const std::exception &) {
+            problem = "emit_signal: parameter 1 is not a valid object";
+        }
+    }
+    if (problem)
+        return luaL_error(L, "%s", problem);
+    const int signalType = lua_type(L, 2);
+    if (signalType != LUA_TSTRING && signalType != LUA_TNIL && signalType != LUA_TNONE)
+        return luaL_error(L, "emit_signal: the signal is not a string");
+    const int count = lua_gettop(L);
+    if (count > 5)
+        return luaL_error(L, "emit_signal: too many values");
+    const QByteArray name = propertyName(signalType == LUA_TSTRING ? lua_tostring(L, 2) : "");
+    QLuaSlot *slot = findAutoSlot(object, name.constData());
+    if (!slot)
+        return 0;
+    if (count <= 2) {
+        slot->emitSignal();
+    } else if (count == 3) {
+        const int type = lua_type(L, 3);
+        if (type == LUA_TSTRING) {
+            const QString text = luaToQString(L, 3);
+            slot->emitSignal(text);
+        } else if (type == LUA_TNUMBER) {
+            slot->emitSignal(static_cast<int>(static_cast<quint32>(luaNumberToInt64(lua_tonumber(L, 3)))));
+        }
+    }
+    return 0;
+}
+
+std::string toStringBytes(const QByteArray &bytes)
+{
+    return std::string(bytes.constData());
+}
+
+QByteArray toBase64(const QByteArray &bytes)
+{
+    return bytes.toBase64();
+}
+
+QByteArray fromBase64(const QByteArray &bytes)
+{
+    return QByteArray::fromBase64(bytes);
+}
+
+QByteArray fromStringBytes(const char *text)
+{
+    return QByteArray(text ? text : "");
+}
+
+int bitAnd(int a, int b)
+{
+    return a & b;
+}
+
+int bitOr(int a, int b)
+{
+    return a | b;
+}
+
+int bitXor(int a, int b)
+{
+    return a ^ b;
+}
+
+unsigned rgbValue(int r, int g, int b)
+{
+    return qRgb(r & 0xff, g & 0xff, b & 0xff);
+}
+
+unsigned rgbaValue(int r, int g, int b, int a)
+{
+    return qRgba(r & 0xff, g & 0xff, b & 0xff, a & 0xff);
+}
+
+int redOf(unsigned rgb)
+{
+    return qRed(rgb);
+}
+
+int greenOf(unsigned rgb)
+{
+    return qGreen(rgb);
+}
+
+int blueOf(unsigned rgb)
+{
+    return qBlue(rgb);
+}
+
+int alphaOf(unsigned rgb)
+{
+    return qAlpha(rgb);
+}
+
+} // namespace
+
+QLuaSlot *findAutoSlot(QObject *object, const char *signature)
+{
+    if (!object)
+        return nullptr;
+    const QVariant value = object->property(propertyName(signature).constData());
+    if (value.metaType() != autoSlotType())
+        return nullptr;
+    return value.value<QLuaSlotHandle>().slot();
+}
+
+QLuaSlot *autoSlot(QObject *object, const char *signature)
+{
+    if (QLuaSlot *slot = findAutoSlot(object, signature))
+        return slot;
+    return store(object, propertyName(signature), new QLuaSlot(QString::fromUtf8(signature), false));
+}
+
+QLuaSlot *autoSlotForObject(QObject *object, lua_State *L, int index, const char *signature)
+{
+    if (QLuaSlot *slot = findAutoSlot(object, signature))
+        return slot;
+    return store(object, propertyName(signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
+}
+
+QLuaSlot *autoSlotWithCallback(QObject *object, lua_State *L, int index, const char *signature)
+{
+    if (QLuaSlot *slot = findAutoSlot(object, signature)) {
+        slot->setCallback(L, index);
+        return slot;
+    }
+    return store(object, propertyName(signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
+}
+
+void pushSignalProperty(lua_State *L, QObject *object, const char *signature)
+{
+    QLuaSlot *slot = findAutoSlot(object, signature);
+    if (!slot || !slot->pushCallback(L))
+        lua_pushnil(L);
+}
+
+void setSignalProperty(lua_State *L, QObject *object, const char *signature, int index)
+{
+    index = lua_absindex(L, index);
+    if (QLuaSlot *slot = findAutoSlot(object, signature)) {
+        slot->setCallback(L, index);
+        return;
+    }
+    const int type = lua_type(L, index);
+    if (type != LUA_TFUNCTION && type != LUA_TTABLE)
+        return;
+    QLuaSlot *s = autoSlotWithCallback(object, L, index, signature);
+    QObject::connect(object, memberText('2', signature).constData(), s, s->slotSignature().constData());
+}
+
+luabind::scope bindGlobals()
+{
+    using luabind::def;
+    return def("connect", &connectFromLua),
+           def("connect", &connectLuaCallback),
+           def("toString", &toStringBytes),
+           def("toBase64", &toBase64),
+           def("fromBase64", &fromBase64),
+           def("fromString", &fromStringBytes),
+           def("bit_and", &bitAnd),
+           def("bit_or", &bitOr),
+           def("bit_xor", &bitXor),
+           def("rgb", &rgbValue),
+           def("rgba", &rgbaValue),
+           def("red", &redOf),
+           def("green", &greenOf),
+           def("blue", &blueOf),
+           def("alpha", &alphaOf);
+}
+
+void openEmitSignal(lua_State *L)
+{
+    lua_pushcfunction(L, &emitSignal);
+    lua_setglobal(L, "emit_signal");
+}

@@ -1,0 +1,100 @@
+#ifndef QLUAEVENTFILTER_H
+#define QLUAEVENTFILTER_H
+
+#include "qtobjects/qluacallback.h"
+#include "qtobjects/qluaobjects.h"
+
+#include <QEvent>
+#include <QObject>
+
+#include <type_traits>
+
+class QInputEvent;
+
+// Hands the events of one kind that reach the objects it watches to a Lua
+// handler: a function (watched, event), or a table holding a bound object and
+// a function or method name (object, watched, event). The handler's boolean
+// true stops the event. A Lua error stays inside the filter (the event goes on
+// as Qt would deliver it) and is raised again by the bound call that led to
+// the event. The filter belongs to the scope of its state and goes when the
+// state closes; until then, a closed state is never called.
+class QLuaEventFilterBase : public QObject
+{
+public:
+    // The handler is the value at index of L.
+    QLuaEventFilterBase(lua_State *L, int index);
+
+protected:
+    template <class T>
+    bool callHandler(QObject *watched, T *event)
+    {
+        QLuaTransientHolder *holder = nullptr;
+        const QLuaCallback::Outcome outcome
+            = m_handler.call("", QLuaCallback::CallNothing, true, [watched, event, &holder](lua_State *L) {
+                  pushQObject(L, watched);
+                  holder = pushTransient(L, event);
+                  return 2;
+              });
+        // The event is Qt's and lives for this call only.
+        if (holder)
+            holder->invalidate();
+        if (!outcome.error.isNull())
+            reportError(outcome.error);
+        return outcome.error.isNull() && outcome.result;
+    }
+
+private:
+    void reportError(const QString &message);
+
+    QLuaCallback m_handler;
+};
+
+class QHideEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+class QShowEvent;
+class QTimerEvent;
+class QWheelEvent;
+
+// Which events a filter of T hands to Lua.
+template <class T>
+bool luaFilterHandles(QEvent *event);
+template <> bool luaFilterHandles<QEvent>(QEvent *event);
+template <> bool luaFilterHandles<QInputEvent>(QEvent *event);
+template <> bool luaFilterHandles<QKeyEvent>(QEvent *event);
+template <> bool luaFilterHandles<QMouseEvent>(QEvent *event);
+template <> bool luaFilterHandles<QWheelEvent>(QEvent *event);
+template <> bool luaFilterHandles<QPaintEvent>(QEvent *event);
+template <> bool luaFilterHandles<QTimerEvent>(QEvent *event);
+template <> bool luaFilterHandles<QResizeEvent>(QEvent *event);
+template <> bool luaFilterHandles<QShowEvent>(QEvent *event);
+template <> bool luaFilterHandles<QHideEvent>(QEvent *event);
+
+template <class T>
+class QLuaEventFilter : public QLuaEventFilterBase
+{
+public:
+    using QLuaEventFilterBase::QLuaEventFilterBase;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!event || !luaFilterHandles<T>(event))
+            return QObject::eventFilter(watched, event);
+        if (callHandler(watched, static_cast<T *>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Makes a filter of T for the value at index of L, owned by L's scope.
+template <class T>
+QObject *makeLuaEventFilter(lua_State *L, int index)
+{
+    auto *filter = new QLuaEventFilter<T>(L, index);
+    filter->setParent(QLuaStateScope::of(L));
+    return filter;
+}
+
+#endif // QLUAEVENTFILTER_H

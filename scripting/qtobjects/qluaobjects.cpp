@@ -1,0 +1,246 @@
+#include "qtobjects/qluaobjects.h"
+
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/class_registry.hpp>
+
+#include <lua.hpp>
+
+#include <stdexcept>
+
+using namespace luabind::detail;
+
+namespace {
+
+// Registry keys: the weak table of the Lua values scripts made for QObjects,
+// and the userdata whose collection ends the state's scope.
+const char knownKey = 0;
+const char scopeKey = 0;
+
+const char goneMessage[] = "object no longer exists";
+
+void pushKnownTable(lua_State *L)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &knownKey);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &knownKey);
+}
+
+} // namespace
+
+QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id staticId, class_id dynamicId,
+                                   void *dynamicPtr, bool owned)
+    : instance_holder(false)
+    , m_object(object)
+    , m_naked(naked)
+    , m_static(staticId)
+    , m_dynamic(dynamicId)
+    , m_dynamicPtr(dynamicPtr)
+    , m_owned(owned)
+{
+}
+
+QLuaObjectHolder::~QLuaObjectHolder()
+{
+    // One owner: a Qt parent, once there is one, deletes the object instead.
+    if (m_owned && m_object && !m_object->parent())
+        delete m_object.data();
+}
+
+std::pair<void *, int> QLuaObjectHolder::get(cast_graph const &casts, class_id target) const
+{
+    if (!m_object)
+        throw std::runtime_error(goneMessage);
+    return casts.cast(m_naked, m_static, target, m_dynamic, m_dynamicPtr);
+}
+
+QLuaTransientHolder::QLuaTransientHolder(void *naked, class_id staticId, class_id dynamicId, void *dynamicPtr)
+    : instance_holder(false)
+    , m_naked(naked)
+    , m_static(staticId)
+    , m_dynamic(dynamicId)
+    , m_dynamicPtr(dynamicPtr)
+{
+}
+
+std::pair<void *, int> QLuaTransientHolder::get(cast_graph const &casts, class_id target) const
+{
+    if (!m_naked)
+        throw std::runtime_error(goneMessage);
+    return casts.cast(m_naked, m_static, target, m_dynamic, m_dynamicPtr);
+}
+
+namespace qluaobjects_detail {
+
+bool pushKnown(lua_State *L, QObject *object)
+{
+    pushKnownTable(L);
+    lua_rawgetp(L, -1, object);
+    lua_remove(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    // The address may have been reused by a newer object since the value's
+    // own object went.
+    object_rep *rep = get_instance(L, -1);
+    bool same = false;
+    if (rep) {
+        try {
+            same = rep->get_instance(registered_class<QObject>::id).first == static_cast<void *>(object);
+        } catch (const std::exception &) {
+            same = false;
+        }
+    }
+    if (!same)
+        lua_pop(L, 1);
+    return same;
+}
+
+void remember(lua_State *L, int index, QObject *object)
+{
+    index = lua_absindex(L, index);
+    pushKnownTable(L);
+    lua_pushvalue(L, index);
+    lua_rawsetp(L, -2, object);
+    lua_pop(L, 1);
+}
+
+class_rep *classFor(lua_State *L, class_id dynamicId, class_id staticId)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &class_map_tag);
+    const class_map &classes = *static_cast<class_map *>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    class_rep *cls = classes.get(dynamicId);
+    if (!cls)
+        cls = classes.get(staticId);
+    if (!cls)
+        throw std::runtime_error("Trying to use unregistered class");
+    return cls;
+}
+
+} // namespace qluaobjects_detail
+
+QLuaStateScope::QLuaStateScope(std::shared_ptr<QLuaStateToken> token, bool ownToken)
+    : m_token(std::move(token))
+    , m_ownToken(ownToken)
+{
+}
+
+QLuaStateScope::~QLuaStateScope() = default;
+
+QLuaStateScope *QLuaStateScope::of(lua_State *L)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &scopeKey);
+    auto **slot = static_cast<QLuaStateScope **>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return slot ? *slot : nullptr;
+}
+
+void QLuaStateScope::open(lua_State *L)
+{
+    if (of(L))
+        return;
+    std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
+    const bool ownToken = !token;
+    if (ownToken) {
+        // A plain state (no script run around it): the scope tells its
+        // holders when it closes.
+        token = std::make_shared<QLuaStateToken>();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+        token->state = lua_tothread(L, -1);
+        lua_pop(L, 1);
+        setLuaStateToken(L, token);
+    }
+    auto **slot = static_cast<QLuaStateScope **>(lua_newuserdata(L, sizeof(QLuaStateScope *)));
+    *slot = new QLuaStateScope(std::move(token), ownToken);
+    lua_newtable(L);
+    lua_pushcfunction(L, &QLuaStateScope::close);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &scopeKey);
+}
+
+int QLuaStateScope::close(lua_State *L)
+{
+    auto **slot = static_cast<QLuaStateScope **>(lua_touserdata(L, 1));
+    if (!slot || !*slot)
+        return 0;
+    QLuaStateScope *scope = *slot;
+    *slot = nullptr;
+    // Nothing may call into the state or release references in it from now
+    // on; the filters and pending single shots go with the scope.
+    if (scope->m_token) {
+        lua_State *state = scope->m_token->state;
+        scope->m_token->state = nullptr;
+        if (scope->m_ownToken && state)
+            setLuaStateToken(state, nullptr);
+    }
+    delete scope;
+    return 0;
+}
+
+void QLuaStateScope::recordError(const QString &message)
+{
+    if (m_depth > 0 && m_error.isNull())
+        m_error = message.isNull() ? QString(QLatin1String("")) : message;
+}
+
+QString QLuaStateScope::enterCall()
+{
+    ++m_depth;
+    QString outer = m_error;
+    m_error = QString();
+    return outer;
+}
+
+QString QLuaStateScope::leaveCall(const QString &outer)
+{
+    if (m_depth > 0)
+        --m_depth;
+    QString error = m_error;
+    m_error = outer;
+    return error;
+}
+
+QLuaCallGuard::QLuaCallGuard(lua_State *L)
+    : m_scope(QLuaStateScope::of(L))
+{
+    if (m_scope)
+        m_outer = m_scope->enterCall();
+}
+
+void QLuaCallGuard::finish()
+{
+    if (m_finished || !m_scope)
+        return;
+    m_finished = true;
+    const QString error = m_scope->leaveCall(m_outer);
+    if (!error.isNull())
+        throw std::runtime_error(error.toStdString());
+}
+
+QLuaCallGuard::~QLuaCallGuard()
+{
+    if (!m_finished && m_scope)
+        m_scope->leaveCall(m_outer);
+}
+
+QString popLuaError(lua_State *L)
+{
+    QString message;
+    const int type = lua_type(L, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+        message = QString::fromUtf8(lua_tostring(L, -1));
+    else
+        message = QStringLiteral("(error object is a %1 value)").arg(QString::fromLatin1(luaL_typename(L, -1)));
+    lua_pop(L, 1);
+    return message;
+}

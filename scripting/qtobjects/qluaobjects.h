@@ -1,0 +1,221 @@
+#ifndef QLUAOBJECTS_H
+#define QLUAOBJECTS_H
+
+// How QObjects cross into Lua, and what ties them to the Lua state that
+// reached them.
+//
+// Every QObject a script holds sits in a guarded holder: it follows the object
+// through a QPointer, deletes it only when the script made it and nobody else
+// (a Qt parent) owns it, and turns any use after the object went into the Lua
+// error "object no longer exists". QObject pointers returned to Lua are pushed
+// as guarded references that own nothing; an object a script made comes back
+// as the same Lua value, its Lua fields and Lua class included.
+//
+// Whatever Qt keeps of a state beyond a call (slots, event filters, single
+// shots) holds the state's token and a registry reference, never a Lua value,
+// and goes quiet once the state is closed.
+
+#include "values/qluastatetoken.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/detail/inheritance.hpp>
+#include <luabind/detail/instance_holder.hpp>
+#include <luabind/detail/make_instance.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <luabind/detail/policy.hpp>
+#include <luabind/object.hpp>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <type_traits>
+
+class QEvent;
+
+// Holds one QObject for one Lua value.
+class QLuaObjectHolder : public luabind::detail::instance_holder
+{
+public:
+    // owned: the Lua value made the object and deletes it when collected,
+    // unless the object has a Qt parent by then.
+    QLuaObjectHolder(QObject *object, void *naked, luabind::detail::class_id staticId,
+                     luabind::detail::class_id dynamicId, void *dynamicPtr, bool owned);
+    ~QLuaObjectHolder() override;
+
+    // Throws "object no longer exists" once the object is gone.
+    std::pair<void *, int> get(luabind::detail::cast_graph const &casts,
+                               luabind::detail::class_id target) const override;
+    // Gives up ownership (the object was adopted elsewhere).
+    void release() override { m_owned = false; }
+
+private:
+    QPointer<QObject> m_object;
+    void *m_naked;
+    luabind::detail::class_id m_static;
+    luabind::detail::class_id m_dynamic;
+    void *m_dynamicPtr;
+    bool m_owned;
+};
+
+// Holds a pointer that is valid for one call only (an event Qt delivers);
+// the caller invalidates it when the call returns, after which any use is the
+// Lua error "object no longer exists".
+class QLuaTransientHolder : public luabind::detail::instance_holder
+{
+public:
+    QLuaTransientHolder(void *naked, luabind::detail::class_id staticId, luabind::detail::class_id dynamicId,
+                        void *dynamicPtr);
+    std::pair<void *, int> get(luabind::detail::cast_graph const &casts,
+                               luabind::detail::class_id target) const override;
+    void release() override {}
+    void invalidate() { m_naked = nullptr; }
+
+private:
+    void *m_naked;
+    luabind::detail::class_id m_static;
+    luabind::detail::class_id m_dynamic;
+    void *m_dynamicPtr;
+};
+
+namespace qluaobjects_detail {
+
+// Pushes the Lua value a script made for object, when it still lives; false
+// (nothing pushed) otherwise.
+bool pushKnown(lua_State *L, QObject *object);
+// Remembers self (at index) as the Lua value of object.
+void remember(lua_State *L, int index, QObject *object);
+// The class of a value of dynamic id, else of static id; throws when neither
+// is registered in L.
+luabind::detail::class_rep *classFor(lua_State *L, luabind::detail::class_id dynamicId,
+                                     luabind::detail::class_id staticId);
+
+} // namespace qluaobjects_detail
+
+// Pushes object as a guarded reference that owns nothing (nil for null), of
+// the Lua class bound to its run-time class, else to T.
+template <class T>
+void pushQObject(lua_State *L, T *object)
+{
+    using namespace luabind::detail;
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    QObject *base = object;
+    if (qluaobjects_detail::pushKnown(L, base))
+        return;
+    const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
+    class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<T>::id);
+    object_rep *instance = push_new_instance(L, cls);
+    void *storage = instance->allocate(sizeof(QLuaObjectHolder));
+    instance->set_instance(new (storage) QLuaObjectHolder(base, object, registered_class<T>::id, dynamic.first,
+                                                          dynamic.second, false));
+}
+
+// Makes object the C++ instance of the Lua value being constructed (self of
+// an "__init"): Lua owns it from then on, as long as it has no Qt parent.
+template <class T>
+void adoptQObject(const luabind::argument &self, T *object)
+{
+    using namespace luabind::detail;
+    lua_State *L = self.interpreter();
+    object_rep *rep = luabind::touserdata<object_rep>(self);
+    const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
+    void *storage = rep->allocate(sizeof(QLuaObjectHolder));
+    rep->set_instance(new (storage) QLuaObjectHolder(object, object, registered_class<T>::id, dynamic.first,
+                                                     dynamic.second, true));
+    self.push(L);
+    qluaobjects_detail::remember(L, lua_gettop(L), object);
+    lua_pop(L, 1);
+}
+
+// Pushes an event (or another object valid for one call) of the Lua class of
+// its run-time type, else T's; returns the holder to invalidate afterwards.
+template <class T>
+QLuaTransientHolder *pushTransient(lua_State *L, T *value)
+{
+    using namespace luabind::detail;
+    const std::pair<class_id, void *> dynamic = get_dynamic_class(L, value);
+    class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<T>::id);
+    object_rep *instance = push_new_instance(L, cls);
+    void *storage = instance->allocate(sizeof(QLuaTransientHolder));
+    auto *holder = new (storage) QLuaTransientHolder(value, registered_class<T>::id, dynamic.first, dynamic.second);
+    instance->set_instance(holder);
+    return holder;
+}
+
+// What one Lua state keeps on the Qt side: the filters and pending single
+// shots its scripts made (its children, deleted when the state closes, which
+// disarms them), and the error a Lua handler raised inside a Qt virtual while
+// a bound call was running, raised again when that call returns.
+class QLuaStateScope : public QObject
+{
+public:
+    // The scope of L (any of its threads); null when the Qt binding was not
+    // opened in it.
+    static QLuaStateScope *of(lua_State *L);
+    // Made by the Qt binding for each state; it ends when the state closes.
+    static void open(lua_State *L);
+
+    const std::shared_ptr<QLuaStateToken> &token() const { return m_token; }
+
+    // Records the message of a Lua error caught inside a Qt virtual; dropped
+    // when no bound call is waiting for it, or one is already recorded.
+    void recordError(const QString &message);
+
+    // Brackets a bound call: enterCall sets aside what an enclosing call
+    // recorded, leaveCall gives what was recorded during this one (null when
+    // nothing) and restores the enclosing call's.
+    QString enterCall();
+    QString leaveCall(const QString &outer);
+
+private:
+    explicit QLuaStateScope(std::shared_ptr<QLuaStateToken> token, bool ownToken);
+    ~QLuaStateScope() override;
+    static int close(lua_State *L);
+
+    std::shared_ptr<QLuaStateToken> m_token;
+    bool m_ownToken;
+    int m_depth = 0;
+    QString m_error;
+};
+
+// Runs a bound call that may reach Lua handlers inside Qt virtuals (event
+// filters): an error they raised becomes the error of this call, as a
+// std::runtime_error luabind hands to the script.
+class QLuaCallGuard
+{
+public:
+    explicit QLuaCallGuard(lua_State *L);
+    // Throws the recorded error, if any; call last.
+    void finish();
+    ~QLuaCallGuard();
+
+private:
+    QLuaStateScope *m_scope;
+    QString m_outer;
+    bool m_finished = false;
+};
+
+// The message of the error on top of the stack (a string, a number, or a
+// description of its type), popped.
+QString popLuaError(lua_State *L);
+
+namespace luabind {
+
+// QObject pointers go to Lua guarded; from Lua they come as luabind gives
+// them (nil as null), a gone object raising its error.
+template <class T>
+struct default_converter<T *, typename boost::enable_if<std::is_base_of<QObject, T>>::type>
+    : detail::pointer_converter
+{
+    typedef default_converter type;
+    using detail::pointer_converter::apply;
+    void apply(lua_State *L, T *object) { pushQObject(L, object); }
+};
+
+} // namespace luabind
+
+#endif // QLUAOBJECTS_H

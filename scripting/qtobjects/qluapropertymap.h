@@ -1,0 +1,148 @@
+#ifndef QLUAPROPERTYMAP_H
+#define QLUAPROPERTYMAP_H
+
+// Constructor tables of the bound Qt classes: `Class{title = "x", ...}` makes
+// an object and sets properties from the table's string keys, `object{...}`
+// sets them on an existing one. A class registration declares which of its
+// properties a table may set; each goes into the class's QLuaPropertyMap and
+// into the Lua class alike (luaTableProperty).
+//
+// Keys match without regard to case and are applied in a fixed priority,
+// never in the table's traversal order (which differs from state to state):
+// what another key bounds or enables first (checkable before checked,
+// minimum and maximum before value, position before size), the rest by name,
+// and visibility and modality last, so that a table means the same in every
+// run. A value of the wrong Lua type, a key no map holds and a non-string key
+// are skipped without error.
+
+#include "qtobjects/qluaobjects.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/object.hpp>
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class QLuaPropertyMap
+{
+public:
+    // Which Lua value an entry takes: the Lua type codes of boolean, number
+    // and string, a number kept as a double, any value, or none (an entry
+    // whose setter takes an object a table cannot give).
+    enum ValueType
+    {
+        NoValue = 0,
+        BoolValue = 1,
+        IntValue = 3,
+        StringValue = 4,
+        DoubleValue = 21,
+        AnyValue = 777
+    };
+
+    struct Entry
+    {
+        ValueType valueType = NoValue;
+        // Sets the property of the object (the class's own pointer, untyped)
+        // from the Lua value at index; called only with a value of valueType.
+        std::function<void(void *, lua_State *, int)> set;
+    };
+
+    // Adds or replaces (a name equal ignoring case) an entry. The setter's
+    // argument type chooses the value type: int (enumerations through int
+    // shims), const QString&, bool, double, const luabind::object& (any
+    // value); any other type enters with NoValue.
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, int))
+    {
+        return insert(name, IntValue, [set](void *o, lua_State *L, int i) {
+            set(*static_cast<T *>(o), static_cast<int>(luaNumberToInt64(lua_tonumber(L, i))));
+        });
+    }
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, const QString &))
+    {
+        return insert(name, StringValue,
+                      [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), luaToQString(L, i)); });
+    }
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, bool))
+    {
+        return insert(name, BoolValue,
+                      [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), lua_toboolean(L, i) != 0); });
+    }
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, double))
+    {
+        return insert(name, DoubleValue,
+                      [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), lua_tonumber(L, i)); });
+    }
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, const luabind::object &))
+    {
+        return insert(name, AnyValue, [set](void *o, lua_State *L, int i) {
+            lua_pushvalue(L, i);
+            luabind::object value(luabind::from_stack(L, -1));
+            lua_pop(L, 1);
+            set(*static_cast<T *>(o), value);
+        });
+    }
+    template <class T, class A>
+    QLuaPropertyMap &add(const char *name, void (*)(T &, A))
+    {
+        return insert(name, NoValue, nullptr);
+    }
+
+    // The entry for name, ignoring case; null when there is none.
+    const Entry *find(const QString &name) const;
+
+    // Applies the table's keys this map holds to object (a T* of the class
+    // the map was filled for), in the fixed priority. Nothing happens when
+    // table is not a table. An error raised by a setter propagates; the keys
+    // after it are not applied.
+    void apply(void *object, const luabind::object &table) const;
+
+    // Where a key goes in the fixed order: lower first, then by name.
+    static int priority(const QString &lowerName);
+
+private:
+    QLuaPropertyMap &insert(const char *name, ValueType type, std::function<void(void *, lua_State *, int)> set);
+
+    QMap<QString, Entry> m_entries; // keyed by the lower-case name
+};
+
+// Declares a property both in the Lua class and in its map.
+template <class Class, class Get, class T, class A>
+void luaTableProperty(Class &cls, QLuaPropertyMap &map, const char *name, Get get, void (*set)(T &, A))
+{
+    map.add(name, set);
+    cls.property(name, get, set);
+}
+
+// "__init" of a table constructor: a new T owned by its Lua value (unless it
+// gets a Qt parent), then each map in turn, base class first.
+template <class T, QLuaPropertyMap &(*... Maps)()>
+void luaConstructFromPropertyTable(const luabind::argument &self, const luabind::object &table)
+{
+    T *object = new T;
+    adoptQObject(self, object);
+    (Maps().apply(object, table), ...);
+}
+
+// "__call" of an object called with a table: the maps applied, the same Lua
+// value returned.
+template <class T, QLuaPropertyMap &(*... Maps)()>
+luabind::object luaApplyPropertyTable(const luabind::argument &self, const luabind::object &table)
+{
+    lua_State *L = self.interpreter();
+    self.push(L);
+    luabind::object value(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    if (T *object = luabind::object_cast<T *>(value))
+        (Maps().apply(object, table), ...);
+    return value;
+}
+
+#endif // QLUAPROPERTYMAP_H
