@@ -3,6 +3,7 @@
 
 #include "common/qlisteditor.h"
 
+#include <QAction>
 #include <QList>
 #include <QPointer>
 #include <QPoint>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAction;
 class ImgEdit;
 class QImage;
 class QMenu;
