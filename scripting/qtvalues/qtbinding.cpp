@@ -1,6 +1,9 @@
 #include "qtvalues/qtbinding.h"
 
 #include "qtvalues/geometry.h"
+#include "qtvalues/image.h"
+#include "qtvalues/paintvalues.h"
+#include "qtvalues/painter.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
 
@@ -16,6 +19,12 @@ void openQtBinding(lua_State *L)
         bindRect(),
         bindSize(),
         bindMargins(),
+        bindColor(),
+        bindBrush(),
+        bindPen(),
+        bindFont(),
+        bindImage(),
+        bindPainter(),
         bindUtil(),
         bindVariantWrapper()
     ];
