@@ -253,7 +253,8 @@ assert(err:find("object no longer exists", 1, true), err)
         QTest::newRow("constants") << "assert(Project.Character == 2 and Project.FightFX == 64)\n"
                                       "assert(TextDocument.EndOfLine == 15 and TextDocument.LineUnderCursor == 2)\n"
                                       "assert(TextDocument.Def == 29 and Project.EndOfLine == nil)\n"
-                                      "assert(project().type == Project.Character)"
+                                      "assert(project().type == Project.Character and Commands.NextLine == 16)\n"
+                                      "assert(project().commands.NextLine == 16 and project().Stage == 8)"
                                    << "";
         QTest::newRow("element kinds") << "local c = project().commands:at(0)\n"
                                           "assert(c.type == 4096 + 6 and c:at(0).type == 16 + 1)"
@@ -265,8 +266,11 @@ assert(err:find("object no longer exists", 1, true), err)
                                         "assert(d:singletonGroup(TextDocument.StageInfo) == nil)"
                                      << "";
         QTest::newRow("translate") << "assert(translate(nil) == '' and translate('Kept ✓') == 'Kept ✓')" << "";
-        QTest::newRow("print number") << "print(5)" << "no match";
-        QTest::newRow("print two") << "print('a', 'b')" << "no match";
+        QTest::newRow("loaded text from its start") << "local st = project():states(0)\n"
+                                                       "assert(st.atStart and st.position == 0 and not st.atEnd)"
+                                                    << "";
+        QTest::newRow("print number") << "print(5)" << "No matching overload";
+        QTest::newRow("print two") << "print('a', 'b')" << "No matching overload";
         QTest::newRow("unknown kind") << "project().type = 3" << "unknown project kind";
         QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "unknown cursor operation";
         QTest::newRow("no constructor") << "Command()" << "";
@@ -294,6 +298,7 @@ assert(err:find("object no longer exists", 1, true), err)
         states->document->setPlainText(QStringLiteral("one\ntwo\nthree"));
         const QString error = run(QStringLiteral(R"(
 local st = project():states(0)
+st.position = 0
 assert(st.atStart and st.lineNumber == 0)
 st:movePosition(TextDocument.NextLine, TextDocument.KeepAnchor, 2)
 assert(st.lineNumber == 2 and st.atLineStart and st.selectedText == "one\ntwo\n", st.selectedText)

@@ -12,6 +12,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace commandsMembers {
 
 // Lua passes positions as numbers; the model counts them unsigned, so a
 // negative one would wrap around to a huge valid-looking index.
@@ -129,29 +130,30 @@ QString notation(const CommandRef &self, lua_State *L)
     return self.command(L)->command();
 }
 
+} // namespace commandsMembers
 } // namespace
 
 luabind::scope commandsClass()
 {
     using namespace luabind;
     return class_<CommandsRef, DocumentRef>("Commands")
-        .property("count", &count)
-        .def("at", &at)
-        .def("add", &add)
-        .def("insert", &insert)
-        .def("clear", &clear)
-        .def("remove", &remove)
-        .def("duplicate", &duplicate)
-        .def("move", &move)
-        .def("find", &find)
-        .def("autoOrganize", &autoOrganize);
+        .property("count", &commandsMembers::count)
+        .def("at", &commandsMembers::at)
+        .def("add", &commandsMembers::add)
+        .def("insert", &commandsMembers::insert)
+        .def("clear", &commandsMembers::clear)
+        .def("remove", &commandsMembers::remove)
+        .def("duplicate", &commandsMembers::duplicate)
+        .def("move", &commandsMembers::move)
+        .def("find", &commandsMembers::find)
+        .def("autoOrganize", &commandsMembers::autoOrganize);
 }
 
 luabind::scope commandClass()
 {
     using namespace luabind;
     return class_<CommandRef, ParamGroupRef>("Command")
-        .property("name", &name, &setName)
-        .property("length", &length)
-        .property("command", &notation);
+        .property("name", &commandsMembers::name, &commandsMembers::setName)
+        .property("length", &commandsMembers::length)
+        .property("command", &commandsMembers::notation);
 }

@@ -9,6 +9,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace definitionsMembers {
 
 int type(const DefinitionsRef &self, lua_State *L)
 {
@@ -45,15 +46,16 @@ QString baseDirectory(const DefinitionsRef &self, lua_State *L)
     return self.definitions(L)->baseDirectory();
 }
 
+} // namespace definitionsMembers
 } // namespace
 
 luabind::scope definitionsClass()
 {
     using namespace luabind;
     return class_<DefinitionsRef, DocumentRef>("Definitions")
-        .property("type", &type)
-        .property("name", &name, &setName)
-        .property("version", &version)
-        .property("localCoord", &localCoord)
-        .property("baseDirectory", &baseDirectory);
+        .property("type", &definitionsMembers::type)
+        .property("name", &definitionsMembers::name, &definitionsMembers::setName)
+        .property("version", &definitionsMembers::version)
+        .property("localCoord", &definitionsMembers::localCoord)
+        .property("baseDirectory", &definitionsMembers::baseDirectory);
 }

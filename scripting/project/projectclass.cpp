@@ -11,6 +11,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace projectMembers {
 
 bool isProjectKind(int kind)
 {
@@ -78,19 +79,20 @@ bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L
     return self.get(L)->toFile(path, utf8);
 }
 
+} // namespace projectMembers
 } // namespace
 
 luabind::scope projectClass()
 {
     using namespace luabind;
     return class_<ProjectRef>("Project")
-        .property("type", &type, &setType)
-        .property("definitions", &definitions)
-        .property("commands", &commands)
-        .property("statesCount", &statesCount)
-        .def("states", &states)
-        .def("fromFile", &fromFile)
-        .def("toFile", &toFile)
+        .property("type", &projectMembers::type, &projectMembers::setType)
+        .property("definitions", &projectMembers::definitions)
+        .property("commands", &projectMembers::commands)
+        .property("statesCount", &projectMembers::statesCount)
+        .def("states", &projectMembers::states)
+        .def("fromFile", &projectMembers::fromFile)
+        .def("toFile", &projectMembers::toFile)
         .enum_("kinds")[value("Character", Character), value("Storyboard", Storyboard),
                         value("Stage", Stage), value("Font", Font),
                         value("SystemScreen", SystemScreen), value("FightFX", FightFX)];

@@ -8,6 +8,7 @@
 #include "shell/qinterface.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <lua.hpp>
 
@@ -16,6 +17,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace globalFunctions {
 
 ScriptProjects *projectSource = nullptr;
 
@@ -73,21 +75,22 @@ QString translate(const luabind::object &text, lua_State *L)
                                        comment.isEmpty() ? nullptr : comment.constData());
 }
 
+} // namespace globalFunctions
 } // namespace
 
 ScriptProjects::~ScriptProjects() = default;
 
 void setScriptProjects(ScriptProjects *projects)
 {
-    projectSource = projects;
+    globalFunctions::projectSource = projects;
 }
 
 luabind::scope projectFunctions()
 {
     using namespace luabind;
-    return def("print", &print)
-        , def("translate", &translate)
-        , def("project", &currentProject)
-        , def("project", &projectAt)
-        , def("projectCount", &projectCount);
+    return def("print", &globalFunctions::print)
+        , def("translate", &globalFunctions::translate)
+        , def("project", &globalFunctions::currentProject)
+        , def("project", &globalFunctions::projectAt)
+        , def("projectCount", &globalFunctions::projectCount);
 }

@@ -12,6 +12,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace documentMembers {
 
 bool atLineStart(const DocumentRef &self, lua_State *L) { return self.get(L)->atLineStart(); }
 bool atLineEnd(const DocumentRef &self, lua_State *L) { return self.get(L)->atLineEnd(); }
@@ -95,6 +96,7 @@ bool toFile(const DocumentRef &self, const QString &path, bool utf8, bool copy, 
     return self.get(L)->save(path, utf8, copy);
 }
 
+} // namespace documentMembers
 } // namespace
 
 luabind::scope textDocumentClass()
@@ -102,25 +104,25 @@ luabind::scope textDocumentClass()
     using namespace luabind;
     using C = QTextCursor;
     return class_<DocumentRef>("TextDocument")
-        .property("atLineStart", &atLineStart)
-        .property("atLineEnd", &atLineEnd)
-        .property("atStart", &atStart)
-        .property("atEnd", &atEnd)
-        .property("lineNumber", &lineNumber)
-        .property("columnNumber", &columnNumber)
-        .property("position", &position, &setPosition)
-        .property("selectedText", &selectedText)
-        .def("movePosition", &movePosition)
-        .def("select", &select)
-        .def("clearSelection", &clearSelection)
-        .def("removeSelectedText", &removeSelectedText)
-        .def("insertText", &insertText)
-        .def("sectionExists", &sectionExists)
-        .def("findValue", &findValue)
-        .def("singletonGroup", &singletonGroup)
-        .def("isModified", &isModified)
-        .def("fromFile", &fromFile)
-        .def("toFile", &toFile)
+        .property("atLineStart", &documentMembers::atLineStart)
+        .property("atLineEnd", &documentMembers::atLineEnd)
+        .property("atStart", &documentMembers::atStart)
+        .property("atEnd", &documentMembers::atEnd)
+        .property("lineNumber", &documentMembers::lineNumber)
+        .property("columnNumber", &documentMembers::columnNumber)
+        .property("position", &documentMembers::position, &documentMembers::setPosition)
+        .property("selectedText", &documentMembers::selectedText)
+        .def("movePosition", &documentMembers::movePosition)
+        .def("select", &documentMembers::select)
+        .def("clearSelection", &documentMembers::clearSelection)
+        .def("removeSelectedText", &documentMembers::removeSelectedText)
+        .def("insertText", &documentMembers::insertText)
+        .def("sectionExists", &documentMembers::sectionExists)
+        .def("findValue", &documentMembers::findValue)
+        .def("singletonGroup", &documentMembers::singletonGroup)
+        .def("isModified", &documentMembers::isModified)
+        .def("fromFile", &documentMembers::fromFile)
+        .def("toFile", &documentMembers::toFile)
         // A line is a text block: the Lua names say line where Qt says block.
         .enum_("operations")[value("NoMove", C::NoMove), value("Start", C::Start),
                              value("StartOfLine", C::StartOfLine), value("StartOfWord", C::StartOfWord),

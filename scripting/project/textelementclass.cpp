@@ -10,6 +10,7 @@
 #include "values/qluavalues.h"
 
 namespace {
+namespace elementMembers {
 
 double type(const ElementRef &self, lua_State *L)
 {
@@ -55,28 +56,29 @@ luabind::object value(const ParameterRef &self, lua_State *L)
     return result;
 }
 
+} // namespace elementMembers
 } // namespace
 
 luabind::scope textElementClass()
 {
     using namespace luabind;
-    return class_<ElementRef>("TextElement").property("type", &type);
+    return class_<ElementRef>("TextElement").property("type", &elementMembers::type);
 }
 
 luabind::scope parameterGroupClass()
 {
     using namespace luabind;
     return class_<ParamGroupRef, ElementRef>("ParameterGroup")
-        .property("count", &count)
-        .def("at", &at)
-        .def("findByName", &findByName);
+        .property("count", &elementMembers::count)
+        .def("at", &elementMembers::at)
+        .def("findByName", &elementMembers::findByName);
 }
 
 luabind::scope parameterClass()
 {
     using namespace luabind;
     return class_<ParameterRef, ElementRef>("Parameter")
-        .property("id", &id)
-        .property("name", &name)
-        .property("value", &value);
+        .property("id", &elementMembers::id)
+        .property("name", &elementMembers::name)
+        .property("value", &elementMembers::value);
 }
