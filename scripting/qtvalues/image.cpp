@@ -86,16 +86,26 @@ ScriptImage blankImage(lua_State *L, int width, int height, int format)
     return image;
 }
 
+// QImage leaves new pixel memory as the allocator gave it, and a script may
+// save or show an image before it drew every pixel.
+ScriptImage zeroedImage(int width, int height, int format)
+{
+    if (!isImageFormat(format))
+        return ScriptImage();
+    ScriptImage image(QImage(width, height, QImage::Format(format)));
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+    return image;
+}
+
 void imageFromSize(const luabind::argument &self, const QSize &size, int format)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(
-                               isImageFormat(format) ? QImage(size, QImage::Format(format)) : QImage()));
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(zeroedImage(size.width(), size.height(), format)));
 }
 
 void imageFromNumbers(const luabind::argument &self, int width, int height, int format)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(
-                               isImageFormat(format) ? QImage(width, height, QImage::Format(format)) : QImage()));
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(zeroedImage(width, height, format)));
 }
 
 void imageFromFile(const luabind::argument &self, const QString &fileName, const luabind::object &format)
@@ -281,29 +291,35 @@ void invert(ScriptImage &image, int mode)
 }
 void invertDefault(ScriptImage &image) { image.invertPixels(); }
 
-bool load(ScriptImage &image, const QString &fileName, const luabind::object &format)
+bool loadNamed(ScriptImage &image, const QString &fileName, const QByteArray &name)
 {
-    const QByteArray name = formatName(format);
     QImage loaded;
     if (!loaded.load(fileName, formatPointer(name)))
         return false;
     image = ScriptImage(loaded);
     return true;
 }
-bool loadGuessed(ScriptImage &image, const QString &fileName) { return load(image, fileName, luabind::object()); }
-
-bool loadFromData(ScriptImage &image, const QByteArray &bytes, const luabind::object &format)
+bool load(ScriptImage &image, const QString &fileName, const luabind::object &format)
 {
-    const QByteArray name = formatName(format);
+    return loadNamed(image, fileName, formatName(format));
+}
+bool loadGuessed(ScriptImage &image, const QString &fileName) { return loadNamed(image, fileName, QByteArray()); }
+
+bool loadDataNamed(ScriptImage &image, const QByteArray &bytes, const QByteArray &name)
+{
     QImage loaded;
     if (!loaded.loadFromData(bytes, formatPointer(name)))
         return false;
     image = ScriptImage(loaded);
     return true;
 }
+bool loadFromData(ScriptImage &image, const QByteArray &bytes, const luabind::object &format)
+{
+    return loadDataNamed(image, bytes, formatName(format));
+}
 bool loadFromDataGuessed(ScriptImage &image, const QByteArray &bytes)
 {
-    return loadFromData(image, bytes, luabind::object());
+    return loadDataNamed(image, bytes, QByteArray());
 }
 
 ScriptImage mirrored(const ScriptImage &image, bool horizontal, bool vertical)
@@ -349,7 +365,7 @@ bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind
 }
 bool saveGuessed(const ScriptImage &image, const QString &fileName)
 {
-    return save(image, fileName, luabind::object(), -1);
+    return image.save(fileName);
 }
 
 Qt::AspectRatioMode aspect(int mode)
