@@ -1,6 +1,8 @@
 #include "project/projectbinding.h"
 
 #include "project/modelrefs.h"
+#include "project/graphicclasses.h"
+#include "project/graphicrefs.h"
 #include "project/projectclasses.h"
 
 #include <lua.hpp>
@@ -89,12 +91,21 @@ void bindProjectModel(lua_State *L)
     // A derived class is registered after its base.
     luabind::module(L)[projectClass(), textDocumentClass(), definitionsClass(), commandsClass(),
                        textElementClass(), parameterGroupClass(), commandClass(), parameterClass(),
+                       animationsClass(), animationClass(), animationFrameClass(), hitBoxesClass(), hitBoxClass(),
+                       blendTargetClass(), spritesClass(), spriteClass(), spritePaletteClass(),
                        projectFunctions()];
     for (const char *name : {"Project", "TextDocument", "Definitions", "Commands", "TextElement",
-                             "ParameterGroup", "Command", "Parameter"})
+                             "ParameterGroup", "Command", "Parameter", "Animations", "Animation",
+                             "AnimationFrame", "HitBoxes", "HitBox", "BlendTarget", "Sprites", "Sprite",
+                             "SpritePalette"})
         makeLookupLenient(L, name);
     readConstantsThroughObjects<ProjectRef>(L, "Project");
     readConstantsThroughObjects<DocumentRef>(L, "TextDocument");
     readConstantsThroughObjects<DefinitionsRef>(L, "Definitions");
     readConstantsThroughObjects<CommandsRef>(L, "Commands");
+    readConstantsThroughObjects<FrameRef>(L, "AnimationFrame");
+    readConstantsThroughObjects<HitBoxesRef>(L, "HitBoxes");
+    readConstantsThroughObjects<SpritesRef>(L, "Sprites");
+    readConstantsThroughObjects<SpriteRef>(L, "Sprite");
+    readConstantsThroughObjects<PaletteRef>(L, "SpritePalette");
 }

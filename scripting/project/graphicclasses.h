@@ -1,0 +1,26 @@
+#ifndef GRAPHICCLASSES_H
+#define GRAPHICCLASSES_H
+
+#include <luabind/object.hpp>
+#include <luabind/scope.hpp>
+
+class QProject;
+
+// The registrations of the animation and sprite classes, joined by
+// bindProjectModel after the text classes they derive from.
+luabind::scope animationsClass();
+luabind::scope animationClass();
+luabind::scope animationFrameClass();
+luabind::scope hitBoxesClass();
+luabind::scope hitBoxClass();
+luabind::scope blendTargetClass();
+luabind::scope spritesClass();
+luabind::scope spriteClass();
+luabind::scope spritePaletteClass();
+
+// The values of Project's "animations" and "sprites": nil when the project
+// has none.
+luabind::object projectAnimations(lua_State *L, QProject *project);
+luabind::object projectSprites(lua_State *L, QProject *project);
+
+#endif // GRAPHICCLASSES_H
