@@ -211,9 +211,11 @@ luabind::object parent(const FrameRef &self, lua_State *L)
 {
     return refOrNil<AnimationRef>(L, self.frame(L)->animation);
 }
-double index(const FrameRef &self, lua_State *L)
+// Read on a removed frame too: it then gives the model's "no position".
+double index(const FrameRef &self)
 {
-    const int i = self.frame(L)->index();
+    auto *f = static_cast<QAnimationFrame *>(self.ref.get());
+    const int i = f ? f->index() : -1;
     return i < 0 ? noIndex : double(i);
 }
 int spriteGroup(const FrameRef &self, lua_State *L) { return self.frame(L)->spriteGroup(); }
@@ -304,9 +306,10 @@ luabind::object parent(const HitBoxRef &self, lua_State *L)
 {
     return refOrNil<HitBoxesRef>(L, self.box(L)->declaration);
 }
-double index(const HitBoxRef &self, lua_State *L)
+double index(const HitBoxRef &self)
 {
-    const int i = self.box(L)->index();
+    auto *b = static_cast<QCollisionBox *>(self.ref.get());
+    const int i = b ? b->index() : -1;
     return i < 0 ? noIndex : double(i);
 }
 QRect rect(const HitBoxRef &self, lua_State *L) { return self.box(L)->rect(); }
