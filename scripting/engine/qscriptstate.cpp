@@ -38,6 +38,26 @@ void openLibrary(lua_State *L, const char *name, lua_CFunction open)
     lua_pop(L, 1);
 }
 
+// Precompiled chunks can crash the interpreter (5.2 does not verify them):
+// every way of loading code takes source text only.
+const char textOnlyLoaders[] = R"lua(
+local baseLoad, baseLoadfile, select, error = load, loadfile, select, error
+function load(chunk, name, mode, ...)
+  if select('#', ...) > 0 then return baseLoad(chunk, name, 't', ...) end
+  return baseLoad(chunk, name, 't')
+end
+loadstring = load
+function loadfile(file, mode, ...)
+  if select('#', ...) > 0 then return baseLoadfile(file, 't', ...) end
+  return baseLoadfile(file, 't')
+end
+function dofile(file)
+  local f, message = loadfile(file)
+  if not f then error(message, 2) end
+  return f()
+end
+)lua";
+
 [[noreturn]] void throwTop(lua_State *L)
 {
     const char *message = lua_tostring(L, -1);
@@ -66,6 +86,10 @@ QScriptState::QScriptState()
     // In 5.1 the base library carried coroutine.
     openLibrary(L, LUA_COLIBNAME, luaopen_coroutine);
     openLua51Compat(L);
+    // Fixed source that compiles and runs; a failure would leave the
+    // message on the stack, which the settop below drops.
+    if (luaL_loadbufferx(L, textOnlyLoaders, sizeof textOnlyLoaders - 1, "=loaders", "t") == LUA_OK)
+        lua_pcall(L, 0, 0, 0);
 
     lua_pushlightuserdata(L, this);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &stateKey);
@@ -104,8 +128,12 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
     if (!self)
         return;
     self->watch();
-    if (self->m_stopped)
+    if (self->m_stopped) {
+        // At every instruction from now on, in this thread too: a script
+        // looping around its own pcall gets the error again right after it.
+        lua_sethook(L, &QScriptState::hook, LUA_MASKCOUNT, 1);
         luaL_error(L, stoppedMessage);
+    }
 }
 
 void QScriptState::watch()
@@ -128,8 +156,7 @@ void QScriptState::watch()
     m_asking = false;
     if (answer == QUserPrompt::Yes) {
         m_stopped = true;
-        // Unwind quickly, through any pcall of the script's own.
-        lua_sethook(m_state, &QScriptState::hook, LUA_MASKCOUNT, 1000);
+        lua_sethook(m_state, &QScriptState::hook, LUA_MASKCOUNT, 1);
     }
     m_running.restart();
 }
@@ -140,7 +167,7 @@ QByteArray QScriptState::scriptSource(const QByteArray &fileBytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    const QString decoded = utf8.decode(bytes);
     if (!utf8.hasError())
         return bytes;
     QTextCodec *cp1252 = QTextCodec::codecForName("windows-1252");
@@ -206,7 +233,9 @@ QString QScriptState::lastError() const
     if (lua_gettop(L) == 0)
         return QString();
     const int type = lua_type(L, -1);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    if (type == LUA_TNUMBER)
+        return QString::number(lua_tonumber(L, -1), 'g', 14);
+    if (type != LUA_TSTRING)
         return QString();
     return luaToQString(L, -1);
 }
