@@ -60,8 +60,14 @@ void runLoop(benchmark::State &state, const char *body)
                                     "  end\n"
                                     "end\n")
                          .arg(QLatin1String(body)));
-    for (auto _ : state)
+    QTextDocument *document = fixture.project.commands->document;
+    for (auto _ : state) {
         script.runString(QStringLiteral("walk()"));
+        // Each write is an undo step; the history would grow from run to run.
+        state.PauseTiming();
+        document->clearUndoRedoStacks();
+        state.ResumeTiming();
+    }
     state.counters["commands"] = double(fixture.project.commands->count());
 }
 
@@ -85,6 +91,9 @@ void BM_ModelRewriteNames(benchmark::State &state)
             QCommand *c = cmds->at(i);
             c->setName(c->name(false), false);
         }
+        state.PauseTiming();
+        cmds->document->clearUndoRedoStacks();
+        state.ResumeTiming();
     }
     state.counters["commands"] = double(cmds->count());
 }

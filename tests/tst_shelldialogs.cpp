@@ -257,6 +257,7 @@ void TestShellDialogs::issuesShowScriptMessages()
     dialog.setModel(&project.messages);
     for (int row = 0; row < project.messages.rowCount(); ++row)
         QVERIFY(!project.messages.at(row).text.contains(QStringLiteral("320x240")));
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/issues_script_messages.png"));
     scriptMessages().clear();
     QVERIFY(!dialog.scriptView()->isVisible());
 }
