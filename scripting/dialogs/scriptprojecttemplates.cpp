@@ -1,9 +1,11 @@
 #include "dialogs/scriptprojecttemplates.h"
 
 #include "dialogs/projdlg.h"
+#include "engine/qscriptmanager.h"
 #include "engine/qscriptstate.h"
 #include "project/modelrefs.h"
 
+#include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "qproject.h"
 
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +24,18 @@ std::function<int(ProjDlg &)> &chooserHook()
 {
     static std::function<int(ProjDlg &)> hook;
     return hook;
+}
+
+// The program's script index, read again for each choice: templates the
+// user adds show without a restart.
+void refreshIndex()
+{
+    static std::unique_ptr<QScriptManager> own;
+    if (QScriptManager *index = QScriptManager::instance()) {
+        index->rescan();
+        return;
+    }
+    own = std::make_unique<QScriptManager>(nullptr, QMugenModel::programFolder(), QMugenModel::writableFolder());
 }
 
 QString tr(const char *text)
@@ -37,6 +52,7 @@ void ScriptProjectTemplates::setChooserHook(std::function<int(ProjDlg &)> hook)
 
 bool ScriptProjectTemplates::choose(QWidget *parent, QString &name)
 {
+    refreshIndex();
     ProjDlg dialog(parent);
     const int result = chooserHook() ? chooserHook()(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
@@ -76,4 +92,10 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
                                           QString::fromUtf8(e.what()) + QLatin1Char(' ') + state.lastError());
         return false;
     }
+}
+
+void installProjectTemplates()
+{
+    static ScriptProjectTemplates templates;
+    QProjectTemplates::setInstance(&templates);
 }

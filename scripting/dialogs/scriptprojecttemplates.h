@@ -22,4 +22,7 @@ public:
     static void setChooserHook(std::function<int(ProjDlg &)> hook);
 };
 
+// Installs the program's one ScriptProjectTemplates as the shell's chooser.
+void installProjectTemplates();
+
 #endif // SCRIPTPROJECTTEMPLATES_H
