@@ -4,6 +4,7 @@
 #include "engine/qscriptstate.h"
 
 #include "core/quserprompt.h"
+#include "qproject.h"
 #include "states/qstateseditor.h"
 
 #include <lua.hpp>
