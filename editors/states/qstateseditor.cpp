@@ -574,7 +574,7 @@ void QStatesEditor::throwCreator()
         return;
     if (!throwCreatorHook()) {
         QUserPrompt::instance()->information(actionText(217, "Throw creator"),
-                                             tr("The throw creator is not part of this program."));
+                                             tr("The throw creator writes its throw with a script, and this program runs no scripts."));
         return;
     }
     const QString text = throwCreatorHook()(mainWindow(), m_project);
