@@ -281,17 +281,21 @@ an:autoOrganize(); an:move(0, 1000); an:clear(); assert(an.count == 0)
             QCOMPARE(archiveState(m_project->sprites), archiveBefore);
     }
 
-    // Past the archive's 64 undo steps: the run is still one step.
+    // Past the archive's 64 undo steps, and with organizer moves among the
+    // edits: the run is still one step, and the archive checks itself once.
     void longRunIsOneStep()
     {
         QSprites *sprites = m_project->sprites;
         const QString before = archiveState(sprites);
+        QSignalSpy changed(sprites, &QSprites::changed);
         const QString error = run(QStringLiteral(
             "local sp = project().sprites\n"
+            "sp:move(0, 2); sp:remove(sp.count - 1); sp:at(0).itemIndex = 77\n"
             "for k = 1, 3 do for i = 0, sp.count - 1 do sp:at(i).offsetY = sp:at(i).offsetY - 1 end end"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(sprites->count() * 3 > 64);
         QVERIFY(archiveState(sprites) != before);
+        QCOMPARE(changed.count(), 1);
         sprites->undo();
         QCOMPARE(archiveState(sprites), before);
     }

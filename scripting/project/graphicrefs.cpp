@@ -178,7 +178,15 @@ bool holds(const std::vector<QPointer<T>> &list, T *item)
 void beginScriptEdit(lua_State *L, QSprites *sprites)
 {
     RunEdits *edits = runEdits(L);
-    if (!sprites || holds(edits->archives, sprites) || sprites->isMacroOpen())
+    if (!sprites)
+        return;
+    if (holds(edits->archives, sprites)) {
+        // An operation with a step of its own (an organizer move) closes its
+        // step and lets the archive notify again: the run's step holds on.
+        sprites->setMacroOpen(true);
+        return;
+    }
+    if (sprites->isMacroOpen())
         return;
     sprites->undoStack()->beginMacro(scriptName(L));
     sprites->setMacroOpen(true);
