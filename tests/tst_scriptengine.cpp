@@ -275,7 +275,7 @@ void TestScriptEngine::snippets_data()
         "local t = {} for i = 1, 70 do t[i] = i end local s = Util.showBytes(t) "
         "local _, breaks = s:gsub('\\r\\n', '') assert(breaks == 2 and s:sub(-3) == '46 ')");
     // Libraries
-    row("closed libraries", "assert(require == nil, 1) assert(package == nil, 2) assert(os == nil, 3) assert(debug == nil, 4) "
+    row("closed libraries", "assert(require == nil, 1) assert(package == nil, 2) assert(os == nil, 3) assert(debug == nil, 4) assert(io.popen == nil, 5) "
         "assert(load(string.dump(function() end)) == nil)");
     row("open libraries", "assert(string.format('%d', 3) == '3' and math.floor(2.5) == 2 and table.concat({1, 2}) == '12'); "
         "assert(io.write ~= nil); local co = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end) "
