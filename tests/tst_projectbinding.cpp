@@ -3,6 +3,8 @@
 
 #include "core/qmessages.h"
 #include "corpuscopy.h"
+#include "engine/qscriptmanager.h"
+#include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -110,6 +112,7 @@ local ok, err = pcall(function() return first.name end)
 assert(not ok and err:find("object no longer exists"), err)
 assert(p:states(p.statesCount) == nil and p:states(-1) == nil)
 assert(coroutine and not os and not require and not debug)
+assert(Util.toUint32({255,255,255,255}) == 4294967295)
 )"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
@@ -128,6 +131,27 @@ assert(coroutine and not os and not require and not debug)
             cmds->document->undo();
         QCOMPARE(cmds->text(), commandsText);
         QCOMPARE(cmds->count(), commandCount);
+    }
+
+    // The same through the Tools runner: the file's real name (any case of
+    // its suffix) and _SCRIPT set from the name the menu runs it under.
+    void checkAsToolScript()
+    {
+        QTemporaryDir base;
+        QTemporaryDir user;
+        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("scripts/tool/Sub")));
+        const QString script = QStringLiteral(
+            "function main()\n"
+            "  local st = project():states(0); st.position = 0\n"
+            "  st:insertText(\"; checked by \" .. _SCRIPT .. \" - ünï ✓\\n\")\n"
+            "  print(project().definitions.name)\n"
+            "end\n");
+        QVERIFY(writeAll(user.filePath(QStringLiteral("scripts/tool/Sub/Check.LUA")), script.toUtf8()));
+        QScriptManager index(nullptr, base.path(), user.path());
+        QString message;
+        QVERIFY2(QScriptRunner::runTool(QStringLiteral("tool/Sub/Check"), &message), qPrintable(message));
+        QCOMPARE(firstLine(m_project->state(0)), QStringLiteral("; checked by tool/Sub/Check - ünï ✓"));
+        QCOMPARE(scriptMessages().at(scriptMessages().rowCount() - 1).text, QStringLiteral("Kung Fu Man"));
     }
 
     // A reference outlives its element: reading or writing it must fail,

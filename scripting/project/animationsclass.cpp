@@ -347,6 +347,23 @@ void setDestination(QBlendTarget &t, int v) { t.destination = quint16(v); }
 
 } // namespace
 
+const std::vector<ClassConstant> &animationFrameConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"None", 0}, {"Addition", 1}, {"Subtraction", 2},
+        {"Vertically", 1}, {"Horizontally", 2}, {"Both", 3},
+        {"LoopStart", 0}, {"InterpolateBlend", 1}, {"InterpolateOffset", 2},
+        {"InterpolateScale", 3}, {"InterpolateAngle", 4}};
+    return constants;
+}
+
+const std::vector<ClassConstant> &hitBoxesConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"Attack", 0}, {"Collision", 1}, {"AttackDefault", 2}, {"CollisionDefault", 3}};
+    return constants;
+}
+
 luabind::object projectAnimations(lua_State *L, QProject *project)
 {
     if (!project->animations)
@@ -409,10 +426,7 @@ luabind::scope animationFrameClass()
         .def("setInterFrame", &frameMembers::setInterFrame)
         .def("hitBoxes", &frameMembers::hitBoxes)
         .def("insertBox", &frameMembers::insertBox)
-        .enum_("constants")[luabind::value("None", 0), luabind::value("Addition", 1), luabind::value("Subtraction", 2),
-                            luabind::value("Vertically", 1), luabind::value("Horizontally", 2), luabind::value("Both", 3),
-                            luabind::value("LoopStart", 0), luabind::value("InterpolateBlend", 1), luabind::value("InterpolateOffset", 2),
-                            luabind::value("InterpolateScale", 3), luabind::value("InterpolateAngle", 4)];
+        .enum_("constants")[constantValues(animationFrameConstants())];
 }
 
 luabind::scope hitBoxesClass()
@@ -424,8 +438,7 @@ luabind::scope hitBoxesClass()
         .def("at", &boxesMembers::at)
         .def("insert", &boxesMembers::insert)
         .def("clear", &boxesMembers::clear)
-        .enum_("kinds")[luabind::value("Attack", 0), luabind::value("Collision", 1), luabind::value("AttackDefault", 2),
-                        luabind::value("CollisionDefault", 3)];
+        .enum_("kinds")[constantValues(hitBoxesConstants())];
 }
 
 luabind::scope hitBoxClass()

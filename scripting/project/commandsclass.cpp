@@ -7,6 +7,7 @@
 
 #include <QTextDocument>
 
+#include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
@@ -31,10 +32,12 @@ int count(const CommandsRef &self, lua_State *L)
     return int(self.commands(L)->count());
 }
 
-luabind::object at(const CommandsRef &self, int i, lua_State *L)
+// Handed to Lua as a new object that Lua owns (nil for none): the loops
+// that walk every command call this most.
+CommandRef *at(const CommandsRef &self, int i, lua_State *L)
 {
     QCommands *cmds = self.commands(L);
-    return commandOrNil(L, inRange(i, cmds) ? cmds->at(uint(i)) : nullptr);
+    return inRange(i, cmds) ? new CommandRef(cmds->at(uint(i))) : nullptr;
 }
 
 luabind::object add(const CommandsRef &self, lua_State *L)
@@ -138,7 +141,7 @@ luabind::scope commandsClass()
     using namespace luabind;
     return class_<CommandsRef, DocumentRef>("Commands")
         .property("count", &commandsMembers::count)
-        .def("at", &commandsMembers::at)
+        .def("at", &commandsMembers::at, adopt(result))
         .def("add", &commandsMembers::add)
         .def("insert", &commandsMembers::insert)
         .def("clear", &commandsMembers::clear)

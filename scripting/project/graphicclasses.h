@@ -1,8 +1,12 @@
 #ifndef GRAPHICCLASSES_H
 #define GRAPHICCLASSES_H
 
+#include "project/projectclasses.h"
+
 #include <luabind/object.hpp>
 #include <luabind/scope.hpp>
+
+#include <vector>
 
 class QProject;
 
@@ -17,6 +21,13 @@ luabind::scope blendTargetClass();
 luabind::scope spritesClass();
 luabind::scope spriteClass();
 luabind::scope spritePaletteClass();
+
+// The classes' constants, readable through the class and its objects.
+const std::vector<ClassConstant> &animationFrameConstants();
+const std::vector<ClassConstant> &hitBoxesConstants();
+const std::vector<ClassConstant> &spritesConstants();
+const std::vector<ClassConstant> &spriteConstants();
+const std::vector<ClassConstant> &spritePaletteConstants();
 
 // The values of Project's "animations" and "sprites": nil when the project
 // has none.

@@ -1,8 +1,8 @@
 #include "project/projectbinding.h"
 
-#include "project/modelrefs.h"
 #include "project/graphicclasses.h"
 #include "project/graphicrefs.h"
+#include "project/modelrefs.h"
 #include "project/projectclasses.h"
 
 #include <lua.hpp>
@@ -13,74 +13,23 @@
 
 namespace {
 
-// The class table's lookup, with nil for a name the class does not have:
-// scripts test for constants (`if Project.LoopStart then`), where luabind's
-// own lookup raises an error.
-int lenientClassIndex(lua_State *L)
-{
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
-        lua_pop(L, 1);
-        lua_pushnil(L);
-    }
-    return 1;
-}
-
-// luabind gives every class table one shared metatable; the class gets a
-// copy of its own with the lenient lookup, so that classes registered by
-// others keep theirs.
-void makeLookupLenient(lua_State *L, const char *className)
-{
-    lua_getglobal(L, className);
-    if (!lua_getmetatable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_newtable(L);
-    lua_pushnil(L);
-    while (lua_next(L, -3)) {
-        lua_pushvalue(L, -2);
-        lua_insert(L, -2);
-        lua_rawset(L, -4);
-    }
-    lua_getfield(L, -2, "__index");
-    lua_pushcclosure(L, lenientClassIndex, 1);
-    lua_setfield(L, -2, "__index");
-    lua_setmetatable(L, -3);
-    lua_pop(L, 2);
-}
-
-// An object's lookup, falling back to its class table for the constants
-// (`st.NextLine` as well as `TextDocument.NextLine`). Errors of the object's
-// own members (a reference to a removed element) pass through.
-int instanceIndex(lua_State *L)
-{
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    lua_call(L, 2, 1);
-    if (!lua_isnil(L, -1) || lua_type(L, 2) != LUA_TSTRING)
-        return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(2));
-    return 1;
-}
-
+// luabind keeps a class's constants apart from its members, where objects
+// never look: they go into the members too. A derived class gets those of
+// its base again, since luabind copied the base's members when it registered
+// the derived class.
 template <class Ref>
-void readConstantsThroughObjects(lua_State *L, const char *className)
+void addConstants(lua_State *L, const std::vector<ClassConstant> &constants)
 {
     using namespace luabind::detail;
     class_rep *cls = class_registry::get_registry(L)->find_class(luabind::type_id(typeid(Ref)));
     if (!cls)
         return;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable_ref());
-    lua_getfield(L, -1, "__index");
-    lua_getglobal(L, className);
-    lua_pushcclosure(L, instanceIndex, 2);
-    lua_setfield(L, -2, "__index");
+    cls->get_table(L);
+    for (const ClassConstant &c : constants) {
+        lua_pushstring(L, c.name);
+        lua_pushinteger(L, c.value);
+        lua_rawset(L, -3);
+    }
     lua_pop(L, 1);
 }
 
@@ -94,18 +43,13 @@ void bindProjectModel(lua_State *L)
                        animationsClass(), animationClass(), animationFrameClass(), hitBoxesClass(), hitBoxClass(),
                        blendTargetClass(), spritesClass(), spriteClass(), spritePaletteClass(),
                        projectFunctions()];
-    for (const char *name : {"Project", "TextDocument", "Definitions", "Commands", "TextElement",
-                             "ParameterGroup", "Command", "Parameter", "Animations", "Animation",
-                             "AnimationFrame", "HitBoxes", "HitBox", "BlendTarget", "Sprites", "Sprite",
-                             "SpritePalette"})
-        makeLookupLenient(L, name);
-    readConstantsThroughObjects<ProjectRef>(L, "Project");
-    readConstantsThroughObjects<DocumentRef>(L, "TextDocument");
-    readConstantsThroughObjects<DefinitionsRef>(L, "Definitions");
-    readConstantsThroughObjects<CommandsRef>(L, "Commands");
-    readConstantsThroughObjects<FrameRef>(L, "AnimationFrame");
-    readConstantsThroughObjects<HitBoxesRef>(L, "HitBoxes");
-    readConstantsThroughObjects<SpritesRef>(L, "Sprites");
-    readConstantsThroughObjects<SpriteRef>(L, "Sprite");
-    readConstantsThroughObjects<PaletteRef>(L, "SpritePalette");
+    addConstants<ProjectRef>(L, projectConstants());
+    addConstants<DocumentRef>(L, textDocumentConstants());
+    addConstants<DefinitionsRef>(L, textDocumentConstants());
+    addConstants<CommandsRef>(L, textDocumentConstants());
+    addConstants<FrameRef>(L, animationFrameConstants());
+    addConstants<HitBoxesRef>(L, hitBoxesConstants());
+    addConstants<SpritesRef>(L, spritesConstants());
+    addConstants<SpriteRef>(L, spriteConstants());
+    addConstants<PaletteRef>(L, spritePaletteConstants());
 }

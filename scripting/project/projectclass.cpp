@@ -106,7 +106,13 @@ luabind::scope projectClass()
         .def("states", &projectMembers::states)
         .def("fromFile", &projectMembers::fromFile)
         .def("toFile", &projectMembers::toFile)
-        .enum_("kinds")[value("Character", Character), value("Storyboard", Storyboard),
-                        value("Stage", Stage), value("Font", Font),
-                        value("SystemScreen", SystemScreen), value("FightFX", FightFX)];
+        .enum_("constants")[constantValues(projectConstants())];
+}
+
+const std::vector<ClassConstant> &projectConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"Character", Character}, {"Storyboard", Storyboard}, {"Stage", Stage},
+        {"Font", Font}, {"SystemScreen", SystemScreen}, {"FightFX", FightFX}};
+    return constants;
 }

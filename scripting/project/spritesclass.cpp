@@ -330,6 +330,28 @@ bool toFile(const PaletteRef &self, const QString &path, lua_State *L) { return 
 
 } // namespace
 
+// The SFF header's version words.
+const std::vector<ClassConstant> &spritesConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"Version_101", 0x01000100}, {"Version_200", 0x02000000}, {"Version_201", 0x02000100}};
+    return constants;
+}
+
+const std::vector<ClassConstant> &spriteConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"DecompressOnLoad", 1}, {"Share", 0}, {"NoShare", 1}, {"AskToShare", 2}, {"Ignore", 0},
+        {"OwnPalette", 1}, {"AdaptImage", 2}, {"SwapPalette", 3}, {"Default", 1}, {"Remapped", 2}};
+    return constants;
+}
+
+const std::vector<ClassConstant> &spritePaletteConstants()
+{
+    static const std::vector<ClassConstant> constants = {{"Share", 0}, {"NoShare", 1}, {"AskToShare", 2}};
+    return constants;
+}
+
 luabind::object projectSprites(lua_State *L, QProject *project)
 {
     if (!project->sprites)
@@ -364,8 +386,7 @@ luabind::scope spritesClass()
         .def("clearPalettes", &spritesMembers::clearPalettes)
         .def("clearUnusedPalettes", &spritesMembers::clearUnusedPalettes)
         .def("findPalette", &spritesMembers::findPalette)
-        .enum_("versions")[luabind::value("Version_101", 0x01000100), luabind::value("Version_200", 0x02000000),
-                           luabind::value("Version_201", 0x02000100)];
+        .enum_("versions")[constantValues(spritesConstants())];
 }
 
 luabind::scope spriteClass()
@@ -384,10 +405,7 @@ luabind::scope spriteClass()
         .def("image", &spriteMembers::image)
         .def("setImage", &spriteMembers::setImage)
         .def("setImage", &spriteMembers::setImageOwnPalette)
-        .enum_("constants")[luabind::value("DecompressOnLoad", 1), luabind::value("Share", 0), luabind::value("NoShare", 1),
-                            luabind::value("AskToShare", 2), luabind::value("Ignore", 0), luabind::value("OwnPalette", 1),
-                            luabind::value("AdaptImage", 2), luabind::value("SwapPalette", 3), luabind::value("Default", 1),
-                            luabind::value("Remapped", 2)];
+        .enum_("constants")[constantValues(spriteConstants())];
 }
 
 luabind::scope spritePaletteClass()
@@ -401,5 +419,5 @@ luabind::scope spritePaletteClass()
         .def("setColors", &paletteMembers::setColors)
         .def("fromFile", &paletteMembers::fromFile)
         .def("toFile", &paletteMembers::toFile)
-        .enum_("constants")[luabind::value("Share", 0), luabind::value("NoShare", 1), luabind::value("AskToShare", 2)];
+        .enum_("constants")[constantValues(spritePaletteConstants())];
 }

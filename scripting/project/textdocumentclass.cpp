@@ -102,7 +102,6 @@ bool toFile(const DocumentRef &self, const QString &path, bool utf8, bool copy, 
 luabind::scope textDocumentClass()
 {
     using namespace luabind;
-    using C = QTextCursor;
     return class_<DocumentRef>("TextDocument")
         .property("atLineStart", &documentMembers::atLineStart)
         .property("atLineEnd", &documentMembers::atLineEnd)
@@ -123,23 +122,26 @@ luabind::scope textDocumentClass()
         .def("isModified", &documentMembers::isModified)
         .def("fromFile", &documentMembers::fromFile)
         .def("toFile", &documentMembers::toFile)
-        // A line is a text block: the Lua names say line where Qt says block.
-        .enum_("operations")[value("NoMove", C::NoMove), value("Start", C::Start),
-                             value("StartOfLine", C::StartOfLine), value("StartOfWord", C::StartOfWord),
-                             value("PreviousLine", C::PreviousBlock),
-                             value("PreviousCharacter", C::PreviousCharacter),
-                             value("PreviousWord", C::PreviousWord), value("End", C::End),
-                             value("EndOfWord", C::EndOfWord), value("EndOfLine", C::EndOfBlock),
-                             value("NextLine", C::NextBlock), value("NextCharacter", C::NextCharacter),
-                             value("NextWord", C::NextWord)]
-        .enum_("modes")[value("MoveAnchor", C::MoveAnchor), value("KeepAnchor", C::KeepAnchor)]
-        .enum_("selections")[value("WordUnderCursor", C::WordUnderCursor),
-                             value("LineUnderCursor", C::BlockUnderCursor), value("Document", C::Document)]
-        .enum_("groups")[value("StageBG", 10), value("TitleBG", 11), value("SelectBG", 12),
-                         value("VersusBG", 13), value("VictoryBG", 14), value("OptionBG", 15),
-                         value("Info", 16), value("Files", 17), value("Arcade", 18), value("BGDef", 19),
-                         value("StageInfo", 20), value("PlayerInfo", 21), value("Camera", 22),
-                         value("TitleBGDef", 23), value("SelectBGDef", 24), value("VersusBGDef", 25),
-                         value("VictoryBGDef", 26), value("OptionBGDef", 27), value("SceneDef", 28),
-                         value("Def", 29)];
+        .enum_("constants")[constantValues(textDocumentConstants())];
+}
+
+const std::vector<ClassConstant> &textDocumentConstants()
+{
+    using C = QTextCursor;
+    // A line is a text block: the Lua names say line where Qt says block.
+    static const std::vector<ClassConstant> constants = {
+        {"NoMove", C::NoMove}, {"Start", C::Start}, {"StartOfLine", C::StartOfLine},
+        {"StartOfWord", C::StartOfWord}, {"PreviousLine", C::PreviousBlock},
+        {"PreviousCharacter", C::PreviousCharacter}, {"PreviousWord", C::PreviousWord},
+        {"End", C::End}, {"EndOfWord", C::EndOfWord}, {"EndOfLine", C::EndOfBlock},
+        {"NextLine", C::NextBlock}, {"NextCharacter", C::NextCharacter}, {"NextWord", C::NextWord},
+        {"MoveAnchor", C::MoveAnchor}, {"KeepAnchor", C::KeepAnchor},
+        {"WordUnderCursor", C::WordUnderCursor}, {"LineUnderCursor", C::BlockUnderCursor},
+        {"Document", C::Document},
+        {"StageBG", 10}, {"TitleBG", 11}, {"SelectBG", 12}, {"VersusBG", 13}, {"VictoryBG", 14},
+        {"OptionBG", 15}, {"Info", 16}, {"Files", 17}, {"Arcade", 18}, {"BGDef", 19},
+        {"StageInfo", 20}, {"PlayerInfo", 21}, {"Camera", 22}, {"TitleBGDef", 23},
+        {"SelectBGDef", 24}, {"VersusBGDef", 25}, {"VictoryBGDef", 26}, {"OptionBGDef", 27},
+        {"SceneDef", 28}, {"Def", 29}};
+    return constants;
 }
