@@ -275,12 +275,11 @@ void checkSpriteImage(lua_State *L, const QImage &image, int paletteMode)
 void setImage(const SpriteRef &self, const ScriptImage &image, int share, bool reversed, int paletteMode,
               double group, double index, lua_State *L)
 {
-    QSprite *s = self.get(L);
+    self.get(L);
     const QSpriteShareMode mode = shareMode(L, share);
     if (paletteMode < Ignore || paletteMode > SwapPalette)
         raiseError(L, "unknown palette mode");
     checkSpriteImage(L, image, paletteMode);
-    Q_UNUSED(s);
     edited(L, self)->setImage(image, mode, reversed, QSpritePaletteMode(paletteMode),
                               QSubItem(quint32(luaNumberToInt64(group)), quint32(luaNumberToInt64(index))));
 }
