@@ -498,6 +498,19 @@ void TestStatesEditor::toolsOpenTheirDialogs()
     QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 1);
     QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("script")));
     QCOMPARE(m_ws->editor()->toPlainText(), before);
+
+    // With the throw creator installed, its text goes in at the cursor as
+    // one undo step; an empty text inserts nothing.
+    QStatesEditor::setThrowCreator([](QWidget *, QProject *) { return QString(); });
+    states()->action(QStringLiteral("st_throw"))->trigger();
+    QCOMPARE(m_ws->editor()->toPlainText(), before);
+    QStatesEditor::setThrowCreator(
+        [](QWidget *, QProject *) { return QStringLiteral("[Statedef 900]\ntype = S\n"); });
+    states()->action(QStringLiteral("st_throw"))->trigger();
+    QStatesEditor::setThrowCreator(nullptr);
+    QVERIFY(m_ws->editor()->toPlainText().contains(QStringLiteral("[Statedef 900]\ntype = S")));
+    m_ws->editor()->document()->undo();
+    QCOMPARE(m_ws->editor()->toPlainText(), before);
 }
 
 void TestStatesEditor::variableOptions()

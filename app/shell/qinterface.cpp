@@ -26,6 +26,7 @@
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
 #include "testrun/qenginerun.h"
+#include "shell/qprojecttemplates.h"
 #include "shell/qwin7taskbar.h"
 #include "widgets/qclickablelabel.h"
 #include "widgets/qpanelwidget.h"
@@ -1380,11 +1381,21 @@ void QInterface::newProject()
     newProject(true);
 }
 
-void QInterface::newProject(bool)
+void QInterface::newProject(bool showDialog)
 {
-    // The template dialog comes with the scripting engine; until then every
-    // new project starts empty.
-    addUntitledProject(createProject());
+    QProjectTemplates *templates = QProjectTemplates::instance();
+    QString name;
+    if (showDialog && templates && !templates->choose(m_window, name))
+        return;
+    // The template fills the project before it is connected: what it saves
+    // asks nobody for file names, and a missing palette warns nobody.
+    auto project = std::make_unique<QProject>(setting(QStringLiteral("cache_type")).toUInt(),
+                                              setting(QStringLiteral("cache_compression")).toBool());
+    if (!name.isEmpty() && templates && !templates->fill(m_window, name, project.get()))
+        return;
+    QProject *made = project.release();
+    connectProject(made);
+    addUntitledProject(made);
 }
 
 QProject *QInterface::createProject()

@@ -555,9 +555,31 @@ void QStatesEditor::offsetViewer()
     dialog.exec();
 }
 
+namespace {
+QStatesEditor::ThrowCreator &throwCreatorHook()
+{
+    static QStatesEditor::ThrowCreator creator;
+    return creator;
+}
+} // namespace
+
+void QStatesEditor::setThrowCreator(ThrowCreator creator)
+{
+    throwCreatorHook() = std::move(creator);
+}
+
 void QStatesEditor::throwCreator()
 {
-    QUserPrompt::instance()->information(
-        actionText(217, "Throw creator"),
-        tr("The throw creator writes its throw with a script, and scripts do not run in this version yet."));
+    if (!m_project)
+        return;
+    if (!throwCreatorHook()) {
+        QUserPrompt::instance()->information(actionText(217, "Throw creator"),
+                                             tr("The throw creator writes its throw with a script, and this program runs no scripts."));
+        return;
+    }
+    const QString text = throwCreatorHook()(mainWindow(), m_project);
+    if (text.isEmpty())
+        return;
+    makeCurrent();
+    insertText(text);
 }

@@ -8,6 +8,8 @@
 #include <QModelIndex>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QProject;
@@ -61,6 +63,13 @@ public:
     // Writes text at the code editor's cursor as one undo step (replacing a
     // selection) and gives the editor the focus. False without a current file.
     bool insertText(const QString &text);
+
+    // What the throw command runs (the scripting engine, above this library,
+    // installs it): given the parent window and the project, the text to
+    // insert at the cursor; an empty text inserts nothing. Without one the
+    // command says the throw creator is missing.
+    using ThrowCreator = std::function<QString(QWidget *parent, QProject *project)>;
+    static void setThrowCreator(ThrowCreator creator);
 
 signals:
     void enabled(bool on);

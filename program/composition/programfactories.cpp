@@ -5,6 +5,8 @@
 #include "commands/qcommandseditor.h"
 #include "definitions/qdefinitionseditor.h"
 #include "encoding/encdlg.h"
+#include "dialogs/scriptprojecttemplates.h"
+#include "dialogs/throwcreator.h"
 #include "engine/toolscriptsinstall.h"
 #include "find/findinstall.h"
 #include "htmlexport/htmlexportinstall.h"
@@ -30,6 +32,8 @@ QEditorFactories programFactories()
 {
     QInterface::setSpritesVersionAsker(&SaveSpr::ask);
     installToolScripts();
+    installProjectTemplates();
+    installThrowCreator();
     QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);

@@ -1,5 +1,7 @@
 #include "project/projectbinding.h"
 
+#include "project/graphicclasses.h"
+#include "project/graphicrefs.h"
 #include "project/modelrefs.h"
 #include "project/projectclasses.h"
 
@@ -38,9 +40,16 @@ void bindProjectModel(lua_State *L)
     // A derived class is registered after its base.
     luabind::module(L)[projectClass(), textDocumentClass(), definitionsClass(), commandsClass(),
                        textElementClass(), parameterGroupClass(), commandClass(), parameterClass(),
+                       animationsClass(), animationClass(), animationFrameClass(), hitBoxesClass(), hitBoxClass(),
+                       blendTargetClass(), spritesClass(), spriteClass(), spritePaletteClass(),
                        projectFunctions()];
     addConstants<ProjectRef>(L, projectConstants());
     addConstants<DocumentRef>(L, textDocumentConstants());
     addConstants<DefinitionsRef>(L, textDocumentConstants());
     addConstants<CommandsRef>(L, textDocumentConstants());
+    addConstants<FrameRef>(L, animationFrameConstants());
+    addConstants<HitBoxesRef>(L, hitBoxesConstants());
+    addConstants<SpritesRef>(L, spritesConstants());
+    addConstants<SpriteRef>(L, spriteConstants());
+    addConstants<PaletteRef>(L, spritePaletteConstants());
 }

@@ -1,5 +1,6 @@
 #include "project/projectclasses.h"
 
+#include "project/graphicclasses.h"
 #include "project/modelrefs.h"
 
 #include "enginetext/qcommands.h"
@@ -51,6 +52,16 @@ luabind::object definitions(const ProjectRef &self, lua_State *L)
     return p->definitions ? luabind::object(L, DefinitionsRef(p->definitions)) : nilObject(L);
 }
 
+luabind::object animations(const ProjectRef &self, lua_State *L)
+{
+    return projectAnimations(L, self.get(L));
+}
+
+luabind::object sprites(const ProjectRef &self, lua_State *L)
+{
+    return projectSprites(L, self.get(L));
+}
+
 luabind::object commands(const ProjectRef &self, lua_State *L)
 {
     QProject *p = self.get(L);
@@ -89,6 +100,8 @@ luabind::scope projectClass()
         .property("type", &projectMembers::type, &projectMembers::setType)
         .property("definitions", &projectMembers::definitions)
         .property("commands", &projectMembers::commands)
+        .property("sprites", &projectMembers::sprites)
+        .property("animations", &projectMembers::animations)
         .property("statesCount", &projectMembers::statesCount)
         .def("states", &projectMembers::states)
         .def("fromFile", &projectMembers::fromFile)

@@ -3,6 +3,9 @@
 #include "qtobjects/qluaconnect.h"
 #include "qtobjects/qtobjectbinding.h"
 #include "qtvalues/geometry.h"
+#include "qtvalues/image.h"
+#include "qtvalues/paintvalues.h"
+#include "qtvalues/painter.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
 
@@ -79,7 +82,13 @@ void openQtBinding(lua_State *L)
         bindRect(),
         bindSize(),
         bindMargins(),
+        bindColor(),
+        bindBrush(),
+        bindPen(),
+        bindFont(),
         bindTimer(),
+        bindPainter(),
+        bindImage(),
         bindUtil(),
         bindVariantWrapper(),
         bindGlobals()

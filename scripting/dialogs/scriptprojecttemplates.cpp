@@ -1,0 +1,101 @@
+#include "dialogs/scriptprojecttemplates.h"
+
+#include "dialogs/projdlg.h"
+#include "engine/qscriptmanager.h"
+#include "engine/qscriptstate.h"
+#include "project/modelrefs.h"
+
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "qproject.h"
+
+#include <lua.hpp>
+
+#include <luabind/luabind.hpp>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::function<int(ProjDlg &)> &chooserHook()
+{
+    static std::function<int(ProjDlg &)> hook;
+    return hook;
+}
+
+// The program's script index, read again for each choice: templates the
+// user adds show without a restart.
+void refreshIndex()
+{
+    static std::unique_ptr<QScriptManager> own;
+    if (QScriptManager *index = QScriptManager::instance()) {
+        index->rescan();
+        return;
+    }
+    own = std::make_unique<QScriptManager>(nullptr, QMugenModel::programFolder(), QMugenModel::writableFolder());
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ScriptProjectTemplates", text);
+}
+
+} // namespace
+
+void ScriptProjectTemplates::setChooserHook(std::function<int(ProjDlg &)> hook)
+{
+    chooserHook() = std::move(hook);
+}
+
+bool ScriptProjectTemplates::choose(QWidget *parent, QString &name)
+{
+    refreshIndex();
+    ProjDlg dialog(parent);
+    const int result = chooserHook() ? chooserHook()(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    name = dialog.selectedTemplate();
+    return true;
+}
+
+bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject *project)
+{
+    Q_UNUSED(parent);
+    QScriptState state;
+    lua_State *L = state.state();
+    try {
+        state.runFile(QStringLiteral("project/") + name);
+        lua_getglobal(L, "template");
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, "the script has no function \"template\"");
+            throw std::runtime_error("lua runtime error");
+        }
+        ProjectRef ref;
+        ref.project = project;
+        luabind::object(L, ref).push(L);
+        if (lua_pcall(L, 1, 1, 0) != LUA_OK)
+            throw std::runtime_error("lua runtime error");
+        if (!lua_isboolean(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, "the function \"template\" did not return true or false");
+            throw std::runtime_error("lua runtime error");
+        }
+        const bool keep = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+        return keep;
+    } catch (const std::exception &e) {
+        QUserPrompt::instance()->critical(tr("Template script error"),
+                                          QString::fromUtf8(e.what()) + QLatin1Char(' ') + state.lastError());
+        return false;
+    }
+}
+
+void installProjectTemplates()
+{
+    static ScriptProjectTemplates templates;
+    QProjectTemplates::setInstance(&templates);
+}

@@ -1,0 +1,509 @@
+#include "qtvalues/image.h"
+
+#include "qtvalues/painter.h"
+
+#include "values/qluamembers.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/error.hpp>
+
+#include <lua.hpp>
+
+#include <QBuffer>
+#include <QSize>
+
+#include <cstring>
+
+using luabind::class_;
+using luabind::constructor;
+
+ScriptImage &ScriptImage::operator=(const ScriptImage &other)
+{
+    if (this != &other) {
+        endPainting();
+        QImage::operator=(other);
+    }
+    return *this;
+}
+
+ScriptImage::~ScriptImage()
+{
+    endPainting();
+}
+
+// QPainter keeps a bare pointer to its device and to the device's pixels: a
+// painting still going on ends here, while they are still there.
+void ScriptImage::endPainting()
+{
+    if (painter)
+        painter->targetGone();
+    painter = nullptr;
+}
+
+namespace {
+
+// A Lua error at the script line that made the call.
+[[noreturn]] void raiseError(lua_State *L, const char *message)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, message);
+    lua_concat(L, 2);
+    throw luabind::error(L);
+}
+
+bool isImageFormat(int format)
+{
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats;
+}
+
+// The format name of a load or save: a string, or nil to let Qt guess. The
+// bytes live as long as the returned array.
+QByteArray formatName(const luabind::object &format)
+{
+    return luabind::type(format) == LUA_TSTRING ? QByteArray(luabind::object_cast<std::string>(format).c_str())
+                                                : QByteArray();
+}
+
+const char *formatPointer(const QByteArray &name)
+{
+    return name.isEmpty() ? nullptr : name.constData();
+}
+
+// A new image of that size and format with every byte zero, so that bytes a
+// script does not give are never whatever the allocator left there; a Lua
+// error when the arguments make no image.
+ScriptImage blankImage(lua_State *L, int width, int height, int format)
+{
+    if (width <= 0 || height <= 0)
+        raiseError(L, "Image: the width and height must be above 0");
+    if (!isImageFormat(format))
+        raiseError(L, "Image: unknown image format");
+    ScriptImage image(QImage(width, height, QImage::Format(format)));
+    if (image.isNull())
+        raiseError(L, "Image: the image is too large");
+    std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+    return image;
+}
+
+// QImage leaves new pixel memory as the allocator gave it, and a script may
+// save or show an image before it drew every pixel.
+ScriptImage zeroedImage(int width, int height, int format)
+{
+    if (!isImageFormat(format))
+        return ScriptImage();
+    ScriptImage image(QImage(width, height, QImage::Format(format)));
+    if (!image.isNull())
+        std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+    return image;
+}
+
+void imageFromSize(const luabind::argument &self, const QSize &size, int format)
+{
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(zeroedImage(size.width(), size.height(), format)));
+}
+
+void imageFromNumbers(const luabind::argument &self, int width, int height, int format)
+{
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(zeroedImage(width, height, format)));
+}
+
+void imageFromFile(const luabind::argument &self, const QString &fileName, const luabind::object &format)
+{
+    const QByteArray name = formatName(format);
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName, formatPointer(name))));
+}
+
+void imageFromFileGuessed(const luabind::argument &self, const QString &fileName)
+{
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName)));
+}
+
+void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, int width, int height, int format)
+{
+    ScriptImage image = blankImage(self.interpreter(), width, height, format);
+    std::memcpy(image.bits(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.sizeInBytes())));
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(image));
+}
+
+// Rows of bytesPerLine source bytes each; a row the bytes do not cover whole
+// stays zero.
+void imageFromRows(const luabind::argument &self, const QByteArray &bytes, int width, int height, int bytesPerLine,
+                   int format)
+{
+    lua_State *L = self.interpreter();
+    if (bytesPerLine <= 0)
+        raiseError(L, "Image: the bytes per line must be above 0");
+    ScriptImage image = blankImage(L, width, height, format);
+    const qsizetype lineLength = image.bytesPerLine();
+    const qsizetype count = qMin<qsizetype>(lineLength, bytesPerLine);
+    for (int row = 0; row < height; ++row) {
+        const qsizetype offset = qsizetype(row) * bytesPerLine;
+        if (offset + count > bytes.size())
+            break;
+        std::memcpy(image.scanLine(row), bytes.constData() + offset, size_t(count));
+    }
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(image));
+}
+
+ScriptImage fromData(const QByteArray &bytes, const luabind::object &format)
+{
+    const QByteArray name = formatName(format);
+    return QImage::fromData(bytes, formatPointer(name));
+}
+
+ScriptImage fromDataGuessed(const QByteArray &bytes)
+{
+    return QImage::fromData(bytes);
+}
+
+bool isNull(const ScriptImage &image) { return image.isNull(); }
+bool isAllGray(const ScriptImage &image) { return image.allGray(); }
+
+QByteArray bits(const ScriptImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+}
+
+double byteCount(const ScriptImage &image) { return double(image.sizeInBytes()); }
+int bytesPerLine(const ScriptImage &image) { return int(image.bytesPerLine()); }
+double cacheKey(const ScriptImage &image) { return double(image.cacheKey()); }
+int colorCount(const ScriptImage &image) { return image.colorCount(); }
+// Indexed images hold at most 256 colours; other formats none.
+void setColorCount(ScriptImage &image, int count)
+{
+    if (image.depth() <= 8 && !image.isNull() && count >= 0 && count <= 256)
+        image.setColorCount(count);
+}
+
+// QImage reads past its colour table for an index it does not hold.
+unsigned colorAt(const ScriptImage &image, int index)
+{
+    return index >= 0 && index < image.colorCount() ? image.color(index) : 0u;
+}
+
+void setColorAt(ScriptImage &image, int index, unsigned rgb)
+{
+    if (index >= 0 && index < image.colorCount())
+        image.setColor(index, rgb);
+}
+
+luabind::object colorTable(const ScriptImage &image, lua_State *L)
+{
+    luabind::object table = luabind::newtable(L);
+    const QList<QRgb> colors = image.colorTable();
+    for (int i = 0; i < colors.size(); ++i)
+        table[i + 1] = double(colors.at(i));
+    return table;
+}
+
+QList<QRgb> colorsOf(const luabind::object &table)
+{
+    QList<QRgb> colors;
+    if (luabind::type(table) != LUA_TTABLE)
+        return colors;
+    for (int i = 1;; ++i) {
+        luabind::object value = table[i];
+        const int type = luabind::type(value);
+        if (type == LUA_TNIL)
+            break;
+        if (type == LUA_TNUMBER)
+            colors.append(QRgb(quint32(luaNumberToInt64(luabind::object_cast<double>(value)))));
+    }
+    return colors;
+}
+
+void setColorTable(ScriptImage &image, const luabind::object &table)
+{
+    const QList<QRgb> colors = colorsOf(table);
+    if (image.depth() <= 8 && !image.isNull() && colors.size() <= 256)
+        image.setColorTable(colors);
+}
+
+int depth(const ScriptImage &image) { return image.depth(); }
+int dotsPerMeterX(const ScriptImage &image) { return image.dotsPerMeterX(); }
+int dotsPerMeterY(const ScriptImage &image) { return image.dotsPerMeterY(); }
+void setDotsPerMeterX(ScriptImage &image, int value) { image.setDotsPerMeterX(value); }
+void setDotsPerMeterY(ScriptImage &image, int value) { image.setDotsPerMeterY(value); }
+int format(const ScriptImage &image) { return int(image.format()); }
+bool hasAlphaChannel(const ScriptImage &image) { return image.hasAlphaChannel(); }
+int height(const ScriptImage &image) { return image.height(); }
+int width(const ScriptImage &image) { return image.width(); }
+bool isGrayscale(const ScriptImage &image) { return image.isGrayscale(); }
+QPoint offset(const ScriptImage &image) { return image.offset(); }
+void setOffset(ScriptImage &image, const QPoint &offset) { image.setOffset(offset); }
+QRect rect(const ScriptImage &image) { return image.rect(); }
+QStringList textKeys(const ScriptImage &image) { return image.textKeys(); }
+
+ScriptImage convert(const ScriptImage &image, int format, int flags)
+{
+    if (!isImageFormat(format) || image.isNull())
+        return ScriptImage();
+    return image.convertToFormat(QImage::Format(format), Qt::ImageConversionFlags(flags));
+}
+
+ScriptImage convertDefault(const ScriptImage &image, int format)
+{
+    return convert(image, format, Qt::AutoColor);
+}
+
+ScriptImage convertWithColors(const ScriptImage &image, int format, const luabind::object &table, int flags)
+{
+    const QList<QRgb> colors = colorsOf(table);
+    // Only indexed targets take a colour table, and an empty one would leave
+    // every pixel without a colour.
+    if (!isImageFormat(format) || image.isNull() || colors.isEmpty() || colors.size() > 256
+        || (format != QImage::Format_Indexed8 && format != QImage::Format_Mono && format != QImage::Format_MonoLSB))
+        return ScriptImage();
+    return image.convertToFormat(QImage::Format(format), colors, Qt::ImageConversionFlags(flags));
+}
+
+ScriptImage convertWithColorsDefault(const ScriptImage &image, int format, const luabind::object &table)
+{
+    return convertWithColors(image, format, table, Qt::AutoColor);
+}
+
+ScriptImage copyRect(const ScriptImage &image, const QRect &r) { return image.copy(r); }
+ScriptImage copyNumbers(const ScriptImage &image, int x, int y, int w, int h) { return image.copy(x, y, w, h); }
+ScriptImage copyAll(const ScriptImage &image) { return image.copy(); }
+
+ScriptImage alphaMask(const ScriptImage &image, int flags)
+{
+    return image.createAlphaMask(Qt::ImageConversionFlags(flags));
+}
+ScriptImage alphaMaskDefault(const ScriptImage &image) { return image.createAlphaMask(); }
+ScriptImage heuristicMask(const ScriptImage &image, bool clipTight) { return image.createHeuristicMask(clipTight); }
+ScriptImage heuristicMaskDefault(const ScriptImage &image) { return image.createHeuristicMask(); }
+ScriptImage colorMask(const ScriptImage &image, unsigned rgb, int mode)
+{
+    return image.createMaskFromColor(rgb, mode == 1 ? Qt::MaskOutColor : Qt::MaskInColor);
+}
+ScriptImage colorMaskDefault(const ScriptImage &image, unsigned rgb) { return colorMask(image, rgb, 0); }
+
+void fillValue(ScriptImage &image, unsigned value) { image.fill(value); }
+void fillColor(ScriptImage &image, const QColor &color) { image.fill(color); }
+
+void invert(ScriptImage &image, int mode)
+{
+    image.invertPixels(mode == 1 ? QImage::InvertRgba : QImage::InvertRgb);
+}
+void invertDefault(ScriptImage &image) { image.invertPixels(); }
+
+bool loadNamed(ScriptImage &image, const QString &fileName, const QByteArray &name)
+{
+    QImage loaded;
+    if (!loaded.load(fileName, formatPointer(name)))
+        return false;
+    image = ScriptImage(loaded);
+    return true;
+}
+bool load(ScriptImage &image, const QString &fileName, const luabind::object &format)
+{
+    return loadNamed(image, fileName, formatName(format));
+}
+bool loadGuessed(ScriptImage &image, const QString &fileName) { return loadNamed(image, fileName, QByteArray()); }
+
+bool loadDataNamed(ScriptImage &image, const QByteArray &bytes, const QByteArray &name)
+{
+    QImage loaded;
+    if (!loaded.loadFromData(bytes, formatPointer(name)))
+        return false;
+    image = ScriptImage(loaded);
+    return true;
+}
+bool loadFromData(ScriptImage &image, const QByteArray &bytes, const luabind::object &format)
+{
+    return loadDataNamed(image, bytes, formatName(format));
+}
+bool loadFromDataGuessed(ScriptImage &image, const QByteArray &bytes)
+{
+    return loadDataNamed(image, bytes, QByteArray());
+}
+
+ScriptImage mirrored(const ScriptImage &image, bool horizontal, bool vertical)
+{
+    return image.mirrored(horizontal, vertical);
+}
+ScriptImage mirroredHorizontal(const ScriptImage &image, bool horizontal) { return image.mirrored(horizontal, true); }
+ScriptImage mirroredDefault(const ScriptImage &image) { return image.mirrored(); }
+
+unsigned pixelAt(const ScriptImage &image, int x, int y)
+{
+    return image.valid(x, y) ? image.pixel(x, y) : 0u;
+}
+unsigned pixelAtPoint(const ScriptImage &image, const QPoint &p) { return pixelAt(image, p.x(), p.y()); }
+int pixelIndexAt(const ScriptImage &image, int x, int y)
+{
+    return image.valid(x, y) && image.depth() <= 8 ? image.pixelIndex(x, y) : -1;
+}
+int pixelIndexAtPoint(const ScriptImage &image, const QPoint &p) { return pixelIndexAt(image, p.x(), p.y()); }
+
+// An indexed image takes an index it has a colour for; QImage would write
+// any byte and warn.
+void setPixelAt(ScriptImage &image, int x, int y, unsigned value)
+{
+    if (!image.valid(x, y))
+        return;
+    if (image.depth() <= 8 && value >= unsigned(qMax(image.colorCount(), image.depth() == 8 ? 256 : 2)))
+        return;
+    image.setPixel(x, y, value);
+}
+void setPixelAtPoint(ScriptImage &image, const QPoint &p, unsigned value) { setPixelAt(image, p.x(), p.y(), value); }
+
+ScriptImage swapped(const ScriptImage &image) { return image.rgbSwapped(); }
+
+bool save(const ScriptImage &image, const QString &fileName, const luabind::object &format, int quality)
+{
+    const QByteArray name = formatName(format);
+    return image.save(fileName, formatPointer(name), quality);
+}
+bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind::object &format)
+{
+    return save(image, fileName, format, -1);
+}
+bool saveGuessed(const ScriptImage &image, const QString &fileName)
+{
+    return image.save(fileName);
+}
+
+Qt::AspectRatioMode aspect(int mode)
+{
+    return mode >= Qt::IgnoreAspectRatio && mode <= Qt::KeepAspectRatioByExpanding ? Qt::AspectRatioMode(mode)
+                                                                                    : Qt::IgnoreAspectRatio;
+}
+Qt::TransformationMode transform(int mode)
+{
+    return mode == Qt::SmoothTransformation ? Qt::SmoothTransformation : Qt::FastTransformation;
+}
+
+ScriptImage scaledSize3(const ScriptImage &image, const QSize &size, int a, int t)
+{
+    return image.scaled(size, aspect(a), transform(t));
+}
+ScriptImage scaledSize2(const ScriptImage &image, const QSize &size, int a) { return scaledSize3(image, size, a, 0); }
+ScriptImage scaledSize(const ScriptImage &image, const QSize &size) { return scaledSize3(image, size, 0, 0); }
+ScriptImage scaled4(const ScriptImage &image, int w, int h, int a, int t)
+{
+    return image.scaled(w, h, aspect(a), transform(t));
+}
+ScriptImage scaled3(const ScriptImage &image, int w, int h, int a) { return scaled4(image, w, h, a, 0); }
+ScriptImage scaled2(const ScriptImage &image, int w, int h) { return scaled4(image, w, h, 0, 0); }
+ScriptImage toHeight(const ScriptImage &image, int h, int t) { return image.scaledToHeight(h, transform(t)); }
+ScriptImage toHeightDefault(const ScriptImage &image, int h) { return image.scaledToHeight(h); }
+ScriptImage toWidth(const ScriptImage &image, int w, int t) { return image.scaledToWidth(w, transform(t)); }
+ScriptImage toWidthDefault(const ScriptImage &image, int w) { return image.scaledToWidth(w); }
+
+// A row outside the image reads as no bytes and takes none.
+QByteArray scanLine(const ScriptImage &image, int row)
+{
+    if (image.isNull() || row < 0 || row >= image.height())
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(image.constScanLine(row)), image.bytesPerLine());
+}
+
+void setScanLine(ScriptImage &image, int row, const QByteArray &bytes)
+{
+    if (image.isNull() || row < 0 || row >= image.height())
+        return;
+    std::memcpy(image.scanLine(row), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.bytesPerLine())));
+}
+
+void setText(ScriptImage &image, const QString &key, const QString &text) { image.setText(key, text); }
+QString text(const ScriptImage &image, const QString &key) { return image.text(key); }
+QString allText(const ScriptImage &image) { return image.text(); }
+bool validXY(const ScriptImage &image, int x, int y) { return image.valid(x, y); }
+bool validPoint(const ScriptImage &image, const QPoint &p) { return image.valid(p); }
+
+} // namespace
+
+luabind::scope bindImage()
+{
+    return class_<ScriptImage>("Image")
+        .def(constructor<>())
+        .def("__init", &imageFromSize)
+        .def("__init", &imageFromNumbers)
+        .def("__init", &imageFromFile)
+        .def("__init", &imageFromFileGuessed)
+        .def(constructor<const ScriptImage &>())
+        .def("__init", &imageFromBytes)
+        .def("__init", &imageFromRows)
+        .def("isNull", &isNull)
+        .def("isAllGray", &isAllGray)
+        .def("getBits", &bits)
+        .def("getByteCount", &byteCount)
+        .def("color", &colorAt)
+        .def("convertToFormat", &convert)
+        .def("convertToFormat", &convertWithColors)
+        .def("convertToFormat", &convertDefault)
+        .def("convertToFormat", &convertWithColorsDefault)
+        .def("copy", &copyRect)
+        .def("copy", &copyNumbers)
+        .def("copy", &copyAll)
+        .def("createAlphaMask", &alphaMask)
+        .def("createAlphaMask", &alphaMaskDefault)
+        .def("createHeuristicMask", &heuristicMask)
+        .def("createHeuristicMask", &heuristicMaskDefault)
+        .def("createMaskFromColor", &colorMask)
+        .def("createMaskFromColor", &colorMaskDefault)
+        .def("fill", &fillValue)
+        .def("fill", &fillColor)
+        .def("invertPixels", &invert)
+        .def("invertPixels", &invertDefault)
+        .def("load", &load)
+        .def("load", &loadGuessed)
+        .def("loadFromData", &loadFromData)
+        .def("loadFromData", &loadFromDataGuessed)
+        .def("mirrored", &mirrored)
+        .def("mirrored", &mirroredHorizontal)
+        .def("mirrored", &mirroredDefault)
+        .def("pixel", &pixelAtPoint)
+        .def("pixel", &pixelAt)
+        .def("pixelIndex", &pixelIndexAtPoint)
+        .def("pixelIndex", &pixelIndexAt)
+        .def("rgbSwapped", &swapped)
+        .def("save", &save)
+        .def("save", &saveFormat)
+        .def("save", &saveGuessed)
+        .def("scaled", &scaledSize)
+        .def("scaled", &scaledSize2)
+        .def("scaled", &scaledSize3)
+        .def("scaled", &scaled2)
+        .def("scaled", &scaled3)
+        .def("scaled", &scaled4)
+        .def("scaledToHeight", &toHeight)
+        .def("scaledToHeight", &toHeightDefault)
+        .def("scaledToWidth", &toWidth)
+        .def("scaledToWidth", &toWidthDefault)
+        .def("scanLine", &scanLine)
+        .def("setScanLine", &setScanLine)
+        .def("setColor", &setColorAt)
+        .def("setPixel", &setPixelAtPoint)
+        .def("setPixel", &setPixelAt)
+        .def("setText", &setText)
+        .def("text", &text)
+        .def("text", &allText)
+        .def("valid", &validPoint)
+        .def("valid", &validXY)
+        .property("null", &isNull)
+        .property("allGray", &isAllGray)
+        .property("bits", &bits)
+        .property("byteCount", &byteCount)
+        .property("bytesPerLine", &bytesPerLine)
+        .property("cacheKey", &cacheKey)
+        .property("colorCount", &colorCount, &setColorCount)
+        .property("colorTable", &colorTable, &setColorTable)
+        .property("depth", &depth)
+        .property("dotsPerMeterX", &dotsPerMeterX, &setDotsPerMeterX)
+        .property("dotsPerMeterY", &dotsPerMeterY, &setDotsPerMeterY)
+        .property("format", &format)
+        .property("hasAlphaChannel", &hasAlphaChannel)
+        .property("height", &height)
+        .property("isGrayscale", &isGrayscale)
+        .property("offset", &offset, &setOffset)
+        .property("rect", &rect)
+        .property("textKeys", &textKeys)
+        .property("width", &width)
+        .scope[luabind::def("fromData", &fromData), luabind::def("fromData", &fromDataGuessed)];
+}

@@ -1,0 +1,40 @@
+#ifndef IMAGE_H
+#define IMAGE_H
+
+#include <QImage>
+
+#include <luabind/scope.hpp>
+
+class ScriptPainter;
+
+// The image a script holds: a QImage that ends a painting on it before it
+// goes or takes other pixels, so that a Painter outliving its Image never
+// draws into freed memory. Every image crossing into Lua is one of these; it
+// converts to QImage wherever the model takes one.
+class ScriptImage : public QImage
+{
+public:
+    ScriptImage() = default;
+    ScriptImage(const QImage &image)
+        : QImage(image)
+    {
+    }
+    // A copy is painted by nobody.
+    ScriptImage(const ScriptImage &other)
+        : QImage(other)
+    {
+    }
+    ScriptImage &operator=(const ScriptImage &other);
+    ~ScriptImage();
+
+    // The painter painting this image; null when none. Set by the painter.
+    ScriptPainter *painter = nullptr;
+
+private:
+    void endPainting();
+};
+
+// The Lua class "Image".
+luabind::scope bindImage();
+
+#endif // IMAGE_H

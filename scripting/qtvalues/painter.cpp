@@ -1,0 +1,399 @@
+#include "qtvalues/painter.h"
+
+#include "qtvalues/image.h"
+#include "values/qluamembers.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+
+#include <QLine>
+#include <QPolygon>
+#include <QWidget>
+
+#include <vector>
+
+using luabind::class_;
+using luabind::constructor;
+
+ScriptPainter::~ScriptPainter()
+{
+    finish();
+}
+
+bool ScriptPainter::beginImage(ScriptImage &image)
+{
+    if (isActive() || image.isNull())
+        return false;
+    if (image.painter)
+        image.painter->finish();
+    const bool indexed = image.depth() <= 8;
+    if (indexed) {
+        if (image.colorCount() == 0)
+            return false;
+        m_shadow = image.convertToFormat(QImage::Format_ARGB32);
+        if (!begin(&m_shadow)) {
+            m_shadow = QImage();
+            return false;
+        }
+    } else if (!begin(&image)) {
+        return false;
+    }
+    m_target = &image;
+    image.painter = this;
+    return true;
+}
+
+bool ScriptPainter::finish()
+{
+    if (!isActive())
+        return false;
+    const bool ended = end();
+    if (m_target) {
+        if (!m_shadow.isNull()) {
+            const QImage back = m_shadow.convertToFormat(m_target->format(), m_target->colorTable(),
+                                                         Qt::ThresholdDither | Qt::AvoidDither);
+            // The same size and format as the target: its rows take the
+            // pixels in place, so copies made before the painting keep theirs.
+            if (back.size() == m_target->size() && back.format() == m_target->format()) {
+                for (int row = 0; row < back.height(); ++row)
+                    memcpy(m_target->scanLine(row), back.constScanLine(row), size_t(back.bytesPerLine()));
+            }
+        }
+        m_target->painter = nullptr;
+    }
+    m_target = nullptr;
+    m_shadow = QImage();
+    return ended;
+}
+
+void ScriptPainter::targetGone()
+{
+    m_target = nullptr;
+    if (isActive())
+        end();
+    m_shadow = QImage();
+}
+
+namespace {
+
+// The values of the table at the keys 1, 2, 3 ... that are bound values of
+// the class T (named className); every other value is skipped.
+template <class T>
+QList<T> valuesOf(const luabind::object &table, const char *className)
+{
+    QList<T> values;
+    if (luabind::type(table) != LUA_TTABLE)
+        return values;
+    for (int i = 1;; ++i) {
+        luabind::object value = table[i];
+        if (luabind::type(value) == LUA_TNIL)
+            break;
+        if (isLuaClass(value, className)) {
+            if (T *p = luabind::object_cast_nothrow<T *>(value).get_value_or(nullptr))
+                values.append(*p);
+        }
+    }
+    return values;
+}
+
+QPolygon polygonOf(const luabind::object &table)
+{
+    return QPolygon(valuesOf<QPoint>(table, "Point"));
+}
+
+void painterOnImage(const luabind::argument &self, ScriptImage &image)
+{
+    auto painter = std::make_unique<ScriptPainter>();
+    painter->beginImage(image);
+    adoptLuaInstance<ScriptPainter>(self, std::move(painter));
+}
+
+void painterOnWidget(const luabind::argument &self, QWidget *widget)
+{
+    auto painter = std::make_unique<ScriptPainter>();
+    if (widget)
+        painter->begin(widget);
+    adoptLuaInstance<ScriptPainter>(self, std::move(painter));
+}
+
+bool beginImage(ScriptPainter &painter, ScriptImage &image) { return painter.beginImage(image); }
+bool beginWidget(ScriptPainter &painter, QWidget *widget) { return widget && !painter.isActive() && painter.begin(widget); }
+bool done(ScriptPainter &painter) { return painter.finish(); }
+void save(ScriptPainter &painter) { painter.save(); }
+void restore(ScriptPainter &painter) { painter.restore(); }
+
+QRect boundingRectNumbers(ScriptPainter &painter, int x, int y, int w, int h, int flags, const QString &text)
+{
+    return painter.boundingRect(x, y, w, h, flags, text);
+}
+QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const QString &text)
+{
+    return painter.boundingRect(rect, flags, text);
+}
+void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
+void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
+void setPenColor(ScriptPainter &painter, const QColor &color) { painter.setPen(color); }
+void setPenStyle(ScriptPainter &painter, int style)
+{
+    if (style >= Qt::NoPen && style <= Qt::DashDotDotLine)
+        painter.setPen(Qt::PenStyle(style));
+}
+void setBrushBrush(ScriptPainter &painter, const QBrush &brush) { painter.setBrush(brush); }
+void setBrushStyle(ScriptPainter &painter, int style)
+{
+    if (style >= Qt::NoBrush && style < Qt::TexturePattern)
+        painter.setBrush(Qt::BrushStyle(style));
+}
+void setBrushOriginPoint(ScriptPainter &painter, const QPoint &p) { painter.setBrushOrigin(p); }
+void setBrushOriginXY(ScriptPainter &painter, int x, int y) { painter.setBrushOrigin(x, y); }
+void setRenderHints(ScriptPainter &painter, int hints, bool on)
+{
+    painter.setRenderHints(QPainter::RenderHints(hints), on);
+}
+void setRenderHint2(ScriptPainter &painter, int hint, bool on)
+{
+    painter.setRenderHint(QPainter::RenderHint(hint), on);
+}
+void setRenderHint1(ScriptPainter &painter, int hint) { setRenderHint2(painter, hint, true); }
+
+QBrush brush(const ScriptPainter &painter) { return painter.brush(); }
+QPoint brushOrigin(const ScriptPainter &painter) { return painter.brushOrigin(); }
+QFont font(const ScriptPainter &painter) { return painter.font(); }
+void setFont(ScriptPainter &painter, const QFont &font) { painter.setFont(font); }
+QPen pen(const ScriptPainter &painter) { return painter.pen(); }
+QBrush background(const ScriptPainter &painter) { return painter.background(); }
+void setBackground(ScriptPainter &painter, const QBrush &brush) { painter.setBackground(brush); }
+int backgroundMode(const ScriptPainter &painter) { return int(painter.backgroundMode()); }
+void setBackgroundMode(ScriptPainter &painter, int mode)
+{
+    painter.setBackgroundMode(mode == Qt::OpaqueMode ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+double opacity(const ScriptPainter &painter) { return painter.opacity(); }
+void setOpacity(ScriptPainter &painter, double opacity) { painter.setOpacity(opacity); }
+int renderHints(const ScriptPainter &painter) { return int(painter.renderHints()); }
+void addRenderHints(ScriptPainter &painter, int hints) { painter.setRenderHints(QPainter::RenderHints(hints), true); }
+
+void drawArcRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawArc(r, a, s); }
+void drawArc(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawArc(x, y, w, h, a, s); }
+void drawChordRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawChord(r, a, s); }
+void drawChord(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawChord(x, y, w, h, a, s); }
+void drawPieRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawPie(r, a, s); }
+void drawPie(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawPie(x, y, w, h, a, s); }
+void drawConvexPolygon(ScriptPainter &p, const luabind::object &t) { p.drawConvexPolygon(polygonOf(t)); }
+void drawEllipseRect(ScriptPainter &p, const QRect &r) { p.drawEllipse(r); }
+void drawEllipse(ScriptPainter &p, int x, int y, int w, int h) { p.drawEllipse(x, y, w, h); }
+void drawEllipseCenter(ScriptPainter &p, const QPoint &c, int rx, int ry) { p.drawEllipse(c, rx, ry); }
+void drawLineLine(ScriptPainter &p, const QLine &l) { p.drawLine(l); }
+void drawLinePoints(ScriptPainter &p, const QPoint &a, const QPoint &b) { p.drawLine(a, b); }
+void drawLine(ScriptPainter &p, int x1, int y1, int x2, int y2) { p.drawLine(x1, y1, x2, y2); }
+
+// One overload for both lists: a table of Lines draws them, any other table
+// its Points taken in pairs.
+void drawLines(ScriptPainter &p, const luabind::object &t)
+{
+    const QList<QLine> lines = valuesOf<QLine>(t, "Line");
+    if (!lines.isEmpty()) {
+        p.drawLines(lines);
+        return;
+    }
+    QList<QPoint> points = valuesOf<QPoint>(t, "Point");
+    if (points.size() % 2)
+        points.removeLast();
+    if (!points.isEmpty())
+        p.drawLines(points);
+}
+
+void drawPointPoint(ScriptPainter &p, const QPoint &pt) { p.drawPoint(pt); }
+void drawPoint(ScriptPainter &p, int x, int y) { p.drawPoint(x, y); }
+void drawPoints(ScriptPainter &p, const luabind::object &t) { p.drawPoints(polygonOf(t)); }
+void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
+{
+    p.drawPolygon(polygonOf(t), rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
+}
+void drawPolygon(ScriptPainter &p, const luabind::object &t) { p.drawPolygon(polygonOf(t), Qt::OddEvenFill); }
+void drawPolyline(ScriptPainter &p, const luabind::object &t) { p.drawPolyline(polygonOf(t)); }
+void drawRectRect(ScriptPainter &p, const QRect &r) { p.drawRect(r); }
+void drawRect(ScriptPainter &p, int x, int y, int w, int h) { p.drawRect(x, y, w, h); }
+void drawRects(ScriptPainter &p, const luabind::object &t)
+{
+    const QList<QRect> rects = valuesOf<QRect>(t, "Rect");
+    if (!rects.isEmpty())
+        p.drawRects(rects);
+}
+Qt::SizeMode sizeMode(int mode)
+{
+    return mode == Qt::RelativeSize ? Qt::RelativeSize : Qt::AbsoluteSize;
+}
+void roundedRectMode(ScriptPainter &p, const QRect &r, double xr, double yr, int mode)
+{
+    p.drawRoundedRect(r, xr, yr, sizeMode(mode));
+}
+void roundedMode(ScriptPainter &p, int x, int y, int w, int h, double xr, double yr, int mode)
+{
+    p.drawRoundedRect(x, y, w, h, xr, yr, sizeMode(mode));
+}
+void roundedRect(ScriptPainter &p, const QRect &r, double xr, double yr) { roundedRectMode(p, r, xr, yr, 0); }
+void rounded(ScriptPainter &p, int x, int y, int w, int h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
+void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s) { p.drawText(pt, s); }
+void drawTextXY(ScriptPainter &p, int x, int y, const QString &s) { p.drawText(x, y, s); }
+QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s)
+{
+    QRect bounds;
+    p.drawText(r, flags, s, &bounds);
+    return bounds;
+}
+QRect drawTextNumbers(ScriptPainter &p, int x, int y, int w, int h, int flags, const QString &s)
+{
+    QRect bounds;
+    p.drawText(x, y, w, h, flags, s, &bounds);
+    return bounds;
+}
+void eraseRectRect(ScriptPainter &p, const QRect &r) { p.eraseRect(r); }
+void eraseRect(ScriptPainter &p, int x, int y, int w, int h) { p.eraseRect(x, y, w, h); }
+void fillRectBrush(ScriptPainter &p, const QRect &r, const QBrush &b) { p.fillRect(r, b); }
+void fillRectColor(ScriptPainter &p, const QRect &r, const QColor &c) { p.fillRect(r, c); }
+// One number is a named colour, as Color(n) reads it; patterns come through
+// Brush(color, style).
+void fillRectGlobal(ScriptPainter &p, const QRect &r, int color)
+{
+    if (color >= Qt::color0 && color <= Qt::transparent)
+        p.fillRect(r, Qt::GlobalColor(color));
+}
+void fillNumbersBrush(ScriptPainter &p, int x, int y, int w, int h, const QBrush &b) { p.fillRect(x, y, w, h, b); }
+void fillNumbersColor(ScriptPainter &p, int x, int y, int w, int h, const QColor &c) { p.fillRect(x, y, w, h, c); }
+void fillNumbersGlobal(ScriptPainter &p, int x, int y, int w, int h, int color)
+{
+    fillRectGlobal(p, QRect(x, y, w, h), color);
+}
+Qt::ImageConversionFlags conversion(int flags)
+{
+    return Qt::ImageConversionFlags(flags);
+}
+void drawImageTarget(ScriptPainter &p, const QRect &target, const ScriptImage &image) { p.drawImage(target, image); }
+void drawImagePoint(ScriptPainter &p, const QPoint &pt, const ScriptImage &image) { p.drawImage(pt, image); }
+void drawImageTargetSource(ScriptPainter &p, const QRect &target, const ScriptImage &image, const QRect &source,
+                           int flags)
+{
+    p.drawImage(target, image, source, conversion(flags));
+}
+void drawImagePointSource(ScriptPainter &p, const QPoint &pt, const ScriptImage &image, const QRect &source,
+                          int flags)
+{
+    p.drawImage(pt, image, source, conversion(flags));
+}
+void drawImageTargetSource3(ScriptPainter &p, const QRect &t, const ScriptImage &i, const QRect &s)
+{
+    drawImageTargetSource(p, t, i, s, 0);
+}
+void drawImagePointSource3(ScriptPainter &p, const QPoint &pt, const ScriptImage &i, const QRect &s)
+{
+    drawImagePointSource(p, pt, i, s, 0);
+}
+void drawImage8(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw, int sh, int flags)
+{
+    p.drawImage(x, y, i, sx, sy, sw, sh, conversion(flags));
+}
+void drawImage7(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw, int sh)
+{
+    drawImage8(p, x, y, i, sx, sy, sw, sh, 0);
+}
+void drawImage6(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw)
+{
+    drawImage8(p, x, y, i, sx, sy, sw, -1, 0);
+}
+void drawImage5(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy)
+{
+    drawImage8(p, x, y, i, sx, sy, -1, -1, 0);
+}
+void drawImage4(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx)
+{
+    drawImage8(p, x, y, i, sx, 0, -1, -1, 0);
+}
+void drawImage3(ScriptPainter &p, int x, int y, const ScriptImage &i) { drawImage8(p, x, y, i, 0, 0, -1, -1, 0); }
+
+} // namespace
+
+luabind::scope bindPainter()
+{
+    return class_<ScriptPainter>("Painter")
+        .def(constructor<>())
+        .def("__init", &painterOnWidget)
+        .def("__init", &painterOnImage)
+        .def("begin", &beginWidget)
+        .def("begin", &beginImage)
+        .def("done", &done)
+        .def("save", &save)
+        .def("restore", &restore)
+        .def("boundingRect", &boundingRectNumbers)
+        .def("boundingRect", &boundingRect)
+        .def("scale", &scale)
+        .def("setPen", &setPenPen)
+        .def("setPen", &setPenColor)
+        .def("setPen", &setPenStyle)
+        .def("setBrush", &setBrushBrush)
+        .def("setBrush", &setBrushStyle)
+        .def("setBrushOrigin", &setBrushOriginPoint)
+        .def("setBrushOrigin", &setBrushOriginXY)
+        .def("setRenderHints", &setRenderHints)
+        .def("setRenderHint", &setRenderHint2)
+        .def("setRenderHint", &setRenderHint1)
+        .property("brush", &brush, &setBrushBrush)
+        .property("brushOrigin", &brushOrigin, &setBrushOriginPoint)
+        .property("font", &font, &setFont)
+        .property("pen", &pen, &setPenPen)
+        .property("background", &background, &setBackground)
+        .property("backgroundMode", &backgroundMode, &setBackgroundMode)
+        .property("opacity", &opacity, &setOpacity)
+        .property("renderHints", &renderHints, &addRenderHints)
+        .def("drawArc", &drawArcRect)
+        .def("drawArc", &drawArc)
+        .def("drawChord", &drawChordRect)
+        .def("drawChord", &drawChord)
+        .def("drawConvexPolygon", &drawConvexPolygon)
+        .def("drawEllipse", &drawEllipseRect)
+        .def("drawEllipse", &drawEllipse)
+        .def("drawEllipse", &drawEllipseCenter)
+        .def("drawLine", &drawLineLine)
+        .def("drawLine", &drawLinePoints)
+        .def("drawLine", &drawLine)
+        .def("drawLines", &drawLines)
+        .def("drawPie", &drawPieRect)
+        .def("drawPie", &drawPie)
+        .def("drawPoint", &drawPointPoint)
+        .def("drawPoint", &drawPoint)
+        .def("drawPoints", &drawPoints)
+        .def("drawPolygon", &drawPolygonRule)
+        .def("drawPolygon", &drawPolygon)
+        .def("drawPolyline", &drawPolyline)
+        .def("drawRect", &drawRectRect)
+        .def("drawRect", &drawRect)
+        .def("drawRects", &drawRects)
+        .def("drawRoundedRect", &roundedRectMode)
+        .def("drawRoundedRect", &roundedMode)
+        .def("drawRoundedRect", &roundedRect)
+        .def("drawRoundedRect", &rounded)
+        .def("drawText", &drawTextPoint)
+        .def("drawText", &drawTextXY)
+        .def("drawText", &drawTextRect)
+        .def("drawText", &drawTextNumbers)
+        .def("eraseRect", &eraseRectRect)
+        .def("eraseRect", &eraseRect)
+        .def("fillRect", &fillRectBrush)
+        .def("fillRect", &fillRectColor)
+        .def("fillRect", &fillRectGlobal)
+        .def("fillRect", &fillNumbersBrush)
+        .def("fillRect", &fillNumbersColor)
+        .def("fillRect", &fillNumbersGlobal)
+        .def("drawImage", &drawImageTarget)
+        .def("drawImage", &drawImagePoint)
+        .def("drawImage", &drawImageTargetSource)
+        .def("drawImage", &drawImagePointSource)
+        .def("drawImage", &drawImageTargetSource3)
+        .def("drawImage", &drawImagePointSource3)
+        .def("drawImage", &drawImage8)
+        .def("drawImage", &drawImage7)
+        .def("drawImage", &drawImage6)
+        .def("drawImage", &drawImage5)
+        .def("drawImage", &drawImage4)
+        .def("drawImage", &drawImage3);
+}

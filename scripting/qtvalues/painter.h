@@ -1,0 +1,42 @@
+#ifndef PAINTER_H
+#define PAINTER_H
+
+#include <QImage>
+#include <QPainter>
+
+#include <luabind/scope.hpp>
+
+class ScriptImage;
+
+// What a script's "Painter" is: QPainter that knows the Image it paints, so
+// that each can end the other. An indexed image (which QPainter cannot paint)
+// is painted through a 32-bit copy written back on end, every pixel taking
+// the nearest colour of the image's colour table.
+class ScriptPainter : public QPainter
+{
+public:
+    ScriptPainter() = default;
+    ~ScriptPainter();
+    ScriptPainter(const ScriptPainter &) = delete;
+    ScriptPainter &operator=(const ScriptPainter &) = delete;
+
+    // Begins painting on image; false when it cannot be painted (a null
+    // image, an indexed image without colours) or this painter already
+    // paints. Ends any other painter of the image first.
+    bool beginImage(ScriptImage &image);
+    // Ends painting, writing an indexed image's pixels back; false when not
+    // painting.
+    bool finish();
+    // The image is going: ends painting without touching it.
+    void targetGone();
+
+private:
+    ScriptImage *m_target = nullptr;
+    QImage m_shadow;
+};
+
+// The Lua class "Painter": painting on an Image or on a widget in its paint
+// event. Settings read from it (pen, brush, font, background) are copies.
+luabind::scope bindPainter();
+
+#endif // PAINTER_H

@@ -1,0 +1,207 @@
+// File > New's template chooser and the shipped templates, answered through
+// the chooser's test hook, never a modal box.
+
+#include "dialogs/projdlg.h"
+#include "dialogs/scriptprojecttemplates.h"
+#include "engine/qscriptmanager.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "projectvocabulary.h"
+#include "qproject.h"
+#include "scriptedprompt.h"
+#include "sprites/qsprite.h"
+#include "sprites/qsprites.h"
+#include "testpaths.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QListWidget *listOf(QTabWidget *tabs, int i)
+{
+    return tabs->widget(i)->findChild<QListWidget *>();
+}
+
+} // namespace
+
+class TestProjectTemplates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_vocabulary = std::make_unique<ProjectVocabulary>(); }
+    void cleanupTestCase() { m_vocabulary.reset(); }
+
+    // Folders become tabs in name order, templates keep the index's order,
+    // a template without its picture has an empty icon, and one outside a
+    // folder is refused with a note rather than read as a folder.
+    void chooserLists()
+    {
+        QTemporaryDir base;
+        QTemporaryDir user;
+        const QString root = base.path() + QStringLiteral("/scripts/project/");
+        const QByteArray body = "function template(p) return true end\n";
+        writeFile(root + QStringLiteral("Basic/Character.lua"), body);
+        writeFile(root + QStringLiteral("Basic/Stage.lua"), body);
+        writeFile(root + QStringLiteral("Advanced/Screen.lua"), body);
+        writeFile(root + QStringLiteral("Loose.lua"), body);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(root + QStringLiteral("Basic/Character.png")));
+        QScriptManager index(nullptr, base.path(), user.path());
+
+        ProjDlg dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("ProjDlg"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Project template"));
+        QTabWidget *tabs = dialog.tabs();
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Advanced"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Basic"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QListWidget *basic = listOf(tabs, 1);
+        QCOMPARE(basic->count(), 2);
+        QCOMPARE(basic->item(0)->text(), QStringLiteral("Character"));
+        QVERIFY(!basic->item(0)->icon().isNull());
+        QVERIFY(basic->item(1)->icon().isNull());
+        QVERIFY(!dialog.note()->isHidden());
+        QVERIFY(dialog.note()->text().contains(QStringLiteral("Loose")));
+
+        QCOMPARE(dialog.selectedTemplate(), QString());
+        tabs->setCurrentIndex(1);
+        basic->item(0)->setSelected(true);
+        QCOMPARE(dialog.selectedTemplate(), QStringLiteral("Basic/Character"));
+    }
+
+    // The chooser as File > New shows it, with the shipped templates.
+    void chooserPicture()
+    {
+        QTemporaryDir user;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ProjDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = listOf(dialog.tabs(), 0);
+        QVERIFY(list->count() >= 3);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY2(!list->item(i)->icon().isNull(), qPrintable(list->item(i)->text()));
+        list->item(0)->setSelected(true);
+        QVERIFY(dialog.grab().save(QStringLiteral("projdlg.png")));
+    }
+
+    // The hook answers the chooser; Cancel makes no project, OK without a
+    // choice an empty one.
+    void chooserAnswers()
+    {
+        QTemporaryDir user;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptProjectTemplates templates;
+        QString name = QStringLiteral("unchanged");
+        ScriptProjectTemplates::setChooserHook([](ProjDlg &) { return int(QDialog::Rejected); });
+        QVERIFY(!templates.choose(nullptr, name));
+        ScriptProjectTemplates::setChooserHook([](ProjDlg &) { return int(QDialog::Accepted); });
+        QVERIFY(templates.choose(nullptr, name));
+        QCOMPARE(name, QString());
+        ScriptProjectTemplates::setChooserHook([](ProjDlg &d) {
+            listOf(d.tabs(), 0)->item(0)->setSelected(true);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(templates.choose(nullptr, name));
+        QCOMPARE(name, QStringLiteral("Basic/Character"));
+        ScriptProjectTemplates::setChooserHook(nullptr);
+    }
+
+    // Each shipped template fills a new project of its kind.
+    void shippedTemplates_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("character") << "Basic/Character" << int(Character);
+        QTest::newRow("stage") << "Basic/Stage" << int(Stage);
+        QTest::newRow("screen") << "Basic/Screen" << int(SystemScreen);
+    }
+
+    void shippedTemplates()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QTemporaryDir user;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptedPrompt prompt;
+        ScriptProjectTemplates templates;
+        QProject project;
+        QVERIFY(templates.fill(nullptr, name, &project));
+        QVERIFY2(prompt.shown.isEmpty(), prompt.shown.isEmpty() ? "" : qPrintable(prompt.shown.first().text));
+        QCOMPARE(int(project.type()), kind);
+        QVERIFY(!project.definitions->text().isEmpty());
+        QCOMPARE(project.sprites->count(), 1u);
+        QVERIFY(!project.sprites->at(0)->image(Default).isNull());
+        if (kind == Character) {
+            QCOMPARE(project.definitions->name(), QStringLiteral("Newcomer"));
+            QCOMPARE(project.commands->count(), 4u);
+            QCOMPARE(project.animations->count(), 1);
+            QVERIFY(project.animations->source()->text().contains(QStringLiteral("Clsn2[0]")));
+            QVERIFY(project.sprites->at(0)->palette());
+        }
+    }
+
+    // What a template gives back decides: false drops the project quietly,
+    // anything but a boolean is an error, as is a missing function.
+    void templateResults_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("true") << QByteArray("function template(p) return true end") << true << QString();
+        QTest::newRow("false") << QByteArray("function template(p) return false end") << false << QString();
+        QTest::newRow("nothing") << QByteArray("function template(p) end") << false
+                                 << QStringLiteral("did not return true or false");
+        QTest::newRow("no function") << QByteArray("x = 1") << false << QStringLiteral("no function");
+        QTest::newRow("error") << QByteArray("function template(p) error('broken') end") << false
+                               << QStringLiteral("broken");
+    }
+
+    void templateResults()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, kept);
+        QFETCH(QString, message);
+        QTemporaryDir base;
+        QTemporaryDir user;
+        writeFile(base.path() + QStringLiteral("/scripts/project/Test/T.lua"), body);
+        QScriptManager index(nullptr, base.path(), user.path());
+        ScriptedPrompt prompt;
+        ScriptProjectTemplates templates;
+        QProject project;
+        QCOMPARE(templates.fill(nullptr, QStringLiteral("Test/T"), &project), kept);
+        if (message.isEmpty()) {
+            QCOMPARE(prompt.shown.size(), 0);
+        } else {
+            QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+            QCOMPARE(prompt.shown.first().title, QStringLiteral("Template script error"));
+            QVERIFY2(prompt.shown.first().text.contains(message), qPrintable(prompt.shown.first().text));
+        }
+    }
+
+private:
+    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+};
+
+QTEST_MAIN(TestProjectTemplates)
+#include "tst_projecttemplates.moc"

@@ -1,0 +1,176 @@
+// The states editor's throw creator on a copy of a real character: the
+// dialog's lists, records and fields, and the throw script's text, answered
+// through the dialog's test hook, never a modal box.
+
+#include "canvas/qsproffrender.h"
+#include "corpuscopy.h"
+#include "dialogs/throwcreator.h"
+#include "dialogs/thrwdlg.h"
+#include "engine/qscriptmanager.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimations.h"
+#include "projectvocabulary.h"
+#include "qproject.h"
+#include "scriptedprompt.h"
+#include "testpaths.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestThrowCreator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_vocabulary = std::make_unique<ProjectVocabulary>();
+        m_index = std::make_unique<QScriptManager>(nullptr, QStringLiteral(ZANDREL_DATA_DIR), m_user.path());
+    }
+
+    void cleanupTestCase()
+    {
+        m_index.reset();
+        m_vocabulary.reset();
+    }
+
+    void init()
+    {
+        REQUIRE_CORPUS();
+        m_copy = std::make_unique<CorpusCopy>(QStringLiteral("kfm"));
+        m_project = std::make_unique<QProject>();
+        QVERIFY(m_project->fromFile(m_copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
+    }
+
+    void cleanup()
+    {
+        m_project.reset();
+        m_copy.reset();
+    }
+
+    // The lists hold the project's animations with the throw's defaults, the
+    // records follow the thrown animation, and every way of moving the
+    // slider shows its record.
+    void dialog()
+    {
+        QAnimations *animations = m_project->animations;
+        ThrwDlg dlg(nullptr, m_project.get());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Throw Creator"));
+        QCOMPARE(dlg.p2AnimBox()->count(), animations->count());
+        const int thrown = animations->findByName(0, QStringLiteral("820"));
+        QVERIFY(thrown >= 0);
+        QCOMPARE(dlg.p2AnimBox()->currentIndex(), thrown);
+        QCOMPARE(dlg.p1AnimStartBox()->currentIndex(), qMax(0, animations->findByName(0, QStringLiteral("800"))));
+        const int frames = animations->at(uint(thrown))->frameCount();
+        QVERIFY(frames > 1);
+        QCOMPARE(dlg.slider()->maximum(), frames - 1);
+        QVERIFY(dlg.insertButton()->isEnabled());
+
+        // A key step moves the slider without a drag: the fields follow, and
+        // an edit goes to the record at the new position.
+        dlg.slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(dlg.slider()->value(), 1);
+        dlg.bindXField()->setValue(-30.5);
+        dlg.priorityField()->setValue(-2);
+        dlg.slider()->setValue(0);
+        QCOMPARE(dlg.bindXField()->value(), 75.0);
+        dlg.slider()->setValue(1);
+        QCOMPARE(dlg.bindXField()->value(), -30.5);
+        QCOMPARE(dlg.priorityField()->value(), -2);
+
+        // The engine's numbers, negative ones included.
+        dlg.stateDefField()->setValue(-1);
+        QCOMPARE(dlg.stateDefField()->value(), -1);
+        dlg.stateDefField()->setValue(1200);
+        dlg.xVelocityField()->setValue(-5);
+        QCOMPARE(dlg.xVelocityField()->value(), -5);
+
+        ThrowData data = dlg.throwData();
+        QCOMPARE(data.stateDef, 1200);
+        QCOMPARE(data.p2Anim, 820);
+        QCOMPARE(data.binds.size(), frames);
+        QCOMPARE(data.binds.at(1).x, -30.5);
+        QCOMPARE(data.binds.at(0).sprPriority, 0);
+
+        // Another thrown animation starts its records afresh.
+        dlg.p2AnimBox()->setCurrentIndex(thrown == 0 ? 1 : 0);
+        data = dlg.throwData();
+        for (const ThrowBind &b : data.binds)
+            QVERIFY(b.x == 75.0 && b.y == 0.0 && b.sprPriority == 0);
+        dlg.p2AnimBox()->setCurrentIndex(thrown);
+
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.resolutionBox()->currentIndex(), 1);
+        dlg.slider()->setValue(2);
+        QVERIFY(dlg.grab().save(QStringLiteral("thrwdlg.png")));
+    }
+
+    // Nothing to throw with: Insert is off and the fields change nothing.
+    void noAnimations()
+    {
+        QProject empty;
+        ThrwDlg dlg(nullptr, &empty);
+        QCOMPARE(dlg.p2AnimBox()->count(), 0);
+        QVERIFY(!dlg.insertButton()->isEnabled());
+        dlg.bindXField()->setValue(10);
+        dlg.slider()->setValue(3);
+        QVERIFY(dlg.throwData().binds.isEmpty());
+    }
+
+    // The shipped script writes the three states with one hold per record.
+    void scriptText()
+    {
+        ThrowData data;
+        data.stateDef = 900;
+        data.p1AnimStart = 800;
+        data.p1Anim = 810;
+        data.p2Anim = 820;
+        data.xVelocity = -3;
+        data.yVelocity = -6;
+        data.binds = {ThrowBind(), ThrowBind(), ThrowBind()};
+        data.binds[1].x = 40.25;
+        data.binds[2].sprPriority = -1;
+        ScriptedPrompt prompt;
+        const QString text = ThrowCreator::scriptText(data);
+        QVERIFY2(prompt.shown.isEmpty(), prompt.shown.isEmpty() ? "" : qPrintable(prompt.shown.first().text));
+        for (const char *line : {"[Statedef 900]", "anim = 800", "p1stateno = 901", "p2stateno = 902",
+                                 "[Statedef 901]", "anim = 810", "[Statedef 902]", "value = 820", "pos = 75, 0",
+                                 "pos = 40.25, 0", "x = -3", "y = -6", "value = -1"})
+            QVERIFY2(text.contains(QLatin1String(line)), line);
+        QCOMPARE(text.count(QStringLiteral("type = BindToRoot")), 3);
+    }
+
+    // Insert hands the dialog's throw to the script; Close gives nothing.
+    void create()
+    {
+        ScriptedPrompt prompt;
+        ThrowCreator::setDialogHook([](ThrwDlg &) { return int(QDialog::Rejected); });
+        QVERIFY(ThrowCreator::create(nullptr, m_project.get()).isEmpty());
+        ThrowCreator::setDialogHook([](ThrwDlg &d) {
+            d.stateDefField()->setValue(3000);
+            return int(QDialog::Accepted);
+        });
+        const QString text = ThrowCreator::create(nullptr, m_project.get());
+        ThrowCreator::setDialogHook(nullptr);
+        QVERIFY(text.contains(QStringLiteral("[Statedef 3000]")));
+        QVERIFY(prompt.shown.isEmpty());
+    }
+
+private:
+    QTemporaryDir m_user;
+    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+    std::unique_ptr<QScriptManager> m_index;
+    std::unique_ptr<CorpusCopy> m_copy;
+    std::unique_ptr<QProject> m_project;
+};
+
+QTEST_MAIN(TestThrowCreator)
+#include "tst_throwcreator.moc"
