@@ -119,7 +119,7 @@ void QAnimationsEditor::onPlayTimer()
     // millisecond rounded up so that the wake-up never comes before it.
     if (m_playing) {
         const qint64 next = (m_ticksRun * 1000 + 59) / 60;
-        m_playTimer.start(int(qBound<qint64>(0, next - m_playClock.elapsed(), 1000)));
+        m_playTimer.start(int(qBound(qint64(0), next - m_playClock.elapsed(), qint64(1000))));
     }
 }
 
