@@ -30,6 +30,7 @@
 #include "sprites/qsprites.h"
 #include "tools/qfloodfilltool.h"
 #include "window/imgedit.h"
+#include "window/imgeditpalette.h"
 #include "window/qimagerender.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "canvas/qrenderwidget.h"
