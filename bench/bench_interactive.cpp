@@ -11,6 +11,7 @@
 // share is in both sides as well:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
 
+#include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
 #include "canvas/qsprrender.h"
 #include "composition/programfactories.h"
@@ -50,11 +51,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+ShellEnvironment *environment = nullptr;
+
+// Why an opening failed, as the program would have said it.
+void reportPrompts()
+{
+    if (!environment)
+        return;
+    for (const ScriptedPrompt::Shown &shown : environment->prompt->shown)
+        fprintf(stderr, "%s: %s\n", qPrintable(shown.title), qPrintable(shown.text));
+}
 
 QString corpus(const QString &relative)
 {
@@ -160,6 +173,8 @@ struct ProgramWindow
         window->show();
         c = window->controller();
         ok = c->openProject(corpus(QStringLiteral("kfm/kfm.def")));
+        if (!ok)
+            reportPrompts();
         settle();
     }
     ~ProgramWindow()
@@ -230,7 +245,7 @@ void BM_CanvasFrame(benchmark::State &state)
 }
 BENCHMARK(BM_CanvasFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// One tick of playback of kfm's walk, each tick showing its frame.
+// Playback of kfm's walk: the tick that shows the next frame.
 void BM_PlaybackTick(benchmark::State &state)
 {
     ProgramWindow p;
@@ -247,8 +262,15 @@ void BM_PlaybackTick(benchmark::State &state)
     QSprites *sprites = p.c->project()->sprites;
     const QAnimation *walk = r->animation();
     int frame = 0;
+    // The ticks between two frames only count the clock; the tick that
+    // lands on the next frame is the one the user waits for.
     interleave(
-        state, [editor] { editor->playTick(); },
+        state,
+        [editor] {
+            const int from = editor->player().frame();
+            for (int i = 0; i < 1000 && editor->isPlaying() && editor->player().frame() == from; ++i)
+                editor->playTick();
+        },
         [&] {
             // Decode the next frame's sprite and draw it.
             frame = (frame + 1) % walk->frameCount();
@@ -553,6 +575,7 @@ int main(int argc, char **argv)
     // settings and the model's start-up with the tables it ships (laid
     // beside this program by the build); then the code editor's set-up.
     ShellEnvironment env;
+    environment = &env;
     installCodeEditor();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
