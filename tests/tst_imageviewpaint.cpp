@@ -5,6 +5,7 @@
 #include "mouseevents.h"
 #include "qproject.h"
 #include "shellenvironment.h"
+#include "canvas/qrenderwidget.h"
 #include "document/qimagecanvas.h"
 #include "tools/qbasepentool.h"
 #include "window/imgedit.h"
