@@ -7,9 +7,12 @@
 // "ratio" is the program's median over the floor's. "program_ms" and
 // "floor_ms" are the medians themselves.
 //
-// Runs offscreen by default; under a virtual X server the window system's
-// share is in both sides as well:
+// Runs offscreen by default, where a paint reaches no window system; under a
+// virtual X server its share (the flush to the server) is in both sides:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
+// Targets (ratio): canvas frame <= 1.3, playback tick <= 1.5, next sprite
+// <= 1.5, flood fill <= 2 at every size, pen move <= 1.5, key in a state
+// file <= 2.
 
 #include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
