@@ -110,7 +110,20 @@ void TestImageViewPaint::strokeShowsAsFullRepaint()
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32);
         const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        return shown.size() == full.size() && shown == full;
+        if (shown.size() != full.size())
+            return false;
+        // The background's gradient may round a shade apart between the
+        // window's store and a grab; anything left stale is far off.
+        for (int y = 0; y < shown.height(); ++y) {
+            const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+            const QRgb *b = reinterpret_cast<const QRgb *>(full.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x) {
+                if (qAbs(qRed(a[x]) - qRed(b[x])) > 2 || qAbs(qGreen(a[x]) - qGreen(b[x])) > 2
+                    || qAbs(qBlue(a[x]) - qBlue(b[x])) > 2)
+                    return false;
+            }
+        }
+        return true;
     };
     QVERIFY(shownMatchesFull());
     const QList<QPoint> path = {QPoint(5, 5),   QPoint(9, 6),  QPoint(12, 14), QPoint(12, 14),
