@@ -20,12 +20,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMap>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextStream>
-#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -94,9 +95,14 @@ int runProgram(QApplication &app)
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
         // The splash stays up at least a second, as long as the window takes.
+        // The rest of the second runs the event loop, not a sleep: the splash
+        // repaints and work the start-up queued goes on meanwhile.
         const qint64 left = 1000 - shown.elapsed();
-        if (left > 0)
-            QThread::msleep(ulong(left));
+        if (left > 0) {
+            QEventLoop wait;
+            QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         window.show();
         splash.finish(&window);
         if (!pending.isEmpty())

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,75 @@ struct RgbaFixture : Fixture<QRGBAPainter>
     }
 };
 
+
+// The 4-connected region of start's value inside the selection, found by a
+// plain breadth-first walk: what any correct fill must paint.
+std::vector<bool> regionOf(const QImage &image, const QImageSelection &selection, QPoint start)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<bool> in(size_t(w) * size_t(h), false);
+    auto value = [&](int x, int y) {
+        return image.depth() == 8 ? uint(image.constScanLine(y)[x])
+                                  : reinterpret_cast<const quint32 *>(image.constScanLine(y))[x];
+    };
+    if (!selection.allows(start.x(), start.y()))
+        return in;
+    const uint target = value(start.x(), start.y());
+    std::vector<QPoint> queue{start};
+    in[size_t(start.y()) * size_t(w) + size_t(start.x())] = true;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const QPoint p = queue[i];
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + d;
+            if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h)
+                continue;
+            const size_t k = size_t(q.y()) * size_t(w) + size_t(q.x());
+            if (!in[k] && value(q.x(), q.y()) == target && selection.allows(q.x(), q.y())) {
+                in[k] = true;
+                queue.push_back(q);
+            }
+        }
+    }
+    return in;
+}
+
+// Index images of 48 x 40 drawn by a rule of the pixel's place, each with
+// walls that make a fill turn back on itself in rows and in columns.
+QImage shapeImage(const QString &shape)
+{
+    const int w = 48, h = 40;
+    QImage image(w, h, QImage::Format_Indexed8);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            bool wall = false;
+            if (shape == QLatin1String("blank")) {
+                wall = false;
+            } else if (shape == QLatin1String("columns comb")) {
+                wall = x % 4 == 2 && (x % 8 == 2 ? y < h - 2 : y > 1);
+            } else if (shape == QLatin1String("rows comb")) {
+                wall = y % 4 == 2 && (y % 8 == 2 ? x < w - 2 : x > 1);
+            } else if (shape == QLatin1String("spiral")) {
+                // Square rings two pixels apart, each opened on alternate sides.
+                const int ring = qMin(qMin(x, y), qMin(w - 1 - x, h - 1 - y));
+                wall = ring % 2 == 1 && !(ring % 4 == 1 ? x == ring + 1 && y > h / 2 : x == w - 2 - ring && y < h / 2);
+            } else if (shape == QLatin1String("checkerboard")) {
+                wall = (x + y) % 2 == 1;
+            } else if (shape == QLatin1String("rings")) {
+                const int dx = x - w / 2, dy = y - h / 2;
+                const int d = dx * dx + dy * dy;
+                wall = (d > 60 && d < 100) || (d > 250 && d < 320);
+            } else if (shape == QLatin1String("noise")) {
+                seed = seed * 1103515245u + 12345u;
+                wall = (seed >> 16) % 100 < 42;
+            }
+            row[x] = wall ? 1 : 0;
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 class TestImagePainters : public QObject
@@ -88,6 +158,8 @@ private slots:
     void fillRgbaComparesAlpha();
     void fillStopsAtSelection();
     void fillOutsideDoesNothing();
+    void fillPaintsTheRegion_data();
+    void fillPaintsTheRegion();
     void remapPen();
     void remapFillEnds();
     void rgbaIndexIgnoresAlpha();
@@ -212,6 +284,72 @@ void TestImagePainters::fillOutsideDoesNothing()
     unbound.floodFill(QPoint(0, 0));
     unbound.drawLine(QPoint(0, 0), QPoint(1, 1));
     QCOMPARE(unbound.colorAt(QPoint(0, 0)), uchar(0));
+}
+
+void TestImagePainters::fillPaintsTheRegion_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QRect>("selected");
+    const QRect all;
+    for (const char *shape : {"blank", "columns comb", "rows comb", "spiral", "checkerboard", "rings", "noise"}) {
+        QTest::newRow(shape) << QString::fromLatin1(shape) << QPoint(0, 0) << all;
+        QTest::newRow(QByteArray(shape) + " from the middle") << QString::fromLatin1(shape) << QPoint(24, 20) << all;
+        QTest::newRow(QByteArray(shape) + " in a selection")
+            << QString::fromLatin1(shape) << QPoint(20, 12) << QRect(QPoint(5, 3), QPoint(40, 30));
+    }
+    QTest::newRow("on a wall") << QStringLiteral("rows comb") << QPoint(10, 2) << all;
+    QTest::newRow("last pixel") << QStringLiteral("noise") << QPoint(47, 39) << all;
+}
+
+// Every fill path (indices straight, indices through a remap, RGBA words)
+// paints exactly the region, the selection's part of it, and nothing more.
+void TestImagePainters::fillPaintsTheRegion()
+{
+    QFETCH(QString, shape);
+    QFETCH(QPoint, start);
+    QFETCH(QRect, selected);
+    const QImage before = shapeImage(shape);
+    auto select = [&](QImageSelection &selection) {
+        if (selected.isValid()) {
+            selection.selectRect(selected);
+            selection.setActive(true);
+        }
+    };
+    const uchar target = before.constScanLine(start.y())[start.x()];
+    {
+        IndexFixture f(before);
+        select(f.selection);
+        const std::vector<bool> region = regionOf(before, f.selection, start);
+        f.painter.setColor(7);
+        f.painter.floodFill(start);
+        IndexFixture remapped(before);
+        select(remapped.selection);
+        remapped.painter.setRemap(target, 9);
+        remapped.painter.setColor(7);
+        remapped.painter.floodFill(start);
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const bool in = region[size_t(y) * size_t(before.width()) + size_t(x)];
+                const uchar was = before.constScanLine(y)[x];
+                QCOMPARE(f.image.constScanLine(y)[x], in ? uchar(7) : was);
+                QCOMPARE(remapped.image.constScanLine(y)[x], in ? uchar(9) : was);
+            }
+        }
+    }
+    QImage words(before.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            words.setPixel(x, y, before.constScanLine(y)[x] ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    Fixture<QRGBAPainter> f(words);
+    select(f.selection);
+    const std::vector<bool> region = regionOf(words, f.selection, start);
+    f.painter.setColor(2);
+    f.painter.floodFill(start);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            QCOMPARE(f.image.pixel(x, y),
+                     region[size_t(y) * size_t(before.width()) + size_t(x)] ? qRgb(255, 0, 0) : words.pixel(x, y));
 }
 
 void TestImagePainters::remapPen()

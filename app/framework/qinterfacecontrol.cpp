@@ -1,6 +1,7 @@
 #include "framework/qinterfacecontrol.h"
 
 #include "actions/qtranslationunit.h"
+#include "framework/qfieldtextsetter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -228,8 +229,16 @@ QWidget *QInterfaceControlWidgetBase::createWidget(QObject *owner, const char *s
         if (m_kind == TreeView)
             QObject::connect(w, SIGNAL(activated(QModelIndex)), owner, slot);
     }
-    if (owner && signal && sig.setter)
-        QObject::connect(owner, signal, w, sig.setter);
+    if (owner && signal && sig.setter) {
+        QObject *target = w;
+        const char *setter = sig.setter;
+        if (m_kind == LineEdit || m_kind == EditableComboBox) {
+            target = m_kind == LineEdit ? new QFieldTextSetter(static_cast<QLineEdit *>(w))
+                                        : new QFieldTextSetter(static_cast<QComboBox *>(w));
+            setter = SLOT(setText(QString));
+        }
+        QObject::connect(owner, signal, target, setter);
+    }
     if (owner && enableSignal)
         QObject::connect(owner, enableSignal, w, SLOT(setEnabled(bool)));
     return w;

@@ -199,7 +199,9 @@ void QInterface::createStatusBar()
     m_window->setStatusBar(bar);
     for (auto &field : m_status) {
         field = new QClickableLabel(bar);
-        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The four share the bar evenly whatever they say: a new text moves
+        // no other field.
+        field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         bar->addWidget(field, 1);
     }
     m_errorIndicator = new QClickableLabel(bar);

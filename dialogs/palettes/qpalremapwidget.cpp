@@ -15,7 +15,7 @@ void QPalRemapWidget::setCurrentRow(uchar row)
     if (row >= Rows)
         return;
     m_currentRow = row;
-    repaint();
+    update();
 }
 
 void QPalRemapWidget::setPair(uchar row, uchar from, uchar to)
@@ -102,7 +102,7 @@ void QPalRemapWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (event->button() == Qt::LeftButton && m_selectable)
         m_currentRow = uchar(row);
-    repaint();
+    update();
 }
 
 void QPalRemapWidget::mouseMoveEvent(QMouseEvent *event)

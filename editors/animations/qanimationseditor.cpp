@@ -64,8 +64,9 @@ QAnimationsEditor::QAnimationsEditor()
         m_workspace = qobject_cast<QAnimSpriteWorkspace *>(controller->workspace(1));
         m_renderer = m_workspace ? m_workspace->renderer() : nullptr;
     }
+    // Each wake-up is timed to the next tick (see onPlayTimer).
     m_playTimer.setTimerType(Qt::PreciseTimer);
-    m_playTimer.setInterval(4);
+    m_playTimer.setSingleShot(true);
     connect(&m_playTimer, &QTimer::timeout, this, &QAnimationsEditor::onPlayTimer);
     QInterface *controller = QInterface::instance();
     m_textDialog = new AnimEditTxt(controller ? controller->window() : nullptr);

@@ -45,7 +45,7 @@ void QAnimationsEditor::playChanged(bool)
     m_rateTicks = 0;
     m_rate = 60.0;
     m_playClock.start();
-    m_playTimer.start();
+    m_playTimer.start(0);
 }
 
 void QAnimationsEditor::stopChanged(bool)
@@ -115,6 +115,12 @@ void QAnimationsEditor::onPlayTimer()
     }
     if (QInterface *c = QInterface::instance())
         c->setStatusText(0, QCoreApplication::translate("QAnimationsEditor", "%1 FPS").arg(m_rate, 0, 'g', 6));
+    // Sleeps until the next tick is due: tick n is due at n / 60 s, the
+    // millisecond rounded up so that the wake-up never comes before it.
+    if (m_playing) {
+        const qint64 next = (m_ticksRun * 1000 + 59) / 60;
+        m_playTimer.start(int(qBound(qint64(0), next - m_playClock.elapsed(), qint64(1000))));
+    }
 }
 
 void QAnimationsEditor::playTick()

@@ -81,6 +81,14 @@ QImage QThumbModel::thumbnail(const QImage &image, int size)
     if (image.isNull())
         return QImage();
     const int side = qBound(1, size, 1024);
+    // The fast step only ever shrinks a large picture, or enlarges one that
+    // fits in the thumbnail (whose pixels then stay blocks): a sprite between
+    // the two goes straight to the smooth step instead of being blown up to
+    // four times the size first. Nested truncations give the same size.
+    const bool large = image.width() > 4 * side || image.height() > 4 * side;
+    const bool small = image.width() <= side && image.height() <= side;
+    if (!large && !small)
+        return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image.scaled(4 * side, 4 * side, Qt::KeepAspectRatio, Qt::FastTransformation)
         .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

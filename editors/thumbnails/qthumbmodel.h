@@ -38,9 +38,10 @@ public:
     // turned out to be gone or without image).
     bool isComplete() const { return m_done >= m_items.size(); }
 
-    // The picture of an image: fast to four times the size, then smooth to
-    // the size, the aspect ratio kept; small images are enlarged the same
-    // way. Null for a null image.
+    // The picture of an image, the aspect ratio kept: a large one fast to
+    // four times the size, then smooth to the size; one up to four times the
+    // size smooth to the size at once; one that fits in the size enlarged
+    // fast to four times, then smooth. Null for a null image.
     static QImage thumbnail(const QImage &image, int size);
 
 signals:

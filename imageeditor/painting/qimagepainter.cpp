@@ -7,47 +7,45 @@
 
 namespace {
 
-// Column-wise scan-line fill from start over a w by h area: fillable says
+// Row-wise scan-line fill from start over a w by h area: fillable says
 // whether a pixel still takes the fill, paint fills one; painting must make
-// the pixel stop being fillable or the fill comes back to it.
+// the pixel stop being fillable or the fill comes back to it. Runs follow the
+// image's rows, so the fill reads memory in order; each seed is the first
+// pixel of a run in the row above or below a painted run.
 template <typename Fillable, typename Paint>
 void scanFill(QPoint start, int w, int h, Fillable fillable, Paint paint)
 {
     std::vector<QPoint> stack;
     stack.reserve(1024);
     stack.push_back(start);
+    // Seeds the first pixel of each fillable run of row y within left .. right.
+    auto seedRow = [&](int y, int left, int right) {
+        bool inRun = false;
+        for (int x = left; x <= right; ++x) {
+            const bool open = fillable(x, y);
+            if (open && !inRun)
+                stack.push_back(QPoint(x, y));
+            inRun = open;
+        }
+    };
     while (!stack.empty()) {
         const QPoint point = stack.back();
         stack.pop_back();
-        const int x = point.x();
-        int y = point.y();
-        while (y >= 0 && fillable(x, y))
-            --y;
-        ++y;
-        bool spanLeft = false;
-        bool spanRight = false;
-        while (y < h && fillable(x, y)) {
+        const int y = point.y();
+        int left = point.x();
+        if (!fillable(left, y))
+            continue;
+        while (left > 0 && fillable(left - 1, y))
+            --left;
+        int right = point.x();
+        while (right < w - 1 && fillable(right + 1, y))
+            ++right;
+        for (int x = left; x <= right; ++x)
             paint(x, y);
-            if (x > 0) {
-                const bool left = fillable(x - 1, y);
-                if (!spanLeft && left) {
-                    stack.push_back(QPoint(x - 1, y));
-                    spanLeft = true;
-                } else if (spanLeft && !left) {
-                    spanLeft = false;
-                }
-            }
-            if (x < w - 1) {
-                const bool right = fillable(x + 1, y);
-                if (!spanRight && right) {
-                    stack.push_back(QPoint(x + 1, y));
-                    spanRight = true;
-                } else if (spanRight && !right) {
-                    spanRight = false;
-                }
-            }
-            ++y;
-        }
+        if (y > 0)
+            seedRow(y - 1, left, right);
+        if (y < h - 1)
+            seedRow(y + 1, left, right);
     }
 }
 

@@ -71,9 +71,19 @@ void QBasePenTool::stroke(QPoint p)
     if (!painter)
         return;
     painter->setPenSize(m_slider->value());
+    // A stamp's square has its top-left corner at the point. A Shift-press
+    // draws from where the last stroke ended, which this tool does not keep.
+    const QPoint from = m_lastPos;
+    const bool known = !(m_shiftHeld && p == from);
     paintAt(p, painter);
     m_lastPos = p;
+    if (known) {
+        const int reach = penSize() - 1;
+        m_changedArea = QRect(QPoint(qMin(from.x(), p.x()), qMin(from.y(), p.y())),
+                              QPoint(qMax(from.x(), p.x()) + reach, qMax(from.y(), p.y()) + reach));
+    }
     emit layerChanged();
+    m_changedArea = QRect();
 }
 
 void QBasePenTool::pointOrLine(QPoint p, QImagePainter *painter) const
@@ -89,6 +99,12 @@ void QBasePenTool::remapPointOrLine(QPoint p, QImagePainter *painter) const
     painter->setRemapSource(&m_strokeStart);
     pointOrLine(p, painter);
     painter->setRemapSource(nullptr);
+}
+
+QRect QBasePenTool::overlayRect(QPoint at, double zoom) const
+{
+    const int side = qRound(m_slider->value() * zoom + 2.0);
+    return QRect(at - QPoint(1, 1), QSize(side, side));
 }
 
 void QBasePenTool::paint(QPainter *painter, QPoint at, double zoom)

@@ -26,6 +26,7 @@ public:
     void mouseMove(const QImageToolEvent &event, QCursor &cursor) override;
     void mouseRelease(const QImageToolEvent &event, QCursor &cursor) override;
     void paint(QPainter *painter, QPoint at, double zoom) override;
+    QRect overlayRect(QPoint at, double zoom) const override;
 
     // Paints from the last stroke point to p (a point on the first one).
     virtual void stroke(QPoint p);

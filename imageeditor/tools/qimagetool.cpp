@@ -51,6 +51,11 @@ void QImageTool::mouseMove(const QImageToolEvent &, QCursor &) {}
 
 void QImageTool::paint(QPainter *, QPoint, double) {}
 
+QRect QImageTool::overlayRect(QPoint, double) const
+{
+    return QRect();
+}
+
 bool QImageTool::colorClicked(bool, uchar)
 {
     return false;

@@ -57,6 +57,12 @@ public:
     // Draws the cursor overlay: `at` is the widget position of the top-left
     // corner of the canvas pixel under the pointer, `zoom` the view's scale.
     virtual void paint(QPainter *painter, QPoint at, double zoom);
+    // The widget rectangle that paint() covers for the same `at` and `zoom`;
+    // null when the overlay may reach anywhere in the view.
+    virtual QRect overlayRect(QPoint at, double zoom) const;
+    // While layerChanged() is being emitted: the canvas pixels that changed;
+    // null when anything on the canvas may have.
+    QRect changedArea() const { return m_changedArea; }
     // A palette cell was clicked; true when the tool used the click (the
     // palette then leaves its foreground and background alone).
     virtual bool colorClicked(bool right, uchar index);
@@ -95,6 +101,8 @@ protected:
     bool m_pressed = false;
     QPoint m_pressPos;
     QPoint m_lastPos;
+    // Set around an emission of layerChanged() that touched only this area.
+    QRect m_changedArea;
 
 private:
     QPointer<QWidget> m_options;

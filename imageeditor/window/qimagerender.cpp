@@ -89,7 +89,7 @@ void QImageRender::createTools()
                new QEraserTool(&m_canvas),     new QReplaceTool(&m_canvas), new QFloodFillTool(&m_canvas)};
     for (QImageTool *tool : qAsConst(m_tools)) {
         m_optionPages->addWidget(tool->options());
-        connect(tool, &QImageTool::layerChanged, this, &QImageRender::layerChanged);
+        connect(tool, &QImageTool::layerChanged, this, [this, tool] { toolChangedLayer(tool); });
     }
 }
 
@@ -226,6 +226,63 @@ void QImageRender::layerChanged()
     }
     m_stale = QRegion(QRect(QPoint(0, 0), m_canvas.size()));
     requestRepaint();
+}
+
+void QImageRender::toolChangedLayer(const QImageTool *tool)
+{
+    const QRect area = tool->changedArea().intersected(QRect(QPoint(0, 0), m_canvas.size()));
+    if (tool->changedArea().isNull() || m_suspended > 0 || m_composed.size() != m_canvas.size()
+        || m_checkerboard.size() != m_canvas.size()) {
+        layerChanged();
+        return;
+    }
+    if (area.isEmpty())
+        return;
+    m_stale += area;
+    // Edits out of view pile up until they are seen: kept as one rectangle
+    // past a few, so that the region stays cheap to cut.
+    if (m_stale.rectCount() > 32)
+        m_stale = m_stale.boundingRect();
+    requestUpdate(viewRegionOf(area));
+}
+
+QRegion QImageRender::viewRegionOf(const QRect &area) const
+{
+    QRegion region;
+    if (m_splitView)
+        region += area.translated(m_plainRect.topLeft()).intersected(QRect(0, 0, m_viewWidth, height()));
+    if (m_editView) {
+        const int k = m_splitView ? m_viewWidth : 0;
+        const double z = m_canvas.zoom() > 0.0 ? m_canvas.zoom() : 1.0;
+        // A pixel past each side covers the rounding of scaled edges.
+        const QRectF scaled(m_zoomedRect.left() + k + area.left() * z, m_zoomedRect.top() + area.top() * z,
+                            area.width() * z, area.height() * z);
+        region += scaled.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(QRect(k, 0, m_viewWidth, height()));
+    }
+    return region;
+}
+
+bool QImageRender::overlayRegion(QRegion &region) const
+{
+    if (!m_currentTool)
+        return true;
+    if (m_splitView) {
+        const QRect r = m_currentTool->overlayRect(m_plainRect.topLeft() + m_cursorPos, 1.0);
+        if (r.isNull())
+            return false;
+        region += r;
+    }
+    if (m_editView) {
+        const int k = m_splitView ? m_viewWidth : 0;
+        const double z = m_canvas.zoom();
+        const QPoint at = m_zoomedRect.topLeft() + QPoint(k, 0)
+            + QPoint(qRound(m_cursorPos.x() * z), qRound(m_cursorPos.y() * z));
+        const QRect r = m_currentTool->overlayRect(at, z);
+        if (r.isNull())
+            return false;
+        region += r;
+    }
+    return true;
 }
 
 const QImage &QImageRender::composed()
@@ -437,7 +494,7 @@ void QImageRender::paintPart(QPainter &painter, const QRect &part, const QRect &
 
 void QImageRender::paint(QPainter &painter, QPaintEvent *event)
 {
-    painter.fillRect(event->rect(), m_background);
+    fillBackground(painter, event->rect(), m_background);
     if (m_canvas.layers()->count() == 0)
         return;
     painter.setClipRect(event->rect());
@@ -502,6 +559,10 @@ void QImageRender::mousePress(QMouseEvent *event)
 void QImageRender::mouseMove(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    // The overlay is repainted where it was and where it goes; what the tool
+    // painted asks for its own repaint.
+    QRegion overlay;
+    bool bounded = overlayRegion(overlay);
     m_cursorPos = mapToCanvas(pos, inZoomedPart(pos));
     if (!m_currentTool)
         return;
@@ -516,7 +577,11 @@ void QImageRender::mouseMove(QMouseEvent *event)
     target->mouseMove(record, cursor);
     if (w)
         w->setCursor(cursor);
-    requestRepaint();
+    bounded = bounded && overlayRegion(overlay);
+    if (bounded)
+        requestUpdate(overlay);
+    else
+        requestRepaint();
 }
 
 void QImageRender::mouseRelease(QMouseEvent *event)

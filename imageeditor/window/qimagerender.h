@@ -93,6 +93,13 @@ public slots:
 
 private:
     void updateRects(bool zoomOnly);
+    // A tool's edit: only the area it reports is composed and repainted.
+    void toolChangedLayer(const QImageTool *tool);
+    // The view's rectangles showing canvas pixels `area` in each part.
+    QRegion viewRegionOf(const QRect &area) const;
+    // The tool overlay's rectangles at the cursor in each part; false when
+    // the tool cannot bound its overlay.
+    bool overlayRegion(QRegion &region) const;
     void paintPart(QPainter &painter, const QRect &part, const QRect &target, double scale, QPoint toolAt);
     void holdLayer(QImageLayer *layer);
     // Re-composes what is stale within the canvas rectangle. A stroke marks

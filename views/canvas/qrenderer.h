@@ -1,14 +1,16 @@
 #ifndef QRENDERER_H
 #define QRENDERER_H
 
+#include <QBrush>
 #include <QObject>
+#include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
-class QPainter;
 class QWheelEvent;
 
 // The logic of a canvas: view state, input and painting. A host widget
@@ -47,11 +49,29 @@ protected:
         if (QWidget *w = widget())
             w->update();
     }
-    // Immediate repaint, so that drags follow the pointer.
+    // Queued, merged repaint of the part of the host that changed.
+    void requestUpdate(const QRegion &changed)
+    {
+        if (QWidget *w = widget())
+            w->update(changed);
+    }
+    // The repaint of a drag step. Queued as well: the toolkit paints before
+    // it reads the next input, so drags still follow the pointer, and a burst
+    // of changes within one step costs one paint.
     void requestRepaint()
     {
         if (QWidget *w = widget())
-            w->repaint();
+            w->update();
+    }
+    // Fills the exposed part with the background brush. The raster host is
+    // an opaque widget (nothing is filled under it), so a brush with
+    // translucent colours goes over the host's window colour, as it went over
+    // the parent before.
+    void fillBackground(QPainter &painter, const QRect &exposed, const QBrush &brush) const
+    {
+        if (!brush.isOpaque())
+            painter.fillRect(exposed, widget() ? widget()->palette().window() : QBrush(Qt::black));
+        painter.fillRect(exposed, brush);
     }
     int width() const { return widget() ? widget()->width() : 0; }
     int height() const { return widget() ? widget()->height() : 0; }

@@ -8,6 +8,8 @@ QRenderWidget::QRenderWidget(QRenderer *renderer, QWidget *parent)
     : QWidget(parent)
     , m_renderer(renderer)
 {
+    // Every renderer fills what it is asked to paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

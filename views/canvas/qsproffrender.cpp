@@ -231,7 +231,7 @@ int QSprOffRender::hitTest(QPoint p) const
 
 void QSprOffRender::paint(QPainter &p, QPaintEvent *event)
 {
-    p.fillRect(event->rect(), m_backBrush);
+    fillBackground(p, event->rect(), m_backBrush);
     if (!m_background.isNull())
         p.drawImage(m_backRect, m_background);
     paintSide(p, 1);

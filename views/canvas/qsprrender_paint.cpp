@@ -22,7 +22,7 @@ constexpr double maxDrawnScale = 1000.0;
 
 void QSprRender::paint(QPainter &p, QPaintEvent *event)
 {
-    p.fillRect(event->rect(), m_backgroundBrush);
+    fillBackground(p, event->rect(), m_backgroundBrush);
     if (!m_contentHidden) {
         if (!m_backgroundImage.isNull())
             p.drawImage(m_backgroundRect, m_backgroundImage);

@@ -73,7 +73,7 @@ void QPaletteWidget::setColorCount(ushort n)
 {
     m_colorCount = std::min<ushort>(n, 256);
     std::memset(m_selection, 0, sizeof m_selection);
-    repaint();
+    update();
 }
 
 void QPaletteWidget::clearHistory()
@@ -202,7 +202,7 @@ void QPaletteWidget::mouseMoveEvent(QMouseEvent *event)
     if (exists(m_pressedIndex) && under != m_pressedIndex) {
         m_dragPos = pos;
         m_dragging = true;
-        repaint();
+        update();
         return;
     }
     if (under >= 0)
@@ -235,7 +235,7 @@ void QPaletteWidget::mouseReleaseEvent(QMouseEvent *event)
             // Dropping a colour back on its own cell moves nothing.
             if (target != pressed && exists(pressed)) {
                 moveColour(pressed, target);
-                repaint();
+                update();
                 emit changed();
                 emit colorMoved(ushort(pressed), ushort(target));
             }
@@ -273,7 +273,7 @@ void QPaletteWidget::mouseReleaseEvent(QMouseEvent *event)
             emit colorClick(ushort(target), button);
         }
     }
-    repaint();
+    update();
 }
 
 void QPaletteWidget::mouseDoubleClickEvent(QMouseEvent *event)

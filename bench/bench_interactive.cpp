@@ -1,0 +1,589 @@
+// The commonest inputs as users drive them, each timed to the end of the
+// window's paint that follows it, in the program's own composition (the main
+// window the program makes, or the image editor's window), against a floor:
+// the smallest Qt program doing the same job (a bare widget drawing the same
+// picture, a bare text edit, a plain scan-line fill). Program and floor run
+// in turns in one process, so the machine's load weighs on both alike;
+// "ratio" is the program's median over the floor's. "program_ms" and
+// "floor_ms" are the medians themselves.
+//
+// Runs offscreen by default, where a paint reaches no window system; under a
+// virtual X server its share (the flush to the server) is in both sides:
+//   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
+// Targets (ratio): canvas frame <= 1.3, playback tick <= 1.5, next sprite
+// <= 1.5, flood fill <= 2 at every size, pen move <= 1.5, key in a state
+// file <= 2.
+
+#include "animations/qanimationplayer.h"
+#include "animations/qanimationseditor.h"
+#include "canvas/qsprrender.h"
+#include "composition/programfactories.h"
+#include "document/qimagecanvas.h"
+#include "editor/codeeditorinstall.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
+#include "imaging/qrgbpalette.h"
+#include "painting/qimagepalette.h"
+#include "qproject.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
+#include "shellenvironment.h"
+#include "sprites/qsprite.h"
+#include "sprites/qspriteseditor.h"
+#include "sprites/qsprites.h"
+#include "tools/qfloodfilltool.h"
+#include "window/imgedit.h"
+#include "window/imgeditpalette.h"
+#include "window/qimagerender.h"
+#include "workspace/qanimspriteworkspace.h"
+#include "canvas/qrenderwidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+ShellEnvironment *environment = nullptr;
+
+// Why an opening failed, as the program would have said it.
+void reportPrompts()
+{
+    if (!environment)
+        return;
+    for (const ScriptedPrompt::Shown &shown : environment->prompt->shown)
+        fprintf(stderr, "%s: %s\n", qPrintable(shown.title), qPrintable(shown.text));
+}
+
+QString corpus(const QString &relative)
+{
+    return QStringLiteral(ZANDREL_CORPUS_DIR "/") + relative;
+}
+
+// Everything the input left queued runs, the window's paint among it.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One input of the program, then the same job of the floor, each to the end
+// of its paint; the program's time is the iteration's.
+void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor)
+{
+    std::vector<double> p, f;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        program();
+        settle();
+        const double programMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        floor();
+        settle();
+        const double floorMs = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(programMs / 1000.0);
+        p.push_back(programMs);
+        f.push_back(floorMs);
+    }
+    const double pm = median(p), fm = median(f);
+    state.counters["program_ms"] = pm;
+    state.counters["floor_ms"] = fm;
+    state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+}
+
+// The floor's window: a bare widget that draws one picture scaled at a
+// place, only where it is asked to repaint.
+class PictureWidget : public QWidget
+{
+public:
+    QImage picture;
+    QRect target;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::gray);
+        if (picture.isNull() || target.isEmpty())
+            return;
+        const QRect exposed = event->rect().intersected(target);
+        if (exposed.isEmpty())
+            return;
+        const double sx = double(target.width()) / picture.width();
+        const double sy = double(target.height()) / picture.height();
+        const QRect source = QRectF((exposed.left() - target.left()) / sx, (exposed.top() - target.top()) / sy,
+                                    exposed.width() / sx, exposed.height() / sy)
+                                 .toAlignedRect()
+                                 .intersected(picture.rect());
+        const QRectF dest(target.left() + source.left() * sx, target.top() + source.top() * sy,
+                          source.width() * sx, source.height() * sy);
+        painter.drawImage(dest, picture, source);
+    }
+};
+
+// A top-level window of the program window's size with the picture widget
+// where the program shows its canvas.
+struct FloorWindow
+{
+    QWidget window;
+    PictureWidget *view = new PictureWidget;
+
+    FloorWindow(QSize windowSize, const QRect &viewGeometry)
+    {
+        view->setParent(&window);
+        view->setAttribute(Qt::WA_OpaquePaintEvent);
+        window.resize(windowSize);
+        view->setGeometry(viewGeometry);
+        window.show();
+        settle();
+    }
+};
+
+// The program's main window with kfm open.
+struct ProgramWindow
+{
+    ProgramWindow()
+    {
+        setting(QStringLiteral("confirm_close")) = false;
+        window = std::make_unique<MainWindow>(programFactories(), false);
+        window->resize(1280, 860);
+        window->show();
+        c = window->controller();
+        ok = c->openProject(corpus(QStringLiteral("kfm/kfm.def")));
+        if (!ok)
+            reportPrompts();
+        settle();
+    }
+    ~ProgramWindow()
+    {
+        if (c)
+            c->setCurrentEditor(0);
+        settle();
+        window.reset();
+    }
+
+    std::unique_ptr<MainWindow> window;
+    QInterface *c = nullptr;
+    bool ok = false;
+};
+
+QImage spritePicture(QSprites *sprites, int index)
+{
+    const QSprite *s = sprites ? sprites->at(uint(index)) : nullptr;
+    if (!s)
+        return QImage();
+    return s->image(Remapped).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect viewGeometry(QWidget *view, QWidget *window)
+{
+    return QRect(view->mapTo(window, QPoint(0, 0)), view->size());
+}
+
+QSprRender *showAnimations(ProgramWindow &p, int action, uint zoomStep)
+{
+    p.c->setCurrentEditor(2);
+    settle();
+    auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(p.c->workspace(1));
+    auto *editor = qobject_cast<QAnimationsEditor *>(p.c->editor(2));
+    QProject *project = p.c->project();
+    if (!workspace || !editor || !project || !project->animations)
+        return nullptr;
+    const int position = project->animations->findByNumber(0, action);
+    if (position < 0)
+        return nullptr;
+    editor->definePos(position);
+    QSprRender *r = workspace->renderer();
+    r->setZoomStep(zoomStep);
+    r->setClsnVisible(true, true, true, true, true);
+    r->setCrossVisible(true, true);
+    r->refresh();
+    settle();
+    return r;
+}
+
+// A frame of the canvas: kfm's stand at zoom 4 with its boxes, redrawn after
+// a change of view state.
+void BM_CanvasFrame(benchmark::State &state)
+{
+    ProgramWindow p;
+    QSprRender *r = p.ok ? showAnimations(p, 0, 5) : nullptr;
+    if (!r || !r->widget()) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    QWidget *view = r->widget();
+    FloorWindow floor(p.window->size(), viewGeometry(view, p.window.get()));
+    const QAnimationFrame *frame = r->frame();
+    const int sprite = frame ? p.c->project()->sprites->find(0, uint(frame->spriteGroup()), uint(frame->spriteIndex())) : -1;
+    floor.view->picture = spritePicture(p.c->project()->sprites, sprite);
+    floor.view->target = QRect(QPoint(view->width() / 2, view->height() / 2), floor.view->picture.size() * 4);
+    interleave(state, [r] { r->refresh(); }, [&floor] { floor.view->update(); });
+}
+BENCHMARK(BM_CanvasFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Playback of kfm's walk: the tick that shows the next frame.
+void BM_PlaybackTick(benchmark::State &state)
+{
+    ProgramWindow p;
+    QSprRender *r = p.ok ? showAnimations(p, 20, 3) : nullptr;
+    auto *editor = qobject_cast<QAnimationsEditor *>(p.c->editor(2));
+    if (!r || !editor || !r->animation()) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    QWidget *view = r->widget();
+    FloorWindow floor(p.window->size(), viewGeometry(view, p.window.get()));
+    editor->playChanged(true);
+    settle();
+    QSprites *sprites = p.c->project()->sprites;
+    const QAnimation *walk = r->animation();
+    int frame = 0;
+    // The ticks between two frames only count the clock; the tick that
+    // lands on the next frame is the one the user waits for.
+    interleave(
+        state,
+        [editor] {
+            const int from = editor->player().frame();
+            for (int i = 0; i < 1000 && editor->isPlaying() && editor->player().frame() == from; ++i)
+                editor->playTick();
+        },
+        [&] {
+            // Decode the next frame's sprite and draw it.
+            frame = (frame + 1) % walk->frameCount();
+            const QAnimationFrame *f = walk->frameAt(frame);
+            const int s = sprites->find(0, uint(f->spriteGroup()), uint(f->spriteIndex()));
+            floor.view->picture = spritePicture(sprites, s);
+            floor.view->target = QRect(QPoint(view->width() / 2, view->height() / 2), floor.view->picture.size() * 2);
+            floor.view->update();
+        });
+    editor->stopChanged(true);
+}
+BENCHMARK(BM_PlaybackTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The next sprite in the sprites editor.
+void BM_NextSprite(benchmark::State &state)
+{
+    ProgramWindow p;
+    auto *editor = p.ok ? qobject_cast<QSpritesEditor *>(p.c->editor(1)) : nullptr;
+    auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(p.c->workspace(1));
+    if (!editor || !workspace || !p.c->project()->sprites || p.c->project()->sprites->count() < 2) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    p.c->setCurrentEditor(1);
+    settle();
+    QWidget *view = workspace->renderer()->widget();
+    FloorWindow floor(p.window->size(), viewGeometry(view, p.window.get()));
+    QSprites *sprites = p.c->project()->sprites;
+    const int count = int(sprites->count());
+    int position = 0, floorPosition = 0;
+    interleave(
+        state,
+        [&] {
+            position = (position + 1) % count;
+            editor->definePos(position);
+        },
+        [&] {
+            floorPosition = (floorPosition + 1) % count;
+            floor.view->picture = spritePicture(sprites, floorPosition);
+            floor.view->target = QRect(QPoint(view->width() / 2, view->height() / 2), floor.view->picture.size());
+            floor.view->update();
+        });
+    state.counters["sprites"] = double(count);
+}
+BENCHMARK(BM_NextSprite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The image editor's window on one indexed layer.
+struct ImageWindow
+{
+    ImageWindow(int w, int h)
+    {
+        setting(QStringLiteral("confirm_close")) = false;
+        edit = std::make_unique<ImgEdit>();
+        edit->setProject(&project);
+        edit->resize(1100, 800);
+        edit->show();
+        settle();
+        QImage image(w, h, QImage::Format_Indexed8);
+        image.fill(0u);
+        QVector<QRgb> table;
+        for (int i = 0; i < 256; ++i)
+            table.append(i == 0 ? qRgba(0, 0, 0, 0) : qRgb((i * 37) & 255, (i * 91) & 255, (i & 7) * 32));
+        image.setColorTable(table);
+        ok = edit->loadImage(image, QStringLiteral("Blank"));
+        settle();
+    }
+    ~ImageWindow()
+    {
+        edit.reset();
+    }
+
+    QProject project;
+    std::unique_ptr<ImgEdit> edit;
+    bool ok = false;
+};
+
+void sendMouse(QWidget *view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// The fill of a bare program: row runs, seeds above and below.
+void plainFill(QImage &image, QPoint start, uchar colour)
+{
+    const int w = image.width(), h = image.height();
+    uchar *bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const uchar target = bits[start.y() * line + start.x()];
+    if (target == colour)
+        return;
+    std::vector<QPoint> stack{start};
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        uchar *row = bits + p.y() * line;
+        if (row[p.x()] != target)
+            continue;
+        int l = p.x(), r = p.x();
+        while (l > 0 && row[l - 1] == target)
+            --l;
+        while (r < w - 1 && row[r + 1] == target)
+            ++r;
+        std::fill(row + l, row + r + 1, colour);
+        for (int y : {p.y() - 1, p.y() + 1}) {
+            if (y < 0 || y >= h)
+                continue;
+            const uchar *next = bits + y * line;
+            bool in = false;
+            for (int x = l; x <= r; ++x) {
+                const bool open = next[x] == target;
+                if (open && !in)
+                    stack.push_back(QPoint(x, y));
+                in = open;
+            }
+        }
+    }
+}
+
+// The paint bucket over a whole blank layer of 1 or 9 megapixels, clicked in
+// the view, to the window's repaint; the floor fills the same picture.
+void BM_FloodFill(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    ImageWindow win(side, side);
+    if (!win.ok) {
+        state.SkipWithError("the image editor took no picture");
+        return;
+    }
+    QImageRender *render = win.edit->render();
+    render->setTool(8);
+    win.edit->canvas()->setZoom(1.0);
+    win.edit->canvas()->undoStack()->setUndoLimit(4);
+    settle();
+    QWidget *view = win.edit->view();
+    const QPoint at = render->zoomedRect().topLeft() + QPoint(2, 2);
+    QImage bare(side, side, QImage::Format_Indexed8);
+    bare.fill(0u);
+    uchar colour = 1, floorColour = 1;
+    interleave(
+        state,
+        [&] {
+            colour = colour == 1 ? 2 : 1;
+            win.edit->palette()->setForeground(colour);
+            sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        },
+        [&] {
+            floorColour = floorColour == 1 ? 2 : 1;
+            plainFill(bare, QPoint(0, 0), floorColour);
+        });
+    state.counters["megapixels"] = double(side) * side / 1e6;
+}
+BENCHMARK(BM_FloodFill)->Arg(1024)->Arg(3072)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A pen move of one pixel on a 1024 x 1024 layer at zoom 8 with the button
+// held; the floor sets the pixel of a bare picture and repaints its square.
+void BM_PenMove(benchmark::State &state)
+{
+    ImageWindow win(1024, 1024);
+    if (!win.ok) {
+        state.SkipWithError("the image editor took no picture");
+        return;
+    }
+    QImageRender *render = win.edit->render();
+    render->setTool(5);
+    win.edit->canvas()->setZoom(8.0);
+    settle();
+    QWidget *view = win.edit->view();
+    FloorWindow floor(win.edit->size(), viewGeometry(view, win.edit.get()));
+    QImage bare(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::white);
+    floor.view->picture = bare;
+    floor.view->target = QRect(render->zoomedRect().topLeft(), QSize(8192, 8192));
+    const QPoint start = render->zoomedRect().topLeft() + QPoint(8 * 512 + 4, 8 * 512 + 4);
+    // Keeps the pointer inside the view: the view's centre shows pixel 512.
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const QPoint origin = centre.x() > 100 ? centre : start;
+    sendMouse(view, QEvent::MouseButtonPress, origin, Qt::LeftButton, Qt::LeftButton);
+    settle();
+    int step = 0, floorStep = 0;
+    interleave(
+        state,
+        [&] {
+            ++step;
+            const QPoint at = origin + QPoint(8 * (step % 40), 8 * ((step / 40) % 20));
+            sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        },
+        [&] {
+            ++floorStep;
+            const QPoint at = origin + QPoint(8 * (floorStep % 40), 8 * ((floorStep / 40) % 20));
+            const QPoint pixel = (at - floor.view->target.topLeft()) / 8;
+            if (floor.view->picture.rect().contains(pixel))
+                floor.view->picture.setPixel(pixel, qRgb(0, 0, 255));
+            floor.view->update(QRect(floor.view->target.topLeft() + pixel * 8, QSize(8, 8)).adjusted(-1, -1, 1, 1));
+        });
+    sendMouse(view, QEvent::MouseButtonRelease, origin, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_PenMove)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// size bytes of kfm's states repeated.
+QByteArray stateText(int size)
+{
+    QFile file(corpus(QStringLiteral("kfm/kfm.cns")));
+    QByteArray unit = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (unit.startsWith("\xEF\xBB\xBF"))
+        unit.remove(0, 3);
+    QByteArray text;
+    while (!unit.isEmpty() && text.size() < size)
+        text += unit;
+    return text;
+}
+
+// A key typed in the middle of a large state file in the states editor;
+// the floor types it in a bare text edit with the same text and font.
+void BM_KeyInStateFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray text = stateText(int(state.range(0)));
+    QFile::copy(corpus(QStringLiteral("kfm/kfm.def")), dir.filePath(QStringLiteral("kfm.def")));
+    for (const char *name : {"kfm.sff", "kfm.air", "kfm.cmd", "kfm.snd", "common1.cns"})
+        QFile::copy(corpus(QStringLiteral("kfm/") + QLatin1String(name)), dir.filePath(QLatin1String(name)));
+    QFile cns(dir.filePath(QStringLiteral("kfm.cns")));
+    if (text.isEmpty() || !cns.open(QIODevice::WriteOnly) || cns.write(text) != text.size()) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    cns.close();
+    setting(QStringLiteral("confirm_close")) = false;
+    auto window = std::make_unique<MainWindow>(programFactories(), false);
+    window->resize(1280, 860);
+    window->show();
+    QInterface *c = window->controller();
+    if (!c->openProject(dir.filePath(QStringLiteral("kfm.def")))) {
+        state.SkipWithError("the copy of kfm did not open");
+        return;
+    }
+    c->setCurrentEditor(4);
+    settle();
+    auto *edit = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+    if (!edit) {
+        const QList<QPlainTextEdit *> edits = window->findChildren<QPlainTextEdit *>();
+        for (QPlainTextEdit *e : edits)
+            if (e->isVisible() && e->document()->characterCount() > text.size() / 2)
+                edit = e;
+    }
+    if (!edit) {
+        state.SkipWithError("no visible state text");
+        return;
+    }
+    edit->setFocus();
+    QTextCursor middle(edit->document());
+    middle.setPosition(edit->document()->characterCount() / 2);
+    middle.movePosition(QTextCursor::EndOfLine);
+    edit->setTextCursor(middle);
+    edit->centerCursor();
+    settle();
+
+    QWidget floorWindow;
+    floorWindow.resize(window->size());
+    auto *bare = new QPlainTextEdit(&floorWindow);
+    bare->setGeometry(QRect(edit->mapTo(window.get(), QPoint(0, 0)), edit->size()));
+    bare->setFont(edit->font());
+    bare->setPlainText(QString::fromLatin1(text));
+    floorWindow.show();
+    QTextCursor bareMiddle(bare->document());
+    bareMiddle.setPosition(middle.position());
+    bare->setTextCursor(bareMiddle);
+    bare->centerCursor();
+    settle();
+
+    auto type = [](QWidget *target, int n) {
+        // Letters, then as many backspaces: the text stays its size.
+        const bool back = (n / 8) % 2 == 1;
+        const int key = back ? int(Qt::Key_Backspace) : int(Qt::Key_A);
+        const QString t = back ? QString() : QStringLiteral("a");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    int n = 0, m = 0;
+    interleave(
+        state, [&] { type(edit, n++); }, [&] { type(bare, m++); });
+    state.counters["bytes"] = double(text.size());
+    c->setCurrentEditor(0);
+    settle();
+}
+BENCHMARK(BM_KeyInStateFile)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(160);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing of the user's own configuration is read or written.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    // What the program sets up before its window: presets, styles, default
+    // settings and the model's start-up with the tables it ships (laid
+    // beside this program by the build); then the code editor's set-up.
+    ShellEnvironment env;
+    environment = &env;
+    installCodeEditor();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
