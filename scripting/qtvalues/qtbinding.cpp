@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaconnect.h"
 #include "qtobjects/qtobjectbinding.h"
+#include "qtwidgets/qtwidgetbinding.h"
 #include "qtvalues/geometry.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
@@ -41,6 +42,10 @@ void openQtBinding(lua_State *L)
     luabind::module(L)[
         bindObject(),
         bindEvents(),
+        bindWidget(),
+        bindFrame(),
+        bindDialog(),
+        bindGroupBox(),
         bindPoint(),
         bindLine(),
         bindRect(),
