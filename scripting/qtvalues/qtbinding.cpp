@@ -49,6 +49,8 @@ void openQtBinding(lua_State *L)
         bindAbstractScrollArea(),
         bindLabel(),
         bindLineEdit(),
+        bindLayout(),
+        bindLayouts(),
         bindPoint(),
         bindLine(),
         bindRect(),
