@@ -51,6 +51,7 @@ void openQtBinding(lua_State *L)
         bindLineEdit(),
         bindLayout(),
         bindLayouts(),
+        bindButtons(),
         bindPoint(),
         bindLine(),
         bindRect(),
@@ -61,6 +62,6 @@ void openQtBinding(lua_State *L)
         bindVariantWrapper(),
         bindGlobals()
     ];
-    for (const char *name : {"Object", "Event", "Timer"})
+    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
         exposeConstructor(L, name);
 }
