@@ -52,6 +52,15 @@ void releaseLuaValue(lua_State *L, int index)
         rep->release();
 }
 
+// Setting a line edit's text clears its modified flag: the flag goes after
+// the other keys (visibility and modality still last).
+int keyPriority(const QString &lower)
+{
+    if (lower == QLatin1String("modified"))
+        return 900;
+    return QLuaPropertyMap::priority(lower);
+}
+
 } // namespace
 
 void applyPropertyMaps(std::initializer_list<QLuaMapTarget> targets, const luabind::object &table)
@@ -86,7 +95,7 @@ void applyPropertyMaps(std::initializer_list<QLuaMapTarget> targets, const luabi
                 auto same = std::find_if(found.begin(), found.end(),
                                          [&](const Found &f) { return f.lower == lower && f.target == index; });
                 if (same == found.end())
-                    found.push_back({QLuaPropertyMap::priority(lower), lower, index, spelled, entry, target.object});
+                    found.push_back({keyPriority(lower), lower, index, spelled, entry, target.object});
                 else if (spelled < same->spelled)
                     same->spelled = spelled;
             }
