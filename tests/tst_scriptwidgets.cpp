@@ -10,6 +10,8 @@
 #include <lua.hpp>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -218,6 +220,54 @@ private slots:
                      QString());
         }
         QCOMPARE(QApplication::allWidgets().size(), before);
+    }
+
+    // A layout written in Lua: Qt asks its methods for items and sizes and
+    // it places the widgets; a missing required method or a failing one is
+    // the error of the bound call that led there, never a crash.
+    void luaWrittenLayout()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "class 'Column' (Layout)\n"
+                                 "function Column:__init() Layout.__init(self); self.items = {} end\n"
+                                 "function Column:addItem(item) table.insert(self.items, item) end\n"
+                                 "function Column:count() return #self.items end\n"
+                                 "function Column:itemAt(i) return self.items[i + 1] end\n"
+                                 "function Column:takeAt(i) return table.remove(self.items, i + 1) end\n"
+                                 "function Column:sizeHint() return Size(60, 20 * #self.items) end\n"
+                                 "function Column:expandingDirections() return 2 end\n"
+                                 "function Column:setGeometry(r)\n"
+                                 "  for i, item in ipairs(self.items) do\n"
+                                 "    item:setGeometry(Rect(r.x, r.y + (i - 1) * 20, r.width, 20)) end end\n"
+                                 "local c = Column(); a = Label{ text = 'a' }; b = Label{ text = 'b' }\n"
+                                 "c:addWidget(a); c:addWidget(b); a, b = nil, nil; collectgarbage(); collectgarbage()\n"
+                                 "w = Widget(); w.layout = c; w:resize(100, 100); w:show()\n"
+                                 "assert(c:count() == 2 and w.sizeHint.height == 40)")),
+                 QString());
+        auto *window = qobject_cast<QWidget *>(globalObject(*state, "w"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(1)->geometry(), QRect(0, 20, 100, 20));
+        QCOMPARE(window->layout()->expandingDirections(), Qt::Vertical);
+
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "class 'Broken' (Layout)\n"
+                                 "function Broken:__init() Layout.__init(self) end\n"
+                                 "function Broken:addItem(item) end\n"
+                                 "function Broken:itemAt(i) return nil end\n"
+                                 "function Broken:takeAt(i) return nil end\n"
+                                 "function Broken:sizeHint() return 'wide' end\n"
+                                 "local v = Widget()\n"
+                                 "local ok, err = pcall(function() v.layout = Broken() end)\n"
+                                 "assert(not ok and tostring(err):find('nonexistent function count'), tostring(err))\n"
+                                 "function Broken:count() return 0 end\n"
+                                 "local v2 = Widget()\n"
+                                 "ok, err = pcall(function() v2.layout = Broken(); v2:show(); v2:adjustSize() end)\n"
+                                 "assert(not ok, 'a size that is no Size raises')")),
+                 QString());
     }
 
     void closedDialogLeavesHeldChildrenGone()

@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
 
 #include <luabind/class.hpp>
@@ -99,6 +100,173 @@ void addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L)
     layout.addWidget(widget);
     handOverWidget(&layout, widget, L);
 }
+
+// A layout a Lua class implements (Layout's bound members are functions,
+// never properties, so that looking a method up never calls back here): Qt's questions go to its Lua methods.
+// addItem, itemAt, takeAt, count and sizeHint are required (a missing one is
+// the error "Attempt to call nonexistent function"); the others fall back on
+// QLayout's answer when the class leaves them out. A failing method answers
+// as QLayout would and its error is raised by the bound call that led there.
+class QLuaLayout : public QLayout
+{
+public:
+    QLuaLayout(std::shared_ptr<QLuaStateToken> token, QWidget *parent)
+        : QLayout(parent)
+        , m_token(std::move(token))
+    {
+    }
+    ~QLuaLayout() override
+    {
+        // Items Qt handed over and Lua never gave back are the layout's.
+        for (QLayoutItem *item : std::as_const(m_items))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *item) override
+    {
+        if (!item)
+            return;
+        m_items.append(item);
+        call("addItem", [item](lua_State *L) { luabind::object(L, item).push(L); }, 1, 0, nullptr);
+    }
+    QLayoutItem *itemAt(int index) const override
+    {
+        return itemFrom("itemAt", index);
+    }
+    QLayoutItem *takeAt(int index) override
+    {
+        QLayoutItem *item = itemFrom("takeAt", index);
+        if (item)
+            m_items.removeAll(item);
+        return item;
+    }
+    int indexOf(const QWidget *widget) const override
+    {
+        int result = -1;
+        if (!call(
+                "indexOf", [widget](lua_State *L) { pushQObject(L, const_cast<QWidget *>(widget)); }, 1, 1,
+                [&](lua_State *L) { result = luaInt(L); }, true))
+            return QLayout::indexOf(widget);
+        return result;
+    }
+    int count() const override
+    {
+        int result = 0;
+        call("count", nullptr, 0, 1, [&](lua_State *L) { result = luaInt(L); });
+        return result;
+    }
+    QSize sizeHint() const override
+    {
+        QSize result;
+        call("sizeHint", nullptr, 0, 1, [&](lua_State *L) { result = luaSize(L); });
+        return result;
+    }
+    QSize minimumSize() const override
+    {
+        QSize result;
+        if (!call("minimumSize", nullptr, 0, 1, [&](lua_State *L) { result = luaSize(L); }, true))
+            return QLayout::minimumSize();
+        return result;
+    }
+    QSize maximumSize() const override
+    {
+        QSize result;
+        if (!call("maximumSize", nullptr, 0, 1, [&](lua_State *L) { result = luaSize(L); }, true))
+            return QLayout::maximumSize();
+        return result;
+    }
+    Qt::Orientations expandingDirections() const override
+    {
+        int result = 0;
+        if (!call("expandingDirections", nullptr, 0, 1, [&](lua_State *L) { result = luaInt(L); }, true))
+            return QLayout::expandingDirections();
+        return Qt::Orientations(result);
+    }
+    bool hasHeightForWidth() const override
+    {
+        bool result = false;
+        call("hasHeightForWidth", nullptr, 0, 1, [&](lua_State *L) { result = luaBool(L); }, true);
+        return result;
+    }
+    int heightForWidth(int width) const override
+    {
+        int result = -1;
+        call("heightForWidth", [width](lua_State *L) { lua_pushinteger(L, width); }, 1, 1,
+             [&](lua_State *L) { result = luaInt(L); }, true);
+        return result;
+    }
+    void invalidate() override
+    {
+        QLayout::invalidate();
+        call("invalidate", nullptr, 0, 0, nullptr, true);
+    }
+    // QLayout records the rectangle; a Lua class that wants to place its
+    // items defines setGeometry(rect) too.
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        call("setGeometry", [rect](lua_State *L) { luabind::object(L, rect).push(L); }, 1, 0, nullptr, true);
+    }
+
+private:
+    bool call(const char *name, const std::function<void(lua_State *)> &pushArgs, int nargs, int nresults,
+              const std::function<void(lua_State *)> &read, bool optional = false) const
+    {
+        return callLuaVirtual(m_token, const_cast<QLuaLayout *>(this), name, pushArgs, nargs, nresults, read,
+                              optional);
+    }
+    QLayoutItem *itemFrom(const char *name, int index) const
+    {
+        QLayoutItem *result = nullptr;
+        call(name, [index](lua_State *L) { lua_pushinteger(L, index); }, 1, 1, [&](lua_State *L) {
+            if (lua_isnil(L, -1))
+                return;
+            result = luabind::object_cast<QLayoutItem *>(luabind::object(luabind::from_stack(L, -1)));
+            // Only an item Qt handed to this layout may come back.
+            if (!m_items.contains(result) && result != static_cast<const QLayoutItem *>(this))
+                throw std::runtime_error("the layout item does not belong to this layout");
+        });
+        return result;
+    }
+    static int luaInt(lua_State *L)
+    {
+        if (lua_type(L, -1) != LUA_TNUMBER)
+            throw std::runtime_error("a number was expected");
+        return int(luaNumberToInt64(lua_tonumber(L, -1)));
+    }
+    static bool luaBool(lua_State *L)
+    {
+        if (lua_type(L, -1) != LUA_TBOOLEAN)
+            throw std::runtime_error("a boolean was expected");
+        return lua_toboolean(L, -1) != 0;
+    }
+    static QSize luaSize(lua_State *L)
+    {
+        return luabind::object_cast<QSize>(luabind::object(luabind::from_stack(L, -1)));
+    }
+
+    std::shared_ptr<QLuaStateToken> m_token;
+    mutable QList<QLayoutItem *> m_items;
+};
+
+void initLayout(const luabind::argument &self)
+{
+    adoptQObject<QLayout>(self, new QLuaLayout(luaVirtualToken(self.interpreter()), nullptr));
+}
+void initLayoutParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject<QLayout>(self, new QLuaLayout(luaVirtualToken(self.interpreter()), parent));
+}
+
+// LayoutItem
+QWidget *itemWidget(QLayoutItem &i) { return i.widget(); }
+QLayout *itemLayout(QLayoutItem &i) { return i.layout(); }
+QSize itemSizeHint(const QLayoutItem &i) { return i.sizeHint(); }
+QSize itemMinimumSize(const QLayoutItem &i) { return i.minimumSize(); }
+QSize itemMaximumSize(const QLayoutItem &i) { return i.maximumSize(); }
+bool itemIsEmpty(const QLayoutItem &i) { return i.isEmpty(); }
+QRect itemGeometry(const QLayoutItem &i) { return i.geometry(); }
+void setItemGeometry(QLayoutItem &i, const QRect &r) { i.setGeometry(r); }
 
 // Layout
 luabind::object applyLayoutTable(const luabind::argument &self, const luabind::object &table)
@@ -591,6 +759,7 @@ luabind::scope bindLayouts()
         .def("addStrut", &boxAddStrut)
         .def("stretch", &boxStretch)
         .def("setStretch", &setBoxStretch)
+        .property("count", &layoutCount)
         .property("direction", &boxDirection, &setBoxDirection)
         .property("layoutStrech", &layoutStretchText, &setLayoutStretchText);
 
@@ -625,6 +794,7 @@ luabind::scope bindLayouts()
         .def("setColumnStretch", &gridSetColumnStretch)
         .def("rowStretch", &gridRowStretch)
         .def("setRowStretch", &gridSetRowStretch)
+        .property("count", &layoutCount)
         .property("columnCount", &gridColumnCount)
         .property("rowCount", &gridRowCount);
     luaTableProperty(grid, gridMap(), "spacing", &gridSpacing, &setGridSpacing);
@@ -664,13 +834,14 @@ luabind::scope bindLayouts()
         .def("setCurrentIndex", &stackSetCurrentIndex)
         .def("setCurrentWidget", &stackSetCurrentWidget)
         .def("widget", &stackWidget)
+        .property("count", &layoutCount)
         .property("currentWidget", &stackCurrentWidget, &stackSetCurrentWidget);
     luaTableProperty(stacked, stackedMap(), "currentIndex", &stackCurrentIndex, &setStackCurrentIndex);
     luaTableProperty(stacked, stackedMap(), "stackingMode", &stackMode, &setStackMode);
     luaSignalProperty<QStackedLayout, currentChangedSignature>(stacked, &stackedMap(), "currentChanged");
     luaSignalProperty<QStackedLayout, widgetRemovedSignature>(stacked, &stackedMap(), "widgetRemoved");
 
-    class_<QSpacerItem> spacer("SpacerItem");
+    class_<QSpacerItem, QLayoutItem> spacer("SpacerItem");
     spacer.def(constructor<int, int>())
         .def(constructor<int, int, QSizePolicy::Policy>())
         .def(constructor<int, int, QSizePolicy::Policy, QSizePolicy::Policy>())
@@ -686,14 +857,27 @@ luabind::scope bindLayouts()
 luabind::scope bindLayout()
 {
     using luabind::class_;
-    class_<QLayout, QObject> cls("Layout");
-    cls.def("__call", &applyLayoutTable)
+    class_<QLayoutItem> item("LayoutItem");
+    item.def("widget", &itemWidget)
+        .def("layout", &itemLayout)
+        .def("setGeometry", &setItemGeometry)
+        .def("sizeHint", &itemSizeHint)
+        .def("minimumSize", &itemMinimumSize)
+        .def("maximumSize", &itemMaximumSize)
+        .def("isEmpty", &itemIsEmpty)
+        .def("geometry", &itemGeometry);
+
+    class_<QLayout, luabind::bases<QObject, QLayoutItem>> cls("Layout");
+    cls.def("__init", &initLayout)
+        .def("__init", &initLayoutParent)
+        .def("__call", &applyLayoutTable)
         .def("setContentsMargins", &setMargins4)
-        .def("addWidget", &addWidgetTo)
-        .property("count", &layoutCount);
+        .def("addWidget", &addWidgetTo);
     cls.property("contentsMargins", &marginsOf, &setMarginsOf);
     layoutMap().add("contentsMargins", &setMarginsFromTable);
     luaTableProperty(cls, layoutMap(), "spacing", &spacingOf, &setSpacingOf);
     cls.property("geometry", &layoutGeometry, &setLayoutGeometry);
-    return cls;
+    luabind::scope all(item);
+    all, cls;
+    return all;
 }
