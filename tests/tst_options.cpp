@@ -385,10 +385,13 @@ void TestOptions::windowSettingsRoundTrip()
     {
         MainWindow window(placeholderFactories(), false);
         QCOMPARE(window.geometry(), QRect(30, 40, 700, 500));
-        // No tool scripts beside the program: the Tools menu keeps its own three.
+        // The Tools menu keeps its own three entries; the shipped example
+        // script follows after a separator.
         auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
         QVERIFY(tools);
-        QCOMPARE(tools->actions().size(), 3);
+        QCOMPARE(tools->actions().size(), 5);
+        QVERIFY(tools->actions().at(3)->isSeparator());
+        QCOMPARE(tools->actions().at(4)->data().toString(), QStringLiteral("tool/Summary"));
         // Help without installed documentation says so instead of nothing.
         const int before = env.prompt->count(QStringLiteral("information"));
         window.controller()->helpRefDocs();

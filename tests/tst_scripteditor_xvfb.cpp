@@ -2,7 +2,9 @@
 // before edits are dropped, saving, the translation export, and the Tools
 // menu command that opens it.
 
+#include "core/qmugenmodel.h"
 #include "engine/qscriptmanager.h"
+#include "engine/toolscriptsinstall.h"
 #include "placeholders/placeholderfactories.h"
 #include "scripteditor/scripted.h"
 #include "scripteditor/scripteditorinstall.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -263,9 +266,13 @@ private slots:
         QCOMPARE(m_env->prompt->count(QStringLiteral("critical")), criticals + 1);
     }
 
+    // Tools > Script editor opens the editor; a tool script saved under a
+    // new name is in the Tools menu before the editor closes.
     void toolsMenuOpensTheEditor()
     {
         m_editor.reset();
+        m_index.reset();
+        installToolScripts();
         QEditorFactories factories = placeholderFactories();
         factories.tools.append(installScriptEditor);
         MainWindow window(factories, false);
@@ -273,18 +280,32 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAction *action = window.controller()->actions()->action(QStringLiteral("tools_script_editor"));
         QVERIFY(action);
+        QMenu *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+        QVERIFY(tools);
+        const QString saved = QMugenModel::writableFolder() + QStringLiteral("/scripts/tool/ZzFromEditor.lua");
+        QFile::remove(saved);
+        QStringList listed;
         bool seen = false;
-        QTimer::singleShot(0, &window, [&seen] {
+        QTimer::singleShot(0, &window, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *editor = qobject_cast<ScriptEd *>(widget); editor && editor->isVisible()) {
-                    seen = true;
-                    editor->reject();
-                }
+                auto *editor = qobject_cast<ScriptEd *>(widget);
+                if (!editor || !editor->isVisible())
+                    continue;
+                seen = true;
+                editor->scriptDocument()->setPlainText(QStringLiteral("function main() end"));
+                m_env->prompt->fileNames = {saved};
+                editor->sSaveAs();
+                for (QAction *entry : tools->actions())
+                    listed << entry->text();
+                editor->reject();
             }
         });
         action->trigger();
+        QFile::remove(saved);
         QVERIFY(seen);
+        QVERIFY2(listed.contains(QStringLiteral("ZzFromEditor")), qPrintable(listed.join(QLatin1Char(','))));
         QCOMPARE(m_env->prompt->count(QStringLiteral("information")), 0);
+        QInterface::setToolScripts({});
     }
 
 private:

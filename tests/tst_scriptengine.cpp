@@ -87,6 +87,28 @@ QVariant variantOf(const QString &kind)
     return QVariant();
 }
 
+QString describePoints(const QList<QPoint> &points)
+{
+    QStringList list;
+    for (const QPoint &p : points)
+        list.append(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()));
+    return list.join(QLatin1Char(' '));
+}
+QList<QRect> growRects(const QList<QRect> &rects)
+{
+    QList<QRect> grown;
+    for (const QRect &r : rects)
+        grown.append(r.adjusted(-1, -1, 1, 1));
+    return grown;
+}
+QList<qreal> halves(const QList<qreal> &numbers)
+{
+    QList<qreal> result;
+    for (qreal n : numbers)
+        result.append(n / 2);
+    return result;
+}
+
 // Runs code in a fresh state with the test functions bound; returns the
 // error text, empty when the code ran through.
 QString runSnippet(const QString &code)
@@ -104,7 +126,10 @@ QString runSnippet(const QString &code)
         luabind::def("echoInt", &echoInt),
         luabind::def("echoInt64", &echoInt64),
         luabind::def("stringList", &stringList),
-        luabind::def("variantOf", &variantOf)
+        luabind::def("variantOf", &variantOf),
+        luabind::def("describePoints", &describePoints),
+        luabind::def("growRects", &growRects),
+        luabind::def("halves", &halves)
     ];
     try {
         state.runString(code);
@@ -193,6 +218,11 @@ void TestScriptEngine::snippets_data()
         "assert(echoInt(2147483647) == 2147483647 and echoInt(-2147483648) == -2147483648); "
         "assert(echoInt(7.9) == 7 and echoInt(-7.9) == -7); "
         "assert(echoInt64(2^53) == 2^53 and echoInt64(-2^40) == -2^40)");
+    row("list of points", "assert(describePoints({Point(1, 2), 7, {x = 1, y = 1}, Point(-3, 4)}) == '1,2 -3,4'); "
+        "assert(describePoints({}) == '' and describePoints({1, 2}) == '')");
+    row("list of rects", "local r = growRects({Rect(0, 0, 2, 2), 'x', Rect(5, 5, 1, 1)}) "
+        "assert(#r == 2 and r[1].w == 4 and r[2].x == 4 and r[2].h == 3); assert(not pcall(growRects, Rect(0, 0, 1, 1)))");
+    row("list of numbers", "local h = halves({1, 'x', 3, nil, 5}) assert(#h == 3 and h[1] == 0.5 and h[3] == 2.5)");
     // Geometry
     row("point", "local p = Point{x = 3, y = 4} assert(p.x == 3 and p.y == 4); assert(Point{X = 3}.x == 3); "
         "assert(Point{x = '3'}.x == 0); assert(Point(7).x == 0 and Point{}.y == 0); p{y = 9} assert(p.y == 9)");
@@ -245,7 +275,7 @@ void TestScriptEngine::snippets_data()
         "local t = {} for i = 1, 70 do t[i] = i end local s = Util.showBytes(t) "
         "local _, breaks = s:gsub('\\r\\n', '') assert(breaks == 2 and s:sub(-3) == '46 ')");
     // Libraries
-    row("closed libraries", "assert(require == nil, 1) assert(package == nil, 2) assert(os == nil, 3) assert(debug == nil, 4) "
+    row("closed libraries", "assert(require == nil, 1) assert(package == nil, 2) assert(os == nil, 3) assert(debug == nil, 4) assert(io.popen == nil, 5) "
         "assert(load(string.dump(function() end)) == nil)");
     row("open libraries", "assert(string.format('%d', 3) == '3' and math.floor(2.5) == 2 and table.concat({1, 2}) == '12'); "
         "assert(io.write ~= nil); local co = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b * 2 end) "
@@ -262,6 +292,8 @@ void TestScriptEngine::snippets_data()
         "local function maker() return function() return x end end setfenv(maker, env) assert(maker()() == 42); "
         "local function g() setfenv(1, {y = 5}) return y end assert(g() == 5); "
         "assert(not pcall(setfenv, print, {}))");
+    row("class tables", "assert(Point.Foo == nil, 1) assert(Point(1, 2).Foo == nil, 2) "
+        "assert(not pcall(Variant_wrapper, 1), 4) assert(Variant_wrapper() ~= nil, 5)");
     row("script name only for files", "assert(_SCRIPT == nil)");
 }
 

@@ -58,6 +58,13 @@
 
 namespace {
 
+// The Tools menu's scripts, installed by the program's composition.
+QInterface::ToolScripts &toolScriptsHook()
+{
+    static QInterface::ToolScripts scripts;
+    return scripts;
+}
+
 QInterface *programController = nullptr;
 int newProjectCount = 0;
 
@@ -802,10 +809,14 @@ void QInterface::buildToolsMenu()
         tools->removeAction(last);
         delete last;
     }
-    const QStringList names = toolScripts(QMugenModel::programFolder() + QStringLiteral("/scripts/tool"));
+    const ToolScripts &scripts = toolScriptsHook();
+    const QStringList names = scripts.list
+        ? scripts.list()
+        : toolScripts(QMugenModel::programFolder() + QStringLiteral("/scripts/tool"));
     if (names.isEmpty())
         return;
     tools->addSeparator();
+    // A name without '/' replaces whatever sub-names its entry gathered.
     QMap<QString, QStringList> entries;
     for (const QString &name : names) {
         const int slash = name.indexOf(QLatin1Char('/'));
@@ -814,6 +825,9 @@ void QInterface::buildToolsMenu()
         else
             entries[name.left(slash)].append(name.mid(slash + 1));
     }
+    const auto title = [&scripts](const QString &text, const QString &comment) {
+        return scripts.title ? scripts.title(text, comment) : text;
+    };
     const auto addScript = [this](QMenu *menu, const QString &text, const QString &path) {
         QAction *act = menu->addAction(text);
         act->setData(path);
@@ -821,12 +835,15 @@ void QInterface::buildToolsMenu()
     };
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (it.value().isEmpty()) {
-            addScript(tools, it.key(), QStringLiteral("tool/") + it.key());
+            const QString path = QStringLiteral("tool/") + it.key();
+            addScript(tools, title(it.key(), path), path);
             continue;
         }
-        QMenu *sub = tools->addMenu(it.key());
-        for (const QString &script : it.value())
-            addScript(sub, script, QStringLiteral("tool/") + it.key() + QLatin1Char('/') + script);
+        QMenu *sub = tools->addMenu(title(it.key(), QStringLiteral("tool")));
+        for (const QString &script : it.value()) {
+            const QString path = QStringLiteral("tool/") + it.key() + QLatin1Char('/') + script;
+            addScript(sub, title(script, path), path);
+        }
     }
 }
 
@@ -848,9 +865,17 @@ void QInterface::toolActivated()
     auto *act = qobject_cast<QAction *>(sender());
     if (!act)
         return;
-    QUserPrompt::instance()->information(act->text(),
-                                         tr("Tool scripts cannot run yet: scripting is not built yet (%1).")
-                                             .arg(act->data().toString()));
+    const ToolScripts &scripts = toolScriptsHook();
+    if (!scripts.run) {
+        QUserPrompt::instance()->information(act->text(),
+                                             tr("Tool scripts cannot run yet: scripting is not built yet (%1).")
+                                                 .arg(act->data().toString()));
+        return;
+    }
+    scripts.run(m_window, act->data().toString());
+    // Also after a failure: what the script changed before it failed or was
+    // stopped stays in the project, and the editors must show it.
+    rebindProject();
 }
 
 void QInterface::notBuiltYet()
@@ -1814,6 +1839,11 @@ QInterface::SpritesVersionAsker &spritesVersionAsker()
 }
 
 } // namespace
+
+void QInterface::setToolScripts(ToolScripts scripts)
+{
+    toolScriptsHook() = std::move(scripts);
+}
 
 void QInterface::setSpritesVersionAsker(SpritesVersionAsker asker)
 {

@@ -151,6 +151,18 @@ public:
     // library above the shell; without one the shell's own small dialog asks.
     using SpritesVersionAsker = std::function<quint32(QWidget *parent, quint32 version)>;
     static void setSpritesVersionAsker(SpritesVersionAsker asker);
+    // The Tools menu's scripts, from the scripting library above the shell:
+    // `list` gives the names ("Name", "Sub/Name"), `title` a name's shown
+    // text (the name part, and its comment "tool/..." or "tool"), `run` runs
+    // "tool/" + name and shows its own error box, returning whether the
+    // script ran through. Without them the menu lists the shipped folder's
+    // files and choosing one says that scripts cannot run.
+    struct ToolScripts {
+        std::function<QStringList()> list;
+        std::function<QString(const QString &text, const QString &comment)> title;
+        std::function<bool(QWidget *parent, const QString &path)> run;
+    };
+    static void setToolScripts(ToolScripts scripts);
     static void setSettingsFolder(const QString &folder);
     // Where the shortcut file is read and written.
     static QString shortcutsPath();

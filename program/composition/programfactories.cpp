@@ -5,6 +5,7 @@
 #include "commands/qcommandseditor.h"
 #include "definitions/qdefinitionseditor.h"
 #include "encoding/encdlg.h"
+#include "engine/toolscriptsinstall.h"
 #include "find/findinstall.h"
 #include "htmlexport/htmlexportinstall.h"
 #include "organizer/qorganizereditor.h"
@@ -28,6 +29,7 @@
 QEditorFactories programFactories()
 {
     QInterface::setSpritesVersionAsker(&SaveSpr::ask);
+    installToolScripts();
     QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
     QEditorFactories f = placeholderFactories();
     addTextEditors(f);

@@ -81,6 +81,11 @@ QScriptState::QScriptState()
     openLibrary(L, "_G", luaopen_base);
     openLibrary(L, LUA_TABLIBNAME, luaopen_table);
     openLibrary(L, LUA_IOLIBNAME, luaopen_io);
+    // With os closed, io.popen would be the one way left to run programs.
+    lua_getglobal(L, LUA_IOLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "popen");
+    lua_pop(L, 1);
     openLibrary(L, LUA_STRLIBNAME, luaopen_string);
     openLibrary(L, LUA_MATHLIBNAME, luaopen_math);
     // In 5.1 the base library carried coroutine.
@@ -233,7 +238,9 @@ QString QScriptState::lastError() const
     if (lua_gettop(L) == 0)
         return QString();
     const int type = lua_type(L, -1);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    if (type == LUA_TNUMBER)
+        return QString::number(lua_tonumber(L, -1), 'g', 14);
+    if (type != LUA_TSTRING)
         return QString();
     return luaToQString(L, -1);
 }

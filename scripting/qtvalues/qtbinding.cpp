@@ -10,8 +10,41 @@
 #include <luabind/class_info.hpp>
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
+#include <lua.hpp>
 
 namespace {
+
+// luabind raises for a name a class table lacks; scripts test for constants
+// that a class may not have (`if Project.LoopStart then`), as they can on
+// instances: a missing name reads as nil.
+int lenientClassIndex(lua_State *L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    if (lua_pcall(L, lua_gettop(L) - 1, 1, 0) != LUA_OK) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+// All classes share one metatable: wrapping it once serves every class
+// registered into the state, before or after.
+void makeClassTablesLenient(lua_State *L, const char *anyClass)
+{
+    lua_getglobal(L, anyClass);
+    if (lua_getmetatable(L, -1)) {
+        lua_getfield(L, -1, "__index");
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, &lenientClassIndex, 1);
+            lua_setfield(L, -2, "__index");
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
 
 // luabind finds Base.__init (a Lua class's call of its bound base's
 // constructor) in the class's default table, where only constructors it
@@ -64,4 +97,5 @@ void openQtBinding(lua_State *L)
     ];
     for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
         exposeConstructor(L, name);
+    makeClassTablesLenient(L, "Point");
 }

@@ -174,6 +174,83 @@ void pushStringList(lua_State *L, const QStringList &list)
     }
 }
 
+QList<qreal> luaToNumberList(lua_State *L, int index)
+{
+    QList<qreal> list;
+    visitSequence(L, index, [&list](lua_State *L, int i) {
+        if (lua_type(L, i) == LUA_TNUMBER)
+            list.append(lua_tonumber(L, i));
+    });
+    return list;
+}
+
+void pushNumberList(lua_State *L, const QList<qreal> &list)
+{
+    lua_createtable(L, int(list.size()), 0);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        lua_pushnumber(L, list.at(i));
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+namespace {
+
+template <class T>
+QList<T> objectList(lua_State *L, int index, const char *className)
+{
+    QList<T> list;
+    visitSequence(L, index, [&](lua_State *L, int i) {
+        if (luaClassName(L, i) != className)
+            return;
+        luabind::object value(luabind::from_stack(L, i));
+        if (T *p = luabind::object_cast_nothrow<T *>(value).get_value_or(nullptr))
+            list.append(*p);
+    });
+    return list;
+}
+
+template <class T>
+void pushObjectList(lua_State *L, const QList<T> &list)
+{
+    lua_createtable(L, int(list.size()), 0);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        luabind::object(L, list.at(i)).push(L);
+        lua_rawseti(L, -2, int(i + 1));
+    }
+}
+
+} // namespace
+
+QList<QPoint> luaToPointList(lua_State *L, int index)
+{
+    return objectList<QPoint>(L, index, "Point");
+}
+
+QList<QRect> luaToRectList(lua_State *L, int index)
+{
+    return objectList<QRect>(L, index, "Rect");
+}
+
+QList<QLine> luaToLineList(lua_State *L, int index)
+{
+    return objectList<QLine>(L, index, "Line");
+}
+
+void pushPointList(lua_State *L, const QList<QPoint> &list)
+{
+    pushObjectList(L, list);
+}
+
+void pushRectList(lua_State *L, const QList<QRect> &list)
+{
+    pushObjectList(L, list);
+}
+
+void pushLineList(lua_State *L, const QList<QLine> &list)
+{
+    pushObjectList(L, list);
+}
+
 // ---------------------------------------------------------------- QLuaValue
 
 struct QLuaValue::Reference

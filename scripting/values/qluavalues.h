@@ -14,7 +14,12 @@
 #include <luabind/object.hpp>
 
 #include <QByteArray>
+#include <QLine>
+#include <QList>
 #include <QMetaType>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +47,22 @@ void pushBytes(lua_State *L, const QByteArray &bytes);
 // are skipped.
 QStringList luaToStringList(lua_State *L, int index);
 void pushStringList(lua_State *L, const QStringList &list);
+
+// The numbers of a table at the keys 1, 2, 3 ... in key order; other values
+// are skipped.
+QList<qreal> luaToNumberList(lua_State *L, int index);
+void pushNumberList(lua_State *L, const QList<qreal> &list);
+
+// The bound objects of class className ("Point", "Rect", "Line") of a table
+// at the keys 1, 2, 3 ... in key order, copied; other values, tables with x
+// and y fields among them, are skipped.
+QList<QPoint> luaToPointList(lua_State *L, int index);
+QList<QRect> luaToRectList(lua_State *L, int index);
+QList<QLine> luaToLineList(lua_State *L, int index);
+// Pushes a table of new Lua-owned objects.
+void pushPointList(lua_State *L, const QList<QPoint> &list);
+void pushRectList(lua_State *L, const QList<QRect> &list);
+void pushLineList(lua_State *L, const QList<QLine> &list);
 
 // A Lua value kept inside a QVariant (the meta-type is also known as
 // "luabind::object"). It holds a registry reference that it releases only
@@ -141,6 +162,65 @@ struct default_converter<QStringList> : native_converter_base<QStringList>
 };
 template <>
 struct default_converter<const QStringList &> : default_converter<QStringList>
+{
+};
+
+// Lists of numbers, points, rectangles and lines are tables.
+template <class List, List (*From)(lua_State *, int), void (*To)(lua_State *, const List &)>
+struct table_converter : native_converter_base<List, table_converter<List, From, To>>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TTABLE ? 0 : -1;
+    }
+    List from(lua_State *L, int index) { return From(L, index); }
+    void to(lua_State *L, const List &value) { To(L, value); }
+};
+
+template <>
+struct default_converter<QList<qreal>> : table_converter<QList<qreal>, &luaToNumberList, &pushNumberList>
+{
+};
+template <>
+struct default_converter<const QList<qreal> &> : default_converter<QList<qreal>>
+{
+};
+template <>
+struct default_converter<QList<QPoint>> : table_converter<QList<QPoint>, &luaToPointList, &pushPointList>
+{
+};
+template <>
+struct default_converter<const QList<QPoint> &> : default_converter<QList<QPoint>>
+{
+};
+template <>
+struct default_converter<QList<QRect>> : table_converter<QList<QRect>, &luaToRectList, &pushRectList>
+{
+};
+template <>
+struct default_converter<const QList<QRect> &> : default_converter<QList<QRect>>
+{
+};
+template <>
+struct default_converter<QList<QLine>> : table_converter<QList<QLine>, &luaToLineList, &pushLineList>
+{
+};
+template <>
+struct default_converter<const QList<QLine> &> : default_converter<QList<QLine>>
+{
+};
+template <>
+struct default_converter<QPolygon> : native_converter_base<QPolygon>
+{
+    static int compute_score(lua_State *L, int index)
+    {
+        return lua_type(L, index) == LUA_TTABLE ? 0 : -1;
+    }
+    QPolygon from(lua_State *L, int index) { return QPolygon(luaToPointList(L, index)); }
+    void to(lua_State *L, const QPolygon &value) { pushPointList(L, value); }
+};
+template <>
+struct default_converter<const QPolygon &> : default_converter<QPolygon>
 {
 };
 

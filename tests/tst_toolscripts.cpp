@@ -1,0 +1,79 @@
+// The Tools menu as the program composes it: the user's own scripts listed
+// with the shipped ones, and choosing one runs it and refreshes the editors.
+
+#include "composition/programfactories.h"
+#include "shell/mainwindow.h"
+#include "shell/qinterface.h"
+#include "shellenvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+class TestToolScripts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuListsAndRuns();
+};
+
+namespace {
+
+void writeScript(const QString &path, const QByteArray &code)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(code);
+}
+
+QAction *findAction(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu()) {
+            if (QAction *inner = findAction(action->menu(), text))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestToolScripts::menuListsAndRuns()
+{
+    ShellEnvironment env;
+    const QString user = QInterface::settingsFolder() + QStringLiteral("/scripts/tool/");
+    writeScript(user + QStringLiteral("Sub/Check.LUA"), "function main() error('ran ' .. _SCRIPT) end");
+    writeScript(user + QStringLiteral("Plain.lua"), "function main() end");
+    QEditorFactories f = programFactories();
+    MainWindow window(f, false);
+    auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+    QVERIFY(tools);
+
+    // The shipped example and the user's own, the sub-folder as a sub-menu.
+    QVERIFY(findAction(tools, QStringLiteral("Summary")));
+    QAction *plain = findAction(tools, QStringLiteral("Plain"));
+    QAction *check = findAction(tools, QStringLiteral("Check"));
+    QVERIFY(plain && check);
+    QCOMPARE(check->data().toString(), QStringLiteral("tool/Sub/Check"));
+    QVERIFY(findAction(tools, QStringLiteral("Sub"))->menu());
+
+    plain->trigger();
+    QVERIFY(env.prompt->shown.isEmpty());
+    check->trigger();
+    QCOMPARE(env.prompt->count(QStringLiteral("critical")), 1);
+    QCOMPARE(env.prompt->shown.last().title, QStringLiteral("Tool script error"));
+    QCOMPARE(env.prompt->shown.last().text,
+             QStringLiteral("lua runtime error tool/Sub/Check.lua:1: ran tool/Sub/Check"));
+}
+
+QTEST_MAIN(TestToolScripts)
+#include "tst_toolscripts.moc"
