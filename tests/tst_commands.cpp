@@ -605,6 +605,71 @@ private slots:
         verifyList(cmds);
     }
 
+    // A reference must let go of its command when the line goes, even after
+    // the pool hands the same object to a new command.
+    void referencesNoticeReuse_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("clear") << "clear";
+        QTest::newRow("reload") << "reload";
+        QTest::newRow("retyped") << "retyped";
+        QTest::newRow("destroyed") << "destroyed";
+    }
+
+    void referencesNoticeReuse()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("other.cmd"));
+        QVERIFY(writeAll(path, group("x", "x").toUtf8()));
+
+        auto cmds = std::make_unique<QCommands>(nullptr);
+        setText(*cmds, group("a", "a") + group("b", "b"));
+        QCommand *first = cmds->at(0);
+        QTextElementRef<QCommand> command(first);
+        QTextElementRef<QGroupParam> param(first->findByName(QStringLiteral("name")));
+        QTextElementRef<QCommand> other(cmds->at(1));
+        QCOMPARE(command.get(), first);
+        QVERIFY(param.get());
+
+        // An edit that keeps the line's kind keeps the element.
+        first->setName(QStringLiteral("renamed"), false);
+        QCOMPARE(command.get(), first);
+        QVERIFY(param.get());
+
+        if (how == "remove") {
+            cmds->remove(0);
+            QCOMPARE(other.get(), cmds->at(0));
+        } else if (how == "clear") {
+            cmds->clear();
+        } else if (how == "reload") {
+            QVERIFY(cmds->load(path, 0, false));
+        } else if (how == "retyped") {
+            setLine(*cmds, 0, QStringLiteral("; a"));
+            setLine(*cmds, 1, QStringLiteral("; name"));
+        } else if (how == "destroyed") {
+            // The last command file going trims the pools: the objects are deleted.
+            cmds.reset();
+        }
+        QCOMPARE(command.get(), nullptr);
+        QCOMPARE(param.get(), nullptr);
+        if (how == "clear" || how == "reload" || how == "destroyed")
+            QCOMPARE(other.get(), nullptr);
+        if (!cmds)
+            return;
+
+        // The freed command is the next one handed out; the old reference
+        // still refuses it.
+        QCommand *added = cmds->add();
+        QVERIFY(added);
+        if (how == "remove" || how == "clear")
+            QCOMPARE(added, first);
+        QCOMPARE(command.get(), nullptr);
+        QCOMPARE(QTextElementRef<QCommand>(added).get(), added);
+    }
+
     void destructionReturnsCommands()
     {
         // No other command file exists here, so every pooled object is one

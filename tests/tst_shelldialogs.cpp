@@ -4,6 +4,7 @@
 // the floating dialogs) and the about box.
 
 #include "core/qmessagelist.h"
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -90,6 +91,7 @@ private slots:
     void cleanup();
     void issuesFollowTheProjectAndNavigate();
     void issuesWithoutAList();
+    void issuesShowScriptMessages();
     void calculatorSequences_data();
     void calculatorSequences();
     void calculatorIntegerConversions();
@@ -239,6 +241,25 @@ void TestShellDialogs::issuesWithoutAList()
     QVERIFY(!dialog.model());
     dialog.dblClick(QModelIndex());
     QCOMPARE(navigate.count(), 0);
+}
+
+void TestShellDialogs::issuesShowScriptMessages()
+{
+    scriptMessages().clear();
+    ErrorDlg dialog;
+    dialog.show();
+    QVERIFY(!dialog.scriptView()->isVisible());
+    scriptMessages().add(QMessage::Info, QStringLiteral("kfm 320x240"));
+    QVERIFY(dialog.scriptView()->isVisible());
+    QCOMPARE(dialog.scriptView()->model()->index(0, 0).data().toString(), QStringLiteral("kfm 320x240"));
+    // The script output stays apart from the project's own list.
+    QProject project;
+    dialog.setModel(&project.messages);
+    for (int row = 0; row < project.messages.rowCount(); ++row)
+        QVERIFY(!project.messages.at(row).text.contains(QStringLiteral("320x240")));
+    dialog.grab().save(screenshotFolder() + QStringLiteral("/issues_script_messages.png"));
+    scriptMessages().clear();
+    QVERIFY(!dialog.scriptView()->isVisible());
 }
 
 void TestShellDialogs::calculatorSequences_data()

@@ -1,8 +1,10 @@
 #include "shell/errordlg.h"
 
 #include "core/qmessagelist.h"
+#include "core/qmessages.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,6 +12,8 @@
 ErrorDlg::ErrorDlg(QWidget *parent)
     : QDialog(parent)
     , m_view(new QListView(this))
+    , m_scriptLabel(new QLabel(this))
+    , m_scriptView(new QListView(this))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Close, this))
 {
     setObjectName(QStringLiteral("ErrorDlg"));
@@ -20,8 +24,21 @@ ErrorDlg::ErrorDlg(QWidget *parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setUniformItemSizes(true);
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(m_view);
+    m_scriptLabel->setObjectName(QStringLiteral("scriptLabel"));
+    m_scriptView->setObjectName(QStringLiteral("scriptView"));
+    m_scriptView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_scriptView->setUniformItemSizes(true);
+    m_scriptView->setModel(&scriptMessages());
+    m_scriptLabel->setBuddy(m_scriptView);
+    layout->addWidget(m_view, 3);
+    layout->addWidget(m_scriptLabel);
+    layout->addWidget(m_scriptView, 1);
     layout->addWidget(m_buttons);
+    QMessages *output = &scriptMessages();
+    connect(output, &QAbstractItemModel::rowsInserted, this, &ErrorDlg::showScriptMessages);
+    connect(output, &QAbstractItemModel::rowsRemoved, this, &ErrorDlg::showScriptMessages);
+    connect(output, &QAbstractItemModel::modelReset, this, &ErrorDlg::showScriptMessages);
+    showScriptMessages();
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_view, &QListView::doubleClicked, this, &ErrorDlg::dblClick);
     retranslate();
@@ -45,7 +62,17 @@ void ErrorDlg::dblClick(const QModelIndex &index)
     emit navigateTo(message.fileType, int(fileNumber), message.position, message.line);
 }
 
+void ErrorDlg::showScriptMessages()
+{
+    const bool any = scriptMessages().rowCount() > 0;
+    m_scriptLabel->setVisible(any);
+    m_scriptView->setVisible(any);
+    if (any)
+        m_scriptView->scrollToBottom();
+}
+
 void ErrorDlg::retranslate()
 {
     setWindowTitle(tr("Issues"));
+    m_scriptLabel->setText(tr("Script messages"));
 }

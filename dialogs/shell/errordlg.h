@@ -9,11 +9,13 @@
 #include <QPointer>
 
 class QDialogButtonBox;
+class QLabel;
 class QListView;
 
 // The "Issues" window: every message of the current project, one row each
-// with its kind's icon, and a double click asks for the place it refers to.
-// Made once and shown without being modal; Close only hides it.
+// with its kind's icon, and a double click asks for the place it refers to;
+// below them, once a script printed something, the program's script
+// messages. Made once and shown without being modal; Close only hides it.
 class ErrorDlg : public QDialog
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     void setModel(QMessageList *list);
     QMessageList *model() const { return m_list; }
     QListView *listView() const { return m_view; }
+    // The list of script messages, hidden while it is empty.
+    QListView *scriptView() const { return m_scriptView; }
 
 signals:
     // The part's type, the file's number among the parts of that type (the
@@ -39,7 +43,11 @@ public slots:
     void retranslate();
 
 private:
+    void showScriptMessages();
+
     QListView *m_view;
+    QLabel *m_scriptLabel;
+    QListView *m_scriptView;
     QDialogButtonBox *m_buttons;
     QPointer<QMessageList> m_list;
 };

@@ -126,3 +126,9 @@ void QMessages::refreshOwner()
     if (m_owner)
         m_owner->refresh();
 }
+
+QMessages &scriptMessages()
+{
+    static QMessages list(QProjectFileType(6));
+    return list;
+}

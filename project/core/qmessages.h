@@ -64,4 +64,8 @@ private:
     bool m_refilling = false;
 };
 
+// The program's one list of script output (file type 6, in no project): what
+// scripts print, shown by the Issues window beside the project's messages.
+QMessages &scriptMessages();
+
 #endif // QMESSAGES_H

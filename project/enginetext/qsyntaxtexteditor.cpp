@@ -248,6 +248,9 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
     const QString oldTitle = title();
     const QString oldPath = fileName();
     document->setPlainText(decoded);
+    // The text went in at the script cursor, which would stay behind it;
+    // scripts read a freshly loaded text from its start.
+    m_cursor.setPosition(0);
 
     if (keepNames) {
         setTitle(oldTitle);

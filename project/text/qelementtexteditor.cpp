@@ -77,6 +77,7 @@ QElementTextEditor::~QElementTextEditor()
     while (firstElement) {
         QTextElement *e = firstElement;
         e->valid = true;
+        ++e->generation;
         e->release();
         unlink(e);
         e->owner = nullptr;
@@ -260,6 +261,7 @@ void QElementTextEditor::releaseElement(QTextElement *e)
     if (e->owner != this)
         return;
     e->valid = true;
+    ++e->generation;
     e->release();
     unlink(e);
     e->owner = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTextBlock>
 
@@ -157,6 +158,38 @@ public:
     QTextElement *next = nullptr;
     QTextBlock firstBlock;
     bool valid = true;
+    // Advances each time the document hands the element back to its pool,
+    // so that a holder who noted it can tell its element from a later reuse
+    // of the same object.
+    quint32 generation = 0;
+};
+
+// A reference to an element that does not keep it: get() is null once the
+// element left its document (removed, emptied, read again as another kind,
+// the document cleared, reloaded or destroyed), even when the pool has
+// handed the same object to another line since, and once the pool deleted it.
+template <class T>
+class QTextElementRef
+{
+public:
+    QTextElementRef() = default;
+    explicit QTextElementRef(T *element)
+        : m_element(element)
+        , m_generation(element ? element->generation : 0)
+    {
+    }
+
+    T *get() const
+    {
+        QTextElement *e = m_element.data();
+        if (!e || e->generation != m_generation || !e->owner || !e->valid)
+            return nullptr;
+        return static_cast<T *>(e);
+    }
+
+private:
+    QPointer<QTextElement> m_element;
+    quint32 m_generation = 0;
 };
 
 #endif // QTEXTELEMENT_H

@@ -1,0 +1,103 @@
+#ifndef MODELREFS_H
+#define MODELREFS_H
+
+#include "text/qtextelement.h"
+
+#include <QPointer>
+
+#include <luabind/object.hpp>
+
+class QCommand;
+class QCommands;
+class QDefinitions;
+class QGroupParam;
+class QParamGroup;
+class QProject;
+class QSyntaxTextEditor;
+
+struct lua_State;
+
+// What scripts hold of the model: references that never own, never keep an
+// object alive and notice when it is gone. A project or a text file is
+// watched through a QPointer; a text element, which the model recycles
+// through its pools, through QTextElementRef, so that a reference to a
+// removed command never edits the command that took over its object.
+//
+// The derived references add no data: they only say which Lua class the
+// object is shown as, so that the members of that class see the right type.
+
+// Raises "object no longer exists" in the calling script, with the script's
+// position. Never returns.
+[[noreturn]] void raiseStale(lua_State *L);
+// Raises message, with the script's position, in the calling script.
+[[noreturn]] void raiseError(lua_State *L, const char *message);
+// Pushes nil and hands it out as an object, for members that return an
+// object or nothing.
+luabind::object nilObject(lua_State *L);
+
+struct ProjectRef
+{
+    QPointer<QProject> project;
+
+    // The project, or a Lua error when it was closed.
+    QProject *get(lua_State *L) const;
+};
+
+struct DocumentRef
+{
+    DocumentRef() = default;
+    explicit DocumentRef(QSyntaxTextEditor *text);
+    virtual ~DocumentRef() = default;
+
+    QPointer<QSyntaxTextEditor> text;
+
+    // The text file, or a Lua error when it was deleted.
+    QSyntaxTextEditor *get(lua_State *L) const;
+};
+
+struct DefinitionsRef : DocumentRef
+{
+    using DocumentRef::DocumentRef;
+    QDefinitions *definitions(lua_State *L) const;
+};
+
+struct CommandsRef : DocumentRef
+{
+    using DocumentRef::DocumentRef;
+    QCommands *commands(lua_State *L) const;
+};
+
+struct ElementRef
+{
+    ElementRef() = default;
+    explicit ElementRef(QTextElement *element)
+        : ref(element)
+    {
+    }
+    virtual ~ElementRef() = default;
+
+    QTextElementRef<QTextElement> ref;
+
+    // The element, or a Lua error when it left its document.
+    QTextElement *get(lua_State *L) const;
+};
+
+struct ParamGroupRef : ElementRef
+{
+    using ElementRef::ElementRef;
+    QParamGroup *group(lua_State *L) const;
+};
+
+struct CommandRef : ParamGroupRef
+{
+    using ParamGroupRef::ParamGroupRef;
+    QCommand *command(lua_State *L) const;
+};
+
+struct ParameterRef : ElementRef
+{
+    using ElementRef::ElementRef;
+    QGroupParam *parameter(lua_State *L) const;
+};
+
+#endif // MODELREFS_H

@@ -1,0 +1,105 @@
+#include "project/projectclasses.h"
+
+#include "project/modelrefs.h"
+
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "qproject.h"
+
+#include <luabind/luabind.hpp>
+
+#include "values/qluavalues.h"
+
+namespace {
+namespace projectMembers {
+
+bool isProjectKind(int kind)
+{
+    switch (kind) {
+    case Character:
+    case Storyboard:
+    case Stage:
+    case Font:
+    case SystemScreen:
+    case FightFX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int type(const ProjectRef &self, lua_State *L)
+{
+    return int(self.get(L)->type());
+}
+
+void setType(const ProjectRef &self, int kind, lua_State *L)
+{
+    QProject *p = self.get(L);
+    // Any other number would leave the project a kind no editor serves.
+    if (!isProjectKind(kind))
+        raiseError(L, "unknown project kind");
+    if (int(p->type()) == kind)
+        return;
+    p->setType(QProjectType(kind));
+    emit p->definitions->typeChanged(p);
+}
+
+luabind::object definitions(const ProjectRef &self, lua_State *L)
+{
+    QProject *p = self.get(L);
+    return p->definitions ? luabind::object(L, DefinitionsRef(p->definitions)) : nilObject(L);
+}
+
+luabind::object commands(const ProjectRef &self, lua_State *L)
+{
+    QProject *p = self.get(L);
+    return p->commands ? luabind::object(L, CommandsRef(p->commands)) : nilObject(L);
+}
+
+int statesCount(const ProjectRef &self, lua_State *L)
+{
+    return self.get(L)->stateCount();
+}
+
+luabind::object states(const ProjectRef &self, int index, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L)->state(index);
+    return text ? luabind::object(L, DocumentRef(text)) : nilObject(L);
+}
+
+bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool backup, bool adopt,
+              lua_State *L)
+{
+    return self.get(L)->fromFile(path, uint(codePage), backup, !adopt);
+}
+
+bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L)
+{
+    return self.get(L)->toFile(path, utf8);
+}
+
+} // namespace projectMembers
+} // namespace
+
+luabind::scope projectClass()
+{
+    using namespace luabind;
+    return class_<ProjectRef>("Project")
+        .property("type", &projectMembers::type, &projectMembers::setType)
+        .property("definitions", &projectMembers::definitions)
+        .property("commands", &projectMembers::commands)
+        .property("statesCount", &projectMembers::statesCount)
+        .def("states", &projectMembers::states)
+        .def("fromFile", &projectMembers::fromFile)
+        .def("toFile", &projectMembers::toFile)
+        .enum_("constants")[constantValues(projectConstants())];
+}
+
+const std::vector<ClassConstant> &projectConstants()
+{
+    static const std::vector<ClassConstant> constants = {
+        {"Character", Character}, {"Storyboard", Storyboard}, {"Stage", Stage},
+        {"Font", Font}, {"SystemScreen", SystemScreen}, {"FightFX", FightFX}};
+    return constants;
+}

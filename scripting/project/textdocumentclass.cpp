@@ -1,0 +1,147 @@
+#include "project/projectclasses.h"
+
+#include "project/modelrefs.h"
+
+#include "enginetext/qsyntaxtexteditor.h"
+#include "text/qparamgroup.h"
+
+#include <QTextDocument>
+
+#include <luabind/luabind.hpp>
+
+#include "values/qluavalues.h"
+
+namespace {
+namespace documentMembers {
+
+bool atLineStart(const DocumentRef &self, lua_State *L) { return self.get(L)->atLineStart(); }
+bool atLineEnd(const DocumentRef &self, lua_State *L) { return self.get(L)->atLineEnd(); }
+bool atStart(const DocumentRef &self, lua_State *L) { return self.get(L)->atStart(); }
+bool atEnd(const DocumentRef &self, lua_State *L) { return self.get(L)->atEnd(); }
+int lineNumber(const DocumentRef &self, lua_State *L) { return self.get(L)->lineNumber(); }
+int columnNumber(const DocumentRef &self, lua_State *L) { return self.get(L)->columnNumber(); }
+int position(const DocumentRef &self, lua_State *L) { return self.get(L)->position(); }
+
+void setPosition(const DocumentRef &self, int position, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L);
+    // The cursor ignores a position outside the text: a script that aims
+    // past the end lands at the end, not where it happened to be.
+    const int last = text->document->characterCount() - 1;
+    text->setPosition(qBound(0, position, last));
+}
+
+QString selectedText(const DocumentRef &self, lua_State *L)
+{
+    return self.get(L)->selectedText();
+}
+
+bool validOperation(int operation)
+{
+    return operation >= QTextCursor::NoMove && operation <= QTextCursor::PreviousRow;
+}
+
+void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L);
+    if (!validOperation(operation))
+        raiseError(L, "unknown cursor operation");
+    if (mode != QTextCursor::MoveAnchor && mode != QTextCursor::KeepAnchor)
+        raiseError(L, "unknown cursor mode");
+    text->movePosition(QTextCursor::MoveOperation(operation), QTextCursor::MoveMode(mode), n);
+}
+
+void select(const DocumentRef &self, int selection, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L);
+    if (selection < QTextCursor::WordUnderCursor || selection > QTextCursor::Document)
+        raiseError(L, "unknown selection");
+    text->select(QTextCursor::SelectionType(selection));
+}
+
+void clearSelection(const DocumentRef &self, lua_State *L) { self.get(L)->clearSelection(); }
+void removeSelectedText(const DocumentRef &self, lua_State *L) { self.get(L)->removeSelectedText(); }
+
+void insertText(const DocumentRef &self, const QString &text, lua_State *L)
+{
+    self.get(L)->insertText(text);
+}
+
+bool sectionExists(const DocumentRef &self, const QString &name, lua_State *L)
+{
+    return self.get(L)->sectionExists(name);
+}
+
+QString findValue(const DocumentRef &self, const QString &section, const QString &key, lua_State *L)
+{
+    return self.get(L)->findValue(section, key);
+}
+
+luabind::object singletonGroup(const DocumentRef &self, int kind, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L);
+    auto *group = qobject_cast<QParamGroup *>(text->singletonGroup(QTextElementSubType(kind)));
+    return group ? luabind::object(L, ParamGroupRef(group)) : nilObject(L);
+}
+
+bool isModified(const DocumentRef &self, lua_State *L) { return self.get(L)->isModified(); }
+
+bool fromFile(const DocumentRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
+{
+    return self.get(L)->load(path, uint(codePage), !adopt);
+}
+
+bool toFile(const DocumentRef &self, const QString &path, bool utf8, bool copy, lua_State *L)
+{
+    return self.get(L)->save(path, utf8, copy);
+}
+
+} // namespace documentMembers
+} // namespace
+
+luabind::scope textDocumentClass()
+{
+    using namespace luabind;
+    return class_<DocumentRef>("TextDocument")
+        .property("atLineStart", &documentMembers::atLineStart)
+        .property("atLineEnd", &documentMembers::atLineEnd)
+        .property("atStart", &documentMembers::atStart)
+        .property("atEnd", &documentMembers::atEnd)
+        .property("lineNumber", &documentMembers::lineNumber)
+        .property("columnNumber", &documentMembers::columnNumber)
+        .property("position", &documentMembers::position, &documentMembers::setPosition)
+        .property("selectedText", &documentMembers::selectedText)
+        .def("movePosition", &documentMembers::movePosition)
+        .def("select", &documentMembers::select)
+        .def("clearSelection", &documentMembers::clearSelection)
+        .def("removeSelectedText", &documentMembers::removeSelectedText)
+        .def("insertText", &documentMembers::insertText)
+        .def("sectionExists", &documentMembers::sectionExists)
+        .def("findValue", &documentMembers::findValue)
+        .def("singletonGroup", &documentMembers::singletonGroup)
+        .def("isModified", &documentMembers::isModified)
+        .def("fromFile", &documentMembers::fromFile)
+        .def("toFile", &documentMembers::toFile)
+        .enum_("constants")[constantValues(textDocumentConstants())];
+}
+
+const std::vector<ClassConstant> &textDocumentConstants()
+{
+    using C = QTextCursor;
+    // A line is a text block: the Lua names say line where Qt says block.
+    static const std::vector<ClassConstant> constants = {
+        {"NoMove", C::NoMove}, {"Start", C::Start}, {"StartOfLine", C::StartOfLine},
+        {"StartOfWord", C::StartOfWord}, {"PreviousLine", C::PreviousBlock},
+        {"PreviousCharacter", C::PreviousCharacter}, {"PreviousWord", C::PreviousWord},
+        {"End", C::End}, {"EndOfWord", C::EndOfWord}, {"EndOfLine", C::EndOfBlock},
+        {"NextLine", C::NextBlock}, {"NextCharacter", C::NextCharacter}, {"NextWord", C::NextWord},
+        {"MoveAnchor", C::MoveAnchor}, {"KeepAnchor", C::KeepAnchor},
+        {"WordUnderCursor", C::WordUnderCursor}, {"LineUnderCursor", C::BlockUnderCursor},
+        {"Document", C::Document},
+        {"StageBG", 10}, {"TitleBG", 11}, {"SelectBG", 12}, {"VersusBG", 13}, {"VictoryBG", 14},
+        {"OptionBG", 15}, {"Info", 16}, {"Files", 17}, {"Arcade", 18}, {"BGDef", 19},
+        {"StageInfo", 20}, {"PlayerInfo", 21}, {"Camera", 22}, {"TitleBGDef", 23},
+        {"SelectBGDef", 24}, {"VersusBGDef", 25}, {"VictoryBGDef", 26}, {"OptionBGDef", 27},
+        {"SceneDef", 28}, {"Def", 29}};
+    return constants;
+}

@@ -1,0 +1,348 @@
+// Lua snippets on a copy of a real character, each in a fresh state, the way a
+// Tools script reaches the open project.
+
+#include "core/qmessages.h"
+#include "corpuscopy.h"
+#include "engine/qscriptmanager.h"
+#include "engine/qscriptrunner.h"
+#include "engine/qscriptstate.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "project/projectbinding.h"
+#include "projectvocabulary.h"
+#include "qproject.h"
+#include "testpaths.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class TestProjects : public ScriptProjects
+{
+public:
+    int count() const override { return int(list.size()); }
+    QProject *project(int index) const override
+    {
+        return index >= 0 && index < list.size() ? list.at(index) : current;
+    }
+
+    QList<QProject *> list;
+    QProject *current = nullptr;
+};
+
+// The error text of a snippet; empty when it ran through.
+QString run(const QString &code)
+{
+    QScriptState state;
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        return state.lastError();
+    }
+    return QString();
+}
+
+QString firstLine(const QSyntaxTextEditor *text)
+{
+    return text->document->firstBlock().text();
+}
+
+} // namespace
+
+class TestProjectBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_vocabulary = std::make_unique<ProjectVocabulary>();
+        setScriptProjects(&m_projects);
+    }
+
+    void cleanupTestCase()
+    {
+        setScriptProjects(nullptr);
+        m_vocabulary.reset();
+    }
+
+    void init()
+    {
+        REQUIRE_CORPUS();
+        m_copy = std::make_unique<CorpusCopy>(QStringLiteral("kfm"));
+        m_project = std::make_unique<QProject>();
+        QVERIFY(m_project->fromFile(m_copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
+        m_projects.list = {m_project.get()};
+        m_projects.current = m_project.get();
+        scriptMessages().clear();
+    }
+
+    void cleanup()
+    {
+        m_projects.list.clear();
+        m_projects.current = nullptr;
+        m_project.reset();
+        m_copy.reset();
+    }
+
+    // What a user's own Tools script does to kfm, and Undo taking it back.
+    void checkScript()
+    {
+        QSyntaxTextEditor *states = m_project->state(0);
+        QCommands *cmds = m_project->commands;
+        const QString statesText = states->text();
+        const QString commandsText = cmds->text();
+        const uint commandCount = cmds->count();
+        const QString secondName = cmds->at(1)->name(false);
+
+        const QString error = run(QStringLiteral(R"(
+_SCRIPT = "tool/Sub/Check"
+local p = project(); local d = p.definitions
+print(string.format("%s %dx%d", d.name, d.localCoord.x, d.localCoord.y))
+local st = p:states(0); st.position = 0; st:insertText("; checked by " .. _SCRIPT .. " - ünï ✓\n")
+local c = p.commands:add(); c.name = "Test ✓"
+local first = p.commands:at(0); p.commands:remove(0)
+local ok, err = pcall(function() return first.name end)
+assert(not ok and err:find("object no longer exists"), err)
+assert(p:states(p.statesCount) == nil and p:states(-1) == nil)
+assert(coroutine and not os and not require and not debug)
+assert(Util.toUint32({255,255,255,255}) == 4294967295)
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QCOMPARE(scriptMessages().rowCount(), 1);
+        QCOMPARE(scriptMessages().at(0).text, QStringLiteral("Kung Fu Man 320x240"));
+        QCOMPARE(scriptMessages().at(0).kind, QMessage::Info);
+        QCOMPARE(firstLine(states), QStringLiteral("; checked by tool/Sub/Check - ünï ✓"));
+        QCOMPARE(cmds->count(), commandCount);
+        QCOMPARE(cmds->at(0)->name(false), secondName);
+        QCOMPARE(cmds->at(cmds->count() - 1)->name(false), QStringLiteral("Test ✓"));
+
+        // Each edit is an undo step of its text.
+        states->document->undo();
+        QCOMPARE(states->text(), statesText);
+        while (cmds->document->isUndoAvailable())
+            cmds->document->undo();
+        QCOMPARE(cmds->text(), commandsText);
+        QCOMPARE(cmds->count(), commandCount);
+    }
+
+    // The same through the Tools runner: the file's real name (any case of
+    // its suffix) and _SCRIPT set from the name the menu runs it under.
+    void checkAsToolScript()
+    {
+        QTemporaryDir base;
+        QTemporaryDir user;
+        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("scripts/tool/Sub")));
+        const QString script = QStringLiteral(
+            "function main()\n"
+            "  local st = project():states(0); st.position = 0\n"
+            "  st:insertText(\"; checked by \" .. _SCRIPT .. \" - ünï ✓\\n\")\n"
+            "  print(project().definitions.name)\n"
+            "end\n");
+        QVERIFY(writeAll(user.filePath(QStringLiteral("scripts/tool/Sub/Check.LUA")), script.toUtf8()));
+        QScriptManager index(nullptr, base.path(), user.path());
+        QString message;
+        QVERIFY2(QScriptRunner::runTool(QStringLiteral("tool/Sub/Check"), &message), qPrintable(message));
+        QCOMPARE(firstLine(m_project->state(0)), QStringLiteral("; checked by tool/Sub/Check - ünï ✓"));
+        QCOMPARE(scriptMessages().at(scriptMessages().rowCount() - 1).text, QStringLiteral("Kung Fu Man"));
+    }
+
+    // A reference outlives its element: reading or writing it must fail,
+    // never reach the element that reuses the object.
+    void staleReferences_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("use");
+
+        const QString command = QStringLiteral("local x = cmds:at(0)");
+        const QString param = QStringLiteral("local x = cmds:at(0):findByName('name')");
+        QTest::newRow("removed command") << command << "cmds:remove(0); cmds:add()" << "x.name";
+        QTest::newRow("written after remove") << command << "cmds:remove(0); cmds:add()" << "x.name = 'hijack'";
+        QTest::newRow("cleared commands") << command << "cmds:clear(); cmds:add()" << "x.length";
+        QTest::newRow("reloaded file") << command << "cmds:fromFile(path, 0, true)" << "x.command";
+        QTest::newRow("reloaded project") << command << "project():fromFile(def, 0, false, true)" << "x.name";
+        QTest::newRow("removed parameter") << param << "cmds:remove(0)" << "x.value";
+        QTest::newRow("group of removed") << "local x = cmds:at(0)" << "cmds:remove(0)" << "x:at(0)";
+    }
+
+    void staleReferences()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, action);
+        QFETCH(QString, use);
+        const QString path = m_copy->filePath(QStringLiteral("kfm.cmd"));
+        const QString def = m_copy->filePath(QStringLiteral("kfm.def"));
+        const QString code = QStringLiteral(R"(
+local cmds = project().commands
+local path, def = "%1", "%2"
+%3
+%4
+local ok, err = pcall(function() return %5 end)
+assert(not ok, "the stale reference still works")
+assert(err:find("object no longer exists", 1, true), err)
+)").arg(path, def, setup, action, use.contains(QLatin1Char('=')) ? QStringLiteral("(function() %1 end)()").arg(use) : use);
+        const QString error = run(code);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (uint i = 0; i < m_project->commands->count(); ++i)
+            QVERIFY(m_project->commands->at(i)->name(false) != QStringLiteral("hijack"));
+    }
+
+    // A closed project's references fail the same way.
+    void closedProject()
+    {
+        QScriptState state;
+        state.runString(QStringLiteral("p = project(); d = p.definitions; c = p.commands:at(0)"));
+        m_projects.list.clear();
+        m_projects.current = nullptr;
+        m_project.reset();
+        for (const char *use : {"p.statesCount", "d.name", "c.name", "project()"}) {
+            const QString code = QStringLiteral("local ok, err = pcall(function() return %1 end)\n"
+                                                "assert(%2, err)")
+                                     .arg(QLatin1String(use),
+                                          QLatin1String(qstrcmp(use, "project()") == 0
+                                                            ? "ok and err == nil"
+                                                            : "not ok and err:find('object no longer exists')"));
+            try {
+                state.runString(code);
+            } catch (const std::exception &) {
+                QFAIL(qPrintable(QLatin1String(use) + QLatin1String(": ") + state.lastError()));
+            }
+        }
+    }
+
+    // Every edit a script makes goes through the text and comes back with Undo.
+    void editsUndo_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("insert") << "cmds:insert(2)" << "cmds.count == n + 1 and cmds:at(2).name == ''";
+        QTest::newRow("append") << "cmds:add().name = 'new'" << "cmds:at(n).name == 'new'";
+        QTest::newRow("rename") << "cmds:at(1).name = 'renamed'" << "cmds:at(1).name == 'renamed'";
+        QTest::newRow("remove") << "cmds:remove(1)" << "cmds.count == n - 1";
+        QTest::newRow("duplicate") << "cmds:duplicate(1)" << "cmds:at(2).name == cmds:at(1).name";
+        QTest::newRow("move") << "local a = cmds:at(0).name; cmds:move(0, 3)" << "cmds:at(3).name == a";
+        QTest::newRow("clear") << "cmds:clear()" << "cmds.count == 0 and cmds:isModified()";
+        QTest::newRow("organize") << "cmds:autoOrganize()"
+                                  << "cmds:at(0).length >= cmds:at(cmds.count - 1).length";
+        QTest::newRow("replace selection") << "cmds.position = 0; cmds:movePosition(TextDocument.NextLine, "
+                                              "TextDocument.KeepAnchor, 1); cmds:removeSelectedText()"
+                                           << "cmds.position == 0";
+        QTest::newRow("out of range") << "cmds:remove(-1); cmds:remove(n); cmds:move(0, -1); cmds:duplicate(n)"
+                                      << "cmds.count == n and not cmds:isModified()";
+    }
+
+    void editsUndo()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, check);
+        QCommands *cmds = m_project->commands;
+        const QString before = cmds->text();
+        const QString error = run(QStringLiteral("local cmds = project().commands; local n = cmds.count\n%1\n"
+                                                 "assert(%2)")
+                                      .arg(code, check));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        while (cmds->document->isUndoAvailable())
+            cmds->document->undo();
+        QCOMPARE(cmds->text(), before);
+        QVERIFY(!cmds->isModified());
+        // The file keeps its name through a clear.
+        QCOMPARE(cmds->fileName(), m_copy->filePath(QStringLiteral("kfm.cmd")));
+    }
+
+    // Members at the edges of their lists and calls that match no signature.
+    void edges_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("commands outside") << "local c = project().commands\n"
+                                             "assert(c:at(-1) == nil and c:at(c.count) == nil and c:at(1e10) == nil)"
+                                          << "";
+        QTest::newRow("parameters outside") << "local g = project().commands:at(0)\n"
+                                               "assert(g:at(-1) == nil and g:at(g.count) == nil and g:findByName('x') == nil)"
+                                            << "";
+        QTest::newRow("find") << "local c = project().commands\n"
+                                 "local i = c:find(0, c:at(3).name)\n"
+                                 "assert(i >= 0 and i <= 3 and c:find(-1, 'x') == -1 and c:find(c.count, 'x') == -1)"
+                              << "";
+        QTest::newRow("project 99") << "assert(projectCount() == 1 and project(99).statesCount == project(-1).statesCount)"
+                                    << "";
+        QTest::newRow("constants") << "assert(Project.Character == 2 and Project.FightFX == 64)\n"
+                                      "assert(TextDocument.EndOfLine == 15 and TextDocument.LineUnderCursor == 2)\n"
+                                      "assert(TextDocument.Def == 29 and Project.EndOfLine == nil)\n"
+                                      "assert(project().type == Project.Character and Commands.NextLine == 16)\n"
+                                      "assert(project().commands.NextLine == 16 and project().Stage == 8)"
+                                   << "";
+        QTest::newRow("element kinds") << "local c = project().commands:at(0)\n"
+                                          "assert(c.type == 4096 + 6 and c:at(0).type == 16 + 1)"
+                                       << "";
+        QTest::newRow("definitions") << "local d = project().definitions\n"
+                                        "assert(d.type == Project.Character and d.version > 0)\n"
+                                        "assert(d.baseDirectory ~= '' and d:sectionExists('Info'))\n"
+                                        "assert(d:singletonGroup(TextDocument.Info):findByName('name').value:find('Kung Fu Man'))\n"
+                                        "assert(d:singletonGroup(TextDocument.StageInfo) == nil)"
+                                     << "";
+        QTest::newRow("translate") << "assert(translate(nil) == '' and translate('Kept ✓') == 'Kept ✓')" << "";
+        QTest::newRow("loaded text from its start") << "local st = project():states(0)\n"
+                                                       "assert(st.atStart and st.position == 0 and not st.atEnd)"
+                                                    << "";
+        QTest::newRow("print number") << "print(5)" << "No matching overload";
+        QTest::newRow("print two") << "print('a', 'b')" << "No matching overload";
+        QTest::newRow("unknown kind") << "project().type = 3" << "unknown project kind";
+        QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "unknown cursor operation";
+        QTest::newRow("no constructor") << "Command()" << "";
+    }
+
+    void edges()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        const QString got = run(code);
+        if (QTest::currentDataTag() == QByteArray("no constructor")) {
+            QVERIFY(!got.isEmpty());
+            return;
+        }
+        if (error.isEmpty())
+            QVERIFY2(got.isEmpty(), qPrintable(got));
+        else
+            QVERIFY2(got.contains(error), qPrintable(got));
+    }
+
+    // A move by lines with KeepAnchor selects the lines passed over.
+    void cursorSelectsLines()
+    {
+        QSyntaxTextEditor *states = m_project->state(0);
+        states->document->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        const QString error = run(QStringLiteral(R"(
+local st = project():states(0)
+st.position = 0
+assert(st.atStart and st.lineNumber == 0)
+st:movePosition(TextDocument.NextLine, TextDocument.KeepAnchor, 2)
+assert(st.lineNumber == 2 and st.atLineStart and st.selectedText == "one\ntwo\n", st.selectedText)
+st.position = 100000
+assert(st.atEnd and st.columnNumber == 5)
+st.position = -4
+assert(st.atStart)
+st:select(TextDocument.LineUnderCursor)
+st:insertText("ONE")
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(states->text(), QStringLiteral("ONE\ntwo\nthree"));
+    }
+
+private:
+    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+    std::unique_ptr<CorpusCopy> m_copy;
+    std::unique_ptr<QProject> m_project;
+    TestProjects m_projects;
+};
+
+QTEST_MAIN(TestProjectBinding)
+#include "tst_projectbinding.moc"
