@@ -91,6 +91,10 @@ private slots:
             << "local w = Widget(); w:setGeometry(10, 20, 30, 30); w{ w = 100, h = 50 }\n"
                "assert(w.x == 10 and w.y == 20 and w.width == 100 and w.heigth == 50)\n"
                "w{ x = 5 }; assert(w.x == 5 and w.y == 20 and w.width == 100)";
+        QTest::newRow("geometry saved and restored")
+            << "local w = Widget(); w:setGeometry(10, 20, 120, 80); local g = w:saveGeometry()\n"
+               "assert(type(g) == 'table' and #g > 0, type(g)); assert(w:restoreGeometry(g), 'restore')\n"
+               "assert(w:grabShortcut(KeySequence('Ctrl+K')) ~= 0)";
         QTest::newRow("maxW and maximumWidth are one property")
             << "local w = Widget(); w.maxW = 70; assert(w.maximumWidth == 70)";
         QTest::newRow("keys ignore case, wrong types are skipped")

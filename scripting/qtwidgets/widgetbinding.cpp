@@ -6,6 +6,7 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QKeySequence>
 #include <QLayout>
 #include <QMargins>
 #include <QPainter>
@@ -93,6 +94,35 @@ QPoint mapFromGlobalOf(const QWidget &w, const QPoint &p) { return w.mapFromGlob
 QPoint mapToParentOf(const QWidget &w, const QPoint &p) { return w.mapToParent(p); }
 QPoint mapFromParentOf(const QWidget &w, const QPoint &p) { return w.mapFromParent(p); }
 void updateRect(QWidget &w, int x, int y, int width, int height) { w.update(x, y, width, height); }
+QPoint mapToOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapTo(other, p) : p; }
+QPoint mapFromOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapFrom(other, p) : p; }
+void scrollBy(QWidget &w, int dx, int dy) { w.scroll(dx, dy); }
+void scrollRectBy(QWidget &w, int dx, int dy, const QRect &r) { w.scroll(dx, dy, r); }
+void repaintRect(QWidget &w, const QRect &r, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    w.repaint(r);
+    guard.finish();
+}
+void repaintXYWH(QWidget &w, int x, int y, int width, int height, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    w.repaint(x, y, width, height);
+    guard.finish();
+}
+void updateRectOf(QWidget &w, const QRect &r) { w.update(r); }
+QByteArray saveGeometryOf(const QWidget &w) { return w.saveGeometry(); }
+bool restoreGeometryOf(QWidget &w, const QByteArray &bytes) { return w.restoreGeometry(bytes); }
+// The context is always the window: a script's shortcut serves its dialog.
+int grabShortcutOf(QWidget &w, const QKeySequence &keys) { return w.grabShortcut(keys, Qt::WindowShortcut); }
+void releaseShortcutOf(QWidget &w, int id) { w.releaseShortcut(id); }
+void unsetCursorOf(QWidget &w) { w.unsetCursor(); }
+void unsetLayoutDirectionOf(QWidget &w) { w.unsetLayoutDirection(); }
+void unsetLocaleOf(QWidget &w) { w.unsetLocale(); }
+void clearMaskOf(QWidget &w) { w.clearMask(); }
+bool isEnabledToOf(const QWidget &w, QWidget *ancestor) { return w.isEnabledTo(ancestor); }
+QRect childrenRectOf(const QWidget &w) { return w.childrenRect(); }
+void setFocusReason(QWidget &w, int reason) { w.setFocus(Qt::FocusReason(reason)); }
 void setTabOrder(QWidget *first, QWidget *second) { QWidget::setTabOrder(first, second); }
 
 // Strings
@@ -295,7 +325,25 @@ luabind::scope bindWidget()
         .def("testAttribute", &testAttributeOf)
         .def("update", &guarded<doUpdate>)
         .def("update", &updateRect)
-        .def("updateGeometry", &guarded<doUpdateGeometry>);
+        .def("updateGeometry", &guarded<doUpdateGeometry>)
+        .def("mapTo", &mapToOf)
+        .def("mapFrom", &mapFromOf)
+        .def("scroll", &scrollBy)
+        .def("scroll", &scrollRectBy)
+        .def("repaint", &repaintRect)
+        .def("repaint", &repaintXYWH)
+        .def("update", &updateRectOf)
+        .def("saveGeometry", &saveGeometryOf)
+        .def("restoreGeometry", &restoreGeometryOf)
+        .def("grabShortcut", &grabShortcutOf)
+        .def("releaseShortcut", &releaseShortcutOf)
+        .def("unsetCursor", &unsetCursorOf)
+        .def("unsetLayoutDirection", &unsetLayoutDirectionOf)
+        .def("unsetLocale", &unsetLocaleOf)
+        .def("clearMask", &clearMaskOf)
+        .def("isEnabledTo", &isEnabledToOf)
+        .def("childrenRect", &childrenRectOf)
+        .def("setFocus", &setFocusReason);
 
     luaTableProperty(cls, map, "windowTitle", &windowTitle, &setWindowTitle);
     luaTableProperty(cls, map, "windowIconText", &windowIconText, &setWindowIconText);
