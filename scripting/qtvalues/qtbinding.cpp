@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaconnect.h"
 #include "qtobjects/qtobjectbinding.h"
+#include "qtwidgets/qtwidgetbinding.h"
 #include "qtvalues/geometry.h"
 #include "qtvalues/image.h"
 #include "qtvalues/paintvalues.h"
@@ -77,6 +78,16 @@ void openQtBinding(lua_State *L)
     luabind::module(L)[
         bindObject(),
         bindEvents(),
+        bindWidget(),
+        bindFrame(),
+        bindDialog(),
+        bindGroupBox(),
+        bindAbstractScrollArea(),
+        bindLabel(),
+        bindLineEdit(),
+        bindLayout(),
+        bindLayouts(),
+        bindButtons(),
         bindPoint(),
         bindLine(),
         bindRect(),
@@ -93,7 +104,7 @@ void openQtBinding(lua_State *L)
         bindVariantWrapper(),
         bindGlobals()
     ];
-    for (const char *name : {"Object", "Event", "Timer"})
+    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
         exposeConstructor(L, name);
     makeClassTablesLenient(L, "Point");
 }

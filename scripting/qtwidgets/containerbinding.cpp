@@ -1,0 +1,218 @@
+#include "qtwidgets/qtwidgetbinding.h"
+
+#include "qtwidgets/qluawidgettables.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+
+namespace {
+
+const char acceptedSignature[] = "accepted()";
+const char finishedSignature[] = "finished(int)";
+const char rejectedSignature[] = "rejected()";
+const char clickedBoolSignature[] = "clicked(bool)";
+const char toggledSignature[] = "toggled(bool)";
+
+QLuaPropertyMap &dialogMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+QLuaPropertyMap &groupBoxMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+// Frame
+void initFrame(const luabind::argument &self)
+{
+    adoptQObject(self, new QFrame);
+}
+void initFrameWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QFrame(parent));
+}
+void initFrameTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *frame = new QFrame;
+    adoptQObject(self, frame);
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(frame)}}, table);
+}
+luabind::object applyFrameTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *frame = luabind::object_cast<QFrame *>(value))
+        applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(frame)}}, table);
+    return value;
+}
+
+// Dialog
+void applyDialogMaps(QDialog *dialog, const luabind::object &table)
+{
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(dialog)}, {&dialogMap(), dialog}}, table);
+}
+void initDialog(const luabind::argument &self)
+{
+    adoptQObject(self, new QDialog);
+}
+void initDialogWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QDialog(parent));
+}
+void initDialogTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *dialog = new QDialog;
+    adoptQObject(self, dialog);
+    applyDialogMaps(dialog, table);
+}
+luabind::object applyDialogTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *dialog = luabind::object_cast<QDialog *>(value))
+        applyDialogMaps(dialog, table);
+    return value;
+}
+
+// The dialog's own loop runs the script's slots, Lua layouts and painting:
+// an error they raise ends the call that ran the loop.
+int execDialog(QDialog &dialog, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    const int result = dialog.exec();
+    guard.finish();
+    return result;
+}
+void openDialog(QDialog &dialog, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    dialog.open();
+    guard.finish();
+}
+void acceptDialog(QDialog &dialog, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    dialog.accept();
+    guard.finish();
+}
+void rejectDialog(QDialog &dialog, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    dialog.reject();
+    guard.finish();
+}
+void doneDialog(QDialog &dialog, int result, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    dialog.done(result);
+    guard.finish();
+}
+int resultOf(const QDialog &d) { return d.result(); }
+void setResultOf(QDialog &d, int v) { d.setResult(v); }
+bool modalOf(const QDialog &d) { return d.isModal(); }
+void setModalOf(QDialog &d, bool v) { d.setModal(v); }
+bool sizeGripOf(const QDialog &d) { return d.isSizeGripEnabled(); }
+void setSizeGripOf(QDialog &d, bool v) { d.setSizeGripEnabled(v); }
+
+// GroupBox
+void applyGroupBoxMaps(QGroupBox *box, const luabind::object &table)
+{
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(box)}, {&groupBoxMap(), box}}, table);
+}
+void initGroupBox(const luabind::argument &self)
+{
+    adoptQObject(self, new QGroupBox);
+}
+void initGroupBoxWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QGroupBox(parent));
+}
+void initGroupBoxTitle(const luabind::argument &self, const QString &title)
+{
+    adoptQObject(self, new QGroupBox(title));
+}
+void initGroupBoxTitleParent(const luabind::argument &self, const QString &title, QWidget *parent)
+{
+    adoptQObject(self, new QGroupBox(title, parent));
+}
+void initGroupBoxTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *box = new QGroupBox;
+    adoptQObject(self, box);
+    applyGroupBoxMaps(box, table);
+}
+luabind::object applyGroupBoxTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *box = luabind::object_cast<QGroupBox *>(value))
+        applyGroupBoxMaps(box, table);
+    return value;
+}
+QString groupTitle(const QGroupBox &b) { return b.title(); }
+void setGroupTitle(QGroupBox &b, const QString &v) { b.setTitle(v); }
+bool groupFlat(const QGroupBox &b) { return b.isFlat(); }
+void setGroupFlat(QGroupBox &b, bool v) { b.setFlat(v); }
+bool groupCheckable(const QGroupBox &b) { return b.isCheckable(); }
+void setGroupCheckable(QGroupBox &b, bool v) { b.setCheckable(v); }
+bool groupChecked(const QGroupBox &b) { return b.isChecked(); }
+void setGroupChecked(QGroupBox &b, bool v) { b.setChecked(v); }
+
+} // namespace
+
+luabind::scope bindFrame()
+{
+    using luabind::class_;
+    return class_<QFrame, QWidget>("Frame")
+        .def("__init", &initFrame)
+        .def("__init", &initFrameWithParent)
+        .def("__init", &initFrameTable)
+        .def("__call", &applyFrameTable);
+}
+
+luabind::scope bindDialog()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = dialogMap();
+    class_<QDialog, QWidget> cls("Dialog");
+    cls.def("__init", &initDialog)
+        .def("__init", &initDialogWithParent)
+        .def("__init", &initDialogTable)
+        .def("__call", &applyDialogTable)
+        .def("exec", &execDialog)
+        .def("open", &openDialog)
+        .def("accept", &acceptDialog)
+        .def("reject", &rejectDialog)
+        .def("done", &doneDialog);
+    luaTableProperty(cls, map, "result", &resultOf, &setResultOf);
+    luaTableProperty(cls, map, "modal", &modalOf, &setModalOf);
+    luaTableProperty(cls, map, "sizeGripEnabled", &sizeGripOf, &setSizeGripOf);
+    luaSignalProperty<QDialog, acceptedSignature>(cls, &map, "accepted");
+    luaSignalProperty<QDialog, finishedSignature>(cls, &map, "finished");
+    luaSignalProperty<QDialog, rejectedSignature>(cls, &map, "rejected");
+    return cls;
+}
+
+luabind::scope bindGroupBox()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = groupBoxMap();
+    class_<QGroupBox, QWidget> cls("GroupBox");
+    cls.def("__init", &initGroupBox)
+        .def("__init", &initGroupBoxWithParent)
+        .def("__init", &initGroupBoxTitle)
+        .def("__init", &initGroupBoxTitleParent)
+        .def("__init", &initGroupBoxTable)
+        .def("__call", &applyGroupBoxTable);
+    luaTableProperty(cls, map, "title", &groupTitle, &setGroupTitle);
+    luaTableProperty(cls, map, "flat", &groupFlat, &setGroupFlat);
+    luaTableProperty(cls, map, "checkable", &groupCheckable, &setGroupCheckable);
+    luaTableProperty(cls, map, "checked", &groupChecked, &setGroupChecked);
+    luaSignalProperty<QGroupBox, clickedBoolSignature>(cls, &map, "clicked");
+    luaSignalProperty<QGroupBox, toggledSignature>(cls, &map, "toggled");
+    return cls;
+}

@@ -1,0 +1,228 @@
+#include "qtwidgets/qtwidgetbinding.h"
+
+#include "qtwidgets/qluawidgettables.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char linkActivatedSignature[] = "linkActivated(QString)";
+const char linkHoveredSignature[] = "linkHovered(QString)";
+const char textChangedSignature[] = "textChanged(QString)";
+const char textEditedSignature[] = "textEdited(QString)";
+const char cursorPositionChangedSignature[] = "cursorPositionChanged(int,int)";
+const char editingFinishedSignature[] = "editingFinished()";
+const char returnPressedSignature[] = "returnPressed()";
+const char selectionChangedSignature[] = "selectionChanged()";
+
+QLuaPropertyMap &labelMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+QLuaPropertyMap &lineEditMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+// AbstractScrollArea
+int verticalPolicy(const QAbstractScrollArea &a) { return int(a.verticalScrollBarPolicy()); }
+void setVerticalPolicy(QAbstractScrollArea &a, int v) { a.setVerticalScrollBarPolicy(Qt::ScrollBarPolicy(v)); }
+int horizontalPolicy(const QAbstractScrollArea &a) { return int(a.horizontalScrollBarPolicy()); }
+void setHorizontalPolicy(QAbstractScrollArea &a, int v) { a.setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy(v)); }
+QWidget *cornerWidget(const QAbstractScrollArea &a) { return a.cornerWidget(); }
+void setCornerWidget(QAbstractScrollArea &a, QWidget *w) { a.setCornerWidget(w); }
+QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
+void setViewportOf(QAbstractScrollArea &a, QWidget *w) { a.setViewport(w); }
+QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
+
+// Label
+void applyLabelMaps(QLabel *label, const luabind::object &table)
+{
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(label)}, {&labelMap(), label}}, table);
+}
+void initLabel(const luabind::argument &self)
+{
+    adoptQObject(self, new QLabel);
+}
+void initLabelWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QLabel(parent));
+}
+void initLabelText(const luabind::argument &self, const QString &text)
+{
+    adoptQObject(self, new QLabel(text));
+}
+void initLabelTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
+{
+    adoptQObject(self, new QLabel(text, parent));
+}
+void initLabelTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *label = new QLabel;
+    adoptQObject(self, label);
+    applyLabelMaps(label, table);
+}
+luabind::object applyLabelTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *label = luabind::object_cast<QLabel *>(value))
+        applyLabelMaps(label, table);
+    return value;
+}
+void setLabelTextCall(QLabel &l, const QString &v) { l.setText(v); }
+void setLabelNumber(QLabel &l, double v) { l.setNum(v); }
+void clearLabel(QLabel &l) { l.clear(); }
+QString labelText(const QLabel &l) { return l.text(); }
+void setLabelText(QLabel &l, const QString &v) { l.setText(v); }
+int labelIndent(const QLabel &l) { return l.indent(); }
+void setLabelIndent(QLabel &l, int v) { l.setIndent(v); }
+int labelMargin(const QLabel &l) { return l.margin(); }
+void setLabelMargin(QLabel &l, int v) { l.setMargin(v); }
+int labelTextFormat(const QLabel &l) { return int(l.textFormat()); }
+void setLabelTextFormat(QLabel &l, int v) { l.setTextFormat(Qt::TextFormat(v)); }
+bool labelScaled(const QLabel &l) { return l.hasScaledContents(); }
+void setLabelScaled(QLabel &l, bool v) { l.setScaledContents(v); }
+bool labelWordWrap(const QLabel &l) { return l.wordWrap(); }
+void setLabelWordWrap(QLabel &l, bool v) { l.setWordWrap(v); }
+bool labelOpenLinks(const QLabel &l) { return l.openExternalLinks(); }
+void setLabelOpenLinks(QLabel &l, bool v) { l.setOpenExternalLinks(v); }
+QWidget *labelBuddy(const QLabel &l) { return l.buddy(); }
+void setLabelBuddy(QLabel &l, QWidget *w) { l.setBuddy(w); }
+
+// LineEdit
+void applyLineEditMaps(QLineEdit *edit, const luabind::object &table)
+{
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(edit)}, {&lineEditMap(), edit}}, table);
+}
+void initLineEdit(const luabind::argument &self)
+{
+    adoptQObject(self, new QLineEdit);
+}
+void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QLineEdit(parent));
+}
+void initLineEditTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *edit = new QLineEdit;
+    adoptQObject(self, edit);
+    applyLineEditMaps(edit, table);
+}
+luabind::object applyLineEditTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *edit = luabind::object_cast<QLineEdit *>(value))
+        applyLineEditMaps(edit, table);
+    return value;
+}
+// Edits send textChanged, which may reach the script's handlers.
+template <void (*Call)(QLineEdit &)>
+void guardedEdit(QLineEdit &edit, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    Call(edit);
+    guard.finish();
+}
+void doClear(QLineEdit &e) { e.clear(); }
+void doSelectAll(QLineEdit &e) { e.selectAll(); }
+void doUndo(QLineEdit &e) { e.undo(); }
+void doRedo(QLineEdit &e) { e.redo(); }
+void doCut(QLineEdit &e) { e.cut(); }
+void doCopy(QLineEdit &e) { e.copy(); }
+void doPaste(QLineEdit &e) { e.paste(); }
+void doDeselect(QLineEdit &e) { e.deselect(); }
+QString editText(const QLineEdit &e) { return e.text(); }
+void setEditText(QLineEdit &e, const QString &v) { e.setText(v); }
+QString editInputMask(const QLineEdit &e) { return e.inputMask(); }
+void setEditInputMask(QLineEdit &e, const QString &v) { e.setInputMask(v); }
+bool editHasSelected(const QLineEdit &e) { return e.hasSelectedText(); }
+QString editSelected(const QLineEdit &e) { return e.selectedText(); }
+bool editModified(const QLineEdit &e) { return e.isModified(); }
+void setEditModified(QLineEdit &e, bool v) { e.setModified(v); }
+bool editReadOnly(const QLineEdit &e) { return e.isReadOnly(); }
+void setEditReadOnly(QLineEdit &e, bool v) { e.setReadOnly(v); }
+int editEchoMode(const QLineEdit &e) { return int(e.echoMode()); }
+void setEditEchoMode(QLineEdit &e, int v) { e.setEchoMode(QLineEdit::EchoMode(v)); }
+QString editPlaceholder(const QLineEdit &e) { return e.placeholderText(); }
+void setEditPlaceholder(QLineEdit &e, const QString &v) { e.setPlaceholderText(v); }
+
+} // namespace
+
+luabind::scope bindAbstractScrollArea()
+{
+    using luabind::class_;
+    return class_<QAbstractScrollArea, QFrame>("AbstractScrollArea")
+        .property("verticalScrollBarPolicy", &verticalPolicy, &setVerticalPolicy)
+        .property("horizontalScrollBarPolicy", &horizontalPolicy, &setHorizontalPolicy)
+        .property("cornerWidget", &cornerWidget, &setCornerWidget)
+        .property("viewport", &viewportOf, &setViewportOf)
+        .property("maximumViewportSize", &maximumViewportSize);
+}
+
+luabind::scope bindLabel()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = labelMap();
+    class_<QLabel, QFrame> cls("Label");
+    cls.def("__init", &initLabel)
+        .def("__init", &initLabelWithParent)
+        .def("__init", &initLabelText)
+        .def("__init", &initLabelTextParent)
+        .def("__init", &initLabelTable)
+        .def("__call", &applyLabelTable)
+        .def("setText", &setLabelTextCall)
+        .def("setNum", &setLabelNumber)
+        .def("clear", &clearLabel);
+    luaTableProperty(cls, map, "text", &labelText, &setLabelText);
+    luaTableProperty(cls, map, "indent", &labelIndent, &setLabelIndent);
+    luaTableProperty(cls, map, "margin", &labelMargin, &setLabelMargin);
+    luaTableProperty(cls, map, "textFormat", &labelTextFormat, &setLabelTextFormat);
+    luaTableProperty(cls, map, "scaledContents", &labelScaled, &setLabelScaled);
+    luaTableProperty(cls, map, "wordWrap", &labelWordWrap, &setLabelWordWrap);
+    luaTableProperty(cls, map, "openExternalLinks", &labelOpenLinks, &setLabelOpenLinks);
+    cls.property("buddy", &labelBuddy, &setLabelBuddy);
+    luaSignalProperty<QLabel, linkActivatedSignature>(cls, &map, "linkActivated");
+    luaSignalProperty<QLabel, linkHoveredSignature>(cls, &map, "linkHovered");
+    return cls;
+}
+
+luabind::scope bindLineEdit()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = lineEditMap();
+    class_<QLineEdit, QWidget> cls("LineEdit");
+    cls.def("__init", &initLineEdit)
+        .def("__init", &initLineEditWithParent)
+        .def("__init", &initLineEditTable)
+        .def("__call", &applyLineEditTable)
+        .def("clear", &guardedEdit<doClear>)
+        .def("copy", &guardedEdit<doCopy>)
+        .def("cut", &guardedEdit<doCut>)
+        .def("deselect", &guardedEdit<doDeselect>)
+        .def("paste", &guardedEdit<doPaste>)
+        .def("redo", &guardedEdit<doRedo>)
+        .def("selectAll", &guardedEdit<doSelectAll>)
+        .def("undo", &guardedEdit<doUndo>);
+    luaTableProperty(cls, map, "text", &editText, &setEditText);
+    luaTableProperty(cls, map, "inputMask", &editInputMask, &setEditInputMask);
+    cls.property("hasSelectedText", &editHasSelected).property("selectedText", &editSelected);
+    luaTableProperty(cls, map, "modified", &editModified, &setEditModified);
+    luaTableProperty(cls, map, "readOnly", &editReadOnly, &setEditReadOnly);
+    luaTableProperty(cls, map, "echoMode", &editEchoMode, &setEditEchoMode);
+    luaTableProperty(cls, map, "placeholderText", &editPlaceholder, &setEditPlaceholder);
+    luaSignalProperty<QLineEdit, textChangedSignature>(cls, &map, "textChanged");
+    luaSignalProperty<QLineEdit, textEditedSignature>(cls, &map, "textEdited");
+    luaSignalProperty<QLineEdit, cursorPositionChangedSignature>(cls, &map, "cursorPositionChanged");
+    luaSignalProperty<QLineEdit, editingFinishedSignature>(cls, &map, "editingFinished");
+    luaSignalProperty<QLineEdit, returnPressedSignature>(cls, &map, "returnPressed");
+    luaSignalProperty<QLineEdit, selectionChangedSignature>(cls, &map, "selectionChanged");
+    return cls;
+}

@@ -1,0 +1,28 @@
+#ifndef QTWIDGETBINDING_H
+#define QTWIDGETBINDING_H
+
+#include <luabind/scope.hpp>
+
+// The registrations of the widget side of the Qt binding, each returning the
+// class (or classes) for openQtBinding to join after Object, base classes
+// first.
+
+// "Widget": QWidget, its members and the common Widget map.
+luabind::scope bindWidget();
+// "Frame", "Dialog", "GroupBox".
+luabind::scope bindFrame();
+luabind::scope bindDialog();
+luabind::scope bindGroupBox();
+// "Layout", then "BoxLayout", "VBoxLayout", "HBoxLayout", "GridLayout",
+// "FormLayout", "StackedLayout" and "SpacerItem".
+luabind::scope bindLayout();
+luabind::scope bindLayouts();
+// "AbstractButton", "PushButton", "CheckBox", "RadioButton", "ButtonGroup"
+// and "KeySequence".
+luabind::scope bindButtons();
+// "AbstractScrollArea", "Label", "LineEdit".
+luabind::scope bindAbstractScrollArea();
+luabind::scope bindLabel();
+luabind::scope bindLineEdit();
+
+#endif // QTWIDGETBINDING_H

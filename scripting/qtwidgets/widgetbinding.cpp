@@ -1,0 +1,420 @@
+#include "qtwidgets/qtwidgetbinding.h"
+
+#include "qtwidgets/qluawidgettables.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QKeySequence>
+#include <QLayout>
+#include <QMargins>
+#include <QPainter>
+#include <QRect>
+#include <QWidget>
+
+namespace {
+
+void initWidget(const luabind::argument &self)
+{
+    adoptQObject(self, new QWidget);
+}
+
+void initWidgetWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QWidget(parent));
+}
+
+luabind::object applyWidgetTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (QWidget *widget = luabind::object_cast<QWidget *>(value))
+        applyPropertyMaps({{&widgetPropertyMap(), widget}}, table);
+    return value;
+}
+
+bool sameWidget(QWidget *a, QWidget *b)
+{
+    return a == b;
+}
+
+// Showing, hiding and closing run the widget's event handlers, which a
+// script's filters and Lua virtuals may see.
+template <void (*Call)(QWidget &)>
+void guarded(QWidget &widget, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    Call(widget);
+    guard.finish();
+}
+
+void doShow(QWidget &w) { w.show(); }
+void doHide(QWidget &w) { w.hide(); }
+void doRaise(QWidget &w) { w.raise(); }
+void doLower(QWidget &w) { w.lower(); }
+void doAdjustSize(QWidget &w) { w.adjustSize(); }
+void doActivate(QWidget &w) { w.activateWindow(); }
+void doClearFocus(QWidget &w) { w.clearFocus(); }
+void doSetFocus(QWidget &w) { w.setFocus(); }
+void doRepaint(QWidget &w) { w.repaint(); }
+void doUpdate(QWidget &w) { w.update(); }
+void doUpdateGeometry(QWidget &w) { w.updateGeometry(); }
+void doShowMaximized(QWidget &w) { w.showMaximized(); }
+void doShowMinimized(QWidget &w) { w.showMinimized(); }
+void doShowNormal(QWidget &w) { w.showNormal(); }
+void doShowFullScreen(QWidget &w) { w.showFullScreen(); }
+
+bool closeWidget(QWidget &widget, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    const bool closed = widget.close();
+    guard.finish();
+    return closed;
+}
+
+void moveTo(QWidget &w, int x, int y) { w.move(x, y); }
+void moveToPoint(QWidget &w, const QPoint &p) { w.move(p); }
+void resizeTo(QWidget &w, int width, int height) { w.resize(width, height); }
+void resizeToSize(QWidget &w, const QSize &s) { w.resize(s); }
+void setGeometry4(QWidget &w, int x, int y, int width, int height) { w.setGeometry(x, y, width, height); }
+void setBaseSize2(QWidget &w, int width, int height) { w.setBaseSize(width, height); }
+void setSizeIncrement2(QWidget &w, int width, int height) { w.setSizeIncrement(width, height); }
+void setSizePolicy2(QWidget &w, int h, int v)
+{
+    w.setSizePolicy(QSizePolicy::Policy(h), QSizePolicy::Policy(v));
+}
+void setAttributeOf(QWidget &w, int attribute, bool on) { w.setAttribute(Qt::WidgetAttribute(attribute), on); }
+bool testAttributeOf(const QWidget &w, int attribute) { return w.testAttribute(Qt::WidgetAttribute(attribute)); }
+bool isVisibleTo(const QWidget &w, QWidget *ancestor) { return w.isVisibleTo(ancestor); }
+bool isAncestorOf(const QWidget &w, QWidget *child) { return w.isAncestorOf(child); }
+QWidget *childAtXY(const QWidget &w, int x, int y) { return w.childAt(x, y); }
+QWidget *childAtPoint(const QWidget &w, const QPoint &p) { return w.childAt(p); }
+QPoint mapToGlobalOf(const QWidget &w, const QPoint &p) { return w.mapToGlobal(p); }
+QPoint mapFromGlobalOf(const QWidget &w, const QPoint &p) { return w.mapFromGlobal(p); }
+QPoint mapToParentOf(const QWidget &w, const QPoint &p) { return w.mapToParent(p); }
+QPoint mapFromParentOf(const QWidget &w, const QPoint &p) { return w.mapFromParent(p); }
+void updateRect(QWidget &w, int x, int y, int width, int height) { w.update(x, y, width, height); }
+QPoint mapToOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapTo(other, p) : p; }
+QPoint mapFromOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapFrom(other, p) : p; }
+void scrollBy(QWidget &w, int dx, int dy) { w.scroll(dx, dy); }
+void scrollRectBy(QWidget &w, int dx, int dy, const QRect &r) { w.scroll(dx, dy, r); }
+void repaintRect(QWidget &w, const QRect &r, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    w.repaint(r);
+    guard.finish();
+}
+void repaintXYWH(QWidget &w, int x, int y, int width, int height, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    w.repaint(x, y, width, height);
+    guard.finish();
+}
+void updateRectOf(QWidget &w, const QRect &r) { w.update(r); }
+QByteArray saveGeometryOf(const QWidget &w) { return w.saveGeometry(); }
+bool restoreGeometryOf(QWidget &w, const QByteArray &bytes) { return w.restoreGeometry(bytes); }
+// The context is always the window: a script's shortcut serves its dialog.
+int grabShortcutOf(QWidget &w, const QKeySequence &keys) { return w.grabShortcut(keys, Qt::WindowShortcut); }
+void releaseShortcutOf(QWidget &w, int id) { w.releaseShortcut(id); }
+void unsetCursorOf(QWidget &w) { w.unsetCursor(); }
+void unsetLayoutDirectionOf(QWidget &w) { w.unsetLayoutDirection(); }
+void unsetLocaleOf(QWidget &w) { w.unsetLocale(); }
+void clearMaskOf(QWidget &w) { w.clearMask(); }
+bool isEnabledToOf(const QWidget &w, QWidget *ancestor) { return w.isEnabledTo(ancestor); }
+QRect childrenRectOf(const QWidget &w) { return w.childrenRect(); }
+void setFocusReason(QWidget &w, int reason) { w.setFocus(Qt::FocusReason(reason)); }
+void setTabOrder(QWidget *first, QWidget *second) { QWidget::setTabOrder(first, second); }
+
+// Strings
+QString windowTitle(const QWidget &w) { return w.windowTitle(); }
+void setWindowTitle(QWidget &w, const QString &v) { w.setWindowTitle(v); }
+QString windowIconText(const QWidget &w) { return w.windowIconText(); }
+void setWindowIconText(QWidget &w, const QString &v) { w.setWindowIconText(v); }
+QString windowFilePath(const QWidget &w) { return w.windowFilePath(); }
+void setWindowFilePath(QWidget &w, const QString &v) { w.setWindowFilePath(v); }
+QString windowRole(const QWidget &w) { return w.windowRole(); }
+void setWindowRole(QWidget &w, const QString &v) { w.setWindowRole(v); }
+QString styleSheet(const QWidget &w) { return w.styleSheet(); }
+void setStyleSheet(QWidget &w, const QString &v) { w.setStyleSheet(v); }
+QString toolTip(const QWidget &w) { return w.toolTip(); }
+void setToolTip(QWidget &w, const QString &v) { w.setToolTip(v); }
+
+// Booleans
+bool isEnabled(const QWidget &w) { return w.isEnabled(); }
+void setEnabled(QWidget &w, bool v) { w.setEnabled(v); }
+bool isWindowModified(const QWidget &w) { return w.isWindowModified(); }
+void setWindowModified(QWidget &w, bool v) { w.setWindowModified(v); }
+bool isHidden(const QWidget &w) { return w.isHidden(); }
+void setHidden(QWidget &w, bool v) { w.setHidden(v); }
+bool hasMouseTracking(const QWidget &w) { return w.hasMouseTracking(); }
+void setMouseTracking(QWidget &w, bool v) { w.setMouseTracking(v); }
+bool updatesEnabled(const QWidget &w) { return w.updatesEnabled(); }
+void setUpdatesEnabled(QWidget &w, bool v) { w.setUpdatesEnabled(v); }
+bool acceptDrops(const QWidget &w) { return w.acceptDrops(); }
+void setAcceptDrops(QWidget &w, bool v) { w.setAcceptDrops(v); }
+bool isVisible(const QWidget &w) { return w.isVisible(); }
+void setVisible(QWidget &w, bool v) { w.setVisible(v); }
+
+// Sizes
+int maximumWidth(const QWidget &w) { return w.maximumWidth(); }
+void setMaximumWidth(QWidget &w, int v) { w.setMaximumWidth(v); }
+int maximumHeight(const QWidget &w) { return w.maximumHeight(); }
+void setMaximumHeight(QWidget &w, int v) { w.setMaximumHeight(v); }
+int minimumWidth(const QWidget &w) { return w.minimumWidth(); }
+void setMinimumWidth(QWidget &w, int v) { w.setMinimumWidth(v); }
+int minimumHeight(const QWidget &w) { return w.minimumHeight(); }
+void setMinimumHeight(QWidget &w, int v) { w.setMinimumHeight(v); }
+
+// The geometry setters keep the other edges, as a script expects of "x = 5".
+int xOf(const QWidget &w) { return w.x(); }
+int yOf(const QWidget &w) { return w.y(); }
+int widthOf(const QWidget &w) { return w.width(); }
+int heightOf(const QWidget &w) { return w.height(); }
+void setX(QWidget &w, int v)
+{
+    QRect r = w.geometry();
+    r.moveLeft(v);
+    w.setGeometry(r);
+}
+void setY(QWidget &w, int v)
+{
+    QRect r = w.geometry();
+    r.moveTop(v);
+    w.setGeometry(r);
+}
+void setWidthOf(QWidget &w, int v)
+{
+    QRect r = w.geometry();
+    r.setWidth(v);
+    w.setGeometry(r);
+}
+void setHeightOf(QWidget &w, int v)
+{
+    QRect r = w.geometry();
+    r.setHeight(v);
+    w.setGeometry(r);
+}
+
+// Enumerations and flag sets as their Qt numbers.
+int windowFlags(const QWidget &w) { return int(w.windowFlags()); }
+void setWindowFlags(QWidget &w, int v) { w.setWindowFlags(Qt::WindowFlags(v)); }
+int windowState(const QWidget &w) { return int(w.windowState()); }
+void setWindowState(QWidget &w, int v) { w.setWindowState(Qt::WindowStates(v)); }
+int windowModality(const QWidget &w) { return int(w.windowModality()); }
+void setWindowModality(QWidget &w, int v) { w.setWindowModality(Qt::WindowModality(v)); }
+int backgroundRole(const QWidget &w) { return int(w.backgroundRole()); }
+void setBackgroundRole(QWidget &w, int v) { w.setBackgroundRole(QPalette::ColorRole(v)); }
+int foregroundRole(const QWidget &w) { return int(w.foregroundRole()); }
+void setForegroundRole(QWidget &w, int v) { w.setForegroundRole(QPalette::ColorRole(v)); }
+int focusPolicy(const QWidget &w) { return int(w.focusPolicy()); }
+void setFocusPolicy(QWidget &w, int v) { w.setFocusPolicy(Qt::FocusPolicy(v)); }
+int layoutDirection(const QWidget &w) { return int(w.layoutDirection()); }
+void setLayoutDirection(QWidget &w, int v) { w.setLayoutDirection(Qt::LayoutDirection(v)); }
+double windowOpacity(const QWidget &w) { return w.windowOpacity(); }
+void setWindowOpacity(QWidget &w, double v) { w.setWindowOpacity(v); }
+
+// Object-valued properties: a table may give them too, as the bound value.
+QSize baseSize(const QWidget &w) { return w.baseSize(); }
+void setBaseSize(QWidget &w, const QSize &v) { w.setBaseSize(v); }
+QRect geometryOf(const QWidget &w) { return w.geometry(); }
+void setGeometryOf(QWidget &w, const QRect &v) { w.setGeometry(v); }
+void setBaseSizeFromTable(QWidget &w, const luabind::object &v)
+{
+    if (auto size = luabind::object_cast_nothrow<QSize>(v))
+        w.setBaseSize(*size);
+}
+void setGeometryFromTable(QWidget &w, const luabind::object &v)
+{
+    if (auto rect = luabind::object_cast_nothrow<QRect>(v))
+        w.setGeometry(*rect);
+}
+
+QLayout *layoutOf(const QWidget &w) { return w.layout(); }
+// Installing a layout lays out and reparents its widgets, which may call
+// Lua layouts and filters.
+void setLayoutOf(QWidget &w, QLayout *layout, lua_State *L)
+{
+    if (!layout)
+        return;
+    QLuaCallGuard guard(L);
+    w.setLayout(layout);
+    guard.finish();
+}
+void setLayoutFromTable(QWidget &w, const luabind::object &v)
+{
+    QLayout *layout = nullptr;
+    try {
+        layout = luabind::object_cast_nothrow<QLayout *>(v).get_value_or(nullptr);
+    } catch (const std::exception &) {
+        layout = nullptr;
+    }
+    if (layout)
+        setLayoutOf(w, layout, v.interpreter());
+}
+
+QPoint posOf(const QWidget &w) { return w.pos(); }
+void setPosOf(QWidget &w, const QPoint &p) { w.move(p); }
+bool hasFocus(const QWidget &w) { return w.hasFocus(); }
+bool underMouse(const QWidget &w) { return w.underMouse(); }
+bool isActiveWindow(const QWidget &w) { return w.isActiveWindow(); }
+bool isFullScreen(const QWidget &w) { return w.isFullScreen(); }
+bool isMaximized(const QWidget &w) { return w.isMaximized(); }
+bool isMinimized(const QWidget &w) { return w.isMinimized(); }
+bool isModal(const QWidget &w) { return w.isModal(); }
+bool isWindow(const QWidget &w) { return w.isWindow(); }
+QWidget *windowOf(const QWidget &w) { return w.window(); }
+QWidget *parentWidgetOf(const QWidget &w) { return w.parentWidget(); }
+QWidget *focusWidgetOf(const QWidget &w) { return w.focusWidget(); }
+QWidget *focusProxyOf(const QWidget &w) { return w.focusProxy(); }
+void setFocusProxyOf(QWidget &w, QWidget *proxy) { w.setFocusProxy(proxy); }
+QRect rectOf(const QWidget &w) { return w.rect(); }
+QRect frameGeometryOf(const QWidget &w) { return w.frameGeometry(); }
+QRect contentsRectOf(const QWidget &w) { return w.contentsRect(); }
+QSize sizeOf(const QWidget &w) { return w.size(); }
+QSize frameSizeOf(const QWidget &w) { return w.frameSize(); }
+QSize sizeHintOf(const QWidget &w) { return w.sizeHint(); }
+QSize sizeIncrementOf(const QWidget &w) { return w.sizeIncrement(); }
+void setSizeIncrementOf(QWidget &w, const QSize &s) { w.setSizeIncrement(s); }
+QMargins contentsMarginsOf(const QWidget &w) { return w.contentsMargins(); }
+int windowTypeOf(const QWidget &w) { return int(w.windowType()); }
+
+} // namespace
+
+luabind::scope bindWidget()
+{
+    using luabind::class_;
+    using luabind::def;
+    QLuaPropertyMap &map = widgetPropertyMap();
+    class_<QWidget, QObject> cls("Widget");
+    cls.scope[def("setTabOrder", &setTabOrder)];
+    cls.def("__init", &initWidget)
+        .def("__init", &initWidgetWithParent)
+        .def("__call", &applyWidgetTable)
+        .def("__eq", &sameWidget)
+        .def("activateWindow", &guarded<doActivate>)
+        .def("adjustSize", &guarded<doAdjustSize>)
+        .def("childAt", &childAtXY)
+        .def("childAt", &childAtPoint)
+        .def("clearFocus", &guarded<doClearFocus>)
+        .def("close", &closeWidget)
+        .def("hide", &guarded<doHide>)
+        .def("isAncestorOf", &isAncestorOf)
+        .def("isVisible", &isVisibleTo)
+        .def("lower", &guarded<doLower>)
+        .def("mapFromGlobal", &mapFromGlobalOf)
+        .def("mapFromParent", &mapFromParentOf)
+        .def("mapToGlobal", &mapToGlobalOf)
+        .def("mapToParent", &mapToParentOf)
+        .def("move", &moveTo)
+        .def("move", &moveToPoint)
+        .def("raise", &guarded<doRaise>)
+        .def("repaint", &guarded<doRepaint>)
+        .def("resize", &resizeTo)
+        .def("resize", &resizeToSize)
+        .def("setAttribute", &setAttributeOf)
+        .def("setBaseSize", &setBaseSize2)
+        .def("setFocus", &guarded<doSetFocus>)
+        .def("setGeometry", &setGeometry4)
+        .def("setSizeIncrement", &setSizeIncrement2)
+        .def("setSizePolicy", &setSizePolicy2)
+        .def("show", &guarded<doShow>)
+        .def("showFullScreen", &guarded<doShowFullScreen>)
+        .def("showMaximized", &guarded<doShowMaximized>)
+        .def("showMinimized", &guarded<doShowMinimized>)
+        .def("showNormal", &guarded<doShowNormal>)
+        .def("testAttribute", &testAttributeOf)
+        .def("update", &guarded<doUpdate>)
+        .def("update", &updateRect)
+        .def("updateGeometry", &guarded<doUpdateGeometry>)
+        .def("mapTo", &mapToOf)
+        .def("mapFrom", &mapFromOf)
+        .def("scroll", &scrollBy)
+        .def("scroll", &scrollRectBy)
+        .def("repaint", &repaintRect)
+        .def("repaint", &repaintXYWH)
+        .def("update", &updateRectOf)
+        .def("saveGeometry", &saveGeometryOf)
+        .def("restoreGeometry", &restoreGeometryOf)
+        .def("grabShortcut", &grabShortcutOf)
+        .def("releaseShortcut", &releaseShortcutOf)
+        .def("unsetCursor", &unsetCursorOf)
+        .def("unsetLayoutDirection", &unsetLayoutDirectionOf)
+        .def("unsetLocale", &unsetLocaleOf)
+        .def("clearMask", &clearMaskOf)
+        .def("isEnabledTo", &isEnabledToOf)
+        .def("childrenRect", &childrenRectOf)
+        .def("setFocus", &setFocusReason);
+
+    luaTableProperty(cls, map, "windowTitle", &windowTitle, &setWindowTitle);
+    luaTableProperty(cls, map, "windowIconText", &windowIconText, &setWindowIconText);
+    luaTableProperty(cls, map, "windowFilePath", &windowFilePath, &setWindowFilePath);
+    luaTableProperty(cls, map, "windowRole", &windowRole, &setWindowRole);
+    luaTableProperty(cls, map, "styleSheet", &styleSheet, &setStyleSheet);
+    luaTableProperty(cls, map, "toolTip", &toolTip, &setToolTip);
+    luaTableProperty(cls, map, "title", &windowTitle, &setWindowTitle);
+    luaTableProperty(cls, map, "enabled", &isEnabled, &setEnabled);
+    luaTableProperty(cls, map, "windowModified", &isWindowModified, &setWindowModified);
+    luaTableProperty(cls, map, "modified", &isWindowModified, &setWindowModified);
+    luaTableProperty(cls, map, "hidden", &isHidden, &setHidden);
+    luaTableProperty(cls, map, "visible", &isVisible, &setVisible);
+    luaTableProperty(cls, map, "mouseTracking", &hasMouseTracking, &setMouseTracking);
+    luaTableProperty(cls, map, "updatesEnabled", &updatesEnabled, &setUpdatesEnabled);
+    luaTableProperty(cls, map, "acceptDrops", &acceptDrops, &setAcceptDrops);
+    luaTableProperty(cls, map, "maximumWidth", &maximumWidth, &setMaximumWidth);
+    luaTableProperty(cls, map, "maximumHeight", &maximumHeight, &setMaximumHeight);
+    luaTableProperty(cls, map, "minimumWidth", &minimumWidth, &setMinimumWidth);
+    luaTableProperty(cls, map, "minimumHeight", &minimumHeight, &setMinimumHeight);
+    luaTableProperty(cls, map, "maxWidth", &maximumWidth, &setMaximumWidth);
+    luaTableProperty(cls, map, "maxW", &maximumWidth, &setMaximumWidth);
+    luaTableProperty(cls, map, "maxHeight", &maximumHeight, &setMaximumHeight);
+    luaTableProperty(cls, map, "maxH", &maximumHeight, &setMaximumHeight);
+    luaTableProperty(cls, map, "minWidth", &minimumWidth, &setMinimumWidth);
+    luaTableProperty(cls, map, "minW", &minimumWidth, &setMinimumWidth);
+    luaTableProperty(cls, map, "minHeight", &minimumHeight, &setMinimumHeight);
+    luaTableProperty(cls, map, "minH", &minimumHeight, &setMinimumHeight);
+    luaTableProperty(cls, map, "x", &xOf, &setX);
+    luaTableProperty(cls, map, "y", &yOf, &setY);
+    luaTableProperty(cls, map, "width", &widthOf, &setWidthOf);
+    luaTableProperty(cls, map, "w", &widthOf, &setWidthOf);
+    luaTableProperty(cls, map, "heigth", &heightOf, &setHeightOf);
+    luaTableProperty(cls, map, "h", &heightOf, &setHeightOf);
+    luaTableProperty(cls, map, "windowFlags", &windowFlags, &setWindowFlags);
+    luaTableProperty(cls, map, "windowState", &windowState, &setWindowState);
+    luaTableProperty(cls, map, "windowModality", &windowModality, &setWindowModality);
+    luaTableProperty(cls, map, "backgroundRole", &backgroundRole, &setBackgroundRole);
+    luaTableProperty(cls, map, "foregroundRole", &foregroundRole, &setForegroundRole);
+    luaTableProperty(cls, map, "focusPolicy", &focusPolicy, &setFocusPolicy);
+    luaTableProperty(cls, map, "layoutDirection", &layoutDirection, &setLayoutDirection);
+    luaTableProperty(cls, map, "windowOpacity", &windowOpacity, &setWindowOpacity);
+    // Object-valued keys take the bound value a table gives.
+    cls.property("baseSize", &baseSize, &setBaseSize);
+    map.add("baseSize", &setBaseSizeFromTable);
+    cls.property("geometry", &geometryOf, &setGeometryOf);
+    map.add("geometry", &setGeometryFromTable);
+    cls.property("layout", &layoutOf, &setLayoutOf);
+    map.add("layout", &setLayoutFromTable);
+
+    cls.property("sizeIncrement", &sizeIncrementOf, &setSizeIncrementOf)
+        .property("focusProxy", &focusProxyOf, &setFocusProxyOf)
+        .property("pos", &posOf, &setPosOf)
+        .property("focus", &hasFocus)
+        .property("underMouse", &underMouse)
+        .property("isActiveWindow", &isActiveWindow)
+        .property("isFullScreen", &isFullScreen)
+        .property("isMaximized", &isMaximized)
+        .property("isMinimized", &isMinimized)
+        .property("isModal", &isModal)
+        .property("isWindow", &isWindow)
+        .property("window", &windowOf)
+        .property("parentWidget", &parentWidgetOf)
+        .property("focusWidget", &focusWidgetOf)
+        .property("rect", &rectOf)
+        .property("frameGeometry", &frameGeometryOf)
+        .property("contentsRect", &contentsRectOf)
+        .property("size", &sizeOf)
+        .property("frameSize", &frameSizeOf)
+        .property("sizeHint", &sizeHintOf)
+        .property("contentsMargins", &contentsMarginsOf)
+        .property("windowType", &windowTypeOf);
+    return std::move(cls);
+}

@@ -1,0 +1,341 @@
+// Dialogs built by scripts: widget classes and their constructor tables,
+// signal properties, layouts filled from tables, who owns a widget once it
+// is in a layout, and a button painted by Lua.
+
+#include "engine/qscriptstate.h"
+#include "qtobjects/qluaobjects.h"
+
+#include <luabind/luabind.hpp>
+
+#include <lua.hpp>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// fill(widget, r, g, b): paints the whole widget in one colour, for a Lua
+// paintEvent to call.
+int fill(lua_State *L)
+{
+    QWidget *widget = nullptr;
+    try {
+        widget = luabind::object_cast<QWidget *>(luabind::object(luabind::from_stack(L, 1)));
+    } catch (const std::exception &) {
+        return luaL_error(L, "fill: not a widget");
+    }
+    QPainter painter(widget);
+    painter.fillRect(widget->rect(), QColor(int(luaL_checkinteger(L, 2)), int(luaL_checkinteger(L, 3)),
+                                            int(luaL_checkinteger(L, 4))));
+    return 0;
+}
+
+std::unique_ptr<QScriptState> freshState()
+{
+    auto state = std::make_unique<QScriptState>();
+    lua_pushcfunction(state->state(), &fill);
+    lua_setglobal(state->state(), "fill");
+    return state;
+}
+
+// Runs code; the error message, empty when it ran.
+QString run(QScriptState &state, const QString &code)
+{
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        const QString error = state.lastError();
+        lua_settop(state.state(), 0);
+        return error.isEmpty() ? QStringLiteral("error") : error;
+    }
+    lua_settop(state.state(), 0);
+    return QString();
+}
+
+QObject *globalObject(QScriptState &state, const char *name)
+{
+    lua_State *L = state.state();
+    lua_getglobal(L, name);
+    QObject *object = nullptr;
+    try {
+        object = luabind::object_cast<QObject *>(luabind::object(luabind::from_stack(L, -1)));
+    } catch (const std::exception &) {
+        object = nullptr;
+    }
+    lua_settop(L, 0);
+    return object;
+}
+
+} // namespace
+
+class TestScriptWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each snippet asserts what its constructor table and members gave.
+    void constructorKeysAndMembers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("widget table call returns the same widget")
+            << "local w = Widget(); assert(w{ title = 't' } == w); assert(w.windowTitle == 't')";
+        QTest::newRow("widget geometry keys keep the other edges")
+            << "local w = Widget(); w:setGeometry(10, 20, 30, 30); w{ w = 100, h = 50 }\n"
+               "assert(w.x == 10 and w.y == 20 and w.width == 100 and w.heigth == 50)\n"
+               "w{ x = 5 }; assert(w.x == 5 and w.y == 20 and w.width == 100)";
+        QTest::newRow("geometry saved and restored")
+            << "local w = Widget(); w:setGeometry(10, 20, 120, 80); local g = w:saveGeometry()\n"
+               "assert(type(g) == 'table' and #g > 0, type(g)); assert(w:restoreGeometry(g), 'restore')\n"
+               "assert(w:grabShortcut(KeySequence('Ctrl+K')) ~= 0)";
+        QTest::newRow("maxW and maximumWidth are one property")
+            << "local w = Widget(); w.maxW = 70; assert(w.maximumWidth == 70)";
+        QTest::newRow("keys ignore case, wrong types are skipped")
+            << "local d = Dialog{ WindowTitle = 'x', Modal = true, sizeGripEnabled = 1 }\n"
+               "assert(d.windowTitle == 'x' and d.modal and not d.sizeGripEnabled)";
+        QTest::newRow("frame knows the widget map only")
+            << "local f = Frame{ modal = true, toolTip = 'tip' }; assert(not f.isModal and f.toolTip == 'tip')";
+        QTest::newRow("dialog done sets the result") << "local d = Dialog(); d:done(5); assert(d.result == 5)";
+        QTest::newRow("group box title and check state")
+            << "local n = 0; local g = GroupBox{ title = 'G', checked = false, checkable = true,\n"
+               "  toggled = function(on) n = n + 1 end }\n"
+               "assert(g.title == 'G' and g.checkable and not g.checked); g.checked = true; assert(n == 1)";
+        QTest::newRow("label keys") << "local l = Label{ text = 'a', margin = 3, wordWrap = true, indent = 'x' }\n"
+                                       "assert(l.text == 'a' and l.margin == 3 and l.wordWrap and l.indent == -1)";
+        QTest::newRow("line edit keys and modified through both maps")
+            << "local e = LineEdit{ text = 'abc', readOnly = true, modified = true, placeholderText = 'p' }\n"
+               "assert(e.text == 'abc' and e.readOnly and e.modified and e.placeholderText == 'p')\n"
+               "e:selectAll(); assert(e.selectedText == 'abc')";
+        QTest::newRow("push button keys") << "local b = PushButton{ text = 'Go', default = true, flat = true }\n"
+                                             "assert(b.text == 'Go' and b.default and b.flat and not b.checked)";
+        QTest::newRow("radio button through the button map")
+            << "local r = RadioButton{ text = 's', checked = true }; assert(r.text == 's' and r.checked)";
+        QTest::newRow("check box tristate before check state")
+            << "local c = CheckBox{ tristate = true, text = 'c' }; c.checkState = 1; assert(c.checkState == 1)";
+        QTest::newRow("button group") << "local g = ButtonGroup{ exclusive = false }\n"
+                                         "local a, b = CheckBox(), CheckBox(); g:addButton(a); g:addButton(b, 7)\n"
+                                         "assert(not g.exclusive and g:buttonCount() == 2 and g:buttonAt(1) == b)\n"
+                                         "assert(g:buttonAt(2) == nil and g:id(b) == 7)";
+        QTest::newRow("key sequence") << "local k = KeySequence('Ctrl+S'); assert(k:toString() == 'Ctrl+S')\n"
+                                         "local b = PushButton(); b.shortcut = k; assert(b.shortcut == k)";
+        QTest::newRow("line edit signal properties")
+            << "local seen; local e = LineEdit{ textChanged = function(t) seen = t end }\n"
+               "e.text = 'new'; assert(seen == 'new')";
+        QTest::newRow("layout spacing key; object keys skipped")
+            << "local l = GridLayout(); assert(l{ Spacing = 6 } == l and l.spacing == 6)\n"
+               "l{ contentsMargins = 'x' }";
+        QTest::newRow("box stretch text")
+            << "local a, b = Label(), Label(); local h = HBoxLayout{ a, b, '1,2' }\n"
+               "assert(h:stretch(0) == 1 and h:stretch(1) == 2)\n"
+               "local g = HBoxLayout{ '1,2', Label(), Label() }; assert(g.layoutStrech == '0,0,')\n"
+               "local t = HBoxLayout{ Label(), Label(), Label() }; t.layoutStrech = '2,x,3'\n"
+               "assert(t.layoutStrech == '2,3,0,')";
+        QTest::newRow("box table skips named keys")
+            << "local v = VBoxLayout{ spacing = 8, Label() }; assert(v.count == 1 and v.spacing ~= 8)";
+        QTest::newRow("grid table") << "local a, b, c = Label(), Label(), Label()\n"
+                                       "local g = GridLayout{ {a, b}, {c, 40}, 25, hSpacing = 4 }\n"
+                                       "assert(g.count == 3 and g:columnMinimumWidth(1) == 40)\n"
+                                       "assert(g:rowMinimumHeight(2) == 25 and g.horizontalSpacing == 4)";
+        QTest::newRow("form table") << "local e, x, y = LineEdit(), Label(), Label()\n"
+                                       "local f = FormLayout{ {'Name:', e}, 'a note', x, {'Two:', Label(), y} }\n"
+                                       "assert(f.rowCount == 4 and f:labelForField(e).text == 'Name:')\n"
+                                       "assert(f:labelForField(y).text == 'Two:')";
+        QTest::newRow("stacked table applies its keys first")
+            << "local n = 0; local a, b = Label(), Label()\n"
+               "local s = StackedLayout{ a, b, currentIndex = 1, currentChanged = function(i) n = i end }\n"
+               "assert(s.currentIndex == 0); s.currentIndex = 1; assert(n == 1 and s.currentWidget == b)";
+        QTest::newRow("spacer") << "local s = SpacerItem(10, 20); s:changeSize(5, 6, 7)";
+    }
+    void constructorKeysAndMembers()
+    {
+        QFETCH(QString, code);
+        auto state = freshState();
+        QCOMPARE(run(*state, code), QString());
+    }
+
+    void signalPropertiesAssignedAndCleared()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "local n, m = 0, 0\n"
+                                 "local f, g = function() n = n + 1 end, function() m = m + 1 end\n"
+                                 "local d = Dialog()\n"
+                                 "assert(d.accepted == nil); d.accepted = f; assert(d.accepted == f)\n"
+                                 "d:accept(); d.accepted = g; d:accept(); assert(n == 1 and m == 1)\n"
+                                 "d.accepted = nil; d:accept(); assert(d.accepted == nil and m == 1)\n"
+                                 "local b = PushButton{ clicked = 5 }; assert(b.clicked == nil)")),
+                 QString());
+    }
+
+    // Keys go in the fixed priority, whatever order the table walks them in;
+    // each state has its own hash seed, so a hundred states try many orders.
+    void keyPriorityHoldsInEveryRun_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("checkable before checked")
+            << "local b = PushButton{ checked = true, checkable = true, text = 'x' }; assert(b.checked)";
+        QTest::newRow("checkable before checked, across maps")
+            << "local b = PushButton{ default = true, checkable = true, checked = true, flat = false }\n"
+               "assert(b.checked and b.default)";
+        QTest::newRow("modal before visible")
+            << "local d = Dialog{ visible = true, modal = true, windowTitle = 't' }\n"
+               "assert(d.visible and d.isModal); d:close()";
+        QTest::newRow("group box checkable before checked")
+            << "local g = GroupBox{ checked = false, checkable = true }; assert(g.checkable and not g.checked)";
+    }
+    void keyPriorityHoldsInEveryRun()
+    {
+        QFETCH(QString, code);
+        for (int i = 0; i < 100; ++i) {
+            auto state = freshState();
+            QCOMPARE(run(*state, code), QString());
+        }
+    }
+
+    // A widget in a layout that no window holds yet belongs to the layout:
+    // collecting its Lua value must not free it under the layout, and nothing
+    // the script made is left once its state is closed.
+    void widgetInParentlessLayoutSurvivesCollection()
+    {
+        const int before = QApplication::allWidgets().size();
+        {
+            auto state = freshState();
+            QCOMPARE(run(*state, QStringLiteral(
+                                     "local l = VBoxLayout{ Label{ text = 'a' }, HBoxLayout{ PushButton{ text = 'b' } },\n"
+                                     "  GridLayout{ { LineEdit() } }, FormLayout{ { 'x', CheckBox() }, 'note' } }\n"
+                                     "collectgarbage(); collectgarbage()\n"
+                                     "w = Widget(); w.layout = l; w:show(); w:adjustSize()\n"
+                                     "collectgarbage(); collectgarbage()\n"
+                                     "assert(l.count == 4)")),
+                     QString());
+            QWidget *window = qobject_cast<QWidget *>(globalObject(*state, "w"));
+            QVERIFY(window);
+            QCOMPARE(window->findChildren<QWidget *>().size(), 6);
+            // A layout dropped before any window took it takes its widgets along.
+            QCOMPARE(run(*state, QStringLiteral("local x = VBoxLayout{ Label(), PushButton() }; x = nil\n"
+                                                "collectgarbage(); collectgarbage()")),
+                     QString());
+        }
+        QCOMPARE(QApplication::allWidgets().size(), before);
+    }
+
+    // A layout written in Lua: Qt asks its methods for items and sizes and
+    // it places the widgets; a missing required method or a failing one is
+    // the error of the bound call that led there, never a crash.
+    void luaWrittenLayout()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "class 'Column' (Layout)\n"
+                                 "function Column:__init() Layout.__init(self); self.items = {} end\n"
+                                 "function Column:addItem(item) table.insert(self.items, item) end\n"
+                                 "function Column:count() return #self.items end\n"
+                                 "function Column:itemAt(i) return self.items[i + 1] end\n"
+                                 "function Column:takeAt(i) return table.remove(self.items, i + 1) end\n"
+                                 "function Column:sizeHint() return Size(60, 20 * #self.items) end\n"
+                                 "function Column:expandingDirections() return 2 end\n"
+                                 "function Column:setGeometry(r)\n"
+                                 "  for i, item in ipairs(self.items) do\n"
+                                 "    item:setGeometry(Rect(r.x, r.y + (i - 1) * 20, r.width, 20)) end end\n"
+                                 "local c = Column(); a = Label{ text = 'a' }; b = Label{ text = 'b' }\n"
+                                 "c:addWidget(a); c:addWidget(b); a, b = nil, nil; collectgarbage(); collectgarbage()\n"
+                                 "w = Widget(); w.layout = c; w:resize(100, 100); w:show()\n"
+                                 "assert(c:count() == 2 and w.sizeHint.height == 40)")),
+                 QString());
+        auto *window = qobject_cast<QWidget *>(globalObject(*state, "w"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(1)->geometry(), QRect(0, 20, 100, 20));
+        QCOMPARE(window->layout()->expandingDirections(), Qt::Vertical);
+
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "class 'Broken' (Layout)\n"
+                                 "function Broken:__init() Layout.__init(self) end\n"
+                                 "function Broken:addItem(item) end\n"
+                                 "function Broken:itemAt(i) return nil end\n"
+                                 "function Broken:takeAt(i) return nil end\n"
+                                 "function Broken:sizeHint() return 'wide' end\n"
+                                 "local v = Widget()\n"
+                                 "local ok, err = pcall(function() v.layout = Broken() end)\n"
+                                 "assert(not ok and tostring(err):find('nonexistent function count'), tostring(err))\n"
+                                 "function Broken:count() return 0 end\n"
+                                 "local v2 = Widget()\n"
+                                 "ok, err = pcall(function() v2.layout = Broken(); v2:show(); v2:adjustSize() end)\n"
+                                 "assert(not ok, 'a size that is no Size raises')")),
+                 QString());
+    }
+
+    void closedDialogLeavesHeldChildrenGone()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "d = Dialog{}; e = LineEdit{ text = 'x' }; d.layout = VBoxLayout{ e }\n"
+                                 "d:show(); d:close(); d = nil; collectgarbage(); collectgarbage()\n"
+                                 "local ok, err = pcall(function() return e.text end)\n"
+                                 "assert(not ok and tostring(err):find('object no longer exists'), tostring(err))")),
+                 QString());
+    }
+
+    void issueDialogRunsModally()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "local name = LineEdit{ text = 'old' }\n"
+                                 "local ok = PushButton{ text = 'Rename', default = true, checkable = true, checked = true }\n"
+                                 "local d = Dialog{ windowTitle = 'Rename', visible = false, modal = true }\n"
+                                 "d.layout = VBoxLayout{ Label{ text = 'New name:' }, name, HBoxLayout{ ok } }\n"
+                                 "ok.clicked = function() d:accept() end\n"
+                                 "assert(ok.checked)\n"
+                                 "Timer.singleShot(0, function() name.text = 'new'; ok:click() end)\n"
+                                 "result = d:exec(); text = name.text")),
+                 QString());
+        lua_State *L = state->state();
+        lua_getglobal(L, "result");
+        QCOMPARE(int(lua_tointeger(L, -1)), 1);
+        lua_getglobal(L, "text");
+        QCOMPARE(QString::fromUtf8(lua_tostring(L, -1)), QStringLiteral("new"));
+        lua_settop(L, 0);
+    }
+
+    // A Lua class derived from AbstractButton paints through its paintEvent;
+    // an error there is raised by the bound call that led to the painting.
+    void luaPaintEvent()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "class 'Swatch' (AbstractButton)\n"
+                                 "function Swatch:__init() AbstractButton.__init(self) end\n"
+                                 "function Swatch:paintEvent(e) fill(self, 0, 0, 255) end\n"
+                                 "b = Swatch(); b:resize(20, 10)")),
+                 QString());
+        auto *button = qobject_cast<QWidget *>(globalObject(*state, "b"));
+        QVERIFY(button);
+        const QImage image = button->grab().toImage();
+        QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(19, 9), QColor(0, 0, 255));
+
+        QCOMPARE(run(*state, QStringLiteral("b:show()")), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(button));
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "function Swatch:paintEvent(e) error('brush lost') end\n"
+                                 "local ok, err = pcall(function() b:repaint() end)\n"
+                                 "assert(not ok and tostring(err):find('brush lost'), tostring(err))\n"
+                                 "Swatch.paintEvent = nil\n"
+                                 "ok, err = pcall(function() b:repaint() end)\n"
+                                 "assert(not ok and tostring(err):find('nonexistent'), tostring(err))\n"
+                                 "b:hide()")),
+                 QString());
+    }
+};
+
+QTEST_MAIN(TestScriptWidgets)
+#include "tst_scriptwidgets.moc"
