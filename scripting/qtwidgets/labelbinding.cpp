@@ -139,8 +139,8 @@ void doCut(QLineEdit &e) { e.cut(); }
 void doCopy(QLineEdit &e) { e.copy(); }
 void doPaste(QLineEdit &e) { e.paste(); }
 void doDeselect(QLineEdit &e) { e.deselect(); }
-QString editText(const QLineEdit &e) { return e.text(); }
-void setEditText(QLineEdit &e, const QString &v) { e.setText(v); }
+QString lineEditText(const QLineEdit &e) { return e.text(); }
+void setLineEditText(QLineEdit &e, const QString &v) { e.setText(v); }
 QString editInputMask(const QLineEdit &e) { return e.inputMask(); }
 void setEditInputMask(QLineEdit &e, const QString &v) { e.setInputMask(v); }
 bool editHasSelected(const QLineEdit &e) { return e.hasSelectedText(); }
@@ -211,7 +211,7 @@ luabind::scope bindLineEdit()
         .def("redo", &guardedEdit<doRedo>)
         .def("selectAll", &guardedEdit<doSelectAll>)
         .def("undo", &guardedEdit<doUndo>);
-    luaTableProperty(cls, map, "text", &editText, &setEditText);
+    luaTableProperty(cls, map, "text", &lineEditText, &setLineEditText);
     luaTableProperty(cls, map, "inputMask", &editInputMask, &setEditInputMask);
     cls.property("hasSelectedText", &editHasSelected).property("selectedText", &editSelected);
     luaTableProperty(cls, map, "modified", &editModified, &setEditModified);
