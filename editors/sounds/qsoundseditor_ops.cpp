@@ -3,6 +3,7 @@
 #include "sounds/qsoundseditor.h"
 
 #include "common/projectimport.h"
+#include "common/takennumber.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
@@ -147,22 +148,12 @@ int QSoundsEditor::addFiles(const QStringList &files, const QAddItemOptions *opt
                 while (number <= 65535 && taken(number))
                     ++number;
             } else if (number <= 65535 && taken(number)) {
-                QUserPrompt::Button answer = remembered;
-                if (answer == QUserPrompt::NoButton) {
-                    answer = QUserPrompt::instance()->question(
-                        tr("Conflict"),
-                        tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
-                           "index?\nOtherwise, choose Discard to skip this sound or No to insert as is.")
-                            .arg(number)
-                            .arg(group),
-                        QUserPrompt::Yes | QUserPrompt::YesToAll | QUserPrompt::No | QUserPrompt::NoToAll
-                            | QUserPrompt::Discard,
-                        QUserPrompt::Yes);
-                    if (answer == QUserPrompt::YesToAll)
-                        remembered = answer = QUserPrompt::Yes;
-                    else if (answer == QUserPrompt::NoToAll)
-                        remembered = answer = QUserPrompt::No;
-                }
+                const QUserPrompt::Button answer = askAboutTakenNumber(
+                    remembered, tr("Conflict"),
+                    tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
+                       "index?\nOtherwise, choose Discard to skip this sound or No to insert as is.")
+                        .arg(number)
+                        .arg(group));
                 if (answer == QUserPrompt::Discard)
                     continue;
                 if (answer == QUserPrompt::Yes) {

@@ -5,6 +5,7 @@
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
 #include "common/shellaccess.h"
+#include "common/takennumber.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
@@ -145,22 +146,12 @@ int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *
             continue;
         }
         if (m_sprites->find(0, group, index) >= 0) {
-            QUserPrompt::Button answer = remembered;
-            if (answer == QUserPrompt::NoButton) {
-                answer = QUserPrompt::instance()->question(
-                    tr("Confict"),
-                    tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
-                       "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is.")
-                        .arg(index)
-                        .arg(group),
-                    QUserPrompt::Yes | QUserPrompt::YesToAll | QUserPrompt::No | QUserPrompt::NoToAll
-                        | QUserPrompt::Discard,
-                    QUserPrompt::Yes);
-                if (answer == QUserPrompt::YesToAll)
-                    remembered = answer = QUserPrompt::Yes;
-                else if (answer == QUserPrompt::NoToAll)
-                    remembered = answer = QUserPrompt::No;
-            }
+            const QUserPrompt::Button answer = askAboutTakenNumber(
+                remembered, tr("Confict"),
+                tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
+                   "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is.")
+                    .arg(index)
+                    .arg(group));
             if (answer == QUserPrompt::Discard)
                 continue;
             if (answer == QUserPrompt::Yes) {
