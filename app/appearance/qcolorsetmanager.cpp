@@ -104,6 +104,16 @@ QColorsetManager *QColorsetManager::instance()
     return programColorsets;
 }
 
+QColor QColorsetManager::roleColor(const char *role)
+{
+    if (QColorsetManager *colors = instance()) {
+        const auto it = colors->colors().constFind(QString::fromLatin1(role));
+        if (it != colors->colors().constEnd())
+            return it->color;
+    }
+    return QColor(Qt::black);
+}
+
 QString QColorsetManager::customName() const
 {
     return QCoreApplication::translate("QColorsetManager", customText);

@@ -72,6 +72,9 @@ public:
 
     // The program-wide sets (the first made, until destroyed); null when none.
     static QColorsetManager *instance();
+    // The current colour of a role ("back_start", "clsn1", ...) of the
+    // program-wide sets; black when there are no sets or the role is unknown.
+    static QColor roleColor(const char *role);
 
     // Reads a colour-set document into colors (entries of the same name
     // replaced). False when it is not a colour set; xmlError receives the text

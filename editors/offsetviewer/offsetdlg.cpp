@@ -1,6 +1,5 @@
 #include "offsetviewer/offsetdlg.h"
 
-#include "appearance/qcolorsetmanager.h"
 #include "canvas/qoglrenderwidget.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsproffrender.h"
@@ -9,6 +8,7 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "offsetviewer/offsetcanvas.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
 
@@ -23,32 +23,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-QColor roleColor(const char *role)
-{
-    if (QColorsetManager *colors = QColorsetManager::instance()) {
-        const auto it = colors->colors().constFind(QString::fromLatin1(role));
-        if (it != colors->colors().constEnd())
-            return it->color;
-    }
-    return QColor(Qt::black);
-}
-
-QSize resolutionAt(int index)
-{
-    switch (index) {
-    case 1: return QSize(640, 480);
-    case 2: return QSize(800, 600);
-    case 3: return QSize(1024, 768);
-    case 4: return QSize(1280, 720);
-    case 5: return QSize(1920, 1080);
-    default: return QSize(320, 240);
-    }
-}
-
-} // namespace
 
 OffsetDlg::OffsetDlg(QWidget *parent, QProject *project, const QList<QProject *> &projects)
     : QDialog(parent)
@@ -152,12 +126,7 @@ OffsetDlg::OffsetDlg(QWidget *parent, QProject *project, const QList<QProject *>
     m_layout->insertWidget(0, m_view, 1);
     connect(m_renderer, &QSprOffRender::offsetChanged, this, &OffsetDlg::offsetChanged);
 
-    m_renderer->setBackground(roleColor("back_start"), roleColor("back_end"),
-                              setting(QStringLiteral("background_type")).toInt(),
-                              setting(QStringLiteral("background_file")).toString());
-    m_renderer->setCrosshair(setting(QStringLiteral("crosshair_type")).toInt(),
-                             setting(QStringLiteral("crosshair_animation")).toString(),
-                             setting(QStringLiteral("crosshair_extra")).toString());
+    applyOffsetCanvasLook(m_renderer);
     m_renderer->setOffset(100, 0);
     if (project) {
         m_renderer->setSprites(0, project->sprites);
@@ -244,7 +213,7 @@ void OffsetDlg::sideScale(int side, const QProject *project)
 
 void OffsetDlg::on_res_currentIndexChanged(int index)
 {
-    const QSize r = resolutionAt(index);
+    const QSize r = offsetResolution(index);
     m_renderer->setResolution(r.width(), r.height());
     m_renderer->setAxis(QPoint(int(std::floor(2.0 * r.width() / 5)) & ~1, int(std::floor(r.height() / 6.0)) * 5));
     sideScale(0, m_project);

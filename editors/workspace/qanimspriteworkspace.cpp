@@ -30,17 +30,6 @@ QMainWindow *mainWindow()
     return controller ? controller->window() : nullptr;
 }
 
-QColor roleColor(const char *role)
-{
-    // A role missing from the set reads as black.
-    if (QColorsetManager *colors = QColorsetManager::instance()) {
-        const auto it = colors->colors().constFind(QString::fromLatin1(role));
-        if (it != colors->colors().constEnd())
-            return it->color;
-    }
-    return QColor(Qt::black);
-}
-
 enum { SpritesEditor = 1, AnimationsEditor = 2, SoundsEditor = 5 };
 
 int currentEditor()
@@ -212,12 +201,13 @@ void QAnimSpriteWorkspace::deactivate()
 void QAnimSpriteWorkspace::applyConfig()
 {
     createView();
-    m_renderer->setBackground(roleColor("back_start"), roleColor("back_end"),
+    m_renderer->setBackground(QColorsetManager::roleColor("back_start"), QColorsetManager::roleColor("back_end"),
                               uint(setting(QStringLiteral("background_type")).toInt()),
                               setting(QStringLiteral("background_x")).toInt(),
                               setting(QStringLiteral("background_y")).toInt(),
                               setting(QStringLiteral("background_file")).toString());
-    m_renderer->setClsnColors(roleColor("clsn1"), roleColor("clsn1def"), roleColor("clsn2"), roleColor("clsn2def"),
+    m_renderer->setClsnColors(QColorsetManager::roleColor("clsn1"), QColorsetManager::roleColor("clsn1def"),
+                              QColorsetManager::roleColor("clsn2"), QColorsetManager::roleColor("clsn2def"),
                               setting(QStringLiteral("clsn_opacity")).toInt());
     m_renderer->setCrosshair(uint(setting(QStringLiteral("crosshair_type")).toInt()),
                              setting(QStringLiteral("crosshair_sprite")).toString(),

@@ -1,6 +1,5 @@
 #include "dialogs/thrwdlg.h"
 
-#include "appearance/qcolorsetmanager.h"
 #include "canvas/qoglrenderwidget.h"
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsproffrender.h"
@@ -9,6 +8,7 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "offsetviewer/offsetcanvas.h"
 #include "offsetviewer/offsetdlg.h"
 #include "qproject.h"
 
@@ -28,28 +28,6 @@
 #include <climits>
 
 namespace {
-
-QColor roleColor(const char *role)
-{
-    if (QColorsetManager *colors = QColorsetManager::instance()) {
-        const auto it = colors->colors().constFind(QString::fromLatin1(role));
-        if (it != colors->colors().constEnd())
-            return it->color;
-    }
-    return QColor(Qt::black);
-}
-
-QSize resolutionAt(int index)
-{
-    switch (index) {
-    case 1: return QSize(640, 480);
-    case 2: return QSize(800, 600);
-    case 3: return QSize(1024, 768);
-    case 4: return QSize(1280, 720);
-    case 5: return QSize(1920, 1080);
-    default: return QSize(320, 240);
-    }
-}
 
 // Whole-number fields take what the engine takes: state numbers, velocities
 // and priorities may be negative.
@@ -177,12 +155,7 @@ ThrwDlg::ThrwDlg(QWidget *parent, QProject *project)
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->insertWidget(0, m_view, 1);
     connect(m_renderer, &QSprOffRender::offsetChanged, this, &ThrwDlg::offsetChanged);
-    m_renderer->setBackground(roleColor("back_start"), roleColor("back_end"),
-                              setting(QStringLiteral("background_type")).toInt(),
-                              setting(QStringLiteral("background_file")).toString());
-    m_renderer->setCrosshair(setting(QStringLiteral("crosshair_type")).toInt(),
-                             setting(QStringLiteral("crosshair_animation")).toString(),
-                             setting(QStringLiteral("crosshair_extra")).toString());
+    applyOffsetCanvasLook(m_renderer);
     QAnimations *animations = project ? project->animations : nullptr;
     for (int side = 0; side < 2; ++side) {
         m_renderer->setSprites(side, project ? project->sprites : nullptr);
@@ -268,7 +241,7 @@ void ThrwDlg::on_res_currentIndexChanged(int index)
 
 void ThrwDlg::applyResolution(int index)
 {
-    const QSize r = resolutionAt(index);
+    const QSize r = offsetResolution(index);
     QSize desktop(1920, 1080);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         desktop = screen->virtualSize();
