@@ -31,6 +31,29 @@ QByteArray propertyName(const char *signature)
     return QMetaObject::normalizedSignature(signature ? signature : "");
 }
 
+// The normalised signature of the signal of object that signature names.
+// Qt 6 renamed the combo box's signals with a text argument; scripts name
+// them as Qt 4 did, and both names reach the one signal and its one slot.
+QByteArray signalOf(const QObject *object, const char *signature)
+{
+    struct Renamed
+    {
+        const char *old;
+        const char *now;
+    };
+    static const Renamed renamed[] = {{"activated(QString)", "textActivated(QString)"},
+                                      {"currentIndexChanged(QString)", "currentTextChanged(QString)"},
+                                      {"highlighted(QString)", "textHighlighted(QString)"}};
+    const QByteArray normalized = propertyName(signature);
+    if (!object)
+        return normalized;
+    const QMetaObject *meta = object->metaObject();
+    for (const Renamed &r : renamed)
+        if (normalized == r.old && meta->indexOfSignal(r.old) < 0 && meta->indexOfSignal(r.now) >= 0)
+            return QByteArray(r.now);
+    return normalized;
+}
+
 QLuaSlot *store(QObject *object, const QByteArray &name, QLuaSlot *slot)
 {
     autoSlotType();
@@ -91,16 +114,18 @@ bool connectFromLua(lua_State *L, QObject *sender, const char *signal, QObject *
 {
     requireObject(sender, "connect", "sender");
     requireObject(receiver, "connect", "receiver");
-    const QByteArray signalName = propertyName(signal);
+    const QByteArray signalName = signalOf(sender, signal);
     const QByteArray slotName = propertyName(slot);
     const bool qtSignal = sender->metaObject()->indexOfSignal(signalName.constData()) >= 0;
     const bool qtSlot = receiver->metaObject()->indexOfSlot(slotName.constData()) >= 0;
     if (qtSignal && qtSlot)
-        return QObject::connect(sender, memberText('2', signal).constData(), receiver, memberText('1', slot).constData());
+        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), receiver,
+                                memberText('1', slot).constData());
     if (qtSignal) {
         checkLuaMember(L, 3, signatureName(slot));
         QLuaSlot *s = autoSlotForObject(receiver, L, 3, slot);
-        return QObject::connect(sender, memberText('2', signal).constData(), s, s->slotSignature().constData());
+        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), s,
+                                s->slotSignature().constData());
     }
     if (qtSlot) {
         checkLuaMember(L, 1, signatureName(signal));
@@ -120,11 +145,12 @@ bool connectLuaCallback(lua_State *L, QObject *sender, const char *signal, const
     const int type = luabind::type(callback);
     if (type != LUA_TFUNCTION && type != LUA_TTABLE)
         return false;
-    const QByteArray signalName = propertyName(signal);
+    const QByteArray signalName = signalOf(sender, signal);
     // The callback's stack position: the third argument of the call.
     if (sender->metaObject()->indexOfSignal(signalName.constData()) >= 0) {
         QLuaSlot *s = autoSlotWithCallback(sender, L, 3, signal);
-        return QObject::connect(sender, memberText('2', signal).constData(), s, s->slotSignature().constData());
+        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), s,
+                                s->slotSignature().constData());
     }
     checkLuaMember(L, 1, signatureName(signal));
     autoSlot(sender, signal);
@@ -244,7 +270,7 @@ QLuaSlot *findAutoSlot(QObject *object, const char *signature)
 {
     if (!object)
         return nullptr;
-    const QVariant value = object->property(propertyName(signature).constData());
+    const QVariant value = object->property(signalOf(object, signature).constData());
     if (value.metaType() != autoSlotType())
         return nullptr;
     return value.value<QLuaSlotHandle>().slot();
@@ -254,14 +280,14 @@ QLuaSlot *autoSlot(QObject *object, const char *signature)
 {
     if (QLuaSlot *slot = findAutoSlot(object, signature))
         return slot;
-    return store(object, propertyName(signature), new QLuaSlot(QString::fromUtf8(signature), false));
+    return store(object, signalOf(object, signature), new QLuaSlot(QString::fromUtf8(signature), false));
 }
 
 QLuaSlot *autoSlotForObject(QObject *object, lua_State *L, int index, const char *signature)
 {
     if (QLuaSlot *slot = findAutoSlot(object, signature))
         return slot;
-    return store(object, propertyName(signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
+    return store(object, signalOf(object, signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
 }
 
 QLuaSlot *autoSlotWithCallback(QObject *object, lua_State *L, int index, const char *signature)
@@ -270,7 +296,7 @@ QLuaSlot *autoSlotWithCallback(QObject *object, lua_State *L, int index, const c
         slot->setCallback(L, index);
         return slot;
     }
-    return store(object, propertyName(signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
+    return store(object, signalOf(object, signature), new QLuaSlot(L, index, QString::fromUtf8(signature), false));
 }
 
 void pushSignalProperty(lua_State *L, QObject *object, const char *signature)
@@ -291,7 +317,8 @@ void setSignalProperty(lua_State *L, QObject *object, const char *signature, int
     if (type != LUA_TFUNCTION && type != LUA_TTABLE)
         return;
     QLuaSlot *s = autoSlotWithCallback(object, L, index, signature);
-    QObject::connect(object, memberText('2', signature).constData(), s, s->slotSignature().constData());
+    QObject::connect(object, memberText('2', signalOf(object, signature).constData()).constData(), s,
+                     s->slotSignature().constData());
 }
 
 luabind::scope bindGlobals()

@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaconnect.h"
 #include "qtobjects/qtobjectbinding.h"
+#include "qtwidgets/inputbinding.h"
 #include "qtwidgets/qtwidgetbinding.h"
 #include "qtvalues/geometry.h"
 #include "qtvalues/image.h"
@@ -88,6 +89,13 @@ void openQtBinding(lua_State *L)
         bindLayout(),
         bindLayouts(),
         bindButtons(),
+        bindComboBox(),
+        bindAbstractSpinBox(),
+        bindIntEdit(),
+        bindFloatEdit(),
+        bindAbstractSlider(),
+        bindSlider(),
+        bindScrollBar(),
         bindPoint(),
         bindLine(),
         bindRect(),
@@ -105,6 +113,8 @@ void openQtBinding(lua_State *L)
         bindGlobals()
     ];
     for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
+        exposeConstructor(L, name);
+    for (const char *name : {"ComboBox", "IntEdit", "FloatEdit", "Slider"})
         exposeConstructor(L, name);
     makeClassTablesLenient(L, "Point");
 }

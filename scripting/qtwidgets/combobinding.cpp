@@ -1,0 +1,290 @@
+#include "qtwidgets/inputbinding.h"
+
+#include "qtwidgets/qluawidgettables.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+#include <lua.hpp>
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The string forms name the Qt 4 signals; the connection code maps them to
+// their Qt 6 successors (textActivated, currentTextChanged, textHighlighted).
+const char activatedSignature[] = "activated(int)";
+const char activatedStringSignature[] = "activated(QString)";
+const char currentIndexChangedSignature[] = "currentIndexChanged(int)";
+const char currentIndexChangedStringSignature[] = "currentIndexChanged(QString)";
+const char highlightedSignature[] = "highlighted(int)";
+const char highlightedStringSignature[] = "highlighted(QString)";
+const char editTextChangedSignature[] = "editTextChanged(QString)";
+
+QLuaPropertyMap &comboBoxMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+// One key and value of a Lua table, held so the table may change (a handler
+// run by an added entry) while the pairs are used.
+struct TablePair
+{
+    int kind; // 0 a number key, 1 another non-string key, 2 a string key
+    double number;
+    QByteArray bytes;
+    int sequence;
+    luabind::object key;
+    luabind::object value;
+};
+
+// The pairs of table in an order that is the same in every state: number keys
+// ascending (the array part in index order), other non-string keys as the
+// traversal gives them, then string keys by their bytes. The traversal order
+// alone differs from state to state with the hash seed.
+std::vector<TablePair> orderedPairs(const luabind::object &table)
+{
+    std::vector<TablePair> pairs;
+    if (luabind::type(table) != LUA_TTABLE)
+        return pairs;
+    lua_State *L = table.interpreter();
+    table.push(L);
+    const int tableIndex = lua_gettop(L);
+    lua_pushnil(L);
+    int sequence = 0;
+    while (lua_next(L, tableIndex)) {
+        TablePair pair;
+        pair.sequence = sequence++;
+        pair.number = 0;
+        switch (lua_type(L, -2)) {
+        case LUA_TNUMBER:
+            pair.kind = 0;
+            pair.number = lua_tonumber(L, -2);
+            break;
+        case LUA_TSTRING: {
+            pair.kind = 2;
+            size_t length = 0;
+            const char *text = lua_tolstring(L, -2, &length);
+            pair.bytes = QByteArray(text, qsizetype(length));
+            break;
+        }
+        default:
+            pair.kind = 1;
+            break;
+        }
+        pair.value = luabind::object(luabind::from_stack(L, -1));
+        pair.key = luabind::object(luabind::from_stack(L, -2));
+        pairs.push_back(std::move(pair));
+        lua_pop(L, 1);
+    }
+    lua_settop(L, tableIndex - 1);
+    std::stable_sort(pairs.begin(), pairs.end(), [](const TablePair &a, const TablePair &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.kind == 0)
+            return a.number < b.number;
+        if (a.kind == 2)
+            return a.bytes < b.bytes;
+        return a.sequence < b.sequence;
+    });
+    return pairs;
+}
+
+struct ComboEntry
+{
+    QString text;
+    QVariant data;
+};
+
+// The entries an entry list gives: a string key names an entry whose user
+// data is the value itself (a Lua value, whatever its type); otherwise a
+// string value names an entry without data; anything else adds nothing.
+std::vector<ComboEntry> entriesOf(const luabind::object &list)
+{
+    std::vector<ComboEntry> entries;
+    for (const TablePair &pair : orderedPairs(list)) {
+        lua_State *L = list.interpreter();
+        if (pair.kind == 2) {
+            pair.value.push(L);
+            entries.push_back({QString::fromUtf8(pair.bytes), QVariant::fromValue(QLuaValue(L, -1))});
+            lua_pop(L, 1);
+        } else if (luabind::type(pair.value) == LUA_TSTRING) {
+            pair.value.push(L);
+            entries.push_back({luaToQString(L, -1), QVariant()});
+            lua_pop(L, 1);
+        }
+    }
+    return entries;
+}
+
+// Entries are gathered first and added one at a time: a handler that an
+// added entry runs (currentIndexChanged) cannot disturb the traversal.
+void addEntries(QComboBox &combo, const luabind::object &list)
+{
+    for (const ComboEntry &entry : entriesOf(list))
+        combo.addItem(entry.text, entry.data);
+}
+
+void applyComboTable(QComboBox *combo, const luabind::object &table)
+{
+    if (luabind::type(table) != LUA_TTABLE)
+        return;
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(combo)}}, table);
+    // Every table inside the table is an entry list, whatever its key; the
+    // ComboBox keys go after, so currentIndex finds the entries.
+    for (const TablePair &pair : orderedPairs(table))
+        if (luabind::type(pair.value) == LUA_TTABLE)
+            addEntries(*combo, pair.value);
+    applyPropertyMaps({{&comboBoxMap(), combo}}, table);
+}
+
+void initCombo(const luabind::argument &self)
+{
+    adoptQObject(self, new QComboBox);
+}
+void initComboWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QComboBox(parent));
+}
+void initComboTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *combo = new QComboBox;
+    adoptQObject(self, combo);
+    applyComboTable(combo, table);
+}
+luabind::object callCombo(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *combo = luabind::object_cast<QComboBox *>(value))
+        applyComboTable(combo, table);
+    return value;
+}
+
+QString itemTextOf(const QComboBox &c, int index) { return c.itemText(index); }
+void clearCombo(QComboBox &c) { c.clear(); }
+void clearEditTextOf(QComboBox &c) { c.clearEditText(); }
+void setCurrentIndexOf(QComboBox &c, int index) { c.setCurrentIndex(index); }
+void setEditTextOf(QComboBox &c, const QString &text) { c.setEditText(text); }
+
+void addItemText(QComboBox &c, const QString &text) { c.addItem(text); }
+void addItemData(QComboBox &c, const QString &text, const QVariant &data) { c.addItem(text, data); }
+void addItemIcon(QComboBox &c, const QIcon &icon, const QString &text) { c.addItem(icon, text); }
+void addItemIconData(QComboBox &c, const QIcon &icon, const QString &text, const QVariant &data)
+{
+    c.addItem(icon, text, data);
+}
+void insertItemText(QComboBox &c, int index, const QString &text) { c.insertItem(index, text); }
+void insertItemData(QComboBox &c, int index, const QString &text, const QVariant &data)
+{
+    c.insertItem(index, text, data);
+}
+void insertItemIcon(QComboBox &c, int index, const QIcon &icon, const QString &text)
+{
+    c.insertItem(index, icon, text);
+}
+void insertItemIconData(QComboBox &c, int index, const QIcon &icon, const QString &text, const QVariant &data)
+{
+    c.insertItem(index, icon, text, data);
+}
+QIcon itemIconOf(const QComboBox &c, int index) { return c.itemIcon(index); }
+
+void addItemsOf(QComboBox &c, const luabind::object &list) { addEntries(c, list); }
+// Only the string values, as one list; other values and keys are skipped.
+void insertItemsOf(QComboBox &c, int index, const luabind::object &list)
+{
+    QStringList texts;
+    lua_State *L = list.interpreter();
+    for (const TablePair &pair : orderedPairs(list)) {
+        if (luabind::type(pair.value) != LUA_TSTRING)
+            continue;
+        pair.value.push(L);
+        texts.append(luaToQString(L, -1));
+        lua_pop(L, 1);
+    }
+    if (!texts.isEmpty())
+        c.insertItems(index, texts);
+}
+
+QVariant itemDataOf(const QComboBox &c, int index) { return c.itemData(index); }
+QVariant itemDataRole(const QComboBox &c, int index, int role) { return c.itemData(index, role); }
+void setItemDataOf(QComboBox &c, int index, const QVariant &value) { c.setItemData(index, value); }
+void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role) { c.setItemData(index, value, role); }
+int findTextOf(const QComboBox &c, const QString &text) { return c.findText(text, Qt::MatchCaseSensitive); }
+int findDataOf(const QComboBox &c, const QVariant &data) { return c.findData(data, Qt::UserRole, Qt::MatchCaseSensitive); }
+int findDataRole(const QComboBox &c, const QVariant &data, int role)
+{
+    return c.findData(data, role, Qt::MatchCaseSensitive);
+}
+
+int countOf(const QComboBox &c) { return c.count(); }
+bool editableOf(const QComboBox &c) { return c.isEditable(); }
+void setEditableOf(QComboBox &c, bool v) { c.setEditable(v); }
+int currentIndexOf(const QComboBox &c) { return c.currentIndex(); }
+void setCurrentIndexProperty(QComboBox &c, int v) { c.setCurrentIndex(v); }
+QString currentTextOf(const QComboBox &c) { return c.currentText(); }
+// Sets the edit text (shown only while editable); it chooses no entry.
+void setCurrentTextOf(QComboBox &c, const QString &v) { c.setEditText(v); }
+QLineEdit *lineEditOf(const QComboBox &c) { return c.lineEdit(); }
+// The combo box takes the line edit as its child; Qt refuses a null one.
+void setLineEditOf(QComboBox &c, QLineEdit *edit)
+{
+    if (edit)
+        c.setLineEdit(edit);
+}
+
+} // namespace
+
+luabind::scope bindComboBox()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = comboBoxMap();
+    class_<QComboBox, QWidget> cls("ComboBox");
+    cls.def("__init", &initCombo)
+        .def("__init", &initComboWithParent)
+        .def("__init", &initComboTable)
+        .def("__call", &callCombo)
+        .def("itemText", &itemTextOf)
+        .def("clear", &clearCombo)
+        .def("clearEditText", &clearEditTextOf)
+        .def("setCurrentIndex", &setCurrentIndexOf)
+        .def("setEditText", &setEditTextOf)
+        .def("addItem", &addItemText)
+        .def("addItem", &addItemData)
+        .def("addItem", &addItemIcon)
+        .def("addItem", &addItemIconData)
+        .def("insertItem", &insertItemText)
+        .def("insertItem", &insertItemData)
+        .def("insertItem", &insertItemIcon)
+        .def("insertItem", &insertItemIconData)
+        .def("itemIcon", &itemIconOf)
+        .def("addItems", &addItemsOf)
+        .def("insertItems", &insertItemsOf)
+        .def("itemData", &itemDataOf)
+        .def("itemData", &itemDataRole)
+        .def("setItemData", &setItemDataOf)
+        .def("setItemData", &setItemDataRole)
+        .def("findText", &findTextOf)
+        .def("findData", &findDataOf)
+        .def("findData", &findDataRole);
+    cls.property("count", &countOf);
+    luaTableProperty(cls, map, "editable", &editableOf, &setEditableOf);
+    luaTableProperty(cls, map, "currentIndex", &currentIndexOf, &setCurrentIndexProperty);
+    luaTableProperty(cls, map, "currentText", &currentTextOf, &setCurrentTextOf);
+    cls.property("lineEdit", &lineEditOf, &setLineEditOf);
+    luaSignalProperty<QComboBox, activatedSignature>(cls, &map, "activated");
+    luaSignalProperty<QComboBox, activatedStringSignature>(cls, &map, "activatedString");
+    luaSignalProperty<QComboBox, currentIndexChangedSignature>(cls, &map, "currentIndexChanged");
+    luaSignalProperty<QComboBox, currentIndexChangedStringSignature>(cls, &map, "currentIndexChangedString");
+    luaSignalProperty<QComboBox, highlightedSignature>(cls, &map, "highlighted");
+    luaSignalProperty<QComboBox, highlightedStringSignature>(cls, &map, "highlightedString");
+    luaSignalProperty<QComboBox, editTextChangedSignature>(cls, &map, "editTextChanged");
+    return cls;
+}
