@@ -335,6 +335,66 @@ private slots:
                                  "b:hide()")),
                  QString());
     }
+
+    // render paints the whole widget, background and children, at the
+    // offset; a Lua paintEvent it reaches raises its error in the script.
+    void renderIntoImagesAndPainters()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral(
+                                 "local w = Label{ styleSheet = 'background-color: rgb(255, 0, 0)' }; w:resize(20, 20)\n"
+                                 "local c = Label(w); c.styleSheet = 'background-color: rgb(0, 0, 255)'\n"
+                                 "c:setGeometry(10, 10, 10, 10)\n"
+                                 "local img = Image(30, 30, 5); img:fill(0xff000000); w:render(img)\n"
+                                 "assert(img:pixel(0, 0) == 0xffff0000 and img:pixel(15, 15) == 0xff0000ff)\n"
+                                 "assert(img:pixel(25, 25) == 0xff000000 and img:pixel(24, 0) == 0xff000000)\n"
+                                 "w:render(img, Point(5, 0)); assert(img:pixel(24, 0) == 0xffff0000)\n"
+                                 "local other = Image(30, 30, 5); other:fill(0xff000000); local p = Painter(other)\n"
+                                 "w:render(other, Point(0, 10)); w:render(p, Point(10, 0))\n"
+                                 "assert(p:done(), 'the painter of the image still paints it')\n"
+                                 "assert(other:pixel(0, 10) == 0xffff0000 and other:pixel(10, 0) == 0xffff0000)\n"
+                                 "w:render(Image(4, 4, 3)); w:render(w); w:render(c)\n"
+                                 "class 'Swatch' (AbstractButton)\n"
+                                 "function Swatch:__init() AbstractButton.__init(self) end\n"
+                                 "function Swatch:paintEvent(e) error('brush lost') end\n"
+                                 "local b = Swatch(); b:resize(4, 4)\n"
+                                 "local ok, err = pcall(function() b:render(Image(4, 4, 5)) end)\n"
+                                 "assert(not ok and tostring(err):find('brush lost'), tostring(err))")),
+                 QString());
+    }
+
+    void labelPixmapHasNoLuaClass()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral("l = Label(); assert(l.pixmap == nil)\n"
+                                            "assert(not pcall(function() l:setPixmap(5) end))")),
+                 QString());
+        auto *label = qobject_cast<QLabel *>(globalObject(*state, "l"));
+        QVERIFY(label);
+        QPixmap pixmap(2, 2);
+        pixmap.fill(Qt::red);
+        label->setPixmap(pixmap);
+        QCOMPARE(run(*state, QStringLiteral("local ok, e = pcall(function() return l.pixmap end)\n"
+                                            "assert(not ok and tostring(e):find('unregistered class'), tostring(e))")),
+                 QString());
+    }
+
+    void mouseAndKeyboardGrabs()
+    {
+        auto state = freshState();
+        QCOMPARE(run(*state, QStringLiteral("g = Widget(); g:show(); g:grabMouse(); g:grabKeyboard()")), QString());
+        QWidget *widget = qobject_cast<QWidget *>(globalObject(*state, "g"));
+        QVERIFY(widget);
+        QCOMPARE(QWidget::mouseGrabber(), widget);
+        QCOMPARE(QWidget::keyboardGrabber(), widget);
+        QCOMPARE(run(*state, QStringLiteral("g:releaseMouse(); g:releaseKeyboard()")), QString());
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        // A grab the script leaves behind ends with its widget.
+        QCOMPARE(run(*state, QStringLiteral("g:grabMouse()")), QString());
+        state.reset();
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    }
 };
 
 QTEST_MAIN(TestScriptWidgets)

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace {
 
@@ -94,6 +95,20 @@ bool labelWordWrap(const QLabel &l) { return l.wordWrap(); }
 void setLabelWordWrap(QLabel &l, bool v) { l.setWordWrap(v); }
 bool labelOpenLinks(const QLabel &l) { return l.openExternalLinks(); }
 void setLabelOpenLinks(QLabel &l, bool v) { l.setOpenExternalLinks(v); }
+// No Lua class stands for a pixmap: setPixmap matches no Lua value, and a
+// label showing one raises the binding's error for an unregistered class.
+void setLabelPixmap(QLabel &l, const QPixmap &p) { l.setPixmap(p); }
+luabind::object labelPixmap(const QLabel &l, lua_State *L)
+{
+    const QPixmap pixmap = l.pixmap();
+    if (pixmap.isNull()) {
+        lua_pushnil(L);
+        luabind::object nil(luabind::from_stack(L, -1));
+        lua_pop(L, 1);
+        return nil;
+    }
+    return luabind::object(L, pixmap);
+}
 QWidget *labelBuddy(const QLabel &l) { return l.buddy(); }
 void setLabelBuddy(QLabel &l, QWidget *w) { l.setBuddy(w); }
 
@@ -179,6 +194,7 @@ luabind::scope bindLabel()
         .def("__init", &initLabelTable)
         .def("__call", &applyLabelTable)
         .def("setText", &setLabelTextCall)
+        .def("setPixmap", &setLabelPixmap)
         .def("setNum", &setLabelNumber)
         .def("clear", &clearLabel);
     luaTableProperty(cls, map, "text", &labelText, &setLabelText);
@@ -189,6 +205,7 @@ luabind::scope bindLabel()
     luaTableProperty(cls, map, "wordWrap", &labelWordWrap, &setLabelWordWrap);
     luaTableProperty(cls, map, "openExternalLinks", &labelOpenLinks, &setLabelOpenLinks);
     cls.property("buddy", &labelBuddy, &setLabelBuddy);
+    cls.property("pixmap", &labelPixmap, &setLabelPixmap);
     luaSignalProperty<QLabel, linkActivatedSignature>(cls, &map, "linkActivated");
     luaSignalProperty<QLabel, linkHoveredSignature>(cls, &map, "linkHovered");
     return cls;

@@ -1,5 +1,7 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "qtvalues/image.h"
+#include "qtvalues/painter.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
 
@@ -116,6 +118,59 @@ bool restoreGeometryOf(QWidget &w, const QByteArray &bytes) { return w.restoreGe
 // The context is always the window: a script's shortcut serves its dialog.
 int grabShortcutOf(QWidget &w, const QKeySequence &keys) { return w.grabShortcut(keys, Qt::WindowShortcut); }
 void releaseShortcutOf(QWidget &w, int id) { w.releaseShortcut(id); }
+void grabMouseOf(QWidget &w) { w.grabMouse(); }
+void grabKeyboardOf(QWidget &w) { w.grabKeyboard(); }
+void releaseMouseOf(QWidget &w) { w.releaseMouse(); }
+void releaseKeyboardOf(QWidget &w) { w.releaseKeyboard(); }
+
+// Rendering runs the widget's paint events (a Lua paintEvent among them);
+// the whole widget, its background and children included.
+constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    w.render(&painter, offset, QRegion(), renderFlags);
+    guard.finish();
+}
+void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
+{
+    renderOnPainterAt(w, painter, QPoint(), L);
+}
+// An image a script's painter is painting takes the rendering through that
+// painter, which stays the image's painter; otherwise a painter of its own
+// paints it (indexed images included) and ends.
+void renderOnImageAt(QWidget &w, ScriptImage &image, const QPoint &offset, lua_State *L)
+{
+    if (image.painter && image.painter->isActive()) {
+        renderOnPainterAt(w, *image.painter, offset, L);
+        return;
+    }
+    ScriptPainter painter;
+    if (!painter.beginImage(image))
+        return;
+    QLuaCallGuard guard(L);
+    w.render(&painter, offset, QRegion(), renderFlags);
+    painter.finish();
+    guard.finish();
+}
+void renderOnImage(QWidget &w, ScriptImage &image, lua_State *L)
+{
+    renderOnImageAt(w, image, QPoint(), L);
+}
+// A widget paints only inside its own paint event, where Qt allows it; a
+// widget rendered into itself would paint forever.
+void renderOnWidgetAt(QWidget &w, QWidget *target, const QPoint &offset, lua_State *L)
+{
+    if (!target || target == &w || w.isAncestorOf(target))
+        return;
+    QLuaCallGuard guard(L);
+    w.render(target, offset, QRegion(), renderFlags);
+    guard.finish();
+}
+void renderOnWidget(QWidget &w, QWidget *target, lua_State *L)
+{
+    renderOnWidgetAt(w, target, QPoint(), L);
+}
 void unsetCursorOf(QWidget &w) { w.unsetCursor(); }
 void unsetLayoutDirectionOf(QWidget &w) { w.unsetLayoutDirection(); }
 void unsetLocaleOf(QWidget &w) { w.unsetLocale(); }
@@ -337,6 +392,16 @@ luabind::scope bindWidget()
         .def("restoreGeometry", &restoreGeometryOf)
         .def("grabShortcut", &grabShortcutOf)
         .def("releaseShortcut", &releaseShortcutOf)
+        .def("grabMouse", &grabMouseOf)
+        .def("grabKeyboard", &grabKeyboardOf)
+        .def("releaseMouse", &releaseMouseOf)
+        .def("releaseKeyboard", &releaseKeyboardOf)
+        .def("render", &renderOnPainter)
+        .def("render", &renderOnPainterAt)
+        .def("render", &renderOnImage)
+        .def("render", &renderOnImageAt)
+        .def("render", &renderOnWidget)
+        .def("render", &renderOnWidgetAt)
         .def("unsetCursor", &unsetCursorOf)
         .def("unsetLayoutDirection", &unsetLayoutDirectionOf)
         .def("unsetLocale", &unsetLocaleOf)
