@@ -154,6 +154,14 @@ private slots:
             << "local s = Slider{ invertedAppearance = true, invertedControls = true, tracking = false }\n"
                "assert(s.invertedAppearance and s.invertedControls and not s.tracking)\n"
                "local t = Slider{ tracking = 0 }; assert(t.tracking)";
+        QTest::newRow("scroll area takes its scroll bars")
+            << "local a = AbstractScrollArea(); assert(a.horizontalScrollBar.orientation == 1)\n"
+               "local old = a.verticalScrollBar; local b = ScrollBar(1); a.verticalScrollBar = b\n"
+               "assert(a.verticalScrollBar == b and b.parent ~= nil and b.orientation == 2)\n"
+               "local ok, e = pcall(function() return old.value end)\n"
+               "assert(not ok and tostring(e):find('no longer exists', 1, true), tostring(e))\n"
+               "a.verticalScrollBar = nil; assert(a.verticalScrollBar == b)\n"
+               "a:addScrollBarWidget(Label(), 2)";
         QTest::newRow("slider set from a string raises")
             << "local s = Slider(); local ok, e = pcall(function() s:setValue('x') end)\n"
                "assert(not ok and tostring(e):find('No matching overload found', 1, true))";

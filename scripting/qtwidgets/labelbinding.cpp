@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 
 namespace {
 
@@ -43,6 +44,33 @@ void setCornerWidget(QAbstractScrollArea &a, QWidget *w) { a.setCornerWidget(w);
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
 void setViewportOf(QAbstractScrollArea &a, QWidget *w) { a.setViewport(w); }
 QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
+void initScrollArea(const luabind::argument &self)
+{
+    adoptQObject(self, new QAbstractScrollArea);
+}
+void initScrollAreaWithParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QAbstractScrollArea(parent));
+}
+void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, int alignment)
+{
+    if (w)
+        a.addScrollBarWidget(w, Qt::Alignment(alignment));
+}
+// The scroll area takes a new scroll bar as its child and deletes the one it
+// had; Qt refuses a null one.
+QScrollBar *verticalBar(const QAbstractScrollArea &a) { return a.verticalScrollBar(); }
+void setVerticalBar(QAbstractScrollArea &a, QScrollBar *b)
+{
+    if (b)
+        a.setVerticalScrollBar(b);
+}
+QScrollBar *horizontalBar(const QAbstractScrollArea &a) { return a.horizontalScrollBar(); }
+void setHorizontalBar(QAbstractScrollArea &a, QScrollBar *b)
+{
+    if (b)
+        a.setHorizontalScrollBar(b);
+}
 
 // Label
 void applyLabelMaps(QLabel *label, const luabind::object &table)
@@ -175,7 +203,12 @@ luabind::scope bindAbstractScrollArea()
 {
     using luabind::class_;
     return class_<QAbstractScrollArea, QFrame>("AbstractScrollArea")
+        .def("__init", &initScrollArea)
+        .def("__init", &initScrollAreaWithParent)
+        .def("addScrollBarWidget", &addScrollBarWidgetOf)
+        .property("verticalScrollBar", &verticalBar, &setVerticalBar)
         .property("verticalScrollBarPolicy", &verticalPolicy, &setVerticalPolicy)
+        .property("horizontalScrollBar", &horizontalBar, &setHorizontalBar)
         .property("horizontalScrollBarPolicy", &horizontalPolicy, &setHorizontalPolicy)
         .property("cornerWidget", &cornerWidget, &setCornerWidget)
         .property("viewport", &viewportOf, &setViewportOf)
