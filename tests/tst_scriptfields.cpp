@@ -4,6 +4,7 @@
 
 #include "engine/qscriptstate.h"
 #include "qtobjects/qluaobjects.h"
+#include "testpaths.h"
 
 #include <luabind/luabind.hpp>
 
@@ -298,6 +299,30 @@ private slots:
                  QString());
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(run(state, QStringLiteral("assert(got.activatedString == nil and got.activated == 1)")), QString());
+    }
+
+    // The fields as a tool script's dialog shows them, left as a picture.
+    void fieldsInADialog()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral(
+                                "d = Dialog{ windowTitle = 'Fields' }\n"
+                                "d.layout = FormLayout{\n"
+                                "  {'Colour:', ComboBox{ {'Red', 'Green', 'Blue'}, currentIndex = 2 }},\n"
+                                "  {'Count:', IntEdit{ min = 0, max = 255, value = 200, suffix = ' px' }},\n"
+                                "  {'Scale:', FloatEdit{ value = 2.5678, decimals = 3 }},\n"
+                                "  {'Level:', Slider{ orientation = 1, max = 10, value = 7, tickPosition = 3,\n"
+                                "    tickInterval = 1 }},\n"
+                                "  {'Offset:', ScrollBar{ orientation = 1, max = 100, value = 30, pageStep = 20 }} }\n"
+                                "d:resize(320, 200)")),
+                 QString());
+        auto *dialog = qobject_cast<QWidget *>(globalObject(state, "d"));
+        QVERIFY(dialog);
+        const auto combos = dialog->findChildren<QComboBox *>();
+        QCOMPARE(combos.size(), 1);
+        QCOMPARE(combos.first()->currentText(), QStringLiteral("Blue"));
+        const QImage picture = dialog->grab().toImage();
+        QVERIFY(picture.save(screenshotFolder() + QStringLiteral("/scriptfields_dialog.png")));
     }
 };
 
