@@ -163,6 +163,16 @@ private slots:
                "assert(not ok and tostring(e):find('no longer exists', 1, true), tostring(e))\n"
                "a.verticalScrollBar = nil; assert(a.verticalScrollBar == b)\n"
                "a:addScrollBarWidget(Label(), 2)";
+        QTest::newRow("Lua classes derive from the fields")
+            << "class 'Percent' (IntEdit)\n"
+               "function Percent:__init() IntEdit.__init(self); self.max = 100; self.suffix = '%' end\n"
+               "function Percent:half() return self.value / 2 end\n"
+               "local p = Percent(); p.value = 150; assert(p.value == 100 and p:half() == 50 and p.text == '100%')\n"
+               "class 'Choice' (ComboBox)\n"
+               "function Choice:__init(list) ComboBox.__init(self); self:addItems(list) end\n"
+               "assert(Choice{ 'a', 'b' }.count == 2)\n"
+               "class 'Level' (Slider)\n"
+               "function Level:__init() Slider.__init(self, 1) end; assert(Level().orientation == 1)";
         QTest::newRow("slider set from a string raises")
             << "local s = Slider(); local ok, e = pcall(function() s:setValue('x') end)\n"
                "assert(not ok and tostring(e):find('No matching overload found', 1, true))";
