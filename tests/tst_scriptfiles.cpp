@@ -163,8 +163,9 @@ if %4 then assert(d:filter() == 4096 + 7, d:filter()) end
         const QString error = run(QString::fromUtf8(R"(
 local root = DIR .. "/victim"
 local function rm(path)
-  assert(path:sub(1, #root) == root and not path:find("/%.%.?$") and not path:find("/%.%.?/"), "escaped: " .. path)
+  assert(path:sub(1, #root) == root, "escaped: " .. path)
   for _, info in ipairs(Directory(path):entryInfoList(4096 + 7)) do
+    assert(info.fileName ~= "." and info.fileName ~= "..", "listed " .. info.fileName)
     if info.isDir and not info.isSymLink then rm(info.absoluteFilePath)
     else assert(File.remove(info.absoluteFilePath)) end
   end
@@ -194,11 +195,12 @@ assert(not pcall(function() return d:exists("data.bin") end))
 assert(d:mkdir("made") and Directory(DIR .. "/made").exists and d:rmdir("made"))
 assert(d:mkpath("p/q/r") and d:rmpath("p/q/r") and not Directory(DIR .. "/p").exists)
 local e = Directory(d); assert(e:cd("..")); assert(d.path == DIR)
+local r = Directory("relative/x"); assert(r:makeAbsolute() == true and r.isAbsolute)
 assert(d:filePath("x") == DIR .. "/x" and d:relativeFilePath(DIR .. "/a/b") == "a/b")
 d.nameFilters = {"*.bin", 5}; assert(#d.nameFilters == 1 and d.count == 1)
 local info = FileInfo(d, "data.bin")
 assert(info.exists and info.size == 10 and info.isFile and info.suffix == "bin")
-assert(info.lastModified.isValid and info.dir.path == DIR)
+assert(info.lastModified.isValid and info.created.isValid and info.dir.path == DIR)
 local missing = FileInfo(DIR .. "/none")
 assert(missing.exists == false and missing.size == 0)
 local rel = FileInfo("relative/name.txt")

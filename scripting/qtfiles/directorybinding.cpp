@@ -85,7 +85,7 @@ bool cd(QDir &dir, const QString &dirName) { return dir.cd(dirName); }
 bool cdUp(QDir &dir) { return dir.cdUp(); }
 QString filePath(const QDir &dir, const QString &fileName) { return dir.filePath(fileName); }
 int filter(const QDir &dir) { return dirFiltersToScript(int(dir.filter())); }
-void makeAbsolute(QDir &dir) { dir.makeAbsolute(); }
+bool makeAbsolute(QDir &dir) { return dir.makeAbsolute(); }
 bool makeDir(const QDir &dir, const QString &dirName) { return dir.mkdir(dirName); }
 bool mkpath(const QDir &dir, const QString &dirPath) { return dir.mkpath(dirPath); }
 void refreshDir(const QDir &dir) { dir.refresh(); }
@@ -165,7 +165,13 @@ bool infoExists(const QFileInfo &info) { return info.exists(); }
 QDir absoluteDir(const QFileInfo &info) { return info.absoluteDir(); }
 QDir dirOf(const QFileInfo &info) { return info.dir(); }
 void setCaching(QFileInfo &info, bool on) { info.setCaching(on); }
-QDateTime created(const QFileInfo &info) { return info.birthTime(); }
+// Where the file system keeps no birth time, the last status change stands in,
+// as Qt 4's created() had it on Unix.
+QDateTime created(const QFileInfo &info)
+{
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.metadataChangeTime();
+}
 QDateTime lastModified(const QFileInfo &info) { return info.lastModified(); }
 QDateTime lastRead(const QFileInfo &info) { return info.lastRead(); }
 double groupId(const QFileInfo &info) { return double(info.groupId()); }
