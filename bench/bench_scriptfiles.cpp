@@ -1,5 +1,6 @@
 // A script reading a whole file into a byte table: File:readAll of 1 MB,
-// its time and how far it raises the process's peak memory.
+// its time and how far it raises the process's peak memory (the counter
+// peak_rss_growth_MB, the most any one read raised it).
 
 #include "benchmain.h"
 
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <lua.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -59,10 +64,21 @@ void BM_FileReadAll(benchmark::State &state)
                                     "  return #bytes\n"
                                     "end\n").arg(path));
     lua_State *L = script.state();
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    const double before = statusKilobytes("VmRSS");
-    resetPeak();
+    const bool cold = state.range(0) != 0;
+    double growth = 0;
     for (auto _ : state) {
+        // Each read stands alone, as in a script that reads one file at a
+        // time: the last table goes first. Cold, its memory also goes back to
+        // the system, so that the read pays for fresh pages and the peak
+        // shows all that one read takes.
+        state.PauseTiming();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (cold)
+            malloc_trim(0);
+        const double before = statusKilobytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+
         lua_getglobal(L, "bench");
         if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
             state.SkipWithError(lua_tostring(L, -1));
@@ -73,17 +89,38 @@ void BM_FileReadAll(benchmark::State &state)
             break;
         }
         lua_pop(L, 1);
-        // Each read stands alone: the table of the last one goes before the
-        // next, as in a script that reads one file at a time.
+
         state.PauseTiming();
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        growth = qMax(growth, statusKilobytes("VmHWM") - before);
         state.ResumeTiming();
     }
-    const double peak = statusKilobytes("VmHWM");
-    state.counters["peak_rss_growth_MB"] = (peak > before ? peak - before : 0) / 1024.0;
+    state.counters["peak_rss_growth_MB"] = growth / 1024.0;
     state.SetBytesProcessed(int64_t(state.iterations()) * (1 << 20));
 }
-BENCHMARK(BM_FileReadAll)->Unit(benchmark::kMillisecond);
+// 0: warm, the memory of the last read reused; 1: cold, on fresh pages.
+BENCHMARK(BM_FileReadAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor of the cold read: a bare C++ program writing as much fresh memory
+// as the table of one read takes (1 M Lua values of 16 bytes each). Where
+// the system is slow to hand out pages, this is most of the cold figure.
+void BM_FreshPagesFloor(benchmark::State &state)
+{
+    const size_t bytes = size_t(1) << 24;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        auto *memory = static_cast<char *>(std::malloc(bytes));
+        if (!memory) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        std::memset(memory, 1, bytes);
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+}
+BENCHMARK(BM_FreshPagesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
