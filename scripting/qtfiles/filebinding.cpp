@@ -4,10 +4,13 @@
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
+#include <luabind/error.hpp>
 #include <luabind/luabind.hpp>
 
 #include <QFile>
 #include <QTemporaryFile>
+
+#include <lua.hpp>
 
 using luabind::class_;
 using luabind::def;
@@ -28,19 +31,32 @@ QFile::Permissions permissionsOf(int permissions)
     return QFile::Permissions(permissions & 0xffff);
 }
 
-// A pipe or device tells no size: one read takes at most this much.
-constexpr qint64 sequentialReadLimit = qint64(16) << 20;
+// The most bytes one call turns into a byte table: each byte becomes a Lua
+// value of 16 bytes, so this is already half a gigabyte of Lua memory. Reads
+// with a size give at most this much (a short read, as Qt allows); readAll
+// of more is a Lua error rather than an exhausted memory. /dev/zero never
+// ends.
+constexpr qint64 byteTableLimit = qint64(32) << 20;
 
 // What a read of maxSize bytes can give: a script's `f:read(1e12)` must not
 // make Qt reserve that much before it finds the file is short.
 qint64 readableSize(const QFile &file, double maxSize)
 {
-    const qint64 wanted = luaNumberToInt64(maxSize);
+    const qint64 wanted = qMin(luaNumberToInt64(maxSize), byteTableLimit);
     if (wanted <= 0)
         return 0;
     if (file.isSequential())
-        return qMin<qint64>(wanted, sequentialReadLimit);
+        return wanted;
     return qMin(wanted, qMax<qint64>(0, file.size() - file.pos()));
+}
+
+// A Lua error at the script line that made the call.
+[[noreturn]] void raiseError(lua_State *L, const char *message)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, message);
+    lua_concat(L, 2);
+    throw luabind::error(L);
 }
 
 // File
@@ -94,7 +110,21 @@ QByteArray readUpTo(QFile &file, double maxSize)
     return size > 0 ? file.read(size) : QByteArray();
 }
 
-QByteArray readAll(QFile &file) { return file.readAll(); }
+QByteArray readAll(QFile &file, lua_State *L)
+{
+    if (!file.isSequential()) {
+        if (file.size() - file.pos() > byteTableLimit)
+            raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
+        return file.readAll();
+    }
+    QByteArray bytes = file.read(byteTableLimit + 1);
+    if (bytes.size() > byteTableLimit)
+        raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
+    return bytes;
+}
+
+// A line without end (/dev/zero) stops at the limit.
+QByteArray readLine(QFile &file) { return file.readLine(byteTableLimit + 1); }
 
 // Qt counts the terminating byte of C's readLine in maxSize, and 0 means no
 // limit; a limit beyond the file's end is cut to it, as for read.
@@ -104,11 +134,10 @@ QByteArray readLineUpTo(QFile &file, double maxSize)
     if (wanted < 0)
         return QByteArray();
     if (wanted == 0)
-        return file.readLine(0);
+        return readLine(file);
     return file.readLine(qMin(wanted, readableSize(file, maxSize) + 1));
 }
 
-QByteArray readLine(QFile &file) { return file.readLine(0); }
 bool reset(QFile &file) { return file.reset(); }
 bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
 double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
