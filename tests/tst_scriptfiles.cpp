@@ -60,6 +60,8 @@ public:
         if (m_root && seteuid(0) != 0)
             qFatal("could not take back the user id");
     }
+    // Whether permissions bind this process now.
+    bool bound() const { return geteuid() != 0; }
     Unprivileged(const Unprivileged &) = delete;
     Unprivileged &operator=(const Unprivileged &) = delete;
 
@@ -322,17 +324,21 @@ assert(c:remove() and not File.exists(DIR .. "/created.txt"))
         QString error;
         {
             Unprivileged guard;
-            error = run(QString::fromUtf8(R"(
+            // Without a user id to drop to, root writes anywhere: only the
+            // failures that bind root too are tried then.
+            error = run(QStringLiteral("BOUND = %1\n").arg(guard.bound() ? "true" : "false") + QString::fromUtf8(R"(
 local ro = DIR .. "/ro"
-local f = File(ro .. "/new.txt")
-assert(not f:open(2) and f.error ~= 0 and f.errorString ~= "")
-assert(f:write({1, 2}) == -1 and #f:readAll() == 0)
-local k = File(ro .. "/kept.txt")
-assert(not k:open(2) and not k:open(3) and not k:open(4) and k.error ~= 0)
-assert(not k:resize(0) and not k:remove() and not k:rename(ro .. "/other.txt"))
-assert(not File.copy(DIR .. "/plain.txt", ro .. "/copy.txt"))
-assert(not Directory(ro):mkdir("sub") and not Directory(ro):remove("kept.txt"))
-local t = TemporaryFile(ro .. "/tmpXXXXXX"); assert(not t:open())
+if BOUND then
+  local f = File(ro .. "/new.txt")
+  assert(not f:open(2) and f.error ~= 0 and f.errorString ~= "")
+  assert(f:write({1, 2}) == -1 and #f:readAll() == 0)
+  local k = File(ro .. "/kept.txt")
+  assert(not k:open(2) and not k:open(3) and not k:open(4) and k.error ~= 0)
+  assert(not k:resize(0) and not k:remove() and not k:rename(ro .. "/other.txt"))
+  assert(not File.copy(DIR .. "/plain.txt", ro .. "/copy.txt"))
+  assert(not Directory(ro):mkdir("sub") and not Directory(ro):remove("kept.txt"))
+  local t = TemporaryFile(ro .. "/tmpXXXXXX"); assert(not t:open())
+end
 local missing = File(DIR .. "/none/x.txt"); assert(not missing:open(2) and missing.error ~= 0)
 local absent = File(DIR .. "/absent.txt"); assert(not absent:open(1) and absent.error ~= 0)
 assert(not File(DIR .. "/plain.txt/below"):open(2))
