@@ -88,6 +88,13 @@ void openQtBinding(lua_State *L)
         bindLayout(),
         bindLayouts(),
         bindButtons(),
+        bindListWidgetItem(),
+        bindListWidget(),
+        bindTreeWidgetItem(),
+        bindTreeWidget(),
+        bindTableWidgetItem(),
+        bindTableWidget(),
+        bindTableWidgetSelectionRange(),
         bindPoint(),
         bindLine(),
         bindRect(),
@@ -104,7 +111,8 @@ void openQtBinding(lua_State *L)
         bindVariantWrapper(),
         bindGlobals()
     ];
-    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
+    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout", "ListWidgetItem",
+                             "TreeWidgetItem", "TableWidgetItem"})
         exposeConstructor(L, name);
     makeClassTablesLenient(L, "Point");
 }
