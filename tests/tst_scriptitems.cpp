@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -282,6 +283,33 @@ private slots:
         list->show();
         list->repaint();
         QCOMPARE(run(state, QStringLiteral("list:sortItems()")), QString());
+    }
+
+    // A user's edit reaches a Lua setData with the edit role, and the Qt
+    // class's own setData does not run; an error there reaches nobody but
+    // leaves the cell as Qt would have it.
+    void userEditReachesLuaSetData()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral("class 'Edited' (TableWidgetItem)\n"
+                                           "function Edited:__init(t) TableWidgetItem.__init(self, t) end\n"
+                                           "function Edited:setData(role, value)\n"
+                                           "  if value == 'boom' then error('refused') end\n"
+                                           "  got = {role, value} end\n"
+                                           "table = TableWidget(1, 1); table:setItem(0, 0, Edited('old'))")),
+                 QString());
+        QTableWidget *table = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<QTableWidget *>(widget))
+                table = found;
+        QVERIFY(table);
+        const QModelIndex cell = table->model()->index(0, 0);
+        table->model()->setData(cell, QStringLiteral("typed"), Qt::EditRole);
+        QCOMPARE(run(state, QStringLiteral("assert(got[1] == 2 and got[2] == 'typed')\n"
+                                           "assert(table:item(0, 0).text == 'old')")),
+                 QString());
+        table->model()->setData(cell, QStringLiteral("boom"), Qt::EditRole);
+        QCOMPARE(run(state, QStringLiteral("assert(table:item(0, 0).text == 'boom')")), QString());
     }
 
     // Items are not QObjects: a handle to an item its view deleted raises
