@@ -1,5 +1,7 @@
 #include "qtobjects/qluaslot.h"
 
+#include "qtobjects/qluaitems.h"
+
 #include "qtobjects/qluaobjects.h"
 #include "values/qluavalues.h"
 
@@ -26,18 +28,6 @@ QByteArray memberText(const QString &signature, const char *format)
     const qsizetype open = signature.indexOf(QLatin1Char('('));
     const QString arguments = open < 0 ? signature : signature.mid(open);
     return QString::fromLatin1(format).arg(arguments).toLatin1();
-}
-
-// Items are not QObjects: a bound item class, when there is one, gets a
-// plain reference.
-template <class T>
-void pushItem(lua_State *L, T *item)
-{
-    if (!item) {
-        lua_pushnil(L);
-        return;
-    }
-    luabind::detail::make_instance(L, item);
 }
 
 template <class T>

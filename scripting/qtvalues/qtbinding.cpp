@@ -99,6 +99,13 @@ void openQtBinding(lua_State *L)
         bindAbstractSlider(),
         bindSlider(),
         bindScrollBar(),
+        bindListWidgetItem(),
+        bindListWidget(),
+        bindTreeWidgetItem(),
+        bindTreeWidget(),
+        bindTableWidgetItem(),
+        bindTableWidget(),
+        bindTableWidgetSelectionRange(),
         bindPoint(),
         bindLine(),
         bindRect(),
@@ -123,7 +130,8 @@ void openQtBinding(lua_State *L)
         bindVariantWrapper(),
         bindGlobals()
     ];
-    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout"})
+    for (const char *name : {"Object", "Event", "Timer", "Widget", "AbstractButton", "Layout", "ListWidgetItem",
+                             "TreeWidgetItem", "TableWidgetItem"})
         exposeConstructor(L, name);
     for (const char *name : {"ComboBox", "IntEdit", "FloatEdit", "Slider"})
         exposeConstructor(L, name);

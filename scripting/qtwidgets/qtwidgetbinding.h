@@ -24,5 +24,15 @@ luabind::scope bindButtons();
 luabind::scope bindAbstractScrollArea();
 luabind::scope bindLabel();
 luabind::scope bindLineEdit();
+// "ListWidgetItem", "ListWidget"; "TreeWidgetItem", "TreeWidget";
+// "TableWidgetItem", "TableWidget", "TableWidgetSelectionRange". Each item
+// class before its view.
+luabind::scope bindListWidgetItem();
+luabind::scope bindListWidget();
+luabind::scope bindTreeWidgetItem();
+luabind::scope bindTreeWidget();
+luabind::scope bindTableWidgetItem();
+luabind::scope bindTableWidget();
+luabind::scope bindTableWidgetSelectionRange();
 
 #endif // QTWIDGETBINDING_H

@@ -1,0 +1,648 @@
+#include "qtobjects/qluaitems.h"
+
+#include "values/qluavalues.h"
+
+#include <luabind/detail/class_rep.hpp>
+
+#include <lua.hpp>
+
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <stdexcept>
+
+using namespace luabind::detail;
+
+namespace {
+
+// Registry keys: the weak table of the items' own Lua values, and what a
+// missing method answers.
+const char itemValuesKey = 0;
+const char missingKey = 0;
+
+const char goneMessage[] = "object no longer exists";
+
+void pushItemValues(lua_State *L)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &itemValuesKey);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &itemValuesKey);
+}
+
+std::shared_ptr<QLuaStateToken> tokenOf(lua_State *L)
+{
+    if (QLuaStateScope *scope = QLuaStateScope::of(L))
+        return scope->token();
+    return luaStateToken(L);
+}
+
+// In protected mode: name, self, arguments. A Lua function found under name
+// on self (its Lua class included) is called with self and the arguments;
+// a bound member or nothing answers the missing marker.
+int dispatch(lua_State *L)
+{
+    lua_pushvalue(L, 1);
+    lua_gettable(L, 2);
+    if (!lua_isfunction(L, -1) || lua_iscfunction(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<char *>(&missingKey));
+        return 1;
+    }
+    lua_replace(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+QLuaItemSortScope *currentSort = nullptr;
+bool currentSortFailed = false;
+
+// Qt's own items are checked against the view they were reached through.
+bool listContains(QObject *view, const void *item)
+{
+    auto *list = static_cast<QListWidget *>(view);
+    for (int i = 0, n = list->count(); i < n; ++i)
+        if (list->item(i) == item)
+            return true;
+    return false;
+}
+
+bool treeContains(QObject *view, const void *item)
+{
+    auto *tree = static_cast<QTreeWidget *>(view);
+    if (tree->headerItem() == item || tree->invisibleRootItem() == item)
+        return true;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (*it == item)
+            return true;
+    return false;
+}
+
+bool tableContains(QObject *view, const void *item)
+{
+    auto *table = static_cast<QTableWidget *>(view);
+    const int rows = table->rowCount();
+    const int columns = table->columnCount();
+    for (int c = 0; c < columns; ++c)
+        if (table->horizontalHeaderItem(c) == item)
+            return true;
+    for (int r = 0; r < rows; ++r) {
+        if (table->verticalHeaderItem(r) == item)
+            return true;
+        for (int c = 0; c < columns; ++c)
+            if (table->item(r, c) == item)
+                return true;
+    }
+    return table->itemPrototype() == item;
+}
+
+template <class Item>
+void pushNewHolder(lua_State *L, Item *item, QObject *view, bool (*contains)(QObject *, const void *), bool owner)
+{
+    class_rep *cls = qluaobjects_detail::classFor(L, registered_class<Item>::id, registered_class<Item>::id);
+    object_rep *instance = push_new_instance(L, cls);
+    QLuaItemLink *link = itemLink(item);
+    void *storage = instance->allocate(sizeof(QLuaItemHolder));
+    instance->set_instance(new (storage) QLuaItemHolder(
+        item, registered_class<Item>::id, link ? link->life() : nullptr, link ? nullptr : view,
+        link ? nullptr : contains, owner, [](void *p) { delete static_cast<Item *>(p); }));
+}
+
+template <class Item>
+void pushAnyItem(lua_State *L, Item *item, QObject *view, bool (*contains)(QObject *, const void *))
+{
+    if (!item) {
+        lua_pushnil(L);
+        return;
+    }
+    if (QLuaItemLink *link = itemLink(item)) {
+        if (link->pushLuaValue(L))
+            return;
+    }
+    pushNewHolder(L, item, view, contains, false);
+}
+
+template <class Item>
+void pushTakenWrapper(lua_State *L, Item *item)
+{
+    QLuaItemLink *link = itemLink(item);
+    if (!link->pushLuaValue(L)) {
+        pushNewHolder<Item>(L, item, nullptr, nullptr, true);
+        link->rememberLuaValue(L, -1);
+    }
+    link->takeBack();
+}
+
+} // namespace
+
+QLuaItemLink::QLuaItemLink(lua_State *L, bool callsLua)
+    : m_life(std::make_shared<QLuaItemLife>())
+    , m_token(tokenOf(L))
+    , m_callsLua(callsLua)
+    , m_strongRef(LUA_NOREF)
+{
+}
+
+QLuaItemLink::~QLuaItemLink()
+{
+    m_life->alive = false;
+    lua_State *L = m_token ? m_token->state : nullptr;
+    if (!L)
+        return;
+    if (m_strongRef != LUA_NOREF)
+        luaL_unref(L, LUA_REGISTRYINDEX, m_strongRef);
+    if (m_hasLuaValue) {
+        pushItemValues(L);
+        lua_pushnil(L);
+        lua_rawsetp(L, -2, this);
+        lua_pop(L, 1);
+    }
+}
+
+bool QLuaItemLink::pushLuaValue(lua_State *L) const
+{
+    if (!m_hasLuaValue || !m_token || !m_token->state)
+        return false;
+    pushItemValues(L);
+    lua_rawgetp(L, -1, this);
+    lua_remove(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+void QLuaItemLink::rememberLuaValue(lua_State *L, int index)
+{
+    index = lua_absindex(L, index);
+    pushItemValues(L);
+    lua_pushvalue(L, index);
+    lua_rawsetp(L, -2, this);
+    lua_pop(L, 1);
+    m_hasLuaValue = true;
+    if (!m_token)
+        m_token = tokenOf(L);
+}
+
+void QLuaItemLink::handOver()
+{
+    m_life->luaOwned = false;
+    lua_State *L = m_token ? m_token->state : nullptr;
+    if (!L || m_strongRef != LUA_NOREF)
+        return;
+    if (pushLuaValue(L))
+        m_strongRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void QLuaItemLink::takeBack()
+{
+    m_life->luaOwned = true;
+    lua_State *L = m_token ? m_token->state : nullptr;
+    if (L && m_strongRef != LUA_NOREF)
+        luaL_unref(L, LUA_REGISTRYINDEX, m_strongRef);
+    m_strongRef = LUA_NOREF;
+}
+
+QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::function<void(lua_State *)> &pushArgs,
+                                               int nargs, const std::function<void(lua_State *)> &readResults) const
+{
+    lua_State *L = m_token ? m_token->state : nullptr;
+    if (!m_callsLua || !m_hasLuaValue || !L)
+        return CallResult::Missing;
+    const int top = lua_gettop(L);
+    if (!lua_checkstack(L, nargs + 8))
+        return CallResult::Missing;
+    lua_pushcfunction(L, &dispatch);
+    lua_pushstring(L, name);
+    if (!pushLuaValue(L)) {
+        lua_settop(L, top);
+        return CallResult::Missing;
+    }
+    QString message;
+    try {
+        if (pushArgs)
+            pushArgs(L);
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    CallResult result = CallResult::Done;
+    if (message.isNull()) {
+        if (lua_pcall(L, nargs + 2, 1, 0) != LUA_OK) {
+            message = popLuaError(L);
+        } else if (lua_touserdata(L, -1) == &missingKey) {
+            result = CallResult::Missing;
+        } else {
+            try {
+                if (readResults)
+                    readResults(L);
+            } catch (const std::exception &e) {
+                message = QString::fromUtf8(e.what());
+            }
+        }
+    }
+    lua_settop(L, top);
+    if (!message.isNull()) {
+        if (QLuaStateScope *scope = QLuaStateScope::of(L))
+            scope->recordError(message);
+        return CallResult::Failed;
+    }
+    return result;
+}
+
+QLuaItemHolder::QLuaItemHolder(void *naked, class_id staticId, std::shared_ptr<QLuaItemLife> life, QObject *view,
+                               bool (*contains)(QObject *, const void *), bool owner, void (*destroy)(void *))
+    : instance_holder(false)
+    , m_naked(naked)
+    , m_static(staticId)
+    , m_life(std::move(life))
+    , m_view(view)
+    , m_contains(contains)
+    , m_owner(owner)
+    , m_destroy(destroy)
+{
+}
+
+QLuaItemHolder::~QLuaItemHolder()
+{
+    if (m_owner && m_life && m_life->alive && m_life->luaOwned)
+        m_destroy(m_naked);
+}
+
+bool QLuaItemHolder::valid() const
+{
+    if (m_life)
+        return m_life->alive;
+    if (m_contains)
+        return m_view && m_contains(m_view.data(), m_naked);
+    return m_naked != nullptr;
+}
+
+std::pair<void *, int> QLuaItemHolder::get(cast_graph const &casts, class_id target) const
+{
+    if (!valid())
+        throw std::runtime_error(goneMessage);
+    return casts.cast(m_naked, m_static, target, m_static, m_naked);
+}
+
+void pushItem(lua_State *L, QListWidgetItem *item)
+{
+    pushAnyItem(L, item, item ? item->listWidget() : nullptr, &listContains);
+}
+
+void pushItem(lua_State *L, QTreeWidgetItem *item)
+{
+    pushAnyItem(L, item, item ? item->treeWidget() : nullptr, &treeContains);
+}
+
+void pushItem(lua_State *L, QTableWidgetItem *item)
+{
+    pushAnyItem(L, item, item ? item->tableWidget() : nullptr, &tableContains);
+}
+
+void pushTakenItem(lua_State *L, QListWidgetItem *item)
+{
+    if (item && !itemLink(item)) {
+        auto *copy = new QListWidgetItem_wrap(L, false, *item);
+        delete item;
+        item = copy;
+    }
+    if (!item)
+        lua_pushnil(L);
+    else
+        pushTakenWrapper(L, item);
+}
+
+void pushTakenItem(lua_State *L, QTreeWidgetItem *item)
+{
+    if (item && !itemLink(item)) {
+        auto *copy = new QTreeWidgetItem_wrap(L, false, *item);
+        copy->addChildren(item->takeChildren());
+        delete item;
+        item = copy;
+    }
+    if (!item)
+        lua_pushnil(L);
+    else
+        pushTakenWrapper(L, item);
+}
+
+void pushTakenItem(lua_State *L, QTableWidgetItem *item)
+{
+    if (item && !itemLink(item)) {
+        auto *copy = new QTableWidgetItem_wrap(L, false, *item);
+        delete item;
+        item = copy;
+    }
+    if (!item)
+        lua_pushnil(L);
+    else
+        pushTakenWrapper(L, item);
+}
+
+// The three virtuals, the same for the three wrappers.
+namespace {
+
+template <class Item>
+void pushPlainCopy(lua_State *L, const Item &other)
+{
+    // The other item as Lua sees it: a copy of its stored values, owned by
+    // Lua, without its Lua class or fields.
+    Item *copy = nullptr;
+    if constexpr (std::is_same_v<Item, QListWidgetItem>)
+        copy = new QListWidgetItem_wrap(L, false, other);
+    else if constexpr (std::is_same_v<Item, QTreeWidgetItem>)
+        copy = new QTreeWidgetItem_wrap(L, false, other);
+    else
+        copy = new QTableWidgetItem_wrap(L, false, other);
+    pushNewHolder<Item>(L, copy, nullptr, nullptr, true);
+    itemLink(copy)->rememberLuaValue(L, -1);
+}
+
+template <class Item>
+bool luaLess(const QLuaItemLink &link, const Item &self, const Item &other, bool &result)
+{
+    const int *mine = QLuaItemSortScope::rankOf(&self);
+    const int *theirs = QLuaItemSortScope::rankOf(&other);
+    if (mine && theirs) {
+        result = *mine < *theirs;
+        return true;
+    }
+    if (QLuaItemSortScope::failed()) {
+        result = false;
+        return true;
+    }
+    const auto outcome = link.callLua(
+        "__lt", [&other](lua_State *L) { pushPlainCopy<Item>(L, other); }, 1,
+        [&result](lua_State *L) {
+            if (!lua_isboolean(L, -1))
+                throw std::runtime_error("__lt must return a boolean");
+            result = lua_toboolean(L, -1) != 0;
+        });
+    if (outcome == QLuaItemLink::CallResult::Failed) {
+        QLuaItemSortScope::noteFailure();
+        result = false;
+        return true;
+    }
+    return outcome == QLuaItemLink::CallResult::Done;
+}
+
+auto readVariant(QVariant &out)
+{
+    return [&out](lua_State *L) { out = luaToVariant(L, -1); };
+}
+
+} // namespace
+
+QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, QListWidget *view, int type)
+    : QListWidgetItem(view, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+
+QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, QListWidget *view,
+                                           int type)
+    : QListWidgetItem(text, view, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+
+QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, const QListWidgetItem &other)
+    : QListWidgetItem(other)
+    , QLuaItemLink(L, callsLua)
+{
+}
+
+QVariant QListWidgetItem_wrap::data(int role) const
+{
+    QVariant value;
+    if (callLua("data", [role](lua_State *L) { lua_pushinteger(L, role); }, 1, readVariant(value))
+        == CallResult::Done)
+        return value;
+    return QListWidgetItem::data(role);
+}
+
+void QListWidgetItem_wrap::setData(int role, const QVariant &value)
+{
+    const auto outcome = callLua(
+        "setData",
+        [role, &value](lua_State *L) {
+            lua_pushinteger(L, role);
+            variantToLua(L, value);
+        },
+        2, nullptr);
+    if (outcome != CallResult::Done)
+        QListWidgetItem::setData(role, value);
+}
+
+bool QListWidgetItem_wrap::operator<(const QListWidgetItem &other) const
+{
+    bool result = false;
+    if (luaLess<QListWidgetItem>(*this, *this, other, result))
+        return result;
+    return QListWidgetItem::operator<(other);
+}
+
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, int type)
+    : QTreeWidgetItem(type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QStringList &strings, int type)
+    : QTreeWidgetItem(strings, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, int type)
+    : QTreeWidgetItem(view, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view,
+                                           const QStringList &strings, int type)
+    : QTreeWidgetItem(view, strings, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view,
+                                           QTreeWidgetItem *preceding, int type)
+    : QTreeWidgetItem(view, preceding, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, int type)
+    : QTreeWidgetItem(parent, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent,
+                                           const QStringList &strings, int type)
+    : QTreeWidgetItem(parent, strings, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent,
+                                           QTreeWidgetItem *preceding, int type)
+    : QTreeWidgetItem(parent, preceding, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QTreeWidgetItem &other)
+    : QTreeWidgetItem(other)
+    , QLuaItemLink(L, callsLua)
+{
+}
+
+QVariant QTreeWidgetItem_wrap::data(int column, int role) const
+{
+    QVariant value;
+    if (callLua(
+            "data",
+            [column, role](lua_State *L) {
+                lua_pushinteger(L, column);
+                lua_pushinteger(L, role);
+            },
+            2, readVariant(value))
+        == CallResult::Done)
+        return value;
+    return QTreeWidgetItem::data(column, role);
+}
+
+void QTreeWidgetItem_wrap::setData(int column, int role, const QVariant &value)
+{
+    const auto outcome = callLua(
+        "setData",
+        [column, role, &value](lua_State *L) {
+            lua_pushinteger(L, column);
+            lua_pushinteger(L, role);
+            variantToLua(L, value);
+        },
+        3, nullptr);
+    if (outcome != CallResult::Done)
+        QTreeWidgetItem::setData(column, role, value);
+}
+
+bool QTreeWidgetItem_wrap::operator<(const QTreeWidgetItem &other) const
+{
+    bool result = false;
+    if (luaLess<QTreeWidgetItem>(*this, *this, other, result))
+        return result;
+    return QTreeWidgetItem::operator<(other);
+}
+
+QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, int type)
+    : QTableWidgetItem(type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, int type)
+    : QTableWidgetItem(text, type)
+    , QLuaItemLink(L, callsLua)
+{
+}
+QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QTableWidgetItem &other)
+    : QTableWidgetItem(other)
+    , QLuaItemLink(L, callsLua)
+{
+}
+
+QVariant QTableWidgetItem_wrap::data(int role) const
+{
+    QVariant value;
+    if (callLua("data", [role](lua_State *L) { lua_pushinteger(L, role); }, 1, readVariant(value))
+        == CallResult::Done)
+        return value;
+    return QTableWidgetItem::data(role);
+}
+
+void QTableWidgetItem_wrap::setData(int role, const QVariant &value)
+{
+    const auto outcome = callLua(
+        "setData",
+        [role, &value](lua_State *L) {
+            lua_pushinteger(L, role);
+            variantToLua(L, value);
+        },
+        2, nullptr);
+    if (outcome != CallResult::Done)
+        QTableWidgetItem::setData(role, value);
+}
+
+bool QTableWidgetItem_wrap::operator<(const QTableWidgetItem &other) const
+{
+    bool result = false;
+    if (luaLess<QTableWidgetItem>(*this, *this, other, result))
+        return result;
+    return QTableWidgetItem::operator<(other);
+}
+
+QLuaItemSortScope::QLuaItemSortScope()
+    : m_outer(currentSort)
+{
+    if (!m_outer)
+        currentSortFailed = false;
+    currentSort = this;
+}
+
+QLuaItemSortScope::~QLuaItemSortScope()
+{
+    currentSort = m_outer;
+    if (!m_outer)
+        currentSortFailed = false;
+}
+
+const int *QLuaItemSortScope::rankOf(const void *item)
+{
+    if (!currentSort)
+        return nullptr;
+    auto it = currentSort->m_ranks.constFind(item);
+    return it == currentSort->m_ranks.constEnd() ? nullptr : &it.value();
+}
+
+bool QLuaItemSortScope::failed()
+{
+    return currentSort && currentSortFailed;
+}
+
+void QLuaItemSortScope::noteFailure()
+{
+    if (currentSort)
+        currentSortFailed = true;
+}
+
+void QLuaItemSortScope::rankPointers(std::vector<const void *> items,
+                                     const std::function<bool(const void *, const void *)> &less)
+{
+    // A bottom-up merge sort: every index stays inside the range whatever the
+    // comparisons answer. Ranks stay off while it runs, so the items compare
+    // through Lua.
+    QHash<const void *, int> ranks;
+    std::swap(ranks, m_ranks);
+    const size_t n = items.size();
+    std::vector<const void *> buffer(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n);
+            const size_t hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid)
+                buffer[k++] = items[i++];
+            while (j < hi)
+                buffer[k++] = items[j++];
+        }
+        items.swap(buffer);
+    }
+    std::swap(ranks, m_ranks);
+    for (size_t i = 0; i < n; ++i)
+        m_ranks.insert(items[i], int(i));
+}

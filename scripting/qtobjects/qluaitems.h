@@ -1,0 +1,271 @@
+#ifndef QLUAITEMS_H
+#define QLUAITEMS_H
+
+// How the items of list, tree and table widgets cross into Lua.
+//
+// Items are not QObjects, so nothing tells a Lua value that a view deleted
+// its item. Every item the binding makes is therefore a wrapper
+// (QListWidgetItem_wrap and its two siblings) whose destructor marks a shared
+// life record dead; a Lua value of a dead item raises "object no longer
+// exists". Items Qt made by itself (a cell the user typed into, a header)
+// are checked against the view they were reached through instead.
+//
+// A wrapper made by a typed constructor sends "data", "setData" and "__lt" to
+// the Lua class of its Lua value. A Lua error there is caught inside the Qt
+// virtual, which then does what Qt would, and is raised again when the bound
+// call that led there returns (QLuaCallGuard). The wrappers made by the
+// table constructors and the text forms of the add operations never call Lua.
+//
+// Ownership: the Lua value owns the item until a view or a parent item takes
+// it (handOver); while owned there, the item keeps its Lua value alive, so
+// Lua overrides keep working after the script dropped its reference; a take
+// operation gives it back (pushTakenItem).
+
+#include "qtobjects/qluaobjects.h"
+
+#include <QHash>
+#include <QListWidgetItem>
+#include <QTableWidgetItem>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QTableWidget;
+class QTreeWidget;
+
+// Whether an item still lives and who owns it.
+struct QLuaItemLife
+{
+    bool alive = true;
+    // The Lua value (not a view or a parent item) deletes the item.
+    bool luaOwned = true;
+};
+
+// The part every wrapper adds to its Qt item.
+class QLuaItemLink
+{
+public:
+    // callsLua: the item sends its virtuals to its Lua class.
+    QLuaItemLink(lua_State *L, bool callsLua);
+    virtual ~QLuaItemLink();
+    QLuaItemLink(const QLuaItemLink &) = delete;
+    QLuaItemLink &operator=(const QLuaItemLink &) = delete;
+
+    const std::shared_ptr<QLuaItemLife> &life() const { return m_life; }
+
+    // Pushes the item's own Lua value; false (nothing pushed) when it has
+    // none any more or the state closed.
+    bool pushLuaValue(lua_State *L) const;
+    // Makes the value at index the item's own Lua value.
+    void rememberLuaValue(lua_State *L, int index);
+    // A view or parent item owns the item from now on; the Lua value, when
+    // there is one, is kept alive by the item.
+    void handOver();
+    // Lua owns the item again.
+    void takeBack();
+
+    enum class CallResult
+    {
+        Done,    // the Lua method ran; its results were read
+        Missing, // no Lua method of that name, or no Lua to call
+        Failed   // the method raised, or readResults refused its result
+    };
+    // Calls the Lua method name with self and nargs arguments that pushArgs
+    // pushes; readResults reads the one result on top (may throw). A failure
+    // is recorded for the bound call waiting for it.
+    CallResult callLua(const char *name, const std::function<void(lua_State *)> &pushArgs, int nargs,
+                       const std::function<void(lua_State *)> &readResults) const;
+
+private:
+    std::shared_ptr<QLuaItemLife> m_life;
+    std::shared_ptr<QLuaStateToken> m_token;
+    bool m_callsLua;
+    bool m_hasLuaValue = false;
+    int m_strongRef;
+};
+
+// The link of an item, null for an item Qt made by itself.
+template <class Item>
+QLuaItemLink *itemLink(const Item *item)
+{
+    return dynamic_cast<QLuaItemLink *>(const_cast<Item *>(item));
+}
+
+class QListWidgetItem_wrap : public QListWidgetItem, public QLuaItemLink
+{
+public:
+    QListWidgetItem_wrap(lua_State *L, bool callsLua, QListWidget *view = nullptr, int type = Type);
+    QListWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, QListWidget *view = nullptr,
+                         int type = Type);
+    QListWidgetItem_wrap(lua_State *L, bool callsLua, const QListWidgetItem &other);
+
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant &value) override;
+    bool operator<(const QListWidgetItem &other) const override;
+};
+
+class QTreeWidgetItem_wrap : public QTreeWidgetItem, public QLuaItemLink
+{
+public:
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QStringList &strings, int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, const QStringList &strings,
+                         int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, QTreeWidgetItem *preceding,
+                         int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, const QStringList &strings,
+                         int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, QTreeWidgetItem *preceding,
+                         int type = Type);
+    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QTreeWidgetItem &other);
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+    bool operator<(const QTreeWidgetItem &other) const override;
+};
+
+class QTableWidgetItem_wrap : public QTableWidgetItem, public QLuaItemLink
+{
+public:
+    QTableWidgetItem_wrap(lua_State *L, bool callsLua, int type = Type);
+    QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, int type = Type);
+    QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QTableWidgetItem &other);
+
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant &value) override;
+    bool operator<(const QTableWidgetItem &other) const override;
+};
+
+// Holds one item for one Lua value.
+class QLuaItemHolder : public luabind::detail::instance_holder
+{
+public:
+    // life: of a wrapper (null for an item Qt made, which is then checked
+    // against view through contains). owner: this value deletes the item
+    // while the item's life says Lua owns it.
+    QLuaItemHolder(void *naked, luabind::detail::class_id staticId, std::shared_ptr<QLuaItemLife> life,
+                   QObject *view, bool (*contains)(QObject *, const void *), bool owner, void (*destroy)(void *));
+    ~QLuaItemHolder() override;
+    std::pair<void *, int> get(luabind::detail::cast_graph const &casts,
+                               luabind::detail::class_id target) const override;
+    void release() override { m_owner = false; }
+
+private:
+    bool valid() const;
+
+    void *m_naked;
+    luabind::detail::class_id m_static;
+    std::shared_ptr<QLuaItemLife> m_life;
+    QPointer<QObject> m_view;
+    bool (*m_contains)(QObject *, const void *);
+    bool m_owner;
+    void (*m_destroy)(void *);
+};
+
+// Makes item (a wrapper) the C++ instance of the Lua value being constructed;
+// handedOver: a view or parent item already owns it.
+template <class Item>
+void adoptItem(const luabind::argument &self, Item *item, bool handedOver);
+
+// Pushes item (nil for null): its own Lua value when it has one, else a new
+// value that owns nothing.
+void pushItem(lua_State *L, QListWidgetItem *item);
+void pushItem(lua_State *L, QTreeWidgetItem *item);
+void pushItem(lua_State *L, QTableWidgetItem *item);
+template <class Item>
+luabind::object itemObject(lua_State *L, Item *item)
+{
+    pushItem(L, item);
+    luabind::object value(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+// Pushes an item a take operation gave back (nil for null): Lua owns it from
+// now on. An item Qt made is replaced by a wrapper copy (children moved
+// along), so that its life is known from then on.
+void pushTakenItem(lua_State *L, QListWidgetItem *item);
+void pushTakenItem(lua_State *L, QTreeWidgetItem *item);
+void pushTakenItem(lua_State *L, QTableWidgetItem *item);
+template <class Item>
+luabind::object takenItemObject(lua_State *L, Item *item)
+{
+    pushTakenItem(L, item);
+    luabind::object value(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+// A view or parent item takes item (null does nothing).
+template <class Item>
+void handOverItem(Item *item)
+{
+    if (QLuaItemLink *link = itemLink(item))
+        link->handOver();
+}
+
+// Sorting through Lua "__lt": Qt's sort algorithms assume a consistent order
+// and read past their range when a comparison contradicts an earlier one (a
+// Lua "__lt" that raised halfway, or one that is simply inconsistent). A
+// bound sort therefore orders each group of items first with a merge sort that
+// stays in range whatever the comparisons say, then lets Qt sort while every
+// wrapper of the groups answers from that order.
+class QLuaItemSortScope
+{
+public:
+    QLuaItemSortScope();
+    ~QLuaItemSortScope();
+    QLuaItemSortScope(const QLuaItemSortScope &) = delete;
+    QLuaItemSortScope &operator=(const QLuaItemSortScope &) = delete;
+
+    // Orders one group of sibling items with their operator<.
+    template <class Item>
+    void rank(const std::vector<Item *> &items);
+
+    // The rank of an item while a scope is ranking for Qt's sort; null
+    // otherwise.
+    static const int *rankOf(const void *item);
+    // Whether a comparison through Lua failed in the running scope: the
+    // remaining comparisons stop calling Lua.
+    static bool failed();
+    static void noteFailure();
+
+private:
+    void rankPointers(std::vector<const void *> items, const std::function<bool(const void *, const void *)> &less);
+    QHash<const void *, int> m_ranks;
+    QLuaItemSortScope *m_outer;
+};
+
+template <class Item>
+void QLuaItemSortScope::rank(const std::vector<Item *> &items)
+{
+    std::vector<const void *> pointers(items.begin(), items.end());
+    rankPointers(std::move(pointers), [](const void *a, const void *b) {
+        return *static_cast<const Item *>(a) < *static_cast<const Item *>(b);
+    });
+}
+
+template <class Item>
+void adoptItem(const luabind::argument &self, Item *item, bool handedOver)
+{
+    using namespace luabind::detail;
+    lua_State *L = self.interpreter();
+    object_rep *rep = luabind::touserdata<object_rep>(self);
+    QLuaItemLink *link = itemLink(item);
+    void *storage = rep->allocate(sizeof(QLuaItemHolder));
+    rep->set_instance(new (storage) QLuaItemHolder(item, registered_class<Item>::id, link->life(), nullptr, nullptr,
+                                                   true, [](void *p) { delete static_cast<Item *>(p); }));
+    self.push(L);
+    link->rememberLuaValue(L, lua_gettop(L));
+    lua_pop(L, 1);
+    if (handedOver)
+        link->handOver();
+}
+
+#endif // QLUAITEMS_H

@@ -1,0 +1,376 @@
+#include "qtwidgets/qtwidgetbinding.h"
+
+#include "qtwidgets/qluaitemviews.h"
+#include "qtwidgets/qluawidgettables.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QListWidget>
+#include <QPoint>
+
+namespace {
+
+const char currentItemChangedSignature[] = "currentItemChanged(QListWidgetItem*,QListWidgetItem*)";
+const char currentRowChangedSignature[] = "currentRowChanged(int)";
+const char currentTextChangedSignature[] = "currentTextChanged(QString)";
+const char itemActivatedSignature[] = "itemActivated(QListWidgetItem*)";
+const char itemChangedSignature[] = "itemChanged(QListWidgetItem*)";
+const char itemClickedSignature[] = "itemClicked(QListWidgetItem*)";
+const char itemDoubleClickedSignature[] = "itemDoubleClicked(QListWidgetItem*)";
+const char itemEnteredSignature[] = "itemEntered(QListWidgetItem*)";
+const char itemPressedSignature[] = "itemPressed(QListWidgetItem*)";
+const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+
+QLuaPropertyMap &listItemMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+QLuaPropertyMap &listWidgetMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+// ListWidgetItem: the typed constructors make wrappers that call Lua.
+void initItem(const luabind::argument &self)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true), false);
+}
+void initItemCopy(const luabind::argument &self, const QListWidgetItem &other)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, other), false);
+}
+void initItemText(const luabind::argument &self, const QString &text)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text), false);
+}
+void initItemView(const luabind::argument &self, QListWidget *view)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, view), view);
+}
+void initItemViewType(const luabind::argument &self, QListWidget *view, int type)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, view, type), view);
+}
+void initItemTextView(const luabind::argument &self, const QString &text, QListWidget *view)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text, view), view);
+}
+void initItemTextViewType(const luabind::argument &self, const QString &text, QListWidget *view, int type)
+{
+    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text, view, type), view);
+}
+// The table constructor makes an item that never calls Lua.
+void initItemTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *item = new QListWidgetItem_wrap(self.interpreter(), false);
+    adoptItem<QListWidgetItem>(self, item, false);
+    listItemMap().apply(static_cast<QListWidgetItem *>(item), table);
+}
+luabind::object applyItemTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *item = luabind::object_cast<QListWidgetItem *>(value))
+        listItemMap().apply(item, table);
+    return value;
+}
+
+// The defaults of the Lua-overridable members: Qt's own, never Lua again.
+QVariant itemData(const QListWidgetItem &item, int role)
+{
+    return item.QListWidgetItem::data(role);
+}
+void setItemData(QListWidgetItem &item, int role, const QVariant &value)
+{
+    item.QListWidgetItem::setData(role, value);
+}
+bool itemLess(const QListWidgetItem &item, const QListWidgetItem &other)
+{
+    return item.QListWidgetItem::operator<(other);
+}
+
+QString itemText(const QListWidgetItem &i) { return i.text(); }
+void setItemText(QListWidgetItem &i, const QString &v) { i.setText(v); }
+QString itemToolTip(const QListWidgetItem &i) { return i.toolTip(); }
+void setItemToolTip(QListWidgetItem &i, const QString &v) { i.setToolTip(v); }
+int itemAlignment(const QListWidgetItem &i) { return i.textAlignment(); }
+void setItemAlignment(QListWidgetItem &i, int v) { i.setTextAlignment(Qt::Alignment(v)); }
+int itemCheckState(const QListWidgetItem &i) { return int(i.checkState()); }
+void setItemCheckState(QListWidgetItem &i, int v) { i.setCheckState(Qt::CheckState(v)); }
+int itemFlags(const QListWidgetItem &i) { return int(i.flags()); }
+void setItemFlags(QListWidgetItem &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
+bool itemHidden(const QListWidgetItem &i) { return i.isHidden(); }
+void setItemHidden(QListWidgetItem &i, bool v) { i.setHidden(v); }
+bool itemSelected(const QListWidgetItem &i) { return i.isSelected(); }
+void setItemSelected(QListWidgetItem &i, bool v) { i.setSelected(v); }
+QBrush itemBackground(const QListWidgetItem &i) { return i.background(); }
+void setItemBackground(QListWidgetItem &i, const QBrush &v) { i.setBackground(v); }
+QBrush itemForeground(const QListWidgetItem &i) { return i.foreground(); }
+void setItemForeground(QListWidgetItem &i, const QBrush &v) { i.setForeground(v); }
+QColor itemBackgroundColor(const QListWidgetItem &i) { return i.background().color(); }
+void setItemBackgroundColor(QListWidgetItem &i, const QColor &v) { i.setBackground(QBrush(v)); }
+QColor itemTextColor(const QListWidgetItem &i) { return i.foreground().color(); }
+void setItemTextColor(QListWidgetItem &i, const QColor &v) { i.setForeground(QBrush(v)); }
+QFont itemFont(const QListWidgetItem &i) { return i.font(); }
+void setItemFont(QListWidgetItem &i, const QFont &v) { i.setFont(v); }
+QListWidget *itemListWidget(const QListWidgetItem &i) { return i.listWidget(); }
+int itemType(const QListWidgetItem &i) { return i.type(); }
+int itemRow(const QListWidgetItem &i) { return i.listWidget() ? i.listWidget()->row(&i) : -1; }
+
+// ListWidget
+void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_State *L)
+{
+    // The binding makes the rows itself, so that their life is known.
+    for (const QString &text : strings)
+        list->insertItem(row++, new QListWidgetItem_wrap(L, false, text));
+}
+
+void applyListTable(QListWidget *list, const luabind::object &table)
+{
+    if (luabind::type(table) != LUA_TTABLE)
+        return;
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(list)}}, table);
+    for (luabind::iterator it(table), end; it != end; ++it) {
+        luabind::object value = *it;
+        if (luabind::type(value) == LUA_TTABLE)
+            appendStrings(list, luaStringsOf(value, "ListWidget"), list->count(), table.interpreter());
+    }
+    listWidgetMap().apply(list, table);
+}
+void initList(const luabind::argument &self)
+{
+    adoptQObject(self, new QListWidget);
+}
+void initListParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QListWidget(parent));
+}
+void initListTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *list = new QListWidget;
+    adoptQObject(self, list);
+    applyListTable(list, table);
+}
+luabind::object applyListWidgetTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *list = luabind::object_cast<QListWidget *>(value))
+        applyListTable(list, table);
+    return value;
+}
+
+void addItems(QListWidget &list, const luabind::object &table, lua_State *L)
+{
+    appendStrings(&list, luaStringsOf(table, "addItems"), list.count(), L);
+}
+void insertItems(QListWidget &list, int row, const luabind::object &table, lua_State *L)
+{
+    row = qBound(0, row, list.count());
+    appendStrings(&list, luaStringsOf(table, "insertItems"), row, L);
+}
+void addText(QListWidget &list, const QString &text, lua_State *L)
+{
+    list.addItem(new QListWidgetItem_wrap(L, false, text));
+}
+void addItem(QListWidget &list, QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    list.addItem(item);
+    handOverItem(item);
+}
+void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
+{
+    list.insertItem(row, new QListWidgetItem_wrap(L, false, text));
+}
+void insertItem(QListWidget &list, int row, QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    list.insertItem(row, item);
+    handOverItem(item);
+}
+luabind::object takeItem(QListWidget &list, int row, lua_State *L)
+{
+    return takenItemObject(L, list.takeItem(row));
+}
+luabind::object itemAtRow(QListWidget &list, int row, lua_State *L)
+{
+    return itemObject(L, list.item(row));
+}
+int rowOf(QListWidget &list, QListWidgetItem *item)
+{
+    return list.row(item);
+}
+luabind::object itemAtXY(QListWidget &list, int x, int y, lua_State *L)
+{
+    return itemObject(L, list.itemAt(x, y));
+}
+luabind::object itemAtPoint(QListWidget &list, const QPoint &point, lua_State *L)
+{
+    return itemObject(L, list.itemAt(point));
+}
+luabind::object currentItemOf(QListWidget &list, lua_State *L)
+{
+    return itemObject(L, list.currentItem());
+}
+void setCurrentItemOf(QListWidget &list, QListWidgetItem *item)
+{
+    list.setCurrentItem(item);
+}
+QWidget *itemWidgetOf(QListWidget &list, QListWidgetItem *item)
+{
+    return list.itemWidget(item);
+}
+void setItemWidgetOf(QListWidget &list, QListWidgetItem *item, QWidget *widget)
+{
+    list.setItemWidget(item, widget);
+}
+luabind::object selectedItemsOf(QListWidget &list, lua_State *L)
+{
+    return luaItemTable(L, list.selectedItems());
+}
+luabind::object findItemsOf(QListWidget &list, const QString &text, int flags, lua_State *L)
+{
+    return luaItemTable(L, list.findItems(text, Qt::MatchFlags(flags)));
+}
+void clearList(QListWidget &list)
+{
+    list.clear();
+}
+
+std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
+{
+    std::vector<QListWidgetItem *> items;
+    items.reserve(size_t(list.count()));
+    for (int i = 0, n = list.count(); i < n; ++i)
+        items.push_back(list.item(i));
+    return items;
+}
+void sortList(QListWidget &list, int order, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    {
+        QLuaItemSortScope scope;
+        scope.rank(rowsOf(list));
+        list.sortItems(Qt::SortOrder(order));
+    }
+    guard.finish();
+}
+void sortListAscending(QListWidget &list, lua_State *L)
+{
+    sortList(list, Qt::AscendingOrder, L);
+}
+void scrollTo(QListWidget &list, QListWidgetItem *item, int hint)
+{
+    list.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
+}
+void scrollToVisible(QListWidget &list, QListWidgetItem *item)
+{
+    list.scrollToItem(item);
+}
+
+int listCount(const QListWidget &l) { return l.count(); }
+int listCurrentRow(const QListWidget &l) { return l.currentRow(); }
+void setListCurrentRow(QListWidget &l, int v) { l.setCurrentRow(v); }
+bool listSorting(const QListWidget &l) { return l.isSortingEnabled(); }
+void setListSorting(QListWidget &l, bool v)
+{
+    // Turning sorting on sorts at once.
+    QLuaItemSortScope scope;
+    if (v)
+        scope.rank(rowsOf(l));
+    l.setSortingEnabled(v);
+}
+
+} // namespace
+
+luabind::scope bindListWidgetItem()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = listItemMap();
+    class_<QListWidgetItem> cls("ListWidgetItem");
+    cls.def("__init", &initItem)
+        .def("__init", &initItemCopy)
+        .def("__init", &initItemText)
+        .def("__init", &initItemView)
+        .def("__init", &initItemViewType)
+        .def("__init", &initItemTextView)
+        .def("__init", &initItemTextViewType)
+        .def("__init", &initItemTable)
+        .def("__call", &applyItemTable)
+        // Registered with a default as well, so that a Lua class reaches
+        // Qt's own through the class ("ListWidgetItem.data(self, role)").
+        .def("data", &itemData, &itemData)
+        .def("setData", &setItemData, &setItemData)
+        .def("__lt", &itemLess, &itemLess);
+    luaTableProperty(cls, map, "text", &itemText, &setItemText);
+    luaTableProperty(cls, map, "toolTip", &itemToolTip, &setItemToolTip);
+    luaTableProperty(cls, map, "textAlignment", &itemAlignment, &setItemAlignment);
+    luaTableProperty(cls, map, "checkState", &itemCheckState, &setItemCheckState);
+    luaTableProperty(cls, map, "flags", &itemFlags, &setItemFlags);
+    luaTableProperty(cls, map, "hidden", &itemHidden, &setItemHidden);
+    luaTableProperty(cls, map, "selected", &itemSelected, &setItemSelected);
+    luaTableProperty(cls, map, "background", &itemBackground, &setItemBackground);
+    luaTableProperty(cls, map, "foreground", &itemForeground, &setItemForeground);
+    luaTableProperty(cls, map, "backgroundColor", &itemBackgroundColor, &setItemBackgroundColor);
+    luaTableProperty(cls, map, "textColor", &itemTextColor, &setItemTextColor);
+    luaTableProperty(cls, map, "font", &itemFont, &setItemFont);
+    cls.property("listWidget", &itemListWidget);
+    cls.property("type", &itemType);
+    cls.property("row", &itemRow);
+    return cls;
+}
+
+luabind::scope bindListWidget()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = listWidgetMap();
+    class_<QListWidget, QFrame> cls("ListWidget");
+    cls.def("__init", &initList)
+        .def("__init", &initListParent)
+        .def("__init", &initListTable)
+        .def("__call", &applyListWidgetTable)
+        .def("addItems", &addItems)
+        .def("insertItems", &insertItems)
+        .def("addItem", &addText)
+        .def("addItem", &addItem)
+        .def("insertItem", &insertText)
+        .def("insertItem", &insertItem)
+        .def("takeItem", &takeItem)
+        .def("item", &itemAtRow)
+        .def("row", &rowOf)
+        .def("itemAt", &itemAtXY)
+        .def("itemAt", &itemAtPoint)
+        .def("currentItem", &currentItemOf)
+        .def("setCurrentItem", &setCurrentItemOf)
+        .def("itemWidget", &itemWidgetOf)
+        .def("setItemWidget", &setItemWidgetOf)
+        .def("selectedItems", &selectedItemsOf)
+        .def("findItems", &findItemsOf)
+        .def("clear", &clearList)
+        .def("sortItems", &sortListAscending)
+        .def("sortItems", &sortList)
+        .def("scrollToItem", &scrollToVisible)
+        .def("scrollToItem", &scrollTo);
+    cls.property("count", &listCount);
+    luaTableProperty(cls, map, "currentRow", &listCurrentRow, &setListCurrentRow);
+    luaTableProperty(cls, map, "sortingEnabled", &listSorting, &setListSorting);
+    luaSignalProperty<QListWidget, currentItemChangedSignature>(cls, &map, "currentItemChanged");
+    luaSignalProperty<QListWidget, currentRowChangedSignature>(cls, &map, "currentRowChanged");
+    luaSignalProperty<QListWidget, currentTextChangedSignature>(cls, &map, "currentTextChanged");
+    luaSignalProperty<QListWidget, itemActivatedSignature>(cls, &map, "itemActivated");
+    luaSignalProperty<QListWidget, itemChangedSignature>(cls, &map, "itemChanged");
+    luaSignalProperty<QListWidget, itemClickedSignature>(cls, &map, "itemClicked");
+    luaSignalProperty<QListWidget, itemDoubleClickedSignature>(cls, &map, "itemDoubleClicked");
+    luaSignalProperty<QListWidget, itemEnteredSignature>(cls, &map, "itemEntered");
+    luaSignalProperty<QListWidget, itemPressedSignature>(cls, &map, "itemPressed");
+    luaSignalProperty<QListWidget, itemSelectionChangedSignature>(cls, &map, "itemSelectionChanged");
+    return cls;
+}

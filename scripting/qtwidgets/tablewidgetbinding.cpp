@@ -1,0 +1,494 @@
+#include "qtwidgets/qtwidgetbinding.h"
+
+#include "qtwidgets/qluaitemviews.h"
+#include "qtwidgets/qluawidgettables.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QTableWidget>
+
+namespace {
+
+const char cellActivatedSignature[] = "cellActivated(int,int)";
+const char cellChangedSignature[] = "cellChanged(int,int)";
+const char cellClickedSignature[] = "cellClicked(int,int)";
+const char cellDoubleClickedSignature[] = "cellDoubleClicked(int,int)";
+const char cellEnteredSignature[] = "cellEntered(int,int)";
+const char cellPressedSignature[] = "cellPressed(int,int)";
+const char currentCellChangedSignature[] = "currentCellChanged(int,int,int,int)";
+const char currentItemChangedSignature[] = "currentItemChanged(QTableWidgetItem*,QTableWidgetItem*)";
+const char itemActivatedSignature[] = "itemActivated(QTableWidgetItem*)";
+const char itemChangedSignature[] = "itemChanged(QTableWidgetItem*)";
+const char itemClickedSignature[] = "itemClicked(QTableWidgetItem*)";
+const char itemDoubleClickedSignature[] = "itemDoubleClicked(QTableWidgetItem*)";
+const char itemEnteredSignature[] = "itemEntered(QTableWidgetItem*)";
+const char itemPressedSignature[] = "itemPressed(QTableWidgetItem*)";
+const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+
+QLuaPropertyMap &tableItemMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+QLuaPropertyMap &tableWidgetMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+// TableWidgetItem
+void initItem(const luabind::argument &self)
+{
+    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true), false);
+}
+void initItemType(const luabind::argument &self, int type)
+{
+    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, type), false);
+}
+void initItemText(const luabind::argument &self, const QString &text)
+{
+    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text), false);
+}
+void initItemTextType(const luabind::argument &self, const QString &text, int type)
+{
+    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text, type), false);
+}
+void initItemCopy(const luabind::argument &self, const QTableWidgetItem &other)
+{
+    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, other), false);
+}
+void initItemTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *item = new QTableWidgetItem_wrap(self.interpreter(), false);
+    adoptItem<QTableWidgetItem>(self, item, false);
+    tableItemMap().apply(static_cast<QTableWidgetItem *>(item), table);
+}
+luabind::object applyItemTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *item = luabind::object_cast<QTableWidgetItem *>(value))
+        tableItemMap().apply(item, table);
+    return value;
+}
+
+QVariant itemData(const QTableWidgetItem &item, int role)
+{
+    return item.QTableWidgetItem::data(role);
+}
+void setItemData(QTableWidgetItem &item, int role, const QVariant &value)
+{
+    item.QTableWidgetItem::setData(role, value);
+}
+bool itemLess(const QTableWidgetItem &item, const QTableWidgetItem &other)
+{
+    return item.QTableWidgetItem::operator<(other);
+}
+
+QString itemText(const QTableWidgetItem &i) { return i.text(); }
+void setItemText(QTableWidgetItem &i, const QString &v) { i.setText(v); }
+QString itemToolTip(const QTableWidgetItem &i) { return i.toolTip(); }
+void setItemToolTip(QTableWidgetItem &i, const QString &v) { i.setToolTip(v); }
+int itemAlignment(const QTableWidgetItem &i) { return i.textAlignment(); }
+void setItemAlignment(QTableWidgetItem &i, int v) { i.setTextAlignment(Qt::Alignment(v)); }
+int itemCheckState(const QTableWidgetItem &i) { return int(i.checkState()); }
+void setItemCheckState(QTableWidgetItem &i, int v) { i.setCheckState(Qt::CheckState(v)); }
+int itemFlags(const QTableWidgetItem &i) { return int(i.flags()); }
+void setItemFlags(QTableWidgetItem &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
+bool itemSelected(const QTableWidgetItem &i) { return i.isSelected(); }
+void setItemSelected(QTableWidgetItem &i, bool v) { i.setSelected(v); }
+QBrush itemBackground(const QTableWidgetItem &i) { return i.background(); }
+void setItemBackground(QTableWidgetItem &i, const QBrush &v) { i.setBackground(v); }
+QBrush itemForeground(const QTableWidgetItem &i) { return i.foreground(); }
+void setItemForeground(QTableWidgetItem &i, const QBrush &v) { i.setForeground(v); }
+QColor itemBackgroundColor(const QTableWidgetItem &i) { return i.background().color(); }
+void setItemBackgroundColor(QTableWidgetItem &i, const QColor &v) { i.setBackground(QBrush(v)); }
+QColor itemTextColor(const QTableWidgetItem &i) { return i.foreground().color(); }
+void setItemTextColor(QTableWidgetItem &i, const QColor &v) { i.setForeground(QBrush(v)); }
+QFont itemFont(const QTableWidgetItem &i) { return i.font(); }
+void setItemFont(QTableWidgetItem &i, const QFont &v) { i.setFont(v); }
+QTableWidget *itemTable(const QTableWidgetItem &i) { return i.tableWidget(); }
+int itemType(const QTableWidgetItem &i) { return i.type(); }
+int itemRow(const QTableWidgetItem &i) { return i.row(); }
+int itemColumn(const QTableWidgetItem &i) { return i.column(); }
+
+// TableWidget
+bool keyIs(const QString &key, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void applyTableSteps(QTableWidget *table, const luabind::object &values)
+{
+    if (luabind::type(values) != LUA_TTABLE)
+        return;
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(table)}}, values);
+    tableWidgetMap().apply(table, values);
+    lua_State *L = values.interpreter();
+    for (luabind::iterator it(values), end; it != end; ++it) {
+        luabind::object key = it.key();
+        luabind::object value = *it;
+        if (luabind::type(key) != LUA_TSTRING || luabind::type(value) != LUA_TTABLE)
+            continue;
+        key.push(L);
+        const QString name = luaToQString(L, -1);
+        lua_pop(L, 1);
+        // "vorizontalHeader" is the key scripts have always used for the
+        // horizontal labels.
+        if (keyIs(name, {"vHeader", "verticalHeader"}))
+            table->setVerticalHeaderLabels(luaStringsOf(value, "verticalHeader"));
+        else if (keyIs(name, {"hHeader", "vorizontalHeader"}))
+            table->setHorizontalHeaderLabels(luaStringsOf(value, "horizontalHeader"));
+    }
+}
+void initTable(const luabind::argument &self)
+{
+    adoptQObject(self, new QTableWidget);
+}
+void initTableParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QTableWidget(parent));
+}
+void initTableSize(const luabind::argument &self, int rows, int columns)
+{
+    adoptQObject(self, new QTableWidget(rows, columns));
+}
+void initTableSizeParent(const luabind::argument &self, int rows, int columns, QWidget *parent)
+{
+    adoptQObject(self, new QTableWidget(rows, columns, parent));
+}
+void initTableTable(const luabind::argument &self, const luabind::object &values)
+{
+    auto *table = new QTableWidget;
+    adoptQObject(self, table);
+    applyTableSteps(table, values);
+}
+luabind::object applyTableWidgetTable(const luabind::argument &self, const luabind::object &values)
+{
+    luabind::object value = selfObject(self);
+    if (auto *table = luabind::object_cast<QTableWidget *>(value))
+        applyTableSteps(table, values);
+    return value;
+}
+
+luabind::object itemAt(QTableWidget &t, int row, int column, lua_State *L)
+{
+    return itemObject(L, t.item(row, column));
+}
+void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    if (item && item->tableWidget())
+        throw std::runtime_error("setItem: the item already belongs to a table");
+    t.setItem(row, column, item);
+    if (item && item->tableWidget() == &t)
+        handOverItem(item);
+    guard.finish();
+}
+luabind::object takeItem(QTableWidget &t, int row, int column, lua_State *L)
+{
+    return takenItemObject(L, t.takeItem(row, column));
+}
+int rowOf(QTableWidget &t, QTableWidgetItem *item) { return t.row(item); }
+int columnOf(QTableWidget &t, QTableWidgetItem *item) { return t.column(item); }
+luabind::object currentItemOf(QTableWidget &t, lua_State *L)
+{
+    return itemObject(L, t.currentItem());
+}
+void setCurrentItemOf(QTableWidget &t, QTableWidgetItem *item) { t.setCurrentItem(item); }
+void setCurrentItemCommand(QTableWidget &t, QTableWidgetItem *item, int command)
+{
+    t.setCurrentItem(item, QItemSelectionModel::SelectionFlags(command));
+}
+void setCurrentCellOf(QTableWidget &t, int row, int column) { t.setCurrentCell(row, column); }
+void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
+{
+    t.setCurrentCell(row, column, QItemSelectionModel::SelectionFlags(command));
+}
+QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
+void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget) { t.setCellWidget(row, column, widget); }
+void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }
+luabind::object selectedItemsOf(QTableWidget &t, lua_State *L)
+{
+    return luaItemTable(L, t.selectedItems());
+}
+luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
+{
+    luabind::object table = luabind::newtable(L);
+    int index = 1;
+    for (const QTableWidgetSelectionRange &range : t.selectedRanges())
+        table[index++] = range;
+    return table;
+}
+void setRangeSelectedOf(QTableWidget &t, const QTableWidgetSelectionRange &range, bool select)
+{
+    t.setRangeSelected(range, select);
+}
+luabind::object findItemsOf(QTableWidget &t, const QString &text, int flags, lua_State *L)
+{
+    return luaItemTable(L, t.findItems(text, Qt::MatchFlags(flags)));
+}
+luabind::object horizontalHeaderItemOf(QTableWidget &t, int column, lua_State *L)
+{
+    return itemObject(L, t.horizontalHeaderItem(column));
+}
+luabind::object verticalHeaderItemOf(QTableWidget &t, int row, lua_State *L)
+{
+    return itemObject(L, t.verticalHeaderItem(row));
+}
+void setHorizontalHeaderItemOf(QTableWidget &t, int column, QTableWidgetItem *item)
+{
+    if (column < 0 || column >= t.columnCount())
+        return;
+    t.setHorizontalHeaderItem(column, item);
+    handOverItem(item);
+}
+void setVerticalHeaderItemOf(QTableWidget &t, int row, QTableWidgetItem *item)
+{
+    if (row < 0 || row >= t.rowCount())
+        return;
+    t.setVerticalHeaderItem(row, item);
+    handOverItem(item);
+}
+luabind::object takeHorizontalHeaderItemOf(QTableWidget &t, int column, lua_State *L)
+{
+    return takenItemObject(L, t.takeHorizontalHeaderItem(column));
+}
+luabind::object takeVerticalHeaderItemOf(QTableWidget &t, int row, lua_State *L)
+{
+    return takenItemObject(L, t.takeVerticalHeaderItem(row));
+}
+void setHorizontalLabels(QTableWidget &t, const luabind::object &labels)
+{
+    t.setHorizontalHeaderLabels(luaStringsOf(labels, "setHorizontalHeaderLabels"));
+}
+void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
+{
+    t.setVerticalHeaderLabels(luaStringsOf(labels, "setVerticalHeaderLabels"));
+}
+luabind::object itemAtXY(QTableWidget &t, int x, int y, lua_State *L)
+{
+    return itemObject(L, t.itemAt(x, y));
+}
+luabind::object itemAtPoint(QTableWidget &t, const QPoint &point, lua_State *L)
+{
+    return itemObject(L, t.itemAt(point));
+}
+void scrollTo(QTableWidget &t, QTableWidgetItem *item, int hint)
+{
+    t.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
+}
+void scrollToVisible(QTableWidget &t, QTableWidgetItem *item) { t.scrollToItem(item); }
+int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
+int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }
+void clearTable(QTableWidget &t) { t.clear(); }
+void clearContentsOf(QTableWidget &t) { t.clearContents(); }
+void insertColumnOf(QTableWidget &t, int column) { t.insertColumn(column); }
+void insertRowOf(QTableWidget &t, int row) { t.insertRow(row); }
+void removeColumnOf(QTableWidget &t, int column) { t.removeColumn(column); }
+void removeRowOf(QTableWidget &t, int row) { t.removeRow(row); }
+void sortTable(QTableWidget &t, int column, int order, lua_State *L)
+{
+    QLuaCallGuard guard(L);
+    {
+        QLuaItemSortScope scope;
+        std::vector<QTableWidgetItem *> items;
+        if (column >= 0 && column < t.columnCount())
+            for (int r = 0, n = t.rowCount(); r < n; ++r)
+                if (QTableWidgetItem *item = t.item(r, column))
+                    items.push_back(item);
+        scope.rank(items);
+        t.sortItems(column, Qt::SortOrder(order));
+    }
+    guard.finish();
+}
+void sortTableAscending(QTableWidget &t, int column, lua_State *L)
+{
+    sortTable(t, column, Qt::AscendingOrder, L);
+}
+
+int tableRows(const QTableWidget &t) { return t.rowCount(); }
+void setTableRows(QTableWidget &t, int v) { t.setRowCount(qMax(0, v)); }
+int tableColumns(const QTableWidget &t) { return t.columnCount(); }
+void setTableColumns(QTableWidget &t, int v) { t.setColumnCount(qMax(0, v)); }
+int tableCurrentRow(const QTableWidget &t) { return t.currentRow(); }
+int tableCurrentColumn(const QTableWidget &t) { return t.currentColumn(); }
+luabind::object prototypeOf(const QTableWidget &t, lua_State *L)
+{
+    return itemObject(L, const_cast<QTableWidgetItem *>(t.itemPrototype()));
+}
+void setPrototypeOf(QTableWidget &t, QTableWidgetItem *item)
+{
+    t.setItemPrototype(item);
+    handOverItem(item);
+}
+luabind::object horizontalLabels(const QTableWidget &t, lua_State *L)
+{
+    QStringList labels;
+    for (int c = 0, n = t.columnCount(); c < n; ++c) {
+        const QTableWidgetItem *item = t.horizontalHeaderItem(c);
+        labels.append(item ? item->text() : QString());
+    }
+    return luaStringTable(L, labels);
+}
+luabind::object verticalLabels(const QTableWidget &t, lua_State *L)
+{
+    QStringList labels;
+    for (int r = 0, n = t.rowCount(); r < n; ++r) {
+        const QTableWidgetItem *item = t.verticalHeaderItem(r);
+        labels.append(item ? item->text() : QString());
+    }
+    return luaStringTable(L, labels);
+}
+
+// TableWidgetSelectionRange
+int rangeTop(const QTableWidgetSelectionRange &r) { return r.topRow(); }
+int rangeBottom(const QTableWidgetSelectionRange &r) { return r.bottomRow(); }
+int rangeLeft(const QTableWidgetSelectionRange &r) { return r.leftColumn(); }
+int rangeRight(const QTableWidgetSelectionRange &r) { return r.rightColumn(); }
+int rangeRows(const QTableWidgetSelectionRange &r) { return r.rowCount(); }
+int rangeColumns(const QTableWidgetSelectionRange &r) { return r.columnCount(); }
+
+} // namespace
+
+luabind::scope bindTableWidgetItem()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = tableItemMap();
+    class_<QTableWidgetItem> cls("TableWidgetItem");
+    cls.def("__init", &initItem)
+        .def("__init", &initItemType)
+        .def("__init", &initItemText)
+        .def("__init", &initItemTextType)
+        .def("__init", &initItemCopy)
+        .def("__init", &initItemTable)
+        .def("__call", &applyItemTable)
+        // Registered with a default as well, so that a Lua class reaches
+        // Qt's own through the class ("ListWidgetItem.data(self, role)").
+        .def("data", &itemData, &itemData)
+        .def("setData", &setItemData, &setItemData)
+        .def("__lt", &itemLess, &itemLess);
+    luaTableProperty(cls, map, "text", &itemText, &setItemText);
+    luaTableProperty(cls, map, "toolTip", &itemToolTip, &setItemToolTip);
+    luaTableProperty(cls, map, "textAlignment", &itemAlignment, &setItemAlignment);
+    luaTableProperty(cls, map, "checkState", &itemCheckState, &setItemCheckState);
+    luaTableProperty(cls, map, "flags", &itemFlags, &setItemFlags);
+    luaTableProperty(cls, map, "selected", &itemSelected, &setItemSelected);
+    luaTableProperty(cls, map, "background", &itemBackground, &setItemBackground);
+    luaTableProperty(cls, map, "foreground", &itemForeground, &setItemForeground);
+    luaTableProperty(cls, map, "backgroundColor", &itemBackgroundColor, &setItemBackgroundColor);
+    luaTableProperty(cls, map, "textColor", &itemTextColor, &setItemTextColor);
+    luaTableProperty(cls, map, "font", &itemFont, &setItemFont);
+    cls.property("tableWidget", &itemTable);
+    cls.property("type", &itemType);
+    cls.property("row", &itemRow);
+    cls.property("column", &itemColumn);
+    return cls;
+}
+
+luabind::scope bindTableWidget()
+{
+    using luabind::class_;
+    QLuaPropertyMap &map = tableWidgetMap();
+    class_<QTableWidget, QFrame> cls("TableWidget");
+    cls.def("__init", &initTable)
+        .def("__init", &initTableParent)
+        .def("__init", &initTableSize)
+        .def("__init", &initTableSizeParent)
+        .def("__init", &initTableTable)
+        .def("__call", &applyTableWidgetTable)
+        .def("item", &itemAt)
+        .def("setItem", &setItem)
+        .def("takeItem", &takeItem)
+        .def("row", &rowOf)
+        .def("column", &columnOf)
+        .def("currentItem", &currentItemOf)
+        .def("setCurrentItem", &setCurrentItemOf)
+        .def("setCurrentItem", &setCurrentItemCommand)
+        .def("setCurrentCell", &setCurrentCellOf)
+        .def("setCurrentCell", &setCurrentCellCommand)
+        .def("cellWidget", &cellWidgetOf)
+        .def("setCellWidget", &setCellWidgetOf)
+        .def("removeCellWidget", &removeCellWidgetOf)
+        .def("selectedItems", &selectedItemsOf)
+        .def("selectedRanges", &selectedRangesOf)
+        .def("setRangeSelected", &setRangeSelectedOf)
+        .def("findItems", &findItemsOf)
+        .def("horizontalHeaderItem", &horizontalHeaderItemOf)
+        .def("verticalHeaderItem", &verticalHeaderItemOf)
+        .def("setHorizontalHeaderItem", &setHorizontalHeaderItemOf)
+        .def("setVerticalHeaderItem", &setVerticalHeaderItemOf)
+        .def("takeHorizontalHeaderItem", &takeHorizontalHeaderItemOf)
+        .def("takeVerticalHeaderItem", &takeVerticalHeaderItemOf)
+        .def("setHorizontalHeaderLabels", &setHorizontalLabels)
+        .def("setVerticalHeaderLabels", &setVerticalLabels)
+        .def("itemAt", &itemAtXY)
+        .def("itemAt", &itemAtPoint)
+        .def("scrollToItem", &scrollToVisible)
+        .def("scrollToItem", &scrollTo)
+        .def("visualColumn", &visualColumnOf)
+        .def("visualRow", &visualRowOf)
+        .def("clear", &clearTable)
+        .def("clearContents", &clearContentsOf)
+        .def("insertColumn", &insertColumnOf)
+        .def("insertRow", &insertRowOf)
+        .def("removeColumn", &removeColumnOf)
+        .def("removeRow", &removeRowOf)
+        .def("sortItems", &sortTableAscending)
+        .def("sortItems", &sortTable);
+    luaTableProperty(cls, map, "rowCount", &tableRows, &setTableRows);
+    luaTableProperty(cls, map, "columnCount", &tableColumns, &setTableColumns);
+    cls.property("currentRow", &tableCurrentRow);
+    cls.property("currentColumn", &tableCurrentColumn);
+    cls.property("itemPrototype", &prototypeOf, &setPrototypeOf);
+    cls.property("horizontalHeader", &horizontalLabels, &setHorizontalLabels);
+    cls.property("hHeader", &horizontalLabels, &setHorizontalLabels);
+    cls.property("verticalHeader", &verticalLabels, &setVerticalLabels);
+    cls.property("vHeader", &verticalLabels, &setVerticalLabels);
+    luaSignalProperty<QTableWidget, cellActivatedSignature>(cls, &map, "cellActivated");
+    luaSignalProperty<QTableWidget, cellChangedSignature>(cls, &map, "cellChanged");
+    luaSignalProperty<QTableWidget, cellClickedSignature>(cls, &map, "cellClicked");
+    luaSignalProperty<QTableWidget, cellDoubleClickedSignature>(cls, &map, "cellDoubleClicked");
+    luaSignalProperty<QTableWidget, cellEnteredSignature>(cls, &map, "cellEntered");
+    luaSignalProperty<QTableWidget, cellPressedSignature>(cls, &map, "cellPressed");
+    luaSignalProperty<QTableWidget, currentCellChangedSignature>(cls, &map, "currentCellChanged");
+    luaSignalProperty<QTableWidget, currentItemChangedSignature>(cls, &map, "currentItemChanged");
+    luaSignalProperty<QTableWidget, itemActivatedSignature>(cls, &map, "itemActivated");
+    luaSignalProperty<QTableWidget, itemChangedSignature>(cls, &map, "itemChanged");
+    luaSignalProperty<QTableWidget, itemClickedSignature>(cls, &map, "itemClicked");
+    luaSignalProperty<QTableWidget, itemDoubleClickedSignature>(cls, &map, "itemDoubleClicked");
+    luaSignalProperty<QTableWidget, itemEnteredSignature>(cls, &map, "itemEntered");
+    luaSignalProperty<QTableWidget, itemPressedSignature>(cls, &map, "itemPressed");
+    luaSignalProperty<QTableWidget, itemSelectionChangedSignature>(cls, &map, "itemSelectionChanged");
+    return cls;
+}
+
+luabind::scope bindTableWidgetSelectionRange()
+{
+    using luabind::class_;
+    using luabind::constructor;
+    return class_<QTableWidgetSelectionRange>("TableWidgetSelectionRange")
+        .def(constructor<>())
+        .def(constructor<const QTableWidgetSelectionRange &>())
+        .def(constructor<int, int, int, int>())
+        .def("topRow", &rangeTop)
+        .def("bottomRow", &rangeBottom)
+        .def("leftColumn", &rangeLeft)
+        .def("rightColumn", &rangeRight)
+        .def("rowCount", &rangeRows)
+        .def("columnCount", &rangeColumns)
+        .property("top", &rangeTop)
+        .property("bottom", &rangeBottom)
+        .property("left", &rangeLeft)
+        .property("right", &rangeRight)
+        .property("row", &rangeRows)
+        .property("column", &rangeColumns);
+}

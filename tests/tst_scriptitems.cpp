@@ -1,0 +1,385 @@
+// Lists, trees and tables built by scripts: constructor keys and members,
+// items whose display data, edits and order come from Lua, who owns an item
+// and what a handle to a deleted item does, and selection ranges.
+
+#include "engine/qscriptstate.h"
+
+#include <lua.hpp>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Runs code; the error message, empty when it ran.
+QString run(QScriptState &state, const QString &code)
+{
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        const QString error = state.lastError();
+        lua_settop(state.state(), 0);
+        return error.isEmpty() ? QStringLiteral("error") : error;
+    }
+    lua_settop(state.state(), 0);
+    return QString();
+}
+
+} // namespace
+
+class TestScriptItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each snippet asserts what its constructors, keys and members gave.
+    void constructorKeysAndMembers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("list from a table of strings, current row after the rows")
+            << "local l = ListWidget{ {'a', 'b', 'c'}, currentRow = 2 }\n"
+               "assert(l.count == 3 and l.currentRow == 2 and l:item(2).text == 'c')";
+        QTest::newRow("list: any table value is rows, strings only; string values ignored")
+            << "local l = ListWidget{ extra = {'x', 5, 'y'}, other = 'z' }\n"
+               "assert(l.count == 2 and l:item(0).text == 'x' and l:item(1).text == 'y')";
+        QTest::newRow("list item comes back as the same value; table items as new values")
+            << "local l = ListWidget(); local it = ListWidgetItem('one'); assert(it.row == -1)\n"
+               "l:addItem(it); assert(l:item(0) == it and it.row == 0 and it.listWidget == l)\n"
+               "it.fld = 7; assert(l:item(0).fld == 7)\n"
+               "local p = ListWidgetItem{ text = 'p', toolTip = 't', checkState = 2 }\n"
+               "l:addItem(p); local q = l:item(1); assert(q.text == 'p' and q.toolTip == 't')\n"
+               "q{ hidden = true }; assert(p.hidden)\n"
+               "assert(q.checkState == 2 and q.fld == nil)";
+        QTest::newRow("list add, insert, take, out of range")
+            << "local l = ListWidget(); l:addItems({'b', 'c'}); l:insertItem(0, 'a'); l:insertItems(3, {'d'})\n"
+               "assert(l.count == 4 and l:item(0).text == 'a' and l:item(3).text == 'd')\n"
+               "local t = l:takeItem(1); assert(t.text == 'b' and l.count == 3 and t.row == -1)\n"
+               "assert(l:takeItem(10) == nil and l:item(-1) == nil and l:itemAt(-5, -5) == nil)\n"
+               "local ok = pcall(function() l:addItems('x') end); assert(not ok)";
+        QTest::newRow("list sorts ascending and descending")
+            << "local l = ListWidget{ {'b', 'c', 'a'} }; l:sortItems()\n"
+               "assert(l:item(0).text == 'a' and l:item(2).text == 'c')\n"
+               "l:sortItems(1); assert(l:item(0).text == 'c')";
+        QTest::newRow("list selection and signals with item arguments")
+            << "local seen; local l = ListWidget{ {'a', 'b'}, currentItemChanged = function(i) seen = i end }\n"
+               "l.currentRow = 1; assert(seen and seen.text == 'b')\n"
+               "l:item(0).selected = true; local s = l:selectedItems(); assert(#s >= 1)";
+        QTest::newRow("table: counts before labels; header keys ignore case")
+            << "local t = TableWidget{ rowCount = 2, columnCount = 3, HHEADER = {'a', 'b', 'c'},\n"
+               "  VHeader = {'r1', 'r2'} }\n"
+               "assert(t.rowCount == 2 and t.columnCount == 3 and t.hHeader[3] == 'c' and t.vHeader[2] == 'r2')\n"
+               "local u = TableWidget{ columnCount = 2, vorizontalHeader = {'x', 'y'} }\n"
+               "assert(u.horizontalHeader[2] == 'y')";
+        QTest::newRow("table: horizontalHeader is no key; assigning it sets the labels")
+            << "local t = TableWidget{ columnCount = 3, horizontalHeader = {'a', 'b', 'c'} }\n"
+               "local h = t.horizontalHeader; assert(#h == 3 and h[1] == '' and h[3] == '')\n"
+               "t.horizontalHeader = {'a', 'b', 'c'}; assert(t.horizontalHeader[2] == 'b')";
+        QTest::newRow("table items: set, same value back, take, current")
+            << "local t = TableWidget(2, 2); local it = TableWidgetItem('x'); t:setItem(0, 1, it)\n"
+               "assert(t:item(0, 1) == it and it.row == 0 and it.column == 1 and it.tableWidget == t)\n"
+               "t:setCurrentItem(it, 3); assert(t.currentRow == 0 and t.currentColumn == 1)\n"
+               "assert(t:currentItem() == it and it.selected)\n"
+               "assert(t:takeItem(0, 1) == it and t:item(0, 1) == nil and it.tableWidget == nil)\n"
+               "assert(t:item(5, 5) == nil)\n"
+               "local w = Label(); t:setCellWidget(0, 1, w); assert(t:cellWidget(0, 1) == w)";
+        QTest::newRow("table item keys and type")
+            << "local it = TableWidgetItem{ text = 'a', flags = 33, textAlignment = 4, selected = 5 }\n"
+               "assert(it.text == 'a' and it.flags == 33 and it.textAlignment == 4 and it.type == 0)\n"
+               "assert(TableWidgetItem('b', 1001).type == 1001 and TableWidgetItem(it).text == 'a')";
+        QTest::newRow("tree: column count before header; header reads the header item")
+            << "local t = TreeWidget{ columnCount = 1, Header = {'a', 'b'} }\n"
+               "assert(t.columnCount == 2 and t.header:text(1) == 'b')\n"
+               "t.header = {'x'}; assert(t.headerItem:text(0) == 'x')";
+        QTest::newRow("tree item table, per-column pairs, flags")
+            << "local it = TreeWidgetItem{ flags = 33 }; assert(it.flags == 33)\n"
+               "it:setText(0, 's'); assert(it:text(0) == 's'); it:setToolTip(1, 'tt'); assert(it:toolTip(1) == 'tt')\n"
+               "it:setCheckState(0, 2); assert(it:checkState(0) == 2)";
+        QTest::newRow("tree top-level items from a table of items skip other values")
+            << "local t = TreeWidget(); local a, b = TreeWidgetItem({'a'}), TreeWidgetItem({'b'})\n"
+               "t:addTopLevelItems({a, 'x', b}); assert(t:topLevelItemCount() == 2 and t:topLevelItem(1) == b)\n"
+               "assert(a.treeWidget == t and t:indexOfTopLevelItem(b) == 1)\n"
+               "t:setCurrentItem(a, 0, 3); assert(t.currentItem == a and a.selected)";
+        QTest::newRow("tree children: add, take, takeChildren, no cycles")
+            << "local p = TreeWidgetItem({'p'})\n"
+               "for i = 1, 3 do p:addChild(TreeWidgetItem({'c' .. i})) end\n"
+               "assert(p:childCount() == 3 and p:child(1):text(0) == 'c2' and p:child(7) == nil)\n"
+               "local k = p:takeChildren(); assert(#k == 3 and p:childCount() == 0 and k[3]:text(0) == 'c3')\n"
+               "k[1]:addChild(k[2]); local ok = pcall(function() k[2]:addChild(k[1]) end)\n"
+               "assert(not ok and k[1]:childCount() == 1)\n"
+               "assert(k[1]:takeChild(0) == k[2] and k[1]:childCount() == 0)";
+        QTest::newRow("tree built from nested tables shows its levels")
+            << "local t = TreeWidget{ columnCount = 2,\n"
+               "  {'Sprites', {'Group 0', {'0,0', '12'}, {'0,1', '13'}}, {'Group 1'}}, {'Sounds'} }\n"
+               "assert(t:topLevelItemCount() == 2)\n"
+               "local s = t:topLevelItem(0); assert(s:text(0) == 'Sprites' and s:childCount() == 2)\n"
+               "local g = s:child(0); assert(g:childCount() == 2 and g:child(1):text(1) == '13')\n"
+               "local it = TreeWidgetItem{ 'root', expanded = false, { 'leaf' } }\n"
+               "assert(it:text(0) == 'root' and it:child(0):text(0) == 'leaf')\n"
+               "local r = {'loop'}; r[2] = r; assert(not pcall(function() TreeWidgetItem(r) end))";
+        QTest::newRow("selection range reads and copies")
+            << "local r = TableWidgetSelectionRange(1, 2, 3, 5)\n"
+               "assert(r.top == 1 and r.left == 2 and r.bottom == 3 and r.right == 5)\n"
+               "assert(r.row == 3 and r.column == 4 and r:rowCount() == 3 and r:columnCount() == 4)\n"
+               "local c = TableWidgetSelectionRange(r); r = TableWidgetSelectionRange(); collectgarbage()\n"
+               "assert(c.top == 1 and c.right == 5 and r:rowCount() == 0)\n"
+               "local ok, e = pcall(function() c.top = 9 end); assert(not ok and c.top == 1, e)";
+        QTest::newRow("selected ranges of a table")
+            << "local t = TableWidget(4, 4); t:setRangeSelected(TableWidgetSelectionRange(1, 1, 2, 3), true)\n"
+               "local rs = t:selectedRanges(); assert(#rs == 1)\n"
+               "assert(rs[1].top == 1 and rs[1].bottom == 2 and rs[1].left == 1 and rs[1].right == 3)";
+    }
+    void constructorKeysAndMembers()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(run(state, code), QString());
+    }
+
+    // Keys go in the fixed priority, whatever order the table walks them in;
+    // each state has its own hash seed, so a hundred states try many orders.
+    void keyPriorityHoldsInEveryRun_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("rows before the current row")
+            << "local l = ListWidget{ currentRow = 1, {'a', 'b'}, sortingEnabled = false }; assert(l.currentRow == 1)";
+        QTest::newRow("table counts before labels")
+            << "local t = TableWidget{ hHeader = {'a', 'b'}, columnCount = 2, rowCount = 1, vHeader = {'r'} }\n"
+               "assert(t.hHeader[2] == 'b' and t.vHeader[1] == 'r')";
+        QTest::newRow("tree column count before header")
+            << "local t = TreeWidget{ header = {'a', 'b'}, columnCount = 1 }; assert(t.columnCount == 2)";
+    }
+    void keyPriorityHoldsInEveryRun()
+    {
+        QFETCH(QString, code);
+        for (int i = 0; i < 100; ++i) {
+            QScriptState state;
+            QCOMPARE(run(state, code), QString());
+        }
+    }
+
+    // Lua classes derived from the item classes answer Qt's virtuals.
+    void luaOverriddenItems_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("data answers the display role; Qt's getter sees it")
+            << "class 'Fixed' (ListWidgetItem)\n"
+               "function Fixed:__init(t) ListWidgetItem.__init(self, t) end\n"
+               "function Fixed:data(role) if role == 0 then return 'shown' end\n"
+               "  return ListWidgetItem.data(self, role) end\n"
+               "local l = ListWidget(); local it = Fixed('stored'); l:addItem(it)\n"
+               "assert(it.text == 'shown' and l:item(0).text == 'shown')\n"
+               "assert(ListWidgetItem.data(it, 0) == 'stored')";
+        QTest::newRow("table-constructed item never calls Lua")
+            << "local calls = 0\n"
+               "local p = ListWidgetItem{ text = 'plain' }\n"
+               "function p:data(role) calls = calls + 1; return 'x' end\n"
+               "local l = ListWidget(); l:addItem(p); assert(l:item(0).text == 'plain' and calls == 0)";
+        QTest::newRow("setData takes the edit and Qt's own does not run")
+            << "class 'Edited' (TableWidgetItem)\n"
+               "function Edited:__init(t) TableWidgetItem.__init(self, t); self.got = {} end\n"
+               "function Edited:setData(role, value) self.got[#self.got + 1] = {role, value} end\n"
+               "local it = Edited('old'); local t = TableWidget(1, 1); t:setItem(0, 0, it)\n"
+               "it.text = 'new'\n"
+               "assert(#it.got == 1 and it.got[1][1] == 0 and it.got[1][2] == 'new')\n"
+               "assert(TableWidgetItem.data(it, 0) == 'old')";
+        QTest::newRow("__lt orders the list backwards; the other item is a plain copy")
+            << "local fieldOfOther = 'unset'\n"
+               "class 'Rev' (ListWidgetItem)\n"
+               "function Rev:__init(t) ListWidgetItem.__init(self, t); self.mine = true end\n"
+               "function Rev:__lt(o) fieldOfOther = o.mine; return self.text > o.text end\n"
+               "local l = ListWidget()\n"
+               "for _, s in ipairs({'b', 'd', 'a', 'c'}) do l:addItem(Rev(s)) end\n"
+               "collectgarbage(); collectgarbage()\n"
+               "l:sortItems()\n"
+               "assert(l:item(0).text == 'd' and l:item(3).text == 'a', l:item(0).text)\n"
+               "assert(fieldOfOther == nil and l:item(0).mine)";
+        QTest::newRow("tree and table sort through Lua __lt too")
+            << "class 'TRev' (TreeWidgetItem)\n"
+               "function TRev:__init(t) TreeWidgetItem.__init(self, t) end\n"
+               "function TRev:__lt(o) return self:text(0) > o:text(0) end\n"
+               "local t = TreeWidget(); for _, s in ipairs({'b', 'c', 'a'}) do t:addTopLevelItem(TRev({s})) end\n"
+               "t:sortItems(0, 0); assert(t:topLevelItem(0):text(0) == 'c')\n"
+               "class 'CRev' (TableWidgetItem)\n"
+               "function CRev:__init(t) TableWidgetItem.__init(self, t) end\n"
+               "function CRev:__lt(o) return self.text > o.text end\n"
+               "local g = TableWidget(3, 1)\n"
+               "for i, s in ipairs({'b', 'c', 'a'}) do g:setItem(i - 1, 0, CRev(s)) end\n"
+               "g:sortItems(0); assert(g:item(0, 0).text == 'c' and g:item(2, 0).text == 'a')";
+    }
+    void luaOverriddenItems()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(run(state, code), QString());
+    }
+
+    // A failing or contradictory __lt must not take Qt's sort (and the
+    // program) down: the error reaches the script when sortItems returns,
+    // and every row is still there.
+    void failingSortRaisesAndKeepsTheList_data()
+    {
+        QTest::addColumn<QString>("lessThan");
+        QTest::addColumn<QString>("expectedError");
+        QTest::newRow("raises") << "error('bad order')" << "bad order";
+        QTest::newRow("returns a number") << "return 1" << "boolean";
+        QTest::newRow("raises halfway") << "n = n + 1; if n > 40 then error('late') end; return self.text < o.text"
+                                        << "late";
+        QTest::newRow("contradicts itself") << "return true" << "";
+        QTest::newRow("random") << "return math.random() < 0.5" << "";
+    }
+    void failingSortRaisesAndKeepsTheList()
+    {
+        QFETCH(QString, lessThan);
+        QFETCH(QString, expectedError);
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral("n = 0\n"
+                                           "class 'Bad' (ListWidgetItem)\n"
+                                           "function Bad:__init(t) ListWidgetItem.__init(self, t) end\n"
+                                           "function Bad:__lt(o) %1 end\n"
+                                           "list = ListWidget()\n"
+                                           "for i = 1, 300 do list:addItem(Bad(string.format('%03d', i))) end\n")
+                                .arg(lessThan)),
+                 QString());
+        const QString error = run(state, QStringLiteral("list:sortItems()"));
+        if (expectedError.isEmpty())
+            QCOMPARE(error, QString());
+        else
+            QVERIFY2(error.contains(expectedError), qPrintable(error));
+        QCOMPARE(run(state, QStringLiteral("assert(list.count == 300)\n"
+                                           "local seen = {}\n"
+                                           "for i = 0, 299 do seen[list:item(i).text] = true end\n"
+                                           "for i = 1, 300 do assert(seen[string.format('%03d', i)], i) end")),
+                 QString());
+        // Turning sorting on and sorting again go through the same guard.
+        const QString again = run(state, QStringLiteral("list.sortingEnabled = true; list:sortItems(1)"));
+        if (expectedError.isEmpty())
+            QCOMPARE(again, QString());
+        else
+            QVERIFY2(again.contains(expectedError), qPrintable(again));
+        // The state goes on working.
+        QCOMPARE(run(state, QStringLiteral("assert(ListWidget{ {'a'} }.count == 1)")), QString());
+    }
+
+    // An error in data while Qt asks for it (painting, a getter) is dropped
+    // there and the item shows Qt's own data.
+    void failingDataFallsBackToQt()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral("class 'Broken' (ListWidgetItem)\n"
+                                           "function Broken:__init(t) ListWidgetItem.__init(self, t) end\n"
+                                           "function Broken:data(role) error('no data') end\n"
+                                           "list = ListWidget(); list:addItem(Broken('kept'))\n"
+                                           "assert(list:item(0).text == 'kept')")),
+                 QString());
+        QListWidget *list = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<QListWidget *>(widget))
+                list = found;
+        QVERIFY(list);
+        list->show();
+        list->repaint();
+        QCOMPARE(run(state, QStringLiteral("list:sortItems()")), QString());
+    }
+
+    // A user's edit reaches a Lua setData with the edit role, and the Qt
+    // class's own setData does not run; an error there reaches nobody but
+    // leaves the cell as Qt would have it.
+    void userEditReachesLuaSetData()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral("class 'Edited' (TableWidgetItem)\n"
+                                           "function Edited:__init(t) TableWidgetItem.__init(self, t) end\n"
+                                           "function Edited:setData(role, value)\n"
+                                           "  if value == 'boom' then error('refused') end\n"
+                                           "  got = {role, value} end\n"
+                                           "table = TableWidget(1, 1); table:setItem(0, 0, Edited('old'))")),
+                 QString());
+        QTableWidget *table = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *found = qobject_cast<QTableWidget *>(widget))
+                table = found;
+        QVERIFY(table);
+        const QModelIndex cell = table->model()->index(0, 0);
+        table->model()->setData(cell, QStringLiteral("typed"), Qt::EditRole);
+        QCOMPARE(run(state, QStringLiteral("assert(got[1] == 2 and got[2] == 'typed')\n"
+                                           "assert(table:item(0, 0).text == 'old')")),
+                 QString());
+        table->model()->setData(cell, QStringLiteral("boom"), Qt::EditRole);
+        QCOMPARE(run(state, QStringLiteral("assert(table:item(0, 0).text == 'boom')")), QString());
+    }
+
+    // Items are not QObjects: a handle to an item its view deleted raises
+    // "object no longer exists" instead of reaching freed memory.
+    void deletedItemsRaise_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("list cleared")
+            << "local l = ListWidget(); local it = ListWidgetItem('a'); l:addItem(it); l:addItem('b')\n"
+               "local b = l:item(1); l:clear(); return it.text .. b.text";
+        QTest::newRow("list deleted with its items")
+            << "local l = ListWidget(); local it = ListWidgetItem('a'); l:addItem(it)\n"
+               "l = nil; collectgarbage(); collectgarbage(); return it.text";
+        QTest::newRow("table row removed")
+            << "local t = TableWidget(2, 1); local it = TableWidgetItem('a'); t:setItem(1, 0, it)\n"
+               "t:removeRow(1); return it.text";
+        QTest::newRow("table cell replaced")
+            << "local t = TableWidget(1, 1); local it = TableWidgetItem('a'); t:setItem(0, 0, it)\n"
+               "t:setItem(0, 0, TableWidgetItem('b')); return it.text";
+        QTest::newRow("tree parent deleted with its children")
+            << "local t = TreeWidget{ {'p', {'c'}} }; local c = t:topLevelItem(0):child(0)\n"
+               "t:clear(); return c:text(0)";
+        QTest::newRow("header item Qt made, replaced")
+            << "local t = TreeWidget(); local h = t.headerItem; t.headerItem = TreeWidgetItem({'x'})\n"
+               "return h:text(0)";
+    }
+    void deletedItemsRaise()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        const QString error = run(state, code);
+        QVERIFY2(error.contains(QLatin1String("object no longer exists")), qPrintable(error));
+    }
+
+    // Who owns an item: the view from the moment it takes it (the Lua value
+    // lives on with it), Lua again after a take operation.
+    void ownershipFollowsTheItem()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral(
+                                "class 'Tagged' (ListWidgetItem)\n"
+                                "function Tagged:__init(t) ListWidgetItem.__init(self, t) end\n"
+                                "function Tagged:data(role) if role == 0 then return 'tag' end\n"
+                                "  return ListWidgetItem.data(self, role) end\n"
+                                "list = ListWidget(); list:addItem(Tagged('x'))\n"
+                                "ListWidgetItem('never handed over'); TableWidgetItem('t'); TreeWidgetItem({'r'})\n")),
+                 QString());
+        lua_gc(state.state(), LUA_GCCOLLECT, 0);
+        lua_gc(state.state(), LUA_GCCOLLECT, 0);
+        // The list keeps the Lua object, so the override still answers.
+        QCOMPARE(run(state, QStringLiteral("assert(list:item(0).text == 'tag')\n"
+                                           "taken = list:takeItem(0); list:clear()\n"
+                                           "assert(taken.text == 'tag' and taken.listWidget == nil)\n"
+                                           "local t = TableWidget(1, 1); t:setItem(0, 0, TableWidgetItem('c'))\n"
+                                           "kept = t:takeItem(0, 0); t = nil; collectgarbage()\n"
+                                           "assert(kept.text == 'c')\n"
+                                           "local tr = TreeWidget{ {'p', {'c'}} }\n"
+                                           "child = tr:topLevelItem(0):takeChild(0); tr:clear()\n"
+                                           "assert(child:text(0) == 'c')")),
+                 QString());
+        // A table cell the user filled is Qt's own item: taken, it becomes
+        // the script's.
+        QCOMPARE(run(state, QStringLiteral("local t = TableWidget(1, 1)\n"
+                                           "t:setHorizontalHeaderLabels({'h'})\n"
+                                           "local h = t:takeHorizontalHeaderItem(0); t:clear()\n"
+                                           "assert(h.text == 'h')")),
+                 QString());
+        QCOMPARE(run(state, QStringLiteral("taken = nil; kept = nil; child = nil; collectgarbage()")), QString());
+    }
+};
+
+QTEST_MAIN(TestScriptItems)
+#include "tst_scriptitems.moc"
