@@ -1331,10 +1331,13 @@ void QTextEditor::slotUpdateExtraAreaWidth()
         last.setLineCount(qMax(1, last.layout()->lineCount()));
         foldingChanged();
     }
-    if (layoutDirection() == Qt::RightToLeft)
-        setViewportMargins(0, 0, extraAreaWidth(), 0);
-    else
-        setViewportMargins(extraAreaWidth(), 0, 0, 0);
+    // Setting the margins lays out the viewport and both scroll bars again,
+    // which repaints them all: only a new width is set.
+    const int width = extraAreaWidth();
+    const QMargins margins = layoutDirection() == Qt::RightToLeft ? QMargins(0, 0, width, 0)
+                                                                  : QMargins(width, 0, 0, 0);
+    if (margins != viewportMargins())
+        setViewportMargins(margins);
 }
 
 void QTextEditor::slotUpdateRequest(const QRect &rect, int dy)
