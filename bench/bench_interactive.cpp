@@ -5,14 +5,15 @@
 // picture, a bare text edit, a plain scan-line fill). Program and floor run
 // in turns in one process, so the machine's load weighs on both alike;
 // "ratio" is the program's median over the floor's. "program_ms" and
-// "floor_ms" are the medians themselves.
+// "floor_ms" are the medians themselves; "program_paints" and
+// "floor_paints" count the widgets each side painted.
 //
 // Runs offscreen by default, where a paint reaches no window system; under a
 // virtual X server its share (the flush to the server) is in both sides:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
 // Targets (ratio): canvas frame <= 1.3, playback tick <= 1.5, next sprite
 // <= 1.5, flood fill <= 2 at every size, pen move <= 1.5, key in a state
-// file <= 2.
+// file <= 2, memory per MB of state text <= 1.2.
 
 #include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
@@ -23,6 +24,7 @@
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 #include "enginetext/qanimations.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "imaging/qrgbpalette.h"
 #include "painting/qimagepalette.h"
 #include "qproject.h"
@@ -32,6 +34,9 @@
 #include "sprites/qsprite.h"
 #include "sprites/qspriteseditor.h"
 #include "sprites/qsprites.h"
+#include "text/qsyntaxformats.h"
+#include "text/qsyntaxhierarchy.h"
+#include "text/qsyntaxprocessor.h"
 #include "tools/qfloodfilltool.h"
 #include "window/imgedit.h"
 #include "window/imgeditpalette.h"
@@ -56,6 +61,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -92,29 +98,76 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Counts the widgets painted while it is installed: what an input costs
+// beyond its own widget shows here first. With ZANDREL_BENCH_PAINTS set, the
+// program's last input lists them on stderr.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    QStringList names;
+    bool keepNames = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++count;
+            if (keepNames) {
+                const QRect r = static_cast<QPaintEvent *>(event)->rect();
+                const QRect g = static_cast<QWidget *>(watched)->geometry();
+                names.append(QStringLiteral("%1 \"%2\" %3x%4+%5+%6 of %7x%8+%9+%10")
+                                  .arg(QLatin1String(watched->metaObject()->className()), watched->objectName())
+                                  .arg(r.width())
+                                  .arg(r.height())
+                                  .arg(r.x())
+                                  .arg(r.y())
+                                  .arg(g.width())
+                                  .arg(g.height())
+                                  .arg(g.x())
+                                  .arg(g.y()));
+            }
+        }
+        return false;
+    }
+};
+
 // One input of the program, then the same job of the floor, each to the end
 // of its paint; the program's time is the iteration's.
 void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor)
 {
-    std::vector<double> p, f;
+    std::vector<double> p, f, pp, fp;
+    PaintCounter paints;
+    paints.keepNames = !qEnvironmentVariableIsEmpty("ZANDREL_BENCH_PAINTS");
+    qApp->installEventFilter(&paints);
     for (auto _ : state) {
         QElapsedTimer clock;
+        paints.count = 0;
+        paints.names.clear();
         clock.start();
         program();
         settle();
         const double programMs = double(clock.nsecsElapsed()) / 1e6;
+        pp.push_back(paints.count);
+        const QStringList programNames = paints.names;
+        paints.count = 0;
         clock.restart();
         floor();
         settle();
         const double floorMs = double(clock.nsecsElapsed()) / 1e6;
+        fp.push_back(paints.count);
         state.SetIterationTime(programMs / 1000.0);
         p.push_back(programMs);
         f.push_back(floorMs);
+        if (paints.keepNames && p.size() == size_t(state.max_iterations))
+            fprintf(stderr, "painted: %s\n", qPrintable(programNames.join(QStringLiteral(", "))));
     }
+    qApp->removeEventFilter(&paints);
     const double pm = median(p), fm = median(f);
     state.counters["program_ms"] = pm;
     state.counters["floor_ms"] = fm;
     state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+    state.counters["program_paints"] = median(pp);
+    state.counters["floor_paints"] = median(fp);
 }
 
 // The floor's window: a bare widget that draws one picture scaled at a
@@ -487,27 +540,39 @@ QByteArray stateText(int size)
     return text;
 }
 
+// A copy of kfm whose state file is text; ok false when kfm is missing.
+struct StateProject
+{
+    explicit StateProject(const QByteArray &text)
+    {
+        QFile::copy(corpus(QStringLiteral("kfm/kfm.def")), dir.filePath(QStringLiteral("kfm.def")));
+        for (const char *name : {"kfm.sff", "kfm.air", "kfm.cmd", "kfm.snd", "common1.cns"})
+            QFile::copy(corpus(QStringLiteral("kfm/") + QLatin1String(name)), dir.filePath(QLatin1String(name)));
+        QFile cns(dir.filePath(QStringLiteral("kfm.cns")));
+        ok = !text.isEmpty() && cns.open(QIODevice::WriteOnly) && cns.write(text) == text.size();
+    }
+    QString def() const { return dir.filePath(QStringLiteral("kfm.def")); }
+
+    QTemporaryDir dir;
+    bool ok = false;
+};
+
 // A key typed in the middle of a large state file in the states editor;
 // the floor types it in a bare text edit with the same text and font.
 void BM_KeyInStateFile(benchmark::State &state)
 {
-    QTemporaryDir dir;
     const QByteArray text = stateText(int(state.range(0)));
-    QFile::copy(corpus(QStringLiteral("kfm/kfm.def")), dir.filePath(QStringLiteral("kfm.def")));
-    for (const char *name : {"kfm.sff", "kfm.air", "kfm.cmd", "kfm.snd", "common1.cns"})
-        QFile::copy(corpus(QStringLiteral("kfm/") + QLatin1String(name)), dir.filePath(QLatin1String(name)));
-    QFile cns(dir.filePath(QStringLiteral("kfm.cns")));
-    if (text.isEmpty() || !cns.open(QIODevice::WriteOnly) || cns.write(text) != text.size()) {
+    StateProject project(text);
+    if (!project.ok) {
         state.SkipWithError("kfm is not beside the checkout");
         return;
     }
-    cns.close();
     setting(QStringLiteral("confirm_close")) = false;
     auto window = std::make_unique<MainWindow>(programFactories(), false);
     window->resize(1280, 860);
     window->show();
     QInterface *c = window->controller();
-    if (!c->openProject(dir.filePath(QStringLiteral("kfm.def")))) {
+    if (!c->openProject(project.def())) {
         state.SkipWithError("the copy of kfm did not open");
         return;
     }
@@ -563,6 +628,148 @@ void BM_KeyInStateFile(benchmark::State &state)
     settle();
 }
 BENCHMARK(BM_KeyInStateFile)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(160);
+
+// Resident memory in MiB: now, and at its peak since resetPeak().
+struct Resident
+{
+    double now = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        if (fields.at(0) == "VmRSS:")
+            r.now = fields.at(1).toDouble() / 1024.0;
+        else if (fields.at(0) == "VmHWM:")
+            r.peak = fields.at(1).toDouble() / 1024.0;
+    }
+    return r;
+}
+
+// Gives freed memory back first, so that the next job's growth is its own;
+// false when the peak cannot be reset (no such file outside Linux).
+bool resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The growth of the peak while job runs, in MiB; negative when the peak
+// cannot be measured here.
+double peakGrowth(const std::function<void()> &job)
+{
+    if (!resetPeak())
+        return -1;
+    const double before = resident().now;
+    job();
+    return resident().peak - before;
+}
+
+// A typed key and the pause after it, as the user leaves a text: the undo
+// step, the outline's rebuild and the messages are in the peak.
+void typeAndPause(QWidget *edit)
+{
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(edit, &press);
+    settle();
+}
+
+// The program's states editor showing a state text of bytes bytes, from
+// nothing to the pause after a key; the window and kfm's other parts are
+// in it too, alike for every size.
+double programGrowth(const QByteArray &text)
+{
+    StateProject project(text);
+    if (!project.ok)
+        return -1;
+    return peakGrowth([&project, &text] {
+        setting(QStringLiteral("confirm_close")) = false;
+        auto window = std::make_unique<MainWindow>(programFactories(), false);
+        window->resize(1280, 860);
+        window->show();
+        QInterface *c = window->controller();
+        if (c->openProject(project.def())) {
+            c->setCurrentEditor(4);
+            settle();
+            for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>()) {
+                if (e->isVisible() && e->document()->characterCount() > text.size() / 2) {
+                    typeAndPause(e);
+                    if (auto *data = QSyntaxTextEditorData::of(e->document())) {
+                        data->owner()->updateHierarchyLater();
+                        if (QSyntaxHierarchy *outline = data->owner()->processor()->hierarchy())
+                            outline->finishRebuild();
+                    }
+                }
+            }
+            c->setCurrentEditor(0);
+        }
+        settle();
+        window.reset();
+        settle();
+    });
+}
+
+// A bare text edit given the same text in the editor's font, to the pause
+// after a key.
+double floorGrowth(const QByteArray &text)
+{
+    return peakGrowth([&text] {
+        auto window = std::make_unique<QWidget>();
+        window->resize(1280, 860);
+        auto *bare = new QPlainTextEdit(window.get());
+        bare->setGeometry(QRect(200, 80, 900, 640));
+        bare->setFont(QSyntaxFormats::instance()->font());
+        bare->setPlainText(QString::fromLatin1(text));
+        window->show();
+        settle();
+        QTextCursor middle(bare->document());
+        middle.setPosition(bare->document()->characterCount() / 2);
+        bare->setTextCursor(middle);
+        typeAndPause(bare);
+        window.reset();
+        settle();
+    });
+}
+
+// Memory per MB of state text: the growth of the peak resident memory from
+// a 1 MB to a 4 MB state text, per MB, of the program's states editor and
+// of a bare text edit, in turns. The slope leaves out what does not grow
+// with the text (the window, kfm's sprites and sounds).
+void BM_StateTextMemory(benchmark::State &state)
+{
+    const QByteArray small = stateText(1 << 20), large = stateText(4 << 20);
+    const double megabytes = double(large.size() - small.size()) / double(1 << 20);
+    if (small.isEmpty() || megabytes <= 0) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    std::vector<double> p, f;
+    for (auto _ : state) {
+        const double p1 = programGrowth(small), f1 = floorGrowth(small);
+        const double p4 = programGrowth(large), f4 = floorGrowth(large);
+        if (p1 < 0 || f1 < 0 || p4 < 0 || f4 < 0) {
+            state.SkipWithError("no peak resident memory to read here");
+            return;
+        }
+        p.push_back((p4 - p1) / megabytes);
+        f.push_back((f4 - f1) / megabytes);
+    }
+    const double pm = median(p), fm = median(f);
+    state.counters["program_mib_per_mb"] = pm;
+    state.counters["floor_mib_per_mb"] = fm;
+    state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+}
+BENCHMARK(BM_StateTextMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

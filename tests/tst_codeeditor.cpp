@@ -830,6 +830,118 @@ private slots:
         QCOMPARE(layoutColours(proportional.firstBlock(), {{0, 5, red}}).size(), 1);
     }
 
+    // An edit inside one line lays out and repaints that line alone, as a
+    // bare text edit does, though the highlighter re-colours the line with
+    // it: not the whole view, not the margin or the scroll bars. Edits that
+    // make or join lines still leave every line laid out in its place.
+    void anEditInsideALineRepaintsThatLine_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<bool>("insideLine");
+        QTest::newRow("letter") << 0 << true;
+        QTest::newRow("backspace") << 1 << true;
+        QTest::newRow("word replaced") << 2 << true;
+        QTest::newRow("line end replaced by a line end") << 3 << false;
+        QTest::newRow("new line") << 4 << false;
+        QTest::newRow("lines joined") << 5 << false;
+    }
+
+    void anEditInsideALineRepaintsThatLine()
+    {
+        QFETCH(int, edit);
+        QFETCH(bool, insideLine);
+        QString text = QStringLiteral("[Statedef 100]\ntype = S\n");
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("[State 100, %1]\ntype = ChangeState\ntrigger1 = Time = 0 ; x\nvalue = 1\n").arg(i);
+        QTextDocument document;
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        auto processor = std::make_unique<QMugenSyntaxProcessor>(
+            &document, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), true);
+        document.setPlainText(text);
+        QTextEditor editor;
+        editor.setLineWrapMode(QPlainTextEdit::NoWrap);
+        editor.resize(640, 400);
+        editor.setDocument(&document);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const int line = 9;
+        QTextCursor cursor(document.findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor.setTextCursor(cursor);
+        QTest::keyClick(&editor, 'a');
+        QCoreApplication::processEvents();
+
+        struct Paints : QObject
+        {
+            QMap<QObject *, QRegion> regions;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    regions[watched] += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
+        switch (edit) {
+        case 0:
+            QTest::keyClick(&editor, 'b');
+            break;
+        case 1:
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        case 2:
+            cursor = editor.textCursor();
+            cursor.movePosition(QTextCursor::StartOfBlock);
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("trigger2"));
+            break;
+        case 3: {
+            const int end = editor.textCursor().position();
+            cursor = QTextCursor(&document);
+            cursor.setPosition(end - 1);
+            cursor.setPosition(end + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("z\n"));
+            break;
+        }
+        case 4:
+            QTest::keyClick(&editor, Qt::Key_Return);
+            break;
+        case 5:
+            QTest::keyClick(&editor, Qt::Key_Delete);
+            break;
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&paints);
+
+        if (insideLine) {
+            const int lineHeight = QFontMetrics(editor.font()).height();
+            const QRect viewport = paints.regions.value(editor.viewport()).boundingRect();
+            QVERIFY(!viewport.isEmpty());
+            QVERIFY2(viewport.height() <= 3 * lineHeight, qPrintable(QString::number(viewport.height())));
+            QVERIFY(paints.regions.value(editor.extraArea()).boundingRect().height() <= 3 * lineHeight);
+            QVERIFY(!paints.regions.contains(editor.verticalScrollBar()));
+            QVERIFY(!paints.regions.contains(editor.horizontalScrollBar()));
+            QVERIFY(!paints.regions.contains(&editor));
+        }
+        // Every line in sight is laid out as it would be from nothing, one
+        // line each, the document as high as its lines.
+        editor.grab();
+        QCOMPARE(document.lineCount(), document.blockCount());
+        QCOMPARE(document.documentLayout()->documentSize().height(), qreal(document.lineCount()));
+        for (QTextBlock b = editor.cursorForPosition(QPoint(0, 0)).block(); b.isValid() && b.blockNumber() < line + 10; b = b.next()) {
+            QTextLayout *layout = b.layout();
+            QCOMPARE(b.lineCount(), 1);
+            QCOMPARE(layout->lineCount(), 1);
+            const int length = layout->lineAt(0).textLength();
+            const qreal width = layout->lineAt(0).naturalTextWidth();
+            layout->clearLayout();
+            document.documentLayout()->blockBoundingRect(b);
+            QCOMPARE(layout->lineAt(0).textLength(), length);
+            QCOMPARE(layout->lineAt(0).naturalTextWidth(), width);
+        }
+    }
+
     void screenshotsOfAStateFile()
     {
         if (!corpusAvailable())

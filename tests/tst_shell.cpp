@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QPointer>
 #include <QTabBar>
@@ -105,6 +106,7 @@ private slots:
     void dialogPrompt();
     void questionsDuringASaveStayOnTop();
     void textsFollowTheLanguage();
+    void aStatusTextRepaintsItsFieldAlone();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
@@ -850,6 +852,51 @@ void TestShell::textsFollowTheLanguage()
     QCoreApplication::removeTranslator(&marking);
     QCoreApplication::processEvents();
     QVERIFY(c->statusText(3).startsWith(QLatin1String("Project: Character")));
+}
+
+// A new status text repaints its own field alone: not the bar, the other
+// fields or the window under them, and nothing is laid out again.
+void TestShell::aStatusTextRepaintsItsFieldAlone()
+{
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QInterface *c = window->controller();
+    c->setStatusText(1, QStringLiteral("Line: 1, Column: 1"));
+    QTest::qWait(20);
+    QList<QLabel *> fields;
+    for (QLabel *label : window->statusBar()->findChildren<QLabel *>()) {
+        if (label->text() == c->statusText(1))
+            fields.append(label);
+    }
+    QCOMPARE(fields.size(), 1);
+    QLabel *field = fields.first();
+    QVERIFY(field->width() > 100);
+
+    struct Paints : QObject
+    {
+        QList<QObject *> painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted.append(watched);
+            return false;
+        }
+    } paints;
+    const QRect before = field->geometry();
+    qApp->installEventFilter(&paints);
+    c->setStatusText(1, QStringLiteral("Line: 12, Column: 40, Line count: 300"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&paints);
+    QCOMPARE(field->text(), QStringLiteral("Line: 12, Column: 40, Line count: 300"));
+    QVERIFY(paints.painted.contains(field));
+    QVERIFY(!paints.painted.contains(window->statusBar()));
+    QVERIFY(!paints.painted.contains(window.get()));
+    for (QLabel *label : window->statusBar()->findChildren<QLabel *>())
+        QVERIFY(label == field || !paints.painted.contains(label));
+    QCOMPARE(field->geometry(), before);
 }
 
 QTEST_MAIN(TestShell)

@@ -29,6 +29,7 @@
 #include "shell/qprojecttemplates.h"
 #include "shell/qwin7taskbar.h"
 #include "widgets/qclickablelabel.h"
+#include "widgets/qstatusfield.h"
 #include "widgets/qpanelwidget.h"
 
 #include <QAbstractItemView>
@@ -198,11 +199,12 @@ void QInterface::createStatusBar()
     auto *bar = new QStatusBar(m_window);
     m_window->setStatusBar(bar);
     for (auto &field : m_status) {
-        field = new QClickableLabel(bar);
+        auto *holder = new QStatusField(bar);
+        field = holder->label();
         // The four share the bar evenly whatever they say: a new text moves
         // no other field.
-        field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        bar->addWidget(field, 1);
+        holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        bar->addWidget(holder, 1);
     }
     m_errorIndicator = new QClickableLabel(bar);
     m_errorIndicator->setFixedSize(16, 16);

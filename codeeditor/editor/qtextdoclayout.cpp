@@ -161,6 +161,8 @@ void QTextDocLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         keepShapedText(doc->findBlock(from));
     if (doc && relayoutEditedLine(from, charsRemoved, charsAdded))
         return;
+    if (doc && relayoutKeyedLine(from, charsRemoved, charsAdded))
+        return;
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     m_blockCount = doc ? doc->blockCount() : -1;
 }
@@ -215,6 +217,30 @@ void QTextDocLayout::layOutLine(const QTextBlock &block) const
     }
     layout->endLayout();
     QTextBlock(block).setLineCount(layout->lineCount());
+}
+
+bool QTextDocLayout::relayoutKeyedLine(int from, int charsRemoved, int charsAdded)
+{
+    // When no line came or went and the new text ends with one line (its
+    // line end at most), the edit stayed inside that line. The line after
+    // it keeps its place: had the edit made it anew, it would have no lines.
+    QTextDocument *doc = document();
+    if (doc->blockCount() != m_blockCount || charsRemoved <= 0 || charsAdded <= 0)
+        return false;
+    QTextBlock block = doc->findBlock(from);
+    if (!block.isValid() || !block.isVisible() || from + charsAdded > block.position() + block.length())
+        return false;
+    const QTextBlock next = block.next();
+    if (next.isValid() && next.isVisible() && next.lineCount() == 0)
+        return false;
+    const int before = block.lineCount();
+    block.layout()->clearLayout();
+    // Lays the line out again, as the base does with the line it lays out.
+    blockBoundingRect(block);
+    if (block.lineCount() != before)
+        return false;
+    emit updateBlock(block);
+    return true;
 }
 
 bool QTextDocLayout::relayoutEditedLine(int from, int charsRemoved, int charsAdded)

@@ -61,6 +61,13 @@ private:
     // Lays out again the one line an edit changed and tells the views; false
     // when the edit is not of that kind.
     bool relayoutEditedLine(int from, int charsRemoved, int charsAdded);
+    // The base reads the removed and added counts as one range: a key the
+    // highlighter re-coloured its line for is reported as the whole line
+    // removed and added, which seems to reach the next line, and the base
+    // then lays out both and repaints every view whole. This lays out again
+    // the one line such an edit changed and tells the views; false when the
+    // edit is not of that kind or changed the line's height.
+    bool relayoutKeyedLine(int from, int charsRemoved, int charsAdded);
 
     QList<QTextBlock> m_selfDrawn;
     // The block count when the base last saw the document; -1 before.

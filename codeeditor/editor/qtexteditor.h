@@ -208,6 +208,9 @@ private:
     // Draws such a part with the line's highlights and the cursor.
     void paintLongLinePart(QTextLayout &part, const QTextBlock &block, QPointF position, int from, int to,
                            const QRect &exposed);
+    // The characters of a line from column `from` up to column `to`, read
+    // without copying the whole line.
+    static QString lineTextPart(const QTextBlock &block, int from, int to);
     QRectF foldedMarkerRect(const QTextBlock &block) const;
     QTextBlock nextVisibleBlock(const QTextBlock &block) const;
     int visualIndent(const QTextBlock &block) const;

@@ -85,7 +85,6 @@ QSyntaxTextEditor::QSyntaxTextEditor(QProjectFileOwner *project, QProjectFileTyp
     m_data = new QSyntaxTextEditorData(doc, this, utf8CodePage());
     doc->setDefaultFont(QSyntaxFormats::instance()->font());
     connect(doc, &QTextDocument::contentsChanged, this, &QSyntaxTextEditor::docChanged);
-    connect(doc, &QTextDocument::contentsChange, this, &QSyntaxTextEditor::mirrorChange);
     m_cursor = QTextCursor(doc);
 
     setProcessor(1);
@@ -268,9 +267,6 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
     }
 
     document->setModified(false);
-    // Read once here, so that no pause in typing has to read the whole text.
-    m_mirror = text();
-    m_mirrorValid = true;
     updateHierarchy();
     return true;
 }
@@ -415,48 +411,10 @@ void QSyntaxTextEditor::updateHierarchyLater()
         return;
     }
     // The outline's arrival updates the type and emits hierarchyUpdated().
-    outline->rebuildLater(mirrorText());
+    // The text is read here, once per pause: a copy kept up to date with
+    // every key would hold each text twice.
+    outline->rebuildLater(text());
     check();
-}
-
-const QString &QSyntaxTextEditor::mirrorText()
-{
-    if (!m_mirrorValid) {
-        m_mirror = text();
-        m_mirrorValid = true;
-    }
-    return m_mirror;
-}
-
-void QSyntaxTextEditor::mirrorChange(int position, int removed, int added)
-{
-    if (!m_mirrorValid)
-        return;
-    const int end = document->characterCount() - 1;
-    if (position < 0 || removed < 0 || added < 0 || position > end || position > m_mirror.size()) {
-        m_mirrorValid = false;
-        return;
-    }
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(qMin(position + added, end), QTextCursor::KeepAnchor);
-    QString inserted = cursor.selectedText();
-    // As toPlainText() gives them.
-    for (QChar &c : inserted) {
-        const char16_t u = c.unicode();
-        if (u == 0xfdd0 || u == 0xfdd1 || u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-        else if (u == QChar::Nbsp)
-            c = QLatin1Char(' ');
-    }
-    // The highlighter reports its formats as a change that leaves the text
-    // as it was.
-    const qsizetype gone = qMin<qsizetype>(removed, m_mirror.size() - position);
-    if (gone == inserted.size() && QStringView(m_mirror).mid(position, gone) == inserted)
-        return;
-    m_mirror.replace(position, gone, inserted);
-    if (m_mirror.size() != end)
-        m_mirrorValid = false;
 }
 
 void QSyntaxTextEditor::updateType()

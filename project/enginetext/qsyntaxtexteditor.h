@@ -167,14 +167,6 @@ private:
     // Whether path is the file this text watches.
     bool isWatchedFile(const QString &path) const;
 
-    // The plain text as toPlainText() gives it, kept up to date with every
-    // change, so that a pause in typing hands the outline the text without
-    // reading the whole document again; valid only while m_mirrorValid.
-    const QString &mirrorText();
-    void mirrorChange(int position, int removed, int added);
-
-    QString m_mirror;
-    bool m_mirrorValid = false;
     QSyntaxProcessor *m_processor = nullptr;
     QMap<QTextElementSubType, QTextElement *> m_singletons;
     QSyntaxTextEditorData *m_data = nullptr;
