@@ -24,5 +24,14 @@ luabind::scope bindButtons();
 luabind::scope bindAbstractScrollArea();
 luabind::scope bindLabel();
 luabind::scope bindLineEdit();
+// "TextEdit", "PlainTextEdit" (after AbstractScrollArea).
+luabind::scope bindTextEdit();
+luabind::scope bindPlainTextEdit();
+// "WizardPage", "Wizard" (after Dialog).
+luabind::scope bindWizardPage();
+luabind::scope bindWizard();
+// "ProgressBar", "ProgressDialog" (after Dialog).
+luabind::scope bindProgressBar();
+luabind::scope bindProgressDialog();
 
 #endif // QTWIDGETBINDING_H
