@@ -210,8 +210,9 @@ private slots:
     }
 
     // Keys go in the fixed priority whatever order the table walks them in
-    // (each state has its own hash seed): a range before the value, and a
-    // wizard's start page kept until its page exists.
+    // (each state has its own hash seed): a range before the value, a
+    // wizard's start page kept until its page exists, and a text edit's
+    // title after the HTML that would replace it.
     void keyPriorityHoldsInEveryRun()
     {
         for (int i = 0; i < 60; ++i) {
@@ -220,7 +221,9 @@ private slots:
                                      "local b = ProgressBar{ value = 150, min = 100, max = 200, format = '%v' }\n"
                                      "assert(b.value == 150, b.value)\n"
                                      "local w = Wizard{ startId = 2, windowTitle = 'w', modal = true }\n"
-                                     "assert(w.startId == 2)")),
+                                     "assert(w.startId == 2)\n"
+                                     "local e = TextEdit{ documentTitle = 'd', html = '<p>x</p>' }\n"
+                                     "assert(e.documentTitle == 'd' and e.text == 'x')")),
                      QString());
         }
     }
