@@ -1,12 +1,15 @@
 #include "qtvalues/qtbinding.h"
 
 #include "qtobjects/qluaconnect.h"
+#include "qtfiles/qtfilebinding.h"
 #include "qtobjects/qtobjectbinding.h"
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtvalues/datetime.h"
 #include "qtvalues/geometry.h"
 #include "qtvalues/image.h"
 #include "qtvalues/paintvalues.h"
 #include "qtvalues/painter.h"
+#include "qtvalues/regexp.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
 
@@ -106,6 +109,14 @@ void openQtBinding(lua_State *L)
         bindTimer(),
         bindPainter(),
         bindImage(),
+        bindDate(),
+        bindTime(),
+        bindDateTime(),
+        bindRegExp(),
+        bindDirectory(),
+        bindFileInfo(),
+        bindFile(),
+        bindTemporaryFile(),
         bindUtil(),
         bindVariantWrapper(),
         bindGlobals()

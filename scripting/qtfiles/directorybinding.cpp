@@ -1,0 +1,333 @@
+#include "qtfiles/qtfilebinding.h"
+
+#include "values/qluamembers.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using luabind::class_;
+using luabind::constructor;
+using luabind::def;
+
+namespace {
+
+constexpr int qt4NoDotAndDotDot = 0x1000;
+constexpr int knownFilterBits = 0x7fff;
+
+QDir::Filters filtersOf(int filters)
+{
+    return QDir::Filters(dirFiltersFromScript(filters));
+}
+
+QDir::SortFlags sortOf(int sort)
+{
+    return sort == -1 ? QDir::SortFlags(QDir::NoSort) : QDir::SortFlags(sort & 0xff);
+}
+
+luabind::object infoTable(lua_State *L, const QFileInfoList &list)
+{
+    luabind::object table = luabind::newtable(L);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        table[i + 1] = list.at(i);
+    return table;
+}
+
+// Directory
+
+void initPathFilter(const luabind::argument &self, const QString &path, const QString &nameFilter)
+{
+    adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter));
+}
+
+void initPathFilterSort(const luabind::argument &self, const QString &path, const QString &nameFilter, int sort)
+{
+    adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter, sortOf(sort)));
+}
+
+void initPathFilterSortFilters(const luabind::argument &self, const QString &path, const QString &nameFilter,
+                               int sort, int filters)
+{
+    adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter, sortOf(sort), filtersOf(filters)));
+}
+
+void addSearchPath(const QString &prefix, const QString &path) { QDir::addSearchPath(prefix, path); }
+QString cleanPath(const QString &path) { return QDir::cleanPath(path); }
+QDir current() { return QDir::current(); }
+QString currentPath() { return QDir::currentPath(); }
+luabind::object drives(lua_State *L) { return infoTable(L, QDir::drives()); }
+QString fromNativeSeparators(const QString &path) { return QDir::fromNativeSeparators(path); }
+QDir home() { return QDir::home(); }
+QString homePath() { return QDir::homePath(); }
+bool isAbsolutePath(const QString &path) { return QDir::isAbsolutePath(path); }
+bool isRelativePath(const QString &path) { return QDir::isRelativePath(path); }
+bool matchAny(const QStringList &filters, const QString &fileName) { return QDir::match(filters, fileName); }
+bool matchOne(const QString &filter, const QString &fileName) { return QDir::match(filter, fileName); }
+QDir root() { return QDir::root(); }
+QString rootPath() { return QDir::rootPath(); }
+QStringList searchPaths(const QString &prefix) { return QDir::searchPaths(prefix); }
+bool setCurrent(const QString &path) { return QDir::setCurrent(path); }
+void setSearchPaths(const QString &prefix, const QStringList &paths) { QDir::setSearchPaths(prefix, paths); }
+QDir temp() { return QDir::temp(); }
+QString tempPath() { return QDir::tempPath(); }
+QString toNativeSeparators(const QString &path) { return QDir::toNativeSeparators(path); }
+QString separator() { return QString(QDir::separator()); }
+
+QString absoluteFilePath(const QDir &dir, const QString &fileName) { return dir.absoluteFilePath(fileName); }
+QString absolutePath(const QDir &dir) { return dir.absolutePath(); }
+QString canonicalPath(const QDir &dir) { return dir.canonicalPath(); }
+bool cd(QDir &dir, const QString &dirName) { return dir.cd(dirName); }
+bool cdUp(QDir &dir) { return dir.cdUp(); }
+QString filePath(const QDir &dir, const QString &fileName) { return dir.filePath(fileName); }
+int filter(const QDir &dir) { return dirFiltersToScript(int(dir.filter())); }
+bool makeAbsolute(QDir &dir) { return dir.makeAbsolute(); }
+bool makeDir(const QDir &dir, const QString &dirName) { return dir.mkdir(dirName); }
+bool mkpath(const QDir &dir, const QString &dirPath) { return dir.mkpath(dirPath); }
+void refreshDir(const QDir &dir) { dir.refresh(); }
+QString relativeFilePath(const QDir &dir, const QString &fileName) { return dir.relativeFilePath(fileName); }
+bool removeFile(QDir &dir, const QString &fileName) { return dir.remove(fileName); }
+bool renameFile(QDir &dir, const QString &oldName, const QString &newName) { return dir.rename(oldName, newName); }
+bool removeDir(const QDir &dir, const QString &dirName) { return dir.rmdir(dirName); }
+bool rmpath(const QDir &dir, const QString &dirPath) { return dir.rmpath(dirPath); }
+
+// The listings: left-out filters and sort flags are QDir::NoFilter and
+// QDir::NoSort, which mean the directory's own.
+luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, int filters, int sort)
+{
+    return infoTable(L, dir.entryInfoList(names, filtersOf(filters), sortOf(sort)));
+}
+luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, {}, -1, -1); }
+luabind::object infosNamed(const QDir &dir, lua_State *L, const QStringList &names)
+{
+    return infos(dir, L, names, -1, -1);
+}
+luabind::object infosNamedFiltered(const QDir &dir, lua_State *L, const QStringList &names, int filters)
+{
+    return infos(dir, L, names, filters, -1);
+}
+luabind::object infosFiltered(const QDir &dir, lua_State *L, int filters) { return infos(dir, L, {}, filters, -1); }
+luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, int filters, int sort)
+{
+    return infos(dir, L, {}, filters, sort);
+}
+
+QStringList names(const QDir &dir, const QStringList &nameFilters, int filters, int sort)
+{
+    return dir.entryList(nameFilters, filtersOf(filters), sortOf(sort));
+}
+QStringList namesAll(const QDir &dir) { return names(dir, {}, -1, -1); }
+QStringList namesNamed(const QDir &dir, const QStringList &nameFilters) { return names(dir, nameFilters, -1, -1); }
+QStringList namesNamedFiltered(const QDir &dir, const QStringList &nameFilters, int filters)
+{
+    return names(dir, nameFilters, filters, -1);
+}
+QStringList namesFiltered(const QDir &dir, int filters) { return names(dir, {}, filters, -1); }
+QStringList namesFilteredSorted(const QDir &dir, int filters, int sort) { return names(dir, {}, filters, sort); }
+
+double count(const QDir &dir) { return double(dir.count()); }
+QString dirName(const QDir &dir) { return dir.dirName(); }
+bool dirExists(const QDir &dir) { return dir.exists(); }
+bool dirIsAbsolute(const QDir &dir) { return dir.isAbsolute(); }
+bool dirIsReadable(const QDir &dir) { return dir.isReadable(); }
+bool dirIsRelative(const QDir &dir) { return dir.isRelative(); }
+bool dirIsRoot(const QDir &dir) { return dir.isRoot(); }
+QStringList nameFilters(const QDir &dir) { return dir.nameFilters(); }
+void setNameFilters(QDir &dir, const QStringList &filters) { dir.setNameFilters(filters); }
+QString dirPath(const QDir &dir) { return dir.path(); }
+void setDirPath(QDir &dir, const QString &path) { dir.setPath(path); }
+int sorting(const QDir &dir) { return int(dir.sorting()); }
+void setSorting(QDir &dir, int sort) { dir.setSorting(sortOf(sort)); }
+
+// FileInfo
+
+void initInfoInDir(const luabind::argument &self, const QDir &dir, const QString &fileName)
+{
+    adoptLuaInstance(self, std::make_unique<QFileInfo>(dir, fileName));
+}
+
+void initInfoOfFile(const luabind::argument &self, const QFile &file)
+{
+    adoptLuaInstance(self, std::make_unique<QFileInfo>(file));
+}
+
+template <auto Member>
+auto infoGetter(const QFileInfo &info)
+{
+    return (info.*Member)();
+}
+
+bool infoExists(const QFileInfo &info) { return info.exists(); }
+QDir absoluteDir(const QFileInfo &info) { return info.absoluteDir(); }
+QDir dirOf(const QFileInfo &info) { return info.dir(); }
+void setCaching(QFileInfo &info, bool on) { info.setCaching(on); }
+// Where the file system keeps no birth time, the last status change stands in,
+// as Qt 4's created() had it on Unix.
+QDateTime created(const QFileInfo &info)
+{
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.metadataChangeTime();
+}
+QDateTime lastModified(const QFileInfo &info) { return info.lastModified(); }
+QDateTime lastRead(const QFileInfo &info) { return info.lastRead(); }
+double groupId(const QFileInfo &info) { return double(info.groupId()); }
+double ownerId(const QFileInfo &info) { return double(info.ownerId()); }
+bool makeInfoAbsolute(QFileInfo &info) { return info.makeAbsolute(); }
+int permissions(const QFileInfo &info) { return int(info.permissions()); }
+double infoSize(const QFileInfo &info) { return double(info.size()); }
+bool permission(const QFileInfo &info, int permissions)
+{
+    return info.permission(QFile::Permissions(permissions & 0xffff));
+}
+void refreshInfo(QFileInfo &info) { info.refresh(); }
+void setFileInDir(QFileInfo &info, const QDir &dir, const QString &fileName) { info.setFile(dir, fileName); }
+void setFileOfFile(QFileInfo &info, const QFile &file) { info.setFile(file); }
+void setFilePath(QFileInfo &info, const QString &path) { info.setFile(path); }
+
+} // namespace
+
+int dirFiltersFromScript(int filters)
+{
+    if (filters == -1)
+        return int(QDir::NoFilter);
+    filters &= knownFilterBits;
+    if (filters & qt4NoDotAndDotDot)
+        filters = (filters & ~qt4NoDotAndDotDot) | int(QDir::NoDotAndDotDot);
+    return filters;
+}
+
+int dirFiltersToScript(int filters)
+{
+    if (filters == int(QDir::NoFilter))
+        return -1;
+    if ((filters & int(QDir::NoDotAndDotDot)) == int(QDir::NoDotAndDotDot))
+        filters = (filters & ~int(QDir::NoDotAndDotDot)) | qt4NoDotAndDotDot;
+    return filters;
+}
+
+luabind::scope bindDirectory()
+{
+    return class_<QDir>("Directory")
+        .scope[def("addSearchPath", &addSearchPath),
+               def("cleanPath", &cleanPath),
+               def("current", &current),
+               def("currentPath", &currentPath),
+               def("drives", &drives),
+               def("fromNativeSeparators", &fromNativeSeparators),
+               def("home", &home),
+               def("homePath", &homePath),
+               def("isAbsolutePath", &isAbsolutePath),
+               def("isRelativePath", &isRelativePath),
+               def("match", &matchAny),
+               def("match", &matchOne),
+               def("root", &root),
+               def("rootPath", &rootPath),
+               def("searchPaths", &searchPaths),
+               def("setCurrent", &setCurrent),
+               def("setSearchPaths", &setSearchPaths),
+               def("temp", &temp),
+               def("tempPath", &tempPath),
+               def("toNativeSeparators", &toNativeSeparators),
+               def("separator", &separator)]
+        .def(constructor<>())
+        .def(constructor<const QString &>())
+        .def("__init", &initPathFilter)
+        .def("__init", &initPathFilterSort)
+        .def("__init", &initPathFilterSortFilters)
+        .def(constructor<const QDir &>())
+        .def("absoluteFilePath", &absoluteFilePath)
+        .def("absolutePath", &absolutePath)
+        .def("canonicalPath", &canonicalPath)
+        .def("cd", &cd)
+        .def("cdUp", &cdUp)
+        .def("entryInfoList", &infosAll)
+        .def("entryInfoList", &infosNamed)
+        .def("entryInfoList", &infosNamedFiltered)
+        .def("entryInfoList", &infos)
+        .def("entryInfoList", &infosFiltered)
+        .def("entryInfoList", &infosFilteredSorted)
+        .def("entryList", &namesAll)
+        .def("entryList", &namesNamed)
+        .def("entryList", &namesNamedFiltered)
+        .def("entryList", &names)
+        .def("entryList", &namesFiltered)
+        .def("entryList", &namesFilteredSorted)
+        .def("filePath", &filePath)
+        .def("filter", &filter)
+        .def("makeAbsolute", &makeAbsolute)
+        .def("mkdir", &makeDir)
+        .def("mkpath", &mkpath)
+        .def("refresh", &refreshDir)
+        .def("relativeFilePath", &relativeFilePath)
+        .def("remove", &removeFile)
+        .def("rename", &renameFile)
+        .def("rmdir", &removeDir)
+        .def("rmpath", &rmpath)
+        .property("count", &count)
+        .property("dirName", &dirName)
+        .property("exists", &dirExists)
+        .property("isAbsolute", &dirIsAbsolute)
+        .property("isReadable", &dirIsReadable)
+        .property("isRelative", &dirIsRelative)
+        .property("isRoot", &dirIsRoot)
+        .property("nameFilters", &nameFilters, &setNameFilters)
+        .property("path", &dirPath, &setDirPath)
+        .property("sorting", &sorting, &setSorting);
+}
+
+luabind::scope bindFileInfo()
+{
+    return class_<QFileInfo>("FileInfo")
+        .def(constructor<>())
+        .def(constructor<const QString &>())
+        .def("__init", &initInfoInDir)
+        .def("__init", &initInfoOfFile)
+        .def(constructor<const QFileInfo &>())
+        .property("absoluteDir", &absoluteDir)
+        .property("absoluteFilePath", &infoGetter<&QFileInfo::absoluteFilePath>)
+        .property("absolutePath", &infoGetter<&QFileInfo::absolutePath>)
+        .property("baseName", &infoGetter<&QFileInfo::baseName>)
+        .property("bundleName", &infoGetter<&QFileInfo::bundleName>)
+        .property("caching", &infoGetter<&QFileInfo::caching>, &setCaching)
+        .property("canonicalFilePath", &infoGetter<&QFileInfo::canonicalFilePath>)
+        .property("canonicalPath", &infoGetter<&QFileInfo::canonicalPath>)
+        .property("completeBaseName", &infoGetter<&QFileInfo::completeBaseName>)
+        .property("completeSuffix", &infoGetter<&QFileInfo::completeSuffix>)
+        .property("created", &created)
+        .property("dir", &dirOf)
+        .property("exists", &infoExists)
+        .property("fileName", &infoGetter<&QFileInfo::fileName>)
+        .property("filePath", &infoGetter<&QFileInfo::filePath>)
+        .property("group", &infoGetter<&QFileInfo::group>)
+        .property("groupId", &groupId)
+        .property("isAbsolute", &infoGetter<&QFileInfo::isAbsolute>)
+        .property("isBundle", &infoGetter<&QFileInfo::isBundle>)
+        .property("isDir", &infoGetter<&QFileInfo::isDir>)
+        .property("isExecutable", &infoGetter<&QFileInfo::isExecutable>)
+        .property("isFile", &infoGetter<&QFileInfo::isFile>)
+        .property("isHidden", &infoGetter<&QFileInfo::isHidden>)
+        .property("isReadable", &infoGetter<&QFileInfo::isReadable>)
+        .property("isRelative", &infoGetter<&QFileInfo::isRelative>)
+        .property("isRoot", &infoGetter<&QFileInfo::isRoot>)
+        .property("isSymLink", &infoGetter<&QFileInfo::isSymLink>)
+        .property("isWritable", &infoGetter<&QFileInfo::isWritable>)
+        .property("lastModified", &lastModified)
+        .property("lastRead", &lastRead)
+        .property("makeAbsolute", &makeInfoAbsolute)
+        .property("owner", &infoGetter<&QFileInfo::owner>)
+        .property("ownerId", &ownerId)
+        .property("path", &infoGetter<&QFileInfo::path>)
+        .def("permission", &permission)
+        .property("permissions", &permissions)
+        .property("size", &infoSize)
+        .property("suffix", &infoGetter<&QFileInfo::suffix>)
+        .property("symLinkTarget", &infoGetter<&QFileInfo::symLinkTarget>)
+        .def("refresh", &refreshInfo)
+        .def("setFile", &setFileInDir)
+        .def("setFile", &setFileOfFile)
+        .def("setFile", &setFilePath);
+}

@@ -1,0 +1,289 @@
+#include "qtfiles/qtfilebinding.h"
+
+#include "qtobjects/qluaobjects.h"
+#include "values/qluavalues.h"
+
+#include <luabind/class.hpp>
+#include <luabind/error.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <lua.hpp>
+
+using luabind::class_;
+using luabind::def;
+
+namespace {
+
+// Qt 4's open modes, up to unbuffered; the bits Qt 6 added (NewOnly,
+// ExistingOnly) are not the script's to set by accident.
+constexpr int knownOpenModeBits = 0x3f;
+
+QIODevice::OpenMode openModeOf(int mode)
+{
+    return QIODevice::OpenMode(mode & knownOpenModeBits);
+}
+
+QFile::Permissions permissionsOf(int permissions)
+{
+    return QFile::Permissions(permissions & 0xffff);
+}
+
+// The most bytes one call turns into a byte table: each byte becomes a Lua
+// value of 16 bytes, so this is already half a gigabyte of Lua memory. Reads
+// with a size give at most this much (a short read, as Qt allows); readAll
+// of more is a Lua error rather than an exhausted memory. /dev/zero never
+// ends.
+constexpr qint64 byteTableLimit = qint64(32) << 20;
+
+// What a read of maxSize bytes can give: a script's `f:read(1e12)` must not
+// make Qt reserve that much before it finds the file is short.
+qint64 readableSize(const QFile &file, double maxSize)
+{
+    const qint64 wanted = qMin(luaNumberToInt64(maxSize), byteTableLimit);
+    if (wanted <= 0)
+        return 0;
+    if (file.isSequential())
+        return wanted;
+    return qMin(wanted, qMax<qint64>(0, file.size() - file.pos()));
+}
+
+// A Lua error at the script line that made the call.
+[[noreturn]] void raiseError(lua_State *L, const char *message)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, message);
+    lua_concat(L, 2);
+    throw luabind::error(L);
+}
+
+// File
+
+void initNamed(const luabind::argument &self, const QString &name)
+{
+    adoptQObject(self, new QFile(name));
+}
+
+void initWithParent(const luabind::argument &self, QObject *parent)
+{
+    adoptQObject(self, new QFile(parent));
+}
+
+void initNamedWithParent(const luabind::argument &self, const QString &name, QObject *parent)
+{
+    adoptQObject(self, new QFile(name, parent));
+}
+
+bool copyFile(const QString &fileName, const QString &newName) { return QFile::copy(fileName, newName); }
+bool fileExists(const QString &fileName) { return QFile::exists(fileName); }
+bool linkFile(const QString &fileName, const QString &linkName) { return QFile::link(fileName, linkName); }
+int permissionsOfFile(const QString &fileName) { return int(QFile::permissions(fileName)); }
+bool removeFile(const QString &fileName) { return QFile::remove(fileName); }
+bool renameFile(const QString &oldName, const QString &newName) { return QFile::rename(oldName, newName); }
+bool resizeFile(const QString &fileName, double size) { return QFile::resize(fileName, luaNumberToInt64(size)); }
+bool setPermissionsOfFile(const QString &fileName, int permissions)
+{
+    return QFile::setPermissions(fileName, permissionsOf(permissions));
+}
+QString symLinkTargetOf(const QString &fileName) { return QFile::symLinkTarget(fileName); }
+
+bool copy(QFile &file, const QString &newName) { return file.copy(newName); }
+bool flush(QFile &file) { return file.flush(); }
+bool linkTo(QFile &file, const QString &linkName) { return file.link(linkName); }
+bool openWith(QFile &file, int mode) { return file.open(openModeOf(mode)); }
+bool openReadWrite(QFile &file) { return file.open(QIODevice::ReadWrite); }
+void closeFile(QFile &file) { file.close(); }
+
+QByteArray peek(QFile &file, double maxSize)
+{
+    const qint64 size = readableSize(file, maxSize);
+    return size > 0 ? file.peek(size) : QByteArray();
+}
+
+double pos(const QFile &file) { return double(file.pos()); }
+
+QByteArray readUpTo(QFile &file, double maxSize)
+{
+    const qint64 size = readableSize(file, maxSize);
+    return size > 0 ? file.read(size) : QByteArray();
+}
+
+QByteArray readAll(QFile &file, lua_State *L)
+{
+    if (!file.isSequential()) {
+        if (file.size() - file.pos() > byteTableLimit)
+            raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
+        return file.readAll();
+    }
+    QByteArray bytes = file.read(byteTableLimit + 1);
+    if (bytes.size() > byteTableLimit)
+        raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
+    return bytes;
+}
+
+// A line without end (/dev/zero) stops at the limit.
+QByteArray readLine(QFile &file) { return file.readLine(byteTableLimit + 1); }
+
+// Qt counts the terminating byte of C's readLine in maxSize, and 0 means no
+// limit; a limit beyond the file's end is cut to it, as for read.
+QByteArray readLineUpTo(QFile &file, double maxSize)
+{
+    const qint64 wanted = luaNumberToInt64(maxSize);
+    if (wanted < 0)
+        return QByteArray();
+    if (wanted == 0)
+        return readLine(file);
+    return file.readLine(qMin(wanted, readableSize(file, maxSize) + 1));
+}
+
+bool reset(QFile &file) { return file.reset(); }
+bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
+double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
+bool removeOwn(QFile &file) { return file.remove(); }
+bool renameOwn(QFile &file, const QString &newName) { return file.rename(newName); }
+bool resize(QFile &file, double size) { return file.resize(luaNumberToInt64(size)); }
+QString symLinkTarget(const QFile &file) { return file.symLinkTarget(); }
+
+int error(const QFile &file) { return int(file.error()); }
+bool exists(const QFile &file) { return file.exists(); }
+QString errorString(const QFile &file) { return file.errorString(); }
+QString fileName(const QFile &file) { return file.fileName(); }
+void setFileName(QFile &file, const QString &name) { file.setFileName(name); }
+bool isOpen(const QFile &file) { return file.isOpen(); }
+bool isReadable(const QFile &file) { return file.isReadable(); }
+bool isWritable(const QFile &file) { return file.isWritable(); }
+bool isSequential(const QFile &file) { return file.isSequential(); }
+int openMode(const QFile &file) { return int(file.openMode()); }
+bool canReadLine(const QFile &file) { return file.canReadLine(); }
+bool atEnd(const QFile &file) { return file.atEnd(); }
+double size(const QFile &file) { return double(file.size()); }
+int permissions(const QFile &file) { return int(file.permissions()); }
+void setPermissions(QFile &file, int permissions) { file.setPermissions(permissionsOf(permissions)); }
+
+// TemporaryFile
+
+void initTemporary(const luabind::argument &self)
+{
+    adoptQObject(self, new QTemporaryFile);
+}
+
+void initTemplate(const luabind::argument &self, const QString &templateName)
+{
+    adoptQObject(self, new QTemporaryFile(templateName));
+}
+
+void initTemporaryWithParent(const luabind::argument &self, QObject *parent)
+{
+    adoptQObject(self, new QTemporaryFile(parent));
+}
+
+void initTemplateWithParent(const luabind::argument &self, const QString &templateName, QObject *parent)
+{
+    adoptQObject(self, new QTemporaryFile(templateName, parent));
+}
+
+// The copy stays on disk after the script; the object itself belongs to the
+// state and goes when it closes, so nothing outlives the run in memory.
+luabind::object keepLocalCopy(lua_State *L, QTemporaryFile *copy)
+{
+    if (copy) {
+        copy->setAutoRemove(false);
+        QLuaStateScope *scope = QLuaStateScope::of(L);
+        if (scope && !copy->parent())
+            copy->setParent(scope);
+        else if (!scope) {
+            delete copy;
+            copy = nullptr;
+        }
+    }
+    pushQObject(L, copy);
+    luabind::object value(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+luabind::object createLocalFromFile(QFile &file, lua_State *L)
+{
+    return keepLocalCopy(L, QTemporaryFile::createNativeFile(file));
+}
+
+luabind::object createLocalFromName(const QString &fileName, lua_State *L)
+{
+    return keepLocalCopy(L, QTemporaryFile::createNativeFile(fileName));
+}
+
+bool openTemporary(QTemporaryFile &file) { return file.open(); }
+bool autoRemove(const QTemporaryFile &file) { return file.autoRemove(); }
+void setAutoRemove(QTemporaryFile &file, bool on) { file.setAutoRemove(on); }
+QString fileTemplate(const QTemporaryFile &file) { return file.fileTemplate(); }
+void setFileTemplate(QTemporaryFile &file, const QString &name) { file.setFileTemplate(name); }
+QString temporaryName(const QTemporaryFile &file) { return file.fileName(); }
+
+} // namespace
+
+luabind::scope bindFile()
+{
+    return class_<QFile, QObject>("File")
+        .scope[def("copy", &copyFile),
+               def("exists", &fileExists),
+               def("link", &linkFile),
+               def("permissions", &permissionsOfFile),
+               def("remove", &removeFile),
+               def("rename", &renameFile),
+               def("resize", &resizeFile),
+               def("setPermissions", &setPermissionsOfFile),
+               def("symLinkTarget", &symLinkTargetOf)]
+        .def("__init", &initNamed)
+        .def("__init", &initWithParent)
+        .def("__init", &initNamedWithParent)
+        .def("copy", &copy)
+        .def("flush", &flush)
+        .def("link", &linkTo)
+        .def("open", &openWith)
+        .def("open", &openReadWrite)
+        .def("close", &closeFile)
+        .def("peek", &peek)
+        .def("pos", &pos)
+        .def("read", &readUpTo)
+        .def("readAll", &readAll)
+        .def("readLine", &readLineUpTo)
+        .def("readLine", &readLine)
+        .def("reset", &reset)
+        .def("seek", &seek)
+        .def("write", &writeBytes)
+        .def("remove", &removeOwn)
+        .def("rename", &renameOwn)
+        .def("resize", &resize)
+        .def("symLinkTarget", &symLinkTarget)
+        .property("error", &error)
+        .property("exists", &exists)
+        .property("errorString", &errorString)
+        .property("fileName", &fileName, &setFileName)
+        .property("isOpen", &isOpen)
+        .property("isReadable", &isReadable)
+        .property("isWritable", &isWritable)
+        .property("isSequential", &isSequential)
+        .property("openMode", &openMode)
+        .property("canReadLine", &canReadLine)
+        .property("atEnd", &atEnd)
+        .property("size", &size)
+        .property("permissions", &permissions, &setPermissions);
+}
+
+luabind::scope bindTemporaryFile()
+{
+    return class_<QTemporaryFile, QFile>("TemporaryFile")
+        .scope[def("createLocalFile", &createLocalFromFile),
+               def("createLocalFile", &createLocalFromName)]
+        .def("__init", &initTemporary)
+        .def("__init", &initTemplate)
+        .def("__init", &initTemporaryWithParent)
+        .def("__init", &initTemplateWithParent)
+        .def("open", &openTemporary)
+        .def("open", &openWith)
+        .property("autoRemove", &autoRemove, &setAutoRemove)
+        .property("fileTemplate", &fileTemplate, &setFileTemplate)
+        .property("fileName", &temporaryName);
+}
