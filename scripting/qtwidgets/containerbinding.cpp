@@ -17,12 +17,6 @@ const char rejectedSignature[] = "rejected()";
 const char clickedBoolSignature[] = "clicked(bool)";
 const char toggledSignature[] = "toggled(bool)";
 
-QLuaPropertyMap &dialogMap()
-{
-    static QLuaPropertyMap map;
-    return map;
-}
-
 QLuaPropertyMap &groupBoxMap()
 {
     static QLuaPropertyMap map;
@@ -55,7 +49,8 @@ luabind::object applyFrameTable(const luabind::argument &self, const luabind::ob
 // Dialog
 void applyDialogMaps(QDialog *dialog, const luabind::object &table)
 {
-    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(dialog)}, {&dialogMap(), dialog}}, table);
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(dialog)}, {&dialogPropertyMap(), dialog}},
+                      table);
 }
 void initDialog(const luabind::argument &self)
 {
@@ -164,6 +159,12 @@ void setGroupChecked(QGroupBox &b, bool v) { b.setChecked(v); }
 
 } // namespace
 
+QLuaPropertyMap &dialogPropertyMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
 luabind::scope bindFrame()
 {
     using luabind::class_;
@@ -177,7 +178,7 @@ luabind::scope bindFrame()
 luabind::scope bindDialog()
 {
     using luabind::class_;
-    QLuaPropertyMap &map = dialogMap();
+    QLuaPropertyMap &map = dialogPropertyMap();
     class_<QDialog, QWidget> cls("Dialog");
     cls.def("__init", &initDialog)
         .def("__init", &initDialogWithParent)

@@ -52,11 +52,12 @@ void releaseLuaValue(lua_State *L, int index)
         rep->release();
 }
 
-// Setting a line edit's text clears its modified flag: the flag goes after
-// the other keys (visibility and modality still last).
+// Setting a line edit's text clears its modified flag, and a text edit's
+// HTML replaces its document title: these go after the other keys
+// (visibility and modality still last).
 int keyPriority(const QString &lower)
 {
-    if (lower == QLatin1String("modified"))
+    if (lower == QLatin1String("modified") || lower == QLatin1String("documenttitle"))
         return 900;
     return QLuaPropertyMap::priority(lower);
 }

@@ -31,6 +31,9 @@ void applyPropertyMaps(std::initializer_list<QLuaMapTarget> targets, const luabi
 
 // The common Widget map, filled by bindWidget.
 QLuaPropertyMap &widgetPropertyMap();
+// The Dialog map, filled by bindDialog; the dialogs derived from Dialog
+// apply it between the Widget map and their own.
+QLuaPropertyMap &dialogPropertyMap();
 
 // The Lua value of an object as a luabind object, for results that return
 // the same value they were called on.

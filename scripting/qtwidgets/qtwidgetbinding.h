@@ -34,5 +34,14 @@ luabind::scope bindTreeWidget();
 luabind::scope bindTableWidgetItem();
 luabind::scope bindTableWidget();
 luabind::scope bindTableWidgetSelectionRange();
+// "TextEdit", "PlainTextEdit" (after AbstractScrollArea).
+luabind::scope bindTextEdit();
+luabind::scope bindPlainTextEdit();
+// "WizardPage", "Wizard" (after Dialog).
+luabind::scope bindWizardPage();
+luabind::scope bindWizard();
+// "ProgressBar", "ProgressDialog" (after Dialog).
+luabind::scope bindProgressBar();
+luabind::scope bindProgressDialog();
 
 #endif // QTWIDGETBINDING_H
