@@ -12,12 +12,13 @@
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
 // Targets (ratio): canvas frame <= 1.3, playback tick <= 1.5, next sprite
 // <= 1.5, flood fill <= 2 at every size, pen move <= 1.5, key in a state
-// file <= 2.
+// file <= 2, editor switch <= 3 and under 16 ms, start-up <= 2.
 
 #include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
 #include "canvas/qsprrender.h"
 #include "composition/programfactories.h"
+#include "composition/programstart.h"
 #include "document/qimagecanvas.h"
 #include "editor/codeeditorinstall.h"
 #include "enginetext/qanimation.h"
@@ -44,17 +45,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,12 +98,67 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One input of the program, then the same job of the floor, each to the end
-// of its paint; the program's time is the iteration's.
-void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor)
+// With ZANDREL_BENCH_PAINTS set, lists on the error output the widgets that
+// paint after one input of each benchmark: what a change repaints beside the
+// place it changed.
+class PaintCounter : public QObject
 {
+public:
+    std::vector<QString> painted;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            painted.push_back(QStringLiteral("%1 \"%2\" %3x%4")
+                                  .arg(QLatin1String(watched->metaObject()->className()), watched->objectName())
+                                  .arg(r.width())
+                                  .arg(r.height()));
+        }
+        return false;
+    }
+};
+
+void listPaints(const std::function<void()> &input)
+{
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    input();
+    settle();
+    qApp->removeEventFilter(&counter);
+    fprintf(stderr, "%d widgets painted after one input:\n", int(counter.painted.size()));
+    for (const QString &line : counter.painted)
+        fprintf(stderr, "  %s\n", qPrintable(line));
+}
+
+// One input of the program, then the same job of the floor, each to the end
+// of its paint; the program's time is the iteration's. reset, when given,
+// runs untimed before each pair and brings both back to where they start.
+void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor,
+                const std::function<void()> &reset = {})
+{
+    if (qEnvironmentVariableIsSet("ZANDREL_BENCH_PAINTS")) {
+        // Past the first inputs, which fill caches.
+        for (int i = 0; i < 3; ++i) {
+            if (reset) {
+                reset();
+                settle();
+            }
+            program();
+            settle();
+        }
+        if (reset) {
+            reset();
+            settle();
+        }
+        listPaints(program);
+    }
     std::vector<double> p, f;
     for (auto _ : state) {
+        if (reset) {
+            reset();
+            settle();
+        }
         QElapsedTimer clock;
         clock.start();
         program();
@@ -319,6 +380,57 @@ void BM_NextSprite(benchmark::State &state)
     state.counters["sprites"] = double(count);
 }
 BENCHMARK(BM_NextSprite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Switching editors on kfm (Ctrl+1..6) to the argument's editor, from the
+// one before it; the floor switches a bare widget stack of the same size
+// between pages showing the same kind of content (the file's text or the
+// first sprite).
+void BM_SwitchEditor(benchmark::State &state)
+{
+    const int target = int(state.range(0));
+    const int from = (target + 5) % 6;
+    ProgramWindow p;
+    if (!p.ok || !p.c->editor(target) || !p.c->project()->sprites) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    p.c->setCurrentEditor(from);
+    settle();
+    p.c->setCurrentEditor(target);
+    settle();
+    QWidget *central = p.window->centralWidget();
+    QWidget floorWindow;
+    floorWindow.resize(p.window->size());
+    auto *stack = new QStackedWidget(&floorWindow);
+    stack->setGeometry(viewGeometry(central, p.window.get()));
+    static const char *const texts[] = {"kfm.def", nullptr, nullptr, "kfm.cmd", "kfm.cns", nullptr};
+    for (int i = 0; i < 6; ++i) {
+        if (texts[i]) {
+            QFile file(corpus(QStringLiteral("kfm/") + QLatin1String(texts[i])));
+            auto *edit = new QPlainTextEdit;
+            if (file.open(QIODevice::ReadOnly))
+                edit->setPlainText(QString::fromLatin1(file.readAll()));
+            stack->addWidget(edit);
+        } else {
+            auto *picture = new PictureWidget;
+            picture->setAttribute(Qt::WA_OpaquePaintEvent);
+            picture->picture = spritePicture(p.c->project()->sprites, 0);
+            picture->target = QRect(QPoint(200, 200), picture->picture.size() * 2);
+            stack->addWidget(picture);
+        }
+    }
+    floorWindow.show();
+    settle();
+    interleave(
+        state,
+        [&] { p.c->setCurrentEditor(target); },
+        [&] { stack->setCurrentIndex(target); },
+        [&] {
+            p.c->setCurrentEditor(from);
+            stack->setCurrentIndex(from);
+        });
+}
+BENCHMARK(BM_SwitchEditor)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // The image editor's window on one indexed layer.
 struct ImageWindow
@@ -564,12 +676,115 @@ void BM_KeyInStateFile(benchmark::State &state)
 }
 BENCHMARK(BM_KeyInStateFile)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(160);
 
+// The start-up's child processes: the program's own run with the splash's
+// wait aside, or a bare main window (the floor). Each says "shown" on its
+// output once its window has painted, then ends.
+const char startArgument[] = "--zandrel-start=";
+
+// Says "shown" after window's first paint has ended.
+class ShownProbe : public QObject
+{
+public:
+    explicit ShownProbe(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // Queued: runs once the whole window's paint is over.
+            QTimer::singleShot(0, qApp, [] {
+                fputs("shown\n", stdout);
+                fflush(stdout);
+                // The window may come up inside a start-up's own event
+                // processing, before the program's loop runs, and quit()
+                // would ask whether to close: the run ends here, unclosed.
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_done = false;
+};
+
+int runStartChild(int argc, char **argv, const QByteArray &which)
+{
+    QApplication app(argc, argv);
+    if (which == "floor") {
+        QMainWindow window;
+        window.resize(1280, 860);
+        ShownProbe probe(&window);
+        window.show();
+        return app.exec();
+    }
+    QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    QApplication::addLibraryPath(QApplication::applicationDirPath());
+    std::unique_ptr<ShownProbe> probe;
+    ProgramStart start;
+    start.splashMs = 0;
+    start.made = [&probe](MainWindow &window) { probe = std::make_unique<ShownProbe>(&window); };
+    return runProgram(app, start);
+}
+
+// Milliseconds from starting the child to its "shown"; negative when it never
+// said so.
+double timeStart(const char *which)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(startArgument) + QLatin1String(which)});
+    QByteArray said;
+    while (!said.contains("shown\n") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    const double ms = said.contains("shown\n") ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
+    if (!child.waitForFinished(20000))
+        child.kill();
+    child.waitForFinished();
+    return ms;
+}
+
+// Start-up to the window, the splash's wait aside: the program run in a
+// process of its own to its window's first paint, against a bare main window
+// in a process of its own. Both read the same configuration folder, as a
+// user's repeated starts do.
+void BM_StartUp(benchmark::State &state)
+{
+    std::vector<double> program, floor;
+    for (auto _ : state) {
+        const double pm = timeStart("program");
+        const double fm = timeStart("floor");
+        if (pm < 0.0 || fm < 0.0) {
+            state.SkipWithError("a start-up never showed its window");
+            return;
+        }
+        state.SetIterationTime(pm / 1000.0);
+        program.push_back(pm);
+        floor.push_back(fm);
+    }
+    const double pm = median(program), fm = median(floor);
+    state.counters["program_ms"] = pm;
+    state.counters["floor_ms"] = fm;
+    state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && qstrncmp(argv[1], startArgument, qstrlen(startArgument)) == 0)
+        return runStartChild(argc, argv, QByteArray(argv[1] + qstrlen(startArgument)));
     // Nothing of the user's own configuration is read or written.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
