@@ -40,21 +40,34 @@
 #include "workspace/qanimspriteworkspace.h"
 #include "canvas/qrenderwidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -381,10 +394,112 @@ void BM_NextSprite(benchmark::State &state)
 }
 BENCHMARK(BM_NextSprite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
+bool hasShownChildren(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->isVisibleTo(widget) && !w->isWindow())
+            return true;
+    }
+    return false;
+}
+
+// A bare Qt copy of what a widget shows: the same kinds of stock widgets with
+// the same texts, values and places; a widget of the program's own that
+// draws itself becomes a bare widget drawing its picture, one that holds
+// others a bare widget holding their copies.
+QWidget *bareCopy(QWidget *source, QWidget *parent)
+{
+    QWidget *copy = nullptr;
+    bool inside = false;
+    if (auto *label = qobject_cast<QLabel *>(source)) {
+        auto *c = new QLabel(label->text(), parent);
+        c->setAlignment(label->alignment());
+        copy = c;
+    } else if (auto *tool = qobject_cast<QToolButton *>(source)) {
+        auto *c = new QToolButton(parent);
+        c->setIcon(tool->icon());
+        c->setIconSize(tool->iconSize());
+        c->setText(tool->text());
+        c->setAutoRaise(tool->autoRaise());
+        c->setToolButtonStyle(tool->toolButtonStyle());
+        c->setCheckable(tool->isCheckable());
+        c->setChecked(tool->isChecked());
+        copy = c;
+    } else if (auto *check = qobject_cast<QCheckBox *>(source)) {
+        auto *c = new QCheckBox(check->text(), parent);
+        c->setChecked(check->isChecked());
+        copy = c;
+    } else if (auto *button = qobject_cast<QAbstractButton *>(source)) {
+        auto *c = new QPushButton(button->icon(), button->text(), parent);
+        copy = c;
+    } else if (auto *spin = qobject_cast<QSpinBox *>(source)) {
+        auto *c = new QSpinBox(parent);
+        c->setRange(spin->minimum(), spin->maximum());
+        c->setValue(spin->value());
+        copy = c;
+    } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(source)) {
+        auto *c = new QDoubleSpinBox(parent);
+        c->setRange(spin->minimum(), spin->maximum());
+        c->setValue(spin->value());
+        copy = c;
+    } else if (auto *bar = qobject_cast<QScrollBar *>(source)) {
+        auto *c = new QScrollBar(bar->orientation(), parent);
+        c->setRange(bar->minimum(), bar->maximum());
+        c->setValue(bar->value());
+        copy = c;
+    } else if (auto *line = qobject_cast<QLineEdit *>(source)) {
+        copy = new QLineEdit(line->text(), parent);
+    } else if (auto *combo = qobject_cast<QComboBox *>(source)) {
+        auto *c = new QComboBox(parent);
+        c->addItem(combo->currentText());
+        copy = c;
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(source)) {
+        auto *c = new QPlainTextEdit(parent);
+        c->setFont(text->font());
+        c->setPlainText(text->toPlainText());
+        copy = c;
+    } else if (qobject_cast<QAbstractItemView *>(source)) {
+        auto *c = new QListWidget(parent);
+        for (int i = 0; i < 30; ++i)
+            c->addItem(QStringLiteral("Row %1").arg(i));
+        copy = c;
+    } else if (source->metaObject() == &QWidget::staticMetaObject || qobject_cast<QToolBar *>(source)
+               || qobject_cast<QStackedWidget *>(source) || qobject_cast<QSplitter *>(source)) {
+        copy = new QWidget(parent);
+        copy->setAutoFillBackground(source->autoFillBackground());
+        inside = true;
+    } else if (qobject_cast<QFrame *>(source)) {
+        copy = new QFrame(parent);
+        static_cast<QFrame *>(copy)->setFrameStyle(static_cast<QFrame *>(source)->frameStyle());
+        inside = true;
+    } else if (hasShownChildren(source)) {
+        // A container of the program's own: its children are what it shows.
+        copy = new QWidget(parent);
+        inside = true;
+    } else {
+        auto *c = new PictureWidget;
+        c->setParent(parent);
+        c->setAttribute(Qt::WA_OpaquePaintEvent);
+        c->picture = source->grab().toImage();
+        c->target = QRect(QPoint(0, 0), source->size());
+        copy = c;
+    }
+    copy->setObjectName(source->objectName());
+    copy->setGeometry(source->geometry());
+    if (inside) {
+        for (QObject *child : source->children()) {
+            auto *w = qobject_cast<QWidget *>(child);
+            if (w && w->isVisibleTo(source) && !w->isWindow())
+                bareCopy(w, copy);
+        }
+    }
+    return copy;
+}
+
 // Switching editors on kfm (Ctrl+1..6) to the argument's editor, from the
-// one before it; the floor switches a bare widget stack of the same size
-// between pages showing the same kind of content (the file's text or the
-// first sprite).
+// one before it; the floor switches a bare widget stack between bare copies
+// of what the program's window shows under its menu for each editor.
 void BM_SwitchEditor(benchmark::State &state)
 {
     const int target = int(state.range(0));
@@ -394,40 +509,25 @@ void BM_SwitchEditor(benchmark::State &state)
         state.SkipWithError("kfm is not beside the checkout");
         return;
     }
-    p.c->setCurrentEditor(from);
-    settle();
-    p.c->setCurrentEditor(target);
-    settle();
     QWidget *central = p.window->centralWidget();
     QWidget floorWindow;
     floorWindow.resize(p.window->size());
     auto *stack = new QStackedWidget(&floorWindow);
     stack->setGeometry(viewGeometry(central, p.window.get()));
-    static const char *const texts[] = {"kfm.def", nullptr, nullptr, "kfm.cmd", "kfm.cns", nullptr};
-    for (int i = 0; i < 6; ++i) {
-        if (texts[i]) {
-            QFile file(corpus(QStringLiteral("kfm/") + QLatin1String(texts[i])));
-            auto *edit = new QPlainTextEdit;
-            if (file.open(QIODevice::ReadOnly))
-                edit->setPlainText(QString::fromLatin1(file.readAll()));
-            stack->addWidget(edit);
-        } else {
-            auto *picture = new PictureWidget;
-            picture->setAttribute(Qt::WA_OpaquePaintEvent);
-            picture->picture = spritePicture(p.c->project()->sprites, 0);
-            picture->target = QRect(QPoint(200, 200), picture->picture.size() * 2);
-            stack->addWidget(picture);
-        }
+    for (int editor : {from, target}) {
+        p.c->setCurrentEditor(editor);
+        settle();
+        stack->addWidget(bareCopy(central, nullptr));
     }
     floorWindow.show();
     settle();
     interleave(
         state,
         [&] { p.c->setCurrentEditor(target); },
-        [&] { stack->setCurrentIndex(target); },
+        [&] { stack->setCurrentIndex(1); },
         [&] {
             p.c->setCurrentEditor(from);
-            stack->setCurrentIndex(from);
+            stack->setCurrentIndex(0);
         });
 }
 BENCHMARK(BM_SwitchEditor)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
