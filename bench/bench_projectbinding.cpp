@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -68,6 +68,14 @@ void BM_LuaReadNames(benchmark::State &state)
     state.counters["commands"] = double(fixture.project.commands->count());
 }
 
+// The time this thread has run: other work on the machine does not count.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // What the script's `c.name = c.name` asks of the model, through the same
 // members: the command at i, its "name" line read, then rewritten.
 void rewriteNames(QCommands *cmds)
@@ -80,12 +88,11 @@ void rewriteNames(QCommands *cmds)
 }
 
 // The Lua loop (at, read the name, write it back) and the model doing the
-// same writes, timed turn about on the same text so that both meet the same
-// load of the machine. The time is the Lua loop's; "model" is the floor,
-// "over" what the binding adds to it.
+// same writes, timed turn about on the same text in this thread's time, so
+// that both meet the same state of the machine. The time is the Lua loop's;
+// "model_ms" is the floor, "over_ms" what the binding adds to it.
 void BM_LuaRewriteNames(benchmark::State &state)
 {
-    using Clock = std::chrono::steady_clock;
     Fixture fixture(int(state.range(0)));
     QCommands *cmds = fixture.project.commands;
     QTextDocument *document = cmds->document;
@@ -99,18 +106,18 @@ void BM_LuaRewriteNames(benchmark::State &state)
     double luaSeconds = 0;
     double modelSeconds = 0;
     for (auto _ : state) {
-        const Clock::time_point luaStart = Clock::now();
+        const double luaStart = threadCpuSeconds();
         script.runString(QStringLiteral("walk()"));
-        const std::chrono::duration<double> lua = Clock::now() - luaStart;
+        const double lua = threadCpuSeconds() - luaStart;
         // Each write is an undo step; the history would grow from run to run.
         document->clearUndoRedoStacks();
-        const Clock::time_point modelStart = Clock::now();
+        const double modelStart = threadCpuSeconds();
         rewriteNames(cmds);
-        const std::chrono::duration<double> model = Clock::now() - modelStart;
+        const double model = threadCpuSeconds() - modelStart;
         document->clearUndoRedoStacks();
-        state.SetIterationTime(lua.count());
-        luaSeconds += lua.count();
-        modelSeconds += model.count();
+        state.SetIterationTime(lua);
+        luaSeconds += lua;
+        modelSeconds += model;
     }
     const double runs = double(state.iterations());
     state.counters["commands"] = double(cmds->count());
