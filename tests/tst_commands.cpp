@@ -650,8 +650,7 @@ private slots:
             setLine(*cmds, 0, QStringLiteral("; a"));
             setLine(*cmds, 1, QStringLiteral("; name"));
         } else if (how == "destroyed") {
-            // The last command file going trims the pools: the objects no
-            // reference watches are deleted.
+            // The last command file going trims the pools: the objects are deleted.
             cmds.reset();
         }
         QCOMPARE(command.get(), nullptr);

@@ -14,21 +14,6 @@ struct Item
 };
 int Item::alive = 0;
 
-// An object that something outside the pool still reads while held.
-struct Watched
-{
-    static int alive;
-    bool held = false;
-    Watched() { ++alive; }
-    ~Watched() { --alive; }
-};
-int Watched::alive = 0;
-
-bool poolMustKeep(const Watched *w)
-{
-    return w->held;
-}
-
 } // namespace
 
 class TestObjectPool : public QObject
@@ -95,36 +80,6 @@ private slots:
         pool.releaseFree();
         QCOMPARE(Item::alive, 0);
         QCOMPARE(pool.count(), 0);
-    }
-
-    // A held free object survives the trim and stays free (once, however
-    // often it was released), reused before a new one is made; unheld, the
-    // next trim deletes it.
-    void releaseFreeKeepsHeldObjects()
-    {
-        Watched::alive = 0;
-        ObjectPool<Watched> pool;
-        Watched *held = pool.acquire();
-        Watched *loose = pool.acquire();
-        Watched *inUse = pool.acquire();
-        held->held = true;
-        pool.release(held);
-        pool.release(loose);
-        pool.release(held);
-
-        pool.releaseFree();
-        QCOMPARE(Watched::alive, 2);
-        QCOMPARE(pool.count(), 2);
-        QCOMPARE(pool.freeCount(), 1);
-        QCOMPARE(pool.acquire(), held);
-        QCOMPARE(pool.freeCount(), 0);
-
-        pool.release(held);
-        held->held = false;
-        pool.releaseFree();
-        QCOMPARE(Watched::alive, 1);
-        QCOMPARE(pool.count(), 1);
-        pool.release(inUse);
     }
 
     void releaseFreeWithNothingFree()

@@ -14,14 +14,6 @@
 // it with destroyAll() at the end of the program.
 //
 // GUI thread only; no locking.
-// Whether a pool must keep the free object rather than delete it when it
-// trims: a class whose objects are watched from outside overloads this for
-// its own type (found through the argument).
-inline bool poolMustKeep(const void *)
-{
-    return false;
-}
-
 template <typename T>
 class ObjectPool
 {
@@ -59,8 +51,7 @@ public:
             m_free.append(object);
     }
 
-    // Deletes the objects waiting on the free list; objects in use stay, and
-    // so do free ones that poolMustKeep() holds back (they stay free).
+    // Deletes the objects waiting on the free list; objects in use stay.
     // A pointer the pool did not make is dropped from the free list, never
     // deleted, and one released twice is deleted once.
     void releaseFree()
@@ -70,25 +61,19 @@ public:
         const QList<T *> free = std::exchange(m_free, {});
         const QSet<T *> freeSet(free.cbegin(), free.cend());
         QSet<T *> removed;
-        QSet<T *> held;
         qsizetype kept = 0;
         for (qsizetype i = 0; i < m_objects.size(); ++i) {
             T *object = m_objects.at(i);
-            if (freeSet.contains(object) && !poolMustKeep(object)) {
-                removed.insert(object);
-                continue;
-            }
             if (freeSet.contains(object))
-                held.insert(object);
-            m_objects[kept++] = object;
+                removed.insert(object);
+            else
+                m_objects[kept++] = object;
         }
         m_objects.resize(kept);
         // In release order, each of our objects once.
         for (T *object : free) {
             if (removed.remove(object))
                 delete object;
-            else if (held.remove(object))
-                m_free.append(object);
         }
     }
 

@@ -162,26 +162,12 @@ public:
     // so that a holder who noted it can tell its element from a later reuse
     // of the same object.
     quint32 generation = 0;
-    // How many QTextElementRef watch this object: the pools keep a watched
-    // object when they trim their free objects.
-    int watchers = 0;
 };
 
-// Whether the pool must keep a free element instead of deleting it: while a
-// QTextElementRef watches it, the reference reads its generation.
-inline bool poolMustKeep(const QTextElement *element)
-{
-    return element->watchers > 0;
-}
-
-// A reference to an element that does not keep it in its document: get() is
-// null once the element left its document (removed, emptied, read again as
-// another kind, the document cleared, reloaded or destroyed), even when the
-// pool has handed the same object to another line since. The pools keep a
-// watched object when they trim, so a reference never reads freed memory and
-// costs no allocation (scripts make one per element they touch); only the
-// end of the program deletes every pooled object, by which time no
-// reference may remain. GUI thread only, as the pools.
+// A reference to an element that does not keep it: get() is null once the
+// element left its document (removed, emptied, read again as another kind,
+// the document cleared, reloaded or destroyed), even when the pool has
+// handed the same object to another line since, and once the pool deleted it.
 template <class T>
 class QTextElementRef
 {
@@ -191,47 +177,18 @@ public:
         : m_element(element)
         , m_generation(element ? element->generation : 0)
     {
-        watch();
     }
-    QTextElementRef(const QTextElementRef &other)
-        : m_element(other.m_element)
-        , m_generation(other.m_generation)
-    {
-        watch();
-    }
-    QTextElementRef &operator=(const QTextElementRef &other)
-    {
-        if (this != &other) {
-            unwatch();
-            m_element = other.m_element;
-            m_generation = other.m_generation;
-            watch();
-        }
-        return *this;
-    }
-    ~QTextElementRef() { unwatch(); }
 
     T *get() const
     {
-        const QTextElement *e = m_element;
+        QTextElement *e = m_element.data();
         if (!e || e->generation != m_generation || !e->owner || !e->valid)
             return nullptr;
-        return m_element;
+        return static_cast<T *>(e);
     }
 
 private:
-    void watch()
-    {
-        if (m_element)
-            ++static_cast<QTextElement *>(m_element)->watchers;
-    }
-    void unwatch()
-    {
-        if (m_element)
-            --static_cast<QTextElement *>(m_element)->watchers;
-    }
-
-    T *m_element = nullptr;
+    QPointer<QTextElement> m_element;
     quint32 m_generation = 0;
 };
 
