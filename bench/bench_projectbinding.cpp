@@ -5,6 +5,7 @@
 
 #include "benchmain.h"
 #include "engine/qscriptstate.h"
+#include "enginetext/qcommand.h"
 #include "enginetext/qcommands.h"
 #include "project/projectbinding.h"
 #include "qproject.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -48,54 +50,80 @@ struct Fixture
     OneProject source;
 };
 
-void runLoop(benchmark::State &state, const char *body)
-{
-    Fixture fixture(int(state.range(0)));
-    QScriptState script;
-    script.runString(QStringLiteral("function walk()\n"
-                                    "  local cmds = project().commands\n"
-                                    "  for i = 0, cmds.count - 1 do\n"
-                                    "    local c = cmds:at(i)\n"
-                                    "    %1\n"
-                                    "  end\n"
-                                    "end\n")
-                         .arg(QLatin1String(body)));
-    QTextDocument *document = fixture.project.commands->document;
-    for (auto _ : state) {
-        script.runString(QStringLiteral("walk()"));
-        // Each write is an undo step; the history would grow from run to run.
-        state.PauseTiming();
-        document->clearUndoRedoStacks();
-        state.ResumeTiming();
-    }
-    state.counters["commands"] = double(fixture.project.commands->count());
-}
+const QString walkSource = QStringLiteral("function walk()\n"
+                                         "  local cmds = project().commands\n"
+                                         "  for i = 0, cmds.count - 1 do\n"
+                                         "    local c = cmds:at(i)\n"
+                                         "    %1\n"
+                                         "  end\n"
+                                         "end\n");
 
 void BM_LuaReadNames(benchmark::State &state)
 {
-    runLoop(state, "local n = c.name");
+    Fixture fixture(int(state.range(0)));
+    QScriptState script;
+    script.runString(walkSource.arg(QLatin1String("local n = c.name")));
+    for (auto _ : state)
+        script.runString(QStringLiteral("walk()"));
+    state.counters["commands"] = double(fixture.project.commands->count());
 }
 
-void BM_LuaRewriteNames(benchmark::State &state)
+// The time this thread has run: other work on the machine does not count.
+double threadCpuSeconds()
 {
-    runLoop(state, "c.name = c.name");
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The floor of the loop above: the model's own work for the same writes.
-void BM_ModelRewriteNames(benchmark::State &state)
+// What the script's `c.name = c.name` asks of the model, through the same
+// members: the command at i, its "name" line read, then rewritten.
+void rewriteNames(QCommands *cmds)
+{
+    for (uint i = 0; i < cmds->count(); ++i) {
+        QCommand *c = cmds->at(i);
+        if (c->findById(ParamName))
+            c->setName(c->name(false), false);
+    }
+}
+
+// The Lua loop (at, read the name, write it back) and the model doing the
+// same writes, timed turn about on the same text in this thread's time, so
+// that both meet the same state of the machine. The time is the Lua loop's;
+// "model_ms" is the floor, "over_ms" what the binding adds to it.
+void BM_LuaRewriteNames(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     QCommands *cmds = fixture.project.commands;
+    QTextDocument *document = cmds->document;
+    QScriptState script;
+    script.runString(walkSource.arg(QLatin1String("c.name = c.name")));
+    // The first edit of a line after the text was set lays it out once:
+    // neither loop is charged for it.
+    script.runString(QStringLiteral("walk()"));
+    rewriteNames(cmds);
+    document->clearUndoRedoStacks();
+    double luaSeconds = 0;
+    double modelSeconds = 0;
     for (auto _ : state) {
-        for (uint i = 0; i < cmds->count(); ++i) {
-            QCommand *c = cmds->at(i);
-            c->setName(c->name(false), false);
-        }
-        state.PauseTiming();
-        cmds->document->clearUndoRedoStacks();
-        state.ResumeTiming();
+        const double luaStart = threadCpuSeconds();
+        script.runString(QStringLiteral("walk()"));
+        const double lua = threadCpuSeconds() - luaStart;
+        // Each write is an undo step; the history would grow from run to run.
+        document->clearUndoRedoStacks();
+        const double modelStart = threadCpuSeconds();
+        rewriteNames(cmds);
+        const double model = threadCpuSeconds() - modelStart;
+        document->clearUndoRedoStacks();
+        state.SetIterationTime(lua);
+        luaSeconds += lua;
+        modelSeconds += model;
     }
+    const double runs = double(state.iterations());
     state.counters["commands"] = double(cmds->count());
+    state.counters["model_ms"] = 1000 * modelSeconds / runs;
+    state.counters["over_ms"] = 1000 * (luaSeconds - modelSeconds) / runs;
+    state.counters["ratio"] = modelSeconds > 0 ? luaSeconds / modelSeconds : 0;
 }
 
 // Opening a state with every class registered and closing it again.
@@ -110,8 +138,7 @@ void BM_OpenCloseState(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LuaReadNames)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaRewriteNames)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModelRewriteNames)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaRewriteNames)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCloseState)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

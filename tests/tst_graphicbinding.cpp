@@ -1,13 +1,12 @@
 // Lua snippets on a copy of a real character reaching its animations and
 // sprites, each in a fresh state, the way a Tools script does.
 
-#include "corpuscopy.h"
 #include "engine/qscriptstate.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "project/projectbinding.h"
-#include "projectvocabulary.h"
+#include "kfmscriptfixture.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "sprites/qsprite.h"
@@ -25,26 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-class TestProjects : public ScriptProjects
-{
-public:
-    int count() const override { return current ? 1 : 0; }
-    QProject *project(int) const override { return current; }
-
-    QProject *current = nullptr;
-};
-
-QString run(const QString &code)
-{
-    QScriptState state;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        return state.lastError();
-    }
-    return QString();
-}
 
 // Everything the archive holds that a script may change, as one text.
 QString archiveState(const QSprites *sprites)
@@ -83,40 +62,24 @@ class TestGraphicBinding : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_vocabulary = std::make_unique<ProjectVocabulary>();
-        setScriptProjects(&m_projects);
-    }
+    void initTestCase() { m_kfm.start(); }
 
-    void cleanupTestCase()
-    {
-        setScriptProjects(nullptr);
-        m_vocabulary.reset();
-    }
+    void cleanupTestCase() { m_kfm.stop(); }
 
     void init()
     {
         REQUIRE_CORPUS();
-        m_copy = std::make_unique<CorpusCopy>(QStringLiteral("kfm"));
-        m_project = std::make_unique<QProject>();
-        QVERIFY(m_project->fromFile(m_copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
-        m_projects.current = m_project.get();
+        QVERIFY(m_kfm.open());
     }
 
-    void cleanup()
-    {
-        m_projects.current = nullptr;
-        m_project.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_kfm.close(); }
 
     // The tool script of the issue: every change shows in the model, reaches
     // the saved files, and one Undo of each file takes the run back.
     void toolScript()
     {
-        QSprites *sprites = m_project->sprites;
-        QAnimations *animations = m_project->animations;
+        QSprites *sprites = m_kfm.project->sprites;
+        QAnimations *animations = m_kfm.project->animations;
         QSyntaxTextEditor *air = animations->source();
         const QString archiveBefore = archiveState(sprites);
         const QString airBefore = air->text();
@@ -125,7 +88,7 @@ private slots:
         const int undoBefore = sprites->undoStack()->count();
         QSignalSpy changed(sprites, &QSprites::changed);
 
-        const QString error = run(QStringLiteral(R"(
+        const QString error = runSnippet(QStringLiteral(R"(
 _SCRIPT = "tool/Fix/Shift axes"
 local p = project(); local sp = p.sprites
 for i = 0, sp.count - 1 do local s = sp:at(i); s.offsetX = s.offsetX + 2; s.offsetY = s.offsetY + 2 end
@@ -162,11 +125,11 @@ assert(s.imageProperties.width == 32 and s:image(Sprite.Default):pixelIndex(7, 7
 
         // The saved files hold the changes.
         ScriptedPrompt prompt;
-        QVERIFY(sprites->toFile(m_copy->filePath(QStringLiteral("kfm.sff")), 0, false));
-        QVERIFY(animations->toFile(m_copy->filePath(QStringLiteral("kfm.air")), false, false));
+        QVERIFY(sprites->toFile(m_kfm.copy->filePath(QStringLiteral("kfm.sff")), 0, false));
+        QVERIFY(animations->toFile(m_kfm.copy->filePath(QStringLiteral("kfm.air")), false, false));
         {
             QProject reread;
-            QVERIFY(reread.fromFile(m_copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
+            QVERIFY(reread.fromFile(m_kfm.copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
             QCOMPARE(archiveState(reread.sprites), archiveState(sprites));
             QCOMPARE(reread.animations->source()->text(), airText);
         }
@@ -211,9 +174,9 @@ local ok, err = pcall(function() %2 end)
 assert(not ok, "the stale reference still works")
 assert(err:find("object no longer exists", 1, true), err)
 )").arg(setup, use.contains(QLatin1Char('=')) ? use : QStringLiteral("return ") + use);
-        const QString error = run(code);
+        const QString error = runSnippet(code);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QSprite *s : m_project->sprites->sprites())
+        for (const QSprite *s : m_kfm.project->sprites->sprites())
             QVERIFY(s->offsetX() != 99);
     }
 
@@ -270,25 +233,25 @@ an:autoOrganize(); an:move(0, 1000); an:clear(); assert(an.count == 0)
         QFETCH(QString, code);
         QFETCH(QString, error);
         ScriptedPrompt prompt;
-        const QString archiveBefore = archiveState(m_project->sprites);
-        const QString result = run(code);
+        const QString archiveBefore = archiveState(m_kfm.project->sprites);
+        const QString result = runSnippet(code);
         if (error.isEmpty())
             QVERIFY2(result.isEmpty(), qPrintable(result));
         else
             QVERIFY2(result.contains(error), qPrintable(result));
         // A refused edit leaves the archive as it was.
         if (!error.isEmpty())
-            QCOMPARE(archiveState(m_project->sprites), archiveBefore);
+            QCOMPARE(archiveState(m_kfm.project->sprites), archiveBefore);
     }
 
     // Past the archive's 64 undo steps, and with organizer moves among the
     // edits: the run is still one step, and the archive checks itself once.
     void longRunIsOneStep()
     {
-        QSprites *sprites = m_project->sprites;
+        QSprites *sprites = m_kfm.project->sprites;
         const QString before = archiveState(sprites);
         QSignalSpy changed(sprites, &QSprites::changed);
-        const QString error = run(QStringLiteral(
+        const QString error = runSnippet(QStringLiteral(
             "local sp = project().sprites\n"
             "sp:move(0, 2); sp:remove(sp.count - 1); sp:at(0).itemIndex = 77\n"
             "for k = 1, 3 do for i = 0, sp.count - 1 do sp:at(i).offsetY = sp:at(i).offsetY - 1 end end"));
@@ -301,10 +264,7 @@ an:autoOrganize(); an:move(0, 1000); an:clear(); assert(an.count == 0)
     }
 
 private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
-    std::unique_ptr<CorpusCopy> m_copy;
-    std::unique_ptr<QProject> m_project;
-    TestProjects m_projects;
+    KfmScriptFixture m_kfm;
 };
 
 QTEST_MAIN(TestGraphicBinding)

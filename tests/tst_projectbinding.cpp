@@ -2,7 +2,6 @@
 // Tools script reaches the open project.
 
 #include "core/qmessages.h"
-#include "corpuscopy.h"
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
@@ -10,7 +9,7 @@
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "project/projectbinding.h"
-#include "projectvocabulary.h"
+#include "kfmscriptfixture.h"
 #include "qproject.h"
 #include "testpaths.h"
 
@@ -22,31 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-class TestProjects : public ScriptProjects
-{
-public:
-    int count() const override { return int(list.size()); }
-    QProject *project(int index) const override
-    {
-        return index >= 0 && index < list.size() ? list.at(index) : current;
-    }
-
-    QList<QProject *> list;
-    QProject *current = nullptr;
-};
-
-// The error text of a snippet; empty when it ran through.
-QString run(const QString &code)
-{
-    QScriptState state;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        return state.lastError();
-    }
-    return QString();
-}
 
 QString firstLine(const QSyntaxTextEditor *text)
 {
@@ -60,48 +34,30 @@ class TestProjectBinding : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_vocabulary = std::make_unique<ProjectVocabulary>();
-        setScriptProjects(&m_projects);
-    }
+    void initTestCase() { m_kfm.start(); }
 
-    void cleanupTestCase()
-    {
-        setScriptProjects(nullptr);
-        m_vocabulary.reset();
-    }
+    void cleanupTestCase() { m_kfm.stop(); }
 
     void init()
     {
         REQUIRE_CORPUS();
-        m_copy = std::make_unique<CorpusCopy>(QStringLiteral("kfm"));
-        m_project = std::make_unique<QProject>();
-        QVERIFY(m_project->fromFile(m_copy->filePath(QStringLiteral("kfm.def")), 0, false, false));
-        m_projects.list = {m_project.get()};
-        m_projects.current = m_project.get();
+        QVERIFY(m_kfm.open());
         scriptMessages().clear();
     }
 
-    void cleanup()
-    {
-        m_projects.list.clear();
-        m_projects.current = nullptr;
-        m_project.reset();
-        m_copy.reset();
-    }
+    void cleanup() { m_kfm.close(); }
 
     // What a user's own Tools script does to kfm, and Undo taking it back.
     void checkScript()
     {
-        QSyntaxTextEditor *states = m_project->state(0);
-        QCommands *cmds = m_project->commands;
+        QSyntaxTextEditor *states = m_kfm.project->state(0);
+        QCommands *cmds = m_kfm.project->commands;
         const QString statesText = states->text();
         const QString commandsText = cmds->text();
         const uint commandCount = cmds->count();
         const QString secondName = cmds->at(1)->name(false);
 
-        const QString error = run(QStringLiteral(R"(
+        const QString error = runSnippet(QStringLiteral(R"(
 _SCRIPT = "tool/Sub/Check"
 local p = project(); local d = p.definitions
 print(string.format("%s %dx%d", d.name, d.localCoord.x, d.localCoord.y))
@@ -150,7 +106,7 @@ assert(Util.toUint32({255,255,255,255}) == 4294967295)
         QScriptManager index(nullptr, base.path(), user.path());
         QString message;
         QVERIFY2(QScriptRunner::runTool(QStringLiteral("tool/Sub/Check"), &message), qPrintable(message));
-        QCOMPARE(firstLine(m_project->state(0)), QStringLiteral("; checked by tool/Sub/Check - ünï ✓"));
+        QCOMPARE(firstLine(m_kfm.project->state(0)), QStringLiteral("; checked by tool/Sub/Check - ünï ✓"));
         QCOMPARE(scriptMessages().at(scriptMessages().rowCount() - 1).text, QStringLiteral("Kung Fu Man"));
     }
 
@@ -178,8 +134,8 @@ assert(Util.toUint32({255,255,255,255}) == 4294967295)
         QFETCH(QString, setup);
         QFETCH(QString, action);
         QFETCH(QString, use);
-        const QString path = m_copy->filePath(QStringLiteral("kfm.cmd"));
-        const QString def = m_copy->filePath(QStringLiteral("kfm.def"));
+        const QString path = m_kfm.copy->filePath(QStringLiteral("kfm.cmd"));
+        const QString def = m_kfm.copy->filePath(QStringLiteral("kfm.def"));
         const QString code = QStringLiteral(R"(
 local cmds = project().commands
 local path, def = "%1", "%2"
@@ -189,10 +145,10 @@ local ok, err = pcall(function() return %5 end)
 assert(not ok, "the stale reference still works")
 assert(err:find("object no longer exists", 1, true), err)
 )").arg(path, def, setup, action, use.contains(QLatin1Char('=')) ? QStringLiteral("(function() %1 end)()").arg(use) : use);
-        const QString error = run(code);
+        const QString error = runSnippet(code);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (uint i = 0; i < m_project->commands->count(); ++i)
-            QVERIFY(m_project->commands->at(i)->name(false) != QStringLiteral("hijack"));
+        for (uint i = 0; i < m_kfm.project->commands->count(); ++i)
+            QVERIFY(m_kfm.project->commands->at(i)->name(false) != QStringLiteral("hijack"));
     }
 
     // A closed project's references fail the same way.
@@ -200,9 +156,7 @@ assert(err:find("object no longer exists", 1, true), err)
     {
         QScriptState state;
         state.runString(QStringLiteral("p = project(); d = p.definitions; c = p.commands:at(0)"));
-        m_projects.list.clear();
-        m_projects.current = nullptr;
-        m_project.reset();
+        m_kfm.closeProject();
         for (const char *use : {"p.statesCount", "d.name", "c.name", "project()"}) {
             const QString code = QStringLiteral("local ok, err = pcall(function() return %1 end)\n"
                                                 "assert(%2, err)")
@@ -243,9 +197,9 @@ assert(err:find("object no longer exists", 1, true), err)
     {
         QFETCH(QString, code);
         QFETCH(QString, check);
-        QCommands *cmds = m_project->commands;
+        QCommands *cmds = m_kfm.project->commands;
         const QString before = cmds->text();
-        const QString error = run(QStringLiteral("local cmds = project().commands; local n = cmds.count\n%1\n"
+        const QString error = runSnippet(QStringLiteral("local cmds = project().commands; local n = cmds.count\n%1\n"
                                                  "assert(%2)")
                                       .arg(code, check));
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -254,7 +208,7 @@ assert(err:find("object no longer exists", 1, true), err)
         QCOMPARE(cmds->text(), before);
         QVERIFY(!cmds->isModified());
         // The file keeps its name through a clear.
-        QCOMPARE(cmds->fileName(), m_copy->filePath(QStringLiteral("kfm.cmd")));
+        QCOMPARE(cmds->fileName(), m_kfm.copy->filePath(QStringLiteral("kfm.cmd")));
     }
 
     // Members at the edges of their lists and calls that match no signature.
@@ -304,7 +258,7 @@ assert(err:find("object no longer exists", 1, true), err)
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        const QString got = run(code);
+        const QString got = runSnippet(code);
         if (QTest::currentDataTag() == QByteArray("no constructor")) {
             QVERIFY(!got.isEmpty());
             return;
@@ -318,9 +272,9 @@ assert(err:find("object no longer exists", 1, true), err)
     // A move by lines with KeepAnchor selects the lines passed over.
     void cursorSelectsLines()
     {
-        QSyntaxTextEditor *states = m_project->state(0);
+        QSyntaxTextEditor *states = m_kfm.project->state(0);
         states->document->setPlainText(QStringLiteral("one\ntwo\nthree"));
-        const QString error = run(QStringLiteral(R"(
+        const QString error = runSnippet(QStringLiteral(R"(
 local st = project():states(0)
 st.position = 0
 assert(st.atStart and st.lineNumber == 0)
@@ -338,10 +292,7 @@ st:insertText("ONE")
     }
 
 private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
-    std::unique_ptr<CorpusCopy> m_copy;
-    std::unique_ptr<QProject> m_project;
-    TestProjects m_projects;
+    KfmScriptFixture m_kfm;
 };
 
 QTEST_MAIN(TestProjectBinding)

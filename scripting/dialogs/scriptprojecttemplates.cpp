@@ -74,9 +74,7 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
             lua_pushstring(L, "the script has no function \"template\"");
             throw std::runtime_error("lua runtime error");
         }
-        ProjectRef ref;
-        ref.project = project;
-        luabind::object(L, ref).push(L);
+        luabind::object(L, ProjectRef(project)).push(L);
         if (lua_pcall(L, 1, 1, 0) != LUA_OK)
             throw std::runtime_error("lua runtime error");
         if (!lua_isboolean(L, -1)) {

@@ -368,9 +368,7 @@ luabind::object projectAnimations(lua_State *L, QProject *project)
 {
     if (!project->animations)
         return nilObject(L);
-    AnimationsRef ref;
-    ref.animations = project->animations;
-    return luabind::object(L, ref);
+    return luabind::object(L, AnimationsRef(project->animations));
 }
 
 luabind::scope animationsClass()

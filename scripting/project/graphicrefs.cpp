@@ -17,14 +17,6 @@
 #include <new>
 #include <vector>
 
-QAnimations *AnimationsRef::get(lua_State *L) const
-{
-    QAnimations *a = animations.data();
-    if (!a)
-        raiseStale(L);
-    return a;
-}
-
 QAnimation *AnimationRef::animation(lua_State *L) const
 {
     return static_cast<QAnimation *>(get(L));
@@ -43,14 +35,6 @@ QCollisionBoxes *HitBoxesRef::boxes(lua_State *L) const
 QCollisionBox *HitBoxRef::box(lua_State *L) const
 {
     return static_cast<QCollisionBox *>(get(L));
-}
-
-QSprites *SpritesRef::get(lua_State *L) const
-{
-    QSprites *s = sprites.data();
-    if (!s)
-        raiseStale(L);
-    return s;
 }
 
 SpriteRef::SpriteRef(QSprite *s)

@@ -21,13 +21,7 @@ class QSprites;
 // removal keeps alive in the archive's undo history, so a reference also
 // checks that its object is still in its archive's list.
 
-struct AnimationsRef
-{
-    QPointer<QAnimations> animations;
-
-    // The animations, or a Lua error when the project closed.
-    QAnimations *get(lua_State *L) const;
-};
+using AnimationsRef = GuardedRef<QAnimations>;
 
 struct AnimationRef : ElementRef
 {
@@ -53,12 +47,7 @@ struct HitBoxRef : ElementRef
     QCollisionBox *box(lua_State *L) const;
 };
 
-struct SpritesRef
-{
-    QPointer<QSprites> sprites;
-
-    QSprites *get(lua_State *L) const;
-};
+using SpritesRef = GuardedRef<QSprites>;
 
 struct SpriteRef
 {

@@ -34,27 +34,6 @@ luabind::object nilObject(lua_State *L)
     return nil;
 }
 
-QProject *ProjectRef::get(lua_State *L) const
-{
-    QProject *p = project.data();
-    if (!p)
-        raiseStale(L);
-    return p;
-}
-
-DocumentRef::DocumentRef(QSyntaxTextEditor *t)
-    : text(t)
-{
-}
-
-QSyntaxTextEditor *DocumentRef::get(lua_State *L) const
-{
-    QSyntaxTextEditor *t = text.data();
-    if (!t)
-        raiseStale(L);
-    return t;
-}
-
 QDefinitions *DefinitionsRef::definitions(lua_State *L) const
 {
     return static_cast<QDefinitions *>(get(L));

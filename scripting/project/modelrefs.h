@@ -19,7 +19,7 @@ struct lua_State;
 
 // What scripts hold of the model: references that never own, never keep an
 // object alive and notice when it is gone. A project or a text file is
-// watched through a QPointer; a text element, which the model recycles
+// watched through a QPointer (GuardedRef); a text element, which the model recycles
 // through its pools, through QTextElementRef, so that a reference to a
 // removed command never edits the command that took over its object.
 //
@@ -35,24 +35,37 @@ struct lua_State;
 // object or nothing.
 luabind::object nilObject(lua_State *L);
 
-struct ProjectRef
+// A reference to a model object that the model deletes outright (a project,
+// a text file, the animations, the sprite archive), watched through a
+// QPointer.
+template <class T>
+struct GuardedRef
 {
-    QPointer<QProject> project;
+    GuardedRef() = default;
+    explicit GuardedRef(T *target)
+        : object(target)
+    {
+    }
 
-    // The project, or a Lua error when it was closed.
-    QProject *get(lua_State *L) const;
+    QPointer<T> object;
+
+    // The object, or a Lua error when it was deleted.
+    T *get(lua_State *L) const
+    {
+        T *o = object.data();
+        if (!o)
+            raiseStale(L);
+        return o;
+    }
 };
 
-struct DocumentRef
+using ProjectRef = GuardedRef<QProject>;
+
+// The text files are shown as one class with a subclass per kind of file.
+struct DocumentRef : GuardedRef<QSyntaxTextEditor>
 {
-    DocumentRef() = default;
-    explicit DocumentRef(QSyntaxTextEditor *text);
+    using GuardedRef::GuardedRef;
     virtual ~DocumentRef() = default;
-
-    QPointer<QSyntaxTextEditor> text;
-
-    // The text file, or a Lua error when it was deleted.
-    QSyntaxTextEditor *get(lua_State *L) const;
 };
 
 struct DefinitionsRef : DocumentRef

@@ -40,7 +40,7 @@ QProject *openProject(int index)
 luabind::object projectAt(int index, lua_State *L)
 {
     QProject *p = openProject(index);
-    return p ? luabind::object(L, ProjectRef{p}) : nilObject(L);
+    return p ? luabind::object(L, ProjectRef(p)) : nilObject(L);
 }
 
 luabind::object currentProject(lua_State *L)

@@ -355,9 +355,7 @@ luabind::object projectSprites(lua_State *L, QProject *project)
 {
     if (!project->sprites)
         return nilObject(L);
-    SpritesRef ref;
-    ref.sprites = project->sprites;
-    return luabind::object(L, ref);
+    return luabind::object(L, SpritesRef(project->sprites));
 }
 
 luabind::scope spritesClass()
