@@ -588,6 +588,17 @@ void TestPalettesEditor::panelInTheProgram()
     // The menu stands before the sixth entry of the bar while the panel shows.
     QVERIFY(panel->menu()->menuAction()->isVisible());
     QCOMPARE(panel->menu()->title(), QStringLiteral("Palettes"));
+    // Handing the project over again (as after a tool script) must not bring
+    // the menu back while another editor hides the panel.
+    c->setCurrentEditor(2);
+    QCOMPARE(c->currentExtraEditorIndex(), 2);
+    QVERIFY(!panel->menu()->menuAction()->isVisible());
+    c->rebindProject();
+    QVERIFY(!panel->menu()->menuAction()->isVisible());
+    c->setCurrentEditor(1);
+    QVERIFY(panel->menu()->menuAction()->isVisible());
+    c->rebindProject();
+    QVERIFY(panel->menu()->menuAction()->isVisible());
     // A colour picked on the workspace's canvas joins the grid's selection.
     auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(c->workspace(1));
     QVERIFY(workspace && workspace->renderer());

@@ -12,6 +12,7 @@
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "sprites/qsprite.h"
+#include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
 
@@ -158,6 +159,11 @@ private slots:
             QCOMPARE(project.animations->count(), 1);
             QVERIFY(project.animations->source()->text().contains(QStringLiteral("Clsn2[0]")));
             QVERIFY(project.sprites->at(0)->palette());
+            // Colour 0 is the see-through ground of an indexed sprite.
+            const QRGBPal *colours = project.sprites->at(0)->palette()->colorData();
+            QVERIFY(colours);
+            QCOMPARE(int((*colours)[0].alpha), 0);
+            QCOMPARE(int((*colours)[200].alpha), 255);
         }
     }
 

@@ -425,6 +425,8 @@ void TestShell::handOverQueue()
     QVERIFY(c->openProject(corpusPath(QStringLiteral("fonts/f-4x6.fnt"))));
     QCOMPARE(c->project()->type(), Font);
     QVERIFY(!c->editorAction(2)->isVisible());
+    // The converted font has no file yet: its tab is named after the font file.
+    QCOMPARE(c->tabBar()->tabText(c->tabBar()->currentIndex()), QStringLiteral("f-4x6"));
 }
 
 void TestShell::closing()

@@ -98,6 +98,7 @@ private slots:
     void cleanup();
     void newMoveAndCloseTabs();
     void projectsKeepTheirTab();
+    void projectWithoutStatesShowsNoOutline();
     void unreadableFileIsReported();
     void messagesLeadToTheirFile();
     void savingNewAndVersionedFiles();
@@ -257,6 +258,27 @@ void TestStatesEditor::projectsKeepTheirTab()
     QCOMPARE(tabs()->count(), 2);
     QCOMPARE(tabs()->currentIndex(), 0);
     QCOMPARE(m_ws->editor()->document(), first->state(0)->document);
+}
+
+void TestStatesEditor::projectWithoutStatesShowsNoOutline()
+{
+    REQUIRE_CORPUS();
+    QVERIFY(m_c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *kfm = m_c->project();
+    m_c->setCurrentEditor(4);
+    QVERIFY(states()->outlineView()->model()->rowCount() > 10);
+    m_c->setCurrentEditor(1);
+
+    // A new project has no state file: neither the other project's outline
+    // nor its text may stay on show.
+    m_c->newProject(false);
+    QCOMPARE(m_c->project()->stateCount(), 0);
+    m_c->setCurrentEditor(4);
+    QCOMPARE(tabs()->count(), 0);
+    const QAbstractItemModel *model = states()->outlineView()->model();
+    QVERIFY(!model || model->rowCount() == 0);
+    for (int i = 0; i < kfm->stateCount(); ++i)
+        QVERIFY(m_ws->editor()->document() != kfm->state(i)->document);
 }
 
 void TestStatesEditor::unreadableFileIsReported()

@@ -1449,6 +1449,9 @@ bool QInterface::openProject(const QString &path)
     if (isFont) {
         // An engine font is converted into a font project, without progress.
         loaded = loadEngineFont(path, project->definitions, project->sprites);
+        // Until it is saved the converted font has neither a name nor a file.
+        if (loaded && project->definitions && project->definitions->name().trimmed().isEmpty())
+            project->definitions->setName(QFileInfo(path).completeBaseName());
     } else {
         QProgress progress(m_window, true, tr("Loading project..."), m_taskbar);
         connect(project, &QProject::progress, &progress, &QProgress::onProgress, Qt::DirectConnection);

@@ -320,7 +320,8 @@ void QPalettesEditor::setProject(QProject *project)
 void QPalettesEditor::activate(bool connect)
 {
     QInterfaceExtraEditor::activate(connect);
-    if (m_menu)
+    // Without connect the panel only takes a new project and stays hidden.
+    if (m_menu && connect)
         m_menu->menuAction()->setVisible(true);
     const int count = m_sprites ? int(m_sprites->paletteCount()) : 0;
     emit enabled(position() < count);

@@ -240,6 +240,13 @@ void QStatesEditor::activate(bool connect)
     }
     connectTabs(true);
     bar->show();
+    if (bar->count() == 0) {
+        // No state file: the bar reports nothing, yet what another project
+        // left on show must go.
+        tabChanged(-1);
+        workspace()->showDocument(nullptr);
+        return;
+    }
     const int wanted = m_editorData ? qBound(0, m_editorData->index, qMax(0, bar->count() - 1)) : 0;
     // The bar reports no change for the tab that is current already.
     if (bar->currentIndex() == wanted)

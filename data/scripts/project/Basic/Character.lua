@@ -65,6 +65,7 @@ function template(p)
     local sp = p.sprites
     local colors = {}
     for i = 0, 255 do colors[i + 1] = 0xff000000 + i * 0x10101 end
+    colors[1] = 0
     local palette = sp:addPalette(colors, 0, 1, 1)
 
     -- A figure standing on its axis, 40 pixels high.
