@@ -285,6 +285,8 @@ private slots:
         // The count is kept as lines change, not recounted: every kind of
         // edit must leave it what the lines hold.
         QTextDocument document(QStringLiteral("bad\nbad old bad\nfine\nold\nbad"));
+        // Highlighters hear of edits only on a document with a layout.
+        installTextDocLayout(&document);
         MarkingProcessor processor(&document);
         processor.rehighlight();
         QCOMPARE(processor.errorCount(), 4);
