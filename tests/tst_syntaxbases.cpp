@@ -61,6 +61,20 @@ QTextEditorBlockData *blockData(const QTextBlock &block)
     return dynamic_cast<QTextEditorBlockData *>(block.userData());
 }
 
+// The errors of document's lines that processor highlighted, counted line by line.
+int countedErrors(const QTextDocument &document, const QSyntaxProcessor &processor)
+{
+    int errors = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextEditorBlockData *data = blockData(block);
+        if (!data || data->index != processor.diagnosticIndex())
+            continue;
+        for (const QSyntaxDiagnostic &diagnostic : data->diagnostics)
+            errors += diagnostic.kind == QSyntaxDiagnostic::Error;
+    }
+    return errors;
+}
+
 }
 
 class TestSyntaxBases : public QObject
@@ -264,6 +278,60 @@ private slots:
         other.begin().setUserData(new QTextBlockUserData);
         MarkingProcessor processor(&other);
         QCOMPARE(processor.errorCount(), 0);
+    }
+
+    void errorCountFollowsEdits()
+    {
+        // The count is kept as lines change, not recounted: every kind of
+        // edit must leave it what the lines hold.
+        QTextDocument document(QStringLiteral("bad\nbad old bad\nfine\nold\nbad"));
+        // Highlighters hear of edits only on a document with a layout.
+        installTextDocLayout(&document);
+        MarkingProcessor processor(&document);
+        processor.rehighlight();
+        QCOMPARE(processor.errorCount(), 4);
+        const auto edit = [&document](int line, int column, int removed, const QString &added) {
+            QTextCursor cursor(document.findBlockByNumber(line));
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, removed);
+            cursor.insertText(added);
+        };
+        struct Step
+        {
+            const char *what;
+            int line, column, removed;
+            QString added;
+            int errors;
+        };
+        const Step steps[] = {
+            {"an error typed into a fine line", 2, 0, 0, QStringLiteral("bad "), 5},
+            {"an error made fine", 0, 0, 1, QString(), 4},
+            {"a line with two errors removed whole", 1, 0, 12, QString(), 2},
+            {"lines with errors pasted", 0, 0, 0, QStringLiteral("bad\nbad bad\n"), 5},
+            {"lines with errors removed by a deletion across lines", 3, 0, 16, QString(), 3},
+            {"a character of an error replaced", 0, 1, 1, QStringLiteral("o"), 2},
+        };
+        for (const Step &step : steps) {
+            edit(step.line, step.column, step.removed, step.added);
+            QVERIFY2(processor.errorCount() == countedErrors(document, processor), step.what);
+            QVERIFY2(processor.errorCount() == step.errors, step.what);
+        }
+        document.setPlainText(QStringLiteral("fine\nbad"));
+        QCOMPARE(processor.errorCount(), 1);
+        QCOMPARE(countedErrors(document, processor), 1);
+
+        // Lines another processor highlights leave this one's count.
+        document.setPlainText(QStringLiteral("bad\nbad"));
+        processor.rehighlight();
+        QCOMPARE(processor.errorCount(), 2);
+        {
+            MarkingProcessor other(&document);
+            other.rehighlight();
+            QCOMPARE(other.errorCount(), 2);
+            QCOMPARE(processor.errorCount(), 0);
+        }
+        processor.rehighlight();
+        QCOMPARE(processor.errorCount(), 2);
     }
 
     void setFlagsRefreshes()

@@ -386,7 +386,7 @@ bool applyColours(const QTextBlock &block, QTextEditorBlockData *data, const QSt
     const int preeditStart = layout->preeditAreaPosition();
     const int preeditLength = int(layout->preeditAreaText().size());
     if (preeditLength == 0) {
-        const QList<QTextLayout::FormatRange> wanted = layoutColours(block, data->colours, text);
+        const QList<QTextLayout::FormatRange> wanted = layoutColours(block, data->colourRanges(), text);
         if (current == wanted)
             return false;
         layout->setFormats(wanted);
@@ -397,7 +397,8 @@ bool applyColours(const QTextBlock &block, QTextEditorBlockData *data, const QSt
         if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
             ranges.append(range);
     }
-    for (QTextLayout::FormatRange range : data->colours) {
+    const QList<QTextLayout::FormatRange> colours = data->colourRanges();
+    for (QTextLayout::FormatRange range : colours) {
         if (range.start >= preeditStart)
             range.start += preeditLength;
         else if (range.start + range.length >= preeditStart)
@@ -451,15 +452,16 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
                 data->colours.clear();
                 data->ownColours = false;
                 data->coloursInLayout = false;
-                if (data->index == index)
+                if (data->index == index) {
                     data->index.reset();
+                    data->countedErrors = 0;
+                }
             }
         }
     }
     // Emptied, not left to the lines: a line that still points here leaves
     // empty sets when its block goes, and none is counted after this.
-    index->touched.clear();
-    index->flagged.clear();
+    index->clear();
 }
 
 QSyntaxHierarchy *QMugenSyntaxProcessor::hierarchy()
@@ -626,16 +628,8 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         data = new QTextEditorBlockData;
         QTextBlock(block).setUserData(data);
     }
-    const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
-    if (data->index != index) {
-        if (data->index) {
-            data->index->touched.remove(data);
-            data->index->flagged.remove(data);
-        }
-        data->index = index;
-    }
+    data->highlightingFor(diagnosticIndex());
     data->block = block;
-    index->touched.insert(data);
 
     const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : passText(block, position);
     m_nextBlock = QTextBlock();
@@ -653,7 +647,8 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
 
     // The line's colours as a few ranges; a later format covers an earlier
     // one, as in the base highlighter.
-    QList<QTextLayout::FormatRange> ranges;
+    std::vector<QLineColour> &ranges = m_passColours;
+    ranges.clear();
     if (m_passSpanEnd < 0) {
         // Spans went back over others: the last one given to a column wins,
         // and the line is read column by column.
@@ -671,20 +666,28 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
             i = end;
         }
     }
+    // The line's formats by their numbers in the index, each looked up once.
+    QDiagnosticIndex &index = *diagnosticIndex();
+    m_passFormatNumbers.assign(size_t(m_passFormatCount), -1);
     for (const PassSpan &span : m_passSpans) {
-        const QTextCharFormat &format = m_passFormats[size_t(span.format)];
-        if (span.end <= span.start || format.isEmpty())
+        if (span.end <= span.start)
             continue;
-        if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == span.start
-            && ranges.last().format == format) {
-            ranges.last().length = span.end - ranges.last().start;
+        int &number = m_passFormatNumbers[size_t(span.format)];
+        if (number == -1) {
+            const QTextCharFormat &format = m_passFormats[size_t(span.format)];
+            number = format.isEmpty() ? -2 : index.formatNumber(format);
+        }
+        if (number < 0)
+            continue;
+        if (!ranges.empty() && ranges.back().start + ranges.back().length == span.start
+            && ranges.back().format == number) {
+            ranges.back().length = span.end - ranges.back().start;
             continue;
         }
-        if (ranges.isEmpty())
-            ranges.reserve(8);
-        ranges.emplace_back(QTextLayout::FormatRange{span.start, span.end - span.start, format});
+        ranges.push_back({span.start, span.end - span.start, number});
     }
-    data->colours = std::move(ranges);
+    // A line's few ranges take the room they need, not a list's growth.
+    data->colours = QList<QLineColour>(ranges.begin(), ranges.end());
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.
@@ -703,7 +706,7 @@ QList<QTextLayout::FormatRange> QMugenSyntaxProcessor::lineFormats(const QTextBl
         return {};
     const auto *data = dynamic_cast<const QTextEditorBlockData *>(block.userData());
     if (data && data->ownColours)
-        return data->colours;
+        return data->colourRanges();
     return block.layout()->formats();
 }
 

@@ -247,6 +247,11 @@ private:
     };
     std::vector<QTextCharFormat> m_passFormats;
     int m_passFormatCount = 0;
+    // The numbers in the index of the line's formats, -1 before they are
+    // looked up, -2 for an empty format.
+    std::vector<int> m_passFormatNumbers;
+    // The colours of the line being read, before its block data takes them.
+    std::vector<QLineColour> m_passColours;
     std::vector<PassSpan> m_passSpans;
     int m_passSpanEnd = 0;
     int m_passLength = 0;

@@ -40,22 +40,9 @@ void QSyntaxProcessor::setContentKind(uint kind)
 
 int QSyntaxProcessor::errorCount() const
 {
-    // Every line with diagnostics is in one of the two sets: counting them
-    // does not walk a long text on every move of the cursor.
-    const auto count = [](const QTextEditorBlockData *data) {
-        int errors = 0;
-        for (const QSyntaxDiagnostic &diagnostic : data->diagnostics)
-            errors += diagnostic.kind == QSyntaxDiagnostic::Error;
-        return errors;
-    };
-    int errors = 0;
-    for (const QTextEditorBlockData *data : std::as_const(m_index->touched))
-        errors += count(data);
-    for (QTextEditorBlockData *data : std::as_const(m_index->flagged)) {
-        if (!m_index->touched.contains(data))
-            errors += count(data);
-    }
-    return errors;
+    // Kept as the lines' messages change: a key in a long text with many
+    // flagged lines does not recount them all for the status bar.
+    return m_index->errorCount();
 }
 
 void QSyntaxProcessor::refresh()
@@ -70,15 +57,8 @@ void QSyntaxProcessor::highlightBlock(const QString &text)
         data = new QTextEditorBlockData;
         setCurrentBlockUserData(data);
     }
-    if (data->index != m_index) {
-        if (data->index) {
-            data->index->touched.remove(data);
-            data->index->flagged.remove(data);
-        }
-        data->index = m_index;
-    }
+    data->highlightingFor(m_index);
     data->block = currentBlock();
-    m_index->touched.insert(data);
 }
 
 QTextEditorBlockData *QSyntaxProcessor::currentBlockData() const

@@ -6,14 +6,93 @@
 #include <algorithm>
 #include <vector>
 
-QTextEditorBlockData::QTextEditorBlockData() = default;
+QTextEditorBlockData::QTextEditorBlockData()
+    : sectionHeader(false), sectionEnd(false), folded(false), sectionLast(false), ownColours(false),
+      coloursInLayout(false)
+{
+}
 
 QTextEditorBlockData::~QTextEditorBlockData()
 {
-    if (index) {
-        index->touched.remove(this);
-        index->flagged.remove(this);
+    if (index)
+        index->remove(this);
+}
+
+void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex)
+{
+    if (!newIndex)
+        return;
+    if (newIndex->pending != this)
+        newIndex->settle();
+    if (index != newIndex) {
+        if (index) {
+            index->remove(this);
+            // The colours name their formats by the numbers of the index.
+            for (QLineColour &colour : colours)
+                colour.format = newIndex->formatNumber(index->format(colour.format));
+        }
+        index = newIndex;
     }
+    newIndex->touched.insert(this);
+    newIndex->pending = this;
+}
+
+QList<QTextLayout::FormatRange> QTextEditorBlockData::colourRanges() const
+{
+    QList<QTextLayout::FormatRange> ranges;
+    if (!index || colours.isEmpty())
+        return ranges;
+    ranges.reserve(colours.size());
+    for (const QLineColour &colour : colours)
+        ranges.append({colour.start, colour.length, index->format(colour.format)});
+    return ranges;
+}
+
+int QDiagnosticIndex::formatNumber(const QTextCharFormat &format)
+{
+    // A handful of formats, most the very objects given before: comparing
+    // them is mostly comparing their shared data.
+    for (size_t i = 0; i < m_formats.size(); ++i) {
+        if (m_formats[i] == format)
+            return int(i);
+    }
+    m_formats.push_back(format);
+    return int(m_formats.size() - 1);
+}
+
+QTextCharFormat QDiagnosticIndex::format(int number) const
+{
+    return number >= 0 && size_t(number) < m_formats.size() ? m_formats[size_t(number)] : QTextCharFormat();
+}
+
+void QDiagnosticIndex::settle()
+{
+    if (!pending)
+        return;
+    int count = 0;
+    for (const QSyntaxDiagnostic &diagnostic : std::as_const(pending->diagnostics))
+        count += diagnostic.kind == QSyntaxDiagnostic::Error;
+    errors += count - pending->countedErrors;
+    pending->countedErrors = count;
+    pending = nullptr;
+}
+
+void QDiagnosticIndex::remove(QTextEditorBlockData *data)
+{
+    touched.remove(data);
+    flagged.remove(data);
+    if (pending == data)
+        pending = nullptr;
+    errors -= data->countedErrors;
+    data->countedErrors = 0;
+}
+
+void QDiagnosticIndex::clear()
+{
+    touched.clear();
+    flagged.clear();
+    pending = nullptr;
+    errors = 0;
 }
 
 namespace {

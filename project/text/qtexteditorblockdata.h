@@ -11,19 +11,62 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 class QTextEditorBlockData;
 class QTextElement;
+
+// A colour range of a line, its format a number in the formats of the
+// line's index: a format is shared by many lines, and kept once.
+struct QLineColour
+{
+    int start = 0;
+    int length = 0;
+    int format = 0;
+};
 
 // The lines of one document that its processor highlighted since their
 // messages were last collected, and the lines that carry messages, so that
 // collecting them reads these lines, not every line of a long text. Shared
 // by the processor and the lines it highlighted; a line leaves both sets
 // when its block goes.
+//
+// It also keeps the number of errors on its lines as they change, so that
+// reading it does not walk the lines: a processor writes a line's messages
+// while it highlights that line, so the line highlighted last is counted
+// once the next one starts or the count is read.
 struct QDiagnosticIndex
 {
     QSet<QTextEditorBlockData *> touched;
     QSet<QTextEditorBlockData *> flagged;
+
+    // The errors of every line of this index, the pending one aside.
+    int errors = 0;
+    // The line highlighted last, not counted yet; null when none is.
+    QTextEditorBlockData *pending = nullptr;
+
+    // Counts the pending line; nothing when none is pending.
+    void settle();
+    // Takes data out of this index: out of both sets and the count. Leaves
+    // data's own index pointer as it is.
+    void remove(QTextEditorBlockData *data);
+    // Forgets every line at once (their data must no longer point here).
+    void clear();
+    // The number of errors over all its lines.
+    int errorCount()
+    {
+        settle();
+        return errors;
+    }
+
+    // The formats of the lines' colours, each kept once: the number of
+    // format, added when new. A processor gives its lines a few formats.
+    int formatNumber(const QTextCharFormat &format);
+    // The format of number; an empty format for a number it never gave.
+    QTextCharFormat format(int number) const;
+
+private:
+    std::vector<QTextCharFormat> m_formats;
 };
 
 // A problem a syntax processor found on one line.
@@ -65,22 +108,16 @@ public:
     QTextEditorBlockData();
     ~QTextEditorBlockData() override;
 
+    // A long text has one of these per line: its members are ordered, and
+    // its flags packed, so that it takes no more room than it must.
+
     // The element whose first line this is, or null; not owned.
     QTextElement *element = nullptr;
 
-    // Folding state of the code editor: whether the line is a section header,
-    // whether a section ends after it, whether the range starting here is
-    // folded, and the nesting depth of the line.
-    bool sectionHeader = false;
-    bool sectionEnd = false;
-    bool folded = false;
-    int foldingIndent = 0;
-    // Kept by the engine-language processor for the check of required
-    // parameters: what the section has met up to this line (one bit per
-    // group of its controller), and whether the line is the section's last
-    // line with content.
-    quint32 sectionSeen = 0;
-    bool sectionLast = false;
+    // The block this data was last highlighted on, and the index of the
+    // processor that did it; both empty before the first highlighting.
+    QTextBlock block;
+    std::shared_ptr<QDiagnosticIndex> index;
 
     // In the order found.
     QList<QSyntaxDiagnostic> diagnostics;
@@ -88,21 +125,46 @@ public:
     QList<Parenthesis> parentheses;
 
     // The line's colour ranges as the engine-language processor last read
-    // them, in columns of the text (ownColours true); the processor hands
+    // them, in columns of the text (ownColours true), each format a number
+    // in index's formats (see QDiagnosticIndex::format); the processor hands
     // them to the line's layout only once a view lays the line out, which
     // sets coloursInLayout, and keeps that layout up to date from then on.
     // A line longer than LongLineLength in a text shown unwrapped is drawn
     // by its view from these ranges: its layout takes only the ranges that
     // change the font (see layoutColours).
     // With ownColours false the layout's own formats are the line's colours.
-    QList<QTextLayout::FormatRange> colours;
-    bool ownColours = false;
-    bool coloursInLayout = false;
+    QList<QLineColour> colours;
 
-    // The block this data was last highlighted on, and the index of the
-    // processor that did it; both empty before the first highlighting.
-    QTextBlock block;
-    std::shared_ptr<QDiagnosticIndex> index;
+    // Folding state of the code editor: the nesting depth of the line.
+    int foldingIndent = 0;
+    // Kept by the engine-language processor for the check of required
+    // parameters: what the section has met up to this line (one bit per
+    // group of its controller).
+    quint32 sectionSeen = 0;
+    // The errors of diagnostics that index counts for this line.
+    int countedErrors = 0;
+
+    // Folding state of the code editor: whether the line is a section header,
+    // whether a section ends after it, whether the range starting here is
+    // folded.
+    bool sectionHeader : 1;
+    bool sectionEnd : 1;
+    bool folded : 1;
+    // Whether the line is the section's last line with content (see
+    // sectionSeen).
+    bool sectionLast : 1;
+    bool ownColours : 1;
+    bool coloursInLayout : 1;
+
+    // The colours as ranges of their formats, which index holds; empty
+    // without an index.
+    QList<QTextLayout::FormatRange> colourRanges() const;
+
+    // Called as the processor that owns newIndex starts highlighting this
+    // line: makes it a line of newIndex (taking it out of any other index
+    // first), touched, and newIndex's pending line, once the line pending
+    // before is counted. A null newIndex changes nothing.
+    void highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex);
 };
 
 // Whether text holds right-to-left characters (or marks that start such a
