@@ -1,6 +1,6 @@
 // The program's composition root: the program-wide objects in their order,
 // the single-instance hand-over, the main window with the editors that the
-// libraries above the shell provide (placeholders until they exist).
+// libraries above the shell provide.
 
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"

@@ -221,7 +221,8 @@ void QInterface::createActions()
     // The controller's commands in creation order: menu (0 Project ... 4
     // Help, 5 the Zoom sub-menu), separator before, name, caption id,
     // checkable, who answers (0 the controller, 1 the window, 2 nobody yet:
-    // the current workspace is connected at each switch) and how.
+    // the current workspace is connected at each switch, a library's tool
+    // when it is installed) and how.
     static const struct {
         int menu;
         bool separator;
@@ -248,22 +249,22 @@ void QInterface::createActions()
         {1, true, "edit_cut", 14, false, 0, SIGNAL(editCut())},
         {1, false, "edit_copy", 15, false, 0, SIGNAL(editCopy())},
         {1, false, "edit_paste", 16, false, 0, SIGNAL(editPaste())},
-        {1, true, "edit_find_replace", 17, false, 0, SLOT(notBuiltYet())},
-        {1, false, "edit_find_replace_multi", 18, false, 0, SLOT(notBuiltYet())},
+        {1, true, "edit_find_replace", 17, false, 2, nullptr},
+        {1, false, "edit_find_replace_multi", 18, false, 2, nullptr},
         {2, false, "view_left_panel", 19, true, 0, SLOT(viewLeftPanel(bool))},
         {2, false, "view_right_panel", 20, true, 0, SLOT(viewRightPanel(bool))},
         {2, false, "view_organizer", 21, true, 0, SLOT(viewOrganizer(bool))},
         {2, false, "view_actions", 22, true, 0, SLOT(viewActions(bool))},
-        {2, false, "view_calculator", 23, false, 0, SLOT(notBuiltYet())},
-        {2, false, "view_clipboard", 24, false, 0, SLOT(notBuiltYet())},
+        {2, false, "view_calculator", 23, false, 2, nullptr},
+        {2, false, "view_clipboard", 24, false, 2, nullptr},
         {5, false, "view_zoomreset", 54, false, 2, nullptr},
         {5, false, "view_zoomout", 55, false, 2, nullptr},
         {5, false, "view_zoomin", 56, false, 2, nullptr},
         {3, false, "tools_options", 37, false, 0, SLOT(toolsOptions())},
-        {3, false, "tools_export_html", 38, false, 0, SLOT(notBuiltYet())},
-        {3, false, "tools_script_editor", 39, false, 0, SLOT(notBuiltYet())},
+        {3, false, "tools_export_html", 38, false, 2, nullptr},
+        {3, false, "tools_script_editor", 39, false, 2, nullptr},
         {4, false, "ref_docs", 40, false, 0, SLOT(helpRefDocs())},
-        {4, false, "help_about", 41, false, 0, SLOT(notBuiltYet())},
+        {4, false, "help_about", 41, false, 2, nullptr},
     };
     // The Zoom sub-menu follows "view_clipboard" in the View menu.
     m_zoomMenu = new QMenu(view ? static_cast<QWidget *>(view) : m_window);
@@ -908,15 +909,6 @@ void QInterface::toolActivated()
     // Also after a failure: what the script changed before it failed or was
     // stopped stays in the project, and the editors must show it.
     rebindProject();
-}
-
-void QInterface::notBuiltYet()
-{
-    QString what;
-    if (auto *act = qobject_cast<QAction *>(sender()))
-        what = m_actions.unit().actionText(m_actions.info(act) ? m_actions.info(act)->id : 413);
-    QUserPrompt::instance()->information(what.isEmpty() ? tr("Not built yet") : what,
-                                         tr("This command is not built yet."));
 }
 
 void QInterface::execAction(QClipboardAction action)
