@@ -5,33 +5,21 @@
 #include "appearance/qlanguagemanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
-#include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
 #include "layout/qpresetmanager.h"
 #include "testrun/mugendlg.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 namespace {
 

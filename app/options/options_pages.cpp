@@ -1,20 +1,10 @@
 #include "options/options.h"
 
-#include "appearance/qcolorsetmanager.h"
-#include "appearance/qiconsetmanager.h"
-#include "appearance/qlanguagemanager.h"
-#include "appearance/qstylesheetmanager.h"
-#include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
-#include "layout/qpresetmanager.h"
-#include "testrun/mugendlg.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,13 +15,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "image/qimagewidget.h"
-#include "imaging/qimageutils.h"
 #include "imaging/qrgbpalette.h"
-#include "imaging/spritecodecs.h"
 #include "palette/qpalettewidget.h"
 #include "sprites/qsprites.h"
 
@@ -20,7 +18,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>

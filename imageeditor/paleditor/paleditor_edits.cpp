@@ -4,38 +4,11 @@
 #include "paleditor/paleditor_p.h"
 
 #include "actions/qactionmanager.h"
-#include "core/qmugenmodel.h"
-#include "core/quserprompt.h"
 #include "image/qimagewidget.h"
-#include "imaging/qimageutils.h"
-#include "imaging/qrgbpalette.h"
-#include "imaging/spritecodecs.h"
 #include "palette/qpalettewidget.h"
-#include "sprites/qsprites.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSlider>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using PalEditorParts::coloursOf;
 
