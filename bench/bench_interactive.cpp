@@ -12,12 +12,13 @@
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/release/bin/bench_interactive
 // Targets (ratio): canvas frame <= 1.3, playback tick <= 1.5, next sprite
 // <= 1.5, flood fill <= 2 at every size, pen move <= 1.5, key in a state
-// file <= 2.
+// file <= 2, editor switch <= 3 and under 16 ms, start-up <= 2.
 
 #include "animations/qanimationplayer.h"
 #include "animations/qanimationseditor.h"
 #include "canvas/qsprrender.h"
 #include "composition/programfactories.h"
+#include "composition/programstart.h"
 #include "document/qimagecanvas.h"
 #include "editor/codeeditorinstall.h"
 #include "enginetext/qanimation.h"
@@ -39,22 +40,40 @@
 #include "workspace/qanimspriteworkspace.h"
 #include "canvas/qrenderwidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,12 +111,67 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One input of the program, then the same job of the floor, each to the end
-// of its paint; the program's time is the iteration's.
-void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor)
+// With ZANDREL_BENCH_PAINTS set, lists on the error output the widgets that
+// paint after one input of each benchmark: what a change repaints beside the
+// place it changed.
+class PaintCounter : public QObject
 {
+public:
+    std::vector<QString> painted;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            painted.push_back(QStringLiteral("%1 \"%2\" %3x%4")
+                                  .arg(QLatin1String(watched->metaObject()->className()), watched->objectName())
+                                  .arg(r.width())
+                                  .arg(r.height()));
+        }
+        return false;
+    }
+};
+
+void listPaints(const std::function<void()> &input)
+{
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    input();
+    settle();
+    qApp->removeEventFilter(&counter);
+    fprintf(stderr, "%d widgets painted after one input:\n", int(counter.painted.size()));
+    for (const QString &line : counter.painted)
+        fprintf(stderr, "  %s\n", qPrintable(line));
+}
+
+// One input of the program, then the same job of the floor, each to the end
+// of its paint; the program's time is the iteration's. reset, when given,
+// runs untimed before each pair and brings both back to where they start.
+void interleave(benchmark::State &state, const std::function<void()> &program, const std::function<void()> &floor,
+                const std::function<void()> &reset = {})
+{
+    if (qEnvironmentVariableIsSet("ZANDREL_BENCH_PAINTS")) {
+        // Past the first inputs, which fill caches.
+        for (int i = 0; i < 3; ++i) {
+            if (reset) {
+                reset();
+                settle();
+            }
+            program();
+            settle();
+        }
+        if (reset) {
+            reset();
+            settle();
+        }
+        listPaints(program);
+    }
     std::vector<double> p, f;
     for (auto _ : state) {
+        if (reset) {
+            reset();
+            settle();
+        }
         QElapsedTimer clock;
         clock.start();
         program();
@@ -319,6 +393,144 @@ void BM_NextSprite(benchmark::State &state)
     state.counters["sprites"] = double(count);
 }
 BENCHMARK(BM_NextSprite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+bool hasShownChildren(QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->isVisibleTo(widget) && !w->isWindow())
+            return true;
+    }
+    return false;
+}
+
+// A bare Qt copy of what a widget shows: the same kinds of stock widgets with
+// the same texts, values and places; a widget of the program's own that
+// draws itself becomes a bare widget drawing its picture, one that holds
+// others a bare widget holding their copies.
+QWidget *bareCopy(QWidget *source, QWidget *parent)
+{
+    QWidget *copy = nullptr;
+    bool inside = false;
+    if (auto *label = qobject_cast<QLabel *>(source)) {
+        auto *c = new QLabel(label->text(), parent);
+        c->setAlignment(label->alignment());
+        copy = c;
+    } else if (auto *tool = qobject_cast<QToolButton *>(source)) {
+        auto *c = new QToolButton(parent);
+        c->setIcon(tool->icon());
+        c->setIconSize(tool->iconSize());
+        c->setText(tool->text());
+        c->setAutoRaise(tool->autoRaise());
+        c->setToolButtonStyle(tool->toolButtonStyle());
+        c->setCheckable(tool->isCheckable());
+        c->setChecked(tool->isChecked());
+        copy = c;
+    } else if (auto *check = qobject_cast<QCheckBox *>(source)) {
+        auto *c = new QCheckBox(check->text(), parent);
+        c->setChecked(check->isChecked());
+        copy = c;
+    } else if (auto *button = qobject_cast<QAbstractButton *>(source)) {
+        auto *c = new QPushButton(button->icon(), button->text(), parent);
+        copy = c;
+    } else if (auto *spin = qobject_cast<QSpinBox *>(source)) {
+        auto *c = new QSpinBox(parent);
+        c->setRange(spin->minimum(), spin->maximum());
+        c->setValue(spin->value());
+        copy = c;
+    } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(source)) {
+        auto *c = new QDoubleSpinBox(parent);
+        c->setRange(spin->minimum(), spin->maximum());
+        c->setValue(spin->value());
+        copy = c;
+    } else if (auto *bar = qobject_cast<QScrollBar *>(source)) {
+        auto *c = new QScrollBar(bar->orientation(), parent);
+        c->setRange(bar->minimum(), bar->maximum());
+        c->setValue(bar->value());
+        copy = c;
+    } else if (auto *line = qobject_cast<QLineEdit *>(source)) {
+        copy = new QLineEdit(line->text(), parent);
+    } else if (auto *combo = qobject_cast<QComboBox *>(source)) {
+        auto *c = new QComboBox(parent);
+        c->addItem(combo->currentText());
+        copy = c;
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(source)) {
+        auto *c = new QPlainTextEdit(parent);
+        c->setFont(text->font());
+        c->setPlainText(text->toPlainText());
+        copy = c;
+    } else if (qobject_cast<QAbstractItemView *>(source)) {
+        auto *c = new QListWidget(parent);
+        for (int i = 0; i < 30; ++i)
+            c->addItem(QStringLiteral("Row %1").arg(i));
+        copy = c;
+    } else if (source->metaObject() == &QWidget::staticMetaObject || qobject_cast<QToolBar *>(source)
+               || qobject_cast<QStackedWidget *>(source) || qobject_cast<QSplitter *>(source)) {
+        copy = new QWidget(parent);
+        copy->setAutoFillBackground(source->autoFillBackground());
+        inside = true;
+    } else if (qobject_cast<QFrame *>(source)) {
+        copy = new QFrame(parent);
+        static_cast<QFrame *>(copy)->setFrameStyle(static_cast<QFrame *>(source)->frameStyle());
+        inside = true;
+    } else if (hasShownChildren(source)) {
+        // A container of the program's own: its children are what it shows.
+        copy = new QWidget(parent);
+        inside = true;
+    } else {
+        auto *c = new PictureWidget;
+        c->setParent(parent);
+        c->setAttribute(Qt::WA_OpaquePaintEvent);
+        c->picture = source->grab().toImage();
+        c->target = QRect(QPoint(0, 0), source->size());
+        copy = c;
+    }
+    copy->setObjectName(source->objectName());
+    copy->setGeometry(source->geometry());
+    if (inside) {
+        for (QObject *child : source->children()) {
+            auto *w = qobject_cast<QWidget *>(child);
+            if (w && w->isVisibleTo(source) && !w->isWindow())
+                bareCopy(w, copy);
+        }
+    }
+    return copy;
+}
+
+// Switching editors on kfm (Ctrl+1..6) to the argument's editor, from the
+// one before it; the floor switches a bare widget stack between bare copies
+// of what the program's window shows under its menu for each editor.
+void BM_SwitchEditor(benchmark::State &state)
+{
+    const int target = int(state.range(0));
+    const int from = (target + 5) % 6;
+    ProgramWindow p;
+    if (!p.ok || !p.c->editor(target) || !p.c->project()->sprites) {
+        state.SkipWithError("kfm is not beside the checkout");
+        return;
+    }
+    QWidget *central = p.window->centralWidget();
+    QWidget floorWindow;
+    floorWindow.resize(p.window->size());
+    auto *stack = new QStackedWidget(&floorWindow);
+    stack->setGeometry(viewGeometry(central, p.window.get()));
+    for (int editor : {from, target}) {
+        p.c->setCurrentEditor(editor);
+        settle();
+        stack->addWidget(bareCopy(central, nullptr));
+    }
+    floorWindow.show();
+    settle();
+    interleave(
+        state,
+        [&] { p.c->setCurrentEditor(target); },
+        [&] { stack->setCurrentIndex(1); },
+        [&] {
+            p.c->setCurrentEditor(from);
+            stack->setCurrentIndex(0);
+        });
+}
+BENCHMARK(BM_SwitchEditor)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // The image editor's window on one indexed layer.
 struct ImageWindow
@@ -564,12 +776,115 @@ void BM_KeyInStateFile(benchmark::State &state)
 }
 BENCHMARK(BM_KeyInStateFile)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(160);
 
+// The start-up's child processes: the program's own run with the splash's
+// wait aside, or a bare main window (the floor). Each says "shown" on its
+// output once its window has painted, then ends.
+const char startArgument[] = "--zandrel-start=";
+
+// Says "shown" after window's first paint has ended.
+class ShownProbe : public QObject
+{
+public:
+    explicit ShownProbe(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // Queued: runs once the whole window's paint is over.
+            QTimer::singleShot(0, qApp, [] {
+                fputs("shown\n", stdout);
+                fflush(stdout);
+                // The window may come up inside a start-up's own event
+                // processing, before the program's loop runs, and quit()
+                // would ask whether to close: the run ends here, unclosed.
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_done = false;
+};
+
+int runStartChild(int argc, char **argv, const QByteArray &which)
+{
+    QApplication app(argc, argv);
+    if (which == "floor") {
+        QMainWindow window;
+        window.resize(1280, 860);
+        ShownProbe probe(&window);
+        window.show();
+        return app.exec();
+    }
+    QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    QApplication::addLibraryPath(QApplication::applicationDirPath());
+    std::unique_ptr<ShownProbe> probe;
+    ProgramStart start;
+    start.splashMs = 0;
+    start.made = [&probe](MainWindow &window) { probe = std::make_unique<ShownProbe>(&window); };
+    return runProgram(app, start);
+}
+
+// Milliseconds from starting the child to its "shown"; negative when it never
+// said so.
+double timeStart(const char *which)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(startArgument) + QLatin1String(which)});
+    QByteArray said;
+    while (!said.contains("shown\n") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    const double ms = said.contains("shown\n") ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
+    if (!child.waitForFinished(20000))
+        child.kill();
+    child.waitForFinished();
+    return ms;
+}
+
+// Start-up to the window, the splash's wait aside: the program run in a
+// process of its own to its window's first paint, against a bare main window
+// in a process of its own. Both read the same configuration folder, as a
+// user's repeated starts do.
+void BM_StartUp(benchmark::State &state)
+{
+    std::vector<double> program, floor;
+    for (auto _ : state) {
+        const double pm = timeStart("program");
+        const double fm = timeStart("floor");
+        if (pm < 0.0 || fm < 0.0) {
+            state.SkipWithError("a start-up never showed its window");
+            return;
+        }
+        state.SetIterationTime(pm / 1000.0);
+        program.push_back(pm);
+        floor.push_back(fm);
+    }
+    const double pm = median(program), fm = median(floor);
+    state.counters["program_ms"] = pm;
+    state.counters["floor_ms"] = fm;
+    state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && qstrncmp(argv[1], startArgument, qstrlen(startArgument)) == 0)
+        return runStartChild(argc, argv, QByteArray(argv[1] + qstrlen(startArgument)));
     // Nothing of the user's own configuration is read or written.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

@@ -90,6 +90,8 @@ private slots:
     void presetDefaultsAndScaling();
     void presetFaults();
     void applyToolbarModes();
+    void applyToolbarKeepsItsButtons();
+    void iconsFollowTheSet();
     void classicIconsetCoversEveryName();
 };
 
@@ -295,6 +297,76 @@ void TestAppearance::applyToolbarModes()
     QPresetManager::applyToolbar(&holder, nullptr, false);
     QVERIFY(bar.actions().isEmpty());
     QVERIFY(bar.isHidden());
+}
+
+void TestAppearance::applyToolbarKeepsItsButtons()
+{
+    QWidget window;
+    QActionManager actions(&window);
+    QAction *a = actions.createAction({8}, QStringLiteral("a"), 0, false);
+    QAction *b = actions.createAction({8}, QStringLiteral("b"), 1, false);
+    QToolBar bar;
+    QToolbarHolder holder(&bar);
+    QToolbarInfo first;
+    first.iconSize = 20;
+    first.append(a);
+    first.append(nullptr);
+    QToolbarInfo second;
+    second.iconSize = 32;
+    second.append(b);
+    QPresetManager::applyToolbar(&holder, {&first, &second});
+    QCOMPARE(bar.actions().size(), 3);
+    QVERIFY(bar.actions().at(1)->isSeparator());
+    QCOMPARE(bar.actions().at(2), b);
+    QCOMPARE(bar.iconSize(), QSize(20, 20));
+    QWidget *button = bar.widgetForAction(a);
+    QVERIFY(button);
+    // The same actions again (an editor switch): the same buttons.
+    QPresetManager::applyToolbar(&holder, {&first, &second});
+    QCOMPARE(bar.widgetForAction(a), button);
+    QCOMPARE(bar.actions().size(), 3);
+    QPresetManager::applyToolbar(&holder, &first, false);
+    QCOMPARE(bar.actions().size(), 2);
+    button = bar.widgetForAction(a);
+    QPresetManager::applyToolbar(&holder, &first, false);
+    QCOMPARE(bar.widgetForAction(a), button);
+    // A missing first definition leaves the icon size as it was.
+    QPresetManager::applyToolbar(&holder, {nullptr, &second});
+    QCOMPARE(bar.actions(), QList<QAction *>{b});
+    QCOMPARE(bar.iconSize(), QSize(20, 20));
+    QVERIFY(!bar.isHidden());
+    QPresetManager::applyToolbar(&holder, {nullptr, nullptr});
+    QVERIFY(bar.actions().isEmpty());
+    QVERIFY(bar.isHidden());
+}
+
+void TestAppearance::iconsFollowTheSet()
+{
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QList<std::pair<const char *, QColor>> sets{{"Red", Qt::red}, {"Blue", Qt::blue}};
+    for (const auto &[set, colour] : sets) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(colour);
+        QDir(dir.path()).mkpath(QLatin1String(set));
+        image.save(dir.filePath(QLatin1String(set) + QStringLiteral("/new.png")));
+        writeAll(dir.filePath(QLatin1String(set) + QStringLiteral("/Iconset.xml")),
+                 "<iconset><icon name=\"file_new\" file=\"new.png\"/>"
+                 "<icon name=\"gone\" file=\"missing.svg\"/></iconset>");
+    }
+    QIconsetManager icons(dir.path());
+    for (const auto &[set, colour] : sets) {
+        icons.applyIconset(QLatin1String(set));
+        const QIcon icon = icons.icon(QStringLiteral("file_new"));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(4, 4).toImage().pixelColor(1, 1), colour);
+        QCOMPARE(icons.icon(QStringLiteral("file_new")).pixmap(4, 4).toImage().pixelColor(1, 1), colour);
+        // Mapped to a vector file that is not there: as null as an unmapped
+        // name, the way a dialog knows to fall back on its own icon.
+        QVERIFY(icons.icon(QStringLiteral("gone")).isNull());
+    }
+    icons.applyIconset(QStringLiteral("Other"));
+    QVERIFY(icons.icon(QStringLiteral("file_new")).isNull());
 }
 
 void TestAppearance::classicIconsetCoversEveryName()

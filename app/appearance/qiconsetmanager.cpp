@@ -3,10 +3,61 @@
 #include "core/qxmlparser.h"
 
 #include <QFile>
+#include <QIconEngine>
 
 namespace {
 QIconsetManager *programIconsets = nullptr;
-}
+
+// An icon read from its file when first drawn or measured: every action gets
+// its icon at start-up, and reading a vector icon parses the whole file,
+// while most icons wait in menus no one has opened yet.
+class QDeferredIconEngine : public QIconEngine
+{
+public:
+    explicit QDeferredIconEngine(const QString &file)
+        : m_file(file)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("QDeferredIconEngine"); }
+    QIconEngine *clone() const override { return new QDeferredIconEngine(*this); }
+
+private:
+    QIcon &icon()
+    {
+        if (!m_read) {
+            m_read = true;
+            m_icon = QIcon(m_file);
+        }
+        return m_icon;
+    }
+
+    QString m_file;
+    QIcon m_icon;
+    bool m_read = false;
+};
+} // namespace
 
 QIconsetManager::QIconsetManager(const QString &path)
     : QSetFolders(path)
@@ -35,13 +86,26 @@ QString QIconsetManager::iconFile(const QString &name) const
 
 QIcon QIconsetManager::icon(const QString &name) const
 {
+    // One icon per name while the set is in force: lists ask again on every
+    // paint, and a copy shares the pixmaps the first one drew.
+    if (current().isEmpty())
+        return QIcon();
+    auto cached = m_cache.constFind(name);
+    if (cached != m_cache.constEnd())
+        return *cached;
     const QString file = iconFile(name);
-    return file.isEmpty() ? QIcon() : QIcon(file);
+    const QIcon made = file.isEmpty() ? QIcon() : QIcon(new QDeferredIconEngine(file));
+    m_cache.insert(name, made);
+    return made;
 }
 
 void QIconsetManager::applyIconset(const QString &name)
 {
-    if (name == current() || !choose(name))
+    if (name == current())
+        return;
+    const bool chosen = choose(name);
+    m_cache.clear();
+    if (!chosen)
         return;
     m_icons.clear();
     QFile file(currentFolder() + QStringLiteral("Iconset.xml"));

@@ -3,6 +3,7 @@
 
 #include "appearance/qsetfolders.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QMap>
 
@@ -34,6 +35,8 @@ public:
 
 private:
     QMap<QString, QString> m_icons;
+    // The icons handed out since the set was read.
+    mutable QHash<QString, QIcon> m_cache;
 };
 
 #endif // QICONSETMANAGER_H

@@ -145,19 +145,14 @@ QPanelMetric QPresetManager::metric(const QString &name, const QString &fallback
 
 void QPresetManager::applyToolbar(QToolbarHolder *holder, const QToolbarInfo *definition, bool append)
 {
+    if (!append) {
+        applyToolbar(holder, QList<const QToolbarInfo *>{definition});
+        return;
+    }
     QToolBar *bar = holder ? holder->toolbar() : nullptr;
     if (!bar)
         return;
-    if (append) {
-        bar->setVisible(!bar->actions().isEmpty() || (definition && !definition->actions.isEmpty()));
-    } else if (definition) {
-        bar->setIconSize(QSize(definition->iconSize, definition->iconSize));
-        bar->clear();
-        bar->setVisible(!definition->actions.isEmpty());
-    } else {
-        bar->clear();
-        bar->hide();
-    }
+    bar->setVisible(!bar->actions().isEmpty() || (definition && !definition->actions.isEmpty()));
     if (!definition)
         return;
     for (QAction *act : definition->actions) {
@@ -166,6 +161,45 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QToolbarInfo *de
         else
             bar->addSeparator();
     }
+}
+
+void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToolbarInfo *> &definitions)
+{
+    QToolBar *bar = holder ? holder->toolbar() : nullptr;
+    if (!bar)
+        return;
+    QList<QAction *> wanted;
+    bool any = false;
+    for (const QToolbarInfo *definition : definitions) {
+        if (definition) {
+            any = true;
+            wanted += definition->actions;
+        }
+    }
+    if (!any) {
+        bar->clear();
+        bar->hide();
+        return;
+    }
+    if (const QToolbarInfo *first = definitions.value(0))
+        bar->setIconSize(QSize(first->iconSize, first->iconSize));
+    // A bar that already shows these keeps its buttons: making them again on
+    // every switch of editor costs more than the rest of the switch.
+    const QList<QAction *> shown = bar->actions();
+    bool same = shown.size() == wanted.size();
+    for (qsizetype i = 0; same && i < wanted.size(); ++i)
+        same = wanted.at(i) ? shown.at(i) == wanted.at(i)
+                            : shown.at(i)->isSeparator() && shown.at(i)->parent() == bar;
+    if (!same) {
+        bar->clear();
+        for (QAction *act : wanted) {
+            if (act)
+                bar->addAction(act);
+            else
+                bar->addSeparator();
+        }
+    }
+    bar->setVisible(!wanted.isEmpty());
 }
 
 bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,

@@ -1,6 +1,7 @@
 #ifndef QPRESETMANAGER_H
 #define QPRESETMANAGER_H
 
+#include <QList>
 #include <QMap>
 #include <QStringList>
 
@@ -51,6 +52,11 @@ public:
     // Fills a toolbar from a definition (null: none). Replace mode empties it
     // first; append mode adds to what it holds.
     static void applyToolbar(QToolbarHolder *holder, const QToolbarInfo *definition, bool append);
+    // Fills a toolbar with the definitions one after another (nulls are
+    // skipped), at the first one's icon size when the first is there; no
+    // definition at all empties and hides it. A toolbar that already shows
+    // exactly those keeps its buttons.
+    static void applyToolbar(QToolbarHolder *holder, const QList<const QToolbarInfo *> &definitions);
 
     // The colour set chosen by the last applied preset (the caller's, else
     // the preset's own, else "Classic").

@@ -1052,10 +1052,9 @@ void QInterface::setCurrentEditor(int index)
         const QString name = QString::fromLatin1(next->name());
         QPresetManager::applyToolbar(m_editorToolbar, m_toolbarDefs.value(name), false);
         if (panels & ExtraToolbar) {
-            QPresetManager::applyToolbar(m_extraToolbar, m_toolbarDefs.value(QStringLiteral("extra")), false);
-            QPresetManager::applyToolbar(m_extraToolbar,
-                                         ws ? m_toolbarDefs.value(QString::fromLatin1(ws->name())) : nullptr,
-                                         true);
+            QPresetManager::applyToolbar(
+                m_extraToolbar, {m_toolbarDefs.value(QStringLiteral("extra")),
+                                 ws ? m_toolbarDefs.value(QString::fromLatin1(ws->name())) : nullptr});
         } else {
             QPresetManager::applyToolbar(m_extraToolbar, nullptr, false);
         }

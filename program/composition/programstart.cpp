@@ -1,0 +1,127 @@
+// The program's run as the program composes it: the program-wide objects in
+// their order, the single-instance hand-over, the main window with the
+// editors that the libraries above the shell provide.
+
+#include "composition/programstart.h"
+
+#include "appearance/qcolorsetmanager.h"
+#include "appearance/qiconsetmanager.h"
+#include "appearance/qlanguagemanager.h"
+#include "appearance/qstylesheetmanager.h"
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "editor/codeeditorinstall.h"
+#include "layout/qpresetmanager.h"
+#include "paleditor/paleditor.h"
+#include "qmodelstartup.h"
+#include "composition/programfactories.h"
+#include "shell/mainwindow.h"
+#include "shell/qdialogprompt.h"
+#include "shell/qinterface.h"
+#include "shell/qsingleinstance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMap>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+int runProgram(QApplication &app, const ProgramStart &start)
+{
+    // A later start hands its file over before it reads any of the user's
+    // files (a damaged one would be set aside under the running program).
+    QSingleInstance instance;
+    const bool first = instance.claim();
+    QStringList pending;
+    const QStringList args = QCoreApplication::arguments();
+    const QString arg = args.size() == 2 ? args.at(1) : QString();
+    const bool fileGiven = !arg.isEmpty() && QFileInfo::exists(arg);
+    if (fileGiven) {
+        if (!first) {
+            if (instance.handOver({arg}))
+                return 0;
+            QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
+                                << "; it may be busy or hanging.\n";
+            return 1;
+        }
+        pending.append(QFileInfo(arg).absoluteFilePath());
+    }
+
+    const QString folder = QMugenModel::programFolder();
+    auto presets = std::make_unique<QPresetManager>(folder);
+    auto iconsets = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
+    auto styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
+    // No catalogue is installed until the controller applies "language".
+    auto languages = std::make_unique<QLanguageManager>(folder + QStringLiteral("/languages"));
+    auto colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"),
+                                                        QMugenModel::writableFolder() + QStringLiteral("/colorsets"));
+    // Before the settings are read: a damaged file is said in a box.
+    QDialogPrompt prompt;
+    auto settings = std::make_unique<QMugenModel>();
+    MainWindow::loadConfig();
+    auto model = std::make_unique<QModelStartup>(folder);
+    // Before any text exists: the code editor's layout, languages and outline.
+    installCodeEditor();
+
+    if (!fileGiven && arg == QLatin1String("-ape")) {
+        presets->applyPreset(setting(QStringLiteral("preset")).toString(),
+                             setting(QStringLiteral("iconset")).toString(),
+                             setting(QStringLiteral("stylesheet")).toString(),
+                             setting(QStringLiteral("colorset")).toString(), nullptr);
+        // The palette editor alone: no project, so no archive and no
+        // remembered folders beyond this run.
+        QMap<QString, QString> folders;
+        PalEditor editor(nullptr, &folders, nullptr);
+        editor.exec();
+        return 0;
+    }
+
+    QElapsedTimer shown;
+    shown.start();
+    QSplashScreen splash(QPixmap(QStringLiteral(":/imgs/Imgs/Splash.png")));
+    splash.show();
+    QCoreApplication::processEvents();
+
+    int status = 0;
+    {
+        MainWindow window(programFactories(), first, QStringList());
+        prompt.setParentWidget(&window);
+        QObject::connect(&instance, &QSingleInstance::received, window.controller(),
+                         &QInterface::handOverReceived);
+        // The splash stays up at least a second, as long as the window takes.
+        // The rest of the second runs the event loop, not a sleep: the splash
+        // repaints and work the start-up queued goes on meanwhile.
+        const qint64 left = start.splashMs - shown.elapsed();
+        if (left > 0) {
+            QEventLoop wait;
+            QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+        if (start.made)
+            start.made(window);
+        window.show();
+        splash.finish(&window);
+        if (!pending.isEmpty())
+            window.controller()->handOverReceived(pending);
+        // Hand-overs that came while the start-up ran (a box may have been
+        // open) were kept until now.
+        instance.startDelivery();
+        status = app.exec();
+        prompt.setParentWidget(nullptr);
+    }
+    // The window saved the settings; the model's objects go in reverse order.
+    model.reset();
+    settings.reset();
+    colorsets.reset();
+    languages.reset();
+    styles.reset();
+    iconsets.reset();
+    presets.reset();
+    return status;
+}
