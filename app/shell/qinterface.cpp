@@ -5,6 +5,7 @@
 #include "core/fileutils.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
+#include "enginefont.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -20,6 +21,7 @@
 #include "layout/qpresetmanager.h"
 #include "options/options.h"
 #include "layout/qtoolbarinfo.h"
+#include "qproject.h"
 #include "shell/qprogress.h"
 #include "shell/sffversiondlg.h"
 #include "sounds/qsounds.h"
@@ -32,15 +34,25 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>

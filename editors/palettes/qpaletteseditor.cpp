@@ -3,6 +3,7 @@
 
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
+#include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qinterfacecontrol.h"
 #include "imaging/qrgbpalette.h"
@@ -15,16 +16,20 @@
 #include "items/saveitem.h"
 #include "qproject.h"
 #include "shell/qinterface.h"
+#include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QScrollBar>
 
 using QPalettesEditorParts::controller;

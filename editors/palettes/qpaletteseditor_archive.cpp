@@ -1,22 +1,36 @@
 #include "palettes/qpaletteseditor.h"
 #include "palettes/qpaletteseditor_p.h"
 
+#include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
+#include "framework/qinterfacecontrol.h"
 #include "imaging/qrgbpalette.h"
 #include "palette/qpalettewidget.h"
 #include "paleditor/paleditor.h"
 #include "palettes/addpal.h"
+#include "palettes/apppaldlg.h"
 #include "palettes/paldlg.h"
+#include "palettes/remapdlg.h"
 #include "items/saveitem.h"
+#include "qproject.h"
 #include "shell/qinterface.h"
+#include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditor.h"
+#include "workspace/qanimspriteworkspace.h"
 
+#include <QAction>
+#include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
+#include <QScrollBar>
 
 using QPalettesEditorParts::controller;
 using QPalettesEditorParts::spriteCanvas;

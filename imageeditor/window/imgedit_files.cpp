@@ -5,27 +5,45 @@
 #include "window/imgedit_p.h"
 
 #include "actions/qactionmanager.h"
+#include "appearance/qiconsetmanager.h"
+#include "canvas/qrenderwidget.h"
+#include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "dialogs/imginfodlg.h"
 #include "document/qimagecanvas.h"
 #include "document/qimagelayer.h"
+#include "document/qimagelayers.h"
 #include "filters/imagealloc.h"
 #include "imaging/qoctreequantizer.h"
 #include "imaging/qrgbpalette.h"
 #include "imaging/spritecodecs.h"
 #include "palette/qpalettewidget.h"
+#include "qproject.h"
 #include "sprites/addsom.h"
 #include "sprites/qsprite.h"
+#include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "tools/qimagetool.h"
 #include "window/imgeditcolor.h"
 #include "window/imgeditpalette.h"
 #include "window/qimagerender.h"
 
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImageReader>
+#include <QListView>
 #include <QRegularExpression>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <cstring>
 
