@@ -18,7 +18,7 @@
 #include "enginetext/qsyntaxtexteditor.h"
 #include "find/findinstall.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "scriptedprompt.h"

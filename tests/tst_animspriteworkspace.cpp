@@ -4,7 +4,7 @@
 #include "canvas/qsprrender.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimations.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
@@ -44,7 +44,7 @@ private:
 
 void TestAnimSpriteWorkspace::makeWindow()
 {
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     m_window = std::make_unique<MainWindow>(factories, false);
     m_window->resize(1000, 700);

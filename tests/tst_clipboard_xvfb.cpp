@@ -1,7 +1,6 @@
 #include "clipboard/clipboardinstall.h"
 #include "clipboard/clipdlg.h"
-#include "placeholders/placeholderfactories.h"
-#include "placeholders/qplaceholdereditor.h"
+#include "testeditors.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
 #include "testpaths.h"
@@ -24,10 +23,10 @@ namespace {
 // A current editor whose cut and copy put a text or an image on the system
 // clipboard (or nothing, to stand for an empty selection) and whose paste
 // notes what the clipboard then holds.
-class ClipEditor : public QPlaceholderEditor
+class ClipEditor : public TestEditor
 {
 public:
-    ClipEditor() : QPlaceholderEditor({0, "editor_def", "definitions", 64, 0, 0, 255, -1}) {}
+    ClipEditor() : TestEditor({0, "editor_def", "definitions", 64, 0, 0, 255, -1}) {}
 
     void cut() override
     {
@@ -122,7 +121,7 @@ void TestClipboard::initTestCase()
 void TestClipboard::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.editors[0] = [this] { return m_editor = new ClipEditor; };
     factories.tools.append(installClipboardDialog);
     m_window = std::make_unique<MainWindow>(factories, false);
@@ -149,7 +148,7 @@ void TestClipboard::cleanup()
 
 void TestClipboard::formAndTexts()
 {
-    // View > Clipboard container shows the dialog instead of a notice.
+    // View > Clipboard container shows the dialog.
     QAction *view = m_window->controller()->actions()->action(QStringLiteral("view_clipboard"));
     QVERIFY(view);
     view->trigger();

@@ -2,7 +2,7 @@
 // start, and a stored place and size that the screen cannot hold, both give a
 // window that lies wholly on the screen; the first start's takes most of it.
 
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "shellenvironment.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
@@ -42,7 +42,7 @@ void TestFirstWindow::fitsTheScreen()
         setting(QStringLiteral("window_width")) = stored.width();
         setting(QStringLiteral("window_height")) = stored.height();
     }
-    MainWindow window(placeholderFactories(), false);
+    MainWindow window(testEditorFactories(), false);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect screen = window.screen()->availableGeometry();

@@ -6,7 +6,7 @@
 #include "imaging/qrgbpalette.h"
 #include "mouseevents.h"
 #include "palette/qpalettewidget.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
@@ -1012,7 +1012,7 @@ void TestImageEditor::openGroupAlignsAxes()
 void TestImageEditor::savesBackThroughTheSpritesEditor()
 {
     m_edit.reset();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     factories.editors[1] = [] { return new QSpritesEditor; };
     auto window = std::make_unique<MainWindow>(factories, false);

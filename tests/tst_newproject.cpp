@@ -4,7 +4,7 @@
 #include "dialogs/projdlg.h"
 #include "dialogs/scriptprojecttemplates.h"
 #include "enginetext/qdefinitions.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
@@ -52,7 +52,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(int, added);
         QFETCH(int, kind);
-        MainWindow window(placeholderFactories(), false);
+        MainWindow window(testEditorFactories(), false);
         QInterface *c = window.controller();
         const int before = c->projectCount();
         QStringList tabs;

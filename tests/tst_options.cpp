@@ -14,7 +14,7 @@
 #include "find/qquickfind.h"
 #include "layout/qpresetmanager.h"
 #include "options/options.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "scriptedprompt.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
@@ -383,7 +383,7 @@ void TestOptions::windowSettingsRoundTrip()
     s["show_left_panel"] = false;
     s["show_right_panel"] = true;
     {
-        MainWindow window(placeholderFactories(), false);
+        MainWindow window(testEditorFactories(), false);
         QCOMPARE(window.geometry(), QRect(30, 40, 700, 500));
         // The Tools menu keeps its own three entries; the shipped example
         // script follows after a separator.
@@ -410,7 +410,7 @@ void TestOptions::findBarAndFloatingDialogs()
 {
     ShellEnvironment env;
     QMugenModel &s = *env.settings;
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.tools.append(installFind);
     // A first start: the bar and the dialog stay closed.
     {

@@ -11,7 +11,7 @@
 #include "palettes/remapdlg.h"
 #include "items/saveitem.h"
 #include "canvas/qsprrender.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "sprites/qsprites.h"
@@ -569,7 +569,7 @@ void TestPalettesEditor::panelInTheProgram()
     if (!corpusAvailable())
         QSKIP("the shared corpus is not here");
     ShellEnvironment env;
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.extraEditors[1] = [] { return new QPalettesEditor; };
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     MainWindow window(factories, false);

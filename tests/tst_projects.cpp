@@ -13,8 +13,7 @@
 #include "testrun/qenginerun.h"
 #include "framework/qeditorpanels.h"
 #include "imaging/qrgbpalette.h"
-#include "placeholders/placeholderfactories.h"
-#include "placeholders/qplaceholdereditor.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
@@ -90,17 +89,17 @@ bool copyFolder(const QString &from, const QString &to)
 }
 
 // The definitions editor, counting how often the controller hands it a project.
-class CountingEditor : public QPlaceholderEditor
+class CountingEditor : public TestEditor
 {
 public:
     CountingEditor()
-        : QPlaceholderEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, 0, 255, -1})
+        : TestEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, 0, 255, -1})
     {
     }
     void setProject(QProject *project) override
     {
         ++handed;
-        QPlaceholderEditor::setProject(project);
+        TestEditor::setProject(project);
     }
     int handed = 0;
 };
@@ -207,7 +206,7 @@ private slots:
     void missingCharacterPalette();
 
 private:
-    std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(placeholderFactories(), false); }
+    std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(testEditorFactories(), false); }
 
 };
 
@@ -841,7 +840,7 @@ void TestProjects::handedOverFiles()
     QVERIFY(writeAll(scratch.filePath(QStringLiteral("broken.snd")), "not a sound archive"));
     path.replace(QLatin1Char('@'), scratch.path());
 
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     CountingEditor *editor = nullptr;
     factories.editors[0] = [&editor]() { return editor = new CountingEditor; };
     MainWindow window(factories, false);

@@ -5,7 +5,7 @@
 #include "core/qmugenmodel.h"
 #include "engine/qscriptmanager.h"
 #include "engine/toolscriptsinstall.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "scripteditor/scripted.h"
 #include "scripteditor/scripteditorinstall.h"
 #include "shell/mainwindow.h"
@@ -273,7 +273,7 @@ private slots:
         m_editor.reset();
         m_index.reset();
         installToolScripts();
-        QEditorFactories factories = placeholderFactories();
+        QEditorFactories factories = testEditorFactories();
         factories.tools.append(installScriptEditor);
         MainWindow window(factories, false);
         window.show();

@@ -1,4 +1,4 @@
-// The main window and its controller with the placeholder editors: start-up,
+// The main window and its controller with doubles of the editors: start-up,
 // menus and toolbars, editor switching and project kinds, Edit routing, the
 // central area, opening a character, closing and teardown, the progress
 // dialog. Screenshots of the window go to the build's screenshots folder.
@@ -14,9 +14,7 @@
 #include "framework/qinterfaceworkspace.h"
 #include "layout/qpresetmanager.h"
 #include "layout/qtoolbarinfo.h"
-#include "placeholders/placeholderfactories.h"
-#include "placeholders/qplaceholdereditor.h"
-#include "placeholders/qplaceholderworkspace.h"
+#include "testeditors.h"
 #include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
@@ -54,17 +52,17 @@ namespace {
 
 // An editor that notes, for every project it is handed, whether the one it
 // had before still existed at that moment.
-class RecordingEditor : public QPlaceholderEditor
+class RecordingEditor : public TestEditor
 {
 public:
-    using QPlaceholderEditor::QPlaceholderEditor;
+    using TestEditor::TestEditor;
     void setProject(QProject *project) override
     {
         if (m_had && !m_previous)
             ++danglingHandOvers;
         m_previous = project;
         m_had = project != nullptr;
-        QPlaceholderEditor::setProject(project);
+        TestEditor::setProject(project);
     }
     static int danglingHandOvers;
 
@@ -109,7 +107,7 @@ private slots:
     void aStatusTextRepaintsItsFieldAlone();
 
 private:
-    std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = placeholderFactories());
+    std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = testEditorFactories());
 
 };
 
@@ -157,7 +155,6 @@ void TestShell::startUp()
     QVERIFY(c->editorToolbar()->toolbar()->actions().contains(c->actions()->action(QStringLiteral("editor_save"))));
     QVERIFY(window->actionDock());
     QCOMPARE(c->leftPanel()->title(), QStringLiteral("Definitions"));
-    QCOMPARE(c->statusText(0), QStringLiteral("The definitions editor is not built yet."));
 }
 
 void TestShell::actionsHaveTextsIconsAndKeys()
@@ -181,7 +178,7 @@ void TestShell::reselectingCurrentEditor()
 {
     auto window = makeWindow();
     QInterface *c = window->controller();
-    auto *defs = static_cast<QPlaceholderEditor *>(c->editor(0));
+    auto *defs = static_cast<TestEditor *>(c->editor(0));
     c->editorAction(0)->trigger();
     QCOMPARE(c->currentEditorIndex(), 0);
     QVERIFY(defs->isActive());
@@ -191,12 +188,12 @@ void TestShell::reselectingCurrentEditor()
     // makeCurrent on the current editor does nothing; on another, a switch.
     defs->makeCurrent();
     QCOMPARE(c->currentEditorIndex(), 0);
-    static_cast<QPlaceholderEditor *>(c->editor(3))->makeCurrent();
+    static_cast<TestEditor *>(c->editor(3))->makeCurrent();
     QCOMPARE(c->currentEditorIndex(), 3);
     QVERIFY(!defs->isActive());
     c->actions()->action(QStringLiteral("edit_undo"))->trigger();
     QCOMPARE(defs->undoCount, 1);
-    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(3))->undoCount, 1);
+    QCOMPARE(static_cast<TestEditor *>(c->editor(3))->undoCount, 1);
 }
 
 void TestShell::switchingWorkspaces()
@@ -236,11 +233,11 @@ void TestShell::projectKindHidesEditors()
     }
     QVERIFY(c->editorAction(2)->isVisible());
     QCOMPARE(c->currentEditorIndex(), 0);
-    auto *defs = static_cast<QPlaceholderEditor *>(c->editor(0));
+    auto *defs = static_cast<TestEditor *>(c->editor(0));
     const int before = defs->undoCount;
     c->actions()->action(QStringLiteral("edit_undo"))->trigger();
     QCOMPARE(defs->undoCount, before + 1);
-    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(3))->undoCount, 0);
+    QCOMPARE(static_cast<TestEditor *>(c->editor(3))->undoCount, 0);
     p->setType(Font);
     c->projTypeChanged(p);
     QVERIFY(!c->editorAction(2)->isVisible()); // no animations in a font
@@ -290,9 +287,9 @@ void TestShell::namedControlsPlaced()
     auto window = makeWindow();
     window->show();
     QInterface *c = window->controller();
-    QWidget *notice = c->controlWidget(QStringLiteral("sprites_notice"));
-    QVERIFY(notice);
-    QCOMPARE(notice->parentWidget(), c->editorHost(QStringLiteral("sprites")));
+    QWidget *label = c->controlWidget(QStringLiteral("sprites_label"));
+    QVERIFY(label);
+    QCOMPARE(label->parentWidget(), c->editorHost(QStringLiteral("sprites")));
     QWidget *undo = c->controlWidget(QStringLiteral("edit_undo"), 1);
     QVERIFY(undo); // one button per editor panel that places it
     QVERIFY(c->controlWidget(QStringLiteral("view_organizer"), 0));
@@ -305,10 +302,10 @@ void TestShell::namedControlsPlaced()
 
 void TestShell::leftoverControlsStayReachable()
 {
-    // Controls that the Classic preset does not name: the placeholder's notice,
+    // Controls that the Classic preset does not name: the double's label,
     // three spin boxes and a long label of the sprites editor, a line edit of
     // the organizer.
-    QEditorFactories f = placeholderFactories();
+    QEditorFactories f = testEditorFactories();
     const auto sprites = f.editors[1];
     f.editors[1] = [sprites] {
         QInterfaceEditor *e = sprites();
@@ -342,14 +339,14 @@ void TestShell::leftoverControlsStayReachable()
     QWidget *host = c->editorHost(QStringLiteral("sprites"));
     const auto check = [&] {
         const QList<QWidget *> all = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        QRect placed; // what the preset put there (the placeholder's notice it leaves too)
+        QRect placed; // what the preset put there (the double's label it leaves too)
         for (QWidget *w : all)
             if (!w->objectName().startsWith(QLatin1String("spr_"))
-                && w->objectName() != QLatin1String("sprites_notice"))
+                && w->objectName() != QLatin1String("sprites_label"))
                 placed |= w->geometry();
         QVERIFY(!placed.isEmpty());
         QVERIFY(!c->controlWidget(QStringLiteral("spr_in_menu")));
-        for (const char *name : {"sprites_notice", "spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
+        for (const char *name : {"sprites_label", "spr_a", "spr_b", "spr_c", "spr_long", "spr_loose"}) {
             QWidget *w = c->controlWidget(QLatin1String(name));
             QVERIFY2(w && w->parentWidget() == host && !w->isHidden(), name);
             QVERIFY2(w->geometry().top() > placed.bottom(), name);
@@ -393,8 +390,8 @@ void TestShell::openCharacterAndScreenshots()
     QVERIFY(!kfm->isEmpty());
     QCOMPARE(kfm->type(), Character);
     QCOMPARE(c->tabBar()->tabText(0), kfm->definitions->name());
-    QCOMPARE(static_cast<QPlaceholderEditor *>(c->editor(2))->project(), kfm);
-    QCOMPARE(static_cast<QPlaceholderWorkspace *>(c->workspace(1))->project(), kfm);
+    QCOMPARE(static_cast<TestEditor *>(c->editor(2))->project(), kfm);
+    QCOMPARE(static_cast<TestWorkspace *>(c->workspace(1))->project(), kfm);
     c->editorAction(1)->trigger();
     QTest::qWait(50); // let the toolbars lay themselves out again
     window->grab().save(screenshotFolder() + QStringLiteral("/shell_kfm.png"));
@@ -499,7 +496,7 @@ void TestShell::closingEndsTheProgramBehindADialog()
 
 void TestShell::teardownOrder()
 {
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.editors[0] = []() {
         return new RecordingEditor({0, "editor_def", "definitions", 64, ExtraToolbar | EditorPanel, 0, 255, -1});
     };

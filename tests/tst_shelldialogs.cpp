@@ -8,7 +8,7 @@
 #include "core/quserprompt.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/aboutdlg.h"
 #include "shell/calculator.h"
@@ -124,7 +124,7 @@ MainWindow *TestShellDialogs::makeWindow()
 {
     m_window.reset();
     installCodeEditor();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     addTextEditors(factories);
     factories.tools.append(installShellDialogs);
     m_window = std::make_unique<MainWindow>(factories, false);
@@ -461,7 +461,7 @@ void TestShellDialogs::calculatorKeepsItsPlace()
     QInterface *c = makeWindow()->controller();
     auto *calculator = qobject_cast<Calculator *>(c->floatingPanel(QStringLiteral("calculator")));
     QVERIFY(calculator && !calculator->isVisible());
-    // Its View action shows it instead of saying it is not built.
+    // Its View action shows it, and no box.
     const int before = m_env->prompt->count(QStringLiteral("information"));
     c->actions()->action(QStringLiteral("view_calculator"))->trigger();
     QVERIFY(calculator->isVisible());

@@ -7,8 +7,7 @@
 #include "appearance/qstylesheetmanager.h"
 #include "core/qmugenmodel.h"
 #include "layout/qpresetmanager.h"
-#include "placeholders/placeholderfactories.h"
-#include "placeholders/qplaceholdereditor.h"
+#include "testeditors.h"
 #include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
@@ -45,7 +44,7 @@ void TestShellKeys::initTestCase()
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("needs a display");
     m_env = std::make_unique<ShellEnvironment>();
-    m_window = std::make_unique<MainWindow>(placeholderFactories(), false);
+    m_window = std::make_unique<MainWindow>(testEditorFactories(), false);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -116,7 +115,7 @@ void TestShellKeys::shippedKeys()
     QCOMPARE(c->currentEditorIndex(), 1);
     press(QKeySequence(QStringLiteral("Ctrl+6")));
     QCOMPARE(c->currentEditorIndex(), 5);
-    auto *sounds = static_cast<QPlaceholderEditor *>(c->editor(5));
+    auto *sounds = static_cast<TestEditor *>(c->editor(5));
     const int before = sounds->undoCount;
     press(QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(sounds->undoCount, before + 1);

@@ -4,7 +4,7 @@
 // The listener is also tested in this process against hostile clients and
 // with the real window as the receiver.
 
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
@@ -417,7 +417,7 @@ void TestSingleInstance::projectLoadsWhileTheSenderLeaves()
 {
     REQUIRE_CORPUS();
     ShellEnvironment env;
-    MainWindow window(placeholderFactories(), true);
+    MainWindow window(testEditorFactories(), true);
     window.show();
     QSingleInstance one(m_dir->path());
     QVERIFY(one.claim());

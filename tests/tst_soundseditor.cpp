@@ -2,7 +2,7 @@
 #include "core/qtextcodeclist.h"
 #include "framework/qquickfindoption.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "items/saveitem.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
@@ -174,7 +174,7 @@ private:
 void TestSoundsEditor::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
     factories.editors[5] = [] { return new QSoundsEditor; };
     factories.extraEditors[0] = [] { return new QOrganizerEditor; };

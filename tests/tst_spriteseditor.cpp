@@ -1,7 +1,7 @@
 #include "answerdialog.h"
 #include "canvas/qsprrender.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"

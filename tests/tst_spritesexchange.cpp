@@ -5,7 +5,7 @@
 #include "filesizelimit.h"
 #include "items/saveitem.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"

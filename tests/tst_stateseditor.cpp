@@ -12,7 +12,7 @@
 #include "offsetviewer/offsetdlg.h"
 #include "outline/qmugensyntaxhierarchy.h"
 #include "palfx/palfxdlg.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "sctrls/qsctrlmanager.h"
 #include "shell/mainwindow.h"
@@ -130,7 +130,7 @@ void TestStatesEditor::init()
     // The user's own templates go to the test's folder, never the real one.
     QMugenModel::setWritableFolder(m_dir.filePath(QStringLiteral("user")));
     installCodeEditor();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     addTextEditors(factories);
     factories.editors[4] = [] { return new QStatesEditor; };
     factories.tools.append(installFind);

@@ -12,7 +12,7 @@
 #include "enginetext/qdefinitions.h"
 #include "find/findinstall.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
@@ -92,7 +92,7 @@ void TestTextEditors::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
     installCodeEditor();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     addTextEditors(factories);
     factories.editors[0] = [] { return new QDefinitionsEditor; };
     factories.editors[3] = [] { return new QCommandsEditor; };

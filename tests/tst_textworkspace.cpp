@@ -24,7 +24,7 @@
 #include "workspace/qtextparteditor.h"
 #include "workspace/qtextworkspace.h"
 #include "workspace/texteditorfactories.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "layout/qtoolbarinfo.h"
 #include "widgets/qpanelwidget.h"
 
@@ -93,7 +93,7 @@ void TestTextWorkspace::init()
 {
     m_env = std::make_unique<ShellEnvironment>();
     installCodeEditor();
-    QEditorFactories factories = placeholderFactories();
+    QEditorFactories factories = testEditorFactories();
     addTextEditors(factories);
     factories.tools.append(installFind);
     m_window = std::make_unique<MainWindow>(factories, false);

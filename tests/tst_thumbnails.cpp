@@ -8,7 +8,7 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"

@@ -251,8 +251,6 @@ public slots:
     void editorOpen();
     void editorSave();
     void editorSaveAs();
-    // Commands whose tools come later say so instead of doing nothing.
-    void notBuiltYet();
     // The clipboard container's request: the current editor cuts, copies or
     // (any other value) pastes; nothing without a current editor.
     void execAction(QClipboardAction action);

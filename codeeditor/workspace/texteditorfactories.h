@@ -3,8 +3,9 @@
 
 #include "shell/qeditorfactories.h"
 
-// Puts the text workspace and the editors of the definitions, commands and
-// state files in place of their stand-ins.
+// Puts the text workspace and the text editors of the definitions, commands
+// and state files in place of whatever the factories held for them (the
+// tests' doubles).
 void addTextEditors(QEditorFactories &factories);
 
 #endif // TEXTEDITORFACTORIES_H

@@ -16,7 +16,7 @@ void installClipboardDialog(QInterface *controller)
     QObject::connect(controller, &QInterface::retranslated, dialog, &ClipDlg::retranslate);
     controller->setFloatingPanel(QStringLiteral("clipboard"), dialog);
     if (QAction *action = controller->actions()->action(QStringLiteral("view_clipboard"))) {
-        // The controller's own slot only says the container is not built.
+        // Whatever answered the action before gives way to the container.
         QObject::disconnect(action, nullptr, controller, nullptr);
         QObject::connect(action, &QAction::triggered, dialog, [dialog] {
             dialog->show();

@@ -1,15 +1,16 @@
-// The advanced palette editor's window, sides, files and palette operations;
-// the colour computations (adjustments, gradient, effects, palettes from
-// images) are in paleditor_effects.cpp.
+// The advanced palette editor's window, sides and the questions it asks; the
+// archive's sprites and palettes and the files are in paleditor_archive.cpp,
+// the palette edits in paleditor_edits.cpp, the colour computations
+// (adjustments, gradient, effects, palettes from images) in
+// paleditor_effects.cpp.
 #include "paleditor/paleditor.h"
+#include "paleditor/paleditor_p.h"
 
 #include "actions/qactionmanager.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "image/qimagewidget.h"
-#include "imaging/qimageutils.h"
 #include "imaging/qrgbpalette.h"
-#include "imaging/spritecodecs.h"
 #include "palette/qpalettewidget.h"
 #include "sprites/qsprites.h"
 
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,36 +36,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+using PalEditorParts::coloursOf;
 
-// The caption of every supported kind comes from the caption table.
-QString allSupported(const QActionManager *actions)
-{
-    return actions->unit().actionText(405);
-}
-
-QString paletteFilter(const QActionManager *actions)
-{
-    return allSupported(actions) + QStringLiteral(" (*.act *.pcx *.png *.bmp *.pal *.aco *.ase *.txt);;")
-        + QStringLiteral("Adobe Color Table (*.act);;Personal Computer eXchange (*.pcx);;Portable Network Graphic "
-                         "(*.png);;Bitmap (*.bmp);;RIFF / Jasc Palette (*.pal);;Adobe Color Swatch (*.aco);;Adobe "
-                         "Swatch Exchange (*.ase);;Corel Painter Swatches (*.txt)");
-}
-
-QString imageFilter(const QActionManager *actions)
-{
-    return allSupported(actions) + QStringLiteral(" (*.pcx *.png *.bmp);;")
-        + QStringLiteral("Personal Computer eXchange (*.pcx);;Portable Network Graphic (*.png);;Bitmap (*.bmp)");
-}
-
-QRGBPal coloursOf(const QPaletteWidget *grid)
+QRGBPal PalEditorParts::coloursOf(const QPaletteWidget *grid)
 {
     QRGBPal out;
     grid->palette()->colors(out);
     return out;
 }
-
-} // namespace
 
 PalEditor::PalEditor(QWidget *parent, QMap<QString, QString> *folders, QSprites *sprites)
     : QDialog(parent)
@@ -527,385 +504,4 @@ void PalEditor::pal1SelChanged()
 void PalEditor::pal2SelChanged()
 {
     sideSelectionChanged(m_rightPalette, m_imgpalOpt->isChecked());
-}
-
-// ---------------------------------------------------------------- archive
-
-void PalEditor::setImgIndex(int i)
-{
-    if (!m_sprites)
-        return;
-    const QSignalBlocker block(m_imgSel);
-    m_imgSel->setValue(i);
-    imgSelChanged(i);
-}
-
-void PalEditor::setPalIndex(int i)
-{
-    if (!m_sprites)
-        return;
-    const QSignalBlocker block(m_palSel);
-    m_palSel->setValue(i);
-    palSelChanged(i);
-}
-
-void PalEditor::imgSelChanged(int i)
-{
-    if (!m_sprites || i < 0 || uint(i) >= m_sprites->count())
-        return;
-    const QSprite *sprite = m_sprites->at(uint(i));
-    QImage image = sprite->image(Default);
-    if (!image.isNull() && image.format() != QImage::Format_Indexed8)
-        image = quantizeImage(image);
-    m_leftImage->setImage(image);
-    palSelChanged(m_palSel->value());
-    m_imgSelLb->setText(QStringLiteral("%1,%2").arg(sprite->itemGroup()).arg(sprite->itemIndex()));
-}
-
-void PalEditor::palSelChanged(int p)
-{
-    if (!m_sprites || p < 0 || uint(p) >= m_sprites->paletteCount())
-        return;
-    resetEffect();
-    const QSpritePalette *palette = m_sprites->paletteAt(uint(p));
-    if (const QRGBPal *colours = palette->colorData()) {
-        m_leftPalette->palette()->setColors(*colours);
-        m_leftPalette->clearHistory();
-    }
-    m_palSelLb->setText(QStringLiteral("%1,%2").arg(palette->itemGroup()).arg(palette->itemIndex()));
-}
-
-void PalEditor::setImage(const QRGBPal *colours, const QImage &image)
-{
-    QImage shown = image;
-    if (!shown.isNull() && shown.format() != QImage::Format_Indexed8)
-        shown = quantizeImage(shown);
-    m_leftImage->setImage(shown);
-    if (colours) {
-        m_leftPalette->palette()->setColors(*colours);
-        m_leftPalette->clearHistory();
-    }
-}
-
-void PalEditor::saveGrpIdx()
-{
-    QRGBPal colours = activeColours();
-    emit setPalette(&colours);
-    if (m_sprites)
-        m_palSel->setMaximum(int(m_sprites->paletteCount()) - 1);
-}
-
-void PalEditor::commChanges()
-{
-    if (!m_sprites) {
-        accept();
-        return;
-    }
-    const int p = m_palSel->value();
-    if (p < 0 || uint(p) >= m_sprites->paletteCount())
-        return;
-    QSpritePalette *palette = m_sprites->paletteAt(uint(p));
-    const QRGBPal colours = coloursOf(m_leftPalette);
-    // Entry 32 is the first past a 32-colour palette: a distinct colour there
-    // needs the full 256.
-    const ushort count = lastDistinctIndex(colours) >= 32 ? 256 : 32;
-    m_sprites->beginMacro();
-    palette->setColors(colours, AskToShare);
-    palette->setColorCount(count);
-    m_sprites->endMacro();
-}
-
-void PalEditor::commSprChanges()
-{
-    if (!m_sprites)
-        return;
-    const int i = m_imgSel->value();
-    if (i < 0 || uint(i) >= m_sprites->count())
-        return;
-    const uint previous = m_sprites->currentIndex();
-    m_sprites->setCurrentIndex(uint(i));
-    QImage image = m_activeImage->image().copy();
-    if (image.format() == QImage::Format_Indexed8) {
-        // The image goes with the colours being edited, not those it was opened with.
-        QVector<QRgb> table;
-        const QRGBPal colours = activeColours();
-        QRGBPalette::toColorTable(&colours, table);
-        image.setColorTable(table);
-    }
-    emit setSprite(image);
-    m_sprites->setCurrentIndex(previous);
-    m_palSel->setMaximum(int(m_sprites->paletteCount()) - 1);
-}
-
-// ---------------------------------------------------------------- palette edits
-
-void PalEditor::pickColour(QPaletteWidget *grid, ushort index)
-{
-    const QColor c = askColor(grid->palette()->color(uchar(index)), tr("Color"));
-    if (c.isValid())
-        grid->palette()->setColor(uchar(index), QRGBA(c));
-}
-
-void PalEditor::setCor1(ushort index)
-{
-    pickColour(m_leftPalette, index);
-}
-
-void PalEditor::setCor2(ushort index)
-{
-    pickColour(m_rightPalette, index);
-}
-
-void PalEditor::setCor()
-{
-    const QColor start = m_activePalette->hasSelection()
-        ? m_activePalette->palette()->color(m_activePalette->firstSelected())
-        : QColor(Qt::white);
-    const QColor c = askColor(start, tr("Color"));
-    if (c.isValid() && m_activePalette->hasSelection())
-        m_activePalette->palette()->fill(m_activePalette->selection(), QRGBA(c));
-}
-
-void PalEditor::swPos()
-{
-    resetEffect();
-    if (m_activePalette->hasSelection())
-        m_activePalette->palette()->reverse(m_activePalette->selection(), false);
-}
-
-void PalEditor::delDupl()
-{
-    resetEffect();
-    const QColor c = askColor(QColor(Qt::magenta), QString());
-    if (c.isValid())
-        m_activePalette->palette()->replaceDuplicates(QRGB(c));
-}
-
-void PalEditor::addDiff()
-{
-    resetEffect();
-    const QPaletteWidget *other = leftActive() ? m_rightPalette : m_leftPalette;
-    m_activePalette->palette()->appendMissing(coloursOf(other));
-}
-
-void PalEditor::autoOrg()
-{
-    resetEffect();
-    m_activePalette->palette()->sortBySimilarity();
-}
-
-void PalEditor::invertAll()
-{
-    m_activePalette->palette()->reverse(nullptr, true);
-}
-
-void PalEditor::undo()
-{
-    resetEffect();
-    m_activePalette->undo();
-}
-
-void PalEditor::redo()
-{
-    resetEffect();
-    m_activePalette->redo();
-}
-
-void PalEditor::sendSelection(QPaletteWidget *from, QPaletteWidget *to)
-{
-    std::copy(from->selection(), from->selection() + 256, to->selection());
-    to->update();
-    if (to == m_leftPalette)
-        pal1SelChanged();
-    else
-        pal2SelChanged();
-}
-
-void PalEditor::selToLeft()
-{
-    sendSelection(m_rightPalette, m_leftPalette);
-}
-
-void PalEditor::selToRight()
-{
-    sendSelection(m_leftPalette, m_rightPalette);
-}
-
-void PalEditor::sendColours(QPaletteWidget *from, QPaletteWidget *to)
-{
-    resetEffect();
-    const QRGBPal source = coloursOf(from);
-    QRGBPal result = coloursOf(to);
-    int j = 0;
-    for (int i = 0; i < 256; ++i) {
-        if (!to->selection()[i])
-            continue;
-        while (j < 256 && !from->selection()[j])
-            ++j;
-        if (j >= 256)
-            break;
-        result[i] = source[j++];
-    }
-    to->palette()->setColors(result);
-}
-
-void PalEditor::corToLeft()
-{
-    sendColours(m_rightPalette, m_leftPalette);
-}
-
-void PalEditor::corToRight()
-{
-    sendColours(m_leftPalette, m_rightPalette);
-}
-
-void PalEditor::colorClicked(uchar index, bool set)
-{
-    QAction *pick = m_actionManager->action(QStringLiteral("advpal_pick_color"));
-    if (!pick || !pick->isChecked())
-        return;
-    m_activePalette->selection()[index] = set ? 1 : 0;
-    if (leftActive())
-        pal1SelChanged();
-    else
-        pal2SelChanged();
-    m_activePalette->update();
-}
-
-void PalEditor::maskToggled(bool)
-{
-    showColors(activeColours(), true);
-}
-
-void PalEditor::maskCl()
-{
-    const QColor c = askColor(m_maskColor, QString());
-    if (!c.isValid())
-        return;
-    m_maskColor = c;
-    maskToggled(m_mask->isChecked());
-}
-
-void PalEditor::zoomOut()
-{
-    if (m_activeImage->zoom() > 0.25f)
-        m_activeImage->setZoom(m_activeImage->zoom() / 2.0f);
-}
-
-void PalEditor::zoomIn()
-{
-    if (m_activeImage->zoom() < 8.0f)
-        m_activeImage->setZoom(m_activeImage->zoom() * 2.0f);
-}
-
-// ---------------------------------------------------------------- files
-
-void PalEditor::open()
-{
-    const QString file = askOpenFile(tr("Open palette"), folder("pal_path"), paletteFilter(m_actionManager));
-    if (file.isEmpty())
-        return;
-    rememberFolder("pal_path", file);
-    resetEffect();
-    // Read into a copy first: a file that is no palette changes nothing.
-    QRGBPal read = activeColours();
-    QRGBPalette reader(&read);
-    if (!reader.load(file)) {
-        warn(tr("Open palette"), tr("%1 could not be read as a palette: %2")
-                                     .arg(QDir::toNativeSeparators(file), reader.errorString()));
-        return;
-    }
-    m_activePalette->palette()->setColors(read);
-}
-
-void PalEditor::save()
-{
-    const QString file = askSaveFile(tr("Save palette"), folder("pal_path"), QStringLiteral("Adobe Color Table (*.act)"));
-    if (file.isEmpty())
-        return;
-    rememberFolder("pal_path", file);
-    if (!m_activePalette->palette()->saveAct(file))
-        warn(tr("Save palette"), tr("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
-}
-
-void PalEditor::openImg()
-{
-    const QString file = askOpenFile(tr("Open image"), folder("spr_path"), imageFilter(m_actionManager));
-    if (file.isEmpty())
-        return;
-    rememberFolder("spr_path", file);
-    QImage image = loadImageFile(file);
-    if (image.isNull()) {
-        warn(tr("Open image"), tr("%1 could not be read as an image.").arg(QDir::toNativeSeparators(file)));
-        return;
-    }
-    if (image.format() == QImage::Format_Indexed8) {
-        const QUserPrompt::Button answer = QUserPrompt::instance()->question(
-            tr("Open palette"), tr("This image is color indexed. Do you want to load the palette?"),
-            QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No);
-        if (answer == QUserPrompt::Yes) {
-            resetEffect();
-            QRGBPal colours; // opaque black where the table ends
-            QRGBPalette::fromColorTable(image.colorTable(), colours);
-            m_activePalette->palette()->setColors(colours);
-        }
-    } else {
-        image = quantizeImage(image);
-    }
-    m_activeImage->setImage(image);
-}
-
-void PalEditor::saveImg()
-{
-    const QString file = askSaveFile(tr("Save image"), folder("spr_path"),
-                                     QStringLiteral("Portable Network Graphic (*.png);;Personal Computer eXchange "
-                                                    "(*.pcx);;Bitmap (*.bmp)"));
-    if (file.isEmpty())
-        return;
-    rememberFolder("spr_path", file);
-    QImage image = m_activeImage->image();
-    if (image.format() == QImage::Format_Indexed8) {
-        QVector<QRgb> table;
-        const QRGBPal colours = activeColours();
-        QRGBPalette::toColorTable(&colours, table);
-        image.setColorTable(table);
-    }
-    if (image.isNull() || !saveImageFile(file, image))
-        warn(tr("Save image"), tr("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
-}
-
-void PalEditor::adaptImg()
-{
-    resetEffect();
-    if (m_activeImage->image().isNull())
-        return;
-    const QRGBPal colours = activeColours();
-    m_activeImage->setImage(convertToIndexed(m_activeImage->image(), colours));
-    showColors(colours, true);
-}
-
-void PalEditor::insPal()
-{
-    const QStringList files = askOpenFiles(tr("Open image"), folder("spr_path"), imageFilter(m_actionManager));
-    if (files.isEmpty())
-        return;
-    rememberFolder("spr_path", files.first());
-    const QRGBPal colours = activeColours();
-    QProgressDialog progress(tr("Inserting palette in the images... please wait!"), tr("Abort"), 0, int(files.size()),
-                             this);
-    progress.setWindowModality(Qt::WindowModal);
-    QStringList failed;
-    for (int k = 0; k < files.size(); ++k) {
-        progress.setValue(k);
-        // A file that does not load is left exactly as it is.
-        const QImage image = loadImageFile(files.at(k));
-        if (image.isNull() || !saveImageFile(files.at(k), convertToIndexed(image, colours)))
-            failed.append(QDir::toNativeSeparators(files.at(k)));
-        if (!keepGoing(progress, k + 1))
-            break;
-    }
-    progress.setValue(int(files.size()));
-    if (!failed.isEmpty())
-        warn(tr("Insert the palette"),
-             tr("These images could not be read or written and were left as they were:\n%1").arg(failed.join(QLatin1Char('\n'))));
 }

@@ -12,7 +12,6 @@
 #include "htmlexport/htmlexportinstall.h"
 #include "organizer/qorganizereditor.h"
 #include "palettes/qpaletteseditor.h"
-#include "placeholders/placeholderfactories.h"
 #include "scripteditor/scripteditorinstall.h"
 #include "shell/qinterface.h"
 #include "shell/shelldialogsinstall.h"
@@ -24,10 +23,7 @@
 #include "thumbnails/qthumbnailseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "workspace/qtextworkspace.h"
-#include "workspace/texteditorfactories.h"
 
-// Each library, once built, replaces its placeholders here (for instance
-// f.editors[1] = [] { return new QSpritesEditor; }).
 QEditorFactories programFactories()
 {
     QInterface::setSpritesVersionAsker(&SaveSpr::ask);
@@ -35,26 +31,30 @@ QEditorFactories programFactories()
     installProjectTemplates();
     installThrowCreator();
     QTextWorkspace::setLineAsker(&GtoToDlg::askLine);
-    QEditorFactories f = placeholderFactories();
-    addTextEditors(f);
     QTextWorkspace::setCodePageAsker(&EncDlg::ask);
     QTextWorkspace::setTemplateEditor(&SCtrlEdit::edit);
-    f.editors[0] = [] { return new QDefinitionsEditor; };
-    f.editors[3] = [] { return new QCommandsEditor; };
+    QEditorFactories f;
+    // Registration order is the order of the indexes the shell and the
+    // editors use for one another.
+    f.workspaces = {
+        [] { return new QTextWorkspace; },
+        [] { return new QAnimSpriteWorkspace; },
+    };
+    f.editors = {
+        [] { return new QDefinitionsEditor; },
+        [] { return new QSpritesEditor; },
+        [] { return new QAnimationsEditor; },
+        [] { return new QCommandsEditor; },
+        [] { return new QStatesEditor; },
+        [] { return new QSoundsEditor; },
+    };
     // The palettes panel shows its palettes on, and picks colours from, the
     // canvas of the graphic workspace.
-    f.extraEditors[1] = [] { return new QPalettesEditor; };
-    f.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
-    f.editors[1] = [] { return new QSpritesEditor; };
-    f.editors[2] = [] { return new QAnimationsEditor; };
-    f.editors[4] = [] { return new QStatesEditor; };
-    f.editors[5] = [] { return new QSoundsEditor; };
-    f.extraEditors[0] = [] { return new QOrganizerEditor; };
-    f.extraEditors[2] = [] { return new QThumbnailsEditor; };
-    f.tools.append(installFind);
-    f.tools.append(installShellDialogs);
-    f.tools.append(installHtmlExport);
-    f.tools.append(installClipboardDialog);
-    f.tools.append(installScriptEditor);
+    f.extraEditors = {
+        [] { return new QOrganizerEditor; },
+        [] { return new QPalettesEditor; },
+        [] { return new QThumbnailsEditor; },
+    };
+    f.tools = {installFind, installShellDialogs, installHtmlExport, installClipboardDialog, installScriptEditor};
     return f;
 }

@@ -7,7 +7,7 @@
 
 #include "animations/qanimationseditor.h"
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
 #include "sprites/qspriteseditor.h"
@@ -29,7 +29,7 @@ protected:
     void openAnimationsWindow(const std::function<void(QEditorFactories &)> &configure = {})
     {
         m_env = std::make_unique<ShellEnvironment>();
-        QEditorFactories factories = placeholderFactories();
+        QEditorFactories factories = testEditorFactories();
         addTextEditors(factories);
         factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
         factories.editors[1] = [] { return new QSpritesEditor; };

@@ -6,7 +6,7 @@
 // sprites version asked through the editor's dialog.
 
 #include "organizer/qorganizereditor.h"
-#include "placeholders/placeholderfactories.h"
+#include "testeditors.h"
 #include "shell/mainwindow.h"
 #include "shellenvironment.h"
 #include "sprites/qspriteseditor.h"
@@ -29,7 +29,7 @@ protected:
     {
         m_env = std::make_unique<ShellEnvironment>();
         QInterface::setSpritesVersionAsker(&SaveSpr::ask);
-        QEditorFactories factories = placeholderFactories();
+        QEditorFactories factories = testEditorFactories();
         factories.workspaces[1] = [] { return new QAnimSpriteWorkspace; };
         factories.editors[1] = [] { return new QSpritesEditor; };
         factories.extraEditors[0] = [] { return new QOrganizerEditor; };

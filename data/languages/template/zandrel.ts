@@ -835,14 +835,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not built yet</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This command is not built yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Project %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1190,20 +1182,6 @@ Choose No to ignore palettes.</source>
     <name>QObject</name>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QPlaceholderEditor</name>
-    <message>
-        <source>The %1 editor is not built yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QPlaceholderWorkspace</name>
-    <message>
-        <source>The %1 workspace is not built yet.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

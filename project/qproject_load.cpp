@@ -1,0 +1,150 @@
+#include "qproject.h"
+#include "qproject_p.h"
+
+#include "core/fileutils.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "imaging/qrgbpalette.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "enginetext/qsyntaxtexteditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace QProjectFiles;
+
+// Load -------------------------------------------------------------------------
+
+bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames)
+{
+    m_fileMessages->clear();
+
+    // Without a DEF there is no folder to back up into (and nothing to load).
+    QString backupFolder;
+    if (backupFirst) {
+        const QString folder = QFileInfo(path).canonicalPath();
+        if (!folder.isEmpty()) {
+            backupFolder = folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
+            QDir().mkpath(backupFolder);
+            QFile::copy(path, backupFolder + QFileInfo(path).fileName());
+        }
+    }
+    auto backupCopy = [&backupFolder](const QString &source, const QString &name) {
+        if (backupFolder.isEmpty() || !isFile(source))
+            return;
+        const QString target = pathInside(backupFolder, name);
+        if (target.isEmpty())
+            return;
+        makeFilePath(target);
+        QFile::copy(source, target);
+    };
+
+    if (!definitions->load(path, codePage, keepNames))
+        return false;
+    // The texts read below are highlighted as they are read: they get the
+    // version they are checked at first, so that the DEF's own hand-over,
+    // once its timer runs out, finds nothing left to highlight again. Every
+    // text of the project is checked at that one version, also when the DEF
+    // names none.
+    definitions->verTimeOut();
+
+    DefFileNames names;
+    projectFiles(names);
+    const QString base = names.folder + QLatin1Char('/');
+    const uint total = uint(names.stateFiles.size()) + fixedLoadSteps;
+    uint step = 0;
+    report(0, total);
+
+    // A missing file is no reason to stop; the project says which ones.
+    auto read = [this](const QString &name, const QString &file, bool ok) {
+        if (name.isEmpty())
+            return;
+        if (!QFileInfo::exists(file))
+            fileProblem(name, true);
+        else if (!ok)
+            fileProblem(name, false);
+    };
+
+    {
+        // Palettes read with the project are its state as opened, nothing to undo.
+        QSprites::SuspendUndo suspend(sprites);
+        const bool modified = sprites->isModified();
+        for (int i = 0; i < 12; ++i) {
+            const QString &name = names.paletteFiles[i];
+            const QString p = base + name;
+            if (!name.isEmpty()) {
+                if (!QFileInfo::exists(p)) {
+                    fileProblem(name, true);
+                    continue;
+                }
+                backupCopy(p, name);
+                QRGBPal colours;
+                QRGBPalette palette(&colours);
+                const bool ok = palette.load(p);
+                if (ok)
+                    sprites->addPalette(colours, NewPalette, 1, i + 1);
+                read(name, p, ok);
+            }
+            // An unnamed slot names the DEF folder itself, which exists: it
+            // takes its step and adds nothing.
+            if (!report(++step, total)) {
+                sprites->setModified(modified);
+                return false;
+            }
+        }
+        sprites->setModified(modified);
+    }
+
+    const QString sff = base + names.spriteFile;
+    backupCopy(sff, names.spriteFile);
+    read(names.spriteFile, sff, sprites->fromFile(sff, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    if (type() == Character) {
+        const QString air = base + names.animationFile;
+        backupCopy(air, names.animationFile);
+        read(names.animationFile, air, animations->fromFile(air, codePage, keepNames));
+    }
+    if (!report(++step, total))
+        return false;
+
+    const QString snd = base + names.soundFile;
+    backupCopy(snd, names.soundFile);
+    read(names.soundFile, snd, sounds->fromFile(snd, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    const QString cmd = base + names.commandFile;
+    backupCopy(cmd, names.commandFile);
+    read(names.commandFile, cmd, commands->load(cmd, codePage, keepNames));
+    if (!report(++step, total))
+        return false;
+
+    for (const QString &entry : std::as_const(names.stateFiles)) {
+        const QString p = base + entry;
+        if (entry.isEmpty() || p.endsWith(QLatin1Char('/')))
+            continue;
+        if (!QFileInfo::exists(p)) {
+            fileProblem(entry, true);
+            continue;
+        }
+        backupCopy(p, entry);
+        auto *text = new QSyntaxTextEditor(this, FileST, false, definitions->checkVersion(), true);
+        text->messages.setFileIndex(uint(states.size()));
+        if (text->load(p, codePage, keepNames)) {
+            states.append(text);
+        } else {
+            // A state file nothing could be read into would be a nameless
+            // empty tab.
+            delete text;
+            fileProblem(entry, false);
+        }
+        if (!report(++step, total))
+            return false;
+    }
+    return true;
+}

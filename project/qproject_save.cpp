@@ -1,0 +1,402 @@
+#include "qproject.h"
+#include "qproject_p.h"
+
+#include "core/fileutils.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "text/qfileparam.h"
+#include "text/qfilewatchermanager.h"
+#include "text/qfilewatchobject.h"
+#include "core/qmugenmodel.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "enginetext/qsyntaxtexteditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <functional>
+#include <memory>
+
+using namespace QProjectFiles;
+
+// Writing a save aside and putting it in place ----------------------------------
+
+void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &target,
+                     const std::function<bool(const QString &, QString *)> &write, const std::function<void()> &take,
+                     QFileWatchObject *watched)
+{
+    // Later parts are still written after one failed, so that the user
+    // learns of every part that cannot be saved at once.
+    const QFileInfo info(target);
+    // Each part is written into a hidden folder of its own beside its file,
+    // under the file's own name, which is what a writer's messages show.
+    const QString folder = info.exists() && !info.isFile() ? QString() : makeStagingFolder(info.absolutePath());
+    const QString written = folder + QLatin1Char('/') + info.fileName();
+    QString reason;
+    if (folder.isEmpty() || !write(written, &reason)) {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        fail(fileType, target, stateIndex, reason);
+        return;
+    }
+    // The new file keeps the access rights of the one it replaces.
+    if (info.exists())
+        QFile::setPermissions(written, QFile::permissions(target));
+    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), folder, take, watched});
+}
+
+bool QProject::commitStaged()
+{
+    QList<StagedWrite> staged;
+    staged.swap(m_staged);
+    auto removeFolders = [&staged]() {
+        for (const StagedWrite &part : std::as_const(staged))
+            QDir(part.folder).removeRecursively();
+    };
+    if (!m_failures.isEmpty()) {
+        removeFolders();
+        return false;
+    }
+
+    // A text's own file is not watched while it is replaced: the watcher
+    // remembers one save at a time and would take the second file put in
+    // place for a change made by another program.
+    QFileWatcherManager *watcher = QFileWatcherManager::instance();
+    QList<QFileWatchObject *> unwatched;
+    for (const StagedWrite &part : std::as_const(staged)) {
+        if (watcher && part.watched && !unwatched.contains(part.watched)
+            && QFileInfo(part.watched->fileName()).absoluteFilePath() == part.target) {
+            watcher->removeObject(part.watched);
+            unwatched.append(part.watched);
+        }
+    }
+    auto watchAgain = [watcher, &unwatched]() {
+        for (QFileWatchObject *object : std::as_const(unwatched))
+            watcher->addObject(object);
+    };
+
+    // The files are replaced one by one, each old one kept in its part's
+    // folder until all new ones are in place, so that a part that cannot be
+    // put in place takes the others back with it.
+    auto written = [](const StagedWrite &part) {
+        return part.folder + QLatin1Char('/') + QFileInfo(part.target).fileName();
+    };
+    auto kept = [](const StagedWrite &part) { return part.folder + QStringLiteral("/previous"); };
+    QList<bool> replaced;
+    int placed = 0;
+    for (; placed < staged.size(); ++placed) {
+        const StagedWrite &part = staged.at(placed);
+        const bool existed = QFileInfo::exists(part.target);
+        if (existed && !QFile::rename(part.target, kept(part)))
+            break;
+        if (!QFile::rename(written(part), part.target)) {
+            if (existed)
+                QFile::rename(kept(part), part.target);
+            break;
+        }
+        replaced.append(existed);
+    }
+    if (placed < staged.size()) {
+        const StagedWrite &failed = staged.at(placed);
+        fail(failed.fileType, failed.target, failed.stateIndex);
+        for (int i = placed - 1; i >= 0; --i) {
+            const StagedWrite &part = staged.at(i);
+            QFile::remove(part.target);
+            if (replaced.at(i))
+                QFile::rename(kept(part), part.target);
+        }
+        removeFolders();
+        watchAgain();
+        return false;
+    }
+
+    removeFolders();
+    for (const StagedWrite &part : std::as_const(staged)) {
+        if (part.take)
+            part.take();
+    }
+    watchAgain();
+    return true;
+}
+
+QString QProject::makeStagingFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return QString();
+    // Hidden, and of no meaning to the engine, should one ever be left behind.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            QStringLiteral(".saving-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!dir.exists(name) && dir.mkdir(name))
+            return dir.filePath(name);
+    }
+    return QString();
+}
+
+// Save -------------------------------------------------------------------------
+
+bool QProject::save()
+{
+    m_failures.clear();
+    m_staged.clear();
+    // Every part is written beside its file first; the files are replaced
+    // only once all of them were written, so a save that fails on one part
+    // leaves every file as it was.
+    const QString def = definitions->fileName();
+    if (isFile(def))
+        stageText(definitions, FileDEF, -1, def, false);
+
+    // A save cannot be cancelled: the answers are not looked at.
+    const uint total = uint(states.size()) + 4;
+    report(0, total);
+    const bool onlyModified = setting(QStringLiteral("save_only_modified")).toBool();
+
+    const QString sff = sprites->fileName();
+    if (isFile(sff)) {
+        if ((!onlyModified || sprites->isModified()) && sprites->canSave(sprites->version()))
+            stageSprites(sff, 0);
+    } else {
+        writePart(FileSFF, false, 0);
+    }
+    report(1, total);
+    if (type() != Character) {
+        // System screens and fight HUDs may name a sound archive of their own.
+        if (isFile(sounds->fileName()))
+            saveSounds(true, onlyModified);
+        return commitStaged();
+    }
+
+    QSyntaxTextEditor *source = animations->source();
+    const QString air = source ? source->fileName() : QString();
+    if (isFile(air)) {
+        if ((!onlyModified || animations->isModified()) && animations->canSave(0))
+            stageText(source, FileAIR, -1, air, false);
+    } else {
+        writePart(FileAIR, false, 0);
+    }
+    report(2, total);
+
+    saveText(commands, FileCMD, -1, false, true, onlyModified);
+    report(3, total);
+
+    for (int i = 0; i < states.size(); ++i) {
+        saveText(states.at(i), FileST, i, false, true, onlyModified);
+        report(uint(4 + i), total);
+    }
+
+    saveSounds(true, onlyModified);
+    report(uint(4 + states.size()), total);
+    return commitStaged();
+}
+
+bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)
+{
+    m_failures.clear();
+    m_staged.clear();
+    writePart(fileType, asUtf8, stateIndex);
+    return commitStaged();
+}
+
+bool QProject::toFile(const QString &path, bool asUtf8)
+{
+    m_failures.clear();
+    m_staged.clear();
+    m_cancelled = false;
+    const QString folder = QFileInfo(path).absolutePath();
+
+    // Every name is asked before anything is written or changed: a question
+    // cancelled (a file name, the archive's version) cancels the whole Save as.
+    quint32 sffVersion = 0;
+    QString sff;
+    if (sprites->count() > 0) {
+        sffVersion = emit spritesVersionToSave(sprites->version());
+        if (sffVersion == 0 && isSignalConnected(QMetaMethod::fromSignal(&QProject::spritesVersionToSave)))
+            return cancelSaveAs();
+        if (sprites->canSave(sffVersion)) {
+            sff = askNewName(FileSFF, folder, sprites->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+    }
+    QSyntaxTextEditor *source = animations->source();
+    QString air, cmd, snd;
+    QStringList stateNames;
+    const bool character = type() == Character;
+    if (character) {
+        if (source && animations->count() > 0 && animations->canSave(0)) {
+            air = askNewName(FileAIR, folder, source->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+        if (!commands->isEmpty() && commands->canSave(0)) {
+            cmd = askNewName(FileCMD, folder, commands->fileName());
+            if (m_cancelled)
+                return cancelSaveAs();
+        }
+        for (QSyntaxTextEditor *state : std::as_const(states)) {
+            QString name;
+            if (!state->isEmpty() && state->canSave(0)) {
+                name = askNewName(FileST, folder, state->fileName());
+                if (m_cancelled)
+                    return cancelSaveAs();
+            }
+            stateNames << name;
+        }
+    }
+    if (sounds->count() > 0 && sounds->canSave(0)) {
+        snd = askNewName(FileSND, folder, sounds->fileName());
+        if (m_cancelled)
+            return cancelSaveAs();
+    }
+
+    // The new DEF names every part under the name it is saved as; the text
+    // takes the new names only with the files.
+    QList<std::pair<QString, QString>> renamed;
+    const auto rename = [&renamed, &folder](const QString &old, const QString &now) {
+        if (!old.isEmpty() && !now.isEmpty())
+            renamed.append({old, QDir(folder).relativeFilePath(now)});
+    };
+    rename(sprites->fileName(), sff);
+    if (source)
+        rename(source->fileName(), air);
+    rename(commands->fileName(), cmd);
+    for (int i = 0; i < stateNames.size(); ++i)
+        rename(states.at(i)->fileName(), stateNames.at(i));
+    rename(sounds->fileName(), snd);
+    const bool defEdited = renameInDefinitions(renamed);
+
+    // As in save: all parts under their new names, or none.
+    stageText(definitions, FileDEF, -1, path, asUtf8);
+    const uint total = uint(states.size()) + 4;
+    report(0, total);
+    if (!sff.isEmpty())
+        stageSprites(sff, sffVersion);
+    saveCharacterPalettes(folder);
+    report(1, total);
+    if (character) {
+        if (!air.isEmpty())
+            stageText(source, FileAIR, -1, air, asUtf8);
+        report(2, total);
+        if (!cmd.isEmpty())
+            stageText(commands, FileCMD, -1, cmd, asUtf8);
+        report(3, total);
+        for (int i = 0; i < stateNames.size(); ++i) {
+            if (!stateNames.at(i).isEmpty())
+                stageText(states.at(i), FileST, i, stateNames.at(i), asUtf8);
+            report(uint(4 + i), total);
+        }
+    }
+    if (!snd.isEmpty())
+        stageSounds(snd);
+    if (character)
+        report(uint(4 + states.size()), total);
+    const bool saved = commitStaged();
+    if (!saved && defEdited)
+        definitions->document->undo();
+    return saved;
+}
+
+bool QProject::cancelSaveAs()
+{
+    m_cancelled = true;
+    m_staged.clear();
+    return false;
+}
+
+QString QProject::askNewName(QProjectFileType fileType, const QString &folder, const QString &current)
+{
+    const QString file = QFileInfo(current).fileName();
+    // The dialog opens in the new folder with the part's own name chosen.
+    const QString answer = emit saveFileName(fileType, file.isEmpty() ? folder : folder + QLatin1Char('/') + file, file);
+    if (answer.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&QProject::saveFileName)))
+        m_cancelled = true;
+    return answer;
+}
+
+bool QProject::renameInDefinitions(const QList<std::pair<QString, QString>> &renamed)
+{
+    const QString base = definitions->baseDirectory();
+    if (renamed.isEmpty() || base.isEmpty())
+        return false;
+    static const QRegularExpression stagesPrefix(QStringLiteral("^/?stages/"), QRegularExpression::CaseInsensitiveOption);
+    const auto samePath = [](const QString &a, const QString &b) {
+        return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    };
+    // The lines to change, by block, found before any is changed.
+    QList<std::pair<int, QString>> edits;
+    for (QTextElement *e = definitions->firstElement; e; e = e->next) {
+        if (!e->valid || e->type() != Parameter)
+            continue;
+        auto *param = static_cast<QGroupParam *>(e);
+        if (param->valueKind != QTextElementSubType::ValueFile)
+            continue;
+        const QString written = QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text());
+        QString stripped = written;
+        stripped.remove(stagesPrefix);
+        for (const auto &[old, now] : renamed) {
+            if (samePath(base + QLatin1Char('/') + written, old) || samePath(base + QLatin1Char('/') + stripped, old)) {
+                if (written.compare(now, Qt::CaseInsensitive) != 0)
+                    edits.append({e->firstBlockNumber(), now});
+                break;
+            }
+        }
+    }
+    if (edits.isEmpty())
+        return false;
+    QTextCursor cursor(definitions->document);
+    cursor.beginEditBlock();
+    for (const auto &[blockNumber, now] : edits) {
+        const QTextBlock block = definitions->document->findBlockByNumber(blockNumber);
+        const QString line = block.text();
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        int end = line.indexOf(QLatin1Char(';'), equals);
+        if (end < 0)
+            end = int(line.size());
+        int from = equals + 1;
+        while (from < end && line.at(from).isSpace())
+            ++from;
+        while (end > from && line.at(end - 1).isSpace())
+            --end;
+        const bool quoted = (end > from && line.at(from) == QLatin1Char('"')) || now.contains(QLatin1Char(' '))
+                            || now.contains(QLatin1Char(';'));
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+        cursor.insertText(quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now);
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+// The copy keeps the DEF's own palette names, so the palettes it names go
+// beside it too; otherwise the new copy would open without them.
+void QProject::saveCharacterPalettes(const QString &folder)
+{
+    DefFileNames names;
+    projectFiles(names);
+    for (int i = 0; i < 12; ++i) {
+        const QString &name = names.paletteFiles[i];
+        const int k = name.isEmpty() ? -1 : sprites->findPalette(0, 1, uint(i + 1));
+        if (k < 0)
+            continue;
+        const QString target = pathInside(folder, name);
+        if (target.isEmpty()) {
+            fail(FileSFF, name);
+            continue;
+        }
+        makeFilePath(target);
+        const QSpritePalette *palette = sprites->paletteAt(uint(k));
+        stage(FileSFF, -1, target, [palette](const QString &aside, QString *) { return palette->toFile(aside); },
+              nullptr);
+    }
+}
