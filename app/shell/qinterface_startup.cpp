@@ -390,7 +390,7 @@ void QInterface::toolActivated()
     const ToolScripts &scripts = toolScriptsHook();
     if (!scripts.run) {
         QUserPrompt::instance()->information(act->text(),
-                                             tr("Tool scripts cannot run yet: scripting is not built yet (%1).")
+                                             tr("No script engine is installed: %1 cannot run.")
                                                  .arg(act->data().toString()));
         return;
     }

@@ -18,7 +18,6 @@
 #include "shell/qinterface.h"
 #include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
-#include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>

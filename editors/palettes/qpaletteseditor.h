@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class PalEditor;
 class QAction;
 class QActionManager;
@@ -58,6 +60,14 @@ public:
     void applyConfig() override {}
     void setProject(QProject *project) override;
     int actionId() const override { return 116; }
+
+    // Who takes a picture the advanced editor hands over for the sprites of
+    // `sprites`: the editor that shows them, so that it and this panel show
+    // what the picture brought. It returns false when it shows other sprites;
+    // the panel then sets the picture on the current sprite itself. Null:
+    // nobody, the panel always sets it.
+    using ImageTaker = std::function<bool(QSprites *sprites, QImage &image)>;
+    void setImageTaker(ImageTaker taker) { m_imageTaker = std::move(taker); }
     void retranslate(QTranslationUnit &unit) override;
 
     // Re-reads the palette count and shows the current position.
@@ -170,6 +180,7 @@ private:
     QList<QPair<QString, QInterfaceControl *>> m_controls;
     bool m_ownControls = false;
     int m_updating = 0;
+    ImageTaker m_imageTaker;
 };
 
 #endif // QPALETTESEDITOR_H

@@ -18,7 +18,6 @@
 #include "shell/qinterface.h"
 #include "sprites/qremapmodel.h"
 #include "sprites/qsprites.h"
-#include "sprites/qspriteseditor.h"
 #include "workspace/qanimspriteworkspace.h"
 
 #include <QAction>
@@ -365,12 +364,8 @@ void QPalettesEditor::setSprite(QImage &image)
         return;
     // The sprites editor takes the image, so that it and this panel show
     // what the image brought.
-    QInterface *shell = controller();
-    if (auto *editor = qobject_cast<QSpritesEditor *>(shell ? shell->editor(1) : nullptr);
-        editor && editor->sprites() == m_sprites) {
-        editor->setSprite(image);
+    if (m_imageTaker && m_imageTaker(m_sprites, image))
         return;
-    }
     // Without it the panel sets the image on the archive's current sprite
     // the way that editor does.
     QSprite *sprite = m_sprites->at(m_sprites->currentIndex());

@@ -224,6 +224,15 @@ void QSpritesEditor::activate(bool connect)
         return;
     }
     connectArchive(true);
+    if (QPalettesEditor *panel = palettesPanel()) {
+        const QPointer<QSpritesEditor> self(this);
+        panel->setImageTaker([self](QSprites *sprites, QImage &image) {
+            if (!self || self->sprites() != sprites)
+                return false;
+            self->setSprite(image);
+            return true;
+        });
+    }
     if (QEditorHost *host = QEditorHost::instance())
         host->setCurrentExtraEditor(setting(QStringLiteral("show_organizer")).toBool() ? 0 : 1);
     if (m_frameAction && m_frameAction->isChecked())

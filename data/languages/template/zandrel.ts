@@ -831,7 +831,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tool scripts cannot run yet: scripting is not built yet (%1).</source>
+        <source>No script engine is installed: %1 cannot run.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
