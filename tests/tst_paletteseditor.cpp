@@ -547,6 +547,25 @@ void TestPalettesEditor::imageFromTheAdvancedEditor()
     f.editor.choices << choice;
     f.editor.setSprite(image);
     QCOMPARE(sprite->palette(), s->paletteAt(1));
+    // The editor that shows these sprites takes the picture; one showing
+    // others declines and the panel sets it itself.
+    QList<QSprites *> offered;
+    bool take = true;
+    f.editor.setImageTaker([&](QSprites *sprites, QImage &) {
+        offered << sprites;
+        return take;
+    });
+    QImage other(3, 3, QImage::Format_Indexed8);
+    other.setColorTable(table);
+    other.fill(4);
+    f.editor.setSprite(other);
+    QCOMPARE(offered, QList<QSprites *>{s});
+    QCOMPARE(sprite->image(Default).size(), QSize(2, 2));
+    take = false;
+    f.editor.choices << choice;
+    f.editor.setSprite(other);
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(sprite->image(Default).size(), QSize(3, 3));
 }
 
 void TestPalettesEditor::captureAndPick()
