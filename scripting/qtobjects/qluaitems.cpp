@@ -431,6 +431,19 @@ bool callsLua(const void *item, const QLuaItemLink *link)
     return item && link && link->callsLuaMethods();
 }
 
+// What changed while control was away (a Lua slot, the user) is ranked
+// afresh by the next sort.
+void dropStandingOrderLater()
+{
+    if (standing.dropPending || !QCoreApplication::instance())
+        return;
+    standing.dropPending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        standing.dropPending = false;
+        QLuaItemSortScope::forgetStandingOrder();
+    });
+}
+
 // Ranks the group of self (with self and other in it) into the standing
 // order.
 template <class Item>
@@ -441,6 +454,7 @@ void rankStandingGroup(const Item &self, const Item &other)
         if (std::find(group.begin(), group.end(), item) == group.end())
             group.push_back(item);
     const quint64 id = ++standing.lastGroup;
+    dropStandingOrderLater();
     const bool anyLua = std::any_of(group.begin(), group.end(),
                                     [](const Item *item) { return callsLua(item, itemLink(item)); });
     if (!anyLua) {
@@ -458,13 +472,6 @@ void rankStandingGroup(const Item &self, const Item &other)
     standing.failed = false;
     for (size_t i = 0; i < order.size(); ++i)
         standing.ranks.insert(order[i], {id, int(i)});
-    if (!standing.dropPending && QCoreApplication::instance()) {
-        standing.dropPending = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            standing.dropPending = false;
-            QLuaItemSortScope::forgetStandingOrder();
-        });
-    }
 }
 
 // Answers a comparison of a Qt-started sort from the standing order; false
