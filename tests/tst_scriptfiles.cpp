@@ -182,6 +182,36 @@ assert(#Directory(DIR):entryInfoList({"nothing*"}, 4096 + 7) == 0)
         QCOMPARE(readFile(path + "/keep/k.txt"), QByteArray("k"));
     }
 
+    // The current folder and the search paths are the program's: a run may
+    // change them for itself, and its state's end puts them back.
+    void programPathsComeBackWhenTheStateCloses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeFile(dir.path() + "/here.txt", "h");
+        QDir::setSearchPaths("zt", {"/nonexistent-zt"});
+        const QString before = QDir::currentPath();
+        const QString error = run(QString::fromUtf8(R"(
+assert(Directory.setCurrent(DIR))
+assert(File.exists("here.txt"))
+Directory.setCurrent("/")
+Directory.setSearchPaths("zt", {DIR})
+Directory.addSearchPath("zt", "/tmp")
+Directory.addSearchPath("ztnew", DIR)
+local paths = Directory.searchPaths("zt")
+assert(#paths == 2 and paths[1] == DIR, #paths)
+assert(File.exists("ztnew:here.txt"))
+)"), dir.path());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(QDir::currentPath(), before);
+        QCOMPARE(QDir::searchPaths("zt"), QStringList{"/nonexistent-zt"});
+        QCOMPARE(QDir::searchPaths("ztnew"), QStringList());
+        // A run that failed halfway is put back too.
+        QVERIFY(!run("Directory.setCurrent(DIR); error('stop')", dir.path()).isEmpty());
+        QCOMPARE(QDir::currentPath(), before);
+        QDir::setSearchPaths("zt", {});
+    }
+
     void folderAndInfoMembers()
     {
         QTemporaryDir dir;

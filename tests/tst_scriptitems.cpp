@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -262,6 +264,140 @@ private slots:
             QVERIFY2(again.contains(expectedError), qPrintable(again));
         // The state goes on working.
         QCOMPARE(run(state, QStringLiteral("assert(ListWidget{ {'a'} }.count == 1)")), QString());
+    }
+
+    // Sorts Qt starts by itself (sorting turned on through the Qt property, a
+    // header click, sortByColumn, an insert or an edit in a sorted view) reach
+    // the same Lua __lt; a contradictory one must not take Qt's sort down, and
+    // every item is still there afterwards. A C++ trigger names what Qt does;
+    // any other trigger is Lua code.
+    void qtStartedSortsStaySafe_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("lessThan");
+        QTest::addColumn<int>("added");
+        const QStringList lessThans = {QStringLiteral("return math.random() < 0.5"), QStringLiteral("return true")};
+        const QStringList names = {QStringLiteral("random"), QStringLiteral("always true")};
+        for (int i = 0; i < lessThans.size(); ++i) {
+            const QString &lt = lessThans[i];
+            const QByteArray n = names[i].toUtf8();
+            QTest::newRow(n + ", list, Qt property") << "list" << "v:setProperty('sortingEnabled', true)" << lt << 0;
+            QTest::newRow(n + ", list, insert and edit while sorted")
+                << "list" << "v.sortingEnabled = true; v:addItem(Bad('new')); v:item(7).toolTip = 'x'" << lt << 1;
+            QTest::newRow(n + ", tree, Qt property") << "tree" << "v:setProperty('sortingEnabled', true)" << lt << 0;
+            QTest::newRow(n + ", tree, header click") << "tree" << "header" << lt << 0;
+            QTest::newRow(n + ", tree, sortByColumn") << "tree" << "sortByColumn" << lt << 0;
+            QTest::newRow(n + ", tree, insert and edit while sorted")
+                << "tree"
+                << "v:setProperty('sortingEnabled', true); v:addTopLevelItem(Bad({'new'}))\n"
+                   "v:topLevelItem(7):setToolTip(0, 'x'); v:topLevelItem(0):addChild(Bad({'kid'}))"
+                << lt << 1;
+            QTest::newRow(n + ", table, Qt property") << "table" << "v:setProperty('sortingEnabled', true)" << lt << 0;
+            QTest::newRow(n + ", table, header click") << "table" << "header" << lt << 0;
+            QTest::newRow(n + ", table, sortByColumn") << "table" << "sortByColumn" << lt << 0;
+            QTest::newRow(n + ", table, edit while sorted")
+                << "table" << "v:setProperty('sortingEnabled', true); v:item(7, 1).toolTip = 'x'" << lt << 0;
+        }
+    }
+    void qtStartedSortsStaySafe()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, trigger);
+        QFETCH(QString, lessThan);
+        QFETCH(int, added);
+        QScriptState state;
+        QString setup;
+        if (view == QLatin1String("list"))
+            setup = QStringLiteral("class 'Bad' (ListWidgetItem)\n"
+                                   "function Bad:__init(t) ListWidgetItem.__init(self, t) end\n"
+                                   "v = ListWidget()\n"
+                                   "for i = 1, 300 do v:addItem(Bad(string.format('%03d', i))) end\n"
+                                   "function texts() local r = {}\n"
+                                   "  for i = 0, v.count - 1 do r[#r + 1] = v:item(i).text end return r end\n");
+        else if (view == QLatin1String("tree"))
+            setup = QStringLiteral("class 'Bad' (TreeWidgetItem)\n"
+                                   "function Bad:__init(t) TreeWidgetItem.__init(self, t) end\n"
+                                   "v = TreeWidget(); v.columnCount = 2\n"
+                                   "for i = 1, 300 do v:addTopLevelItem(Bad({string.format('%03d', i), 'x'})) end\n"
+                                   "for i = 1, 40 do v:topLevelItem(0):addChild(Bad({'c' .. i})) end\n"
+                                   "function texts() local r = {}\n"
+                                   "  for i = 0, v:topLevelItemCount() - 1 do r[#r + 1] = v:topLevelItem(i):text(0) end\n"
+                                   "  return r end\n");
+        else
+            setup = QStringLiteral("class 'Bad' (TableWidgetItem)\n"
+                                   "function Bad:__init(t) TableWidgetItem.__init(self, t) end\n"
+                                   "v = TableWidget(300, 2)\n"
+                                   "for i = 1, 300 do v:setItem(i - 1, 0, Bad(string.format('%03d', i)))\n"
+                                   "  v:setItem(i - 1, 1, Bad('b' .. i)) end\n"
+                                   "function texts() local r = {}\n"
+                                   "  for i = 0, v.rowCount - 1 do r[#r + 1] = v:item(i, 0).text end return r end\n");
+        QCOMPARE(run(state, setup + QStringLiteral("v.objectName = 'sorted'\nfunction Bad:__lt(o) %1 end\n").arg(lessThan)),
+                 QString());
+        auto *itemView = [] {
+            QAbstractItemView *found = nullptr;
+            for (QWidget *widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String("sorted"))
+                    found = qobject_cast<QAbstractItemView *>(widget);
+            return found;
+        }();
+        QVERIFY(itemView);
+        auto *tree = qobject_cast<QTreeView *>(itemView);
+        auto *table = qobject_cast<QTableView *>(itemView);
+        if (trigger == QLatin1String("header")) {
+            QHeaderView *header = tree ? tree->header() : table->horizontalHeader();
+            tree ? tree->setSortingEnabled(true) : table->setSortingEnabled(true);
+            // What a click on a section does.
+            header->setSortIndicator(1, Qt::DescendingOrder);
+            header->setSortIndicator(0, Qt::DescendingOrder);
+        } else if (trigger == QLatin1String("sortByColumn")) {
+            tree ? tree->sortByColumn(0, Qt::AscendingOrder) : table->sortByColumn(0, Qt::AscendingOrder);
+        } else {
+            QCOMPARE(run(state, trigger), QString());
+        }
+        QCOMPARE(run(state, QStringLiteral("local seen, n = {}, 0\n"
+                                           "for _, t in ipairs(texts()) do assert(not seen[t], t); seen[t] = true; "
+                                           "n = n + 1 end\n"
+                                           "assert(n == 300 + %1, n)\n"
+                                           "for i = 1, 300 do assert(seen[string.format('%03d', i)], i) end")
+                                .arg(added)),
+                 QString());
+    }
+
+    // The order a Qt-started sort gives is the Lua one, and an error in __lt
+    // reaches the bound call that started it.
+    void qtStartedSortFollowsLua()
+    {
+        QScriptState state;
+        QCOMPARE(run(state, QStringLiteral("for _, base in ipairs({'TableWidgetItem', 'ListWidgetItem'}) do\n"
+                                           "  class ('Rev' .. base) (_G[base])\n"
+                                           "  local Rev = _G['Rev' .. base]\n"
+                                           "  function Rev:__init(t) _G[base].__init(self, t) end\n"
+                                           "  function Rev:__lt(o) if fail then error('bad order') end\n"
+                                           "    return self.text > o.text end\n"
+                                           "end\n"
+                                           "t = TableWidget(4, 1); l = ListWidget()\n"
+                                           "for i, s in ipairs({'b', 'd', 'a', 'c'}) do\n"
+                                           "  t:setItem(i - 1, 0, RevTableWidgetItem(s)); l:addItem(RevListWidgetItem(s))\n"
+                                           "end\n"
+                                           "function column() local got = ''\n"
+                                           "  for r = 0, 3 do got = got .. t:item(r, 0).text end return got end\n"
+                                           "function rows() local got = ''\n"
+                                           "  for r = 0, 3 do got = got .. l:item(r).text end return got end\n")),
+                 QString());
+        // The header sorts descending unless told otherwise; a sorted list
+        // ascends, and places what comes in.
+        QCOMPARE(run(state, QStringLiteral("t:setProperty('sortingEnabled', true); l:setProperty('sortingEnabled', true)\n"
+                                           "assert(column() == 'abcd', column())\n"
+                                           "t:item(0, 0).text = 'z'; assert(column() == 'bcdz', column())\n"
+                                           "l:addItem(RevListWidgetItem('e')); l:item(4).text = 'f'\n"
+                                           "assert(l:item(0).text == 'f' and l:item(1).text == 'e', l:item(0).text)")),
+                 QString());
+        const QString error =
+            run(state, QStringLiteral("fail = true; t:setProperty('sortingEnabled', false)\n"
+                                      "t:setProperty('sortingEnabled', true)"));
+        QVERIFY2(error.contains(QLatin1String("bad order")), qPrintable(error));
+        QCOMPARE(run(state, QStringLiteral("assert(t.rowCount == 4 and l.count == 5)")), QString());
     }
 
     // An error in data while Qt asks for it (painting, a getter) is dropped

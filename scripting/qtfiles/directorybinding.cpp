@@ -1,5 +1,6 @@
 #include "qtfiles/qtfilebinding.h"
 
+#include "qtobjects/qluaobjects.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 using luabind::class_;
 using luabind::constructor;
@@ -56,7 +58,62 @@ void initPathFilterSortFilters(const luabind::argument &self, const QString &pat
     adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter, sortOf(sort), filtersOf(filters)));
 }
 
-void addSearchPath(const QString &prefix, const QString &path) { QDir::addSearchPath(prefix, path); }
+// The program's current folder and search paths belong to the whole program:
+// what a script's state changed in them is put back when the state closes,
+// so a later run (and the program's own relative paths) sees them as before.
+class ProgramPathsRestore : public QObject
+{
+public:
+    static constexpr const char *name = "programPathsRestore";
+
+    // The restore of L's state, made on first use; null when the state has
+    // no Qt scope (nothing then outlives the change to restore it).
+    static ProgramPathsRestore *of(lua_State *L)
+    {
+        QLuaStateScope *scope = QLuaStateScope::of(L);
+        if (!scope)
+            return nullptr;
+        if (auto *found = scope->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            return static_cast<ProgramPathsRestore *>(found);
+        auto *restore = new ProgramPathsRestore(scope);
+        restore->setObjectName(QLatin1String(name));
+        return restore;
+    }
+
+    // Before the current folder changes.
+    void noteCurrent()
+    {
+        if (m_current.isNull())
+            m_current = QDir::currentPath();
+    }
+    // Before the search paths of prefix change.
+    void noteSearchPaths(const QString &prefix)
+    {
+        if (!m_searchPaths.contains(prefix))
+            m_searchPaths.insert(prefix, QDir::searchPaths(prefix));
+    }
+
+    ~ProgramPathsRestore() override
+    {
+        if (!m_current.isNull())
+            QDir::setCurrent(m_current);
+        for (auto it = m_searchPaths.cbegin(); it != m_searchPaths.cend(); ++it)
+            QDir::setSearchPaths(it.key(), it.value());
+    }
+
+private:
+    using QObject::QObject;
+
+    QString m_current; // null until the state changed it
+    QHash<QString, QStringList> m_searchPaths;
+};
+
+void addSearchPath(const QString &prefix, const QString &path, lua_State *L)
+{
+    if (ProgramPathsRestore *restore = ProgramPathsRestore::of(L))
+        restore->noteSearchPaths(prefix);
+    QDir::addSearchPath(prefix, path);
+}
 QString cleanPath(const QString &path) { return QDir::cleanPath(path); }
 QDir current() { return QDir::current(); }
 QString currentPath() { return QDir::currentPath(); }
@@ -71,8 +128,18 @@ bool matchOne(const QString &filter, const QString &fileName) { return QDir::mat
 QDir root() { return QDir::root(); }
 QString rootPath() { return QDir::rootPath(); }
 QStringList searchPaths(const QString &prefix) { return QDir::searchPaths(prefix); }
-bool setCurrent(const QString &path) { return QDir::setCurrent(path); }
-void setSearchPaths(const QString &prefix, const QStringList &paths) { QDir::setSearchPaths(prefix, paths); }
+bool setCurrent(const QString &path, lua_State *L)
+{
+    if (ProgramPathsRestore *restore = ProgramPathsRestore::of(L))
+        restore->noteCurrent();
+    return QDir::setCurrent(path);
+}
+void setSearchPaths(const QString &prefix, const QStringList &paths, lua_State *L)
+{
+    if (ProgramPathsRestore *restore = ProgramPathsRestore::of(L))
+        restore->noteSearchPaths(prefix);
+    QDir::setSearchPaths(prefix, paths);
+}
 QDir temp() { return QDir::temp(); }
 QString tempPath() { return QDir::tempPath(); }
 QString toNativeSeparators(const QString &path) { return QDir::toNativeSeparators(path); }

@@ -6,11 +6,14 @@
 
 #include <lua.hpp>
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace luabind::detail;
@@ -64,6 +67,22 @@ int dispatch(lua_State *L)
 
 QLuaItemSortScope *currentSort = nullptr;
 bool currentSortFailed = false;
+
+// How deep Lua runs inside the virtuals of items.
+int itemCallDepth = 0;
+
+// The order Qt-started sorts answer from: each ranked item's group and rank.
+// A group ranked while no wrapper in it calls Lua answers with Qt's own
+// comparison (rank -1).
+struct StandingOrder
+{
+    QHash<const void *, std::pair<quint64, int>> ranks;
+    quint64 lastGroup = 0;
+    bool building = false;
+    bool failed = false;
+    bool dropPending = false;
+};
+StandingOrder standing;
 
 // Qt's own items are checked against the view they were reached through.
 bool listContains(QObject *view, const void *item)
@@ -195,6 +214,7 @@ void QLuaItemLink::rememberLuaValue(lua_State *L, int index)
 
 void QLuaItemLink::handOver()
 {
+    QLuaItemSortScope::forgetStandingOrder();
     m_life->luaOwned = false;
     lua_State *L = m_token ? m_token->state : nullptr;
     if (!L || m_strongRef != LUA_NOREF)
@@ -205,6 +225,7 @@ void QLuaItemLink::handOver()
 
 void QLuaItemLink::takeBack()
 {
+    QLuaItemSortScope::forgetStandingOrder();
     m_life->luaOwned = true;
     lua_State *L = m_token ? m_token->state : nullptr;
     if (L && m_strongRef != LUA_NOREF)
@@ -236,7 +257,10 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     }
     CallResult result = CallResult::Done;
     if (message.isNull()) {
-        if (lua_pcall(L, nargs + 2, 1, 0) != LUA_OK) {
+        ++itemCallDepth;
+        const int status = lua_pcall(L, nargs + 2, 1, 0);
+        --itemCallDepth;
+        if (status != LUA_OK) {
             message = popLuaError(L);
         } else if (lua_touserdata(L, -1) == &missingKey) {
             result = CallResult::Missing;
@@ -367,16 +391,133 @@ void pushPlainCopy(lua_State *L, const Item &other)
     itemLink(copy)->rememberLuaValue(L, -1);
 }
 
+// The group a Qt sort compares item in: the rows of its list, its siblings,
+// the items of its table column; empty when it is in no view.
+std::vector<const QListWidgetItem *> sortGroupOf(const QListWidgetItem &item)
+{
+    std::vector<const QListWidgetItem *> group;
+    if (QListWidget *list = item.listWidget())
+        for (int i = 0, n = list->count(); i < n; ++i)
+            group.push_back(list->item(i));
+    return group;
+}
+
+std::vector<const QTreeWidgetItem *> sortGroupOf(const QTreeWidgetItem &item)
+{
+    std::vector<const QTreeWidgetItem *> group;
+    const QTreeWidgetItem *parent = item.parent();
+    if (!parent && item.treeWidget())
+        parent = item.treeWidget()->invisibleRootItem();
+    if (parent)
+        for (int i = 0, n = parent->childCount(); i < n; ++i)
+            group.push_back(parent->child(i));
+    return group;
+}
+
+std::vector<const QTableWidgetItem *> sortGroupOf(const QTableWidgetItem &item)
+{
+    std::vector<const QTableWidgetItem *> group;
+    QTableWidget *table = item.tableWidget();
+    const int column = table ? table->column(&item) : -1;
+    if (column >= 0)
+        for (int r = 0, n = table->rowCount(); r < n; ++r)
+            if (const QTableWidgetItem *cell = table->item(r, column))
+                group.push_back(cell);
+    return group;
+}
+
+bool callsLua(const void *item, const QLuaItemLink *link)
+{
+    return item && link && link->callsLuaMethods();
+}
+
+// What changed while control was away (a Lua slot, the user) is ranked
+// afresh by the next sort.
+void dropStandingOrderLater()
+{
+    if (standing.dropPending || !QCoreApplication::instance())
+        return;
+    standing.dropPending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        standing.dropPending = false;
+        QLuaItemSortScope::forgetStandingOrder();
+    });
+}
+
+// Ranks the group of self (with self and other in it) into the standing
+// order.
+template <class Item>
+void rankStandingGroup(const Item &self, const Item &other)
+{
+    std::vector<const Item *> group = sortGroupOf(self);
+    for (const Item *item : {&self, &other})
+        if (std::find(group.begin(), group.end(), item) == group.end())
+            group.push_back(item);
+    const quint64 id = ++standing.lastGroup;
+    dropStandingOrderLater();
+    const bool anyLua = std::any_of(group.begin(), group.end(),
+                                    [](const Item *item) { return callsLua(item, itemLink(item)); });
+    if (!anyLua) {
+        for (const Item *item : group)
+            standing.ranks.insert(item, {id, -1});
+        return;
+    }
+    std::vector<const void *> order(group.begin(), group.end());
+    standing.building = true;
+    standing.failed = false;
+    QLuaItemSortScope::mergeOrder(order, [](const void *a, const void *b) {
+        return QLuaItemSortScope::rankingLess(static_cast<const Item *>(a), static_cast<const Item *>(b));
+    });
+    standing.building = false;
+    standing.failed = false;
+    for (size_t i = 0; i < order.size(); ++i)
+        standing.ranks.insert(order[i], {id, int(i)});
+}
+
+// Answers a comparison of a Qt-started sort from the standing order; false
+// when Qt's own comparison answers.
+template <class Item>
+bool standingLess(const Item &self, const Item &other, bool &result)
+{
+    if (standing.building) {
+        // A sort Lua started while a group is being ranked: any fixed order
+        // keeps it in range.
+        result = std::less<const void *>()(&self, &other);
+        return true;
+    }
+    auto lookup = [&]() {
+        auto mine = standing.ranks.constFind(&self);
+        auto theirs = standing.ranks.constFind(&other);
+        if (mine == standing.ranks.constEnd() || theirs == standing.ranks.constEnd()
+            || mine->first != theirs->first)
+            return false;
+        if (mine->second < 0)
+            return true;
+        result = mine->second < theirs->second;
+        return true;
+    };
+    if (!lookup()) {
+        rankStandingGroup(self, other);
+        lookup();
+    }
+    auto mine = standing.ranks.constFind(&self);
+    return mine != standing.ranks.constEnd() && mine->second >= 0;
+}
+
 template <class Item>
 bool luaLess(const QLuaItemLink &link, const Item &self, const Item &other, bool &result)
 {
-    const int *mine = QLuaItemSortScope::rankOf(&self);
-    const int *theirs = QLuaItemSortScope::rankOf(&other);
-    if (mine && theirs) {
-        result = *mine < *theirs;
-        return true;
+    const bool direct = QLuaItemSortScope::takeDirect();
+    if (!direct) {
+        const int *mine = QLuaItemSortScope::rankOf(&self);
+        const int *theirs = QLuaItemSortScope::rankOf(&other);
+        if (mine && theirs) {
+            result = *mine < *theirs;
+            return true;
+        }
+        return standingLess(self, other, result);
     }
-    if (QLuaItemSortScope::failed()) {
+    if (QLuaItemSortScope::failed() || (standing.building && standing.failed)) {
         result = false;
         return true;
     }
@@ -389,6 +530,8 @@ bool luaLess(const QLuaItemLink &link, const Item &self, const Item &other, bool
         });
     if (outcome == QLuaItemLink::CallResult::Failed) {
         QLuaItemSortScope::noteFailure();
+        if (standing.building)
+            standing.failed = true;
         result = false;
         return true;
     }
@@ -421,6 +564,11 @@ QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, const QL
 {
 }
 
+QListWidgetItem_wrap::~QListWidgetItem_wrap()
+{
+    QLuaItemSortScope::forgetItem(static_cast<QListWidgetItem *>(this));
+}
+
 QVariant QListWidgetItem_wrap::data(int role) const
 {
     QVariant value;
@@ -432,6 +580,7 @@ QVariant QListWidgetItem_wrap::data(int role) const
 
 void QListWidgetItem_wrap::setData(int role, const QVariant &value)
 {
+    QLuaItemSortScope::forgetStandingOrder();
     const auto outcome = callLua(
         "setData",
         [role, &value](lua_State *L) {
@@ -501,6 +650,11 @@ QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QT
 {
 }
 
+QTreeWidgetItem_wrap::~QTreeWidgetItem_wrap()
+{
+    QLuaItemSortScope::forgetItem(static_cast<QTreeWidgetItem *>(this));
+}
+
 QVariant QTreeWidgetItem_wrap::data(int column, int role) const
 {
     QVariant value;
@@ -518,6 +672,7 @@ QVariant QTreeWidgetItem_wrap::data(int column, int role) const
 
 void QTreeWidgetItem_wrap::setData(int column, int role, const QVariant &value)
 {
+    QLuaItemSortScope::forgetStandingOrder();
     const auto outcome = callLua(
         "setData",
         [column, role, &value](lua_State *L) {
@@ -554,6 +709,11 @@ QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, const 
 {
 }
 
+QTableWidgetItem_wrap::~QTableWidgetItem_wrap()
+{
+    QLuaItemSortScope::forgetItem(static_cast<QTableWidgetItem *>(this));
+}
+
 QVariant QTableWidgetItem_wrap::data(int role) const
 {
     QVariant value;
@@ -565,6 +725,7 @@ QVariant QTableWidgetItem_wrap::data(int role) const
 
 void QTableWidgetItem_wrap::setData(int role, const QVariant &value)
 {
+    QLuaItemSortScope::forgetStandingOrder();
     const auto outcome = callLua(
         "setData",
         [role, &value](lua_State *L) {
@@ -599,6 +760,19 @@ QLuaItemSortScope::~QLuaItemSortScope()
         currentSortFailed = false;
 }
 
+bool QLuaItemSortScope::s_direct = false;
+
+void QLuaItemSortScope::forgetStandingOrder()
+{
+    if (itemCallDepth == 0 && !standing.building)
+        standing.ranks.clear();
+}
+
+void QLuaItemSortScope::forgetItem(const void *item)
+{
+    standing.ranks.remove(item);
+}
+
 const int *QLuaItemSortScope::rankOf(const void *item)
 {
     if (!currentSort)
@@ -621,11 +795,16 @@ void QLuaItemSortScope::noteFailure()
 void QLuaItemSortScope::rankPointers(std::vector<const void *> items,
                                      const std::function<bool(const void *, const void *)> &less)
 {
-    // A bottom-up merge sort: every index stays inside the range whatever the
-    // comparisons answer. Ranks stay off while it runs, so the items compare
-    // through Lua.
-    QHash<const void *, int> ranks;
-    std::swap(ranks, m_ranks);
+    mergeOrder(items, less);
+    for (size_t i = 0, n = items.size(); i < n; ++i)
+        m_ranks.insert(items[i], int(i));
+}
+
+void QLuaItemSortScope::mergeOrder(std::vector<const void *> &items,
+                                   const std::function<bool(const void *, const void *)> &less)
+{
+    // Bottom-up: every index stays inside the range whatever the comparisons
+    // answer.
     const size_t n = items.size();
     std::vector<const void *> buffer(n);
     for (size_t width = 1; width < n; width *= 2) {
@@ -642,7 +821,4 @@ void QLuaItemSortScope::rankPointers(std::vector<const void *> items,
         }
         items.swap(buffer);
     }
-    std::swap(ranks, m_ranks);
-    for (size_t i = 0; i < n; ++i)
-        m_ranks.insert(items[i], int(i));
 }

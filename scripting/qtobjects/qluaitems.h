@@ -56,6 +56,8 @@ public:
     QLuaItemLink &operator=(const QLuaItemLink &) = delete;
 
     const std::shared_ptr<QLuaItemLife> &life() const { return m_life; }
+    // Whether the item's virtuals go to the Lua class of its own Lua value.
+    bool callsLuaMethods() const { return m_callsLua && m_hasLuaValue; }
 
     // Pushes the item's own Lua value; false (nothing pushed) when it has
     // none any more or the state closed.
@@ -102,6 +104,7 @@ public:
     QListWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, QListWidget *view = nullptr,
                          int type = Type);
     QListWidgetItem_wrap(lua_State *L, bool callsLua, const QListWidgetItem &other);
+    ~QListWidgetItem_wrap() override;
 
     QVariant data(int role) const override;
     void setData(int role, const QVariant &value) override;
@@ -124,6 +127,7 @@ public:
     QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, QTreeWidgetItem *preceding,
                          int type = Type);
     QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QTreeWidgetItem &other);
+    ~QTreeWidgetItem_wrap() override;
 
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
@@ -136,6 +140,7 @@ public:
     QTableWidgetItem_wrap(lua_State *L, bool callsLua, int type = Type);
     QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, int type = Type);
     QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QTableWidgetItem &other);
+    ~QTableWidgetItem_wrap() override;
 
     QVariant data(int role) const override;
     void setData(int role, const QVariant &value) override;
@@ -216,6 +221,16 @@ void handOverItem(Item *item)
 // bound sort therefore orders each group of items first with a merge sort that
 // stays in range whatever the comparisons say, then lets Qt sort while every
 // wrapper of the groups answers from that order.
+//
+// Sorts Qt starts by itself (a header click, sorting turned on through the Qt
+// property, sortByColumn, an insert or an edit in a sorted view) get the same
+// treatment lazily: the first comparison of a wrapper outside a bound sort
+// ranks the group it sorts in (the list's rows, the item's siblings, the
+// table column) into a standing order, and later comparisons answer from it.
+// The standing order is dropped whenever what it ranks may have changed (a
+// wrapper's data set, an item handed over, taken or deleted, a bound call
+// starting, control going back to the event loop), never while Lua runs
+// inside an item's virtual, which is the only way Qt's own sort reaches Lua.
 class QLuaItemSortScope
 {
 public:
@@ -236,7 +251,38 @@ public:
     static bool failed();
     static void noteFailure();
 
+    // Drops the standing order of Qt-started sorts; does nothing while Lua
+    // runs inside an item's virtual (a Qt sort may be under way).
+    static void forgetStandingOrder();
+    // Drops a deleted item from the standing order.
+    static void forgetItem(const void *item);
+
+    // a < b for a merge sort ranking items: a wrapper asks its Lua class (or
+    // Qt's default order), never a rank.
+    template <class Item>
+    static bool rankingLess(const Item *a, const Item *b)
+    {
+        if (itemLink(a))
+            s_direct = true;
+        const bool less = *a < *b;
+        s_direct = false;
+        return less;
+    }
+    // Whether the comparison starting is a ranking's own; clears the mark.
+    static bool takeDirect()
+    {
+        const bool direct = s_direct;
+        s_direct = false;
+        return direct;
+    }
+
+    // Orders items with less in a merge sort that stays in range whatever
+    // less answers.
+    static void mergeOrder(std::vector<const void *> &items,
+                           const std::function<bool(const void *, const void *)> &less);
+
 private:
+    static bool s_direct;
     void rankPointers(std::vector<const void *> items, const std::function<bool(const void *, const void *)> &less);
     QHash<const void *, int> m_ranks;
     QLuaItemSortScope *m_outer;
@@ -247,7 +293,7 @@ void QLuaItemSortScope::rank(const std::vector<Item *> &items)
 {
     std::vector<const void *> pointers(items.begin(), items.end());
     rankPointers(std::move(pointers), [](const void *a, const void *b) {
-        return *static_cast<const Item *>(a) < *static_cast<const Item *>(b);
+        return rankingLess(static_cast<const Item *>(a), static_cast<const Item *>(b));
     });
 }
 

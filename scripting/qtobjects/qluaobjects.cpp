@@ -1,4 +1,5 @@
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaitems.h"
 
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/class_registry.hpp>
@@ -213,6 +214,9 @@ QString QLuaStateScope::leaveCall(const QString &outer)
 QLuaCallGuard::QLuaCallGuard(lua_State *L)
     : m_scope(QLuaStateScope::of(L))
 {
+    // The script may have changed what its items' "__lt" answers since Qt
+    // last sorted.
+    QLuaItemSortScope::forgetStandingOrder();
     if (m_scope)
         m_outer = m_scope->enterCall();
 }

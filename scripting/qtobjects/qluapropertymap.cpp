@@ -53,7 +53,13 @@ const QLuaPropertyMap::Entry *QLuaPropertyMap::find(const QString &name) const
 
 void QLuaPropertyMap::apply(void *object, const luabind::object &table) const
 {
-    if (!object || luabind::type(table) != LUA_TTABLE)
+    applyAll({{this, object}}, table, &priority);
+}
+
+void QLuaPropertyMap::applyAll(std::initializer_list<Target> targets, const luabind::object &table,
+                               int (*priorityOf)(const QString &lowerName))
+{
+    if (luabind::type(table) != LUA_TTABLE)
         return;
     lua_State *L = table.interpreter();
     table.push(L);
@@ -65,8 +71,10 @@ void QLuaPropertyMap::apply(void *object, const luabind::object &table) const
     {
         int priority;
         QString lower;
+        int target;
         QString spelled;
         const Entry *entry;
+        void *object;
     };
     std::vector<Found> found;
     lua_pushnil(L);
@@ -76,17 +84,26 @@ void QLuaPropertyMap::apply(void *object, const luabind::object &table) const
             continue;
         const QString spelled = luaToQString(L, -1);
         const QString lower = spelled.toLower();
-        const Entry *entry = find(lower);
-        if (!entry)
-            continue;
-        auto same = std::find_if(found.begin(), found.end(), [&](const Found &f) { return f.lower == lower; });
-        if (same == found.end())
-            found.push_back({priority(lower), lower, spelled, entry});
-        else if (spelled < same->spelled)
-            same->spelled = spelled;
+        int index = 0;
+        for (const Target &target : targets) {
+            const Entry *entry = target.map && target.object ? target.map->find(lower) : nullptr;
+            if (entry) {
+                auto same = std::find_if(found.begin(), found.end(),
+                                         [&](const Found &f) { return f.lower == lower && f.target == index; });
+                if (same == found.end())
+                    found.push_back({priorityOf(lower), lower, index, spelled, entry, target.object});
+                else if (spelled < same->spelled)
+                    same->spelled = spelled;
+            }
+            ++index;
+        }
     }
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.lower < b.lower;
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        if (a.lower != b.lower)
+            return a.lower < b.lower;
+        return a.target < b.target;
     });
 
     for (const Found &f : found) {
@@ -94,9 +111,8 @@ void QLuaPropertyMap::apply(void *object, const luabind::object &table) const
         lua_pushlstring(L, key.constData(), size_t(key.size()));
         lua_rawget(L, tableIndex);
         const int type = lua_type(L, -1);
-        const ValueType wanted = f.entry->valueType;
         bool fits = false;
-        switch (wanted) {
+        switch (f.entry->valueType) {
         case AnyValue:
             fits = true;
             break;
@@ -116,7 +132,7 @@ void QLuaPropertyMap::apply(void *object, const luabind::object &table) const
         }
         if (fits && f.entry->set) {
             try {
-                f.entry->set(object, L, lua_gettop(L));
+                f.entry->set(f.object, L, lua_gettop(L));
             } catch (...) {
                 lua_settop(L, tableIndex - 1);
                 throw;

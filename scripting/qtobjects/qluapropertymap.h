@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QLuaPropertyMap
 {
@@ -106,6 +107,21 @@ public:
 
     // Where a key goes in the fixed order: lower first, then by name.
     static int priority(const QString &lowerName);
+
+    // One map and the object to apply it to, as that map's class (untyped);
+    // a target with a null map or object is skipped.
+    struct Target
+    {
+        const QLuaPropertyMap *map;
+        void *object;
+    };
+    // Applies the keys of table that any target's map holds, all of them in
+    // one fixed order (priorityOf, then by name); a key held by several maps
+    // is applied through each, in the order given. Nothing happens when
+    // table is not a table. An error raised by a setter propagates; the keys
+    // after it are not applied.
+    static void applyAll(std::initializer_list<Target> targets, const luabind::object &table,
+                         int (*priorityOf)(const QString &lowerName));
 
 private:
     QLuaPropertyMap &insert(const char *name, ValueType type, std::function<void(void *, lua_State *, int)> set);

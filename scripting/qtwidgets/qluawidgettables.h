@@ -17,11 +17,7 @@ class QLayout;
 class QWidget;
 
 // One map and the object to apply it to, as that map's class (untyped).
-struct QLuaMapTarget
-{
-    const QLuaPropertyMap *map;
-    void *object;
-};
+using QLuaMapTarget = QLuaPropertyMap::Target;
 
 // Applies the keys of table that any of the maps holds, all of them in the one
 // fixed priority of QLuaPropertyMap (so "visible" in the Widget map still goes
