@@ -3,31 +3,18 @@
 // 10,000 items through a Lua "__lt" (each comparison also copies the other
 // item for Lua).
 
+#include "benchapplication.h"
 #include "engine/qscriptstate.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
 
 #include <memory>
 
 namespace {
-
-QApplication *application()
-{
-    static int argc = 1;
-    static char name[] = "bench_scriptitems";
-    static char *argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())
-        ? qobject_cast<QApplication *>(QCoreApplication::instance())
-        : new QApplication(argc, argv);
-    return app;
-}
 
 const char fillScript[] = "local t = TableWidget{ rowCount = 10000, columnCount = 3 }\n"
                           "for i = 0, 9999 do\n"
@@ -39,7 +26,7 @@ const char fillScript[] = "local t = TableWidget{ rowCount = 10000, columnCount 
 
 void BM_Fill10000TableRowsFromLua(benchmark::State &state)
 {
-    application();
+    benchApplication("bench_scriptitems");
     for (auto _ : state) {
         auto script = std::make_unique<QScriptState>();
         script->runString(QString::fromUtf8(fillScript));
@@ -73,7 +60,7 @@ QListWidget *scriptList()
 
 void BM_RepaintListOfLuaItems(benchmark::State &state)
 {
-    application();
+    benchApplication("bench_scriptitems");
     QScriptState script;
     script.runString(QString::fromUtf8(luaItemsScript));
     QListWidget *list = scriptList();
@@ -91,7 +78,7 @@ BENCHMARK(BM_RepaintListOfLuaItems)->Unit(benchmark::kMillisecond);
 
 void BM_Sort10000ItemsWithLuaLessThan(benchmark::State &state)
 {
-    application();
+    benchApplication("bench_scriptitems");
     for (auto _ : state) {
         state.PauseTiming();
         auto script = std::make_unique<QScriptState>();

@@ -1,31 +1,18 @@
 // A script's dialog of 200 widgets built from tables: building and showing
 // it, then closing the state, which must free every widget it made.
 
+#include "benchapplication.h"
 #include "engine/qscriptstate.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <QApplication>
 #include <QWidget>
 
 #include <memory>
 #include <stdexcept>
 
 namespace {
-
-QApplication *application()
-{
-    static int argc = 1;
-    static char name[] = "bench_scriptwidgets";
-    static char *argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())
-        ? qobject_cast<QApplication *>(QCoreApplication::instance())
-        : new QApplication(argc, argv);
-    return app;
-}
 
 // 50 rows of a label, a line edit, a check box and a button: 200 widgets.
 const char dialogScript[] = "local rows = {}\n"
@@ -40,7 +27,7 @@ const char dialogScript[] = "local rows = {}\n"
 
 void BM_DialogOf200WidgetsFromTables(benchmark::State &state)
 {
-    application();
+    benchApplication("bench_scriptwidgets");
     const int before = QApplication::allWidgets().size();
     for (auto _ : state) {
         auto script = std::make_unique<QScriptState>();
@@ -60,7 +47,7 @@ BENCHMARK(BM_DialogOf200WidgetsFromTables)->Unit(benchmark::kMillisecond)->Itera
 
 void BM_CloseStateWithDialogOf200Widgets(benchmark::State &state)
 {
-    application();
+    benchApplication("bench_scriptwidgets");
     for (auto _ : state) {
         state.PauseTiming();
         auto script = std::make_unique<QScriptState>();

@@ -6,10 +6,9 @@
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptrunner.h"
 #include "enginetext/qcommands.h"
-#include "project/projectbinding.h"
-#include "projectvocabulary.h"
 #include "qproject.h"
 #include "testpaths.h"
+#include "toolscriptfixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,15 +25,6 @@
 
 namespace {
 
-class TestProjects : public ScriptProjects
-{
-public:
-    int count() const override { return current ? 1 : 0; }
-    QProject *project(int) const override { return current; }
-
-    QProject *current = nullptr;
-};
-
 const char renameScript[] = "function main()\n"
                             "  local cmds = project().commands\n"
                             "  local name = LineEdit{ text = cmds:at(0).name }\n"
@@ -46,27 +36,9 @@ const char renameScript[] = "function main()\n"
                             "  if d:exec() == 1 then cmds:at(0).name = name.text end\n"
                             "end\n";
 
-// Acts on the script's dialog once it is shown, polling while the script
-// waits in the dialog's loop; the returned timer does the polling.
-std::unique_ptr<QTimer> whenDialogShows(const std::function<void(QDialog *)> &act)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(20);
-    QTimer *raw = timer.get();
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, act]() {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowExposed(dialog, 1000))
-            return;
-        raw->stop();
-        act(dialog);
-    });
-    timer->start();
-    return timer;
-}
-
 } // namespace
 
-class TestScriptDialog : public QObject
+class TestScriptDialog : public QObject, private ToolScriptFixture
 {
     Q_OBJECT
 
@@ -75,11 +47,10 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs a real display (runs again under Xvfb)");
-        m_vocabulary = std::make_unique<ProjectVocabulary>();
-        setScriptProjects(&m_projects);
+        startToolScripts();
     }
 
-    void cleanupTestCase() { setScriptProjects(nullptr); }
+    void cleanupTestCase() { endToolScripts(); }
 
     void renameAndEscape()
     {
@@ -88,14 +59,9 @@ private slots:
         QProject project;
         QVERIFY(project.fromFile(copy.filePath(QStringLiteral("kfm.def")), 0, false, false));
         m_projects.current = &project;
-        QTemporaryDir base;
-        QTemporaryDir user;
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("scripts/tool")));
-        QFile file(user.filePath(QStringLiteral("scripts/tool/Rename.lua")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(renameScript);
-        file.close();
-        QScriptManager index(nullptr, base.path(), user.path());
+        ToolScriptFolders folders;
+        QVERIFY(folders.addTool(QStringLiteral("Rename"), renameScript));
+        QScriptManager index(nullptr, folders.base.path(), folders.user.path());
         const QString original = project.commands->at(0)->name(false);
         const int widgetsBefore = QApplication::allWidgets().size();
 
@@ -129,10 +95,6 @@ private slots:
         }
         m_projects.current = nullptr;
     }
-
-private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
-    TestProjects m_projects;
 };
 
 QTEST_MAIN(TestScriptDialog)

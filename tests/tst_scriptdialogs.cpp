@@ -4,6 +4,7 @@
 // script works, and the colour runs of a text edit, which must end.
 
 #include "engine/qscriptstate.h"
+#include "luasnippet.h"
 #include "qtobjects/qluaobjects.h"
 
 #include <luabind/luabind.hpp>
@@ -30,34 +31,6 @@ namespace {
 std::unique_ptr<QScriptState> freshState()
 {
     return std::make_unique<QScriptState>();
-}
-
-// Runs code; the error message, empty when it ran.
-QString run(QScriptState &state, const QString &code)
-{
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        const QString error = state.lastError();
-        lua_settop(state.state(), 0);
-        return error.isEmpty() ? QStringLiteral("error") : error;
-    }
-    lua_settop(state.state(), 0);
-    return QString();
-}
-
-QObject *globalObject(QScriptState &state, const char *name)
-{
-    lua_State *L = state.state();
-    lua_getglobal(L, name);
-    QObject *object = nullptr;
-    try {
-        object = luabind::object_cast<QObject *>(luabind::object(luabind::from_stack(L, -1)));
-    } catch (const std::exception &) {
-        object = nullptr;
-    }
-    lua_settop(L, 0);
-    return object;
 }
 
 QString globalString(QScriptState &state, const char *name)
@@ -206,7 +179,7 @@ private slots:
     {
         QFETCH(QString, code);
         auto state = freshState();
-        QCOMPARE(run(*state, code), QString());
+        QCOMPARE(runSnippet(*state, code), QString());
     }
 
     // Keys go in the fixed priority whatever order the table walks them in
@@ -217,7 +190,7 @@ private slots:
     {
         for (int i = 0; i < 60; ++i) {
             auto state = freshState();
-            QCOMPARE(run(*state, QStringLiteral(
+            QCOMPARE(runSnippet(*state, QStringLiteral(
                                      "local b = ProgressBar{ value = 150, min = 100, max = 200, format = '%v' }\n"
                                      "assert(b.value == 150, b.value)\n"
                                      "local w = Wizard{ startId = 2, windowTitle = 'w', modal = true }\n"
@@ -232,13 +205,14 @@ private slots:
     void zoomWithoutRangeIsOnePoint()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral("e = TextEdit('z'); e:setCurrentFont(Font('Sans', 10))")), QString());
-        auto *edit = qobject_cast<QTextEdit *>(globalObject(*state, "e"));
+        QCOMPARE(runSnippet(*state, QStringLiteral("e = TextEdit('z'); e:setCurrentFont(Font('Sans', 10))")),
+                 QString());
+        auto *edit = qobject_cast<QTextEdit *>(luaGlobalObject(*state, "e"));
         QVERIFY(edit);
         const qreal before = edit->font().pointSizeF();
-        QCOMPARE(run(*state, QStringLiteral("e:zoomIn()")), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral("e:zoomIn()")), QString());
         QCOMPARE(edit->font().pointSizeF(), before + 1);
-        QCOMPARE(run(*state, QStringLiteral("e:zoomIn(3); e:zoomOut(); e:zoomOut(2)")), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral("e:zoomIn(3); e:zoomOut(); e:zoomOut(2)")), QString());
         QCOMPARE(edit->font().pointSizeF(), before + 1);
     }
 
@@ -269,8 +243,8 @@ private slots:
     {
         QFETCH(QString, code);
         auto state = freshState();
-        QCOMPARE(run(*state, code), QString());
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, code), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local seen = {}; w.currentIdChanged = function(id) seen[#seen + 1] = id end\n"
                                  "w:restart(); assert(w.currentId == start, w.currentId)\n"
                                  "w:back(); assert(w.currentId == start, 'no page before the start')\n"
@@ -286,7 +260,7 @@ private slots:
     void wizardRunsModally()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local w = Wizard{ windowTitle = 'Steps' }\n"
                                  "local a = w:addPage(WizardPage{ title = 'a' })\n"
                                  "local b = w:addPage(WizardPage{ title = 'b' })\n"
@@ -318,7 +292,7 @@ private slots:
         });
         presser.start();
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local calls, inHandler = 0, nil\n"
                                  "local d = ProgressDialog{ labelText = 'Counting', minDuration = 0, max = 1000,\n"
                                  "  modal = true, autoClose = false }\n"
@@ -362,8 +336,8 @@ private slots:
         lua_State *L = state->state();
         lua_pushstring(L, html.toUtf8().constData());
         lua_setglobal(L, "source");
-        QCOMPARE(run(*state, QStringLiteral("e = TextEdit{ html = source }")), QString());
-        auto *edit = qobject_cast<QTextEdit *>(globalObject(*state, "e"));
+        QCOMPARE(runSnippet(*state, QStringLiteral("e = TextEdit{ html = source }")), QString());
+        auto *edit = qobject_cast<QTextEdit *>(luaGlobalObject(*state, "e"));
         QVERIFY(edit);
         QTextCursor selection(edit->document());
         selection.movePosition(QTextCursor::End);
@@ -373,7 +347,7 @@ private slots:
         const QTextCursor before = edit->textCursor();
         {
             Deadline deadline(20, "lookColor");
-            QCOMPARE(run(*state, QStringLiteral(
+            QCOMPARE(runSnippet(*state, QStringLiteral(
                                      "local parts = {}\n"
                                      "e:lookColor(function(edit, text, colour)\n"
                                      "  assert(edit == e)\n"
@@ -392,7 +366,7 @@ private slots:
     {
         auto state = freshState();
         Deadline deadline(20, "lookColor");
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local e = TextEdit{ html = \"a<span style='color:#ff0000'>b</span>c\" }\n"
                                  "local seen = {}\n"
                                  "local ok, err = pcall(function() e:lookColor(function(edit, text)\n"

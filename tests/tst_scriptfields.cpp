@@ -3,6 +3,7 @@
 // tables, the order their keys apply in, and their signals reaching Lua.
 
 #include "engine/qscriptstate.h"
+#include "luasnippet.h"
 #include "qtobjects/qluaobjects.h"
 #include "testpaths.h"
 
@@ -14,38 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Runs code; the error message, empty when it ran.
-QString run(QScriptState &state, const QString &code)
-{
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        const QString error = state.lastError();
-        lua_settop(state.state(), 0);
-        return error.isEmpty() ? QStringLiteral("error") : error;
-    }
-    lua_settop(state.state(), 0);
-    return QString();
-}
-
-QObject *globalObject(QScriptState &state, const char *name)
-{
-    lua_State *L = state.state();
-    lua_getglobal(L, name);
-    QObject *object = nullptr;
-    try {
-        object = luabind::object_cast<QObject *>(luabind::object(luabind::from_stack(L, -1)));
-    } catch (const std::exception &) {
-        object = nullptr;
-    }
-    lua_settop(L, 0);
-    return object;
-}
-
-} // namespace
 
 class TestScriptFields : public QObject
 {
@@ -181,7 +150,7 @@ private slots:
     {
         QFETCH(QString, code);
         QScriptState state;
-        QCOMPARE(run(state, code), QString());
+        QCOMPARE(runSnippet(state, code), QString());
     }
 
     // Qt clamps into the range, and a handler sees the clamped value.
@@ -204,7 +173,7 @@ private slots:
     {
         QFETCH(QString, code);
         QScriptState state;
-        QCOMPARE(run(state, code), QString());
+        QCOMPARE(runSnippet(state, code), QString());
     }
 
     // Keys go in the fixed priority, whatever order the table walks them in;
@@ -234,14 +203,14 @@ private slots:
         QFETCH(QString, code);
         for (int i = 0; i < 100; ++i) {
             QScriptState state;
-            QCOMPARE(run(state, code), QString());
+            QCOMPARE(runSnippet(state, code), QString());
         }
     }
 
     void spinBoxSignals()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "local calls, got = 0\n"
                                 "local f = function(v) calls = calls + 1; got = v end\n"
                                 "local s = IntEdit{ valueChanged = f }; assert(s.valueChanged == f)\n"
@@ -254,7 +223,7 @@ private slots:
     void sliderSignals()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "local log = {}\n"
                                 "local function note(name) return function(...)\n"
                                 "  log[#log + 1] = name .. table.concat({...}, ',') end end\n"
@@ -276,7 +245,7 @@ private slots:
     void comboTextSignalsUnderOldNames()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "got = {}\n"
                                 "c = ComboBox{ {'a', 'b', 'c'},\n"
                                 "  activated = function(i) got.activated = i end,\n"
@@ -292,14 +261,14 @@ private slots:
                                 "assert(got.activated == nil, 'a change by the script is no activation')")),
                  QString());
 
-        auto *combo = qobject_cast<QComboBox *>(globalObject(state, "c"));
+        auto *combo = qobject_cast<QComboBox *>(luaGlobalObject(state, "c"));
         QVERIFY(combo);
         // What a user's key does: choose the entry above and activate it.
         QTest::keyClick(combo, Qt::Key_Up);
         QCOMPARE(combo->currentIndex(), 1);
         emit combo->textHighlighted(QStringLiteral("a"));
         emit combo->highlighted(0);
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "assert(got.activated == 1 and got.activatedString == 'b', tostring(got.activatedString))\n"
                                 "assert(got.index == 1 and got.indexString == 'b')\n"
                                 "assert(got.highlighted == 'a' and got.highlightedIndex == 0)\n"
@@ -308,14 +277,15 @@ private slots:
                                 "c.activatedString = nil; got.activatedString = nil; got.activated = nil")),
                  QString());
         QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(run(state, QStringLiteral("assert(got.activatedString == nil and got.activated == 1)")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(got.activatedString == nil and got.activated == 1)")),
+                 QString());
     }
 
     // The fields as a tool script's dialog shows them, left as a picture.
     void fieldsInADialog()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "d = Dialog{ windowTitle = 'Fields' }\n"
                                 "d.layout = FormLayout{\n"
                                 "  {'Colour:', ComboBox{ {'Red', 'Green', 'Blue'}, currentIndex = 2 }},\n"
@@ -326,7 +296,7 @@ private slots:
                                 "  {'Offset:', ScrollBar{ orientation = 1, max = 100, value = 30, pageStep = 20 }} }\n"
                                 "d:resize(320, 200)")),
                  QString());
-        auto *dialog = qobject_cast<QWidget *>(globalObject(state, "d"));
+        auto *dialog = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
         QVERIFY(dialog);
         const auto combos = dialog->findChildren<QComboBox *>();
         QCOMPARE(combos.size(), 1);

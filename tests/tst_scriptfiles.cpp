@@ -4,6 +4,7 @@
 #include "engine/qscriptstate.h"
 
 #include "filesizelimit.h"
+#include "luasnippet.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,7 @@ namespace {
 // folder the snippet works in.
 QString run(const QString &code, const QString &dir = QString())
 {
-    QScriptState state;
-    try {
-        state.runString(QStringLiteral("DIR = \"%1\"\n").arg(dir) + code);
-    } catch (const std::exception &) {
-        return state.lastError();
-    }
-    return QString();
+    return runSnippet(QStringLiteral("DIR = \"%1\"\n").arg(dir) + code);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -488,11 +483,7 @@ assert(RegExp().isEmpty and RegExp().pattern == "")
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        const QString result = run(code);
-        if (error.isEmpty())
-            QVERIFY2(result.isEmpty(), qPrintable(result));
-        else
-            QVERIFY2(result.contains(error), qPrintable(result));
+        verifySnippetResult(run(code), error);
     }
 
     void dates_data()
@@ -588,11 +579,7 @@ local copy = DateTime(dt); copy.date = Date(1999, 1, 1); assert(dt.date.year == 
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        const QString result = run(code);
-        if (error.isEmpty())
-            QVERIFY2(result.isEmpty(), qPrintable(result));
-        else
-            QVERIFY2(result.contains(error), qPrintable(result));
+        verifySnippetResult(run(code), error);
     }
 };
 

@@ -9,10 +9,9 @@
 #include "corpuscopy.h"
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptrunner.h"
-#include "project/projectbinding.h"
-#include "projectvocabulary.h"
 #include "qproject.h"
 #include "testpaths.h"
+#include "toolscriptfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,15 +28,6 @@
 #include <memory>
 
 namespace {
-
-class TestProjects : public ScriptProjects
-{
-public:
-    int count() const override { return current ? 1 : 0; }
-    QProject *project(int) const override { return current; }
-
-    QProject *current = nullptr;
-};
 
 const char namesScript[] = R"lua(
 local function addText(bytes, text)
@@ -149,7 +139,7 @@ QString screenshotPath(const char *name)
 
 } // namespace
 
-class TestScriptFiles : public QObject
+class TestScriptFiles : public QObject, private ToolScriptFixture
 {
     Q_OBJECT
 
@@ -158,11 +148,10 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs a real display (runs again under Xvfb)");
-        m_vocabulary = std::make_unique<ProjectVocabulary>();
-        setScriptProjects(&m_projects);
+        startToolScripts();
     }
 
-    void cleanupTestCase() { setScriptProjects(nullptr); }
+    void cleanupTestCase() { endToolScripts(); }
 
     void namesToolScript()
     {
@@ -174,14 +163,9 @@ private slots:
         QProject project;
         QVERIFY(project.fromFile(copy.filePath(QStringLiteral("kfm.def")), 0, false, false));
         m_projects.current = &project;
-        QTemporaryDir base;
-        QTemporaryDir user;
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("scripts/tool")));
-        QFile script(user.filePath(QStringLiteral("scripts/tool/Names.lua")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(namesScript);
-        script.close();
-        QScriptManager index(nullptr, base.path(), user.path());
+        ToolScriptFolders folders;
+        QVERIFY(folders.addTool(QStringLiteral("Names"), namesScript));
+        QScriptManager index(nullptr, folders.base.path(), folders.user.path());
         const int widgetsBefore = widgetCount();
         const QString dayBefore = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
@@ -256,10 +240,6 @@ private slots:
         }
         QCOMPARE(widgetCount(), widgetsBefore);
     }
-
-private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
-    TestProjects m_projects;
 };
 
 QTEST_MAIN(TestScriptFiles)

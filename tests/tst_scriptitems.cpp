@@ -3,6 +3,7 @@
 // and what a handle to a deleted item does, and selection ranges.
 
 #include "engine/qscriptstate.h"
+#include "luasnippet.h"
 
 #include <lua.hpp>
 
@@ -14,24 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Runs code; the error message, empty when it ran.
-QString run(QScriptState &state, const QString &code)
-{
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        const QString error = state.lastError();
-        lua_settop(state.state(), 0);
-        return error.isEmpty() ? QStringLiteral("error") : error;
-    }
-    lua_settop(state.state(), 0);
-    return QString();
-}
-
-} // namespace
 
 class TestScriptItems : public QObject
 {
@@ -138,7 +121,7 @@ private slots:
     {
         QFETCH(QString, code);
         QScriptState state;
-        QCOMPARE(run(state, code), QString());
+        QCOMPARE(runSnippet(state, code), QString());
     }
 
     // Keys go in the fixed priority, whatever order the table walks them in;
@@ -159,7 +142,7 @@ private slots:
         QFETCH(QString, code);
         for (int i = 0; i < 100; ++i) {
             QScriptState state;
-            QCOMPARE(run(state, code), QString());
+            QCOMPARE(runSnippet(state, code), QString());
         }
     }
 
@@ -216,7 +199,7 @@ private slots:
     {
         QFETCH(QString, code);
         QScriptState state;
-        QCOMPARE(run(state, code), QString());
+        QCOMPARE(runSnippet(state, code), QString());
     }
 
     // A failing or contradictory __lt must not take Qt's sort (and the
@@ -238,7 +221,7 @@ private slots:
         QFETCH(QString, lessThan);
         QFETCH(QString, expectedError);
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral("n = 0\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("n = 0\n"
                                            "class 'Bad' (ListWidgetItem)\n"
                                            "function Bad:__init(t) ListWidgetItem.__init(self, t) end\n"
                                            "function Bad:__lt(o) %1 end\n"
@@ -246,24 +229,24 @@ private slots:
                                            "for i = 1, 300 do list:addItem(Bad(string.format('%03d', i))) end\n")
                                 .arg(lessThan)),
                  QString());
-        const QString error = run(state, QStringLiteral("list:sortItems()"));
+        const QString error = runSnippet(state, QStringLiteral("list:sortItems()"));
         if (expectedError.isEmpty())
             QCOMPARE(error, QString());
         else
             QVERIFY2(error.contains(expectedError), qPrintable(error));
-        QCOMPARE(run(state, QStringLiteral("assert(list.count == 300)\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(list.count == 300)\n"
                                            "local seen = {}\n"
                                            "for i = 0, 299 do seen[list:item(i).text] = true end\n"
                                            "for i = 1, 300 do assert(seen[string.format('%03d', i)], i) end")),
                  QString());
         // Turning sorting on and sorting again go through the same guard.
-        const QString again = run(state, QStringLiteral("list.sortingEnabled = true; list:sortItems(1)"));
+        const QString again = runSnippet(state, QStringLiteral("list.sortingEnabled = true; list:sortItems(1)"));
         if (expectedError.isEmpty())
             QCOMPARE(again, QString());
         else
             QVERIFY2(again.contains(expectedError), qPrintable(again));
         // The state goes on working.
-        QCOMPARE(run(state, QStringLiteral("assert(ListWidget{ {'a'} }.count == 1)")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(ListWidget{ {'a'} }.count == 1)")), QString());
     }
 
     // Sorts Qt starts by itself (sorting turned on through the Qt property, a
@@ -405,7 +388,7 @@ private slots:
     void failingDataFallsBackToQt()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral("class 'Broken' (ListWidgetItem)\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("class 'Broken' (ListWidgetItem)\n"
                                            "function Broken:__init(t) ListWidgetItem.__init(self, t) end\n"
                                            "function Broken:data(role) error('no data') end\n"
                                            "list = ListWidget(); list:addItem(Broken('kept'))\n"
@@ -418,7 +401,7 @@ private slots:
         QVERIFY(list);
         list->show();
         list->repaint();
-        QCOMPARE(run(state, QStringLiteral("list:sortItems()")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("list:sortItems()")), QString());
     }
 
     // A user's edit reaches a Lua setData with the edit role, and the Qt
@@ -427,7 +410,7 @@ private slots:
     void userEditReachesLuaSetData()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral("class 'Edited' (TableWidgetItem)\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("class 'Edited' (TableWidgetItem)\n"
                                            "function Edited:__init(t) TableWidgetItem.__init(self, t) end\n"
                                            "function Edited:setData(role, value)\n"
                                            "  if value == 'boom' then error('refused') end\n"
@@ -441,11 +424,11 @@ private slots:
         QVERIFY(table);
         const QModelIndex cell = table->model()->index(0, 0);
         table->model()->setData(cell, QStringLiteral("typed"), Qt::EditRole);
-        QCOMPARE(run(state, QStringLiteral("assert(got[1] == 2 and got[2] == 'typed')\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(got[1] == 2 and got[2] == 'typed')\n"
                                            "assert(table:item(0, 0).text == 'old')")),
                  QString());
         table->model()->setData(cell, QStringLiteral("boom"), Qt::EditRole);
-        QCOMPARE(run(state, QStringLiteral("assert(table:item(0, 0).text == 'boom')")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(table:item(0, 0).text == 'boom')")), QString());
     }
 
     // Items are not QObjects: a handle to an item its view deleted raises
@@ -476,7 +459,7 @@ private slots:
     {
         QFETCH(QString, code);
         QScriptState state;
-        const QString error = run(state, code);
+        const QString error = runSnippet(state, code);
         QVERIFY2(error.contains(QLatin1String("object no longer exists")), qPrintable(error));
     }
 
@@ -485,7 +468,7 @@ private slots:
     void ownershipFollowsTheItem()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral(
+        QCOMPARE(runSnippet(state, QStringLiteral(
                                 "class 'Tagged' (ListWidgetItem)\n"
                                 "function Tagged:__init(t) ListWidgetItem.__init(self, t) end\n"
                                 "function Tagged:data(role) if role == 0 then return 'tag' end\n"
@@ -496,7 +479,7 @@ private slots:
         lua_gc(state.state(), LUA_GCCOLLECT, 0);
         lua_gc(state.state(), LUA_GCCOLLECT, 0);
         // The list keeps the Lua object, so the override still answers.
-        QCOMPARE(run(state, QStringLiteral("assert(list:item(0).text == 'tag')\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(list:item(0).text == 'tag')\n"
                                            "taken = list:takeItem(0); list:clear()\n"
                                            "assert(taken.text == 'tag' and taken.listWidget == nil)\n"
                                            "local t = TableWidget(1, 1); t:setItem(0, 0, TableWidgetItem('c'))\n"
@@ -508,12 +491,13 @@ private slots:
                  QString());
         // A table cell the user filled is Qt's own item: taken, it becomes
         // the script's.
-        QCOMPARE(run(state, QStringLiteral("local t = TableWidget(1, 1)\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("local t = TableWidget(1, 1)\n"
                                            "t:setHorizontalHeaderLabels({'h'})\n"
                                            "local h = t:takeHorizontalHeaderItem(0); t:clear()\n"
                                            "assert(h.text == 'h')")),
                  QString());
-        QCOMPARE(run(state, QStringLiteral("taken = nil; kept = nil; child = nil; collectgarbage()")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("taken = nil; kept = nil; child = nil; collectgarbage()")),
+                 QString());
     }
 };
 

@@ -5,11 +5,11 @@
 #include "corpuscopy.h"
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptrunner.h"
-#include "project/projectbinding.h"
 #include "qproject.h"
 #include "spriteseditorfixture.h"
 #include "sprites/qsprite.h"
 #include "testpaths.h"
+#include "toolscriptfixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,15 +28,6 @@
 #include <memory>
 
 namespace {
-
-class TestProjects : public ScriptProjects
-{
-public:
-    int count() const override { return current ? 1 : 0; }
-    QProject *project(int) const override { return current; }
-
-    QProject *current = nullptr;
-};
 
 const char axesScript[] = "function main()\n"
                           "  local s = project().sprites\n"
@@ -58,22 +49,6 @@ const char axesScript[] = "function main()\n"
                           "  close.clicked = function() d:accept() end\n"
                           "  d:exec()\n"
                           "end\n";
-
-std::unique_ptr<QTimer> whenDialogShows(const std::function<void(QDialog *)> &act)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(20);
-    QTimer *raw = timer.get();
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, act]() {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowExposed(dialog, 1000))
-            return;
-        raw->stop();
-        act(dialog);
-    });
-    timer->start();
-    return timer;
-}
 
 // Types text into a cell the way a user does: F2, the text, Enter.
 void typeIntoCell(QTableWidget *table, int row, int column, const QString &text)
@@ -115,19 +90,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QSprites *sprites = m_editor->sprites();
         QVERIFY(sprites && sprites->count() > 3);
-        TestProjects projects;
+        CurrentScriptProject projects;
         projects.current = m_c->project();
         QVERIFY(projects.current);
         setScriptProjects(&projects);
 
-        QTemporaryDir base;
-        QTemporaryDir user;
-        QVERIFY(QDir(user.path()).mkpath(QStringLiteral("scripts/tool")));
-        QFile file(user.filePath(QStringLiteral("scripts/tool/Axes.lua")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(axesScript);
-        file.close();
-        QScriptManager index(nullptr, base.path(), user.path());
+        ToolScriptFolders folders;
+        QVERIFY(folders.addTool(QStringLiteral("Axes"), axesScript));
+        QScriptManager index(nullptr, folders.base.path(), folders.user.path());
 
         const int x1 = sprites->at(1)->offsetX();
         const int x2 = sprites->at(2)->offsetX();

@@ -2,27 +2,12 @@
 // snippet in a fresh state.
 
 #include "engine/qscriptstate.h"
+#include "luasnippet.h"
 
 #include <QImage>
 #include <QtTest>
 
 #include <stdexcept>
-
-namespace {
-
-// The error text of a snippet; empty when it ran through.
-QString run(const QString &code)
-{
-    QScriptState state;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        return state.lastError();
-    }
-    return QString();
-}
-
-} // namespace
 
 class TestScriptPainting : public QObject
 {
@@ -166,11 +151,7 @@ q:drawRect(0, 0, 7, 7); q:done()
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        const QString result = run(code);
-        if (error.isEmpty())
-            QVERIFY2(result.isEmpty(), qPrintable(result));
-        else
-            QVERIFY2(result.contains(error), qPrintable(result));
+        verifySnippetResult(runSnippet(code), error);
     }
 };
 

@@ -3,6 +3,7 @@
 // is in a layout, and a button painted by Lua.
 
 #include "engine/qscriptstate.h"
+#include "luasnippet.h"
 #include "qtobjects/qluaobjects.h"
 
 #include <luabind/luabind.hpp>
@@ -44,34 +45,6 @@ std::unique_ptr<QScriptState> freshState()
     lua_pushcfunction(state->state(), &fill);
     lua_setglobal(state->state(), "fill");
     return state;
-}
-
-// Runs code; the error message, empty when it ran.
-QString run(QScriptState &state, const QString &code)
-{
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        const QString error = state.lastError();
-        lua_settop(state.state(), 0);
-        return error.isEmpty() ? QStringLiteral("error") : error;
-    }
-    lua_settop(state.state(), 0);
-    return QString();
-}
-
-QObject *globalObject(QScriptState &state, const char *name)
-{
-    lua_State *L = state.state();
-    lua_getglobal(L, name);
-    QObject *object = nullptr;
-    try {
-        object = luabind::object_cast<QObject *>(luabind::object(luabind::from_stack(L, -1)));
-    } catch (const std::exception &) {
-        object = nullptr;
-    }
-    lua_settop(L, 0);
-    return object;
 }
 
 } // namespace
@@ -157,13 +130,13 @@ private slots:
     {
         QFETCH(QString, code);
         auto state = freshState();
-        QCOMPARE(run(*state, code), QString());
+        QCOMPARE(runSnippet(*state, code), QString());
     }
 
     void signalPropertiesAssignedAndCleared()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local n, m = 0, 0\n"
                                  "local f, g = function() n = n + 1 end, function() m = m + 1 end\n"
                                  "local d = Dialog()\n"
@@ -195,7 +168,7 @@ private slots:
         QFETCH(QString, code);
         for (int i = 0; i < 100; ++i) {
             auto state = freshState();
-            QCOMPARE(run(*state, code), QString());
+            QCOMPARE(runSnippet(*state, code), QString());
         }
     }
 
@@ -207,7 +180,7 @@ private slots:
         const int before = QApplication::allWidgets().size();
         {
             auto state = freshState();
-            QCOMPARE(run(*state, QStringLiteral(
+            QCOMPARE(runSnippet(*state, QStringLiteral(
                                      "local l = VBoxLayout{ Label{ text = 'a' }, HBoxLayout{ PushButton{ text = 'b' } },\n"
                                      "  GridLayout{ { LineEdit() } }, FormLayout{ { 'x', CheckBox() }, 'note' } }\n"
                                      "collectgarbage(); collectgarbage()\n"
@@ -215,11 +188,11 @@ private slots:
                                      "collectgarbage(); collectgarbage()\n"
                                      "assert(l.count == 4)")),
                      QString());
-            QWidget *window = qobject_cast<QWidget *>(globalObject(*state, "w"));
+            QWidget *window = qobject_cast<QWidget *>(luaGlobalObject(*state, "w"));
             QVERIFY(window);
             QCOMPARE(window->findChildren<QWidget *>().size(), 6);
             // A layout dropped before any window took it takes its widgets along.
-            QCOMPARE(run(*state, QStringLiteral("local x = VBoxLayout{ Label(), PushButton() }; x = nil\n"
+            QCOMPARE(runSnippet(*state, QStringLiteral("local x = VBoxLayout{ Label(), PushButton() }; x = nil\n"
                                                 "collectgarbage(); collectgarbage()")),
                      QString());
         }
@@ -232,7 +205,7 @@ private slots:
     void luaWrittenLayout()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "class 'Column' (Layout)\n"
                                  "function Column:__init() Layout.__init(self); self.items = {} end\n"
                                  "function Column:addItem(item) table.insert(self.items, item) end\n"
@@ -249,7 +222,7 @@ private slots:
                                  "w = Widget(); w.layout = c; w:resize(100, 100); w:show()\n"
                                  "assert(c:count() == 2 and w.sizeHint.height == 40)")),
                  QString());
-        auto *window = qobject_cast<QWidget *>(globalObject(*state, "w"));
+        auto *window = qobject_cast<QWidget *>(luaGlobalObject(*state, "w"));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QList<QLabel *> labels = window->findChildren<QLabel *>();
@@ -257,7 +230,7 @@ private slots:
         QCOMPARE(labels.at(1)->geometry(), QRect(0, 20, 100, 20));
         QCOMPARE(window->layout()->expandingDirections(), Qt::Vertical);
 
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "class 'Broken' (Layout)\n"
                                  "function Broken:__init() Layout.__init(self) end\n"
                                  "function Broken:addItem(item) end\n"
@@ -277,7 +250,7 @@ private slots:
     void closedDialogLeavesHeldChildrenGone()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "d = Dialog{}; e = LineEdit{ text = 'x' }; d.layout = VBoxLayout{ e }\n"
                                  "d:show(); d:close(); d = nil; collectgarbage(); collectgarbage()\n"
                                  "local ok, err = pcall(function() return e.text end)\n"
@@ -288,7 +261,7 @@ private slots:
     void issueDialogRunsModally()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local name = LineEdit{ text = 'old' }\n"
                                  "local ok = PushButton{ text = 'Rename', default = true, checkable = true, checked = true }\n"
                                  "local d = Dialog{ windowTitle = 'Rename', visible = false, modal = true }\n"
@@ -311,21 +284,21 @@ private slots:
     void luaPaintEvent()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "class 'Swatch' (AbstractButton)\n"
                                  "function Swatch:__init() AbstractButton.__init(self) end\n"
                                  "function Swatch:paintEvent(e) fill(self, 0, 0, 255) end\n"
                                  "b = Swatch(); b:resize(20, 10)")),
                  QString());
-        auto *button = qobject_cast<QWidget *>(globalObject(*state, "b"));
+        auto *button = qobject_cast<QWidget *>(luaGlobalObject(*state, "b"));
         QVERIFY(button);
         const QImage image = button->grab().toImage();
         QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 255));
         QCOMPARE(image.pixelColor(19, 9), QColor(0, 0, 255));
 
-        QCOMPARE(run(*state, QStringLiteral("b:show()")), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral("b:show()")), QString());
         QVERIFY(QTest::qWaitForWindowExposed(button));
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "function Swatch:paintEvent(e) error('brush lost') end\n"
                                  "local ok, err = pcall(function() b:repaint() end)\n"
                                  "assert(not ok and tostring(err):find('brush lost'), tostring(err))\n"
@@ -341,7 +314,7 @@ private slots:
     void renderIntoImagesAndPainters()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral(
+        QCOMPARE(runSnippet(*state, QStringLiteral(
                                  "local w = Label{ styleSheet = 'background-color: rgb(255, 0, 0)' }; w:resize(20, 20)\n"
                                  "local c = Label(w); c.styleSheet = 'background-color: rgb(0, 0, 255)'\n"
                                  "c:setGeometry(10, 10, 10, 10)\n"
@@ -366,15 +339,15 @@ private slots:
     void labelPixmapHasNoLuaClass()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral("l = Label(); assert(l.pixmap == nil)\n"
+        QCOMPARE(runSnippet(*state, QStringLiteral("l = Label(); assert(l.pixmap == nil)\n"
                                             "assert(not pcall(function() l:setPixmap(5) end))")),
                  QString());
-        auto *label = qobject_cast<QLabel *>(globalObject(*state, "l"));
+        auto *label = qobject_cast<QLabel *>(luaGlobalObject(*state, "l"));
         QVERIFY(label);
         QPixmap pixmap(2, 2);
         pixmap.fill(Qt::red);
         label->setPixmap(pixmap);
-        QCOMPARE(run(*state, QStringLiteral("local ok, e = pcall(function() return l.pixmap end)\n"
+        QCOMPARE(runSnippet(*state, QStringLiteral("local ok, e = pcall(function() return l.pixmap end)\n"
                                             "assert(not ok and tostring(e):find('unregistered class'), tostring(e))")),
                  QString());
     }
@@ -382,16 +355,17 @@ private slots:
     void mouseAndKeyboardGrabs()
     {
         auto state = freshState();
-        QCOMPARE(run(*state, QStringLiteral("g = Widget(); g:show(); g:grabMouse(); g:grabKeyboard()")), QString());
-        QWidget *widget = qobject_cast<QWidget *>(globalObject(*state, "g"));
+        QCOMPARE(runSnippet(*state, QStringLiteral("g = Widget(); g:show(); g:grabMouse(); g:grabKeyboard()")),
+                 QString());
+        QWidget *widget = qobject_cast<QWidget *>(luaGlobalObject(*state, "g"));
         QVERIFY(widget);
         QCOMPARE(QWidget::mouseGrabber(), widget);
         QCOMPARE(QWidget::keyboardGrabber(), widget);
-        QCOMPARE(run(*state, QStringLiteral("g:releaseMouse(); g:releaseKeyboard()")), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral("g:releaseMouse(); g:releaseKeyboard()")), QString());
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
         QCOMPARE(QWidget::keyboardGrabber(), nullptr);
         // A grab the script leaves behind ends with its widget.
-        QCOMPARE(run(*state, QStringLiteral("g:grabMouse()")), QString());
+        QCOMPARE(runSnippet(*state, QStringLiteral("g:grabMouse()")), QString());
         state.reset();
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
     }

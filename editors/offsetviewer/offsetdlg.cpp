@@ -179,6 +179,23 @@ QSize OffsetDlg::localCoordinates(const QProject *project)
     return QSize(local.x(), local.y());
 }
 
+std::pair<float, float> OffsetDlg::charScale(const QProject *project)
+{
+    float xscale = 1.0f, yscale = 1.0f;
+    if (project) {
+        for (const QSyntaxTextEditor *state : project->states) {
+            bool ok = false;
+            const float x = state->findValue(QStringLiteral("size"), QStringLiteral("xscale")).toFloat(&ok);
+            if (ok)
+                xscale = x;
+            const float y = state->findValue(QStringLiteral("size"), QStringLiteral("yscale")).toFloat(&ok);
+            if (ok)
+                yscale = y;
+        }
+    }
+    return {xscale, yscale};
+}
+
 void OffsetDlg::fillAnimations(QComboBox *box, const QProject *project)
 {
     box->clear();
@@ -194,18 +211,7 @@ void OffsetDlg::fillAnimations(QComboBox *box, const QProject *project)
 
 void OffsetDlg::sideScale(int side, const QProject *project)
 {
-    float xscale = 1.0f, yscale = 1.0f;
-    if (project) {
-        for (const QSyntaxTextEditor *state : project->states) {
-            bool ok = false;
-            const float x = state->findValue(QStringLiteral("size"), QStringLiteral("xscale")).toFloat(&ok);
-            if (ok)
-                xscale = x;
-            const float y = state->findValue(QStringLiteral("size"), QStringLiteral("yscale")).toFloat(&ok);
-            if (ok)
-                yscale = y;
-        }
-    }
+    const auto [xscale, yscale] = charScale(project);
     const bool wide = m_project && m_project->definitions && m_project->definitions->version() != 0;
     m_renderer->setCharScale(side, localCoordinates(project), xscale, yscale, wide);
     m_renderer->refresh();

@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QSize>
 
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -34,6 +36,10 @@ public:
     // The local coordinates a project's characters are drawn in: its DEF's,
     // or the engine's 320 x 240 when they have no height.
     static QSize localCoordinates(const QProject *project);
+    // The x and y scale a project's characters are drawn at: the last number
+    // its state files give as "xscale" and "yscale" under [Size], 1 where
+    // none does (and for no project).
+    static std::pair<float, float> charScale(const QProject *project);
 
 private slots:
     void on_res_currentIndexChanged(int index);

@@ -248,19 +248,7 @@ void ThrwDlg::applyResolution(int index)
     resize(qMin(r.width(), desktop.width() - 50), qMin(r.height() + 100, desktop.height() - 150));
     m_renderer->setResolution(r.width(), r.height());
     m_renderer->setAxis(QPoint(m_view->width() / 3, (m_view->height() / 6) * 5));
-    float xscale = 1.0f;
-    float yscale = 1.0f;
-    if (m_project) {
-        for (const QSyntaxTextEditor *state : m_project->states) {
-            bool ok = false;
-            const float x = state->findValue(QStringLiteral("size"), QStringLiteral("xscale")).toFloat(&ok);
-            if (ok)
-                xscale = x;
-            const float y = state->findValue(QStringLiteral("size"), QStringLiteral("yscale")).toFloat(&ok);
-            if (ok)
-                yscale = y;
-        }
-    }
+    const auto [xscale, yscale] = OffsetDlg::charScale(m_project);
     const bool wide = m_project && m_project->definitions && m_project->definitions->version() != 0;
     const QSize local = OffsetDlg::localCoordinates(m_project);
     m_renderer->setCharScale(0, local, xscale, yscale, wide);

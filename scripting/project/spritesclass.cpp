@@ -55,24 +55,6 @@ QSpritePalette *edited(lua_State *L, const PaletteRef &ref)
     return p;
 }
 
-// A colour table from Lua: the numbers at the keys 1, 2, 3 ..., each taken
-// as a 32-bit colour; other values are skipped.
-QVector<QRgb> colorsOf(const luabind::object &table)
-{
-    QVector<QRgb> colors;
-    if (luabind::type(table) != LUA_TTABLE)
-        return colors;
-    for (int i = 1;; ++i) {
-        luabind::object value = table[i];
-        const int type = luabind::type(value);
-        if (type == LUA_TNIL)
-            break;
-        if (type == LUA_TNUMBER)
-            colors.append(QRgb(quint32(luaNumberToInt64(luabind::object_cast<double>(value)))));
-    }
-    return colors;
-}
-
 luabind::object colorTable(lua_State *L, const QVector<QRgb> &colors)
 {
     luabind::object table = luabind::newtable(L);
@@ -177,15 +159,15 @@ luabind::object addPalette(const SpritesRef &self, const luabind::object &colors
 {
     QSprites *s = self.get(L);
     const QSpritePaletteShareMode mode = paletteShareMode(L, share);
-    return paletteOrNil(L, edited(L, s)->addPalette(colorsOf(colors), mode, group, index));
+    return paletteOrNil(L, edited(L, s)->addPalette(luaColorTable(colors), mode, group, index));
 }
 luabind::object insertPalette(const SpritesRef &self, int i, const luabind::object &colors, int share, int group,
                               int index, lua_State *L)
 {
     QSprites *s = self.get(L);
     const QSpritePaletteShareMode mode = paletteShareMode(L, share);
-    return paletteOrNil(L, edited(L, s)->insertPalette(i < 0 ? s->paletteCount() : uint(i), colorsOf(colors), mode,
-                                                       group, index));
+    const uint position = i < 0 ? s->paletteCount() : uint(i);
+    return paletteOrNil(L, edited(L, s)->insertPalette(position, luaColorTable(colors), mode, group, index));
 }
 void removePalette(const SpritesRef &self, int i, lua_State *L)
 {
@@ -320,7 +302,7 @@ luabind::object colors(const PaletteRef &self, lua_State *L)
 void setColors(const PaletteRef &self, const luabind::object &table, int share, lua_State *L)
 {
     const QSpriteShareMode mode = shareMode(L, share);
-    edited(L, self)->setColors(colorsOf(table), mode);
+    edited(L, self)->setColors(luaColorTable(table), mode);
 }
 bool fromFile(const PaletteRef &self, const QString &path, lua_State *L) { return edited(L, self)->fromFile(path); }
 bool toFile(const PaletteRef &self, const QString &path, lua_State *L) { return self.get(L)->toFile(path); }

@@ -199,25 +199,9 @@ luabind::object colorTable(const ScriptImage &image, lua_State *L)
     return table;
 }
 
-QList<QRgb> colorsOf(const luabind::object &table)
-{
-    QList<QRgb> colors;
-    if (luabind::type(table) != LUA_TTABLE)
-        return colors;
-    for (int i = 1;; ++i) {
-        luabind::object value = table[i];
-        const int type = luabind::type(value);
-        if (type == LUA_TNIL)
-            break;
-        if (type == LUA_TNUMBER)
-            colors.append(QRgb(quint32(luaNumberToInt64(luabind::object_cast<double>(value)))));
-    }
-    return colors;
-}
-
 void setColorTable(ScriptImage &image, const luabind::object &table)
 {
-    const QList<QRgb> colors = colorsOf(table);
+    const QList<QRgb> colors = luaColorTable(table);
     if (image.depth() <= 8 && !image.isNull() && colors.size() <= 256)
         image.setColorTable(colors);
 }
@@ -251,7 +235,7 @@ ScriptImage convertDefault(const ScriptImage &image, int format)
 
 ScriptImage convertWithColors(const ScriptImage &image, int format, const luabind::object &table, int flags)
 {
-    const QList<QRgb> colors = colorsOf(table);
+    const QList<QRgb> colors = luaColorTable(table);
     // Only indexed targets take a colour table, and an empty one would leave
     // every pixel without a colour.
     if (!isImageFormat(format) || image.isNull() || colors.isEmpty() || colors.size() > 256
@@ -506,4 +490,20 @@ luabind::scope bindImage()
         .property("textKeys", &textKeys)
         .property("width", &width)
         .scope[luabind::def("fromData", &fromData), luabind::def("fromData", &fromDataGuessed)];
+}
+
+QList<QRgb> luaColorTable(const luabind::object &table)
+{
+    QList<QRgb> colors;
+    if (luabind::type(table) != LUA_TTABLE)
+        return colors;
+    for (int i = 1;; ++i) {
+        luabind::object value = table[i];
+        const int type = luabind::type(value);
+        if (type == LUA_TNIL)
+            break;
+        if (type == LUA_TNUMBER)
+            colors.append(QRgb(quint32(luaNumberToInt64(luabind::object_cast<double>(value)))));
+    }
+    return colors;
 }

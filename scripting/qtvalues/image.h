@@ -3,7 +3,10 @@
 
 #include <QImage>
 
+#include <luabind/object.hpp>
 #include <luabind/scope.hpp>
+
+#include <QList>
 
 class ScriptPainter;
 
@@ -33,6 +36,11 @@ public:
 private:
     void endPainting();
 };
+
+// A colour table from Lua: the numbers at the keys 1, 2, 3 ..., each taken
+// as a 32-bit colour, up to the first nil; other values are skipped. Empty
+// when table is not a table.
+QList<QRgb> luaColorTable(const luabind::object &table);
 
 // The Lua class "Image".
 luabind::scope bindImage();

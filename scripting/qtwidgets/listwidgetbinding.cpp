@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
 
@@ -73,54 +74,10 @@ void initItemTable(const luabind::argument &self, const luabind::object &table)
     adoptItem<QListWidgetItem>(self, item, false);
     listItemMap().apply(static_cast<QListWidgetItem *>(item), table);
 }
-luabind::object applyItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *item = luabind::object_cast<QListWidgetItem *>(value))
-        listItemMap().apply(item, table);
-    return value;
-}
 
-// The defaults of the Lua-overridable members: Qt's own, never Lua again.
-QVariant itemData(const QListWidgetItem &item, int role)
-{
-    return item.QListWidgetItem::data(role);
-}
-void setItemData(QListWidgetItem &item, int role, const QVariant &value)
-{
-    item.QListWidgetItem::setData(role, value);
-}
-bool itemLess(const QListWidgetItem &item, const QListWidgetItem &other)
-{
-    return item.QListWidgetItem::operator<(other);
-}
-
-QString itemText(const QListWidgetItem &i) { return i.text(); }
-void setItemText(QListWidgetItem &i, const QString &v) { i.setText(v); }
-QString itemToolTip(const QListWidgetItem &i) { return i.toolTip(); }
-void setItemToolTip(QListWidgetItem &i, const QString &v) { i.setToolTip(v); }
-int itemAlignment(const QListWidgetItem &i) { return i.textAlignment(); }
-void setItemAlignment(QListWidgetItem &i, int v) { i.setTextAlignment(Qt::Alignment(v)); }
-int itemCheckState(const QListWidgetItem &i) { return int(i.checkState()); }
-void setItemCheckState(QListWidgetItem &i, int v) { i.setCheckState(Qt::CheckState(v)); }
-int itemFlags(const QListWidgetItem &i) { return int(i.flags()); }
-void setItemFlags(QListWidgetItem &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
 bool itemHidden(const QListWidgetItem &i) { return i.isHidden(); }
 void setItemHidden(QListWidgetItem &i, bool v) { i.setHidden(v); }
-bool itemSelected(const QListWidgetItem &i) { return i.isSelected(); }
-void setItemSelected(QListWidgetItem &i, bool v) { i.setSelected(v); }
-QBrush itemBackground(const QListWidgetItem &i) { return i.background(); }
-void setItemBackground(QListWidgetItem &i, const QBrush &v) { i.setBackground(v); }
-QBrush itemForeground(const QListWidgetItem &i) { return i.foreground(); }
-void setItemForeground(QListWidgetItem &i, const QBrush &v) { i.setForeground(v); }
-QColor itemBackgroundColor(const QListWidgetItem &i) { return i.background().color(); }
-void setItemBackgroundColor(QListWidgetItem &i, const QColor &v) { i.setBackground(QBrush(v)); }
-QColor itemTextColor(const QListWidgetItem &i) { return i.foreground().color(); }
-void setItemTextColor(QListWidgetItem &i, const QColor &v) { i.setForeground(QBrush(v)); }
-QFont itemFont(const QListWidgetItem &i) { return i.font(); }
-void setItemFont(QListWidgetItem &i, const QFont &v) { i.setFont(v); }
 QListWidget *itemListWidget(const QListWidgetItem &i) { return i.listWidget(); }
-int itemType(const QListWidgetItem &i) { return i.type(); }
 int itemRow(const QListWidgetItem &i) { return i.listWidget() ? i.listWidget()->row(&i) : -1; }
 
 // ListWidget
@@ -304,26 +261,15 @@ luabind::scope bindListWidgetItem()
         .def("__init", &initItemTextView)
         .def("__init", &initItemTextViewType)
         .def("__init", &initItemTable)
-        .def("__call", &applyItemTable)
+        .def("__call", &luaApplyItemTable<QListWidgetItem, listItemMap>)
         // Registered with a default as well, so that a Lua class reaches
         // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &itemData, &itemData)
-        .def("setData", &setItemData, &setItemData)
-        .def("__lt", &itemLess, &itemLess);
-    luaTableProperty(cls, map, "text", &itemText, &setItemText);
-    luaTableProperty(cls, map, "toolTip", &itemToolTip, &setItemToolTip);
-    luaTableProperty(cls, map, "textAlignment", &itemAlignment, &setItemAlignment);
-    luaTableProperty(cls, map, "checkState", &itemCheckState, &setItemCheckState);
-    luaTableProperty(cls, map, "flags", &itemFlags, &setItemFlags);
+        .def("data", &luaItemData<QListWidgetItem>, &luaItemData<QListWidgetItem>)
+        .def("setData", &luaSetItemData<QListWidgetItem>, &luaSetItemData<QListWidgetItem>)
+        .def("__lt", &luaItemLess<QListWidgetItem>, &luaItemLess<QListWidgetItem>);
+    luaItemDisplayProperties<QListWidgetItem>(cls, map);
     luaTableProperty(cls, map, "hidden", &itemHidden, &setItemHidden);
-    luaTableProperty(cls, map, "selected", &itemSelected, &setItemSelected);
-    luaTableProperty(cls, map, "background", &itemBackground, &setItemBackground);
-    luaTableProperty(cls, map, "foreground", &itemForeground, &setItemForeground);
-    luaTableProperty(cls, map, "backgroundColor", &itemBackgroundColor, &setItemBackgroundColor);
-    luaTableProperty(cls, map, "textColor", &itemTextColor, &setItemTextColor);
-    luaTableProperty(cls, map, "font", &itemFont, &setItemFont);
     cls.property("listWidget", &itemListWidget);
-    cls.property("type", &itemType);
     cls.property("row", &itemRow);
     return cls;
 }

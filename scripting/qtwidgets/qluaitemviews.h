@@ -69,6 +69,24 @@ luabind::object luaItemTable(lua_State *L, const QList<Item *> &items)
     return table;
 }
 
+// Calls f(name, value) for each string key of table that holds a table, in
+// traversal order; table must be one.
+template <class F>
+void forEachNamedTable(const luabind::object &table, F f)
+{
+    lua_State *L = table.interpreter();
+    for (luabind::iterator it(table), end; it != end; ++it) {
+        luabind::object key = it.key();
+        luabind::object value = *it;
+        if (luabind::type(key) != LUA_TSTRING || luabind::type(value) != LUA_TTABLE)
+            continue;
+        key.push(L);
+        const QString name = luaToQString(L, -1);
+        lua_pop(L, 1);
+        f(name, value);
+    }
+}
+
 // A new Lua table of strings at indices 1 to n.
 inline luabind::object luaStringTable(lua_State *L, const QStringList &strings)
 {

@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
 
@@ -69,51 +70,8 @@ void initItemTable(const luabind::argument &self, const luabind::object &table)
     adoptItem<QTableWidgetItem>(self, item, false);
     tableItemMap().apply(static_cast<QTableWidgetItem *>(item), table);
 }
-luabind::object applyItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *item = luabind::object_cast<QTableWidgetItem *>(value))
-        tableItemMap().apply(item, table);
-    return value;
-}
 
-QVariant itemData(const QTableWidgetItem &item, int role)
-{
-    return item.QTableWidgetItem::data(role);
-}
-void setItemData(QTableWidgetItem &item, int role, const QVariant &value)
-{
-    item.QTableWidgetItem::setData(role, value);
-}
-bool itemLess(const QTableWidgetItem &item, const QTableWidgetItem &other)
-{
-    return item.QTableWidgetItem::operator<(other);
-}
-
-QString itemText(const QTableWidgetItem &i) { return i.text(); }
-void setItemText(QTableWidgetItem &i, const QString &v) { i.setText(v); }
-QString itemToolTip(const QTableWidgetItem &i) { return i.toolTip(); }
-void setItemToolTip(QTableWidgetItem &i, const QString &v) { i.setToolTip(v); }
-int itemAlignment(const QTableWidgetItem &i) { return i.textAlignment(); }
-void setItemAlignment(QTableWidgetItem &i, int v) { i.setTextAlignment(Qt::Alignment(v)); }
-int itemCheckState(const QTableWidgetItem &i) { return int(i.checkState()); }
-void setItemCheckState(QTableWidgetItem &i, int v) { i.setCheckState(Qt::CheckState(v)); }
-int itemFlags(const QTableWidgetItem &i) { return int(i.flags()); }
-void setItemFlags(QTableWidgetItem &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
-bool itemSelected(const QTableWidgetItem &i) { return i.isSelected(); }
-void setItemSelected(QTableWidgetItem &i, bool v) { i.setSelected(v); }
-QBrush itemBackground(const QTableWidgetItem &i) { return i.background(); }
-void setItemBackground(QTableWidgetItem &i, const QBrush &v) { i.setBackground(v); }
-QBrush itemForeground(const QTableWidgetItem &i) { return i.foreground(); }
-void setItemForeground(QTableWidgetItem &i, const QBrush &v) { i.setForeground(v); }
-QColor itemBackgroundColor(const QTableWidgetItem &i) { return i.background().color(); }
-void setItemBackgroundColor(QTableWidgetItem &i, const QColor &v) { i.setBackground(QBrush(v)); }
-QColor itemTextColor(const QTableWidgetItem &i) { return i.foreground().color(); }
-void setItemTextColor(QTableWidgetItem &i, const QColor &v) { i.setForeground(QBrush(v)); }
-QFont itemFont(const QTableWidgetItem &i) { return i.font(); }
-void setItemFont(QTableWidgetItem &i, const QFont &v) { i.setFont(v); }
 QTableWidget *itemTable(const QTableWidgetItem &i) { return i.tableWidget(); }
-int itemType(const QTableWidgetItem &i) { return i.type(); }
 int itemRow(const QTableWidgetItem &i) { return i.row(); }
 int itemColumn(const QTableWidgetItem &i) { return i.column(); }
 
@@ -132,22 +90,14 @@ void applyTableSteps(QTableWidget *table, const luabind::object &values)
         return;
     applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(table)}}, values);
     tableWidgetMap().apply(table, values);
-    lua_State *L = values.interpreter();
-    for (luabind::iterator it(values), end; it != end; ++it) {
-        luabind::object key = it.key();
-        luabind::object value = *it;
-        if (luabind::type(key) != LUA_TSTRING || luabind::type(value) != LUA_TTABLE)
-            continue;
-        key.push(L);
-        const QString name = luaToQString(L, -1);
-        lua_pop(L, 1);
+    forEachNamedTable(values, [table](const QString &name, const luabind::object &value) {
         // "vorizontalHeader" is the key scripts have always used for the
         // horizontal labels.
         if (keyIs(name, {"vHeader", "verticalHeader"}))
             table->setVerticalHeaderLabels(luaStringsOf(value, "verticalHeader"));
         else if (keyIs(name, {"hHeader", "vorizontalHeader"}))
             table->setHorizontalHeaderLabels(luaStringsOf(value, "horizontalHeader"));
-    }
+    });
 }
 void initTable(const luabind::argument &self)
 {
@@ -370,25 +320,14 @@ luabind::scope bindTableWidgetItem()
         .def("__init", &initItemTextType)
         .def("__init", &initItemCopy)
         .def("__init", &initItemTable)
-        .def("__call", &applyItemTable)
+        .def("__call", &luaApplyItemTable<QTableWidgetItem, tableItemMap>)
         // Registered with a default as well, so that a Lua class reaches
         // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &itemData, &itemData)
-        .def("setData", &setItemData, &setItemData)
-        .def("__lt", &itemLess, &itemLess);
-    luaTableProperty(cls, map, "text", &itemText, &setItemText);
-    luaTableProperty(cls, map, "toolTip", &itemToolTip, &setItemToolTip);
-    luaTableProperty(cls, map, "textAlignment", &itemAlignment, &setItemAlignment);
-    luaTableProperty(cls, map, "checkState", &itemCheckState, &setItemCheckState);
-    luaTableProperty(cls, map, "flags", &itemFlags, &setItemFlags);
-    luaTableProperty(cls, map, "selected", &itemSelected, &setItemSelected);
-    luaTableProperty(cls, map, "background", &itemBackground, &setItemBackground);
-    luaTableProperty(cls, map, "foreground", &itemForeground, &setItemForeground);
-    luaTableProperty(cls, map, "backgroundColor", &itemBackgroundColor, &setItemBackgroundColor);
-    luaTableProperty(cls, map, "textColor", &itemTextColor, &setItemTextColor);
-    luaTableProperty(cls, map, "font", &itemFont, &setItemFont);
+        .def("data", &luaItemData<QTableWidgetItem>, &luaItemData<QTableWidgetItem>)
+        .def("setData", &luaSetItemData<QTableWidgetItem>, &luaSetItemData<QTableWidgetItem>)
+        .def("__lt", &luaItemLess<QTableWidgetItem>, &luaItemLess<QTableWidgetItem>);
+    luaItemDisplayProperties<QTableWidgetItem>(cls, map);
     cls.property("tableWidget", &itemTable);
-    cls.property("type", &itemType);
     cls.property("row", &itemRow);
     cls.property("column", &itemColumn);
     return cls;

@@ -139,83 +139,89 @@ void lookColor(QTextEdit &edit, const luabind::object &f, lua_State *L)
     reportRun(L, f, &edit, cursor.selectedText(), current);
 }
 
-// TextEdit
-void applyTextEditMaps(QTextEdit *edit, const luabind::object &table)
+// The members TextEdit and PlainTextEdit share. Map names the class's own
+// property map, applied after the widget's.
+template <class Edit, QLuaPropertyMap &(*Map)()>
+void applyEditMaps(Edit *edit, const luabind::object &table)
 {
-    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(edit)}, {&textEditMap(), edit}}, table);
+    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(edit)}, {&Map(), edit}}, table);
 }
-void initTextEdit(const luabind::argument &self)
+template <class Edit>
+void initEdit(const luabind::argument &self)
 {
-    adoptQObject(self, new QTextEdit);
+    adoptQObject(self, new Edit);
 }
-void initTextEditText(const luabind::argument &self, const QString &text)
+template <class Edit>
+void initEditText(const luabind::argument &self, const QString &text)
 {
-    adoptQObject(self, new QTextEdit(text));
+    adoptQObject(self, new Edit(text));
 }
-void initTextEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
+template <class Edit>
+void initEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
-    adoptQObject(self, new QTextEdit(text, parent));
+    adoptQObject(self, new Edit(text, parent));
 }
-void initTextEditTable(const luabind::argument &self, const luabind::object &table)
+template <class Edit, QLuaPropertyMap &(*Map)()>
+void initEditTable(const luabind::argument &self, const luabind::object &table)
 {
-    auto *edit = new QTextEdit;
+    auto *edit = new Edit;
     adoptQObject(self, edit);
-    applyTextEditMaps(edit, table);
+    applyEditMaps<Edit, Map>(edit, table);
 }
-luabind::object applyTextEditTable(const luabind::argument &self, const luabind::object &table)
+template <class Edit, QLuaPropertyMap &(*Map)()>
+luabind::object applyEditTable(const luabind::argument &self, const luabind::object &table)
 {
     luabind::object value = selfObject(self);
-    if (auto *edit = luabind::object_cast<QTextEdit *>(value))
-        applyTextEditMaps(edit, table);
+    if (auto *edit = luabind::object_cast<Edit *>(value))
+        applyEditMaps<Edit, Map>(edit, table);
     return value;
 }
 
-void teClear(QTextEdit &e) { e.clear(); }
-void teCopy(QTextEdit &e) { e.copy(); }
-void teCut(QTextEdit &e) { e.cut(); }
-void tePaste(QTextEdit &e) { e.paste(); }
-void teRedo(QTextEdit &e) { e.redo(); }
-void teUndo(QTextEdit &e) { e.undo(); }
-void teSelectAll(QTextEdit &e) { e.selectAll(); }
-void teEnsureCursorVisible(QTextEdit &e) { e.ensureCursorVisible(); }
-void teAppend(QTextEdit &e, const QString &t, lua_State *L)
+template <class Edit> void editClear(Edit &e) { e.clear(); }
+template <class Edit> void editCopy(Edit &e) { e.copy(); }
+template <class Edit> void editCut(Edit &e) { e.cut(); }
+template <class Edit> void editPaste(Edit &e) { e.paste(); }
+template <class Edit> void editRedo(Edit &e) { e.redo(); }
+template <class Edit> void editUndo(Edit &e) { e.undo(); }
+template <class Edit> void editSelectAll(Edit &e) { e.selectAll(); }
+template <class Edit> void editEnsureCursorVisible(Edit &e) { e.ensureCursorVisible(); }
+
+// A text call that sends textChanged, guarded as guardedEdit is.
+template <class Edit, void (Edit::*Call)(const QString &)>
+void guardedTextCall(Edit &e, const QString &t, lua_State *L)
 {
     QLuaCallGuard guard(L);
-    e.append(t);
+    (e.*Call)(t);
     guard.finish();
 }
-void teInsertHtml(QTextEdit &e, const QString &t, lua_State *L)
+
+template <class Edit> bool editFind(Edit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
+template <class Edit> bool editFindForward(Edit &e, const QString &t) { return e.find(t); }
+
+template <class Edit> QString editPlainText(const Edit &e) { return e.toPlainText(); }
+template <class Edit> void setEditPlainText(Edit &e, const QString &v) { e.setPlainText(v); }
+template <class Edit> bool editReadOnly(const Edit &e) { return e.isReadOnly(); }
+template <class Edit> void setEditReadOnly(Edit &e, bool v) { e.setReadOnly(v); }
+template <class Edit> bool editUndoRedo(const Edit &e) { return e.isUndoRedoEnabled(); }
+template <class Edit> void setEditUndoRedo(Edit &e, bool v) { e.setUndoRedoEnabled(v); }
+template <class Edit> int editLineWrapMode(const Edit &e) { return int(e.lineWrapMode()); }
+template <class Edit>
+void setEditLineWrapMode(Edit &e, int v)
 {
-    QLuaCallGuard guard(L);
-    e.insertHtml(t);
-    guard.finish();
+    e.setLineWrapMode(typename Edit::LineWrapMode(v));
 }
-void teInsertPlainText(QTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.insertPlainText(t);
-    guard.finish();
-}
-void teSetHtmlCall(QTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.setHtml(t);
-    guard.finish();
-}
-void teSetPlainTextCall(QTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.setPlainText(t);
-    guard.finish();
-}
-void teSetTextCall(QTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.setText(t);
-    guard.finish();
-}
-bool teFind(QTextEdit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
-bool teFindForward(QTextEdit &e, const QString &t) { return e.find(t); }
+template <class Edit> QString editDocumentTitle(const Edit &e) { return e.documentTitle(); }
+template <class Edit> void setEditDocumentTitle(Edit &e, const QString &v) { e.setDocumentTitle(v); }
+template <class Edit> bool editOverwrite(const Edit &e) { return e.overwriteMode(); }
+template <class Edit> void setEditOverwrite(Edit &e, bool v) { e.setOverwriteMode(v); }
+template <class Edit> int editCursorWidth(const Edit &e) { return e.cursorWidth(); }
+template <class Edit> void setEditCursorWidth(Edit &e, int v) { e.setCursorWidth(v); }
+template <class Edit> bool editTabChangesFocus(const Edit &e) { return e.tabChangesFocus(); }
+template <class Edit> void setEditTabChangesFocus(Edit &e, bool v) { e.setTabChangesFocus(v); }
+template <class Edit> int editWordWrapMode(const Edit &e) { return int(e.wordWrapMode()); }
+template <class Edit> void setEditWordWrapMode(Edit &e, int v) { e.setWordWrapMode(QTextOption::WrapMode(v)); }
+
+// TextEdit
 void teScrollToAnchor(QTextEdit &e, const QString &name) { e.scrollToAnchor(name); }
 void teSetAlignment(QTextEdit &e, int a) { e.setAlignment(Qt::Alignment(QFlag(a))); }
 void teSetCurrentFont(QTextEdit &e, const QFont &f) { e.setCurrentFont(f); }
@@ -231,59 +237,10 @@ void teZoomIn(QTextEdit &e, int range) { e.zoomIn(range); }
 void teZoomOut(QTextEdit &e, int range) { e.zoomOut(range); }
 void teZoomInOne(QTextEdit &e) { e.zoomIn(1); }
 void teZoomOutOne(QTextEdit &e) { e.zoomOut(1); }
-
-QString teText(const QTextEdit &e) { return e.toPlainText(); }
-void teSetText(QTextEdit &e, const QString &v) { e.setPlainText(v); }
 QString teHtml(const QTextEdit &e) { return e.toHtml(); }
 void teSetHtml(QTextEdit &e, const QString &v) { e.setHtml(v); }
-bool teReadOnly(const QTextEdit &e) { return e.isReadOnly(); }
-void teSetReadOnly(QTextEdit &e, bool v) { e.setReadOnly(v); }
-bool teUndoRedo(const QTextEdit &e) { return e.isUndoRedoEnabled(); }
-void teSetUndoRedo(QTextEdit &e, bool v) { e.setUndoRedoEnabled(v); }
-int teLineWrapMode(const QTextEdit &e) { return int(e.lineWrapMode()); }
-void teSetLineWrapMode(QTextEdit &e, int v) { e.setLineWrapMode(QTextEdit::LineWrapMode(v)); }
-QString teDocumentTitle(const QTextEdit &e) { return e.documentTitle(); }
-void teSetDocumentTitle(QTextEdit &e, const QString &v) { e.setDocumentTitle(v); }
-bool teOverwrite(const QTextEdit &e) { return e.overwriteMode(); }
-void teSetOverwrite(QTextEdit &e, bool v) { e.setOverwriteMode(v); }
-int teCursorWidth(const QTextEdit &e) { return e.cursorWidth(); }
-void teSetCursorWidth(QTextEdit &e, int v) { e.setCursorWidth(v); }
-bool teTabChangesFocus(const QTextEdit &e) { return e.tabChangesFocus(); }
-void teSetTabChangesFocus(QTextEdit &e, bool v) { e.setTabChangesFocus(v); }
-int teWordWrapMode(const QTextEdit &e) { return int(e.wordWrapMode()); }
-void teSetWordWrapMode(QTextEdit &e, int v) { e.setWordWrapMode(QTextOption::WrapMode(v)); }
 
 // PlainTextEdit
-void applyPlainTextEditMaps(QPlainTextEdit *edit, const luabind::object &table)
-{
-    applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(edit)}, {&plainTextEditMap(), edit}}, table);
-}
-void initPlainTextEdit(const luabind::argument &self)
-{
-    adoptQObject(self, new QPlainTextEdit);
-}
-void initPlainTextEditText(const luabind::argument &self, const QString &text)
-{
-    adoptQObject(self, new QPlainTextEdit(text));
-}
-void initPlainTextEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
-{
-    adoptQObject(self, new QPlainTextEdit(text, parent));
-}
-void initPlainTextEditTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *edit = new QPlainTextEdit;
-    adoptQObject(self, edit);
-    applyPlainTextEditMaps(edit, table);
-}
-luabind::object applyPlainTextEditTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *edit = luabind::object_cast<QPlainTextEdit *>(value))
-        applyPlainTextEditMaps(edit, table);
-    return value;
-}
-
 // No Lua class stands for QMenu: handing the menu to Lua raises the binding's
 // "Trying to use unregistered class", and the menu goes with the call.
 luabind::object createContextMenu(QPlainTextEdit &e, lua_State *L)
@@ -294,68 +251,32 @@ luabind::object createContextMenu(QPlainTextEdit &e, lua_State *L)
     lua_pop(L, 1);
     return value;
 }
-void peClear(QPlainTextEdit &e) { e.clear(); }
-void peCopy(QPlainTextEdit &e) { e.copy(); }
-void peCut(QPlainTextEdit &e) { e.cut(); }
-void pePaste(QPlainTextEdit &e) { e.paste(); }
-void peRedo(QPlainTextEdit &e) { e.redo(); }
-void peUndo(QPlainTextEdit &e) { e.undo(); }
-void peSelectAll(QPlainTextEdit &e) { e.selectAll(); }
-void peEnsureCursorVisible(QPlainTextEdit &e) { e.ensureCursorVisible(); }
 void peCenterCursor(QPlainTextEdit &e) { e.centerCursor(); }
-void peAppendHtml(QPlainTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.appendHtml(t);
-    guard.finish();
-}
-void peAppendPlainText(QPlainTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.appendPlainText(t);
-    guard.finish();
-}
-void peInsertPlainText(QPlainTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.insertPlainText(t);
-    guard.finish();
-}
-void peSetPlainTextCall(QPlainTextEdit &e, const QString &t, lua_State *L)
-{
-    QLuaCallGuard guard(L);
-    e.setPlainText(t);
-    guard.finish();
-}
-bool peFind(QPlainTextEdit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
-bool peFindForward(QPlainTextEdit &e, const QString &t) { return e.find(t); }
-
 bool peBackgroundVisible(const QPlainTextEdit &e) { return e.backgroundVisible(); }
 void peSetBackgroundVisible(QPlainTextEdit &e, bool v) { e.setBackgroundVisible(v); }
 int peBlockCount(const QPlainTextEdit &e) { return e.blockCount(); }
 bool peCanPaste(const QPlainTextEdit &e) { return e.canPaste(); }
 bool peCenterOnScroll(const QPlainTextEdit &e) { return e.centerOnScroll(); }
 void peSetCenterOnScroll(QPlainTextEdit &e, bool v) { e.setCenterOnScroll(v); }
-QString peDocumentTitle(const QPlainTextEdit &e) { return e.documentTitle(); }
-void peSetDocumentTitle(QPlainTextEdit &e, const QString &v) { e.setDocumentTitle(v); }
-bool peReadOnly(const QPlainTextEdit &e) { return e.isReadOnly(); }
-void peSetReadOnly(QPlainTextEdit &e, bool v) { e.setReadOnly(v); }
-bool peUndoRedo(const QPlainTextEdit &e) { return e.isUndoRedoEnabled(); }
-void peSetUndoRedo(QPlainTextEdit &e, bool v) { e.setUndoRedoEnabled(v); }
-int peLineWrapMode(const QPlainTextEdit &e) { return int(e.lineWrapMode()); }
-void peSetLineWrapMode(QPlainTextEdit &e, int v) { e.setLineWrapMode(QPlainTextEdit::LineWrapMode(v)); }
 int peMaximumBlockCount(const QPlainTextEdit &e) { return e.maximumBlockCount(); }
 void peSetMaximumBlockCount(QPlainTextEdit &e, int v) { e.setMaximumBlockCount(v); }
-bool peOverwrite(const QPlainTextEdit &e) { return e.overwriteMode(); }
-void peSetOverwrite(QPlainTextEdit &e, bool v) { e.setOverwriteMode(v); }
-int peCursorWidth(const QPlainTextEdit &e) { return e.cursorWidth(); }
-void peSetCursorWidth(QPlainTextEdit &e, int v) { e.setCursorWidth(v); }
-bool peTabChangesFocus(const QPlainTextEdit &e) { return e.tabChangesFocus(); }
-void peSetTabChangesFocus(QPlainTextEdit &e, bool v) { e.setTabChangesFocus(v); }
-int peWordWrapMode(const QPlainTextEdit &e) { return int(e.wordWrapMode()); }
-void peSetWordWrapMode(QPlainTextEdit &e, int v) { e.setWordWrapMode(QTextOption::WrapMode(v)); }
-QString pePlainText(const QPlainTextEdit &e) { return e.toPlainText(); }
-void peSetPlainText(QPlainTextEdit &e, const QString &v) { e.setPlainText(v); }
+
+// The properties both editors share.
+template <class Edit, class Class>
+void textProperties(Class &cls, QLuaPropertyMap &map)
+{
+    cls.property("selectedText", &selectedTextOf<Edit>);
+    luaTableProperty(cls, map, "plainText", &editPlainText<Edit>, &setEditPlainText<Edit>);
+    luaTableProperty(cls, map, "documentTitle", &editDocumentTitle<Edit>, &setEditDocumentTitle<Edit>);
+    luaTableProperty(cls, map, "readOnly", &editReadOnly<Edit>, &setEditReadOnly<Edit>);
+    luaTableProperty(cls, map, "undoRedoEnabled", &editUndoRedo<Edit>, &setEditUndoRedo<Edit>);
+    luaTableProperty(cls, map, "lineWrapMode", &editLineWrapMode<Edit>, &setEditLineWrapMode<Edit>);
+    luaTableProperty(cls, map, "overwriteMode", &editOverwrite<Edit>, &setEditOverwrite<Edit>);
+    luaTableProperty(cls, map, "cursorWidth", &editCursorWidth<Edit>, &setEditCursorWidth<Edit>);
+    luaTableProperty(cls, map, "tabChangesFocus", &editTabChangesFocus<Edit>, &setEditTabChangesFocus<Edit>);
+    luaTableProperty(cls, map, "tabStopWidth", &tabStopWidthOf<Edit>, &setTabStopWidthOf<Edit>);
+    luaTableProperty(cls, map, "wordWrapMode", &editWordWrapMode<Edit>, &setEditWordWrapMode<Edit>);
+}
 
 // The signal properties both editors share, in their order.
 template <class Edit, class Class>
@@ -374,25 +295,26 @@ void textSignalProperties(Class &cls, QLuaPropertyMap &map)
 luabind::scope bindTextEdit()
 {
     using luabind::class_;
+    using E = QTextEdit;
     QLuaPropertyMap &map = textEditMap();
     class_<QTextEdit, QAbstractScrollArea> cls("TextEdit");
-    cls.def("__init", &initTextEdit)
-        .def("__init", &initTextEditText)
-        .def("__init", &initTextEditTextParent)
-        .def("__init", &initTextEditTable)
-        .def("__call", &applyTextEditTable)
-        .def("clear", &guardedEdit<QTextEdit, teClear>)
-        .def("append", &teAppend)
-        .def("copy", &guardedEdit<QTextEdit, teCopy>)
-        .def("cut", &guardedEdit<QTextEdit, teCut>)
-        .def("find", &teFind)
-        .def("find", &teFindForward)
-        .def("insertHtml", &teInsertHtml)
-        .def("insertPlainText", &teInsertPlainText)
-        .def("paste", &guardedEdit<QTextEdit, tePaste>)
-        .def("redo", &guardedEdit<QTextEdit, teRedo>)
+    cls.def("__init", &initEdit<E>)
+        .def("__init", &initEditText<E>)
+        .def("__init", &initEditTextParent<E>)
+        .def("__init", &initEditTable<E, textEditMap>)
+        .def("__call", &applyEditTable<E, textEditMap>)
+        .def("clear", &guardedEdit<E, editClear<E>>)
+        .def("append", &guardedTextCall<E, &E::append>)
+        .def("copy", &guardedEdit<E, editCopy<E>>)
+        .def("cut", &guardedEdit<E, editCut<E>>)
+        .def("find", &editFind<E>)
+        .def("find", &editFindForward<E>)
+        .def("insertHtml", &guardedTextCall<E, &E::insertHtml>)
+        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText>)
+        .def("paste", &guardedEdit<E, editPaste<E>>)
+        .def("redo", &guardedEdit<E, editRedo<E>>)
         .def("scrollToAnchor", &teScrollToAnchor)
-        .def("selectAll", &guardedEdit<QTextEdit, teSelectAll>)
+        .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
         .def("setAlignment", &teSetAlignment)
         .def("setCurrentFont", &teSetCurrentFont)
         .def("setFontFamily", &teSetFontFamily)
@@ -400,79 +322,59 @@ luabind::scope bindTextEdit()
         .def("setFontPointSize", &teSetFontPointSize)
         .def("setFontUnderline", &teSetFontUnderline)
         .def("setFontWeight", &teSetFontWeight)
-        .def("setHtml", &teSetHtmlCall)
-        .def("setPlainText", &teSetPlainTextCall)
-        .def("setText", &teSetTextCall)
+        .def("setHtml", &guardedTextCall<E, &E::setHtml>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText>)
+        .def("setText", &guardedTextCall<E, &E::setText>)
         .def("setTextBackgroundColor", &teSetTextBackgroundColor)
         .def("setTextColor", &teSetTextColor)
-        .def("undo", &guardedEdit<QTextEdit, teUndo>)
+        .def("undo", &guardedEdit<E, editUndo<E>>)
         .def("zoomIn", &teZoomIn)
         .def("zoomOut", &teZoomOut)
         .def("zoomIn", &teZoomInOne)
         .def("zoomOut", &teZoomOutOne)
         .def("lookColor", &lookColor)
-        .def("ensureCursorVisible", &teEnsureCursorVisible);
-    cls.property("selectedText", &selectedTextOf<QTextEdit>);
-    luaTableProperty(cls, map, "text", &teText, &teSetText);
-    luaTableProperty(cls, map, "plainText", &teText, &teSetText);
+        .def("ensureCursorVisible", &editEnsureCursorVisible<E>);
+    textProperties<E>(cls, map);
+    luaTableProperty(cls, map, "text", &editPlainText<E>, &setEditPlainText<E>);
     luaTableProperty(cls, map, "html", &teHtml, &teSetHtml);
-    luaTableProperty(cls, map, "readOnly", &teReadOnly, &teSetReadOnly);
-    luaTableProperty(cls, map, "undoRedoEnabled", &teUndoRedo, &teSetUndoRedo);
-    luaTableProperty(cls, map, "lineWrapMode", &teLineWrapMode, &teSetLineWrapMode);
-    luaTableProperty(cls, map, "documentTitle", &teDocumentTitle, &teSetDocumentTitle);
-    luaTableProperty(cls, map, "overwriteMode", &teOverwrite, &teSetOverwrite);
-    luaTableProperty(cls, map, "cursorWidth", &teCursorWidth, &teSetCursorWidth);
-    luaTableProperty(cls, map, "tabChangesFocus", &teTabChangesFocus, &teSetTabChangesFocus);
-    luaTableProperty(cls, map, "tabStopWidth", &tabStopWidthOf<QTextEdit>, &setTabStopWidthOf<QTextEdit>);
-    luaTableProperty(cls, map, "wordWrapMode", &teWordWrapMode, &teSetWordWrapMode);
-    textSignalProperties<QTextEdit>(cls, map);
+    textSignalProperties<E>(cls, map);
     return cls;
 }
 
 luabind::scope bindPlainTextEdit()
 {
     using luabind::class_;
+    using E = QPlainTextEdit;
     QLuaPropertyMap &map = plainTextEditMap();
     class_<QPlainTextEdit, QAbstractScrollArea> cls("PlainTextEdit");
-    cls.def("__init", &initPlainTextEdit)
-        .def("__init", &initPlainTextEditText)
-        .def("__init", &initPlainTextEditTextParent)
-        .def("__init", &initPlainTextEditTable)
-        .def("__call", &applyPlainTextEditTable)
+    cls.def("__init", &initEdit<E>)
+        .def("__init", &initEditText<E>)
+        .def("__init", &initEditTextParent<E>)
+        .def("__init", &initEditTable<E, plainTextEditMap>)
+        .def("__call", &applyEditTable<E, plainTextEditMap>)
         .def("createStandardContextMenu", &createContextMenu)
-        .def("ensureCursorVisible", &peEnsureCursorVisible)
-        .def("appendHtml", &peAppendHtml)
-        .def("appendPlainText", &peAppendPlainText)
-        .def("append", &peAppendPlainText)
+        .def("ensureCursorVisible", &editEnsureCursorVisible<E>)
+        .def("appendHtml", &guardedTextCall<E, &E::appendHtml>)
+        .def("appendPlainText", &guardedTextCall<E, &E::appendPlainText>)
+        .def("append", &guardedTextCall<E, &E::appendPlainText>)
         .def("centerCursor", &peCenterCursor)
-        .def("clear", &guardedEdit<QPlainTextEdit, peClear>)
-        .def("copy", &guardedEdit<QPlainTextEdit, peCopy>)
-        .def("cut", &guardedEdit<QPlainTextEdit, peCut>)
-        .def("insertPlainText", &peInsertPlainText)
-        .def("paste", &guardedEdit<QPlainTextEdit, pePaste>)
-        .def("redo", &guardedEdit<QPlainTextEdit, peRedo>)
-        .def("selectAll", &guardedEdit<QPlainTextEdit, peSelectAll>)
-        .def("setPlainText", &peSetPlainTextCall)
-        .def("undo", &guardedEdit<QPlainTextEdit, peUndo>)
-        .def("find", &peFind)
-        .def("find", &peFindForward);
-    cls.property("selectedText", &selectedTextOf<QPlainTextEdit>);
+        .def("clear", &guardedEdit<E, editClear<E>>)
+        .def("copy", &guardedEdit<E, editCopy<E>>)
+        .def("cut", &guardedEdit<E, editCut<E>>)
+        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText>)
+        .def("paste", &guardedEdit<E, editPaste<E>>)
+        .def("redo", &guardedEdit<E, editRedo<E>>)
+        .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText>)
+        .def("undo", &guardedEdit<E, editUndo<E>>)
+        .def("find", &editFind<E>)
+        .def("find", &editFindForward<E>);
+    textProperties<E>(cls, map);
     luaTableProperty(cls, map, "backgroundVisible", &peBackgroundVisible, &peSetBackgroundVisible);
     cls.property("blockCount", &peBlockCount).property("canPaste", &peCanPaste);
     luaTableProperty(cls, map, "centerOnScroll", &peCenterOnScroll, &peSetCenterOnScroll);
-    luaTableProperty(cls, map, "documentTitle", &peDocumentTitle, &peSetDocumentTitle);
-    luaTableProperty(cls, map, "readOnly", &peReadOnly, &peSetReadOnly);
-    luaTableProperty(cls, map, "undoRedoEnabled", &peUndoRedo, &peSetUndoRedo);
-    luaTableProperty(cls, map, "lineWrapMode", &peLineWrapMode, &peSetLineWrapMode);
     luaTableProperty(cls, map, "maximumBlockCount", &peMaximumBlockCount, &peSetMaximumBlockCount);
-    luaTableProperty(cls, map, "overwriteMode", &peOverwrite, &peSetOverwrite);
-    luaTableProperty(cls, map, "cursorWidth", &peCursorWidth, &peSetCursorWidth);
-    luaTableProperty(cls, map, "tabChangesFocus", &peTabChangesFocus, &peSetTabChangesFocus);
-    luaTableProperty(cls, map, "tabStopWidth", &tabStopWidthOf<QPlainTextEdit>,
-                     &setTabStopWidthOf<QPlainTextEdit>);
-    luaTableProperty(cls, map, "wordWrapMode", &peWordWrapMode, &peSetWordWrapMode);
-    luaTableProperty(cls, map, "plainText", &pePlainText, &peSetPlainText);
-    textSignalProperties<QPlainTextEdit>(cls, map);
-    luaSignalProperty<QPlainTextEdit, blockCountChangedSignature>(cls, &map, "blockCountChanged");
+    textSignalProperties<E>(cls, map);
+    luaSignalProperty<E, blockCountChangedSignature>(cls, &map, "blockCountChanged");
     return cls;
 }

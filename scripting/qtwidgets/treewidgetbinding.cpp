@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
 
@@ -181,13 +182,6 @@ void initItemTable(const luabind::argument &self, const luabind::object &table)
                                                                     : new QTreeWidgetItem_wrap(L, false);
     adoptItem<QTreeWidgetItem>(self, item, false);
 }
-luabind::object applyItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *item = luabind::object_cast<QTreeWidgetItem *>(value))
-        treeItemMap().apply(item, table);
-    return value;
-}
 
 QVariant itemData(const QTreeWidgetItem &item, int column, int role)
 {
@@ -196,10 +190,6 @@ QVariant itemData(const QTreeWidgetItem &item, int column, int role)
 void setItemData(QTreeWidgetItem &item, int column, int role, const QVariant &value)
 {
     item.QTreeWidgetItem::setData(column, role, value);
-}
-bool itemLess(const QTreeWidgetItem &item, const QTreeWidgetItem &other)
-{
-    return item.QTreeWidgetItem::operator<(other);
 }
 
 luabind::object childOf(QTreeWidgetItem &item, int index, lua_State *L)
@@ -318,18 +308,10 @@ void applyTreeSteps(QTreeWidget *tree, const luabind::object &table)
         return;
     applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(tree)}}, table);
     treeWidgetMap().apply(tree, table);
-    lua_State *L = table.interpreter();
-    for (luabind::iterator it(table), end; it != end; ++it) {
-        luabind::object key = it.key();
-        luabind::object value = *it;
-        if (luabind::type(key) != LUA_TSTRING || luabind::type(value) != LUA_TTABLE)
-            continue;
-        key.push(L);
-        const QString name = luaToQString(L, -1);
-        lua_pop(L, 1);
+    forEachNamedTable(table, [tree](const QString &name, const luabind::object &value) {
         if (name.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
             tree->setHeaderLabels(luaStringsOf(value, "header"));
-    }
+    });
     // Its 1..n values are the top-level items, each a table of column texts
     // and nested child tables, or an item.
     addTopLevelFromTable(tree, table);
@@ -501,12 +483,12 @@ luabind::scope bindTreeWidgetItem()
         .def("__init", &initItemParentPrecedingType)
         .def("__init", &initItemCopy)
         .def("__init", &initItemTable)
-        .def("__call", &applyItemTable)
+        .def("__call", &luaApplyItemTable<QTreeWidgetItem, treeItemMap>)
         // Registered with a default as well, so that a Lua class reaches
         // Qt's own through the class ("ListWidgetItem.data(self, role)").
         .def("data", &itemData, &itemData)
         .def("setData", &setItemData, &setItemData)
-        .def("__lt", &itemLess, &itemLess)
+        .def("__lt", &luaItemLess<QTreeWidgetItem>, &luaItemLess<QTreeWidgetItem>)
         .def("child", &childOf)
         .def("childCount", &childCountOf)
         .def("columnCount", &columnCountOf)
