@@ -39,6 +39,7 @@ public slots:
 
 signals:
     void setValue(int v);
+    void setReal(double v);
     void enabled(bool on);
 };
 
@@ -53,6 +54,7 @@ private slots:
     void twoCopyCheckBoxesFollowEachOther();
     void spinBoxRanges();
     void ownerSignalsDriveWidget();
+    void unchangedValueDoesNotRepaint();
     void comboRetranslateKeepsChoice();
     void unknownKind();
     void panelTitle();
@@ -167,6 +169,57 @@ void TestControls::ownerSignalsDriveWidget()
     QCOMPARE(owner.value, 42);
     QInterfaceControlWidget tree(QInterfaceControl::TreeView, 414, &owner, SLOT(itemClicked(QModelIndex)), nullptr, nullptr);
     QVERIFY(qobject_cast<QTreeView *>(tree.widget(0))->isHeaderHidden());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// An editor shows its state on every playback tick and sprite step; a field
+// whose value stays the same must not repaint, one that changes must.
+void TestControls::unchangedValueDoesNotRepaint()
+{
+    Owner owner;
+    QWidget window; // outlives the controls, and takes their widgets with it
+    QInterfaceControlWidget whole(QInterfaceControl::SpinBox, 414, &owner, nullptr, SIGNAL(setValue(int)), nullptr);
+    QInterfaceControlWidget real(QInterfaceControl::DoubleSpinBox, 414, &owner, nullptr, SIGNAL(setReal(double)),
+                                 nullptr);
+    auto *spin = qobject_cast<QSpinBox *>(whole.widget(0));
+    auto *dspin = qobject_cast<QDoubleSpinBox *>(real.widget(0));
+    spin->setParent(&window);
+    dspin->setParent(&window);
+    dspin->move(0, 40);
+    emit owner.setValue(7);
+    emit owner.setReal(1.5);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    PaintCounter spinPaints, realPaints;
+    spin->installEventFilter(&spinPaints);
+    dspin->installEventFilter(&realPaints);
+    emit owner.setValue(7);
+    emit owner.setReal(1.5);
+    emit owner.setReal(1.50000001); // the same at the field's four decimals
+    QCoreApplication::processEvents();
+    QCOMPARE(spinPaints.paints, 0);
+    QCOMPARE(realPaints.paints, 0);
+
+    emit owner.setValue(8);
+    emit owner.setReal(2.25);
+    QTRY_VERIFY(spinPaints.paints > 0);
+    QTRY_VERIFY(realPaints.paints > 0);
+    QCOMPARE(spin->value(), 8);
+    QCOMPARE(dspin->value(), 2.25);
 }
 
 void TestControls::comboRetranslateKeepsChoice()

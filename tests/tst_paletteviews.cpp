@@ -50,6 +50,7 @@ private slots:
     void clickRules();
     void doubleClickOrder();
     void noColoursNoSignals();
+    void repaintsOnlyWhatChanged();
     void imageViewReportsIndices();
     void imageViewPreviewKeepsIndices();
 };
@@ -188,6 +189,42 @@ void TestPaletteViews::columnsAndMargin()
     QCOMPARE(grid.cellAt(QPoint(-1, 5)), -1);
     QCOMPARE(grid.cellAt(QPoint(1, 1)), 0);
     QCOMPARE(grid.cellAt(QPoint(1, 12 * (256 / columns) + 12 + 1)), -1);
+}
+
+// Every sprite step shows its palette's count again and clears the history:
+// the grid repaints only when that changes what it shows, and the same count
+// still clears a selection.
+void TestPaletteViews::repaintsOnlyWhatChanged()
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QPaletteWidget grid;
+    grid.resize(192, 192);
+    loadGrid(grid, greyRamp());
+    grid.setColorCount(256);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    grid.installEventFilter(&counter);
+
+    grid.setColorCount(256);
+    grid.clearHistory();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    clickAt(&grid, cellCentre(grid, 5));
+    QVERIFY(grid.isSelected(5));
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    grid.setColorCount(256);
+    QVERIFY(!grid.hasSelection());
+    QTRY_VERIFY(counter.paints > 0);
 }
 
 void TestPaletteViews::clickRules()

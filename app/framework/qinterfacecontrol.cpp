@@ -236,6 +236,10 @@ QWidget *QInterfaceControlWidgetBase::createWidget(QObject *owner, const char *s
             target = m_kind == LineEdit ? new QFieldTextSetter(static_cast<QLineEdit *>(w))
                                         : new QFieldTextSetter(static_cast<QComboBox *>(w));
             setter = SLOT(setText(QString));
+        } else if (m_kind == SpinBox) {
+            target = new QFieldValueSetter(static_cast<QSpinBox *>(w));
+        } else if (m_kind == DoubleSpinBox) {
+            target = new QFieldValueSetter(static_cast<QDoubleSpinBox *>(w));
         }
         QObject::connect(owner, signal, target, setter);
     }

@@ -31,6 +31,9 @@
 #include <QProgressDialog>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <iterator>
+
 using QPalettesEditorParts::controller;
 using QPalettesEditorParts::spriteCanvas;
 
@@ -387,7 +390,11 @@ void QPalettesEditor::selPosChanged(int p)
         emit setPosText(QStringLiteral("%1 / %2").arg(p + 1).arg(count));
         emit setGroup(int(m_currentPalette->itemGroup()));
         emit setNumber(int(m_currentPalette->itemIndex()));
-        if (const QRGBPal *colours = m_currentPalette->colorData())
+        // Sprites sharing a palette step through here with the same colours:
+        // setting them again would repaint the whole grid for nothing.
+        const QRGBPal *colours = m_currentPalette->colorData();
+        const QRGBPal *shown = m_viewPalette->data();
+        if (colours && (!shown || !std::equal(std::begin(colours->entries), std::end(colours->entries), shown->entries)))
             m_viewPalette->setColors(*colours);
         m_paletteView->clearHistory();
         --m_updating;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 QPaletteWidget::QPaletteWidget(QWidget *parent)
     : QWidget(parent)
@@ -71,7 +72,12 @@ void QPaletteWidget::pointAt(int entry)
 
 void QPaletteWidget::setColorCount(ushort n)
 {
-    m_colorCount = std::min<ushort>(n, 256);
+    // Shown on every step of the sprites: repaint only when the grid differs.
+    const ushort count = std::min<ushort>(n, 256);
+    const bool selected = std::any_of(std::begin(m_selection), std::end(m_selection), [](uchar c) { return c != 0; });
+    if (count == m_colorCount && !selected)
+        return;
+    m_colorCount = count;
     std::memset(m_selection, 0, sizeof m_selection);
     update();
 }
@@ -80,11 +86,14 @@ void QPaletteWidget::clearHistory()
 {
     if (m_historyLocked)
         return;
-    if (m_historyIndex != 0)
+    // Only a step back in the history changes what the grid shows.
+    const bool shownChanges = m_historyIndex != 0;
+    if (shownChanges)
         m_history[0] = m_history[m_historyIndex];
     pointAt(0);
     m_historyCount = 1;
-    update();
+    if (shownChanges)
+        update();
 }
 
 void QPaletteWidget::internalPalChanging()
