@@ -179,6 +179,19 @@ void TestScriptEngine::snippets_data()
     row("text invalid UTF-8 reads as Latin-1",
         "assert(codes('\\233t\\233') == 'e9 74 e9'); assert(echoString('\\233') == '\\195\\169')");
     row("text cut at NUL", "assert(echoString('a\\0b') == 'a')");
+    row("text lengths about the short-text limit",
+        "for _, n in ipairs({0, 1, 255, 256, 257, 600}) do local a = string.rep('x', n) assert(echoString(a) == a, n) "
+        "assert(echoString(a .. '\\0y') == a, n) assert(echoString(a .. 'ü') == a .. 'ü', n) "
+        "assert(echoString('ü' .. a) == 'ü' .. a, n) end; "
+        "local long = string.rep('ab', 200) .. 'ü' .. string.rep('c', 100) assert(echoString(long) == long)");
+    // Blocks that grow and shrink across the small-block sizes and back,
+    // their contents kept through every move and collection.
+    row("memory blocks across sizes",
+        "local keep = {} for round = 1, 3 do local t = {} for i = 1, 300 do t[i] = string.rep(string.char(65 + i % 26), i) "
+        "end keep[round] = t local grow = {} for i = 1, 80 do grow[i] = i * round end "
+        "for i = 80, 1, -1 do assert(grow[i] == i * round) grow[i] = nil end collectgarbage() end "
+        "for round = 1, 3 do for i = 1, 300 do local s = keep[round][i] assert(#s == i and s:byte(i) == 65 + i % 26) end end "
+        "keep = nil collectgarbage() local s = '' for i = 1, 400 do s = s .. 'z' end assert(#s == 400)");
     row("text number does not match", "assert(not pcall(echoString, 5))");
     row("string list", "local t = stringList(); assert(#t == 3 and t[1] == 'a' and t[2] == '' and t[3] == 'ü✓')");
     // Byte arrays

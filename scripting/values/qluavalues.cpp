@@ -129,6 +129,25 @@ QString luaToQString(lua_State *L, int index)
 
 void pushQString(lua_State *L, const QString &text)
 {
+    // Short ASCII text (most names) goes straight from a stack buffer,
+    // without a temporary byte array; the conversion is then the identity.
+    constexpr qsizetype shortLength = 256;
+    if (text.size() <= shortLength) {
+        char buffer[shortLength];
+        const QChar *units = text.constData();
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t unit = units[i].unicode();
+            if (unit == 0 || unit >= 0x80)
+                break;
+            buffer[i] = char(unit);
+        }
+        if (i == size || units[i].isNull()) {
+            lua_pushlstring(L, buffer, size_t(i));
+            return;
+        }
+    }
     const qsizetype nul = text.indexOf(QChar(0));
     const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
     lua_pushlstring(L, utf8.constData(), size_t(utf8.size()));
