@@ -183,21 +183,27 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
     }
     if (const QToolbarInfo *first = definitions.value(0))
         bar->setIconSize(QSize(first->iconSize, first->iconSize));
-    // A bar that already shows these keeps its buttons: making them again on
-    // every switch of editor costs more than the rest of the switch.
+    // The buttons the bar already shows in the wanted order stay: making
+    // them again on every switch of editor costs more than the rest of the
+    // switch, and the extra bar's own part leads every workspace's.
     const QList<QAction *> shown = bar->actions();
-    bool same = shown.size() == wanted.size();
-    for (qsizetype i = 0; same && i < wanted.size(); ++i)
-        same = wanted.at(i) ? shown.at(i) == wanted.at(i)
-                            : shown.at(i)->isSeparator() && shown.at(i)->parent() == bar;
-    if (!same) {
-        bar->clear();
-        for (QAction *act : wanted) {
-            if (act)
-                bar->addAction(act);
-            else
-                bar->addSeparator();
-        }
+    qsizetype kept = 0;
+    while (kept < shown.size() && kept < wanted.size()
+           && (wanted.at(kept) ? shown.at(kept) == wanted.at(kept)
+                               : shown.at(kept)->isSeparator() && shown.at(kept)->parent() == bar))
+        ++kept;
+    for (qsizetype i = shown.size() - 1; i >= kept; --i) {
+        QAction *act = shown.at(i);
+        bar->removeAction(act);
+        // A separator the bar made is nobody else's: it would pile up.
+        if (act->isSeparator() && act->parent() == bar)
+            delete act;
+    }
+    for (qsizetype i = kept; i < wanted.size(); ++i) {
+        if (QAction *act = wanted.at(i))
+            bar->addAction(act);
+        else
+            bar->addSeparator();
     }
     bar->setVisible(!wanted.isEmpty());
 }

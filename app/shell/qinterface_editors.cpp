@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,8 +56,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using QInterfaceParts::toolScriptsHook;
 
@@ -68,6 +72,54 @@ void reconnect(const QObject *sender, const char *signal, const QObject *receive
     QObject::disconnect(sender, signal, receiver, method);
     QObject::connect(sender, signal, receiver, method);
 }
+
+// Keeps the window's own layouts from laying out while an editor switch
+// shows, hides and refills its parts, then lays the window out once. Each
+// part shown would otherwise lay out every layout above it on the spot (the
+// main window's with all its toolbars among them), and the parts changed
+// after it would undo that work. Nested holds leave the release to the
+// outermost.
+class WindowLayoutHold
+{
+public:
+    explicit WindowLayoutHold(QMainWindow *window)
+    {
+        if (!window)
+            return;
+        // The central area's first: its new minimum size reaches the
+        // window's layout before that one runs.
+        const QWidget *central = window->centralWidget();
+        for (QLayout *layout : {central ? central->layout() : nullptr, window->layout()}) {
+            if (layout && layout->isEnabled()) {
+                layout->setEnabled(false);
+                m_held.push_back(layout);
+            }
+        }
+        m_window = window;
+    }
+    ~WindowLayoutHold()
+    {
+        for (QLayout *layout : m_held) {
+            if (layout)
+                layout->setEnabled(true);
+        }
+        // What waited is laid out now, as each shown part did before: the
+        // caller finds the window's geometry final. A hidden window lays out
+        // when it is shown.
+        if (m_window && m_window->isVisible()) {
+            for (QLayout *layout : m_held) {
+                if (layout)
+                    layout->activate();
+            }
+        }
+    }
+    WindowLayoutHold(const WindowLayoutHold &) = delete;
+    WindowLayoutHold &operator=(const WindowLayoutHold &) = delete;
+
+private:
+    QPointer<QMainWindow> m_window;
+    std::vector<QPointer<QLayout>> m_held;
+};
 
 } // namespace
 
@@ -141,6 +193,7 @@ void QInterface::setCurrentEditor(int index)
             act->setChecked(true);
         return;
     }
+    const WindowLayoutHold hold(m_window);
     QInterfaceEditor *current = m_editors.value(m_currentEditor);
     QInterfaceEditor *next = current;
     if (current) {
