@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -105,6 +106,8 @@ private slots:
     void questionsDuringASaveStayOnTop();
     void textsFollowTheLanguage();
     void aStatusTextRepaintsItsFieldAlone();
+    void switchingKeepsTheExtraBarsSharedButtons();
+    void aSwitchLeavesTheWindowLaidOut();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = testEditorFactories());
@@ -896,6 +899,88 @@ void TestShell::aStatusTextRepaintsItsFieldAlone()
     for (QLabel *label : window->statusBar()->findChildren<QLabel *>())
         QVERIFY(label == field || !paints.painted.contains(label));
     QCOMPARE(field->geometry(), before);
+}
+
+void TestShell::switchingKeepsTheExtraBarsSharedButtons()
+{
+    auto window = makeWindow();
+    window->show();
+    QInterface *c = window->controller();
+    QToolBar *bar = c->extraToolbar()->toolbar();
+    const QToolbarInfo *extra = c->toolbarDefinition(QStringLiteral("extra"));
+    QVERIFY(extra && !extra->actions.isEmpty() && extra->actions.first());
+    const auto ownSeparators = [bar] {
+        int n = 0;
+        for (QAction *act : bar->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            n += act->isSeparator() ? 1 : 0;
+        return n;
+    };
+    // Text workspace, graphic workspace: the bar's own part leads both.
+    c->editorAction(3)->trigger();
+    c->editorAction(1)->trigger();
+    const QList<QAction *> graphic = bar->actions();
+    QVERIFY(graphic.contains(c->actions()->action(QStringLiteral("view_zoomin"))));
+    QWidget *button = bar->widgetForAction(extra->actions.first());
+    QVERIFY(button);
+    const int separators = ownSeparators();
+    for (int i = 0; i < 10; ++i) {
+        c->editorAction(3)->trigger();
+        QVERIFY(!bar->actions().contains(c->actions()->action(QStringLiteral("view_zoomin"))));
+        QCOMPARE(bar->widgetForAction(extra->actions.first()), button);
+        c->editorAction(1)->trigger();
+    }
+    QCOMPARE(bar->actions().size(), graphic.size());
+    for (qsizetype i = 0; i < graphic.size(); ++i) {
+        if (graphic.at(i)->isSeparator())
+            QVERIFY(bar->actions().at(i)->isSeparator());
+        else
+            QCOMPARE(bar->actions().at(i), graphic.at(i));
+    }
+    QCOMPARE(bar->widgetForAction(extra->actions.first()), button);
+    // The separators made for the workspaces' parts do not pile up.
+    QCOMPARE(ownSeparators(), separators);
+}
+
+void TestShell::aSwitchLeavesTheWindowLaidOut()
+{
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QInterface *c = window->controller();
+    QWidget *central = window->centralWidget();
+    // Each step changes the panels, the workspace and the toolbars at once.
+    for (int editor : {1, 3, 5, 4, 0, 2}) {
+        c->editorAction(editor)->trigger();
+        QVERIFY(window->layout()->isEnabled());
+        QVERIFY(central->layout()->isEnabled());
+        QInterfaceWorkspace *ws = c->workspace(c->currentWorkspaceIndex());
+        QVERIFY(ws && ws->widget());
+        QList<QWidget *> parts{ws->widget(), c->leftPanel(), c->rightPanel(), c->editorToolbar()->toolbar(),
+                               c->extraToolbar()->toolbar(), c->mainToolbar()->toolbar(), central};
+        QList<QRect> now;
+        for (QWidget *part : parts)
+            now.append(part->isVisible() ? part->geometry() : QRect());
+        // Geometry as the switch left it is where the window's layouts put it.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            QCOMPARE(parts.at(i)->isVisible() ? parts.at(i)->geometry() : QRect(), now.at(i));
+        QVERIFY(ws->widget()->width() > 200);
+    }
+    // A window resized while a workspace is hidden lays that one out when
+    // it comes back.
+    c->editorAction(3)->trigger();
+    window->resize(1100, 760);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    c->editorAction(1)->trigger();
+    QInterfaceWorkspace *ws = c->workspace(c->currentWorkspaceIndex());
+    const QRect shown = ws->widget()->geometry();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(ws->widget()->geometry(), shown);
+    QVERIFY(ws->widget()->geometry().right() < window->width());
 }
 
 QTEST_MAIN(TestShell)
