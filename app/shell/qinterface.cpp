@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -386,8 +387,13 @@ void QInterface::createWorkspaceArea(QVBoxLayout *layout)
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    m_workspaceStack = new QStackedLayout;
-    middle->addLayout(m_workspaceStack, 1);
+    // The stack has a widget of its own: a stacked layout repaints its
+    // parent widget whole on every switch, and a layout of the central
+    // widget would repaint the tabs, the toolbar and both panels with it.
+    auto *workspaces = new QWidget(m_window);
+    workspaces->setObjectName(QStringLiteral("workspaces"));
+    m_workspaceStack = new QStackedLayout(workspaces);
+    middle->addWidget(workspaces, 1);
     m_workspaceColumn = middle;
     row->addLayout(middle, 1);
     row->addWidget(m_rightPanel);
