@@ -48,7 +48,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedLayout>
-#include <QWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -56,6 +55,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>

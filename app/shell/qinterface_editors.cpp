@@ -46,6 +46,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -55,8 +56,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <QPointer>
 
 #include <algorithm>
 #include <memory>
