@@ -91,8 +91,10 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
     const int selectionEnd = cursor.selectionEnd();
     const QPointF offset = contentOffset();
     const int half = foldWidth / 2;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
+    QTextBlock block = firstVisibleBlock();
+    qreal blockTop = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF r = shownBlockGeometry(block, offset.x(), &blockTop);
         if (r.top() > exposed.bottom())
             break;
         if (r.bottom() < exposed.top())
@@ -280,8 +282,11 @@ void QTextEditor::moveCursorVisible(bool ensureVisible)
 
 QTextBlock QTextEditor::foldedBlockAt(const QPoint &point, QRect *box) const
 {
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QPointF offset = contentOffset();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF geometry = shownBlockGeometry(block, offset.x(), &top);
         if (geometry.top() > viewport()->height())
             break;
         const QTextBlock next = block.next();
