@@ -133,8 +133,12 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
             if (!selected)
                 color.setAlpha(140); // dimmed, still readable on the margin
             painter.setPen(color);
-            painter.drawText(QRect(0, top, numberWidth - 4, bottom - top), Qt::AlignRight | Qt::AlignTop,
-                             QString::number(number + 1));
+            // Placed by hand, right-aligned on the line's top: the aligned
+            // form lays each number out as a paragraph of its own, which was
+            // most of the margin's paint.
+            const QString label = QString::number(number + 1);
+            painter.drawText(QPointF(numberWidth - 4 - metrics.horizontalAdvance(label), top + metrics.ascent()),
+                             label);
         }
     }
 }
