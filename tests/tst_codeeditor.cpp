@@ -524,6 +524,48 @@ private slots:
         QCOMPARE(f.editor.visibleFoldedBlockNumber(), -1);
     }
 
+    void foldedMarkersOnTheirRowsWhenScrolled()
+    {
+        // Folded ranges above and within the view, scrolled down: each
+        // marker lies on the row its line is drawn on, and no other row has
+        // one (the rows under a fold move up by the hidden lines).
+        QString text;
+        for (int n = 0; n < 30; ++n)
+            text += QStringLiteral("[Statedef %1]\ntype = S\n[State %1, a]\ntype = Null\ntrigger1 = 1\n"
+                                   "[State %1, b]\ntype = Null\ntrigger1 = 1\n").arg(n);
+        text += QStringLiteral("; end");
+        Fixture f(text);
+        // Folds the first state of every statedef, and the second of every
+        // third, from the top down.
+        for (int n = 0; n < 30; ++n) {
+            f.editor.toggleBlockVisible(f.block(8 * n + 2));
+            if (n % 3 == 0)
+                f.editor.toggleBlockVisible(f.block(8 * n + 5));
+        }
+        f.editor.verticalScrollBar()->setValue(f.editor.verticalScrollBar()->maximum() / 2);
+        QVERIFY(f.editor.verticalScrollBar()->value() > 20);
+        QVERIFY(!f.editor.grab().isNull());
+
+        int checked = 0;
+        const int width = f.editor.viewport()->width();
+        for (QTextBlock b = f.editor.cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+            if (!b.isVisible())
+                continue;
+            QTextCursor end(b);
+            end.movePosition(QTextCursor::EndOfBlock);
+            const QRect row = f.editor.cursorRect(end);
+            if (row.top() > f.editor.viewport()->height())
+                break;
+            QTextBlock found;
+            for (int x = 0; x < width && !found.isValid(); x += 2)
+                found = f.editor.foldedBlockAt(QPoint(x, row.center().y()));
+            const bool folded = b.next().isValid() && !b.next().isVisible();
+            QCOMPARE(found.isValid() ? found.blockNumber() : -1, folded ? b.blockNumber() : -1);
+            checked += folded ? 1 : 0;
+        }
+        QVERIFY(checked >= 3);
+    }
+
     void marginClicksFoldAndSelect()
     {
         Fixture f(QString::fromLatin1(statesText));

@@ -213,6 +213,13 @@ private:
     static QString lineTextPart(const QTextBlock &block, int from, int to);
     QRectF foldedMarkerRect(const QTextBlock &block) const;
     QTextBlock nextVisibleBlock(const QTextBlock &block) const;
+    // The place in the view of a shown block whose top is *top, which then
+    // moves to the top of the next shown block (hidden blocks take no room);
+    // left is the view's horizontal offset. A walk down the view places each
+    // block from the one above it: the toolkit's block geometry adds up every
+    // block above it in the view, which in such a walk costs the square of
+    // the lines shown.
+    QRectF shownBlockGeometry(const QTextBlock &block, qreal left, qreal *top) const;
     int visualIndent(const QTextBlock &block) const;
     void foldingChanged();
     QTextCursor marginLineCursor(int y) const;

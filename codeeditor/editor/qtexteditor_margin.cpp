@@ -91,8 +91,10 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
     const int selectionEnd = cursor.selectionEnd();
     const QPointF offset = contentOffset();
     const int half = foldWidth / 2;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
+    QTextBlock block = firstVisibleBlock();
+    qreal blockTop = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF r = shownBlockGeometry(block, offset.x(), &blockTop);
         if (r.top() > exposed.bottom())
             break;
         if (r.bottom() < exposed.top())
@@ -131,8 +133,12 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
             if (!selected)
                 color.setAlpha(140); // dimmed, still readable on the margin
             painter.setPen(color);
-            painter.drawText(QRect(0, top, numberWidth - 4, bottom - top), Qt::AlignRight | Qt::AlignTop,
-                             QString::number(number + 1));
+            // Placed by hand, right-aligned on the line's top: the aligned
+            // form lays each number out as a paragraph of its own, which was
+            // most of the margin's paint.
+            const QString label = QString::number(number + 1);
+            painter.drawText(QPointF(numberWidth - 4 - metrics.horizontalAdvance(label), top + metrics.ascent()),
+                             label);
         }
     }
 }
@@ -280,8 +286,11 @@ void QTextEditor::moveCursorVisible(bool ensureVisible)
 
 QTextBlock QTextEditor::foldedBlockAt(const QPoint &point, QRect *box) const
 {
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QPointF offset = contentOffset();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF geometry = shownBlockGeometry(block, offset.x(), &top);
         if (geometry.top() > viewport()->height())
             break;
         const QTextBlock next = block.next();

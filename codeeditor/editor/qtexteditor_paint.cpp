@@ -27,6 +27,14 @@ QTextBlock QTextEditor::nextVisibleBlock(const QTextBlock &block) const
     return next;
 }
 
+QRectF QTextEditor::shownBlockGeometry(const QTextBlock &block, qreal left, qreal *top) const
+{
+    const QRectF r = blockBoundingRect(block);
+    const QRectF geometry(r.left() + left, *top, r.width(), r.height());
+    *top += r.height();
+    return geometry;
+}
+
 void QTextEditor::paintBlockRanges(QPainter &painter, const QRect &exposed)
 {
     if (m_highlightBlocksInfo.isEmpty())
@@ -34,8 +42,10 @@ void QTextEditor::paintBlockRanges(QPainter &painter, const QRect &exposed)
     const int count = int(m_highlightBlocksInfo.open.size());
     const QPointF offset = contentOffset();
     const int width = viewport()->width();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF r = shownBlockGeometry(block, offset.x(), &top);
         if (r.top() > viewport()->height() + 5)
             break;
         if (r.bottom() < exposed.top())
@@ -72,8 +82,11 @@ void QTextEditor::paintFoldedMarkers(QPainter &painter, const QRect &exposed)
     const QTextCursor cursor = textCursor();
     QTextBlock popupBlock;
     QPointF popupOffset;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = nextVisibleBlock(block)) {
-        const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QPointF offset = contentOffset();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    for (; block.isValid(); block = nextVisibleBlock(block)) {
+        const QRectF geometry = shownBlockGeometry(block, offset.x(), &top);
         if (geometry.top() > exposed.bottom())
             break;
         const QTextBlock next = block.next();

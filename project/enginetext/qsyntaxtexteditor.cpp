@@ -234,19 +234,24 @@ QString QSyntaxTextEditor::findValue(const QString &section, const QString &key)
 
 bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
 {
-    QByteArray bytes;
-    if (!readRegularFile(path, bytes))
-        return false;
-
-    int used = m_data->codePage();
-    const QString decoded = QTextCodecList::decode(bytes, codePage, &used);
-    m_data->setCodePage(used);
+    QString decoded;
+    {
+        QByteArray bytes;
+        if (!readRegularFile(path, bytes))
+            return false;
+        int used = m_data->codePage();
+        decoded = QTextCodecList::decode(bytes, codePage, &used);
+        m_data->setCodePage(used);
+    }
 
     setProcessor(detectLanguage(decoded));
 
     const QString oldTitle = title();
     const QString oldPath = fileName();
     document->setPlainText(decoded);
+    // The document holds the text now: the copy goes before the outline
+    // reads the text once more, which a long text would feel at its peak.
+    decoded = QString();
     // The text went in at the script cursor, which would stay behind it;
     // scripts read a freshly loaded text from its start.
     m_cursor.setPosition(0);
