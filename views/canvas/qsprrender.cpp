@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 #include <QLinearGradient>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 
@@ -407,6 +410,86 @@ void QSprRender::refresh()
 {
     layout();
     requestUpdate();
+}
+
+QSprRender::ViewKey QSprRender::viewKey() const
+{
+    ViewKey key;
+    key.size = widget() ? widget()->size() : QSize();
+    key.axis = axis;
+    key.guide = guidePoint;
+    key.extra = extraAxis;
+    key.factor = factor();
+    key.mode = m_mode;
+    key.hidden = m_contentHidden;
+    key.background = m_backgroundRect;
+    key.onion = m_onionRect;
+    return key;
+}
+
+QRect QSprRender::contentRect() const
+{
+    QRect content;
+    if (m_sprite && !m_spriteImage.isNull()) {
+        if (!m_frame) {
+            content = m_spriteRect;
+        } else {
+            // The transform paintSprite draws the frame with, its scales
+            // bounded alike; a pixel more each side for the rounding of a
+            // turned picture's edges.
+            const auto drawnScale = [](double s) {
+                return s == 0 || std::isnan(s) ? 1.0 : qBound(-1000.0, s, 1000.0);
+            };
+            const double f = double(factor());
+            QTransform t;
+            t.translate(axis.x(), axis.y());
+            t.rotate(-double(frameAngle));
+            t.scale(f * drawnScale(frameScaleX), f * drawnScale(frameScaleY));
+            t.translate(-m_drawAxis.x(), -m_drawAxis.y());
+            const QRectF drawn = t.mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height()));
+            // Beyond the canvas by far: the whole canvas.
+            const QRectF canvas(-1e6, -1e6, 2e6, 2e6);
+            content = canvas.contains(drawn) ? drawn.toAlignedRect().adjusted(-2, -2, 2, 2)
+                                             : QRect(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
+        }
+    }
+    if (m_mode == 1) {
+        if (m_showAnimCross && !m_animCrossRect.isNull())
+            content |= m_animCrossRect;
+        const int k = integerZoom(factor());
+        for (const ClsnEntry &e : m_boxes)
+            content |= e.rect.normalized().adjusted(-k, -k, k, k);
+        if (m_hasSelection) {
+            for (const QPoint &h : m_handles)
+                content |= QRect(h.x() - 4, h.y() - 4, 9, 9);
+        }
+    }
+    return content;
+}
+
+void QSprRender::notePainted(const QRegion &exposed)
+{
+    const ViewKey view = viewKey();
+    const QRect content = contentRect();
+    const QRegion whole(0, 0, view.size.width(), view.size.height());
+    // A paint that covered the whole canvas leaves this view on it; a part
+    // of it leaves old content outside the part.
+    if ((whole - exposed).isEmpty())
+        m_paintedView = view;
+    if ((QRegion(m_paintedContent) - exposed).isEmpty())
+        m_paintedContent = content;
+    else
+        m_paintedContent |= content;
+}
+
+void QSprRender::refreshContent()
+{
+    layout();
+    if (!(viewKey() == m_paintedView)) {
+        requestUpdate();
+        return;
+    }
+    requestUpdate(QRegion(m_paintedContent) | contentRect());
 }
 
 // --- layout
