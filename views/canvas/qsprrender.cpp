@@ -429,28 +429,34 @@ QSprRender::ViewKey QSprRender::viewKey() const
 
 QRect QSprRender::contentRect() const
 {
+    // The raster engine samples a picture drawn turned or at a fractional
+    // scale from where each painted span starts: a part of it repainted
+    // alone could differ from the rest by a pixel. Such content counts as
+    // the whole canvas.
+    const QRect whole(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
+    const auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e6; };
+    const double f = double(factor());
     QRect content;
     if (m_sprite && !m_spriteImage.isNull()) {
         if (!m_frame) {
+            if (!integral(f))
+                return whole;
             content = m_spriteRect;
         } else {
             // The transform paintSprite draws the frame with, its scales
-            // bounded alike; a pixel more each side for the rounding of a
-            // turned picture's edges.
+            // bounded alike.
             const auto drawnScale = [](double s) {
                 return s == 0 || std::isnan(s) ? 1.0 : qBound(-1000.0, s, 1000.0);
             };
-            const double f = double(factor());
             QTransform t;
             t.translate(axis.x(), axis.y());
             t.rotate(-double(frameAngle));
             t.scale(f * drawnScale(frameScaleX), f * drawnScale(frameScaleY));
             t.translate(-m_drawAxis.x(), -m_drawAxis.y());
-            const QRectF drawn = t.mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height()));
-            // Beyond the canvas by far: the whole canvas.
-            const QRectF canvas(-1e6, -1e6, 2e6, 2e6);
-            content = canvas.contains(drawn) ? drawn.toAlignedRect().adjusted(-2, -2, 2, 2)
-                                             : QRect(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
+            if (t.type() > QTransform::TxScale || !integral(t.m11()) || !integral(t.m22()) || !integral(t.dx())
+                || !integral(t.dy()))
+                return whole;
+            content = t.mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height())).toAlignedRect();
         }
     }
     if (m_mode == 1) {
