@@ -644,6 +644,7 @@ void TestSprRender::stepsRepaintOnlyTheContentAndLeaveNoTrace_data()
     QTest::newRow("frame moved and flipped") << 1 << 0 << 1 << true;
     QTest::newRow("frame scaled") << 1 << 1 << 2 << true;
     QTest::newRow("frame turned") << 1 << 2 << 3 << false;
+    QTest::newRow("from a turned frame") << 1 << 3 << 0 << true;
     QTest::newRow("frame at a fractional scale") << 1 << 4 << 5 << false;
     QTest::newRow("other boxes") << 1 << 0 << 4 << true;
     QTest::newRow("boxes to none") << 1 << 4 << 1 << true;

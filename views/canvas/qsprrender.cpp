@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QLinearGradient>
-#include <QTransform>
 
 #include <cmath>
 
@@ -403,7 +402,7 @@ void QSprRender::showAtOffset(QPoint offset)
 {
     m_offsetShown = m_frame != nullptr;
     m_shownOffset = offset;
-    refresh();
+    refreshContent();
 }
 
 void QSprRender::refresh()
@@ -427,36 +426,44 @@ QSprRender::ViewKey QSprRender::viewKey() const
     return key;
 }
 
+QTransform QSprRender::frameTransform() const
+{
+    // As paintSprite draws the frame, its scales bounded alike.
+    const auto drawnScale = [](double s) { return s == 0 || std::isnan(s) ? 1.0 : qBound(-1000.0, s, 1000.0); };
+    const double f = double(factor());
+    QTransform t;
+    t.translate(axis.x(), axis.y());
+    t.rotate(-double(frameAngle));
+    t.scale(f * drawnScale(frameScaleX), f * drawnScale(frameScaleY));
+    t.translate(-m_drawAxis.x(), -m_drawAxis.y());
+    return t;
+}
+
+bool QSprRender::contentSampledExactly() const
+{
+    if (!m_sprite || m_spriteImage.isNull())
+        return true;
+    const auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    if (!m_frame)
+        return integral(double(factor()));
+    const QTransform t = frameTransform();
+    return t.type() <= QTransform::TxScale && integral(t.m11()) && integral(t.m22()) && integral(t.dx())
+           && integral(t.dy());
+}
+
 QRect QSprRender::contentRect() const
 {
-    // The raster engine samples a picture drawn turned or at a fractional
-    // scale from where each painted span starts: a part of it repainted
-    // alone could differ from the rest by a pixel. Such content counts as
-    // the whole canvas.
-    const QRect whole(QPoint(-1000000, -1000000), QPoint(1000000, 1000000));
-    const auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 1e6; };
-    const double f = double(factor());
     QRect content;
     if (m_sprite && !m_spriteImage.isNull()) {
         if (!m_frame) {
-            if (!integral(f))
-                return whole;
             content = m_spriteRect;
         } else {
-            // The transform paintSprite draws the frame with, its scales
-            // bounded alike.
-            const auto drawnScale = [](double s) {
-                return s == 0 || std::isnan(s) ? 1.0 : qBound(-1000.0, s, 1000.0);
-            };
-            QTransform t;
-            t.translate(axis.x(), axis.y());
-            t.rotate(-double(frameAngle));
-            t.scale(f * drawnScale(frameScaleX), f * drawnScale(frameScaleY));
-            t.translate(-m_drawAxis.x(), -m_drawAxis.y());
-            if (t.type() > QTransform::TxScale || !integral(t.m11()) || !integral(t.m22()) || !integral(t.dx())
-                || !integral(t.dy()))
-                return whole;
-            content = t.mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height())).toAlignedRect();
+            const QRectF drawn =
+                frameTransform().mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height()));
+            // A pixel more each side for the edges of a turned picture; one
+            // far beyond the canvas covers it all.
+            const QRectF far(-1e6, -1e6, 2e6, 2e6);
+            content = far.contains(drawn) ? drawn.toAlignedRect().adjusted(-2, -2, 2, 2) : far.toRect();
         }
     }
     if (m_mode == 1) {
@@ -476,22 +483,23 @@ QRect QSprRender::contentRect() const
 void QSprRender::notePainted(const QRegion &exposed)
 {
     const ViewKey view = viewKey();
-    const QRect content = contentRect();
-    const QRegion whole(0, 0, view.size.width(), view.size.height());
+    const QRect canvas(QPoint(0, 0), view.size);
+    const QRect content = contentRect() & canvas;
+    const QRect before = m_paintedContent & canvas;
     // A paint that covered the whole canvas leaves this view on it; a part
     // of it leaves old content outside the part.
-    if ((whole - exposed).isEmpty())
+    if ((QRegion(canvas) - exposed).isEmpty())
         m_paintedView = view;
-    if ((QRegion(m_paintedContent) - exposed).isEmpty())
-        m_paintedContent = content;
-    else
-        m_paintedContent |= content;
+    m_paintedContent = (QRegion(before) - exposed).isEmpty() ? content : before | content;
 }
 
 void QSprRender::refreshContent()
 {
     layout();
-    if (!(viewKey() == m_paintedView)) {
+    // The raster engine samples a picture drawn turned or at a fractional
+    // scale from where each painted span starts: a part of it repainted
+    // alone could differ from the rest by a pixel.
+    if (!(viewKey() == m_paintedView) || !contentSampledExactly()) {
         requestUpdate();
         return;
     }

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <vector>
@@ -123,7 +124,8 @@ public:
                        const QColor &collisionDefault, int opacityPercent);
     void updateDrawAxis(QPoint offset);
     // Places the shown frame's sprite at another offset than the frame's own
-    // (playback's interpolation) until the next frame is shown.
+    // (playback's interpolation) until the next frame is shown; repaints as
+    // refreshContent.
     void showAtOffset(QPoint offset);
     // Re-lays out and asks for a repaint.
     void refresh();
@@ -335,6 +337,11 @@ private:
         }
     };
     ViewKey viewKey() const;
+    // Where paintSprite draws the frame's picture from.
+    QTransform frameTransform() const;
+    // False when the content's picture is drawn turned or at a fractional
+    // scale.
+    bool contentSampledExactly() const;
     // Records what a paint of the exposed region left on the screen.
     void notePainted(const QRegion &exposed);
     ViewKey m_paintedView;
