@@ -131,8 +131,9 @@ public:
     void refresh();
     void update() { requestUpdate(); }
     // Re-lays out and repaints only where the shown sprite or frame was and
-    // now is: a step to another sprite or frame in an unchanged view (the
-    // whole canvas when the view changed since it was painted).
+    // now is: a step to another sprite or frame in an unchanged view. The
+    // whole canvas when the view changed since its last whole paint, or when
+    // the picture now shown is drawn turned or at a fractional scale.
     void refreshContent();
     // The part of the canvas the shown sprite or frame covers: its picture
     // as drawn (moved, scaled, turned), the frame's cross and its boxes with
