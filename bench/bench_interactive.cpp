@@ -366,7 +366,34 @@ void BM_PlaybackTick(benchmark::State &state)
 }
 BENCHMARK(BM_PlaybackTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// The next sprite in the sprites editor.
+// Grows the archive to at least total sprites with copies of its own, each
+// round under new group numbers (kfm's groups stay below 10000), sharing the
+// images so that each copy decodes like its original. One change at the end,
+// the way a reader notifies; the archive stays unmodified.
+void growArchive(QSprites *sprites, uint total)
+{
+    const uint original = sprites->count();
+    if (original == 0)
+        return;
+    QSprites::SuspendUndo suspend(sprites);
+    sprites->setMacroOpen(true);
+    for (uint round = 1; sprites->count() < total; ++round) {
+        for (uint i = 0; i < original && sprites->count() < total; ++i) {
+            const QSprite *source = sprites->at(i);
+            QSpriteInfo info = source->info();
+            info.group = 10000 + round;
+            info.index = i;
+            QSprite *copy = sprites->add();
+            copy->setInfoDirect(info);
+            copy->shareImageRecord(source->imageRecord());
+        }
+    }
+    sprites->setMacroOpen(false);
+    sprites->notify();
+    sprites->setModified(false);
+}
+
+// The next sprite in the sprites editor, in an archive of 5,000 sprites.
 void BM_NextSprite(benchmark::State &state)
 {
     ProgramWindow p;
@@ -376,6 +403,8 @@ void BM_NextSprite(benchmark::State &state)
         state.SkipWithError("kfm is not beside the checkout");
         return;
     }
+    growArchive(p.c->project()->sprites, 5000);
+    settle();
     p.c->setCurrentEditor(1);
     settle();
     QWidget *view = workspace->renderer()->widget();

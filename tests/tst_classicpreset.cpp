@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
+#include <QPaintEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QXmlStreamReader>
@@ -93,6 +94,25 @@ QMap<QString, QString> iconFiles(const QString &folder)
     return files;
 }
 
+// Counts the paints of the widgets it watches that reach into `within`
+// (a widget they hold; none: any paint counts).
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    QWidget *within = nullptr;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        const QRect area = within ? QRect(within->mapTo(w, QPoint(0, 0)), within->size()) : w->rect();
+        if (static_cast<QPaintEvent *>(event)->region().intersects(area))
+            ++paints;
+        return false;
+    }
+};
+
 QString describe(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -114,6 +134,8 @@ private slots:
     void panelsAreTidy();
     void screenshotsWithACharacter();
     void buttonsSideBySideLookApart();
+    void fieldRepaintsOverItsPageAlone_data();
+    void fieldRepaintsOverItsPageAlone();
 
 private:
     // Makes an editor (or, with extra, a side editor) current; its panel's host.
@@ -289,6 +311,64 @@ void TestClassicPreset::buttonsSideBySideLookApart()
             QVERIFY2(drawn, qPrintable(name + QStringLiteral(" draws nothing: ") + file));
         }
     }
+}
+
+void TestClassicPreset::fieldRepaintsOverItsPageAlone_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<int>("index");
+    QTest::newRow("sprites") << QStringLiteral("sprites") << false << 1;
+    QTest::newRow("palettes") << QStringLiteral("palettes") << true << 1;
+}
+
+// A field of a panel changes on every sprite step and playback tick: it
+// repaints over its page, never with the panel, the central widget and the
+// main window beneath; and the page looks like the panel's own ground.
+void TestClassicPreset::fieldRepaintsOverItsPageAlone()
+{
+    QFETCH(QString, panel);
+    QFETCH(bool, extra);
+    QFETCH(int, index);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget *host = showPanel(panel, extra, index);
+    QVERIFY(host);
+    QPanelWidget *frame = extra ? m_c->rightPanel() : m_c->leftPanel();
+    QLabel *label = nullptr;
+    for (QLabel *l : host->findChildren<QLabel *>()) {
+        if (l->isVisible() && !l->autoFillBackground()) {
+            label = l;
+            break;
+        }
+    }
+    QVERIFY2(label, "the panel shows a label");
+    QCoreApplication::processEvents();
+
+    // The ground: a point of the page no control covers, against the
+    // panel's margin beside it.
+    QPoint bare(-1, -1);
+    for (int y = 0; y < host->height() && bare.x() < 0; y += 4) {
+        for (int x = 0; x < host->width() && bare.x() < 0; x += 4) {
+            if (!host->childAt(x, y))
+                bare = QPoint(x, y);
+        }
+    }
+    QVERIFY2(bare.x() >= 0, "the page has a bare spot");
+    const QImage picture = frame->grab().toImage();
+    const QPoint onFrame = host->mapTo(frame, bare);
+    QCOMPARE(QColor(picture.pixel(onFrame)), QColor(picture.pixel(1, onFrame.y())));
+
+    // Beneath the page only: the window repaints other parts on its own.
+    PaintCounter labelPaints, beneathPaints;
+    beneathPaints.within = host;
+    label->installEventFilter(&labelPaints);
+    for (QWidget *w : {static_cast<QWidget *>(frame), m_window->centralWidget(), static_cast<QWidget *>(m_window.get())})
+        w->installEventFilter(&beneathPaints);
+    label->setText(label->text() + QStringLiteral(" 1"));
+    QTRY_VERIFY(labelPaints.paints > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(beneathPaints.paints, 0);
 }
 
 QTEST_MAIN(TestClassicPreset)

@@ -3,6 +3,8 @@
 #include "canvas/qsprrender.h"
 #include "canvasfixture.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
@@ -30,6 +32,28 @@ QString boxes(const QSprRender &r)
     for (const QSprRender::ClsnEntry &e : r.clsnEntries())
         out << describeRect(e.box->rect());
     return out.join(QLatin1Char(' '));
+}
+
+// Keeps the region of the last paint of the widget it watches.
+class PaintRegion : public QObject
+{
+public:
+    QRegion last;
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            last = static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// What the window shows now: its backing store, not a fresh rendering.
+QImage shown(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A canvas in animation mode on one frame of the AIR text, in a 400 x 300 host.
@@ -93,6 +117,8 @@ private slots:
     void boxesAreCreatedDeletedAndRetyped();
     void hostileNumbersStayInRange_data();
     void hostileNumbersStayInRange();
+    void stepsRepaintOnlyTheContentAndLeaveNoTrace_data();
+    void stepsRepaintOnlyTheContentAndLeaveNoTrace();
 };
 
 void TestSprRender::spriteLandsOnItsPixels()
@@ -607,6 +633,74 @@ void TestSprRender::boxesAreCreatedDeletedAndRetyped()
     QTest::keyClick(&c.host, Qt::Key_Delete);
     QVERIFY(c.render.clsnEntries().empty());
     QVERIFY(!c.doc.plain().contains(QLatin1String("Clsn")));
+}
+
+void TestSprRender::stepsRepaintOnlyTheContentAndLeaveNoTrace_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("partial"); // false: the whole canvas repaints
+    QTest::newRow("frame moved and flipped") << 1 << 0 << 1 << true;
+    QTest::newRow("frame scaled") << 1 << 1 << 2 << true;
+    QTest::newRow("frame turned") << 1 << 2 << 3 << false;
+    QTest::newRow("from a turned frame") << 1 << 3 << 0 << true;
+    QTest::newRow("frame at a fractional scale") << 1 << 4 << 5 << false;
+    QTest::newRow("other boxes") << 1 << 0 << 4 << true;
+    QTest::newRow("boxes to none") << 1 << 4 << 1 << true;
+    QTest::newRow("sprite") << 0 << 0 << 1 << true;
+    QTest::newRow("sprite back") << 0 << 1 << 0 << true;
+}
+
+// A step to another sprite or frame repaints the part of the canvas the old
+// and the new content cover; what the window shows afterwards must be what a
+// whole repaint shows: no trace of the old sprite, frame cross or boxes.
+void TestSprRender::stepsRepaintOnlyTheContentAndLeaveNoTrace()
+{
+    QFETCH(int, mode);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, partial);
+    const char *air = "[Begin Action 0]\n"
+                      "Clsn1: 1\n"
+                      "  Clsn1[0] = -30, -40, 30, -5\n"
+                      "0,0, 0,0, 5\n"
+                      "0,1, 30,-20, 5, H\n"
+                      "0,0, 0,0, 5, , , 2, 2\n"
+                      "0,0, 0,0, 5, , , 2, 2, 45\n"
+                      "Clsn2: 1\n"
+                      "  Clsn2[0] = 20, -30, 60, -10\n"
+                      "0,1, -10,5, 5\n"
+                      "0,0, 4,4, 5, , , 1.5, 1.5\n";
+    AnimCanvas c(air, 0);
+    c.archive.add(30, 12, QPoint(2, 11), 0, 1);
+    // A gradient ground and the crosses: a part repainted must match its
+    // surroundings.
+    c.render.setBackground(QColor(10, 20, 30), QColor(200, 150, 100), 0, 0, 0, QString());
+    c.render.setCrossVisible(true, true);
+    c.render.setMode(mode);
+    c.render.setSprite(mode == 0 ? uint(from) : 0);
+    if (mode == 1)
+        c.render.setFrame(uint(from));
+    c.render.refresh();
+    c.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.host));
+    QCoreApplication::processEvents();
+
+    PaintRegion region;
+    c.host.installEventFilter(&region);
+    if (mode == 1)
+        c.render.setFrame(uint(to));
+    else
+        c.render.setSprite(uint(to));
+    c.render.refreshContent();
+    QCoreApplication::processEvents();
+    QVERIFY(region.paints > 0);
+    QCOMPARE(region.last.boundingRect() != c.host.rect(), partial);
+    const QImage stepped = shown(&c.host);
+    c.host.update();
+    QCoreApplication::processEvents();
+    QVERIFY(stepped == shown(&c.host));
 }
 
 QTEST_MAIN(TestSprRender)

@@ -442,6 +442,10 @@ void QInterface::addEditor(QInterfaceEditor *editor)
     m_toolbarDefs.insert(name, new QToolbarInfo);
     auto *host = new QWidget(m_leftPanel);
     host->setObjectName(name);
+    // The page fills its own ground (the panel's window colour): a field that
+    // changes then repaints with the page alone under it, not with the panel,
+    // the central widget and the main window beneath.
+    host->setAutoFillBackground(true);
     m_editorHosts.insert(name, host);
     m_leftStack->addWidget(host);
     editor->initialize();
@@ -454,6 +458,7 @@ void QInterface::addExtraEditor(QInterfaceExtraEditor *extra)
     const QString name = QString::fromLatin1(extra->name());
     auto *host = new QWidget(m_rightPanel);
     host->setObjectName(name);
+    host->setAutoFillBackground(true); // as an editor's page
     m_extraHosts.insert(name, host);
     m_rightStack->addWidget(host);
     claimControls(host);

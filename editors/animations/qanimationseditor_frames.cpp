@@ -171,7 +171,7 @@ void QAnimationsEditor::frameSelPosChanged(int i)
     if (!m_playing)
         emit transEnabled(f->blendMode() != 0);
     m_renderer->setPalette(-1);
-    m_renderer->refresh();
+    m_renderer->refreshContent();
     syncTextCursor();
 }
 

@@ -395,7 +395,8 @@ void QPalettesEditor::showOnCanvas(int position)
 {
     if (QSprRender *canvas = spriteCanvas()) {
         canvas->setPalette(position);
-        canvas->update();
+        // The colours change the sprite's picture alone.
+        canvas->refreshContent();
     }
 }
 

@@ -135,8 +135,7 @@ void QSpritesEditor::selPosChanged(int position)
     }
     if (m_renderer) {
         m_renderer->setPalette(int(m_sprites->currentPalette()));
-        m_renderer->refresh();
-        m_renderer->update();
+        m_renderer->refreshContent();
     }
 }
 

@@ -284,7 +284,7 @@ void QAnimSpriteWorkspace::showSprite(uint n)
         m_sprites->setCurrentIndex(n);
     m_renderer->setSprite(n);
     m_renderer->setPalette(-1);
-    m_renderer->refresh();
+    m_renderer->refreshContent();
 }
 
 void QAnimSpriteWorkspace::showAnimation(uint animation, uint frame)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 
+#include <cmath>
+
 namespace {
 
 const float zoomTable[2][12] = {
@@ -400,13 +402,108 @@ void QSprRender::showAtOffset(QPoint offset)
 {
     m_offsetShown = m_frame != nullptr;
     m_shownOffset = offset;
-    refresh();
+    refreshContent();
 }
 
 void QSprRender::refresh()
 {
     layout();
     requestUpdate();
+}
+
+QSprRender::ViewKey QSprRender::viewKey() const
+{
+    ViewKey key;
+    key.size = widget() ? widget()->size() : QSize();
+    key.axis = axis;
+    key.guide = guidePoint;
+    key.extra = extraAxis;
+    key.factor = factor();
+    key.mode = m_mode;
+    key.hidden = m_contentHidden;
+    key.background = m_backgroundRect;
+    key.onion = m_onionRect;
+    return key;
+}
+
+QTransform QSprRender::frameTransform() const
+{
+    // As paintSprite draws the frame, its scales bounded alike.
+    const auto drawnScale = [](double s) { return s == 0 || std::isnan(s) ? 1.0 : qBound(-1000.0, s, 1000.0); };
+    const double f = double(factor());
+    QTransform t;
+    t.translate(axis.x(), axis.y());
+    t.rotate(-double(frameAngle));
+    t.scale(f * drawnScale(frameScaleX), f * drawnScale(frameScaleY));
+    t.translate(-m_drawAxis.x(), -m_drawAxis.y());
+    return t;
+}
+
+bool QSprRender::contentSampledExactly() const
+{
+    if (!m_sprite || m_spriteImage.isNull())
+        return true;
+    const auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    if (!m_frame)
+        return integral(double(factor()));
+    const QTransform t = frameTransform();
+    return t.type() <= QTransform::TxScale && integral(t.m11()) && integral(t.m22()) && integral(t.dx())
+           && integral(t.dy());
+}
+
+QRect QSprRender::contentRect() const
+{
+    QRect content;
+    if (m_sprite && !m_spriteImage.isNull()) {
+        if (!m_frame) {
+            content = m_spriteRect;
+        } else {
+            const QRectF drawn =
+                frameTransform().mapRect(QRectF(0, 0, m_spriteImage.width(), m_spriteImage.height()));
+            // A pixel more each side for the edges of a turned picture; one
+            // far beyond the canvas covers it all.
+            const QRectF far(-1e6, -1e6, 2e6, 2e6);
+            content = far.contains(drawn) ? drawn.toAlignedRect().adjusted(-2, -2, 2, 2) : far.toRect();
+        }
+    }
+    if (m_mode == 1) {
+        if (m_showAnimCross && !m_animCrossRect.isNull())
+            content |= m_animCrossRect;
+        const int k = integerZoom(factor());
+        for (const ClsnEntry &e : m_boxes)
+            content |= e.rect.normalized().adjusted(-k, -k, k, k);
+        if (m_hasSelection) {
+            for (const QPoint &h : m_handles)
+                content |= QRect(h.x() - 4, h.y() - 4, 9, 9);
+        }
+    }
+    return content;
+}
+
+void QSprRender::notePainted(const QRegion &exposed)
+{
+    const ViewKey view = viewKey();
+    const QRect canvas(QPoint(0, 0), view.size);
+    const QRect content = contentRect() & canvas;
+    const QRect before = m_paintedContent & canvas;
+    // A paint that covered the whole canvas leaves this view on it; a part
+    // of it leaves old content outside the part.
+    if ((QRegion(canvas) - exposed).isEmpty())
+        m_paintedView = view;
+    m_paintedContent = (QRegion(before) - exposed).isEmpty() ? content : before | content;
+}
+
+void QSprRender::refreshContent()
+{
+    layout();
+    // The raster engine samples a picture drawn turned or at a fractional
+    // scale from where each painted span starts: a part of it repainted
+    // alone could differ from the rest by a pixel.
+    if (!(viewKey() == m_paintedView) || !contentSampledExactly()) {
+        requestUpdate();
+        return;
+    }
+    requestUpdate(QRegion(m_paintedContent) | contentRect());
 }
 
 // --- layout

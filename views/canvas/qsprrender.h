@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <vector>
@@ -123,11 +124,21 @@ public:
                        const QColor &collisionDefault, int opacityPercent);
     void updateDrawAxis(QPoint offset);
     // Places the shown frame's sprite at another offset than the frame's own
-    // (playback's interpolation) until the next frame is shown.
+    // (playback's interpolation) until the next frame is shown; repaints as
+    // refreshContent.
     void showAtOffset(QPoint offset);
     // Re-lays out and asks for a repaint.
     void refresh();
     void update() { requestUpdate(); }
+    // Re-lays out and repaints only where the shown sprite or frame was and
+    // now is: a step to another sprite or frame in an unchanged view. The
+    // whole canvas when the view changed since its last whole paint, or when
+    // the picture now shown is drawn turned or at a fractional scale.
+    void refreshContent();
+    // The part of the canvas the shown sprite or frame covers: its picture
+    // as drawn (moved, scaled, turned), the frame's cross and its boxes with
+    // their handles. Empty when nothing is shown.
+    QRect contentRect() const;
 
     // --- collision boxes (animation mode)
     void setClsnAddMode(bool on, int kind);
@@ -307,6 +318,36 @@ private:
         }
     };
     RulerKey m_rulerKey;
+    // Everything a step to another sprite or frame leaves as it is: while it
+    // matches the last whole paint, refreshContent repaints the content alone.
+    struct ViewKey
+    {
+        QSize size;
+        QPoint axis;
+        QPoint guide;
+        QPoint extra;
+        float factor = 0;
+        int mode = -1;
+        bool hidden = false;
+        QRect background;
+        QRect onion;
+        bool operator==(const ViewKey &o) const
+        {
+            return size == o.size && axis == o.axis && guide == o.guide && extra == o.extra && factor == o.factor
+                   && mode == o.mode && hidden == o.hidden && background == o.background && onion == o.onion;
+        }
+    };
+    ViewKey viewKey() const;
+    // Where paintSprite draws the frame's picture from.
+    QTransform frameTransform() const;
+    // False when the content's picture is drawn turned or at a fractional
+    // scale.
+    bool contentSampledExactly() const;
+    // Records what a paint of the exposed region left on the screen.
+    void notePainted(const QRegion &exposed);
+    ViewKey m_paintedView;
+    // Where the canvas may show a sprite or frame's content.
+    QRect m_paintedContent;
     QImage m_topRuler;
     QImage m_leftRuler;
 

@@ -44,6 +44,7 @@ void QSprRender::paint(QPainter &p, QPaintEvent *event)
     }
     if (m_showRulers)
         paintRulers(p);
+    notePainted(event->region());
 }
 
 void QSprRender::paintSprite(QPainter &p)
