@@ -249,6 +249,14 @@ assert(err:find("object no longer exists", 1, true), err)
                                                     << "";
         QTest::newRow("print number") << "print(5)" << "No matching overload";
         QTest::newRow("print two") << "print('a', 'b')" << "No matching overload";
+        // The commands' at and a command's name take a shorter way than the
+        // other members; what it does not expect must still reach luabind.
+        QTest::newRow("at with text") << "project().commands:at('x')" << "No matching overload";
+        QTest::newRow("at with no position") << "project().commands:at()" << "No matching overload";
+        QTest::newRow("at on a command") << "local c = project().commands\n"
+                                            "c.at(c:at(0), 0)"
+                                         << "No matching overload";
+        QTest::newRow("name set to a number") << "project().commands:at(0).name = 5" << "No matching overload";
         QTest::newRow("unknown kind") << "project().type = 3" << "unknown project kind";
         QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "unknown cursor operation";
         QTest::newRow("no constructor") << "Command()" << "";
