@@ -48,9 +48,8 @@ QRGBPal quantized(const QImage &image)
     return pal;
 }
 
-void BM_QuantizePhoto(benchmark::State &state)
+void quantize(benchmark::State &state, const QImage &image)
 {
-    const QImage image = photoLike();
     for (auto _ : state) {
         QOctreeQuantizer quantizer(256, 8);
         quantizer.addImage(image);
@@ -59,44 +58,39 @@ void BM_QuantizePhoto(benchmark::State &state)
         benchmark::DoNotOptimize(pal);
     }
     state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+}
+
+void convertToPalette(benchmark::State &state, const QImage &image)
+{
+    const QRGBPal pal = quantized(image);
+    for (auto _ : state) {
+        QImage indexed = convertToIndexed(image, pal);
+        benchmark::DoNotOptimize(indexed);
+    }
+    state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+}
+
+void BM_QuantizePhoto(benchmark::State &state)
+{
+    quantize(state, photoLike());
 }
 BENCHMARK(BM_QuantizePhoto)->Unit(benchmark::kMillisecond);
 
 void BM_QuantizeSprite(benchmark::State &state)
 {
-    const QImage image = spriteLike();
-    for (auto _ : state) {
-        QOctreeQuantizer quantizer(256, 8);
-        quantizer.addImage(image);
-        QRGBPal pal;
-        quantizer.palette(pal);
-        benchmark::DoNotOptimize(pal);
-    }
-    state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+    quantize(state, spriteLike());
 }
 BENCHMARK(BM_QuantizeSprite)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPhotoToPalette(benchmark::State &state)
 {
-    const QImage image = photoLike();
-    const QRGBPal pal = quantized(image);
-    for (auto _ : state) {
-        QImage indexed = convertToIndexed(image, pal);
-        benchmark::DoNotOptimize(indexed);
-    }
-    state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+    convertToPalette(state, photoLike());
 }
 BENCHMARK(BM_ConvertPhotoToPalette)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertSpriteToPalette(benchmark::State &state)
 {
-    const QImage image = spriteLike();
-    const QRGBPal pal = quantized(image);
-    for (auto _ : state) {
-        QImage indexed = convertToIndexed(image, pal);
-        benchmark::DoNotOptimize(indexed);
-    }
-    state.SetItemsProcessed(state.iterations() * image.width() * image.height());
+    convertToPalette(state, spriteLike());
 }
 BENCHMARK(BM_ConvertSpriteToPalette)->Unit(benchmark::kMillisecond);
 

@@ -82,8 +82,9 @@ void BM_FloodFillMegapixel(benchmark::State &state)
 }
 BENCHMARK(BM_FloodFillMegapixel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Undoing (and redoing) a fill of the whole layer.
-void BM_UndoFullLayerEdit(benchmark::State &state)
+// Undoes and redoes, by turns, a fill of the whole layer; compose: the
+// picture is composed again after each step.
+void undoFullLayerFill(benchmark::State &state, bool compose)
 {
     Document doc(true);
     QFloodFillTool bucket(&doc.canvas);
@@ -96,27 +97,24 @@ void BM_UndoFullLayerEdit(benchmark::State &state)
         else
             stack->undo();
         undone = !undone;
+        if (compose) {
+            QImage composed = doc.canvas.compose();
+            benchmark::DoNotOptimize(composed.constBits());
+        }
     }
+}
+
+// Undoing (and redoing) a fill of the whole layer.
+void BM_UndoFullLayerEdit(benchmark::State &state)
+{
+    undoFullLayerFill(state, false);
 }
 BENCHMARK(BM_UndoFullLayerEdit)->Unit(benchmark::kMicrosecond);
 
 // The undo as the user sees it: the step, then the picture composed again.
 void BM_UndoFullLayerEditAndCompose(benchmark::State &state)
 {
-    Document doc(true);
-    QFloodFillTool bucket(&doc.canvas);
-    click(bucket, QPoint(0, 0));
-    QUndoStack *stack = doc.canvas.undoStack();
-    bool undone = false;
-    for (auto _ : state) {
-        if (undone)
-            stack->redo();
-        else
-            stack->undo();
-        undone = !undone;
-        QImage composed = doc.canvas.compose();
-        benchmark::DoNotOptimize(composed.constBits());
-    }
+    undoFullLayerFill(state, true);
 }
 BENCHMARK(BM_UndoFullLayerEditAndCompose)->Unit(benchmark::kMillisecond);
 

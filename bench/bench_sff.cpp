@@ -167,6 +167,20 @@ QString corpusPath(int index)
     return QDir(QStringLiteral(ZANDREL_CORPUS_DIR)).filePath(QString::fromLatin1(Files[index]));
 }
 
+// The corpus file the run's first argument names, the run labelled by it;
+// empty, with the run skipped, when the file is missing.
+QString corpusFileOf(benchmark::State &state)
+{
+    const int index = int(state.range(0));
+    const QString path = corpusPath(index);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("file missing");
+        return QString();
+    }
+    state.SetLabel(Files[index]);
+    return path;
+}
+
 double secondsOf(const std::function<void()> &work)
 {
     const double start = threadSeconds();
@@ -498,13 +512,9 @@ QList<QImage> distinctImages(const QString &path)
 // pixels as the PNG rows hold them.
 void packPng(benchmark::State &state)
 {
-    const int index = int(state.range(0));
-    const QString path = corpusPath(index);
-    if (!QFileInfo::exists(path)) {
-        state.SkipWithError("file missing");
+    const QString path = corpusFileOf(state);
+    if (path.isEmpty())
         return;
-    }
-    state.SetLabel(Files[index]);
     const QList<QImage> images = distinctImages(path);
     const int level = int(state.range(1));
     const auto toolkit = [](const QImage &image) {
@@ -561,13 +571,9 @@ BENCHMARK(packPng)
 // ("threads"; run under taskset to try fewer).
 void savePngLevel(benchmark::State &state)
 {
-    const int index = int(state.range(0));
-    const QString path = corpusPath(index);
-    if (!QFileInfo::exists(path)) {
-        state.SkipWithError("file missing");
+    const QString path = corpusFileOf(state);
+    if (path.isEmpty())
         return;
-    }
-    state.SetLabel(Files[index]);
     QSprites sprites(nullptr, 0, true);
     sprites.fromFile(path, false);
     sprites.setVersion(QSprites::Version201);

@@ -11,7 +11,7 @@ PACKAGES=(
   libluabind-dev liblua5.2-dev libboost-dev
   libuchardet-dev zlib1g-dev libdeflate-dev
   libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   xvfb xauth
   libgl1-mesa-dri libglx-mesa0
 )

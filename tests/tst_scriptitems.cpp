@@ -315,7 +315,7 @@ private slots:
                                    "  v:setItem(i - 1, 1, Bad('b' .. i)) end\n"
                                    "function texts() local r = {}\n"
                                    "  for i = 0, v.rowCount - 1 do r[#r + 1] = v:item(i, 0).text end return r end\n");
-        QCOMPARE(run(state, setup + QStringLiteral("v.objectName = 'sorted'\nfunction Bad:__lt(o) %1 end\n").arg(lessThan)),
+        QCOMPARE(runSnippet(state, setup + QStringLiteral("v.objectName = 'sorted'\nfunction Bad:__lt(o) %1 end\n").arg(lessThan)),
                  QString());
         auto *itemView = [] {
             QAbstractItemView *found = nullptr;
@@ -336,9 +336,9 @@ private slots:
         } else if (trigger == QLatin1String("sortByColumn")) {
             tree ? tree->sortByColumn(0, Qt::AscendingOrder) : table->sortByColumn(0, Qt::AscendingOrder);
         } else {
-            QCOMPARE(run(state, trigger), QString());
+            QCOMPARE(runSnippet(state, trigger), QString());
         }
-        QCOMPARE(run(state, QStringLiteral("local seen, n = {}, 0\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("local seen, n = {}, 0\n"
                                            "for _, t in ipairs(texts()) do assert(not seen[t], t); seen[t] = true; "
                                            "n = n + 1 end\n"
                                            "assert(n == 300 + %1, n)\n"
@@ -352,7 +352,7 @@ private slots:
     void qtStartedSortFollowsLua()
     {
         QScriptState state;
-        QCOMPARE(run(state, QStringLiteral("for _, base in ipairs({'TableWidgetItem', 'ListWidgetItem'}) do\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("for _, base in ipairs({'TableWidgetItem', 'ListWidgetItem'}) do\n"
                                            "  class ('Rev' .. base) (_G[base])\n"
                                            "  local Rev = _G['Rev' .. base]\n"
                                            "  function Rev:__init(t) _G[base].__init(self, t) end\n"
@@ -370,17 +370,17 @@ private slots:
                  QString());
         // The header sorts descending unless told otherwise; a sorted list
         // ascends, and places what comes in.
-        QCOMPARE(run(state, QStringLiteral("t:setProperty('sortingEnabled', true); l:setProperty('sortingEnabled', true)\n"
+        QCOMPARE(runSnippet(state, QStringLiteral("t:setProperty('sortingEnabled', true); l:setProperty('sortingEnabled', true)\n"
                                            "assert(column() == 'abcd', column())\n"
                                            "t:item(0, 0).text = 'z'; assert(column() == 'bcdz', column())\n"
                                            "l:addItem(RevListWidgetItem('e')); l:item(4).text = 'f'\n"
                                            "assert(l:item(0).text == 'f' and l:item(1).text == 'e', l:item(0).text)")),
                  QString());
         const QString error =
-            run(state, QStringLiteral("fail = true; t:setProperty('sortingEnabled', false)\n"
+            runSnippet(state, QStringLiteral("fail = true; t:setProperty('sortingEnabled', false)\n"
                                       "t:setProperty('sortingEnabled', true)"));
         QVERIFY2(error.contains(QLatin1String("bad order")), qPrintable(error));
-        QCOMPARE(run(state, QStringLiteral("assert(t.rowCount == 4 and l.count == 5)")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(t.rowCount == 4 and l.count == 5)")), QString());
     }
 
     // An error in data while Qt asks for it (painting, a getter) is dropped

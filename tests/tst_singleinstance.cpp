@@ -398,18 +398,15 @@ void TestSingleInstance::bufferedBytesAreCapped()
         senders.emplace_back(connectRaw(one));
         senders.back()->write(head + body);
     }
-    // Until the receiver has turned a client away (a loaded machine delivers
-    // slowly), then a little longer to see that the buffer stays capped.
+    // Three seconds of delivery, and on a loaded machine, which delivers
+    // slowly, on until the receiver has turned a client away.
     QElapsedTimer timer;
     timer.start();
-    qint64 settledAt = -1;
-    while (timer.elapsed() < 60000 && (settledAt < 0 || timer.elapsed() < settledAt + 1000)) {
+    while (timer.elapsed() < 3000 || (timer.elapsed() < 60000 && one.clientCount() >= clients)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         for (const auto &socket : senders)
             socket->flush();
         most = qMax(most, one.bufferedBytes());
-        if (settledAt < 0 && one.clientCount() < clients)
-            settledAt = timer.elapsed();
     }
     QVERIFY2(most <= QSingleInstance::MaxBufferedBytes, qPrintable(QString::number(most)));
     QVERIFY(one.clientCount() < clients);

@@ -107,6 +107,47 @@ private slots:
         QVERIFY(parser.errorText().isEmpty());
     }
 
+    // A missing file is no damage; a folder or an unreadable file is, and
+    // says why; a readable file comes back open.
+    void openFileTellsMissingFromBroken()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString good = dir.filePath(QStringLiteral("good.xml"));
+        {
+            QFile out(good);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("<a/>");
+        }
+        const QString locked = dir.filePath(QStringLiteral("locked.xml"));
+        QVERIFY(QFile::copy(good, locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        const bool rootReadsAll = QFile(locked).open(QIODevice::ReadOnly);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.xml")));
+
+        struct Case
+        {
+            QString path;
+            bool opens;
+            bool damaged;
+        };
+        const Case cases[] = {
+            {dir.filePath(QStringLiteral("missing.xml")), false, false},
+            {dir.filePath(QStringLiteral("folder.xml")), false, true},
+            {locked, rootReadsAll, !rootReadsAll},
+            {good, true, false},
+        };
+        for (const Case &c : cases) {
+            QFile file(c.path);
+            QString damage = QStringLiteral("stale");
+            QCOMPARE(QXmlParser::openFile(file, &damage), c.opens);
+            QCOMPARE(file.isOpen(), c.opens);
+            QCOMPARE(!damage.isEmpty(), c.damaged);
+            QFile again(c.path);
+            QCOMPARE(QXmlParser::openFile(again, nullptr), c.opens);
+        }
+    }
+
     void removeFilesRecursively()
     {
         QTemporaryDir dir;

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QWidget>
 #include <QXmlStreamWriter>
@@ -227,16 +226,9 @@ void QActionManager::shortcutTriggered()
 
 bool QActionManager::loadShortcuts(const QString &path, QString *damage)
 {
-    if (damage)
-        damage->clear();
     QFile file(path);
-    if (!file.exists())
+    if (!QXmlParser::openFile(file, damage))
         return false;
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (damage)
-            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
-        return false;
-    }
     QXmlParser parser(&file);
     if (!parser.readNextElement("shortcuts")) {
         if (damage)

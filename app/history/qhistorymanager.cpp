@@ -49,14 +49,9 @@ bool QHistoryManager::load(QString *damage)
 
 bool QHistoryManager::readFile(QString &damage)
 {
-    damage.clear();
     QFile file(m_path);
-    if (!file.exists())
+    if (!QXmlParser::openFile(file, &damage))
         return false;
-    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
-        return false;
-    }
     QXmlParser parser(&file);
     if (!parser.readNextElement("history")) {
         damage = parser.reader.hasError() ? parser.errorText(false) : tr("It is not a list of recent files.");

@@ -245,10 +245,6 @@ QImage QImageCanvas::composeIndexed() const
             layer->image().width() >= m_size.width() && layer->image().height() >= m_size.height())
             visible.push_back(layer);
     }
-    auto half = [](int acc, int c) {
-        const int d = c - acc;
-        return acc + (d >= 0 ? d >> 1 : ~(~d >> 1));
-    };
     QHash<QRgb, uchar> found;
     std::vector<QRgb> collected;
     collected.reserve(visible.size());
@@ -272,19 +268,10 @@ QImage QImageCanvas::composeIndexed() const
             }
             if (collected.empty())
                 continue;
-            int r = qRed(collected.back()), g = qGreen(collected.back()), b = qBlue(collected.back()),
-                a = qAlpha(collected.back());
-            for (int i = int(collected.size()) - 2; i >= 0; --i) {
-                const QRgb c = collected[size_t(i)];
-                r = half(r, qRed(c));
-                g = half(g, qGreen(c));
-                b = half(b, qBlue(c));
-                a = half(a, qAlpha(c));
-            }
-            const QRgb mixed = qRgba(r, g, b, a);
+            const QRgb mixed = mixLayerStack(collected);
             auto it = found.constFind(mixed);
             if (it == found.constEnd())
-                it = found.insert(mixed, m_palette ? m_palette->indexOf(QColor(r, g, b, a)) : uchar(0));
+                it = found.insert(mixed, m_palette ? m_palette->indexOf(QColor::fromRgba(mixed)) : uchar(0));
             out[x] = *it;
         }
     }
@@ -399,4 +386,22 @@ void QImageCanvas::setZoom(double zoom)
         zoom = 10.0;
     m_zoom = zoom;
     emit zoomChanged();
+}
+
+QRgb mixLayerStack(const std::vector<QRgb> &collected)
+{
+    const auto half = [](int acc, int c) {
+        const int d = c - acc;
+        return acc + (d >= 0 ? d >> 1 : ~(~d >> 1));
+    };
+    int r = qRed(collected.back()), g = qGreen(collected.back()), b = qBlue(collected.back()),
+        a = qAlpha(collected.back());
+    for (int i = int(collected.size()) - 2; i >= 0; --i) {
+        const QRgb c = collected[size_t(i)];
+        r = half(r, qRed(c));
+        g = half(g, qGreen(c));
+        b = half(b, qBlue(c));
+        a = half(a, qAlpha(c));
+    }
+    return qRgba(r, g, b, a);
 }

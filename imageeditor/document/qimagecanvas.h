@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <vector>
 
 class QImageLayer;
 class QImagePainter;
@@ -122,5 +123,10 @@ private:
     int m_format = 1;
     QUndoStack m_undoStack;
 };
+
+// The colour a stack of indexed layers shows at one pixel from the colours
+// met there, top layer first: mixed half and half from the bottom up.
+// collected must not be empty.
+QRgb mixLayerStack(const std::vector<QRgb> &collected);
 
 #endif // QIMAGECANVAS_H

@@ -1,5 +1,6 @@
 #include "window/qimagerender.h"
 
+#include "document/qimagecanvas.h"
 #include "document/qimagelayer.h"
 #include "document/qimagelayers.h"
 #include "imaging/qrgba.h"
@@ -348,10 +349,6 @@ void QImageRender::composeIndexed(const QRect &area)
     }
     if (visible.empty())
         return;
-    auto half = [](int acc, int c) {
-        const int d = c - acc;
-        return acc + (d >= 0 ? d >> 1 : ~(~d >> 1));
-    };
     QHash<QRgb, QRgb> mixes;
     std::vector<QRgb> collected;
     collected.reserve(visible.size());
@@ -381,19 +378,10 @@ void QImageRender::composeIndexed(const QRect &area)
             if (!opaque) {
                 if (collected.empty())
                     continue;
-                int r = qRed(collected.back()), g = qGreen(collected.back()), b = qBlue(collected.back()),
-                    a = qAlpha(collected.back());
-                for (int i = int(collected.size()) - 2; i >= 0; --i) {
-                    const QRgb c = collected[size_t(i)];
-                    r = half(r, qRed(c));
-                    g = half(g, qGreen(c));
-                    b = half(b, qBlue(c));
-                    a = half(a, qAlpha(c));
-                }
-                const QRgb mixed = qRgba(r, g, b, a);
+                const QRgb mixed = mixLayerStack(collected);
                 auto it = mixes.constFind(mixed);
                 if (it == mixes.constEnd())
-                    it = mixes.insert(mixed, table[m_palette->indexOf(QColor(r, g, b, a))]);
+                    it = mixes.insert(mixed, table[m_palette->indexOf(QColor::fromRgba(mixed))]);
                 shown = *it;
             }
             const int alpha = qAlpha(shown);

@@ -172,17 +172,9 @@ void QMugenModel::loadDefaults()
 bool QMugenModel::load(const QString &path, QString *damage)
 {
     loadDefaults();
-    if (damage)
-        damage->clear();
-
     QFile file(path);
-    if (!file.exists())
+    if (!QXmlParser::openFile(file, damage))
         return false;
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (damage)
-            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
-        return false;
-    }
 
     QXmlParser parser(&file);
     bool result = parser.readNextElement("configuration");

@@ -3,6 +3,7 @@
 #include "core/quserprompt.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 QXmlParser::QXmlParser(QIODevice *device)
     : reader(device)
@@ -53,4 +54,18 @@ void QXmlParser::showError()
     if (!reader.hasError())
         return;
     QUserPrompt::instance()->critical(tr("XML Error"), errorText());
+}
+
+bool QXmlParser::openFile(QFile &file, QString *damage)
+{
+    if (damage)
+        damage->clear();
+    if (!file.exists())
+        return false;
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (damage)
+            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QXmlStreamReader>
 
+class QFile;
 class QIODevice;
 
 // The one way the program walks its XML data files, so that every loader
@@ -17,6 +18,11 @@ public:
     // The device must stay open for the parser's lifetime.
     explicit QXmlParser(QIODevice *device);
     explicit QXmlParser(const QString &text);
+
+    // Opens file for reading. False with damage cleared when there is no
+    // such file; false with damage saying why when it is there but is not a
+    // regular file or cannot be read. damage may be null.
+    static bool openFile(QFile &file, QString *damage);
 
     // Reads on to the next start element; true when its name is exactly
     // `name`. On another name the reader stays on that element.

@@ -96,6 +96,12 @@ public:
         emit m_owner->progress(0, total, goOn);
         uint done = 0;
         bool cancelled = false;
+        // Counts one more entry; false when the user asked to stop.
+        const auto advance = [this, &done] {
+            bool more = true;
+            emit m_owner->progress(++done, 0, more);
+            return more;
+        };
 
         writeHead();
         if (m_engineList && !palettes.isEmpty())
@@ -104,13 +110,9 @@ public:
             const bool written = palette->hasColors();
             if (written)
                 writePalette(palette);
-            if (written || countEvery) {
-                goOn = true;
-                emit m_owner->progress(++done, 0, goOn);
-                if (!goOn) {
-                    cancelled = true;
-                    break;
-                }
+            if ((written || countEvery) && !advance()) {
+                cancelled = true;
+                break;
             }
         }
 
@@ -123,13 +125,9 @@ public:
                 const bool written = sprite->imageRecord() != nullptr;
                 if (written)
                     writeSprite(sprite);
-                if (written || countEvery) {
-                    goOn = true;
-                    emit m_owner->progress(++done, 0, goOn);
-                    if (!goOn) {
-                        cancelled = true;
-                        break;
-                    }
+                if ((written || countEvery) && !advance()) {
+                    cancelled = true;
+                    break;
                 }
             }
         }

@@ -122,11 +122,11 @@ inline bool stopsAt(uint flags, uint stop)
     return (flags & bits) == bits;
 }
 
-} // namespace
-
-QTextElement *QTextElement::findPrevious(uint mask, uint stop) const
+// The first valid element after from along step whose flags hold all of
+// mask; null when one matching stop comes first or the chain ends.
+QTextElement *findAlong(const QTextElement *from, QTextElement *QTextElement::*step, uint mask, uint stop)
 {
-    for (QTextElement *e = previous; e; e = e->previous) {
+    for (QTextElement *e = from->*step; e; e = e->*step) {
         if (!e->valid)
             continue;
         const uint f = e->flags();
@@ -138,18 +138,16 @@ QTextElement *QTextElement::findPrevious(uint mask, uint stop) const
     return nullptr;
 }
 
+} // namespace
+
+QTextElement *QTextElement::findPrevious(uint mask, uint stop) const
+{
+    return findAlong(this, &QTextElement::previous, mask, stop);
+}
+
 QTextElement *QTextElement::findNext(uint mask, uint stop) const
 {
-    for (QTextElement *e = next; e; e = e->next) {
-        if (!e->valid)
-            continue;
-        const uint f = e->flags();
-        if ((f & mask) == mask)
-            return e;
-        if (stopsAt(f, stop))
-            return nullptr;
-    }
-    return nullptr;
+    return findAlong(this, &QTextElement::next, mask, stop);
 }
 
 QTextElement *QTextElement::findPreviousOf(int type, int subType) const

@@ -3,7 +3,7 @@
 #include "engine/luacompat.h"
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
-#include "qtvalues/qtbinding.h"
+#include "engine/qtbinding.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 

@@ -27,21 +27,6 @@ const char missingKey = 0;
 
 const char goneMessage[] = "object no longer exists";
 
-void pushItemValues(lua_State *L)
-{
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &itemValuesKey);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &itemValuesKey);
-}
-
 std::shared_ptr<QLuaStateToken> tokenOf(lua_State *L)
 {
     if (QLuaStateScope *scope = QLuaStateScope::of(L))
@@ -179,7 +164,7 @@ QLuaItemLink::~QLuaItemLink()
     if (m_strongRef != LUA_NOREF)
         luaL_unref(L, LUA_REGISTRYINDEX, m_strongRef);
     if (m_hasLuaValue) {
-        pushItemValues(L);
+        qluaobjects_detail::pushWeakRegistryTable(L, &itemValuesKey);
         lua_pushnil(L);
         lua_rawsetp(L, -2, this);
         lua_pop(L, 1);
@@ -190,7 +175,7 @@ bool QLuaItemLink::pushLuaValue(lua_State *L) const
 {
     if (!m_hasLuaValue || !m_token || !m_token->state)
         return false;
-    pushItemValues(L);
+    qluaobjects_detail::pushWeakRegistryTable(L, &itemValuesKey);
     lua_rawgetp(L, -1, this);
     lua_remove(L, -2);
     if (lua_isnil(L, -1)) {
@@ -203,7 +188,7 @@ bool QLuaItemLink::pushLuaValue(lua_State *L) const
 void QLuaItemLink::rememberLuaValue(lua_State *L, int index)
 {
     index = lua_absindex(L, index);
-    pushItemValues(L);
+    qluaobjects_detail::pushWeakRegistryTable(L, &itemValuesKey);
     lua_pushvalue(L, index);
     lua_rawsetp(L, -2, this);
     lua_pop(L, 1);
@@ -538,12 +523,32 @@ bool luaLess(const QLuaItemLink &link, const Item &self, const Item &other, bool
     return outcome == QLuaItemLink::CallResult::Done;
 }
 
-auto readVariant(QVariant &out)
+} // namespace
+
+bool QLuaItemLink::luaData(std::initializer_list<int> keys, QVariant &value) const
 {
-    return [&out](lua_State *L) { out = luaToVariant(L, -1); };
+    const auto pushKeys = [keys](lua_State *L) {
+        for (int key : keys)
+            lua_pushinteger(L, key);
+    };
+    QVariant answer;
+    if (callLua("data", pushKeys, int(keys.size()), [&answer](lua_State *L) { answer = luaToVariant(L, -1); })
+        != CallResult::Done)
+        return false;
+    value = answer;
+    return true;
 }
 
-} // namespace
+bool QLuaItemLink::luaSetData(std::initializer_list<int> keys, const QVariant &value)
+{
+    QLuaItemSortScope::forgetStandingOrder();
+    const auto pushArgs = [keys, &value](lua_State *L) {
+        for (int key : keys)
+            lua_pushinteger(L, key);
+        variantToLua(L, value);
+    };
+    return callLua("setData", pushArgs, int(keys.size()) + 1, nullptr) == CallResult::Done;
+}
 
 QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, QListWidget *view, int type)
     : QListWidgetItem(view, type)
@@ -572,23 +577,14 @@ QListWidgetItem_wrap::~QListWidgetItem_wrap()
 QVariant QListWidgetItem_wrap::data(int role) const
 {
     QVariant value;
-    if (callLua("data", [role](lua_State *L) { lua_pushinteger(L, role); }, 1, readVariant(value))
-        == CallResult::Done)
+    if (luaData({role}, value))
         return value;
     return QListWidgetItem::data(role);
 }
 
 void QListWidgetItem_wrap::setData(int role, const QVariant &value)
 {
-    QLuaItemSortScope::forgetStandingOrder();
-    const auto outcome = callLua(
-        "setData",
-        [role, &value](lua_State *L) {
-            lua_pushinteger(L, role);
-            variantToLua(L, value);
-        },
-        2, nullptr);
-    if (outcome != CallResult::Done)
+    if (!luaSetData({role}, value))
         QListWidgetItem::setData(role, value);
 }
 
@@ -658,30 +654,14 @@ QTreeWidgetItem_wrap::~QTreeWidgetItem_wrap()
 QVariant QTreeWidgetItem_wrap::data(int column, int role) const
 {
     QVariant value;
-    if (callLua(
-            "data",
-            [column, role](lua_State *L) {
-                lua_pushinteger(L, column);
-                lua_pushinteger(L, role);
-            },
-            2, readVariant(value))
-        == CallResult::Done)
+    if (luaData({column, role}, value))
         return value;
     return QTreeWidgetItem::data(column, role);
 }
 
 void QTreeWidgetItem_wrap::setData(int column, int role, const QVariant &value)
 {
-    QLuaItemSortScope::forgetStandingOrder();
-    const auto outcome = callLua(
-        "setData",
-        [column, role, &value](lua_State *L) {
-            lua_pushinteger(L, column);
-            lua_pushinteger(L, role);
-            variantToLua(L, value);
-        },
-        3, nullptr);
-    if (outcome != CallResult::Done)
+    if (!luaSetData({column, role}, value))
         QTreeWidgetItem::setData(column, role, value);
 }
 
@@ -717,23 +697,14 @@ QTableWidgetItem_wrap::~QTableWidgetItem_wrap()
 QVariant QTableWidgetItem_wrap::data(int role) const
 {
     QVariant value;
-    if (callLua("data", [role](lua_State *L) { lua_pushinteger(L, role); }, 1, readVariant(value))
-        == CallResult::Done)
+    if (luaData({role}, value))
         return value;
     return QTableWidgetItem::data(role);
 }
 
 void QTableWidgetItem_wrap::setData(int role, const QVariant &value)
 {
-    QLuaItemSortScope::forgetStandingOrder();
-    const auto outcome = callLua(
-        "setData",
-        [role, &value](lua_State *L) {
-            lua_pushinteger(L, role);
-            variantToLua(L, value);
-        },
-        2, nullptr);
-    if (outcome != CallResult::Done)
+    if (!luaSetData({role}, value))
         QTableWidgetItem::setData(role, value);
 }
 

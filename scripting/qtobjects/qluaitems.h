@@ -30,6 +30,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,14 @@ public:
     // is recorded for the bound call waiting for it.
     CallResult callLua(const char *name, const std::function<void(lua_State *)> &pushArgs, int nargs,
                        const std::function<void(lua_State *)> &readResults) const;
+
+protected:
+    // The item's data(keys..., role) asked of its Lua class; false (value
+    // untouched) when the item's own data answers instead.
+    bool luaData(std::initializer_list<int> keys, QVariant &value) const;
+    // setData(keys..., value) given to the Lua class; false when the item
+    // stores the value itself. Either way a standing sort order is dropped.
+    bool luaSetData(std::initializer_list<int> keys, const QVariant &value);
 
 private:
     std::shared_ptr<QLuaItemLife> m_life;

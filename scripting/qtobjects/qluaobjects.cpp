@@ -19,9 +19,11 @@ const char scopeKey = 0;
 
 const char goneMessage[] = "object no longer exists";
 
-void pushKnownTable(lua_State *L)
+} // namespace
+
+void qluaobjects_detail::pushWeakRegistryTable(lua_State *L, const void *key)
 {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &knownKey);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, key);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
@@ -31,10 +33,8 @@ void pushKnownTable(lua_State *L)
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &knownKey);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, key);
 }
-
-} // namespace
 
 QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id staticId, class_id dynamicId,
                                    void *dynamicPtr, bool owned)
@@ -82,7 +82,7 @@ namespace qluaobjects_detail {
 
 bool pushKnown(lua_State *L, QObject *object)
 {
-    pushKnownTable(L);
+    pushWeakRegistryTable(L, &knownKey);
     lua_rawgetp(L, -1, object);
     lua_remove(L, -2);
     if (lua_isnil(L, -1)) {
@@ -108,7 +108,7 @@ bool pushKnown(lua_State *L, QObject *object)
 void remember(lua_State *L, int index, QObject *object)
 {
     index = lua_absindex(L, index);
-    pushKnownTable(L);
+    pushWeakRegistryTable(L, &knownKey);
     lua_pushvalue(L, index);
     lua_rawsetp(L, -2, object);
     lua_pop(L, 1);

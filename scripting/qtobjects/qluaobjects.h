@@ -81,6 +81,9 @@ private:
 
 namespace qluaobjects_detail {
 
+// Pushes the table with weak values kept in L's registry under key, making
+// it on first use.
+void pushWeakRegistryTable(lua_State *L, const void *key);
 // Pushes the Lua value a script made for object, when it still lives; false
 // (nothing pushed) otherwise.
 bool pushKnown(lua_State *L, QObject *object);

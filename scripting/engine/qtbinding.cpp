@@ -1,4 +1,4 @@
-#include "qtvalues/qtbinding.h"
+#include "engine/qtbinding.h"
 
 #include "qtobjects/qluaconnect.h"
 #include "qtfiles/qtfilebinding.h"
