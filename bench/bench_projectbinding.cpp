@@ -126,6 +126,45 @@ void BM_LuaRewriteNames(benchmark::State &state)
     state.counters["ratio"] = modelSeconds > 0 ? luaSeconds / modelSeconds : 0;
 }
 
+// The same, each walk in a state of its own, as a script that walks the
+// commands once: no object made by an earlier walk is handed out again.
+void BM_LuaRewriteNamesOnce(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    QCommands *cmds = fixture.project.commands;
+    QTextDocument *document = cmds->document;
+    const QString source = walkSource.arg(QLatin1String("c.name = c.name"));
+    {
+        QScriptState script;
+        script.runString(source);
+        script.runString(QStringLiteral("walk()"));
+    }
+    rewriteNames(cmds);
+    document->clearUndoRedoStacks();
+    double luaSeconds = 0;
+    double modelSeconds = 0;
+    for (auto _ : state) {
+        QScriptState script;
+        script.runString(source);
+        const double luaStart = threadCpuSeconds();
+        script.runString(QStringLiteral("walk()"));
+        const double lua = threadCpuSeconds() - luaStart;
+        document->clearUndoRedoStacks();
+        const double modelStart = threadCpuSeconds();
+        rewriteNames(cmds);
+        const double model = threadCpuSeconds() - modelStart;
+        document->clearUndoRedoStacks();
+        state.SetIterationTime(lua);
+        luaSeconds += lua;
+        modelSeconds += model;
+    }
+    const double runs = double(state.iterations());
+    state.counters["commands"] = double(cmds->count());
+    state.counters["model_ms"] = 1000 * modelSeconds / runs;
+    state.counters["over_ms"] = 1000 * (luaSeconds - modelSeconds) / runs;
+    state.counters["ratio"] = modelSeconds > 0 ? luaSeconds / modelSeconds : 0;
+}
+
 // Opening a state with every class registered and closing it again.
 void BM_OpenCloseState(benchmark::State &state)
 {
@@ -139,6 +178,7 @@ void BM_OpenCloseState(benchmark::State &state)
 
 BENCHMARK(BM_LuaReadNames)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaRewriteNames)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaRewriteNamesOnce)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCloseState)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

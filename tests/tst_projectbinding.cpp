@@ -249,6 +249,43 @@ assert(err:find("object no longer exists", 1, true), err)
                                                     << "";
         QTest::newRow("print number") << "print(5)" << "No matching overload";
         QTest::newRow("print two") << "print('a', 'b')" << "No matching overload";
+        // The commands' at and a command's name take a shorter way than the
+        // other members; what it does not expect must still reach luabind.
+        QTest::newRow("at with text") << "project().commands:at('x')" << "No matching overload";
+        QTest::newRow("at with no position") << "project().commands:at()" << "No matching overload";
+        QTest::newRow("at on a command") << "local c = project().commands\n"
+                                            "c.at(c:at(0), 0)"
+                                         << "No matching overload";
+        QTest::newRow("name set to a number") << "project().commands:at(0).name = 5" << "No matching overload";
+        // A command asked for again is handed the object made last time, as
+        // long as that still refers to it: after the model reused the removed
+        // command's object, the old reference stays stale and at() gives a
+        // working one; after many such rounds the kept objects are pruned and
+        // every old reference still fails.
+        QTest::newRow("at after reuse") << "local cmds = project().commands\n"
+                                           "local x = cmds:at(0)\n"
+                                           "cmds:remove(0); cmds:insert(0)\n"
+                                           "local y = cmds:at(0)\n"
+                                           "y.name = 'again'\n"
+                                           "assert(cmds:at(0).name == 'again' and rawequal(cmds:at(0), y))\n"
+                                           "assert(not pcall(function() return x.name end))"
+                                        << "";
+        QTest::newRow("at over many reuses") << "local cmds = project().commands\n"
+                                                "local old = {}\n"
+                                                "for k = 1, 2 * cmds.count + 100 do\n"
+                                                "  old[k] = cmds:at(1)\n"
+                                                "  cmds:remove(1); cmds:insert(1); cmds:at(1).name = 'n' .. k\n"
+                                                "end\n"
+                                                "for k = 1, #old do\n"
+                                                "  assert(not pcall(function() return old[k].name end), k)\n"
+                                                "end\n"
+                                                "assert(cmds:at(1).name == 'n' .. #old and cmds:at(0).name ~= '')"
+                                             << "";
+        // The objects at() makes carry metamethods of their own, which trust
+        // what they are called on: a script must not reach them.
+        QTest::newRow("metamethods hidden") << "local mt = getmetatable(project().commands:at(0))\n"
+                                               "assert(type(mt) ~= 'table' and mt == getmetatable(project()))"
+                                            << "";
         QTest::newRow("unknown kind") << "project().type = 3" << "unknown project kind";
         QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "unknown cursor operation";
         QTest::newRow("no constructor") << "Command()" << "";

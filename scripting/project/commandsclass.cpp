@@ -7,7 +7,15 @@
 
 #include <QTextDocument>
 
+#include <cstdlib>
+#include <memory>
+
+#include <lua.hpp>
+
 #include <luabind/adopt_policy.hpp>
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
@@ -105,9 +113,8 @@ QString name(const CommandRef &self, lua_State *L)
     return self.command(L)->name(false);
 }
 
-void setName(const CommandRef &self, const QString &name, lua_State *L)
+void writeName(QCommand *command, const QString &name)
 {
-    QCommand *command = self.command(L);
     if (command->findById(ParamName)) {
         command->setName(name, false);
         return;
@@ -123,6 +130,11 @@ void setName(const CommandRef &self, const QString &name, lua_State *L)
     text->insertLineAfter(command, QStringLiteral("name = \"%1\"").arg(value), true);
 }
 
+void setName(const CommandRef &self, const QString &name, lua_State *L)
+{
+    writeName(self.command(L), name);
+}
+
 int length(const CommandRef &self, lua_State *L)
 {
     return self.command(L)->length();
@@ -134,7 +146,307 @@ QString notation(const CommandRef &self, lua_State *L)
 }
 
 } // namespace commandsMembers
+
+// The direct entries. Each one checks what it is given the way luabind would;
+// when that fails, the luabind member it stands in for (its first upvalue)
+// takes the call and reports the fault. They raise "object no longer exists"
+// themselves, so that the message keeps the script's position; lua_error
+// leaves C++ frames without unwinding them, so nothing with a destructor is
+// alive at that point.
+namespace fastPaths {
+
+// The reference of type Ref held by the luabind object at index, or null.
+template <class Ref>
+Ref *refAt(lua_State *L, int index)
+{
+    luabind::detail::object_rep *rep = luabind::detail::get_instance(L, index);
+    if (!rep || rep->is_const())
+        return nullptr;
+    return static_cast<Ref *>(rep->get_instance(luabind::detail::registered_class<Ref>::id).first);
+}
+
+[[noreturn]] void stale(lua_State *L)
+{
+    luaL_where(L, 1);
+    lua_pushliteral(L, "object no longer exists");
+    lua_concat(L, 2);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
+// Hands the call, as it came, to the luabind member.
+int delegate(lua_State *L, int results)
+{
+    const int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, results);
+    return results;
+}
+
+// A new Lua object holding a new reference to command, as luabind makes one
+// for adopt(result), with the class looked up once (upvalue 3) instead of
+// from the reference's dynamic type on every call, and the Command metatable
+// of upvalue 5.
+void pushNewCommand(lua_State *L, QCommand *command)
+{
+    using namespace luabind::detail;
+    using Holder = pointer_holder<std::unique_ptr<CommandRef>>;
+    auto *cls = static_cast<class_rep *>(lua_touserdata(L, lua_upvalueindex(3)));
+    object_rep *instance = push_new_instance(L, cls);
+    lua_pushvalue(L, lua_upvalueindex(5));
+    lua_setmetatable(L, -2);
+    void *storage = instance->allocate(sizeof(Holder));
+    auto *ref = new CommandRef(command);
+    instance->set_instance(new (storage) Holder(std::unique_ptr<CommandRef>(ref), registered_class<CommandRef>::id, ref));
+}
+
+// How many objects at added to its table (upvalue 2: the objects it handed
+// out, by the command's element) since the table was last swept (upvalue
+// 4).
+struct AtCache
+{
+    int added = 0;
+};
+
+// Drops the objects of commands that are gone, so that the table never holds
+// many more objects than there are commands.
+void sweep(lua_State *L, int cache)
+{
+    lua_pushnil(L);
+    while (lua_next(L, cache)) {
+        const auto *held = static_cast<const CommandRef *>(
+            static_cast<luabind::detail::object_rep *>(lua_touserdata(L, -1))
+                ->get_instance(luabind::detail::registered_class<CommandRef>::id)
+                .first);
+        lua_pop(L, 1);
+        if (!held || static_cast<const void *>(held->ref.get()) != lua_touserdata(L, -1)) {
+            // Clearing a field during the traversal is allowed.
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, cache);
+        }
+    }
+}
+
+// A loop over the commands asks for each of them again and again: the Lua
+// object handed out last time for that command is handed out again as long
+// as it still refers to that very command. Once the command is gone, even
+// when the model reuses its object for another one, the old Lua object stays
+// stale and a new one is made. Upvalues: 1 luabind's at, 2 the objects
+// handed out, 3 the Command class, 4 its AtCache, 5 the Command metatable.
+int at(lua_State *L)
+{
+    CommandsRef *self = lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER ? refAt<CommandsRef>(L, 1) : nullptr;
+    if (!self)
+        return delegate(L, LUA_MULTRET);
+    QCommands *cmds = static_cast<QCommands *>(self->object.data());
+    if (!cmds)
+        stale(L);
+    // The position read as luabind reads an int argument.
+    const int i = luabind::default_converter<int>().from(L, 2);
+    if (!commandsMembers::inRange(i, cmds)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    QCommand *command = cmds->at(uint(i));
+    const QTextElement *key = command;
+    const int cache = lua_upvalueindex(2);
+    lua_rawgetp(L, cache, key);
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        const auto *held = static_cast<const CommandRef *>(
+            static_cast<luabind::detail::object_rep *>(lua_touserdata(L, -1))
+                ->get_instance(luabind::detail::registered_class<CommandRef>::id)
+                .first);
+        if (held && held->ref.get() == key)
+            return 1;
+    }
+    lua_pop(L, 1);
+    auto *counter = static_cast<AtCache *>(lua_touserdata(L, lua_upvalueindex(4)));
+    if (++counter->added > 2 * int(cmds->count()) + 64) {
+        sweep(L, cache);
+        counter->added = 0;
+    }
+    pushNewCommand(L, command);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, cache, key);
+    return 1;
+}
+
+int name(lua_State *L)
+{
+    CommandRef *self = lua_gettop(L) == 1 ? refAt<CommandRef>(L, 1) : nullptr;
+    if (!self)
+        return delegate(L, 1);
+    QCommand *command = static_cast<QCommand *>(self->ref.get());
+    if (!command)
+        stale(L);
+    pushQString(L, command->name(false));
+    return 1;
+}
+
+int setName(lua_State *L)
+{
+    CommandRef *self = lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TSTRING ? refAt<CommandRef>(L, 1) : nullptr;
+    if (!self)
+        return delegate(L, 0);
+    QCommand *command = static_cast<QCommand *>(self->ref.get());
+    if (!command)
+        stale(L);
+    commandsMembers::writeName(command, luaToQString(L, 2));
+    return 0;
+}
+
+// The object a metamethod of the Command metatable was called on: only
+// objects made by at carry that metatable, and it keeps luabind's guard
+// against getmetatable, so scripts never call these with anything else.
+CommandRef *metamethodSelf(lua_State *L)
+{
+    const auto *rep = static_cast<const luabind::detail::object_rep *>(lua_touserdata(L, 1));
+    return rep ? static_cast<CommandRef *>(rep->get_instance(luabind::detail::registered_class<CommandRef>::id).first)
+               : nullptr;
+}
+
+// A command's name is read and written far more than any other member: the
+// metamethods of Command objects take it themselves instead of looking it
+// up among the members and calling its accessor from there. luabind keeps a
+// member that is a property out of an object's own fields, so nothing a
+// script stored can hide it. Any other key, and anything unexpected, goes on
+// to luabind's metamethod (upvalue 1); upvalue 2 is the key "name".
+int commandIndex(lua_State *L)
+{
+    if (lua_gettop(L) == 2 && lua_rawequal(L, 2, lua_upvalueindex(2))) {
+        if (CommandRef *self = metamethodSelf(L)) {
+            QCommand *command = static_cast<QCommand *>(self->ref.get());
+            if (!command)
+                stale(L);
+            pushQString(L, command->name(false));
+            return 1;
+        }
+    }
+    return delegate(L, 1);
+}
+
+int commandNewIndex(lua_State *L)
+{
+    if (lua_gettop(L) == 3 && lua_type(L, 3) == LUA_TSTRING && lua_rawequal(L, 2, lua_upvalueindex(2))) {
+        if (CommandRef *self = metamethodSelf(L)) {
+            QCommand *command = static_cast<QCommand *>(self->ref.get());
+            if (!command)
+                stale(L);
+            commandsMembers::writeName(command, luaToQString(L, 3));
+            return 0;
+        }
+    }
+    return delegate(L, 0);
+}
+
+// Pushes the metatable that the Command objects made by at get: a copy of
+// the one luabind gives its objects, with commandIndex and commandNewIndex
+// in front of its __index and __newindex. Objects made elsewhere keep
+// luabind's own and take the longer way to the same members.
+void pushCommandMetatable(lua_State *L, const luabind::detail::class_rep *cls)
+{
+    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable_ref());
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -5);
+        }
+    }
+    lua_pop(L, 1);
+    const struct
+    {
+        const char *event;
+        lua_CFunction f;
+    } events[] = {{"__index", &commandIndex}, {"__newindex", &commandNewIndex}};
+    for (const auto &e : events) {
+        lua_getfield(L, -1, e.event);
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushliteral(L, "name");
+        lua_pushcclosure(L, e.f, 2);
+        lua_setfield(L, -2, e.event);
+    }
+}
+
+// Pushes the members table of the class registered for Ref; false, with nil
+// pushed, when there is none.
+template <class Ref>
+bool pushMembers(lua_State *L)
+{
+    luabind::detail::class_rep *cls =
+        luabind::detail::class_registry::get_registry(L)->find_class(typeid(Ref));
+    if (!cls) {
+        lua_pushnil(L);
+        return false;
+    }
+    cls->get_table(L);
+    return lua_istable(L, -1);
+}
+
+// Puts f in place of the method, with the method as its first upvalue and
+// the extra values on the top of the stack (popped) as the next ones.
+void replaceMethod(lua_State *L, int members, const char *method, lua_CFunction f, int extra = 0)
+{
+    lua_getfield(L, members, method);
+    if (lua_isfunction(L, -1)) {
+        lua_insert(L, -1 - extra);
+        lua_pushcclosure(L, f, 1 + extra);
+        lua_setfield(L, members, method);
+    } else {
+        lua_pop(L, 1 + extra);
+    }
+}
+
+// Puts get and set in place of the property's accessors (the upvalues 1 and 2
+// of its entry), each with the accessor as its upvalue.
+void replaceProperty(lua_State *L, int members, const char *property, lua_CFunction get, lua_CFunction set)
+{
+    lua_getfield(L, members, property);
+    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
+        const lua_CFunction accessors[] = {get, set};
+        for (int n = 1; n <= 2; ++n) {
+            if (lua_getupvalue(L, -1, n) && lua_isfunction(L, -1)) {
+                lua_pushcclosure(L, accessors[n - 1], 1);
+                lua_setupvalue(L, -2, n);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace fastPaths
 } // namespace
+
+void addCommandsFastPaths(lua_State *L)
+{
+    luabind::detail::class_rep *command =
+        luabind::detail::class_registry::get_registry(L)->find_class(typeid(CommandRef));
+    if (fastPaths::pushMembers<CommandsRef>(L) && command) {
+        const int members = lua_gettop(L);
+        // The objects handed out are held for the whole run, not weakly: the
+        // collector would take them between two walks over the commands, and
+        // making them again is what a walk costs most. Those of removed
+        // commands are swept out as the table grows.
+        lua_newtable(L);
+        lua_pushlightuserdata(L, command);
+        new (lua_newuserdata(L, sizeof(fastPaths::AtCache))) fastPaths::AtCache;
+        fastPaths::pushCommandMetatable(L, command);
+        fastPaths::replaceMethod(L, members, "at", &fastPaths::at, 4);
+    }
+    lua_pop(L, 1);
+    if (fastPaths::pushMembers<CommandRef>(L))
+        fastPaths::replaceProperty(L, lua_gettop(L), "name", &fastPaths::name, &fastPaths::setName);
+    lua_pop(L, 1);
+}
 
 luabind::scope commandsClass()
 {

@@ -43,6 +43,7 @@ void bindProjectModel(lua_State *L)
                        animationsClass(), animationClass(), animationFrameClass(), hitBoxesClass(), hitBoxClass(),
                        blendTargetClass(), spritesClass(), spriteClass(), spritePaletteClass(),
                        projectFunctions()];
+    addCommandsFastPaths(L);
     addConstants<ProjectRef>(L, projectConstants());
     addConstants<DocumentRef>(L, textDocumentConstants());
     addConstants<DefinitionsRef>(L, textDocumentConstants());

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct lua_State;
+
 // The registrations of the project-model classes, one per Lua class, joined
 // by bindProjectModel. Each unit includes the value converters its members
 // need before luabind instantiates them.
@@ -34,6 +36,12 @@ inline luabind::value_vector constantValues(const std::vector<ClassConstant> &co
     return values;
 }
 const std::vector<ClassConstant> &textDocumentConstants();
+
+// Puts direct entries for the members a loop over every command calls (the
+// commands' at, a command's name) in front of luabind's dispatch, once the
+// classes are registered. Anything they do not expect goes on to luabind's
+// own members, so the errors stay luabind's.
+void addCommandsFastPaths(lua_State *L);
 
 // print, translate, project and projectCount.
 luabind::scope projectFunctions();
