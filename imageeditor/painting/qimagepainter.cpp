@@ -54,34 +54,20 @@ void scanFill(QPoint start, int w, int h, Fillable fillable, Paint paint)
 // The fill without a remap, straight on the scan lines of the image's pixel
 // type, where the general fill below reads each pixel through the painter.
 // The same runs and seeds as scanFill, but each run is found and painted
-// with pointer walks along its row: no call per pixel. Returns the bounding
-// rectangle of the painted pixels (null when none was); `runs`, when not
-// null, receives each painted run.
-template <typename Pixel>
-QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour,
-               std::vector<PixelRun> *runs)
+// with pointer walks along its row: no call per pixel. Masked says whether
+// the mask's values are read at all. Returns the bounding rectangle of the
+// painted pixels (null when none was); `runs`, when not null, receives each
+// painted run.
+template <typename Pixel, bool Masked>
+QRect fillRunsOf(QImage &image, const QImage &mask, int w, int h, QPoint start, Pixel target, Pixel colour,
+                 std::vector<PixelRun> *runs)
 {
-    const QImage &mask = selection.maskRef();
-    // The mask's rectangle bounds painting as much as the image's.
-    const int w = qMin(image.width(), mask.width());
-    const int h = qMin(image.height(), mask.height());
-    if (start.x() < 0 || start.y() < 0 || start.x() >= w || start.y() >= h)
-        return QRect();
     uchar *bits = image.bits();
     const qsizetype line = image.bytesPerLine();
+    const uchar *maskBits = mask.constBits();
     const qsizetype maskLine = mask.bytesPerLine();
-    // Null while every pixel of the rectangle may take the fill: the
-    // selection is not active, or selects the whole rectangle (the common
-    // case, checked in one pass rather than at every pixel).
-    const uchar *maskBits = nullptr;
-    if (selection.active()) {
-        for (int y = 0; y < h && !maskBits; ++y) {
-            if (std::memchr(mask.constBits() + y * maskLine, 0, size_t(w)))
-                maskBits = mask.constBits();
-        }
-    }
     auto rowOf = [&](int y) { return reinterpret_cast<Pixel *>(bits + y * line); };
-    auto maskOf = [&](int y) { return maskBits ? maskBits + y * maskLine : nullptr; };
+    auto maskOf = [&](int y) { return Masked ? maskBits + y * maskLine : nullptr; };
 
     struct Seed
     {
@@ -97,12 +83,12 @@ QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pi
         const uchar *selected = maskOf(y);
         int x = left;
         while (x <= right) {
-            while (x <= right && !(row[x] == target && (!selected || selected[x])))
+            while (x <= right && !(row[x] == target && (!Masked || selected[x])))
                 ++x;
             if (x > right)
                 break;
             stack.push_back({x, y});
-            while (x <= right && row[x] == target && (!selected || selected[x]))
+            while (x <= right && row[x] == target && (!Masked || selected[x]))
                 ++x;
         }
     };
@@ -112,7 +98,7 @@ QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pi
         const int y = seed.y;
         Pixel *row = rowOf(y);
         const uchar *selected = maskOf(y);
-        auto open = [&](int x) { return row[x] == target && (!selected || selected[x]); };
+        auto open = [&](int x) { return row[x] == target && (!Masked || selected[x]); };
         if (!open(seed.x))
             continue;
         int left = seed.x;
@@ -134,6 +120,29 @@ QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pi
             seedRow(y + 1, left, right);
     }
     return bottom < 0 ? QRect() : QRect(QPoint(leftmost, top), QPoint(rightmost, bottom));
+}
+
+template <typename Pixel>
+QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour,
+               std::vector<PixelRun> *runs)
+{
+    const QImage &mask = selection.maskRef();
+    // The mask's rectangle bounds painting as much as the image's.
+    const int w = qMin(image.width(), mask.width());
+    const int h = qMin(image.height(), mask.height());
+    if (start.x() < 0 || start.y() < 0 || start.x() >= w || start.y() >= h)
+        return QRect();
+    // The mask's values count only while the selection is active and leaves
+    // out a pixel of the rectangle (rarely: checked in one pass rather than
+    // at every pixel).
+    bool masked = false;
+    if (selection.active()) {
+        for (int y = 0; y < h && !masked; ++y)
+            masked = std::memchr(mask.constScanLine(y), 0, size_t(w)) != nullptr;
+    }
+    if (masked)
+        return fillRunsOf<Pixel, true>(image, mask, w, h, start, target, colour, runs);
+    return fillRunsOf<Pixel, false>(image, mask, w, h, start, target, colour, runs);
 }
 
 } // namespace
