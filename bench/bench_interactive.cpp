@@ -659,17 +659,19 @@ void BM_FloodFill(benchmark::State &state)
     QImage bare(side, side, QImage::Format_Indexed8);
     bare.fill(0u);
     uchar colour = 1, floorColour = 1;
+    // The colour is picked before each fill, untimed: a click in the palette
+    // is an input of its own, with its own repaint.
     interleave(
         state,
         [&] {
-            colour = colour == 1 ? 2 : 1;
-            win.edit->palette()->setForeground(colour);
             sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
             sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         },
+        [&] { plainFill(bare, QPoint(0, 0), floorColour); },
         [&] {
-            floorColour = floorColour == 1 ? 2 : 1;
-            plainFill(bare, QPoint(0, 0), floorColour);
+            colour = colour == 1 ? 2 : 1;
+            floorColour = colour;
+            win.edit->palette()->setForeground(colour);
         });
     state.counters["megapixels"] = double(side) * side / 1e6;
 }

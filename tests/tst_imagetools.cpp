@@ -147,6 +147,8 @@ private slots:
     void freeSelectionAddsAndRemoves();
     void bucketFillsWithForeground_data();
     void bucketFillsWithForeground();
+    void bucketUndoRestoresPicture_data();
+    void bucketUndoRestoresPicture();
     void pickerTakesPressPixel();
     void arrowMovesAreUndoSteps();
     void dragMovesOnlySelectedPixels();
@@ -367,6 +369,83 @@ void TestImageTools::bucketFillsWithForeground()
     // Filling the same region again changes nothing and adds no step.
     click(bucket, QPoint(2, 2), Qt::MouseButton(button));
     QCOMPARE(doc.canvas.undoStack()->count(), 1);
+}
+
+void TestImageTools::bucketUndoRestoresPicture_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("shape");
+    // A wall leaves a region of a few long runs; a comb one of hundreds of
+    // one-pixel runs, whose step keeps the picture rather than the runs.
+    for (int format : {0, 1}) {
+        const QByteArray mode = format == 0 ? "indexed " : "rgba ";
+        QTest::newRow(mode + "wall") << format << QStringLiteral("wall");
+        QTest::newRow(mode + "comb") << format << QStringLiteral("comb");
+        QTest::newRow(mode + "selection") << format << QStringLiteral("selection");
+    }
+}
+
+// Undo gives back exactly the picture from before the fill, redo the filled
+// one, also beneath a later edit of the layer. (Pixels are compared row by
+// row: the layers' indexed pictures carry no colour table.)
+void TestImageTools::bucketUndoRestoresPicture()
+{
+    auto same = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size() || a.depth() != b.depth())
+            return false;
+        const size_t rowBytes = size_t(a.width()) * size_t(a.depth() / 8);
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+                return false;
+        return true;
+    };
+    QFETCH(int, format);
+    QFETCH(QString, shape);
+    Document doc;
+    if (format == 1) {
+        QVERIFY(doc.canvas.setFormat(1, true));
+        doc.canvas.undoStack()->clear();
+    }
+    QImage *image = doc.layer()->imagePointer();
+    QCOMPARE(image->depth(), format == 0 ? 8 : 32);
+    auto put = [&](int x, int y, uchar index) {
+        if (format == 0)
+            image->scanLine(y)[x] = index;
+        else
+            reinterpret_cast<QRgb *>(image->scanLine(y))[x] = index == 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+    };
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            if (shape == QLatin1String("wall") && x == 7 && y < 15)
+                put(x, y, 2);
+            if (shape == QLatin1String("comb") && x % 2 == 1 && y > 0)
+                put(x, y, 2);
+            if (shape == QLatin1String("selection") && (x + y) % 5 == 0)
+                put(x, y, 3);
+        }
+    }
+    if (shape == QLatin1String("selection")) {
+        doc.canvas.selection()->selectRect(QRect(QPoint(3, 2), QPoint(15, 12)));
+        doc.canvas.selection()->setActive(true);
+    }
+    const QImage before = image->copy();
+    QFloodFillTool bucket(&doc.canvas);
+    click(bucket, QPoint(4, 4));
+    const QImage after = doc.layer()->image().copy();
+    QVERIFY(!same(after, before));
+    QCOMPARE(doc.canvas.undoStack()->count(), 1);
+    doc.canvas.undoStack()->undo();
+    QVERIFY(same(doc.layer()->image(), before));
+    doc.canvas.undoStack()->redo();
+    QVERIFY(same(doc.layer()->image(), after));
+    QPenTool pen(&doc.canvas);
+    doc.palette.setForeground(4);
+    click(pen, QPoint(4, 4));
+    QVERIFY(!same(doc.layer()->image(), after));
+    doc.canvas.undoStack()->undo();
+    QVERIFY(same(doc.layer()->image(), after));
+    doc.canvas.undoStack()->undo();
+    QVERIFY(same(doc.layer()->image(), before));
 }
 
 void TestImageTools::pickerTakesPressPixel()

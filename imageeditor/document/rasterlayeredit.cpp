@@ -5,6 +5,8 @@
 
 RasterLayerEdit::RasterLayerEdit(QImageLayer *layer) : m_layer(layer), m_image(layer->image()) {}
 
+RasterLayerEdit::RasterLayerEdit(QImageLayer *layer, const QImage &before) : m_layer(layer), m_image(before) {}
+
 void RasterLayerEdit::undo()
 {
     const QImage current = m_layer->image();

@@ -14,6 +14,9 @@ class RasterLayerEdit : public ImageUndoCommand
 {
 public:
     explicit RasterLayerEdit(QImageLayer *layer);
+    // Keeps `before` as the layer's image from before the edit, for an edit
+    // already made.
+    RasterLayerEdit(QImageLayer *layer, const QImage &before);
 
     void undo() override;
     void apply() override { undo(); }

@@ -2,7 +2,9 @@
 
 #include "painting/qimageselection.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -51,24 +53,96 @@ void scanFill(QPoint start, int w, int h, Fillable fillable, Paint paint)
 
 // The fill without a remap, straight on the scan lines of the image's pixel
 // type, where the general fill below reads each pixel through the painter.
+// The same runs and seeds as scanFill, but each run is found and painted
+// with pointer walks along its row: no call per pixel. Masked says whether
+// the mask's values are read at all. Returns the bounding rectangle of the
+// painted pixels (null when none was); `runs`, when not null, receives each
+// painted run.
+template <typename Pixel, bool Masked>
+QRect fillRunsOf(QImage &image, const QImage &mask, int w, int h, QPoint start, Pixel target, Pixel colour,
+                 std::vector<PixelRun> *runs)
+{
+    uchar *bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
+    const uchar *maskBits = mask.constBits();
+    const qsizetype maskLine = mask.bytesPerLine();
+    auto rowOf = [&](int y) { return reinterpret_cast<Pixel *>(bits + y * line); };
+    auto maskOf = [&](int y) { return Masked ? maskBits + y * maskLine : nullptr; };
+
+    struct Seed
+    {
+        int x, y;
+    };
+    std::vector<Seed> stack;
+    stack.reserve(1024);
+    stack.push_back({start.x(), start.y()});
+    int top = h, bottom = -1, leftmost = w, rightmost = -1;
+    // Seeds the first pixel of each fillable run of row y within left .. right.
+    auto seedRow = [&](int y, int left, int right) {
+        const Pixel *row = rowOf(y);
+        const uchar *selected = maskOf(y);
+        int x = left;
+        while (x <= right) {
+            while (x <= right && !(row[x] == target && (!Masked || selected[x])))
+                ++x;
+            if (x > right)
+                break;
+            stack.push_back({x, y});
+            while (x <= right && row[x] == target && (!Masked || selected[x]))
+                ++x;
+        }
+    };
+    while (!stack.empty()) {
+        const Seed seed = stack.back();
+        stack.pop_back();
+        const int y = seed.y;
+        Pixel *row = rowOf(y);
+        const uchar *selected = maskOf(y);
+        auto open = [&](int x) { return row[x] == target && (!Masked || selected[x]); };
+        if (!open(seed.x))
+            continue;
+        int left = seed.x;
+        while (left > 0 && open(left - 1))
+            --left;
+        int right = seed.x;
+        while (right < w - 1 && open(right + 1))
+            ++right;
+        std::fill(row + left, row + right + 1, colour);
+        if (runs)
+            runs->push_back({y, left, right});
+        top = qMin(top, y);
+        bottom = qMax(bottom, y);
+        leftmost = qMin(leftmost, left);
+        rightmost = qMax(rightmost, right);
+        if (y > 0)
+            seedRow(y - 1, left, right);
+        if (y < h - 1)
+            seedRow(y + 1, left, right);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(leftmost, top), QPoint(rightmost, bottom));
+}
+
 template <typename Pixel>
-void fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour)
+QRect fillRuns(QImage &image, const QImageSelection &selection, QPoint start, Pixel target, Pixel colour,
+               std::vector<PixelRun> *runs)
 {
     const QImage &mask = selection.maskRef();
     // The mask's rectangle bounds painting as much as the image's.
     const int w = qMin(image.width(), mask.width());
     const int h = qMin(image.height(), mask.height());
-    const bool active = selection.active();
-    uchar *bits = image.bits();
-    const qsizetype line = image.bytesPerLine();
-    const uchar *maskBits = mask.constBits();
-    const qsizetype maskLine = mask.bytesPerLine();
-    auto fillable = [&](int x, int y) {
-        return reinterpret_cast<const Pixel *>(bits + y * line)[x] == target &&
-               (!active || maskBits[y * maskLine + x] >= 1);
-    };
-    scanFill(start, w, h, fillable,
-             [&](int x, int y) { reinterpret_cast<Pixel *>(bits + y * line)[x] = colour; });
+    if (start.x() < 0 || start.y() < 0 || start.x() >= w || start.y() >= h)
+        return QRect();
+    // The mask's values count only while the selection is active and leaves
+    // out a pixel of the rectangle (rarely: checked in one pass rather than
+    // at every pixel).
+    bool masked = false;
+    if (selection.active()) {
+        for (int y = 0; y < h && !masked; ++y)
+            masked = std::memchr(mask.constScanLine(y), 0, size_t(w)) != nullptr;
+    }
+    if (masked)
+        return fillRunsOf<Pixel, true>(image, mask, w, h, start, target, colour, runs);
+    return fillRunsOf<Pixel, false>(image, mask, w, h, start, target, colour, runs);
 }
 
 } // namespace
@@ -159,19 +233,17 @@ void QImagePainter::drawLine(QPoint from, QPoint to)
     }
 }
 
-void QImagePainter::floodFill(QPoint p)
+QRect QImagePainter::floodFill(QPoint p, std::vector<PixelRun> *runs)
 {
     if (!m_selection || !insideImage(p.x(), p.y()) || !m_selection->allows(p.x(), p.y()))
-        return;
+        return QRect();
     const uint target = pixel(p.x(), p.y());
     if (target == m_color)
-        return;
+        return QRect();
     if (m_remap.isEmpty()) {
         if (m_pixelBytes == 1)
-            fillRuns<uchar>(*m_image, *m_selection, p, uchar(target), uchar(m_color));
-        else
-            fillRuns<quint32>(*m_image, *m_selection, p, quint32(target), quint32(m_color));
-        return;
+            return fillRuns<uchar>(*m_image, *m_selection, p, uchar(target), uchar(m_color), runs);
+        return fillRuns<quint32>(*m_image, *m_selection, p, quint32(target), quint32(m_color), runs);
     }
     const int w = m_image->width();
     const int h = m_image->height();
@@ -185,9 +257,12 @@ void QImagePainter::floodFill(QPoint p)
     auto fillable = [&](int x, int y) {
         return !seen(x, y) && pixel(x, y) == target && m_selection->allows(x, y);
     };
+    QRect painted;
     scanFill(p, w, h, fillable, [&](int x, int y) {
         setPixel(x, y);
+        painted |= QRect(x, y, 1, 1);
         if (!visited.empty())
             visited[size_t(y) * size_t(w) + size_t(x)] = true;
     });
+    return painted;
 }

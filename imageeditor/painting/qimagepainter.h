@@ -4,9 +4,20 @@
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <QRect>
+
+#include <vector>
 
 class QImagePalette;
 class QImageSelection;
+
+// Pixels left .. right (both included) of row y.
+struct PixelRun
+{
+    int y;
+    int left;
+    int right;
+};
 
 // Paints on one layer image of the image editor: square pen points, lines of
 // them and flood fills, inside the canvas's selection. With a remap, painting
@@ -40,7 +51,11 @@ public:
     // A Bresenham line of pen points, both ends included.
     virtual void drawLine(QPoint from, QPoint to);
     // Fills the 4-connected region of p's exact value inside the selection.
-    virtual void floodFill(QPoint p);
+    // Returns the bounding rectangle of the pixels it went over; null when
+    // it painted nothing. Without a remap, `runs` (when not null) receives
+    // every run painted, each once, all of them now the painter's colour and
+    // before the value at p; with a remap it is left as it was.
+    virtual QRect floodFill(QPoint p, std::vector<PixelRun> *runs = nullptr);
     // Whether the remap lets the pixel be painted (always without a remap).
     virtual bool canPaint(int x, int y) const = 0;
     // The raw stored value: an index or an ARGB word.

@@ -33,15 +33,15 @@
 
 namespace {
 
-// Whether any pixel of the mask is unselected; the darkening pass is skipped
-// when none is, which is the common case while painting.
-bool maskHasUnselected(const QImage &mask)
+// Whether any pixel of the mask within the area is unselected; the darkening
+// pass is skipped when none is, which is the common case while painting.
+bool maskHasUnselected(const QImage &mask, const QRect &area)
 {
-    if (mask.isNull())
+    const QRect r = area.intersected(mask.rect());
+    if (mask.isNull() || r.isEmpty())
         return false;
-    const int w = mask.width();
-    for (int y = 0; y < mask.height(); ++y) {
-        if (std::memchr(mask.constScanLine(y), 0, size_t(w)))
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (std::memchr(mask.constScanLine(y) + r.left(), 0, size_t(r.width())))
             return true;
     }
     return false;
@@ -301,11 +301,8 @@ void QImageRender::compose(const QRect &area)
         return;
     m_stale -= todo;
     for (const QRect &r : todo) {
-        const size_t rowBytes = size_t(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(m_composed.scanLine(y) + r.left() * 4, m_checkerboard.constScanLine(y) + r.left() * 4,
-                        rowBytes);
         if (m_canvas.format() == 1) {
+            copyBoard(r);
             QPainter painter(&m_composed);
             painter.setClipRect(r);
             painter.setPen(Qt::NoPen);
@@ -322,7 +319,7 @@ void QImageRender::compose(const QRect &area)
             composeIndexed(r);
         }
         const QImage &mask = m_canvas.selection()->maskRef();
-        if (mask.size() == m_canvas.size() && maskHasUnselected(mask.copy(r))) {
+        if (mask.size() == m_canvas.size() && maskHasUnselected(mask, r)) {
             QPainter painter(&m_composed);
             painter.drawImage(r.topLeft(), mask, r);
         }
@@ -333,11 +330,22 @@ void QImageRender::compose(const QRect &area)
 // written as colours: the topmost opaque index wins; translucent ones above it
 // mix half and half from the bottom up, and the mixture shows as the palette
 // entry nearest to it.
+void QImageRender::copyBoard(const QRect &area)
+{
+    const size_t rowBytes = size_t(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(m_composed.scanLine(y) + area.left() * 4, m_checkerboard.constScanLine(y) + area.left() * 4,
+                    rowBytes);
+}
+
 void QImageRender::composeIndexed(const QRect &area)
 {
     const QVector<QRgb> table = m_canvas.paletteColorTable();
-    if (table.size() < 256)
+    if (table.size() < 256) {
+        copyBoard(area);
         return;
+    }
+    const QRgb *colours = table.constData();
     std::vector<const uchar *> rows;
     std::vector<const QImageLayer *> visible;
     const QSize size = m_canvas.size();
@@ -347,8 +355,10 @@ void QImageRender::composeIndexed(const QRect &area)
             && image.height() >= size.height())
             visible.push_back(layer);
     }
-    if (visible.empty())
+    if (visible.empty()) {
+        copyBoard(area);
         return;
+    }
     QHash<QRgb, QRgb> mixes;
     std::vector<QRgb> collected;
     collected.reserve(visible.size());
@@ -357,12 +367,21 @@ void QImageRender::composeIndexed(const QRect &area)
         for (size_t i = 0; i < visible.size(); ++i)
             rows[i] = visible[i]->image().constScanLine(y);
         QRgb *out = reinterpret_cast<QRgb *>(m_composed.scanLine(y));
+        const QRgb *board = reinterpret_cast<const QRgb *>(m_checkerboard.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
+            // The common case, an opaque index on the topmost layer, needs
+            // no look at the layers below nor at the checkerboard.
+            const QRgb top = colours[rows[0][x]];
+            if (qAlpha(top) == 255) {
+                out[x] = top;
+                continue;
+            }
+            out[x] = board[x];
             collected.clear();
             QRgb shown = 0;
             bool opaque = false;
             for (size_t i = 0; i < visible.size(); ++i) {
-                const QRgb c = table[rows[i][x]];
+                const QRgb c = colours[rows[i][x]];
                 const int alpha = qAlpha(c);
                 if (alpha == 0)
                     continue;
@@ -482,22 +501,32 @@ void QImageRender::paintPart(QPainter &painter, const QRect &part, const QRect &
 
 void QImageRender::paint(QPainter &painter, QPaintEvent *event)
 {
-    fillBackground(painter, event->rect(), m_background);
-    if (m_canvas.layers()->count() == 0)
+    const bool drawn = m_canvas.layers()->count() > 0;
+    const int h = height();
+    const QRect plainPart(0, 0, m_viewWidth, h);
+    const int k = m_splitView ? m_viewWidth : 0;
+    const QRect zoomedPart(k, 0, m_viewWidth, h);
+    const QRect zoomedTarget = m_zoomedRect.translated(k, 0);
+    const double z = m_canvas.zoom();
+    // The picture is opaque and, at a whole zoom, covers its rectangle to the
+    // pixel: the background goes only round it.
+    QRegion background(event->rect());
+    if (drawn && m_suspended == 0 && !m_composed.isNull()) {
+        if (m_splitView)
+            background -= m_plainRect.intersected(plainPart);
+        if (m_editView && z >= 1.0 && z == std::floor(z) && z <= 1e6)
+            background -= zoomedTarget.intersected(zoomedPart);
+    }
+    for (const QRect &r : background)
+        fillBackground(painter, r, m_background);
+    if (!drawn)
         return;
     painter.setClipRect(event->rect());
-    const int h = height();
-    if (m_splitView) {
-        const QRect part(0, 0, m_viewWidth, h);
-        paintPart(painter, part, m_plainRect, 1.0, m_plainRect.topLeft() + m_cursorPos);
-    }
+    if (m_splitView)
+        paintPart(painter, plainPart, m_plainRect, 1.0, m_plainRect.topLeft() + m_cursorPos);
     if (m_editView) {
-        const int k = m_splitView ? m_viewWidth : 0;
-        const QRect part(k, 0, m_viewWidth, h);
-        const QRect target = m_zoomedRect.translated(k, 0);
-        const double z = m_canvas.zoom();
-        const QPoint at = target.topLeft() + QPoint(qRound(m_cursorPos.x() * z), qRound(m_cursorPos.y() * z));
-        paintPart(painter, part, target, z, at);
+        const QPoint at = zoomedTarget.topLeft() + QPoint(qRound(m_cursorPos.x() * z), qRound(m_cursorPos.y() * z));
+        paintPart(painter, zoomedPart, zoomedTarget, z, at);
     }
 }
 

@@ -106,6 +106,9 @@ private:
     // the whole picture stale, but only what the view shows is composed
     // before it paints, so a stroke at a high zoom costs the view's size.
     void compose(const QRect &area);
+    // Writes the checkerboard's own pixels of the area, under everything else.
+    void copyBoard(const QRect &area);
+    // The indexed layers over the checkerboard.
     void composeIndexed(const QRect &area);
     // The canvas pixels that the part of the view shows.
     QRect visibleSource(const QRect &part, const QRect &target, double scale) const;
