@@ -87,28 +87,19 @@ void rewriteNames(QCommands *cmds)
     }
 }
 
-// The Lua loop (at, read the name, write it back) and the model doing the
-// same writes, timed turn about on the same text in this thread's time, so
-// that both meet the same state of the machine. The time is the Lua loop's;
-// "model_ms" is the floor, "over_ms" what the binding adds to it.
-void BM_LuaRewriteNames(benchmark::State &state)
+// A Lua walk (at, read the name, write it back; `walk` returns its seconds)
+// and the model doing the same writes, timed turn about on the same text in
+// this thread's time, so that both meet the same state of the machine. The
+// time is the Lua walk's; "model_ms" is the floor, "over_ms" what the binding
+// adds to it.
+template <typename Walk>
+void timeAgainstModel(benchmark::State &state, QCommands *cmds, Walk walk)
 {
-    Fixture fixture(int(state.range(0)));
-    QCommands *cmds = fixture.project.commands;
     QTextDocument *document = cmds->document;
-    QScriptState script;
-    script.runString(walkSource.arg(QLatin1String("c.name = c.name")));
-    // The first edit of a line after the text was set lays it out once:
-    // neither loop is charged for it.
-    script.runString(QStringLiteral("walk()"));
-    rewriteNames(cmds);
-    document->clearUndoRedoStacks();
     double luaSeconds = 0;
     double modelSeconds = 0;
     for (auto _ : state) {
-        const double luaStart = threadCpuSeconds();
-        script.runString(QStringLiteral("walk()"));
-        const double lua = threadCpuSeconds() - luaStart;
+        const double lua = walk();
         // Each write is an undo step; the history would grow from run to run.
         document->clearUndoRedoStacks();
         const double modelStart = threadCpuSeconds();
@@ -126,6 +117,26 @@ void BM_LuaRewriteNames(benchmark::State &state)
     state.counters["ratio"] = modelSeconds > 0 ? luaSeconds / modelSeconds : 0;
 }
 
+// The walk in one state, again and again.
+void BM_LuaRewriteNames(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    QCommands *cmds = fixture.project.commands;
+    QTextDocument *document = cmds->document;
+    QScriptState script;
+    script.runString(walkSource.arg(QLatin1String("c.name = c.name")));
+    // The first edit of a line after the text was set lays it out once:
+    // neither loop is charged for it.
+    script.runString(QStringLiteral("walk()"));
+    rewriteNames(cmds);
+    document->clearUndoRedoStacks();
+    timeAgainstModel(state, cmds, [&script] {
+        const double luaStart = threadCpuSeconds();
+        script.runString(QStringLiteral("walk()"));
+        return threadCpuSeconds() - luaStart;
+    });
+}
+
 // The same, each walk in a state of its own, as a script that walks the
 // commands once: no object made by an earlier walk is handed out again.
 void BM_LuaRewriteNamesOnce(benchmark::State &state)
@@ -141,28 +152,13 @@ void BM_LuaRewriteNamesOnce(benchmark::State &state)
     }
     rewriteNames(cmds);
     document->clearUndoRedoStacks();
-    double luaSeconds = 0;
-    double modelSeconds = 0;
-    for (auto _ : state) {
+    timeAgainstModel(state, cmds, [&source] {
         QScriptState script;
         script.runString(source);
         const double luaStart = threadCpuSeconds();
         script.runString(QStringLiteral("walk()"));
-        const double lua = threadCpuSeconds() - luaStart;
-        document->clearUndoRedoStacks();
-        const double modelStart = threadCpuSeconds();
-        rewriteNames(cmds);
-        const double model = threadCpuSeconds() - modelStart;
-        document->clearUndoRedoStacks();
-        state.SetIterationTime(lua);
-        luaSeconds += lua;
-        modelSeconds += model;
-    }
-    const double runs = double(state.iterations());
-    state.counters["commands"] = double(cmds->count());
-    state.counters["model_ms"] = 1000 * modelSeconds / runs;
-    state.counters["over_ms"] = 1000 * (luaSeconds - modelSeconds) / runs;
-    state.counters["ratio"] = modelSeconds > 0 ? luaSeconds / modelSeconds : 0;
+        return threadCpuSeconds() - luaStart;
+    });
 }
 
 // Opening a state with every class registered and closing it again.
