@@ -38,6 +38,20 @@ QString QProjectFiles::backupStamp()
     return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("dd-MM-yyyy h-m-s ap"));
 }
 
+QList<std::pair<QTextElement *, QString>> QProjectFiles::definedFiles(const QDefinitions *definitions)
+{
+    QList<std::pair<QTextElement *, QString>> files;
+    for (QTextElement *e = definitions ? definitions->firstElement : nullptr; e; e = e->next) {
+        if (!e->valid || e->type() != Parameter)
+            continue;
+        auto *param = static_cast<QGroupParam *>(e);
+        if (param->valueKind != QTextElementSubType::ValueFile)
+            continue;
+        files.append({e, QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text())});
+    }
+    return files;
+}
+
 QString QProjectFiles::pathInside(const QString &folder, const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
@@ -262,13 +276,7 @@ void QProject::fileProblem(const QString &name, bool missing)
     // The row leads to the DEF line that names the file.
     int line = 0;
     const QString tail = QLatin1Char('/') + name;
-    for (QTextElement *e = definitions->firstElement; e; e = e->next) {
-        if (!e->valid || e->type() != Parameter)
-            continue;
-        auto *param = static_cast<QGroupParam *>(e);
-        if (param->valueKind != QTextElementSubType::ValueFile)
-            continue;
-        const QString written = QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text());
+    for (const auto &[e, written] : QProjectFiles::definedFiles(definitions)) {
         if (written.compare(name, Qt::CaseInsensitive) == 0 || written.endsWith(tail, Qt::CaseInsensitive)) {
             line = e->firstBlockNumber();
             break;

@@ -3,7 +3,13 @@
 
 // What the source files of QProject share among themselves.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
+
+class QDefinitions;
+class QTextElement;
 
 namespace QProjectFiles {
 
@@ -22,6 +28,10 @@ QString backupStamp();
 // absolute name, a drive letter, or ".." climbing out). Names in a DEF are
 // the author's: they must not steer a write out of the folder meant for it.
 QString pathInside(const QString &folder, const QString &name);
+
+// The DEF's file lines in their order: each line's element with the file
+// name as it is written there. Empty when definitions is null.
+QList<std::pair<QTextElement *, QString>> definedFiles(const QDefinitions *definitions);
 
 } // namespace QProjectFiles
 

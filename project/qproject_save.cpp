@@ -333,13 +333,7 @@ bool QProject::renameInDefinitions(const QList<std::pair<QString, QString>> &ren
     };
     // The lines to change, by block, found before any is changed.
     QList<std::pair<int, QString>> edits;
-    for (QTextElement *e = definitions->firstElement; e; e = e->next) {
-        if (!e->valid || e->type() != Parameter)
-            continue;
-        auto *param = static_cast<QGroupParam *>(e);
-        if (param->valueKind != QTextElementSubType::ValueFile)
-            continue;
-        const QString written = QDefinitions::fileNameOf(static_cast<QFileParam *>(param)->text());
+    for (const auto &[e, written] : definedFiles(definitions)) {
         QString stripped = written;
         stripped.remove(stagesPrefix);
         for (const auto &[old, now] : renamed) {

@@ -7,7 +7,9 @@
 
 #include <QTextDocument>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include <lua.hpp>
@@ -174,6 +176,25 @@ Ref *refAt(lua_State *L, int index)
     std::abort(); // lua_error does not return
 }
 
+// Runs f, which reaches the model: an exception it throws becomes a Lua error
+// raised once its frames are gone, as luabind does for its own members (an
+// exception must not cross the interpreter, and lua_error must not jump over
+// a frame with a destructor).
+template <class F>
+void callModel(lua_State *L, F &&f)
+{
+    char message[256];
+    try {
+        f();
+        return;
+    } catch (const std::exception &e) {
+        std::snprintf(message, sizeof message, "%s", e.what());
+    } catch (...) {
+        std::snprintf(message, sizeof message, "%s", "unknown C++ exception");
+    }
+    luaL_error(L, "%s", message);
+}
+
 // Hands the call, as it came, to the luabind member.
 int delegate(lua_State *L, int results)
 {
@@ -192,12 +213,13 @@ void pushNewCommand(lua_State *L, QCommand *command)
 {
     using namespace luabind::detail;
     using Holder = pointer_holder<std::unique_ptr<CommandRef>>;
+    CommandRef *ref = nullptr;
+    callModel(L, [&] { ref = new CommandRef(command); });
     auto *cls = static_cast<class_rep *>(lua_touserdata(L, lua_upvalueindex(3)));
     object_rep *instance = push_new_instance(L, cls);
     lua_pushvalue(L, lua_upvalueindex(5));
     lua_setmetatable(L, -2);
     void *storage = instance->allocate(sizeof(Holder));
-    auto *ref = new CommandRef(command);
     instance->set_instance(new (storage) Holder(std::unique_ptr<CommandRef>(ref), registered_class<CommandRef>::id, ref));
 }
 
@@ -293,7 +315,7 @@ int setName(lua_State *L)
     QCommand *command = static_cast<QCommand *>(self->ref.get());
     if (!command)
         stale(L);
-    commandsMembers::writeName(command, luaToQString(L, 2));
+    callModel(L, [&] { commandsMembers::writeName(command, luaToQString(L, 2)); });
     return 0;
 }
 
@@ -334,7 +356,7 @@ int commandNewIndex(lua_State *L)
             QCommand *command = static_cast<QCommand *>(self->ref.get());
             if (!command)
                 stale(L);
-            commandsMembers::writeName(command, luaToQString(L, 3));
+            callModel(L, [&] { commandsMembers::writeName(command, luaToQString(L, 3)); });
             return 0;
         }
     }
