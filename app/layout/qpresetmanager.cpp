@@ -208,59 +208,36 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
     bar->setVisible(!wanted.isEmpty());
 }
 
-bool QPresetManager::readPreset(const QString &preset, QByteArray &bytes, QString *error) const
-{
-    error->clear();
-    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\'))) {
-        *error = QCoreApplication::translate("QPresetManager", "It is not a preset name.");
-        return false;
-    }
-    if (!readRegularFile(filePath(preset), bytes)) {
-        *error = QFileInfo::exists(filePath(preset))
-            ? QCoreApplication::translate("QPresetManager", "The file cannot be read.")
-            : QCoreApplication::translate("QPresetManager", "The file does not exist.");
-        return false;
-    }
-    QXmlStreamReader check(bytes);
-    while (!check.atEnd())
-        check.readNext();
-    if (check.hasError()) {
-        *error = QStringLiteral("%1 at line, %2, column %3")
-                     .arg(check.errorString())
-                     .arg(check.lineNumber())
-                     .arg(check.columnNumber());
-        return false;
-    }
-    return true;
-}
-
-QString QPresetManager::stylesheetOf(const QString &preset, const QString &stylesheet) const
-{
-    QByteArray bytes;
-    QString error;
-    if (!readPreset(preset, bytes, &error))
-        return QString();
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QXmlParser parser(&device);
-    if (!parser.readNextElement("preset"))
-        return QString();
-    if (!stylesheet.isEmpty())
-        return stylesheet;
-    const QXmlStreamReader &r = parser.reader;
-    return r.attributes().hasAttribute(QLatin1String("stylesheet")) ? attr(r, "stylesheet")
-                                                                     : QStringLiteral("Classic");
-}
-
 bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                                  const QString &stylesheet, const QString &colorset,
                                  QPresetTarget *target)
 {
     // The file is read and checked whole before anything is released: a
     // missing, misspelt or damaged preset must leave the window as it is.
-    QByteArray bytes;
-    if (!readPreset(preset, bytes, &m_error))
+    m_error.clear();
+    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\'))) {
+        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset name.");
         return false;
+    }
+    QByteArray bytes;
+    if (!readRegularFile(filePath(preset), bytes)) {
+        m_error = QFileInfo::exists(filePath(preset))
+            ? QCoreApplication::translate("QPresetManager", "The file cannot be read.")
+            : QCoreApplication::translate("QPresetManager", "The file does not exist.");
+        return false;
+    }
+    {
+        QXmlStreamReader check(bytes);
+        while (!check.atEnd())
+            check.readNext();
+        if (check.hasError()) {
+            m_error = QStringLiteral("%1 at line, %2, column %3")
+                          .arg(check.errorString())
+                          .arg(check.lineNumber())
+                          .arg(check.columnNumber());
+            return false;
+        }
+    }
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QXmlParser parser(&device);

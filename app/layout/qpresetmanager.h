@@ -37,9 +37,6 @@ public:
     // would leave the window with some of its toolbars).
     bool applyPreset(const QString &preset, const QString &iconset, const QString &stylesheet,
                      const QString &colorset, QPresetTarget *target);
-    // The stylesheet applyPreset would apply for this preset and stylesheet
-    // name (empty: the preset's own); empty when the preset cannot be used.
-    QString stylesheetOf(const QString &preset, const QString &stylesheet) const;
     // Why the last applyPreset failed; empty after one that worked.
     QString errorString() const { return m_error; }
     // The file of a preset name.
@@ -68,10 +65,6 @@ public:
     static QPresetManager *instance();
 
 private:
-    // Reads a preset's file and checks it is well-formed XML; false with
-    // `error` saying why otherwise.
-    bool readPreset(const QString &preset, QByteArray &bytes, QString *error) const;
-
     QString m_path;
     QString m_error;
     QStringList m_names;

@@ -88,14 +88,6 @@ int runProgram(QApplication &app, const ProgramStart &start)
     splash.show();
     QCoreApplication::processEvents();
 
-    // The preset's stylesheet is in force before the window's widgets exist:
-    // set once they do, it would restyle every one of them, the hidden
-    // editors' pages too. The preset applies it again later and finds it
-    // current; a preset that cannot be used gives no name here and is dealt
-    // with there.
-    styles->applyStylesheet(presets->stylesheetOf(setting(QStringLiteral("preset")).toString(),
-                                                  setting(QStringLiteral("stylesheet")).toString()));
-
     int status = 0;
     {
         MainWindow window(programFactories(), first, QStringList());
