@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QIconEngine>
+#include <QSvgRenderer>
 
 namespace {
 QIconsetManager *programIconsets = nullptr;
@@ -39,7 +40,18 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override { return icon().isNull(); }
+    bool isNull() override
+    {
+        if (m_read || !m_file.endsWith(QLatin1String(".svg")))
+            return icon().isNull();
+        // Buttons ask while they are sized, also on pages no one has opened
+        // yet. The toolkit's vector icon holds the file when it parses whole,
+        // and making that icon parses the file twice: one parse answers the
+        // same.
+        if (m_svgState == SvgUnknown)
+            m_svgState = QSvgRenderer(m_file).isValid() ? SvgValid : SvgInvalid;
+        return m_svgState == SvgInvalid;
+    }
     QString key() const override { return QStringLiteral("QDeferredIconEngine"); }
     QIconEngine *clone() const override { return new QDeferredIconEngine(*this); }
 
@@ -53,9 +65,12 @@ private:
         return m_icon;
     }
 
+    enum SvgState { SvgUnknown, SvgValid, SvgInvalid };
+
     QString m_file;
     QIcon m_icon;
     bool m_read = false;
+    SvgState m_svgState = SvgUnknown;
 };
 } // namespace
 
