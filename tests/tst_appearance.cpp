@@ -92,6 +92,8 @@ private slots:
     void applyToolbarModes();
     void applyToolbarKeepsItsButtons();
     void iconsFollowTheSet();
+    void vectorIconsEmptyAsTheToolkitSays_data();
+    void vectorIconsEmptyAsTheToolkitSays();
     void classicIconsetCoversEveryName();
 };
 
@@ -367,6 +369,47 @@ void TestAppearance::iconsFollowTheSet()
     }
     icons.applyIconset(QStringLiteral("Other"));
     QVERIFY(icons.icon(QStringLiteral("file_new")).isNull());
+}
+
+void TestAppearance::vectorIconsEmptyAsTheToolkitSays_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray square = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                              "<rect width=\"8\" height=\"8\" fill=\"#ff0000\"/></svg>";
+    QTest::newRow("whole") << "a.svg" << square;
+    QTest::newRow("cut short") << "a.svg" << square.left(40);
+    QTest::newRow("empty file") << "a.svg" << QByteArray();
+    QTest::newRow("not vector data") << "a.svg" << QByteArray("GIF89a not an image");
+    QTest::newRow("no file") << "a.svg" << QByteArray("-");
+    QTest::newRow("upper-case suffix") << "a.SVG" << square;
+    QTest::newRow("compressed suffix, no file") << "a.svgz" << QByteArray("-");
+}
+
+void TestAppearance::vectorIconsEmptyAsTheToolkitSays()
+{
+    // A button sizes itself by whether its icon is empty before anything
+    // draws it: the set must answer exactly as the toolkit's icon of the file,
+    // before the icon is drawn and after.
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Set"));
+    const QString path = dir.filePath(QStringLiteral("Set/") + file);
+    if (content != "-")
+        writeAll(path, content);
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")),
+             "<iconset><icon name=\"file_new\" file=\"" + file.toUtf8() + "\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    icons.applyIconset(QStringLiteral("Set"));
+    const bool expected = QIcon(path).isNull();
+    const QIcon icon = icons.icon(QStringLiteral("file_new"));
+    QCOMPARE(icon.isNull(), expected);
+    QCOMPARE(icon.pixmap(8, 8).isNull(), QIcon(path).pixmap(8, 8).isNull());
+    QCOMPARE(icon.isNull(), expected);
+    if (!expected)
+        QCOMPARE(icon.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
 void TestAppearance::classicIconsetCoversEveryName()
