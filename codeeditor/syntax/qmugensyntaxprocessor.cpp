@@ -343,8 +343,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         }
         ranges.push_back({span.start, span.end - span.start, number});
     }
-    // A line's few ranges take the room they need, not a list's growth.
-    data->colours = QList<QLineColour>(ranges.begin(), ranges.end());
+    data->colours.assign(ranges.begin(), ranges.end());
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.

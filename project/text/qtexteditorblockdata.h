@@ -1,6 +1,8 @@
 #ifndef QTEXTEDITORBLOCKDATA_H
 #define QTEXTEDITORBLOCKDATA_H
 
+#include "text/qlineitems.h"
+
 #include <QChar>
 #include <QList>
 #include <QSet>
@@ -120,9 +122,9 @@ public:
     std::shared_ptr<QDiagnosticIndex> index;
 
     // In the order found.
-    QList<QSyntaxDiagnostic> diagnostics;
+    QLineItems<QSyntaxDiagnostic> diagnostics;
     // In position order.
-    QList<Parenthesis> parentheses;
+    QLineItems<Parenthesis> parentheses;
 
     // The line's colour ranges as the engine-language processor last read
     // them, in columns of the text (ownColours true), each format a number
@@ -133,7 +135,7 @@ public:
     // by its view from these ranges: its layout takes only the ranges that
     // change the font (see layoutColours).
     // With ownColours false the layout's own formats are the line's colours.
-    QList<QLineColour> colours;
+    QLineItems<QLineColour> colours;
 
     // Folding state of the code editor: the nesting depth of the line.
     int foldingIndent = 0;
