@@ -285,8 +285,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         data = new QTextEditorBlockData;
         QTextBlock(block).setUserData(data);
     }
-    data->highlightingFor(diagnosticIndex());
-    data->block = block;
+    data->highlightingFor(diagnosticIndex(), block);
 
     const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : passText(block, position);
     m_nextBlock = QTextBlock();
