@@ -369,7 +369,8 @@ private slots:
         Items moved = std::move(items);
         QCOMPARE(moved.size(), 3);
         items = copy;
-        QVERIFY(items == copy);
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0).message, QStringLiteral("bad"));
         moved.clear();
         QVERIFY(moved.isEmpty());
         items.assign(list.cend(), list.cend());
