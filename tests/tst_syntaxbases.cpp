@@ -334,6 +334,49 @@ private slots:
         QCOMPARE(processor.errorCount(), 2);
     }
 
+    void lineItemsHoldWhatAListWould()
+    {
+        // A line's items live in a piece of memory of their exact size, made
+        // anew by every change: each change must leave what a list would
+        // hold, and copies must stay apart.
+        using Items = QLineItems<QSyntaxDiagnostic>;
+        Items items;
+        QVERIFY(items.isEmpty());
+        QVERIFY(items.begin() == items.end());
+        items.append({QSyntaxDiagnostic::Error, 0, 3, QStringLiteral("bad")});
+        // An item of the line itself, read while its old piece goes.
+        items.append(items.at(0));
+        items.append({QSyntaxDiagnostic::Warning, 4, 7, QStringLiteral("odd")});
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(1).message, QStringLiteral("bad"));
+        QCOMPARE(items.last().end, 7);
+
+        const Items copy = items;
+        items[0].message = QStringLiteral("changed");
+        QCOMPARE(copy.at(0).message, QStringLiteral("bad"));
+
+        QList<QSyntaxDiagnostic> list{{QSyntaxDiagnostic::Deprecated, 1, 2, QStringLiteral("old")}};
+        items.swap(list);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0).message, QStringLiteral("old"));
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).message, QStringLiteral("changed"));
+
+        items = list;
+        const QList<QSyntaxDiagnostic> back = items;
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back.at(2).message, QStringLiteral("odd"));
+        Items moved = std::move(items);
+        QCOMPARE(moved.size(), 3);
+        items = copy;
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0).message, QStringLiteral("bad"));
+        moved.clear();
+        QVERIFY(moved.isEmpty());
+        items.assign(list.cend(), list.cend());
+        QVERIFY(items.isEmpty());
+    }
+
     void setFlagsRefreshes()
     {
         QTextDocument document(QStringLiteral("bad"));

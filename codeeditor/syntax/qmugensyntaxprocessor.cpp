@@ -285,8 +285,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         data = new QTextEditorBlockData;
         QTextBlock(block).setUserData(data);
     }
-    data->highlightingFor(diagnosticIndex());
-    data->block = block;
+    data->highlightingFor(diagnosticIndex(), block);
 
     const QString text = m_nextBlock.isValid() && block == m_nextBlock ? m_nextText : passText(block, position);
     m_nextBlock = QTextBlock();
@@ -343,8 +342,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         }
         ranges.push_back({span.start, span.end - span.start, number});
     }
-    // A line's few ranges take the room they need, not a list's growth.
-    data->colours = QList<QLineColour>(ranges.begin(), ranges.end());
+    data->colours.assign(ranges.begin(), ranges.end());
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.

@@ -193,7 +193,7 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     bool changed = true;
     if (data) {
         data->parentheses = m_tok.takeParentheses();
-        data->diagnostics.swap(m_lineDiagnostics);
+        data->diagnostics = m_lineDiagnostics;
         changed = data->sectionSeen != seen;
         data->sectionHeader = fold.header;
         data->sectionEnd = fold.sectionEnd;

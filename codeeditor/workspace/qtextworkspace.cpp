@@ -586,7 +586,7 @@ void QTextWorkspace::moveToDiagnostic(int kind, bool forward)
     QTextBlock block = cursor.block();
     auto diagnostics = [](const QTextBlock &b) {
         auto *data = dynamic_cast<QTextEditorBlockData *>(b.userData());
-        return data ? data->diagnostics : QList<QSyntaxDiagnostic>();
+        return data ? data->diagnostics.toList() : QList<QSyntaxDiagnostic>();
     };
     bool first = true;
     while (block.isValid()) {

@@ -473,22 +473,23 @@ void QSyntaxTextEditor::check()
     QList<QPair<int, const QTextEditorBlockData *>> lines;
     bool complete = index != nullptr;
     if (index) {
-        for (QTextEditorBlockData *data : std::as_const(index->touched)) {
-            if (data->diagnostics.isEmpty())
-                index->flagged.remove(data);
+        for (auto it = index->touched.cbegin(); it != index->touched.cend(); ++it) {
+            if (it.key()->diagnostics.isEmpty())
+                index->flagged.remove(it.key());
             else
-                index->flagged.insert(data);
+                index->flagged.insert(it.key(), it.value());
         }
         index->touched.clear();
         lines.reserve(index->flagged.size());
-        for (const QTextEditorBlockData *data : std::as_const(index->flagged)) {
+        for (auto it = index->flagged.cbegin(); it != index->flagged.cend(); ++it) {
             // A line's data stays with its block; anything else means the
             // index cannot be trusted, and every line is read.
-            if (data->block.document() != document || data->block.userData() != data) {
+            const QTextBlock &block = it.value();
+            if (block.document() != document || block.userData() != it.key()) {
                 complete = false;
                 break;
             }
-            lines.append({data->block.blockNumber(), data});
+            lines.append({block.blockNumber(), it.key()});
         }
     }
     if (!complete) {

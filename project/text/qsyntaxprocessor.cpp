@@ -57,8 +57,7 @@ void QSyntaxProcessor::highlightBlock(const QString &text)
         data = new QTextEditorBlockData;
         setCurrentBlockUserData(data);
     }
-    data->highlightingFor(m_index);
-    data->block = currentBlock();
+    data->highlightingFor(m_index, currentBlock());
 }
 
 QTextEditorBlockData *QSyntaxProcessor::currentBlockData() const

@@ -18,7 +18,8 @@ QTextEditorBlockData::~QTextEditorBlockData()
         index->remove(this);
 }
 
-void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex)
+void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex,
+                                           const QTextBlock &block)
 {
     if (!newIndex)
         return;
@@ -33,7 +34,7 @@ void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticInde
         }
         index = newIndex;
     }
-    newIndex->touched.insert(this);
+    newIndex->touched.insert(this, block);
     newIndex->pending = this;
 }
 

@@ -1,8 +1,11 @@
 #ifndef QTEXTEDITORBLOCKDATA_H
 #define QTEXTEDITORBLOCKDATA_H
 
+#include "text/qlineitems.h"
+
 #include <QChar>
 #include <QList>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -26,10 +29,11 @@ struct QLineColour
 };
 
 // The lines of one document that its processor highlighted since their
-// messages were last collected, and the lines that carry messages, so that
-// collecting them reads these lines, not every line of a long text. Shared
-// by the processor and the lines it highlighted; a line leaves both sets
-// when its block goes.
+// messages were last collected, and the lines that carry messages, each with
+// the block it was last highlighted on, so that collecting them reads these
+// lines, not every line of a long text. Shared by the processor and the
+// lines it highlighted; a line leaves both when its block goes. (The block
+// is kept here rather than by every line: only these lines need it.)
 //
 // It also keeps the number of errors on its lines as they change, so that
 // reading it does not walk the lines: a processor writes a line's messages
@@ -37,8 +41,8 @@ struct QLineColour
 // once the next one starts or the count is read.
 struct QDiagnosticIndex
 {
-    QSet<QTextEditorBlockData *> touched;
-    QSet<QTextEditorBlockData *> flagged;
+    QHash<QTextEditorBlockData *, QTextBlock> touched;
+    QHash<QTextEditorBlockData *, QTextBlock> flagged;
 
     // The errors of every line of this index, the pending one aside.
     int errors = 0;
@@ -114,15 +118,14 @@ public:
     // The element whose first line this is, or null; not owned.
     QTextElement *element = nullptr;
 
-    // The block this data was last highlighted on, and the index of the
-    // processor that did it; both empty before the first highlighting.
-    QTextBlock block;
+    // The index of the processor that last highlighted the line; empty
+    // before the first highlighting.
     std::shared_ptr<QDiagnosticIndex> index;
 
     // In the order found.
-    QList<QSyntaxDiagnostic> diagnostics;
+    QLineItems<QSyntaxDiagnostic> diagnostics;
     // In position order.
-    QList<Parenthesis> parentheses;
+    QLineItems<Parenthesis> parentheses;
 
     // The line's colour ranges as the engine-language processor last read
     // them, in columns of the text (ownColours true), each format a number
@@ -133,7 +136,7 @@ public:
     // by its view from these ranges: its layout takes only the ranges that
     // change the font (see layoutColours).
     // With ownColours false the layout's own formats are the line's colours.
-    QList<QLineColour> colours;
+    QLineItems<QLineColour> colours;
 
     // Folding state of the code editor: the nesting depth of the line.
     int foldingIndent = 0;
@@ -161,10 +164,10 @@ public:
     QList<QTextLayout::FormatRange> colourRanges() const;
 
     // Called as the processor that owns newIndex starts highlighting this
-    // line: makes it a line of newIndex (taking it out of any other index
-    // first), touched, and newIndex's pending line, once the line pending
-    // before is counted. A null newIndex changes nothing.
-    void highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex);
+    // line, which block holds: makes it a line of newIndex (taking it out of
+    // any other index first), touched, and newIndex's pending line, once the
+    // line pending before is counted. A null newIndex changes nothing.
+    void highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex, const QTextBlock &block);
 };
 
 // Whether text holds right-to-left characters (or marks that start such a
