@@ -119,6 +119,8 @@ private slots:
     void hostileNumbersStayInRange();
     void stepsRepaintOnlyTheContentAndLeaveNoTrace_data();
     void stepsRepaintOnlyTheContentAndLeaveNoTrace();
+    void groundKeepsUpWithItsColoursPictureAndSize_data();
+    void groundKeepsUpWithItsColoursPictureAndSize();
 };
 
 void TestSprRender::spriteLandsOnItsPixels()
@@ -701,6 +703,87 @@ void TestSprRender::stepsRepaintOnlyTheContentAndLeaveNoTrace()
     c.host.update();
     QCoreApplication::processEvents();
     QVERIFY(stepped == shown(&c.host));
+}
+
+void TestSprRender::groundKeepsUpWithItsColoursPictureAndSize_data()
+{
+    QTest::addColumn<QColor>("start");
+    QTest::addColumn<QColor>("end");
+    QTest::addColumn<uint>("picture");
+    QTest::addColumn<QString>("change");
+    const QColor dark(10, 20, 30);
+    const QColor light(200, 150, 100);
+    QTest::newRow("gradient, resized taller") << dark << light << 0u << "taller";
+    QTest::newRow("gradient, resized smaller") << dark << light << 0u << "smaller";
+    QTest::newRow("gradient, new colours") << dark << light << 0u << "colours";
+    QTest::newRow("translucent gradient over the window, new colours")
+        << QColor(255, 0, 0, 90) << QColor(0, 0, 255, 200) << 0u << "colours";
+    QTest::newRow("gradient turned translucent") << dark << light << 0u << "translucent";
+    QTest::newRow("screen picture, zoomed") << dark << light << 1u << "zoom";
+    QTest::newRow("screen picture, moved") << dark << light << 1u << "move";
+    QTest::newRow("screen picture taken away") << dark << light << 1u << "no picture";
+    QTest::newRow("plain colour, screen picture shown") << dark << dark << 0u << "picture";
+}
+
+void TestSprRender::groundKeepsUpWithItsColoursPictureAndSize()
+{
+    QFETCH(QColor, start);
+    QFETCH(QColor, end);
+    QFETCH(uint, picture);
+    QFETCH(QString, change);
+    QSprRender r;
+    QRenderWidget host(&r);
+    host.resize(400, 300);
+    r.setBackground(start, end, picture, 0, 0, QString());
+    r.setCrossVisible(false, false);
+    r.setClsnVisible(true, true, true, true, false);
+    r.axis = QPoint(150, 200);
+    r.setZoomStep(2);
+    const auto grab = [&host](const QRect &part = QRect()) {
+        return host.grab(part.isNull() ? host.rect() : part).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // A ground painted twice alike is laid from a kept picture the second
+    // time: both show the same pixels.
+    const QImage before = grab();
+    QVERIFY(grab() == before);
+
+    if (change == QLatin1String("taller"))
+        host.resize(330, 520);
+    else if (change == QLatin1String("smaller"))
+        host.resize(90, 60);
+    else if (change == QLatin1String("colours"))
+        r.setBackground(QColor(0, 255, 0), QColor(255, 0, 255), picture, 0, 0, QString());
+    else if (change == QLatin1String("translucent"))
+        r.setBackground(start, QColor(0, 255, 0, 60), picture, 0, 0, QString());
+    else if (change == QLatin1String("zoom"))
+        r.setZoomStep(4);
+    else if (change == QLatin1String("move"))
+        r.axis += QPoint(7, -5);
+    else if (change == QLatin1String("no picture"))
+        r.setBackground(start, end, 0, 0, 0, QString());
+    else if (change == QLatin1String("picture"))
+        r.setBackground(start, end, 1, 0, 0, QString());
+    r.refresh();
+
+    // The first paint after the change paints the ground itself; the next
+    // ones, kept, must neither differ from it nor show the old ground.
+    const QImage painted = grab();
+    QVERIFY(painted.size() != before.size() || painted != before);
+    QVERIFY(grab() == painted);
+    const QRect part(host.width() / 4, host.height() / 3, host.width() / 2, host.height() / 3);
+    QVERIFY(grab(part) == painted.copy(part));
+    if (start.alpha() == 255 && end.alpha() == 255 && picture == 0 && change != QLatin1String("translucent")
+        && change != QLatin1String("picture")) {
+        // And the ground is the gradient itself, top to bottom of the host.
+        QImage expected(host.size(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        QLinearGradient gradient(0, 0, 0, host.height());
+        gradient.setColorAt(0, change == QLatin1String("colours") ? QColor(0, 255, 0) : start);
+        gradient.setColorAt(1, change == QLatin1String("colours") ? QColor(255, 0, 255) : end);
+        painter.fillRect(expected.rect(), gradient);
+        painter.end();
+        QVERIFY(painted == expected);
+    }
 }
 
 QTEST_MAIN(TestSprRender)

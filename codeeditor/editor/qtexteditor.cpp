@@ -491,7 +491,10 @@ void QTextEditor::keyPressEvent(QKeyEvent *event)
         viewport()->update();
         return;
     }
-    viewport()->setCursor(Qt::BlankCursor);
+    // Setting the pointer asks the window system each time: once is enough
+    // while typing.
+    if (!viewport()->testAttribute(Qt::WA_SetCursor) || viewport()->cursor().shape() != Qt::BlankCursor)
+        viewport()->setCursor(Qt::BlankCursor);
     clearVisibleFoldedBlock();
     if (m_completer->popup()->isVisible()) {
         switch (event->key()) {

@@ -4,6 +4,8 @@
 #include "text/qcolorsetentry.h"
 
 #include <QBasicTimer>
+#include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -190,6 +192,8 @@ private:
     // The cursor's line up to the cursor without its spaces, or as much of
     // its end as decides which key it matches.
     QString completionContext(const QTextCursor &cursor) const;
+    // The advance of a line number's label in the margin's metrics.
+    int lineNumberAdvance(const QFontMetrics &metrics, int number, const QString &label);
     void paintBlockRanges(QPainter &painter, const QRect &exposed);
     void paintFoldedMarkers(QPainter &painter, const QRect &exposed);
     void paintOverwriteCursorAtLineEnd(QPainter &painter);
@@ -236,6 +240,10 @@ private:
     int m_highlightBlockNumber = -1;
     HighlightBlocks m_highlightBlocksInfo;
     QEditorExtraArea *m_extraArea = nullptr;
+    // Widths of the line numbers drawn in the margin, in the margin's font
+    // of m_numberWidthsFont: a key repaints the same number again.
+    QHash<int, int> m_numberWidths;
+    QFont m_numberWidthsFont;
 
     int m_visibleFoldedBlockNumber = -1;
     int m_suggestedVisibleFoldedBlockNumber = -1;

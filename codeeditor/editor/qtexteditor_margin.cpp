@@ -65,6 +65,24 @@ void QTextEditor::drawFoldingMarker(QPainter *painter, const QRect &rect, bool e
     painter->restore();
 }
 
+int QTextEditor::lineNumberAdvance(const QFontMetrics &metrics, int number, const QString &label)
+{
+    const QFont &font = m_extraArea->font();
+    if (font != m_numberWidthsFont) {
+        m_numberWidths.clear();
+        m_numberWidthsFont = font;
+    }
+    const auto known = m_numberWidths.constFind(number);
+    if (known != m_numberWidths.constEnd())
+        return known.value();
+    // Bounded: a scroll through a large text would keep one for each line.
+    if (m_numberWidths.size() >= 4096)
+        m_numberWidths.clear();
+    const int width = metrics.horizontalAdvance(label);
+    m_numberWidths.insert(number, width);
+    return width;
+}
+
 void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
 {
     QPainter painter(m_extraArea);
@@ -137,8 +155,8 @@ void QTextEditor::extraAreaPaintEvent(QPaintEvent *event)
             // form lays each number out as a paragraph of its own, which was
             // most of the margin's paint.
             const QString label = QString::number(number + 1);
-            painter.drawText(QPointF(numberWidth - 4 - metrics.horizontalAdvance(label), top + metrics.ascent()),
-                             label);
+            const int advance = lineNumberAdvance(metrics, number + 1, label);
+            painter.drawText(QPointF(numberWidth - 4 - advance, top + metrics.ascent()), label);
         }
     }
 }

@@ -2,6 +2,7 @@
 #define QRENDERER_H
 
 #include <QBrush>
+#include <QImage>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
@@ -63,21 +64,44 @@ protected:
         if (QWidget *w = widget())
             w->update();
     }
-    // Fills the exposed part with the background brush. The raster host is
+    // Paints the ground of the exposed part: the background brush, then the
+    // picture scaled into pictureRect when there is one. The raster host is
     // an opaque widget (nothing is filled under it), so a brush with
     // translucent colours goes over the host's window colour, as it went over
     // the parent before.
-    void fillBackground(QPainter &painter, const QRect &exposed, const QBrush &brush) const
-    {
-        if (!brush.isOpaque())
-            painter.fillRect(exposed, widget() ? widget()->palette().window() : QBrush(Qt::black));
-        painter.fillRect(exposed, brush);
-    }
+    void fillBackground(QPainter &painter, const QRect &exposed, const QBrush &brush,
+                        const QImage &picture = QImage(), const QRect &pictureRect = QRect());
     int width() const { return widget() ? widget()->width() : 0; }
     int height() const { return widget() ? widget()->height() : 0; }
 
 private:
+    // What the ground is painted from.
+    struct GroundKey
+    {
+        QBrush brush;
+        QBrush window;
+        QSize size;
+        qint64 picture = 0;
+        QRect pictureRect;
+        bool operator==(const GroundKey &o) const
+        {
+            return size == o.size && picture == o.picture && pictureRect == o.pictureRect && brush == o.brush
+                && window == o.window;
+        }
+    };
+
+    void paintGround(QPainter &painter, const QRect &area, const QBrush &brush, const QImage &picture,
+                     const QRect &pictureRect) const;
+    // Lays the exposed part of the ground from a picture of the whole ground;
+    // false when the ground is to be painted directly.
+    bool fillFromKeptGround(QPainter &painter, const QRect &exposed, const QBrush &brush, const QImage &picture,
+                            const QRect &pictureRect);
+
     QPointer<QWidget> m_widget;
+    // The ground of the last paint and what it was painted from; the picture
+    // is null until two paints in a row had the same ground.
+    GroundKey m_groundKey;
+    QImage m_keptGround;
 };
 
 #endif // QRENDERER_H

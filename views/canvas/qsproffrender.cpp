@@ -231,9 +231,7 @@ int QSprOffRender::hitTest(QPoint p) const
 
 void QSprOffRender::paint(QPainter &p, QPaintEvent *event)
 {
-    fillBackground(p, event->rect(), m_backBrush);
-    if (!m_background.isNull())
-        p.drawImage(m_backRect, m_background);
+    fillBackground(p, event->rect(), m_backBrush, m_background, m_backRect);
     paintSide(p, 1);
     paintSide(p, 0);
 }

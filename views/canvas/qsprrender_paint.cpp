@@ -22,10 +22,11 @@ constexpr double maxDrawnScale = 1000.0;
 
 void QSprRender::paint(QPainter &p, QPaintEvent *event)
 {
-    fillBackground(p, event->rect(), m_backgroundBrush);
+    if (m_contentHidden)
+        fillBackground(p, event->rect(), m_backgroundBrush);
+    else
+        fillBackground(p, event->rect(), m_backgroundBrush, m_backgroundImage, m_backgroundRect);
     if (!m_contentHidden) {
-        if (!m_backgroundImage.isNull())
-            p.drawImage(m_backgroundRect, m_backgroundImage);
         if (m_onionOn && !m_onionImage.isNull() && !m_onionRect.isNull()) {
             p.setOpacity(m_onionOpacity);
             p.drawImage(m_onionRect, m_onionImage);
