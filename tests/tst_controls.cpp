@@ -256,12 +256,15 @@ void TestControls::selectorDrawsAsScrollBar()
     selector->setParent(&window);
     auto *plain = new QScrollBar(&window);
     for (QScrollBar *bar : {selector, plain}) {
+        bar->setFocusPolicy(Qt::NoFocus); // only one of them could show focus
         bar->setOrientation(Qt::Horizontal);
         bar->setRange(0, count - 1);
         bar->resize(180, 16);
     }
-    plain->move(0, 20);
-    window.resize(180, 36);
+    // Away from where the pointer rests, which a bar would show hovered.
+    selector->move(20, 20);
+    plain->move(20, 40);
+    window.resize(220, 60);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -274,7 +277,7 @@ void TestControls::selectorDrawsAsScrollBar()
             const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
             QVERIFY2(!shot.isNull(), pass);
             const int h = selector->height();
-            QVERIFY2(shot.copy(0, 0, selector->width(), h) == shot.copy(0, 20, plain->width(), h),
+            QVERIFY2(shot.copy(20, 20, selector->width(), h) == shot.copy(20, 40, plain->width(), h),
                      qPrintable(QStringLiteral("%1, value %2").arg(QLatin1String(pass)).arg(value)));
         }
     };
