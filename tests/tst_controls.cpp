@@ -11,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
@@ -55,6 +57,8 @@ private slots:
     void spinBoxRanges();
     void ownerSignalsDriveWidget();
     void unchangedValueDoesNotRepaint();
+    void selectorDrawsAsScrollBar_data();
+    void selectorDrawsAsScrollBar();
     void comboRetranslateKeepsChoice();
     void unknownKind();
     void panelTitle();
@@ -220,6 +224,83 @@ void TestControls::unchangedValueDoesNotRepaint()
     QTRY_VERIFY(realPaints.paints > 0);
     QCOMPARE(spin->value(), 8);
     QCOMPARE(dspin->value(), 2.25);
+}
+
+// A selector repaints on a new value only where its handle moved, and draws
+// positions it has drawn before from what it kept: on screen it must show,
+// after every step, what a plain scroll bar shows, also once its look has
+// changed under the positions it kept.
+void TestControls::selectorDrawsAsScrollBar_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("count");
+    QTest::newRow("few items") << QString() << 8;
+    QTest::newRow("many items: the handle moves now and then") << QString() << 5000;
+    QTest::newRow("new palette") << QStringLiteral("palette") << 8;
+    QTest::newRow("new range") << QStringLiteral("range") << 8;
+    QTest::newRow("new size") << QStringLiteral("size") << 8;
+    QTest::newRow("disabled") << QStringLiteral("disabled") << 8;
+    QTest::newRow("see-through style sheet") << QStringLiteral("sheet") << 8;
+}
+
+void TestControls::selectorDrawsAsScrollBar()
+{
+    QFETCH(QString, change);
+    QFETCH(int, count);
+    Owner owner;
+    QWidget window;
+    QInterfaceControlWidget control(QInterfaceControl::ScrollBar, 414, &owner, SLOT(valueChanged(int)),
+                                    SIGNAL(setValue(int)), nullptr);
+    auto *selector = qobject_cast<QScrollBar *>(control.widget(0));
+    QVERIFY(selector);
+    selector->setParent(&window);
+    auto *plain = new QScrollBar(&window);
+    for (QScrollBar *bar : {selector, plain}) {
+        bar->setFocusPolicy(Qt::NoFocus); // only one of them could show focus
+        bar->setOrientation(Qt::Horizontal);
+        bar->setRange(0, count - 1);
+        bar->resize(180, 16);
+    }
+    // Away from where the pointer rests, which a bar would show hovered.
+    selector->move(20, 20);
+    plain->move(20, 40);
+    window.resize(220, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QList<int> walk{1, 2, 3, count / 2, count / 2 + 1, count - 1, count / 2, 0, 1, 2, 1};
+    const auto compareAfterEachStep = [&](const char *pass) {
+        for (int value : walk) {
+            emit owner.setValue(value);
+            plain->setValue(value);
+            QCoreApplication::processEvents();
+            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            QVERIFY2(!shot.isNull(), pass);
+            const int h = selector->height();
+            QVERIFY2(shot.copy(20, 20, selector->width(), h) == shot.copy(20, 40, plain->width(), h),
+                     qPrintable(QStringLiteral("%1, value %2").arg(QLatin1String(pass)).arg(value)));
+        }
+    };
+    compareAfterEachStep("first pass");
+    if (change == QLatin1String("palette")) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Button, Qt::darkCyan);
+        palette.setColor(QPalette::Window, Qt::yellow);
+        window.setPalette(palette);
+    } else if (change == QLatin1String("range")) {
+        selector->setRange(0, 3 * count);
+        plain->setRange(0, 3 * count);
+    } else if (change == QLatin1String("size")) {
+        selector->resize(120, 16);
+        plain->resize(120, 16);
+    } else if (change == QLatin1String("disabled")) {
+        selector->setEnabled(false);
+        plain->setEnabled(false);
+    } else if (change == QLatin1String("sheet")) {
+        window.setStyleSheet(QStringLiteral("QScrollBar { background: rgba(255, 0, 0, 90); }"));
+    }
+    compareAfterEachStep("second pass");
+    QCOMPARE(owner.value, 1);
 }
 
 void TestControls::comboRetranslateKeepsChoice()

@@ -2,6 +2,7 @@
 
 #include "actions/qtranslationunit.h"
 #include "framework/qfieldtextsetter.h"
+#include "widgets/qselectorscrollbar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -148,7 +149,7 @@ QWidget *QInterfaceControlWidgetBase::createWidget(QObject *owner, const char *s
         w = new QLabel(unit.actionText(m_id));
         break;
     case ScrollBar: {
-        auto *s = new QScrollBar;
+        auto *s = new QSelectorScrollBar;
         s->setFocusPolicy(Qt::StrongFocus);
         w = s;
         break;
