@@ -281,6 +281,23 @@ assert(err:find("object no longer exists", 1, true), err)
                                                 "end\n"
                                                 "assert(cmds:at(1).name == 'n' .. #old and cmds:at(0).name ~= '')"
                                              << "";
+        // An object at() made is a Command like one luabind made (here add's):
+        // the members of its bases, the class, tostring, and its collection
+        // once no script holds it.
+        QTest::newRow("at object as a Command") << "local cmds = project().commands\n"
+                                                   "local made = cmds:add(); made.name = 'added'\n"
+                                                   "local c = cmds:at(cmds.count - 1)\n"
+                                                   "assert(c.name == 'added' and c.count == made.count and c.type == made.type)\n"
+                                                   "assert(class_info(c).name == 'Command' and class_info(made).name == 'Command')\n"
+                                                   "local ok1, s1 = pcall(tostring, c)\n"
+                                                   "local ok2, s2 = pcall(tostring, made)\n"
+                                                   "assert(ok1 == ok2 and s1:gsub('0x%x+', '') == s2:gsub('0x%x+', ''), s1)\n"
+                                                   "assert(c:findByName('name') ~= nil and c:findByName('x') == nil and c:at(0).name == 'name')\n"
+                                                   "c = nil; made = nil\n"
+                                                   "for i = 0, cmds.count - 1 do local x = cmds:at(i).name end\n"
+                                                   "cmds:clear(); collectgarbage(); collectgarbage()\n"
+                                                   "assert(cmds.count == 0 and cmds:at(0) == nil)"
+                                                << "";
         // The objects at() makes carry metamethods of their own, which trust
         // what they are called on: a script must not reach them.
         QTest::newRow("metamethods hidden") << "local mt = getmetatable(project().commands:at(0))\n"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include <lua.hpp>
 
@@ -205,22 +206,84 @@ int delegate(lua_State *L, int results)
     return results;
 }
 
-// A new Lua object holding a new reference to command, as luabind makes one
-// for adopt(result), with the class looked up once (upvalue 3) instead of
-// from the reference's dynamic type on every call, and the Command metatable
-// of upvalue 5.
+// What an object made by at holds: the reference itself, laid out in the
+// same block of Lua memory as luabind's object, so that making one costs a
+// single allocation and reaching the command from it no pointer chase. To
+// luabind it is an object of the Command class like any other: every member
+// of Command and its bases finds the reference through get().
+class CommandHolder : public luabind::detail::instance_holder
+{
+public:
+    explicit CommandHolder(QCommand *command)
+        : instance_holder(false)
+        , ref(command)
+    {
+    }
+
+    std::pair<void *, int> get(const luabind::detail::cast_graph &casts, luabind::detail::class_id target) const override
+    {
+        using luabind::detail::registered_class;
+        void *p = const_cast<CommandRef *>(&ref);
+        if (target == registered_class<CommandRef>::id)
+            return {p, 0};
+        return casts.cast(p, registered_class<CommandRef>::id, target, registered_class<CommandRef>::id, p);
+    }
+
+    // Lua owns the object for good: it holds the reference by value, so
+    // there is nothing to hand over to C++.
+    void release() override { throw std::runtime_error("luabind: smart pointer does not allow ownership transfer"); }
+
+    CommandRef ref;
+};
+
+// The userdata of an object made by at. Only these objects carry the Command
+// metatable of at, so its metamethods may take the layout for granted.
+struct CommandObject
+{
+    luabind::detail::object_rep rep;
+    CommandHolder holder;
+};
+
+CommandRef &commandObjectRef(void *userdata)
+{
+    return static_cast<CommandObject *>(userdata)->holder.ref;
+}
+
+// A new Lua object holding a new reference to command, set up as luabind's
+// push_new_instance sets up its objects (the class's table as its own
+// fields), with the class looked up once (upvalue 3) instead of from the
+// reference's dynamic type on every call, and the Command metatable of
+// upvalue 5.
 void pushNewCommand(lua_State *L, QCommand *command)
 {
     using namespace luabind::detail;
-    using Holder = pointer_holder<std::unique_ptr<CommandRef>>;
-    CommandRef *ref = nullptr;
-    callModel(L, [&] { ref = new CommandRef(command); });
     auto *cls = static_cast<class_rep *>(lua_touserdata(L, lua_upvalueindex(3)));
-    object_rep *instance = push_new_instance(L, cls);
+    void *storage = lua_newuserdata(L, sizeof(CommandObject));
+    // Constructed in two steps, so that an exception from the reference
+    // leaves an object that luabind can collect as an empty one.
+    auto *object = static_cast<CommandObject *>(storage);
+    new (&object->rep) object_rep(nullptr, cls);
+    cls->get_table(L);
+    lua_setuservalue(L, -2);
     lua_pushvalue(L, lua_upvalueindex(5));
     lua_setmetatable(L, -2);
-    void *storage = instance->allocate(sizeof(Holder));
-    instance->set_instance(new (storage) Holder(std::unique_ptr<CommandRef>(ref), registered_class<CommandRef>::id, ref));
+    callModel(L, [&] { new (&object->holder) CommandHolder(command); });
+    object->rep.set_instance(&object->holder);
+}
+
+// The finaliser of objects made by at: the holder lives inside the userdata,
+// so it is destroyed here and taken out of the object before luabind's own
+// finaliser (upvalue 1) runs, which would otherwise free it as memory of its
+// own.
+int commandGc(lua_State *L)
+{
+    if (auto *object = static_cast<CommandObject *>(lua_touserdata(L, 1))) {
+        if (object->rep.get_instance(luabind::detail::registered_class<CommandRef>::id).first) {
+            object->rep.set_instance(nullptr);
+            object->holder.~CommandHolder();
+        }
+    }
+    return delegate(L, 0);
 }
 
 // How many objects at added to its table (upvalue 2: the objects it handed
@@ -229,6 +292,10 @@ void pushNewCommand(lua_State *L, QCommand *command)
 struct AtCache
 {
     int added = 0;
+    // The table of upvalue 2 was made to hold every command at once; until
+    // then it is empty, and filling it one command at a time would rehash
+    // it over and over.
+    bool sized = false;
 };
 
 // Drops the objects of commands that are gone, so that the table never holds
@@ -237,12 +304,9 @@ void sweep(lua_State *L, int cache)
 {
     lua_pushnil(L);
     while (lua_next(L, cache)) {
-        const auto *held = static_cast<const CommandRef *>(
-            static_cast<luabind::detail::object_rep *>(lua_touserdata(L, -1))
-                ->get_instance(luabind::detail::registered_class<CommandRef>::id)
-                .first);
+        const QTextElement *held = commandObjectRef(lua_touserdata(L, -1)).ref.get();
         lua_pop(L, 1);
-        if (!held || static_cast<const void *>(held->ref.get()) != lua_touserdata(L, -1)) {
+        if (static_cast<const void *>(held) != lua_touserdata(L, -1)) {
             // Clearing a field during the traversal is allowed.
             lua_pushvalue(L, -1);
             lua_pushnil(L);
@@ -275,16 +339,16 @@ int at(lua_State *L)
     const QTextElement *key = command;
     const int cache = lua_upvalueindex(2);
     lua_rawgetp(L, cache, key);
-    if (lua_type(L, -1) == LUA_TUSERDATA) {
-        const auto *held = static_cast<const CommandRef *>(
-            static_cast<luabind::detail::object_rep *>(lua_touserdata(L, -1))
-                ->get_instance(luabind::detail::registered_class<CommandRef>::id)
-                .first);
-        if (held && held->ref.get() == key)
-            return 1;
-    }
+    // The table holds only objects made here.
+    if (lua_type(L, -1) == LUA_TUSERDATA && commandObjectRef(lua_touserdata(L, -1)).ref.get() == key)
+        return 1;
     lua_pop(L, 1);
     auto *counter = static_cast<AtCache *>(lua_touserdata(L, lua_upvalueindex(4)));
+    if (!counter->sized) {
+        lua_createtable(L, 0, int(cmds->count()));
+        lua_replace(L, cache);
+        counter->sized = true;
+    }
     if (++counter->added > 2 * int(cmds->count()) + 64) {
         sweep(L, cache);
         counter->added = 0;
@@ -324,9 +388,8 @@ int setName(lua_State *L)
 // against getmetatable, so scripts never call these with anything else.
 CommandRef *metamethodSelf(lua_State *L)
 {
-    const auto *rep = static_cast<const luabind::detail::object_rep *>(lua_touserdata(L, 1));
-    return rep ? static_cast<CommandRef *>(rep->get_instance(luabind::detail::registered_class<CommandRef>::id).first)
-               : nullptr;
+    void *object = lua_touserdata(L, 1);
+    return object ? &commandObjectRef(object) : nullptr;
 }
 
 // A command's name is read and written far more than any other member: the
@@ -384,7 +447,7 @@ void pushCommandMetatable(lua_State *L, const luabind::detail::class_rep *cls)
     {
         const char *event;
         lua_CFunction f;
-    } events[] = {{"__index", &commandIndex}, {"__newindex", &commandNewIndex}};
+    } events[] = {{"__index", &commandIndex}, {"__newindex", &commandNewIndex}, {"__gc", &commandGc}};
     for (const auto &e : events) {
         lua_getfield(L, -1, e.event);
         if (!lua_isfunction(L, -1)) {
