@@ -19,7 +19,7 @@ ErrorDlg::ErrorDlg(QWidget *parent)
     , m_view(new QListView(this))
     , m_scriptLabel(new QLabel(this))
     , m_scriptView(new QListView(this))
-    , m_buttons(new QDialogButtonBox(QDialogButtonBox::Close, this))
+    , m_buttons(new QDialogButtonBox(this))
 {
     setObjectName(QStringLiteral("ErrorDlg"));
     setMinimumSize(400, 300);
@@ -84,6 +84,11 @@ void ErrorDlg::retranslate()
 
 void ErrorDlg::showEvent(QShowEvent *event)
 {
+    // The window is made with the main window, most often never to be seen:
+    // its button's standard icon is the first look into the icon theme, which
+    // is left to the first time the window shows.
+    if (m_buttons->standardButtons() == QDialogButtonBox::NoButton)
+        m_buttons->setStandardButtons(QDialogButtonBox::Close);
     fitToMessages();
     QDialog::showEvent(event);
 }

@@ -14,6 +14,7 @@
 #include "layout/qpresetmanager.h"
 #include "paleditor/paleditor.h"
 #include "qmodelstartup.h"
+#include "syntax/installmugensyntax.h"
 #include "composition/programfactories.h"
 #include "shell/mainwindow.h"
 #include "shell/qdialogprompt.h"
@@ -65,6 +66,9 @@ int runProgram(QApplication &app, const ProgramStart &start)
     QDialogPrompt prompt;
     auto settings = std::make_unique<QMugenModel>();
     MainWindow::loadConfig();
+    // The engine language's tables are made of the code editor's kind at
+    // once, not read as plain tables first and again when it installs.
+    installMugenSyntax();
     auto model = std::make_unique<QModelStartup>(folder);
     // Before any text exists: the code editor's layout, languages and outline.
     installCodeEditor();

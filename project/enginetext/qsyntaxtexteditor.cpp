@@ -634,6 +634,9 @@ QSyntaxProperties *mugenSyntaxProperties()
 
 void setMugenSyntaxPropertiesFactory(SyntaxPropertiesFactory factory)
 {
+    // The same factory again changes nothing: the tables are not read anew.
+    if (factory == mugenFactory)
+        return;
     mugenFactory = factory;
     if (!mugenTable)
         return;

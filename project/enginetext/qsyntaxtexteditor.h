@@ -191,7 +191,7 @@ QSyntaxProperties *mugenSyntaxProperties();
 // null gives the model's stand-in back. When tables exist already, the
 // engine table is made and loaded again at once from the same folder, so
 // install the factory before any text exists (processors keep the table they
-// were made with).
+// were made with). The factory already installed changes nothing.
 using SyntaxPropertiesFactory = QSyntaxProperties *(*)();
 void setMugenSyntaxPropertiesFactory(SyntaxPropertiesFactory factory);
 QLuaSyntaxProperties *luaSyntaxProperties();
