@@ -343,31 +343,31 @@ private slots:
         Items items;
         QVERIFY(items.isEmpty());
         QVERIFY(items.begin() == items.end());
-        items.append({QSyntaxDiagnostic::Error, 0, 3, QStringLiteral("bad")});
-        // An item of the line itself, read while its old piece goes.
-        items.append(items.at(0));
-        items.append({QSyntaxDiagnostic::Warning, 4, 7, QStringLiteral("odd")});
+        const QList<QSyntaxDiagnostic> list{{QSyntaxDiagnostic::Error, 0, 3, QStringLiteral("bad")},
+                                            {QSyntaxDiagnostic::Deprecated, 1, 2, QStringLiteral("old")},
+                                            {QSyntaxDiagnostic::Warning, 4, 7, QStringLiteral("odd")}};
+        items = list;
         QCOMPARE(items.size(), 3);
-        QCOMPARE(items.at(1).message, QStringLiteral("bad"));
+        QCOMPARE(items.at(1).message, QStringLiteral("old"));
         QCOMPARE(items.last().end, 7);
 
         const Items copy = items;
         items[0].message = QStringLiteral("changed");
         QCOMPARE(copy.at(0).message, QStringLiteral("bad"));
-
-        QList<QSyntaxDiagnostic> list{{QSyntaxDiagnostic::Deprecated, 1, 2, QStringLiteral("old")}};
-        items.swap(list);
-        QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0).message, QStringLiteral("old"));
-        QCOMPARE(list.size(), 3);
-        QCOMPARE(list.at(0).message, QStringLiteral("changed"));
-
-        items = list;
         const QList<QSyntaxDiagnostic> back = items;
         QCOMPARE(back.size(), 3);
-        QCOMPARE(back.at(2).message, QStringLiteral("odd"));
+        QCOMPARE(back.at(0).message, QStringLiteral("changed"));
+
+        // An item of the line itself, read while its old piece goes.
+        items.append(items.at(2));
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(3).message, QStringLiteral("odd"));
+        items.assign(items.cbegin() + 1, items.cend() - 1);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0).message, QStringLiteral("old"));
+
         Items moved = std::move(items);
-        QCOMPARE(moved.size(), 3);
+        QCOMPARE(moved.size(), 2);
         items = copy;
         QCOMPARE(items.size(), 3);
         QCOMPARE(items.at(0).message, QStringLiteral("bad"));

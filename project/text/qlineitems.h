@@ -15,8 +15,8 @@
 // none, its count and the items when it has some. A long text has one of
 // these per line for each kind, most of them empty or holding a handful, so
 // the room a list keeps for growing and its larger header would outweigh the
-// items. Reads as a list; adding an item takes a new piece of memory, which
-// for a line's handful costs less than the room a list would keep.
+// items. Reads as a list; the highlighter fills a line whole (from a list or
+// a range), and adding one item takes a new piece of memory.
 template <typename T>
 class QLineItems
 {
@@ -112,20 +112,6 @@ public:
         m_block = block;
     }
     void clear() { release(); }
-
-    // Exchanges the items with those of list.
-    void swap(QList<T> &list)
-    {
-        QList<T> mine = toList();
-        assign(list.cbegin(), list.cend());
-        list.swap(mine);
-    }
-
-    bool operator==(const QLineItems &other) const
-    {
-        return std::equal(cbegin(), cend(), other.cbegin(), other.cend());
-    }
-    bool operator!=(const QLineItems &other) const { return !(*this == other); }
 
 private:
     // The count, then the items: the count is as wide as the widest alignment
