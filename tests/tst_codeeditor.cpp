@@ -23,8 +23,12 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -982,6 +986,154 @@ private slots:
             QCOMPARE(layout->lineAt(0).textLength(), length);
             QCOMPARE(layout->lineAt(0).naturalTextWidth(), width);
         }
+    }
+
+    // The current line's fill, which the view paints under the text, looks
+    // exactly as the toolkit's full-width highlight of the line looked: on
+    // or under whatever else a line shows, and after the cursor moves, the
+    // colour changes or the highlight is switched off, with no row of the
+    // view left as it was.
+    void currentLineLooksAsTheToolkitPaintedIt_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the line's end
+        QTest::addColumn<int>("select"); // characters from the cursor, negative back
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("focus"); // focused, in overwrite mode
+        QTest::addColumn<QString>("change"); // after the first paint
+        // Lines: 0 "[Statedef 200]", 1 "type = S", 2 empty, 3 "[State 200, 1]",
+        // 4 "type = Null", 5 brackets, 6 a line of some views, 7 a long line,
+        // 8 the last.
+        QTest::newRow("plain") << 1 << 3 << 0 << true << false << QString();
+        QTest::newRow("selection on the line") << 1 << 0 << 4 << true << false << QString();
+        QTest::newRow("selection across lines") << 4 << 2 << -30 << true << false << QString();
+        QTest::newRow("empty line") << 2 << 0 << 0 << true << false << QString();
+        QTest::newRow("last line") << 8 << -1 << 0 << true << false << QString();
+        QTest::newRow("brackets matched") << 5 << 11 << 0 << true << false << QStringLiteral("brackets");
+        QTest::newRow("block ranges under it") << 4 << 1 << 0 << true << false << QStringLiteral("blocks");
+        QTest::newRow("second row of a wrapped line") << 6 << 100 << 0 << true << false << QString();
+        QTest::newRow("wrapped line, selection over rows") << 6 << 20 << 100 << true << false << QString();
+        QTest::newRow("unwrapped, scrolled sideways") << 6 << -1 << 0 << false << false << QString();
+        QTest::newRow("long line drawn in part") << 7 << 3000 << 0 << false << false << QString();
+        QTest::newRow("long line, selection") << 7 << 3000 << -12 << false << false << QString();
+        QTest::newRow("long line, brackets") << 7 << 2999 << 0 << false << false << QStringLiteral("brackets");
+        QTest::newRow("focused, overwrite cursor") << 1 << 2 << 0 << true << true << QString();
+        QTest::newRow("focused, overwrite at line end") << 4 << -1 << 0 << true << true << QString();
+        QTest::newRow("focused, long line") << 7 << 3000 << 0 << false << true << QString();
+        QTest::newRow("moved to another line") << 1 << 3 << 0 << true << false << QStringLiteral("move");
+        QTest::newRow("moved down a wrapped line") << 6 << 10 << 0 << true << false << QStringLiteral("down");
+        QTest::newRow("key typed") << 5 << -1 << 0 << true << false << QStringLiteral("key");
+        QTest::newRow("line ended by a key") << 4 << -1 << 0 << true << false << QStringLiteral("return");
+        QTest::newRow("another colour") << 1 << 3 << 0 << true << false << QStringLiteral("colour");
+        QTest::newRow("switched off") << 1 << 3 << 0 << true << false << QStringLiteral("off");
+        QTest::newRow("unfocused") << 1 << 3 << 0 << true << true << QStringLiteral("blur");
+    }
+
+    void currentLineLooksAsTheToolkitPaintedIt()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, select);
+        QFETCH(bool, wrap);
+        QFETCH(bool, focus);
+        QFETCH(QString, change);
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // the cursor stays drawn while focused
+        const auto restoreFlash = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+
+        QString wrapped = QStringLiteral("trigger1 =");
+        while (wrapped.size() < 300)
+            wrapped += QStringLiteral(" time > 2 &&");
+        QString longLine = QStringLiteral("trigger2 =");
+        while (longLine.size() <= QTextDocLayout::LongBlockLength)
+            longLine += QStringLiteral(" var(1) = (2) &&");
+        QTextDocument document;
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        document.setDefaultFont(QSyntaxFormats::instance()->font());
+        auto processor = std::make_unique<QMugenSyntaxProcessor>(
+            &document, dynamic_cast<QMugenSyntaxProperties *>(mugenSyntaxProperties()), true);
+        document.setPlainText(QStringLiteral("[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = Null\n"
+                                             "trigger1 = (1 + (2)) && time > 2\n")
+                              + wrapped + QLatin1Char('\n') + longLine + QStringLiteral("\nlast = 1"));
+        QTextEditor editor;
+        editor.setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        editor.setFont(QSyntaxFormats::instance()->font());
+        editor.resize(640, 300);
+        editor.setDocument(&document);
+        editor.highlightCurrentLine = true;
+        editor.highlightBlocks = change == QLatin1String("blocks");
+        editor.currentLineColor = QColor(255, 240, 170);
+        editor.refreshHighlights();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        if (focus) {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.setFocus();
+            editor.setOverwriteMode(true);
+        }
+        const QTextBlock block = document.findBlockByNumber(line);
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + (column < 0 ? block.length() - 1 : column));
+        if (select != 0)
+            cursor.setPosition(cursor.position() + select, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        QCoreApplication::processEvents();
+
+        if (change == QLatin1String("brackets")) {
+            editor.parenthesesMatchingTimeOut();
+            QVERIFY(!editor.extraSelections(QTextEditor::ParenthesesMatchingSelection).isEmpty());
+        } else if (change == QLatin1String("blocks")) {
+            editor.blockHighlightTimeOut();
+            QVERIFY(!editor.highlightBlocksInfo().isEmpty());
+        } else if (change == QLatin1String("move")) {
+            editor.setTextCursor(QTextCursor(document.findBlockByNumber(4)));
+        } else if (change == QLatin1String("down")) {
+            editor.moveCursor(QTextCursor::Down);
+            QCOMPARE(editor.textCursor().block(), block);
+        } else if (change == QLatin1String("key")) {
+            QTest::keyClick(&editor, '0');
+        } else if (change == QLatin1String("return")) {
+            QTest::keyClick(&editor, Qt::Key_Return);
+        } else if (change == QLatin1String("colour")) {
+            editor.currentLineColor = QColor(40, 60, 120);
+            editor.refreshHighlights();
+        } else if (change == QLatin1String("off")) {
+            editor.highlightCurrentLine = false;
+            editor.refreshHighlights();
+        } else if (change == QLatin1String("blur")) {
+            editor.clearFocus();
+        }
+        QCoreApplication::processEvents();
+
+        // What the window shows after the repaints the change asked for, and
+        // the view painted afresh.
+        QWidget *view = editor.viewport();
+        const QPoint origin = view->mapTo(&editor, QPoint(0, 0));
+        const QImage shown = editor.screen()
+                                 ->grabWindow(editor.winId(), origin.x(), origin.y(), view->width(), view->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The toolkit painting the same highlight as a full-width selection.
+        QList<QTextEdit::ExtraSelection> selections = editor.extraSelections(QTextEditor::CurrentLineSelection);
+        QCOMPARE(selections.size(), change == QLatin1String("off") ? 0 : 1);
+        selections += editor.extraSelections(QTextEditor::ParenthesesMatchingSelection);
+        editor.highlightCurrentLine = false;
+        editor.parenthesesMatchingEnabled = false;
+        editor.refreshHighlights();
+        editor.QPlainTextEdit::setExtraSelections(selections);
+        const QImage expected = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        painted.save(screenshotFolder() + QStringLiteral("/codeeditor_currentline_") + name + QStringLiteral(".png"));
+        if (painted != expected)
+            expected.save(screenshotFolder() + QStringLiteral("/codeeditor_currentline_") + name + QStringLiteral("_expected.png"));
+        if (shown != painted)
+            shown.save(screenshotFolder() + QStringLiteral("/codeeditor_currentline_") + name + QStringLiteral("_shown.png"));
+        QVERIFY(painted == expected);
+        QVERIFY(shown == painted);
     }
 
     void screenshotsOfAStateFile()

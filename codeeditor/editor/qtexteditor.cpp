@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -266,10 +267,21 @@ void QTextEditor::setExtraSelections(ExtraSelectionKind kind, const QList<QTextE
 {
     if (selections.isEmpty() && m_extraSelections[kind].isEmpty())
         return;
+    if (kind == CurrentLineSelection) {
+        showCurrentLine(selections);
+        return;
+    }
     m_extraSelections[kind] = selections;
+    applyExtraSelections();
+}
+
+void QTextEditor::applyExtraSelections()
+{
     QList<QTextEdit::ExtraSelection> all;
-    for (const auto &list : m_extraSelections)
-        all += list;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        if (kind != CurrentLineSelection || m_toolkitPaintsLine)
+            all += m_extraSelections[kind];
+    }
     QPlainTextEdit::setExtraSelections(all);
 }
 
@@ -289,6 +301,63 @@ void QTextEditor::updateHighlights()
     }
 }
 
+namespace {
+
+// The number of the line of its block that cursor's position lies on.
+int lineInBlock(const QTextCursor &cursor)
+{
+    const QTextLayout *layout = cursor.block().layout();
+    if (!layout || layout->lineCount() <= 1)
+        return 0;
+    return layout->lineForTextPosition(cursor.positionInBlock()).lineNumber();
+}
+
+// Whether two cursors (either null) lie on the same line of a document.
+bool sameLine(const QTextCursor &a, const QTextCursor &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.document() == b.document() && a.block() == b.block() && lineInBlock(a) == lineInBlock(b);
+}
+
+} // namespace
+
+void QTextEditor::showCurrentLine(const QList<QTextEdit::ExtraSelection> &line)
+{
+    // The toolkit paints a full-width highlight by cutting it out of clip
+    // paths and drawing the line's text three times, and repaints its row on
+    // every key: the view fills the row under the text instead, and repaints
+    // it only when the highlighted row or its colour changes.
+    const QTextEdit::ExtraSelection *own = line.size() == 1 ? &line.first() : nullptr;
+    if (own
+        && (!own->format.boolProperty(QTextFormat::FullWidthSelection) || own->cursor.hasSelection()
+            || own->format.background().style() != Qt::SolidPattern
+            || own->cursor.block().textDirection() == Qt::RightToLeft))
+        own = nullptr;
+    const bool toolkitPainted = m_toolkitPaintsLine;
+    m_extraSelections[CurrentLineSelection] = line;
+    m_toolkitPaintsLine = !line.isEmpty() && !own;
+    if (m_toolkitPaintsLine || toolkitPainted)
+        applyExtraSelections();
+
+    const QTextCursor painted = own ? own->cursor : QTextCursor();
+    const QColor color = own ? own->format.background().color() : QColor();
+    // A line that an edit moved or laid out anew is repainted with it.
+    if (!sameLine(painted, m_paintedLine) || color != m_paintedLineColor) {
+        // As the toolkit repaints a full-width highlight that moved: both
+        // rows, whole, with the margin beside them.
+        for (const QRectF &row : {currentLineRow(m_paintedLine), currentLineRow(painted)}) {
+            if (row.isNull())
+                continue;
+            const QRect r = QRectF(0, row.top() - 1, viewport()->width(), row.height() + 2).toAlignedRect();
+            viewport()->update(r);
+            m_extraArea->update(0, r.top(), m_extraArea->width(), r.height());
+        }
+    }
+    m_paintedLine = painted;
+    m_paintedLineColor = color;
+}
+
 void QTextEditor::updateCurrentLineHighlight()
 {
     QList<QTextEdit::ExtraSelection> line;
@@ -300,7 +369,7 @@ void QTextEditor::updateCurrentLineHighlight()
         selection.cursor.clearSelection();
         line.append(selection);
     }
-    setExtraSelections(CurrentLineSelection, line);
+    showCurrentLine(line);
 
     const int number = textCursor().blockNumber();
     if (number != m_cursorBlockNumber) {

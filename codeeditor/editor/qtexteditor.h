@@ -106,6 +106,9 @@ public:
     // that bring them: "editor_base", "editor_text"), then refreshes.
     void applyColors(const QMap<QString, QColorsetEntry> &colors);
 
+    // The highlights of a kind. The current line's (CurrentLineSelection,
+    // empty when it is not highlighted) is painted by the view itself, under
+    // the text, in the colour and shape the toolkit would give it.
     void setExtraSelections(ExtraSelectionKind kind, const QList<QTextEdit::ExtraSelection> &selections);
     QList<QTextEdit::ExtraSelection> extraSelections(ExtraSelectionKind kind) const;
 
@@ -187,6 +190,19 @@ protected:
 private:
     void updateHighlights();
     void updateCurrentLineHighlight();
+    // Shows line as the current line's highlight: a full-width highlight of
+    // one left-to-right line in a plain colour is painted by the view,
+    // anything else by the toolkit.
+    void showCurrentLine(const QList<QTextEdit::ExtraSelection> &line);
+    // Hands the toolkit the highlights it paints.
+    void applyExtraSelections();
+    // The row of the view that the line of cursor's position fills: its
+    // top and height, and the line's left edge (the view's horizontal
+    // offset and the document's margin); null when the line is not shown.
+    QRectF currentLineRow(const QTextCursor &cursor) const;
+    // Fills the current line's row under the text, to the right margin the
+    // toolkit keeps clear of full-width highlights.
+    void paintCurrentLine(QPainter &painter, const QRect &exposed);
     void completeAfterKey(QKeyEvent *event);
     QString matchCompletionKey(const QString &context) const;
     // The cursor's line up to the cursor without its spaces, or as much of
@@ -235,6 +251,13 @@ private:
     std::shared_ptr<QObject> m_completionOwner;
     int m_cursorBlockNumber = -1;
     QList<QTextEdit::ExtraSelection> m_extraSelections[KindCount];
+    // Where the current line was last highlighted by this view (it follows
+    // edits, as the toolkit's highlight would); null when it was not.
+    QTextCursor m_paintedLine;
+    QColor m_paintedLineColor;
+    // Whether the current line's highlight is the toolkit's: on a
+    // right-to-left line its shape follows the text.
+    bool m_toolkitPaintsLine = false;
     QTimer *m_parenthesesTimer = nullptr;
     QTimer *m_blockHighlightTimer = nullptr;
     int m_highlightBlockNumber = -1;

@@ -382,11 +382,60 @@ void QTextEditor::paintLongLinePart(QTextLayout &part, const QTextBlock &block, 
         part.drawCursor(&painter, position, cursor - from, cursorWidth());
 }
 
+QRectF QTextEditor::currentLineRow(const QTextCursor &cursor) const
+{
+    if (cursor.isNull() || cursor.document() != document())
+        return QRectF();
+    const QTextBlock current = cursor.block();
+    if (!current.isValid() || !current.isVisible())
+        return QRectF();
+    // Blocks are placed down from the first in sight as the toolkit places
+    // them when it paints: a line below or above the view is not shown.
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid() || current.blockNumber() < block.blockNumber())
+        return QRectF();
+    QPointF offset = contentOffset();
+    const int height = viewport()->height();
+    for (; block.isValid(); block = block.next()) {
+        const QRectF r = blockBoundingRect(block);
+        if (block == current) {
+            const QTextLayout *layout = block.layout();
+            const QTextLine line =
+                layout ? layout->lineForTextPosition(cursor.position() - block.position()) : QTextLine();
+            if (!line.isValid())
+                return QRectF();
+            const qreal top = offset.y() + line.y();
+            return QRectF(offset.x() + line.x(), top, 1, std::ceil(top + line.height()) - top);
+        }
+        offset.ry() += r.height();
+        if (offset.y() > height)
+            break;
+    }
+    return QRectF();
+}
+
+void QTextEditor::paintCurrentLine(QPainter &painter, const QRect &exposed)
+{
+    const QRectF row = currentLineRow(m_paintedLine);
+    if (row.isNull() || row.bottom() < exposed.top() || row.top() > exposed.bottom() + 1)
+        return;
+    const qreal widest = document()->documentLayout()->documentSize().width();
+    const int right = qMin(exposed.right(), int(contentOffset().x() + qMax(qreal(viewport()->width()), widest)
+                                                 - document()->documentMargin() + cursorWidth()));
+    QRectF fill = row;
+    fill.setRight(right + 1);
+    painter.save();
+    painter.setClipRect(exposed);
+    painter.fillRect(fill, m_paintedLineColor);
+    painter.restore();
+}
+
 void QTextEditor::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
         paintBlockRanges(painter, event->rect());
+        paintCurrentLine(painter, event->rect());
     }
     paintText(event);
     QPainter painter(viewport());
