@@ -4,6 +4,7 @@
 #include "qproject.h"
 #include "core/qmessage.h"
 #include "core/qprojecttypes.h"
+#include "enginetext/createsyntaxprocessor.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -328,6 +329,64 @@ private slots:
         QVERIFY(loaded);
         QVERIFY(t->triggers().contains(QStringLiteral("Time")));
         QCOMPARE(prompt.count("critical"), 1);
+    }
+
+    // The program puts off reading the table until a text needs it: a text
+    // that has characters, the first ones typed into an empty text (a new
+    // project's), or a call once the window is up. Whichever comes first,
+    // the table is filled in place and the text checked as with a table read
+    // at once.
+    void tablesPutOffAreReadAtFirstNeed_data()
+    {
+        QTest::addColumn<int>("need");
+        QTest::newRow("text with characters") << 0;
+        QTest::newRow("typed into an empty text") << 1;
+        QTest::newRow("asked for") << 2;
+    }
+
+    void tablesPutOffAreReadAtFirstNeed()
+    {
+        QFETCH(int, need);
+        using P = QMugenSyntaxProperties;
+        const QString text = QStringLiteral("[Statedef 200]\ntype = S\n\n[State 200, 1]\ntype = NoSuchController\n"
+                                            "trigger1 = Time = 0\n");
+        m_model.reset();
+        setMugenSyntaxLoadDeferred(true);
+        m_model = std::make_unique<QModelStartup>(QStringLiteral(ZANDREL_DATA_DIR));
+        setMugenSyntaxLoadDeferred(false);
+        QMugenSyntaxProperties *put = tables();
+        QVERIFY(put);
+        QVERIFY(put->controllers(P::StateControllers).empty());
+
+        QTextDocument document;
+        // A document tells of changes once it has a layout, as every text does.
+        document.documentLayout();
+        if (need == 0)
+            document.setPlainText(text);
+        std::unique_ptr<QSyntaxProcessor> processor(createSyntaxProcessor(1, &document));
+        QCOMPARE(processor->properties(), put);
+        QCoreApplication::processEvents();
+        if (need == 1) {
+            // The highlighter's first pass over the empty text needs nothing.
+            QVERIFY(put->controllers(P::StateControllers).empty());
+            QTextCursor(&document).insertText(text);
+        } else if (need == 2) {
+            ensureMugenSyntaxLoaded();
+            document.setPlainText(text);
+        }
+        QCOMPARE(tables(), put);
+        QVERIFY(put->controllers(P::StateControllers).size() >= 90);
+        QCoreApplication::processEvents();
+
+        QTextDocument reference;
+        reference.setPlainText(text);
+        QMugenSyntaxProcessor checked(&reference, put, true);
+        checked.rehighlight();
+        QVERIFY(checked.errorCount() > 0);
+        QCOMPARE(processor->errorCount(), checked.errorCount());
+        // Read once: asking again changes nothing.
+        ensureMugenSyntaxLoaded();
+        QCOMPARE(tables(), put);
     }
 
     void shippedTables()

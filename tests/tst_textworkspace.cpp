@@ -80,6 +80,7 @@ private slots:
     void findRequestsReachTheCurrentEditor();
     void configurationReachesOpenTexts();
     void classicPlacesTheWorkspaceControls();
+    void wordListsReachEveryView();
 
 private:
     std::unique_ptr<ShellEnvironment> m_env;
@@ -593,6 +594,29 @@ void TestTextWorkspace::classicPlacesTheWorkspaceControls()
     QVERIFY(barArea.top() >= m_ws->widget()->mapTo(m_window.get(), QPoint(0, m_ws->widget()->height())).y());
     QVERIFY(m_window->grab().save(screenshotFolder() + QStringLiteral("/textworkspace_classic.png")));
     m_window->hide();
+}
+
+// The word lists are read after the window is up or at the first key, while
+// views of texts exist already: every view completes from them then, those
+// made before as well as after, and one copy serves all.
+void TestTextWorkspace::wordListsReachEveryView()
+{
+    m_c->setCurrentEditor(0);
+    QTextEditor *definitions = m_ws->editor();
+    m_c->setCurrentEditor(4);
+    QTextEditor *states = m_ws->editor();
+    QVERIFY(definitions != states);
+    putCursor(states, 0, 0);
+    QTest::keyClick(states, Qt::Key_Semicolon);
+    QVERIFY(!states->completionModels().isEmpty());
+    QCOMPARE(definitions->completionModels(), states->completionModels());
+    m_ws->tabBar()->setCurrentIndex(1);
+    QTextEditor *later = m_ws->editor();
+    QVERIFY(later != states);
+    QCOMPARE(later->completionModels(), states->completionModels());
+    // Asked again, they are not read again: the views keep the same lists.
+    m_ws->loadWordLists();
+    QCOMPARE(later->completionModels(), states->completionModels());
 }
 
 QTEST_MAIN(TestTextWorkspace)

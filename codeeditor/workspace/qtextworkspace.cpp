@@ -28,6 +28,7 @@
 #include <QTextDocumentFragment>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +152,9 @@ QTextWorkspace::QTextWorkspace(const QString &folder)
 
     m_stack = new QStackedWidget(m_widget);
     m_blank = makeView();
-    m_blank->loadCompleter(base + QStringLiteral("/completer.xml"));
+    // Nothing draws them: read at the first key in a view, or once the
+    // window is up (loadWordLists()).
+    m_wordListsPath = base + QStringLiteral("/completer.xml");
     m_editor = m_blank;
     attach(m_editor, true);
 
@@ -282,12 +285,39 @@ void QTextWorkspace::deactivate()
     updateVisibility(false);
 }
 
+void QTextWorkspace::loadWordLists()
+{
+    if (m_wordListsPath.isEmpty() || !m_blank)
+        return;
+    const QString path = m_wordListsPath;
+    m_wordListsPath.clear();
+    m_blank->loadCompleter(path);
+    m_blank->removeEventFilter(this);
+    for (QTextEditor *view : std::as_const(m_views)) {
+        view->shareCompletion(*m_blank);
+        view->removeEventFilter(this);
+    }
+}
+
+bool QTextWorkspace::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key completes from the lists, so the first key of any view reads
+    // them before the view sees it.
+    if (event->type() == QEvent::KeyPress && !m_wordListsPath.isEmpty() && qobject_cast<QTextEditor *>(watched))
+        loadWordLists();
+    return QInterfaceWorkspace::eventFilter(watched, event);
+}
+
 QTextEditor *QTextWorkspace::makeView()
 {
     auto *view = new QTextEditor(m_stack);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
+    // Until the lists are read (the blank view is made before they are
+    // named), its first key reads them.
+    if (!m_wordListsPath.isEmpty() || !m_blank)
+        view->installEventFilter(this);
     if (m_blank) {
         view->shareCompletion(*m_blank);
         // Looks like the view shown. Set while the view still holds its own

@@ -73,6 +73,12 @@ public:
     // Applies the code settings to any code editor.
     static void applyTextEditorConfig(QTextEditor *editor);
 
+    // Reads the word lists of completion ("/completer.xml") into every view
+    // if they are not read yet. The first key typed in a view reads them;
+    // the program calls it once its window is up, so that neither the
+    // window nor the first key waits for them.
+    void loadWordLists();
+
     // Asks for a line (from 1), preset with the cursor's; false when
     // cancelled. A library above hands its dialog in; without one a plain
     // input box asks.
@@ -139,6 +145,9 @@ public slots:
     void zoomIn() override {}
     void zoomOut() override {}
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void shownModificationChanged(bool changed);
 
@@ -159,6 +168,7 @@ private:
     QToolBar *m_templateToolbar = nullptr;
     QStackedWidget *m_stack = nullptr;
     QTextEditor *m_blank = nullptr;    // shown while no text is; holds the word lists
+    QString m_wordListsPath;           // empty once read
     QTextEditor *m_editor = nullptr;   // the view shown
     QHash<const QTextDocument *, QTextEditor *> m_views;
     QListView *m_templateList = nullptr;

@@ -20,9 +20,11 @@
 #include "shell/qdialogprompt.h"
 #include "shell/qinterface.h"
 #include "shell/qsingleinstance.h"
+#include "workspace/qtextworkspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMap>
@@ -32,6 +34,50 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
+
+namespace {
+
+// Runs the start-up's work that the window does not need to come up once its
+// first paint is over: the user sees the window that much sooner, and the
+// work is done before any input of the user is read.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : m_window(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && m_work) {
+            // Queued: the whole window paints first.
+            QTimer::singleShot(0, this, std::exchange(m_work, nullptr));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_work;
+};
+
+// What the window itself does not read: the engine language's table and the
+// code editor's word lists. Whoever needs either earlier reads it then.
+void readLanguageData(QInterface *controller)
+{
+    ensureMugenSyntaxLoaded();
+    for (int i = 0; QInterfaceWorkspace *w = controller->workspace(i); ++i) {
+        if (auto *text = qobject_cast<QTextWorkspace *>(w))
+            text->loadWordLists();
+    }
+}
+
+} // namespace
 
 int runProgram(QApplication &app, const ProgramStart &start)
 {
@@ -67,9 +113,12 @@ int runProgram(QApplication &app, const ProgramStart &start)
     auto settings = std::make_unique<QMugenModel>();
     MainWindow::loadConfig();
     // The engine language's tables are made of the code editor's kind at
-    // once, not read as plain tables first and again when it installs.
+    // once, not read as plain tables first and again when it installs; the
+    // file is read at the first text, or once the window is up.
     installMugenSyntax();
+    setMugenSyntaxLoadDeferred(true);
     auto model = std::make_unique<QModelStartup>(folder);
+    setMugenSyntaxLoadDeferred(false);
     // Before any text exists: the code editor's layout, languages and outline.
     installCodeEditor();
 
@@ -95,6 +144,7 @@ int runProgram(QApplication &app, const ProgramStart &start)
     int status = 0;
     {
         MainWindow window(programFactories(), first, QStringList());
+        AfterFirstPaint languageData(&window, [&window] { readLanguageData(window.controller()); });
         prompt.setParentWidget(&window);
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
