@@ -197,15 +197,30 @@ Q_ALWAYS_INLINE size_t asciiLength(const char *data, size_t size)
         if (const uint stop = uint(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, zero)))))
             return i + qCountTrailingZeroBits(stop);
     }
+    // The tail as the last sixteen bytes, overlapping those already seen.
+    if (i < size && size >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + size - 16));
+        const uint stop = uint(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, zero))));
+        return stop ? size - 16 + qCountTrailingZeroBits(stop) : size;
+    }
 #endif
-    // Eight bytes at a time: a byte is ASCII and not NUL exactly when neither
-    // it nor it minus one has its top bit set, and the subtraction borrows
-    // only past a zero byte.
-    for (; i + 8 <= size; i += 8) {
-        quint64 chunk;
-        std::memcpy(&chunk, data + i, 8);
-        if (((chunk - 0x0101010101010101ULL) | chunk) & 0x8080808080808080ULL)
-            break;
+    // A byte is ASCII and not NUL exactly when neither it nor it minus one
+    // has its top bit set, and the subtraction borrows only past a zero byte.
+    // Short text is tested as two words that overlap; text that fails is
+    // looked at byte by byte.
+    const auto plain = [](auto word, auto ones) { return !(((word - ones) | word) & (ones << 7)); };
+    if (i == 0 && size >= 8 && size < 16) {
+        quint64 first, last;
+        std::memcpy(&first, data, 8);
+        std::memcpy(&last, data + size - 8, 8);
+        if (plain(first, quint64(0x0101010101010101ULL)) && plain(last, quint64(0x0101010101010101ULL)))
+            return size;
+    } else if (i == 0 && size >= 4 && size < 8) {
+        quint32 first, last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + size - 4, 4);
+        if (plain(first, quint32(0x01010101U)) && plain(last, quint32(0x01010101U)))
+            return size;
     }
     for (; i < size; ++i) {
         const uchar byte = uchar(data[i]);
