@@ -155,9 +155,9 @@ assert(err:find("object no longer exists", 1, true), err)
     void closedProject()
     {
         QScriptState state;
-        state.runString(QStringLiteral("p = project(); d = p.definitions; c = p.commands:at(0)"));
+        state.runString(QStringLiteral("p = project(); d = p.definitions; cmds = p.commands; c = cmds:at(0)"));
         m_kfm.closeProject();
-        for (const char *use : {"p.statesCount", "d.name", "c.name", "project()"}) {
+        for (const char *use : {"p.statesCount", "d.name", "c.name", "cmds:at(0)", "cmds.count", "project()"}) {
             const QString code = QStringLiteral("local ok, err = pcall(function() return %1 end)\n"
                                                 "assert(%2, err)")
                                      .arg(QLatin1String(use),
@@ -281,6 +281,26 @@ assert(err:find("object no longer exists", 1, true), err)
                                                 "end\n"
                                                 "assert(cmds:at(1).name == 'n' .. #old and cmds:at(0).name ~= '')"
                                              << "";
+        // Objects handed out before a move are not handed out again for the
+        // positions whose command changed.
+        QTest::newRow("at after move") << "local cmds = project().commands\n"
+                                          "local old = {}\n"
+                                          "for i = 0, 4 do old[i] = cmds:at(i).name end\n"
+                                          "cmds:move(0, 3)\n"
+                                          "assert(cmds:at(3).name == old[0] and cmds:at(0).name == old[1])\n"
+                                          "assert(cmds:at(2).name == old[3] and cmds:at(4).name == old[4])"
+                                       << "";
+        // The interpreter's memory: blocks that grow across sizes keep what
+        // they hold, and blocks a script dropped serve again.
+        QTest::newRow("script memory") << "local function fill(c)\n"
+                                          "  local t = {}\n"
+                                          "  for i = 1, 2000 do t[i] = string.rep(c, i % 300) .. i end\n"
+                                          "  for i = 1, 2000 do assert(t[i] == string.rep(c, i % 300) .. i, i) end\n"
+                                          "end\n"
+                                          "fill('x'); collectgarbage(); fill('y')\n"
+                                          "local s = '' for i = 1, 400 do s = s .. 'y' end\n"
+                                          "assert(#s == 400 and s:find('^y+$'))"
+                                       << "";
         // An object at() made is a Command like one luabind made (here add's):
         // the members of its bases, the class, tostring, and its collection
         // once no script holds it.

@@ -17,7 +17,129 @@
 #include <QStringDecoder>
 #include <QTextCodec>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZANDREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ZANDREL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ZANDREL_POISON(p, n) ((void)(p), (void)(n))
+#define ZANDREL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// The interpreter's memory. A script makes small objects by the thousand (an
+// object per command it walks, a string per name it reads) while the model
+// edits its text between them; from the one heap, the two would interleave
+// and scatter the model's own blocks. Small blocks are cut from chunks of
+// their own and reused through one free list per size; larger ones, and
+// everything once the state is closed, go back to the heap. A state keeps at
+// most what it once held at its peak, until it closes.
+class QLuaMemoryPool
+{
+public:
+    QLuaMemoryPool() = default;
+    QLuaMemoryPool(const QLuaMemoryPool &) = delete;
+    QLuaMemoryPool &operator=(const QLuaMemoryPool &) = delete;
+    ~QLuaMemoryPool()
+    {
+        for (void *chunk : m_chunks) {
+            ZANDREL_UNPOISON(chunk, chunkSize);
+            std::free(chunk);
+        }
+    }
+
+    // Lua's allocation function (lua_Alloc), with the pool as ud. When ptr is
+    // null, osize is the kind of object, not a size.
+    static void *allocate(void *ud, void *ptr, size_t osize, size_t nsize)
+    {
+        auto *pool = static_cast<QLuaMemoryPool *>(ud);
+        if (nsize == 0) {
+            if (ptr)
+                pool->release(ptr, osize);
+            return nullptr;
+        }
+        if (!ptr)
+            return pool->take(nsize);
+        if (osize > maxSmall && nsize > maxSmall)
+            return std::realloc(ptr, nsize);
+        if (osize <= maxSmall && nsize <= maxSmall && sizeClass(osize) == sizeClass(nsize)) {
+            ZANDREL_POISON(ptr, sizeClass(osize) * granule);
+            ZANDREL_UNPOISON(ptr, nsize);
+            return ptr;
+        }
+        void *moved = pool->take(nsize);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, ptr, osize < nsize ? osize : nsize);
+        pool->release(ptr, osize);
+        return moved;
+    }
+
+private:
+    // Blocks are multiples of the heap's own alignment.
+    static constexpr size_t granule = 16;
+    static constexpr size_t maxSmall = 256;
+    static constexpr size_t chunkSize = 64 * 1024;
+    static size_t sizeClass(size_t size) { return (size + granule - 1) / granule; }
+
+    void *take(size_t size)
+    {
+        if (size > maxSmall)
+            return std::malloc(size);
+        const size_t c = sizeClass(size);
+        void *p = m_free[c];
+        if (p) {
+            ZANDREL_UNPOISON(p, sizeof(void *));
+            m_free[c] = *static_cast<void **>(p);
+        } else {
+            const size_t bytes = c * granule;
+            if (m_left < bytes) {
+                void *chunk = std::malloc(chunkSize);
+                if (!chunk)
+                    return nullptr;
+                // Called from Lua's C code: nothing may throw through it.
+                try {
+                    m_chunks.push_back(chunk);
+                } catch (...) {
+                    std::free(chunk);
+                    return nullptr;
+                }
+                ZANDREL_POISON(chunk, chunkSize);
+                m_next = static_cast<char *>(chunk);
+                m_left = chunkSize;
+            }
+            p = m_next;
+            m_next += bytes;
+            m_left -= bytes;
+        }
+        ZANDREL_UNPOISON(p, size);
+        return p;
+    }
+
+    void release(void *p, size_t size)
+    {
+        if (size > maxSmall) {
+            std::free(p);
+            return;
+        }
+        const size_t c = sizeClass(size);
+        ZANDREL_POISON(p, c * granule);
+        ZANDREL_UNPOISON(p, sizeof(void *));
+        *static_cast<void **>(p) = m_free[c];
+        ZANDREL_POISON(p, sizeof(void *));
+        m_free[c] = p;
+    }
+
+    void *m_free[maxSmall / granule + 1] = {};
+    char *m_next = nullptr;
+    size_t m_left = 0;
+    std::vector<void *> m_chunks;
+};
 
 namespace {
 
@@ -58,6 +180,23 @@ function dofile(file)
 end
 )lua";
 
+// An error outside any protected call: said where it can be seen, as the
+// stand-alone interpreter does, before Lua aborts.
+int panic(lua_State *L)
+{
+    const char *message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    return 0;
+}
+
+lua_State *newState(QLuaMemoryPool *pool)
+{
+    lua_State *L = lua_newstate(&QLuaMemoryPool::allocate, pool);
+    if (L)
+        lua_atpanic(L, &panic);
+    return L;
+}
+
 [[noreturn]] void throwTop(lua_State *L)
 {
     const char *message = lua_tostring(L, -1);
@@ -67,7 +206,8 @@ end
 } // namespace
 
 QScriptState::QScriptState()
-    : m_state(luaL_newstate())
+    : m_pool(std::make_unique<QLuaMemoryPool>())
+    , m_state(newState(m_pool.get()))
     , m_token(std::make_shared<QLuaStateToken>())
 {
     if (!m_state)

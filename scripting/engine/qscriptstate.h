@@ -8,6 +8,7 @@
 
 struct lua_State;
 struct QLuaStateToken;
+class QLuaMemoryPool;
 
 // One Lua interpreter for one script run: opened with the libraries scripts
 // may use (base, table, io, string, math, coroutine; never package, os or
@@ -69,6 +70,8 @@ private:
     static void hook(lua_State *L, struct lua_Debug *ar);
     void watch();
 
+    // The interpreter's small blocks; it outlives the interpreter.
+    std::unique_ptr<QLuaMemoryPool> m_pool;
     lua_State *m_state = nullptr;
     std::shared_ptr<QLuaStateToken> m_token;
     QElapsedTimer m_running;

@@ -286,44 +286,53 @@ int commandGc(lua_State *L)
     return delegate(L, 0);
 }
 
-// How many objects at added to its table (upvalue 2: the objects it handed
-// out, by the command's element) since the table was last swept (upvalue
-// 4).
+// What at keeps between two calls beside its table of objects.
 struct AtCache
 {
-    int added = 0;
     // The table of upvalue 2 was made to hold every command at once; until
     // then it is empty, and filling it one command at a time would rehash
     // it over and over.
     bool sized = false;
+    // The Commands object at was last called on (held in upvalue 6, so that
+    // its memory cannot pass to another object) and its reference: a loop
+    // calls at on one object again and again, and finding the reference
+    // through luabind each time costs more than the rest of the call.
+    const void *self = nullptr;
+    CommandsRef *ref = nullptr;
 };
 
-// Drops the objects of commands that are gone, so that the table never holds
-// many more objects than there are commands.
-void sweep(lua_State *L, int cache)
+// The reference held by the Commands object at index 1, or null when it is
+// anything else.
+CommandsRef *atSelf(lua_State *L, AtCache *cache)
 {
-    lua_pushnil(L);
-    while (lua_next(L, cache)) {
-        const QTextElement *held = commandObjectRef(lua_touserdata(L, -1)).ref.get();
-        lua_pop(L, 1);
-        if (static_cast<const void *>(held) != lua_touserdata(L, -1)) {
-            // Clearing a field during the traversal is allowed.
-            lua_pushvalue(L, -1);
-            lua_pushnil(L);
-            lua_rawset(L, cache);
-        }
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return nullptr;
+    const void *object = lua_touserdata(L, 1);
+    if (object == cache->self)
+        return cache->ref;
+    CommandsRef *ref = refAt<CommandsRef>(L, 1);
+    if (ref) {
+        lua_pushvalue(L, 1);
+        lua_replace(L, lua_upvalueindex(6));
+        cache->self = object;
+        cache->ref = ref;
     }
+    return ref;
 }
 
 // A loop over the commands asks for each of them again and again: the Lua
-// object handed out last time for that command is handed out again as long
-// as it still refers to that very command. Once the command is gone, even
-// when the model reuses its object for another one, the old Lua object stays
-// stale and a new one is made. Upvalues: 1 luabind's at, 2 the objects
-// handed out, 3 the Command class, 4 its AtCache, 5 the Command metatable.
+// object handed out last time at that position is handed out again as long
+// as it still refers to the command there. Once that command is gone or
+// moved, even when the model reuses its object for another one, the old Lua
+// object stays and a new one takes its place in the table. The table holds
+// one object per position, so it never holds more objects than the longest
+// the list has been. Upvalues: 1 luabind's at, 2 the objects handed out, by
+// position from 1, 3 the Command class, 4 the AtCache, 5 the Command
+// metatable, 6 the Commands object of the AtCache.
 int at(lua_State *L)
 {
-    CommandsRef *self = lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER ? refAt<CommandsRef>(L, 1) : nullptr;
+    auto *state = static_cast<AtCache *>(lua_touserdata(L, lua_upvalueindex(4)));
+    CommandsRef *self = lua_gettop(L) == 2 && lua_type(L, 2) == LUA_TNUMBER ? atSelf(L, state) : nullptr;
     if (!self)
         return delegate(L, LUA_MULTRET);
     QCommands *cmds = static_cast<QCommands *>(self->object.data());
@@ -336,26 +345,21 @@ int at(lua_State *L)
         return 1;
     }
     QCommand *command = cmds->at(uint(i));
-    const QTextElement *key = command;
     const int cache = lua_upvalueindex(2);
-    lua_rawgetp(L, cache, key);
+    if (!state->sized) {
+        lua_createtable(L, int(cmds->count()), 0);
+        lua_replace(L, cache);
+        state->sized = true;
+    }
+    lua_rawgeti(L, cache, i + 1);
     // The table holds only objects made here.
-    if (lua_type(L, -1) == LUA_TUSERDATA && commandObjectRef(lua_touserdata(L, -1)).ref.get() == key)
+    if (lua_type(L, -1) == LUA_TUSERDATA
+        && commandObjectRef(lua_touserdata(L, -1)).ref.get() == static_cast<QTextElement *>(command))
         return 1;
     lua_pop(L, 1);
-    auto *counter = static_cast<AtCache *>(lua_touserdata(L, lua_upvalueindex(4)));
-    if (!counter->sized) {
-        lua_createtable(L, 0, int(cmds->count()));
-        lua_replace(L, cache);
-        counter->sized = true;
-    }
-    if (++counter->added > 2 * int(cmds->count()) + 64) {
-        sweep(L, cache);
-        counter->added = 0;
-    }
     pushNewCommand(L, command);
     lua_pushvalue(L, -1);
-    lua_rawsetp(L, cache, key);
+    lua_rawseti(L, cache, i + 1);
     return 1;
 }
 
@@ -519,13 +523,13 @@ void addCommandsFastPaths(lua_State *L)
         const int members = lua_gettop(L);
         // The objects handed out are held for the whole run, not weakly: the
         // collector would take them between two walks over the commands, and
-        // making them again is what a walk costs most. Those of removed
-        // commands are swept out as the table grows.
+        // making them again is what a walk costs most.
         lua_newtable(L);
         lua_pushlightuserdata(L, command);
         new (lua_newuserdata(L, sizeof(fastPaths::AtCache))) fastPaths::AtCache;
         fastPaths::pushCommandMetatable(L, command);
-        fastPaths::replaceMethod(L, members, "at", &fastPaths::at, 4);
+        lua_pushnil(L);
+        fastPaths::replaceMethod(L, members, "at", &fastPaths::at, 5);
     }
     lua_pop(L, 1);
     if (fastPaths::pushMembers<CommandRef>(L))
