@@ -65,12 +65,6 @@ struct QDiagnosticIndex : public QSharedData
         settle();
         return errors;
     }
-    // The errors of data's messages the count holds (0 for a line it does not
-    // know).
-    int countedErrors(const QTextEditorBlockData *data) const
-    {
-        return m_counted.value(const_cast<QTextEditorBlockData *>(data), 0);
-    }
 
     // The formats of the lines' colours, each kept once: the number of
     // format, added when new. A processor gives its lines a few formats.
@@ -154,8 +148,8 @@ public:
     // group of its controller).
     quint32 sectionSeen = 0;
 
-    // Folding state of the code editor: the nesting depth of the line (up
-    // to FoldingIndentMax).
+    // Folding state of the code editor: the nesting depth of the line, a
+    // few levels (it holds up to 2^24 - 1).
     int foldingIndent : 25;
     // Folding state of the code editor: whether the line is a section header,
     // whether a section ends after it, whether the range starting here is
@@ -168,8 +162,6 @@ public:
     bool sectionLast : 1;
     bool ownColours : 1;
     bool coloursInLayout : 1;
-
-    static constexpr int FoldingIndentMax = (1 << 24) - 1;
 
     // The colours as ranges of their formats, which index holds; empty
     // without an index.
