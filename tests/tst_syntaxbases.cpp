@@ -377,6 +377,59 @@ private slots:
         QVERIFY(items.isEmpty());
     }
 
+    void lineColoursKeepEveryRange_data()
+    {
+        QTest::addColumn<QList<QLineColour>>("ranges");
+        QTest::addColumn<bool>("inPlace");
+        using R = QList<QLineColour>;
+        QTest::newRow("none") << R{} << false;
+        QTest::newRow("one") << R{{0, 8, 3}} << true;
+        QTest::newRow("two, a gap between") << R{{2, 5, 0}, {9, 1, 7}} << true;
+        QTest::newRow("three of bytes") << R{{0, 1, 1}, {1, 1, 2}, {4, 9, 3}} << false;
+        QTest::newRow("gap, length and format of 255") << R{{255, 255, 255}, {765, 255, 255}} << true;
+        QTest::newRow("a gap of 256") << R{{0, 1, 0}, {257, 1, 0}} << false;
+        QTest::newRow("a length of 256") << R{{0, 256, 0}} << false;
+        QTest::newRow("format 256") << R{{0, 1, 256}} << false;
+        QTest::newRow("a range before the one above") << R{{50, 5, 1}, {10, 5, 2}} << false;
+        QTest::newRow("an empty range") << R{{4, 0, 1}, {4, 3, 2}} << true;
+        QTest::newRow("column 65535") << R{{65535, 1, 0}} << false;
+        QTest::newRow("column 65536") << R{{0, 1, 0}, {65536, 2, 1}} << false;
+        QTest::newRow("length 70000") << R{{3, 70000, 1}} << false;
+        QTest::newRow("format 70000") << R{{3, 1, 70000}} << false;
+        QTest::newRow("columns near the largest") << R{{0, 1, 0}, {2147483000, 600, 2}} << false;
+        R many;
+        for (int i = 0; i < 40; ++i)
+            many.append({i * 3, 2, i % 5});
+        QTest::newRow("forty") << many << false;
+    }
+
+    void lineColoursKeepEveryRange()
+    {
+        // Each line's ranges are packed as tight as their numbers allow:
+        // whatever the packing, the same ranges must come back.
+        QFETCH(QList<QLineColour>, ranges);
+        QFETCH(bool, inPlace);
+        const std::vector<QLineColour> given(ranges.cbegin(), ranges.cend());
+        QLineColours colours;
+        colours.assign(given);
+        QCOMPARE(colours.size(), ranges.size());
+        QCOMPARE(colours.isEmpty(), ranges.isEmpty());
+        QCOMPARE(colours.isInline(), inPlace);
+        QVERIFY(colours.toVector() == given);
+
+        QLineColours copy = colours;
+        colours.assign(std::vector<QLineColour>{{1, 2, 3}, {600, 2, 400}});
+        QVERIFY(copy.toVector() == given);
+        QLineColours moved = std::move(copy);
+        QVERIFY(copy.isEmpty());
+        QVERIFY(moved.toVector() == given);
+        copy = moved;
+        moved.clear();
+        QVERIFY(moved.isEmpty());
+        QVERIFY(copy.toVector() == given);
+        QCOMPARE(colours.size(), 2);
+    }
+
     void setFlagsRefreshes()
     {
         QTextDocument document(QStringLiteral("bad"));

@@ -375,6 +375,62 @@ private slots:
         QCOMPARE(project.messages.rowCount(), 0);
     }
 
+    void checkAfterAPassOverManyLines_data()
+    {
+        // Lines highlighted since the last collection are listed one by one
+        // up to a limit, then all lines count as touched.
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a few lines") << 60;
+        QTest::newRow("past the limit") << 3 * QDiagnosticIndex::TouchedLimit;
+    }
+
+    void checkAfterAPassOverManyLines()
+    {
+        QFETCH(int, lines);
+        QProject project;
+        silenceOwnParts(project);
+        QScopedPointer<QSyntaxTextEditor> text(new QSyntaxTextEditor(&project, FileST, false, 0x01010000, true));
+        const auto lineData = [&text](int number) {
+            return dynamic_cast<QTextEditorBlockData *>(text->document->findBlockByNumber(number).userData());
+        };
+        const auto edit = [&text](int number) {
+            QTextCursor cursor(text->document->findBlockByNumber(number));
+            cursor.insertText(QStringLiteral("y"));
+        };
+        text->insertText(QString(QStringLiteral("x\n")).repeated(lines));
+        const int first = 5, middle = lines / 2, last = lines - 1;
+        for (int number : {first, middle, last}) {
+            QTextEditorBlockData *data = lineData(number);
+            QVERIFY(data);
+            data->diagnostics.append({QSyntaxDiagnostic::Error, 0, 1, QStringLiteral("bad %1").arg(number)});
+        }
+        text->check();
+        QCOMPARE(project.messages.rowCount(), 3);
+        QCOMPARE(text->messages.at(1).line, middle);
+
+        // One line mended: the other two keep their messages, found at the
+        // lines they moved to.
+        edit(middle);
+        lineData(middle)->diagnostics.clear();
+        QTextCursor top(text->document);
+        top.insertText(QStringLiteral("new first line\n"));
+        text->check();
+        QCOMPARE(project.messages.rowCount(), 2);
+        QCOMPARE(text->messages.at(0).line, first + 1);
+        QCOMPARE(text->messages.at(1).line, last + 1);
+
+        // Many lines added above them at once, then one more message.
+        top.setPosition(0);
+        top.insertText(QString(QStringLiteral("z\n")).repeated(lines));
+        edit(lines);
+        lineData(lines)->diagnostics.append({QSyntaxDiagnostic::Warning, 0, 1, QStringLiteral("odd")});
+        text->check();
+        QCOMPARE(project.messages.rowCount(), 3);
+        QCOMPARE(text->messages.at(0).line, lines);
+        QCOMPARE(text->messages.at(1).line, lines + first + 1);
+        QCOMPARE(text->messages.at(2).line, lines + last + 1);
+    }
+
     void confirmDiscardAsksBeforeDroppingEdits()
     {
         ScriptedPrompt prompt;

@@ -102,17 +102,15 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
     // The base takes its colours off the layouts too: the lines keep none.
     // They leave this processor's index here, all at once, rather than one
     // by one when their blocks go: a closed text drops every block next.
-    const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
+    const QExplicitlySharedDataPointer<QDiagnosticIndex> &index = diagnosticIndex();
     if (QTextDocument *doc = document()) {
         for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
             if (auto *data = dynamic_cast<QTextEditorBlockData *>(block.userData())) {
                 data->colours.clear();
                 data->ownColours = false;
                 data->coloursInLayout = false;
-                if (data->index == index) {
+                if (data->index == index)
                     data->index.reset();
-                    data->countedErrors = 0;
-                }
             }
         }
     }
@@ -141,7 +139,7 @@ void QMugenSyntaxProcessor::refresh()
     int at = 0;
     m_passPreviousState = -1;
     m_passNumber = 0;
-    diagnosticIndex()->touched.reserve(doc->blockCount());
+    diagnosticIndex()->touchAll();
     for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
         m_passPreviousKnown = true;
         m_passPreviousData = formatBlock(block, at, &dirtyStart, &dirtyEnd);
@@ -231,8 +229,7 @@ void QMugenSyntaxProcessor::formatBlocks(int position, int removed, int added)
     if (endPosition - at > doc->characterCount() / 2) {
         m_spanText = doc->toRawText();
         m_spanStart = 0;
-        const std::shared_ptr<QDiagnosticIndex> &index = diagnosticIndex();
-        index->touched.reserve(index->touched.size() + doc->blockCount());
+        diagnosticIndex()->touchAll();
     }
     bool force = false;
     m_passNumber = block.blockNumber();
@@ -342,7 +339,7 @@ QTextEditorBlockData *QMugenSyntaxProcessor::formatBlock(const QTextBlock &block
         }
         ranges.push_back({span.start, span.end - span.start, number});
     }
-    data->colours.assign(ranges.begin(), ranges.end());
+    data->colours.assign(ranges);
     data->ownColours = true;
     // Only a line a view has laid out holds colours in its layout: giving
     // every line of a long text its colours there costs more than reading it.

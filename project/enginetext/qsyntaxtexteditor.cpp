@@ -468,11 +468,27 @@ void QSyntaxTextEditor::check()
 {
     // Only the lines highlighted since the last collection can have new
     // messages; the others keep theirs, read again at their current line.
-    const std::shared_ptr<QDiagnosticIndex> index =
-        m_processor ? m_processor->diagnosticIndex() : std::shared_ptr<QDiagnosticIndex>();
+    const QExplicitlySharedDataPointer<QDiagnosticIndex> index =
+        m_processor ? m_processor->diagnosticIndex() : QExplicitlySharedDataPointer<QDiagnosticIndex>();
     QList<QPair<int, const QTextEditorBlockData *>> lines;
-    bool complete = index != nullptr;
-    if (index) {
+    bool complete = bool(index);
+    if (index && index->touchedAll) {
+        // Every line was highlighted since: each is read once, and the lines
+        // with messages are found again.
+        index->touchedAll = false;
+        index->flagged.clear();
+        int number = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
+            QTextBlockUserData *raw = block.userData();
+            if (!raw || typeid(*raw) != typeid(QTextEditorBlockData))
+                continue;
+            auto *data = static_cast<QTextEditorBlockData *>(raw);
+            if (data->index != index || data->diagnostics.isEmpty())
+                continue;
+            index->flagged.insert(data, block);
+            lines.append({number, data});
+        }
+    } else if (index) {
         for (auto it = index->touched.cbegin(); it != index->touched.cend(); ++it) {
             if (it.key()->diagnostics.isEmpty())
                 index->flagged.remove(it.key());

@@ -72,7 +72,7 @@ public:
         m_block = block;
     }
 
-    qsizetype size() const { return m_block ? m_block->count : 0; }
+    qsizetype size() const { return m_block ? qsizetype(m_block->count) : 0; }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return !m_block; }
     bool empty() const { return !m_block; }
@@ -114,11 +114,13 @@ public:
     void clear() { release(); }
 
 private:
-    // The count, then the items: the count is as wide as the widest alignment
-    // the items may ask for, so that they start aligned.
+    // The count, then the items: the count takes the room the items'
+    // alignment leaves before them, four bytes for items of small fields
+    // (a line has far fewer than 2^32 items).
+    using Count = std::conditional_t<(alignof(T) <= alignof(quint32)), quint32, qsizetype>;
     struct Block
     {
-        alignas(std::max(alignof(T), alignof(qsizetype))) qsizetype count;
+        alignas(std::max(alignof(T), alignof(Count))) Count count;
 
         T *items() { return reinterpret_cast<T *>(this + 1); }
     };
@@ -128,7 +130,7 @@ private:
         void *memory = std::malloc(sizeof(Block) + size_t(count) * sizeof(T));
         Q_CHECK_PTR(memory);
         Block *block = new (memory) Block;
-        block->count = count;
+        block->count = Count(count);
         return block;
     }
     static void destroy(T *items, qsizetype count)

@@ -12,7 +12,7 @@ QSyntaxProcessor::QSyntaxProcessor(QTextDocument *document, int language,
       m_language(language),
       m_properties(properties),
       m_flags(engineVersion(1, 1)),
-      m_index(std::make_shared<QDiagnosticIndex>())
+      m_index(new QDiagnosticIndex)
 {
     setDocument(document);
 }

@@ -1,9 +1,8 @@
 #ifndef QSYNTAXPROCESSOR_H
 #define QSYNTAXPROCESSOR_H
 
+#include <QExplicitlySharedDataPointer>
 #include <QSyntaxHighlighter>
-
-#include <memory>
 
 struct QDiagnosticIndex;
 class QSyntaxHierarchy;
@@ -44,7 +43,7 @@ public:
     // The errors the processor recorded over the whole document.
     int errorCount() const;
     // The lines this processor highlighted and those with diagnostics; never null.
-    const std::shared_ptr<QDiagnosticIndex> &diagnosticIndex() const { return m_index; }
+    const QExplicitlySharedDataPointer<QDiagnosticIndex> &diagnosticIndex() const { return m_index; }
 
     // The outline model, held inside the processor.
     virtual QSyntaxHierarchy *hierarchy() = 0;
@@ -64,7 +63,7 @@ private:
     QSyntaxProperties *m_properties;
     uint m_flags;
     uint m_contentKind = 0;
-    std::shared_ptr<QDiagnosticIndex> m_index;
+    QExplicitlySharedDataPointer<QDiagnosticIndex> m_index;
 };
 
 #endif // QSYNTAXPROCESSOR_H

@@ -7,10 +7,13 @@
 #include <vector>
 
 QTextEditorBlockData::QTextEditorBlockData()
-    : sectionHeader(false), sectionEnd(false), folded(false), sectionLast(false), ownColours(false),
-      coloursInLayout(false)
+    : foldingIndent(0), sectionHeader(false), sectionEnd(false), folded(false), sectionLast(false),
+      ownColours(false), coloursInLayout(false)
 {
 }
+
+// One of these per line of a long text: a malloc chunk of 64 bytes, not 80.
+static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 56, "a line's record grew");
 
 QTextEditorBlockData::~QTextEditorBlockData()
 {
@@ -18,7 +21,7 @@ QTextEditorBlockData::~QTextEditorBlockData()
         index->remove(this);
 }
 
-void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex,
+void QTextEditorBlockData::highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex,
                                            const QTextBlock &block)
 {
     if (!newIndex)
@@ -29,12 +32,14 @@ void QTextEditorBlockData::highlightingFor(const std::shared_ptr<QDiagnosticInde
         if (index) {
             index->remove(this);
             // The colours name their formats by the numbers of the index.
-            for (QLineColour &colour : colours)
+            std::vector<QLineColour> ranges = colours.toVector();
+            for (QLineColour &colour : ranges)
                 colour.format = newIndex->formatNumber(index->format(colour.format));
+            colours.assign(ranges);
         }
         index = newIndex;
     }
-    newIndex->touched.insert(this, block);
+    newIndex->touch(this, block);
     newIndex->pending = this;
 }
 
@@ -44,8 +49,9 @@ QList<QTextLayout::FormatRange> QTextEditorBlockData::colourRanges() const
     if (!index || colours.isEmpty())
         return ranges;
     ranges.reserve(colours.size());
-    for (const QLineColour &colour : colours)
+    colours.forEach([&](const QLineColour &colour) {
         ranges.append({colour.start, colour.length, index->format(colour.format)});
+    });
     return ranges;
 }
 
@@ -66,6 +72,25 @@ QTextCharFormat QDiagnosticIndex::format(int number) const
     return number >= 0 && size_t(number) < m_formats.size() ? m_formats[size_t(number)] : QTextCharFormat();
 }
 
+void QDiagnosticIndex::touch(QTextEditorBlockData *data, const QTextBlock &block)
+{
+    if (touchedAll)
+        return;
+    // A pass over a long text would otherwise keep an entry for each of
+    // its lines until the messages are collected.
+    if (touched.size() >= TouchedLimit && !touched.contains(data)) {
+        touchAll();
+        return;
+    }
+    touched.insert(data, block);
+}
+
+void QDiagnosticIndex::touchAll()
+{
+    touched.clear();
+    touchedAll = true;
+}
+
 void QDiagnosticIndex::settle()
 {
     if (!pending)
@@ -73,8 +98,20 @@ void QDiagnosticIndex::settle()
     int count = 0;
     for (const QSyntaxDiagnostic &diagnostic : std::as_const(pending->diagnostics))
         count += diagnostic.kind == QSyntaxDiagnostic::Error;
-    errors += count - pending->countedErrors;
-    pending->countedErrors = count;
+    // Most lines have no errors, before as after: no look-up for them.
+    if (count > 0 || !m_counted.isEmpty()) {
+        const auto it = m_counted.find(pending);
+        const int before = it == m_counted.end() ? 0 : it.value();
+        errors += count - before;
+        if (it != m_counted.end()) {
+            if (count > 0)
+                it.value() = count;
+            else
+                m_counted.erase(it);
+        } else if (count > 0) {
+            m_counted.insert(pending, count);
+        }
+    }
     pending = nullptr;
 }
 
@@ -84,14 +121,15 @@ void QDiagnosticIndex::remove(QTextEditorBlockData *data)
     flagged.remove(data);
     if (pending == data)
         pending = nullptr;
-    errors -= data->countedErrors;
-    data->countedErrors = 0;
+    errors -= m_counted.take(data);
 }
 
 void QDiagnosticIndex::clear()
 {
     touched.clear();
+    touchedAll = false;
     flagged.clear();
+    m_counted.clear();
     pending = nullptr;
     errors = 0;
 }

@@ -1,47 +1,46 @@
 #ifndef QTEXTEDITORBLOCKDATA_H
 #define QTEXTEDITORBLOCKDATA_H
 
+#include "text/qlinecolours.h"
 #include "text/qlineitems.h"
 
 #include <QChar>
 #include <QList>
 #include <QHash>
 #include <QSet>
+#include <QSharedData>
 #include <QString>
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QTextLayout>
 
-#include <memory>
 #include <vector>
 
 class QTextEditorBlockData;
 class QTextElement;
-
-// A colour range of a line, its format a number in the formats of the
-// line's index: a format is shared by many lines, and kept once.
-struct QLineColour
-{
-    int start = 0;
-    int length = 0;
-    int format = 0;
-};
 
 // The lines of one document that its processor highlighted since their
 // messages were last collected, and the lines that carry messages, each with
 // the block it was last highlighted on, so that collecting them reads these
 // lines, not every line of a long text. Shared by the processor and the
 // lines it highlighted; a line leaves both when its block goes. (The block
-// is kept here rather than by every line: only these lines need it.)
+// is kept here rather than by every line: only these lines need it.) A pass
+// over more lines than the touched set keeps marks them all touched instead:
+// collecting then reads every line once, as the pass did.
 //
 // It also keeps the number of errors on its lines as they change, so that
 // reading it does not walk the lines: a processor writes a line's messages
 // while it highlights that line, so the line highlighted last is counted
 // once the next one starts or the count is read.
-struct QDiagnosticIndex
+struct QDiagnosticIndex : public QSharedData
 {
+    // The most lines touched keeps one by one.
+    static constexpr int TouchedLimit = 4096;
+
     QHash<QTextEditorBlockData *, QTextBlock> touched;
+    // Every line counts as touched (touched itself is empty then).
+    bool touchedAll = false;
     QHash<QTextEditorBlockData *, QTextBlock> flagged;
 
     // The errors of every line of this index, the pending one aside.
@@ -49,6 +48,10 @@ struct QDiagnosticIndex
     // The line highlighted last, not counted yet; null when none is.
     QTextEditorBlockData *pending = nullptr;
 
+    // Marks data, on block, touched.
+    void touch(QTextEditorBlockData *data, const QTextBlock &block);
+    // Marks every line touched, as a pass over the whole text is about to.
+    void touchAll();
     // Counts the pending line; nothing when none is pending.
     void settle();
     // Takes data out of this index: out of both sets and the count. Leaves
@@ -71,6 +74,8 @@ struct QDiagnosticIndex
 
 private:
     std::vector<QTextCharFormat> m_formats;
+    // The errors counted for each line that has some: few lines have any.
+    QHash<QTextEditorBlockData *, int> m_counted;
 };
 
 // A problem a syntax processor found on one line.
@@ -113,14 +118,14 @@ public:
     ~QTextEditorBlockData() override;
 
     // A long text has one of these per line: its members are ordered, and
-    // its flags packed, so that it takes no more room than it must.
+    // its small fields packed, so that it takes no more room than it must.
 
     // The element whose first line this is, or null; not owned.
     QTextElement *element = nullptr;
 
-    // The index of the processor that last highlighted the line; empty
+    // The index of the processor that last highlighted the line; null
     // before the first highlighting.
-    std::shared_ptr<QDiagnosticIndex> index;
+    QExplicitlySharedDataPointer<QDiagnosticIndex> index;
 
     // In the order found.
     QLineItems<QSyntaxDiagnostic> diagnostics;
@@ -136,17 +141,16 @@ public:
     // by its view from these ranges: its layout takes only the ranges that
     // change the font (see layoutColours).
     // With ownColours false the layout's own formats are the line's colours.
-    QLineItems<QLineColour> colours;
+    QLineColours colours;
 
-    // Folding state of the code editor: the nesting depth of the line.
-    int foldingIndent = 0;
     // Kept by the engine-language processor for the check of required
     // parameters: what the section has met up to this line (one bit per
     // group of its controller).
     quint32 sectionSeen = 0;
-    // The errors of diagnostics that index counts for this line.
-    int countedErrors = 0;
 
+    // Folding state of the code editor: the nesting depth of the line, a
+    // few levels (it holds up to 2^24 - 1).
+    int foldingIndent : 25;
     // Folding state of the code editor: whether the line is a section header,
     // whether a section ends after it, whether the range starting here is
     // folded.
@@ -167,7 +171,7 @@ public:
     // line, which block holds: makes it a line of newIndex (taking it out of
     // any other index first), touched, and newIndex's pending line, once the
     // line pending before is counted. A null newIndex changes nothing.
-    void highlightingFor(const std::shared_ptr<QDiagnosticIndex> &newIndex, const QTextBlock &block);
+    void highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex, const QTextBlock &block);
 };
 
 // Whether text holds right-to-left characters (or marks that start such a
