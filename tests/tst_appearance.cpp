@@ -94,6 +94,7 @@ private slots:
     void iconsFollowTheSet();
     void vectorIconsEmptyAsTheToolkitSays_data();
     void vectorIconsEmptyAsTheToolkitSays();
+    void sharedVectorFileAnsweredAsItIsNow();
     void classicIconsetCoversEveryName();
 };
 
@@ -410,6 +411,31 @@ void TestAppearance::vectorIconsEmptyAsTheToolkitSays()
     QCOMPARE(icon.isNull(), expected);
     if (!expected)
         QCOMPARE(icon.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
+}
+
+void TestAppearance::sharedVectorFileAnsweredAsItIsNow()
+{
+    // Names sharing a file share its parse, but an answer must not outlive
+    // the file it was read from: repaired, then broken again, then gone.
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Set"));
+    const QString path = dir.filePath(QStringLiteral("Set/a.svg"));
+    const QByteArray square = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                              "<rect width=\"8\" height=\"8\" fill=\"#ff0000\"/></svg>";
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")),
+             "<iconset><icon name=\"one\" file=\"a.svg\"/><icon name=\"two\" file=\"a.svg\"/>"
+             "<icon name=\"three\" file=\"a.svg\"/><icon name=\"four\" file=\"a.svg\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    icons.applyIconset(QStringLiteral("Set"));
+    writeAll(path, "GIF89a not an image");
+    QVERIFY(icons.icon(QStringLiteral("one")).isNull());
+    writeAll(path, square);
+    QVERIFY(!icons.icon(QStringLiteral("two")).isNull());
+    writeAll(path, "GIF89a");
+    QVERIFY(icons.icon(QStringLiteral("three")).isNull());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(icons.icon(QStringLiteral("four")).isNull());
 }
 
 void TestAppearance::classicIconsetCoversEveryName()

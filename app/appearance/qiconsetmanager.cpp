@@ -2,9 +2,45 @@
 
 #include "core/qxmlparser.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QIconEngine>
 #include <QSvgRenderer>
+
+#include <memory>
+
+// Whether vector files of the set parse, one parse per file while the set is
+// in force: many names share a picture, and buttons ask while they are sized,
+// also on pages no one has opened yet. A file changed since its parse is
+// parsed again.
+class QSvgChecks
+{
+public:
+    bool isValid(const QString &file)
+    {
+        const QFileInfo info(file);
+        // Nothing to parse: as empty as the toolkit's icon of it.
+        if (!info.isFile() || info.size() == 0)
+            return false;
+        const QDateTime modified = info.lastModified();
+        auto it = m_checks.constFind(file);
+        if (it != m_checks.constEnd() && it->size == info.size() && it->modified == modified)
+            return it->valid;
+        const bool valid = QSvgRenderer(file).isValid();
+        m_checks.insert(file, {modified, info.size(), valid});
+        return valid;
+    }
+
+private:
+    struct Check
+    {
+        QDateTime modified;
+        qint64 size = 0;
+        bool valid = false;
+    };
+    QHash<QString, Check> m_checks;
+};
 
 namespace {
 QIconsetManager *programIconsets = nullptr;
@@ -15,8 +51,9 @@ QIconsetManager *programIconsets = nullptr;
 class QDeferredIconEngine : public QIconEngine
 {
 public:
-    explicit QDeferredIconEngine(const QString &file)
+    QDeferredIconEngine(const QString &file, std::shared_ptr<QSvgChecks> checks)
         : m_file(file)
+        , m_checks(std::move(checks))
     {
     }
 
@@ -44,12 +81,10 @@ public:
     {
         if (m_read || !m_file.endsWith(QLatin1String(".svg")))
             return icon().isNull();
-        // Buttons ask while they are sized, also on pages no one has opened
-        // yet. The toolkit's vector icon holds the file when it parses whole,
-        // and making that icon parses the file twice: one parse answers the
-        // same.
+        // The toolkit's vector icon holds the file when it parses whole, and
+        // making that icon parses the file twice: one parse answers the same.
         if (m_svgState == SvgUnknown)
-            m_svgState = QSvgRenderer(m_file).isValid() ? SvgValid : SvgInvalid;
+            m_svgState = m_checks->isValid(m_file) ? SvgValid : SvgInvalid;
         return m_svgState == SvgInvalid;
     }
     QString key() const override { return QStringLiteral("QDeferredIconEngine"); }
@@ -68,6 +103,7 @@ private:
     enum SvgState { SvgUnknown, SvgValid, SvgInvalid };
 
     QString m_file;
+    std::shared_ptr<QSvgChecks> m_checks;
     QIcon m_icon;
     bool m_read = false;
     SvgState m_svgState = SvgUnknown;
@@ -76,6 +112,7 @@ private:
 
 QIconsetManager::QIconsetManager(const QString &path)
     : QSetFolders(path)
+    , m_svgChecks(std::make_shared<QSvgChecks>())
 {
     programIconsets = this;
 }
@@ -109,7 +146,7 @@ QIcon QIconsetManager::icon(const QString &name) const
     if (cached != m_cache.constEnd())
         return *cached;
     const QString file = iconFile(name);
-    const QIcon made = file.isEmpty() ? QIcon() : QIcon(new QDeferredIconEngine(file));
+    const QIcon made = file.isEmpty() ? QIcon() : QIcon(new QDeferredIconEngine(file, m_svgChecks));
     m_cache.insert(name, made);
     return made;
 }
@@ -120,6 +157,7 @@ void QIconsetManager::applyIconset(const QString &name)
         return;
     const bool chosen = choose(name);
     m_cache.clear();
+    m_svgChecks = std::make_shared<QSvgChecks>();
     if (!chosen)
         return;
     m_icons.clear();

@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QMap>
 
+#include <memory>
+
+class QSvgChecks;
+
 // The iconsets: folders under "/iconsets", each with an "Iconset.xml" that
 // maps icon names (an action's name, an outline's "st_*" row kinds) to image
 // files of the folder. One program-wide instance.
@@ -37,6 +41,8 @@ private:
     QMap<QString, QString> m_icons;
     // The icons handed out since the set was read.
     mutable QHash<QString, QIcon> m_cache;
+    // What parsing the set's vector files said, shared by its icons.
+    std::shared_ptr<QSvgChecks> m_svgChecks;
 };
 
 #endif // QICONSETMANAGER_H

@@ -68,9 +68,6 @@ QAnimationsEditor::QAnimationsEditor()
     m_playTimer.setTimerType(Qt::PreciseTimer);
     m_playTimer.setSingleShot(true);
     connect(&m_playTimer, &QTimer::timeout, this, &QAnimationsEditor::onPlayTimer);
-    QInterface *controller = QInterface::instance();
-    m_textDialog = new AnimEditTxt(controller ? controller->window() : nullptr);
-    connect(m_textDialog, &AnimEditTxt::updateFromText, this, &QAnimationsEditor::updateFromText);
     createMenu();
     createControls();
 }
@@ -261,13 +258,32 @@ void QAnimationsEditor::setProject(QProject *project)
         connectModel(false);
     m_project = project;
     m_animations = project ? project->animations : nullptr;
+    if (m_textDialog)
+        matchTextDialogHighlighting();
+    if (m_active)
+        connectModel(true);
+}
+
+AnimEditTxt *QAnimationsEditor::textDialog()
+{
+    // Made at its first showing: most sessions never open it, and its text
+    // editor is costly to build at start-up.
+    if (!m_textDialog) {
+        QInterface *controller = QInterface::instance();
+        m_textDialog = new AnimEditTxt(controller ? controller->window() : nullptr);
+        connect(m_textDialog, &AnimEditTxt::updateFromText, this, &QAnimationsEditor::updateFromText);
+        matchTextDialogHighlighting();
+    }
+    return m_textDialog;
+}
+
+void QAnimationsEditor::matchTextDialogHighlighting()
+{
     // The dialog highlights as the project's own AIR text does.
-    if (m_textDialog && m_animations && m_animations->source() && m_animations->source()->processor()
+    if (m_animations && m_animations->source() && m_animations->source()->processor()
         && m_textDialog->document()->processor()
         && m_textDialog->document()->processor()->flags() != m_animations->source()->processor()->flags())
         m_textDialog->document()->processor()->setFlags(m_animations->source()->processor()->flags());
-    if (m_active)
-        connectModel(true);
 }
 
 void QAnimationsEditor::retranslate(QTranslationUnit &unit)
@@ -480,13 +496,14 @@ void QAnimationsEditor::animChanged()
 void QAnimationsEditor::editText()
 {
     QAnimation *a = shownAnimation();
-    if (!a || !m_textDialog)
+    if (!a)
         return;
     makeCurrent();
     forceStop();
-    m_textDialog->setText(a->text().replace(QChar(0x2029), QLatin1Char('\n')));
-    m_textDialog->show();
-    m_textDialog->raise();
+    AnimEditTxt *dialog = textDialog();
+    dialog->setText(a->text().replace(QChar(0x2029), QLatin1Char('\n')));
+    dialog->show();
+    dialog->raise();
 }
 
 QString QAnimationsEditor::gifFolder() const

@@ -62,7 +62,8 @@ public:
     QAction *menuAction(const QString &name) const;
     // Where the GIF export starts: the remembered GIF folder, else the project's.
     QString gifFolder() const;
-    AnimEditTxt *textDialog() const { return m_textDialog; }
+    // The animation's text page, made on the first call.
+    AnimEditTxt *textDialog();
 
     // "%1 / %2 - %3 ticks": position from 1, count and the ticks up to the
     // frame's end (-1 once a frame on the way holds for good).
@@ -227,6 +228,8 @@ private:
     void showDrawn();
     // Applies a replacement text to an animation.
     void replaceIn(QAnimation *a, const QString &replacement);
+    // Gives the made text page the highlighting of the project's AIR text.
+    void matchTextDialogHighlighting();
 
     QMenu *m_menu = nullptr;
     AnimEditTxt *m_textDialog = nullptr;
