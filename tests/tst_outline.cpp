@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace {
 
 QStringList titles(const QSyntaxHierarchy &outline, const QModelIndex &parent = QModelIndex())
@@ -279,6 +281,32 @@ private slots:
         QVERIFY(expected.size() > 100);
         QCOMPARE(dump(now), expected);
         QCOMPARE(dump(later), expected);
+    }
+
+    // A rebuild asked for while one runs reads the document when it starts:
+    // the text as it is then, and nothing once the document is gone.
+    void queuedDocumentRebuild()
+    {
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("[Statedef 1]\n"));
+        outline.rebuildLaterFromDocument(document);
+        document.setPlainText(QStringLiteral("[Statedef 2]\n"));
+        outline.rebuildLaterFromDocument(document);
+        QVERIFY(outline.rebuildPending());
+        document.setPlainText(QStringLiteral("[Statedef 3]\n"));
+        outline.finishRebuild();
+        QCOMPARE(titles(outline), QStringList{QStringLiteral("3")});
+
+        outline.rebuildLaterFromDocument(document);
+        auto gone = std::make_unique<QTextDocument>();
+        gone->setPlainText(QStringLiteral("[Statedef 4]\n"));
+        outline.rebuildLaterFromDocument(*gone);
+        gone.reset();
+        outline.finishRebuild();
+        QVERIFY(!outline.rebuildPending());
+        QCOMPARE(titles(outline), QStringList{QStringLiteral("3")});
     }
 
     void kfmStates()
