@@ -252,9 +252,10 @@ private slots:
         // Strings whose lines start with '[' (no header in them).
         QTest::newRow("string over lines") << repeated(QStringLiteral(
             "[Command]\nname = \"x\n[a\n[b\n[c\n[d\n[e\n[f\n\"\ntime = 1\n"), size);
-        // Headers without their ']' run on to the next ']'.
+        // A header without its ']' runs on to the next ']', over lines that
+        // start with '['.
         QTest::newRow("open headers") << repeated(QStringLiteral(
-            "[State 0, open\n[State 1, more\n[State 2, still\ntype = VarAdd\n[State 3, shut]\ntype = Null\n"), size);
+            "[State 0, open\n[a\n[b\n[c\n[d\n[e\n[f\n[g\n] x\ntype = VarAdd\n[State 1, shut]\ntype = Null\n"), size);
         QTest::newRow("beyond ASCII") << repeated(QStringLiteral(
             "; f\u00fcr \u2603\n[State 0, \u00e9t\u00e9 \u5b57]\ntype = \u00c9\n[Info]\nname = \"\u00c6\" \u00a0\n"), size);
         QTest::newRow("lone surrogate") << QStringLiteral("[State 0, a\xd800]\n") + repeated(QStringLiteral("[Info]\nk = 1\n"), size);
