@@ -943,8 +943,11 @@ QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
 {
     QMugenOutlineText copy;
     copy.empty = document.isEmpty();
-    // Exact for ASCII: the count holds one separator after the last line.
-    copy.utf8.reserve(document.characterCount());
+    // Room for ASCII (the count holds one separator after the last line)
+    // and a few letters beyond it, which take more bytes: growing on the
+    // way would copy the whole text.
+    const qsizetype characters = document.characterCount();
+    copy.utf8.reserve(characters + characters / 16);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin())
             copy.utf8.append('\n');
@@ -969,6 +972,7 @@ QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
         }
         copy.utf8.append(line.toUtf8());
     }
+    copy.utf8.squeeze();
     return copy;
 }
 
