@@ -8,24 +8,29 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
 
-// The text an outline is built from, copied on the window's thread. UTF-8
-// takes half the room of a QString for the usual ASCII text, and the build
-// turns a piece at a time back into UTF-16; a text that UTF-8 would not
-// give back unchanged (a lone surrogate) stays a QString.
+// The text an outline is built from, copied on the window's thread. A text
+// whose characters all lie below U+0800 is held as UTF-8, in the buffer of
+// its own copy, shrunk: half the room for the usual ASCII text. The build
+// turns a piece at a time back into UTF-16. Any other text stays a QString.
 struct QMugenOutlineText
 {
-    QByteArray utf8;
-    // Used in place of utf8 when wide is set.
+    // UTF-16, or the UTF-8 bytes of utf8Size when wide is not set.
     QString text;
+    qsizetype utf8Size = 0;
     bool wide = false;
     bool empty = true;
+
+    // The UTF-8 bytes, valid while this lives.
+    QByteArray utf8() const
+    {
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()), utf8Size);
+    }
 
     static QMugenOutlineText of(const QString &text)
     {
@@ -902,7 +907,7 @@ void buildTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, Q
         buildTrees(text.text, sectionRoot, varRoot, uniqueCommands, pooled);
         return;
     }
-    const QByteArray &utf8 = text.utf8;
+    const QByteArray utf8 = text.utf8();
     // The tokenizer ends a text at its first U+0000, which UTF-8 keeps as a 0 byte.
     qsizetype size = utf8.indexOf('\0');
     if (size < 0)
@@ -941,39 +946,29 @@ void buildTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, Q
 
 QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
 {
-    QMugenOutlineText copy;
-    copy.empty = document.isEmpty();
-    // Room for ASCII (the count holds one separator after the last line)
-    // and a few letters beyond it, which take more bytes: growing on the
-    // way would copy the whole text.
-    const qsizetype characters = document.characterCount();
-    copy.utf8.reserve(characters + characters / 16);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
-            copy.utf8.append('\n');
-        const QString line = block.text();
-        const qsizetype at = copy.utf8.size();
-        copy.utf8.resize(at + line.size());
-        char *out = copy.utf8.data() + at;
-        const ushort *in = line.utf16();
-        qsizetype i = 0;
-        while (i < line.size() && in[i] < 0x80) {
-            out[i] = char(in[i]);
-            ++i;
-        }
-        if (i == line.size())
-            continue;
-        copy.utf8.truncate(at);
-        if (!QStringView(line).isValidUtf16()) {
-            // UTF-8 cannot hold a lone surrogate.
-            copy = of(QSyntaxHierarchy::documentText(document));
-            copy.empty = document.isEmpty();
+    QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
+    const qsizetype size = copy.text.size();
+    char16_t *units = reinterpret_cast<char16_t *>(copy.text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        if (units[i] >= 0x800)
             return copy;
-        }
-        copy.utf8.append(line.toUtf8());
     }
-    copy.utf8.squeeze();
+    // In place: a unit below U+0800 takes at most its own two bytes in
+    // UTF-8, so the writing never overtakes the reading.
+    char *bytes = reinterpret_cast<char *>(units);
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            bytes[out++] = char(unit);
+        } else {
+            bytes[out++] = char(0xC0 | (unit >> 6));
+            bytes[out++] = char(0x80 | (unit & 0x3F));
+        }
+    }
+    copy.text.resize((out + 1) / 2);
+    copy.text.squeeze();
+    copy.utf8Size = out;
+    copy.wide = false;
     return copy;
 }
-
-
