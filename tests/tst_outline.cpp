@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("beyond ASCII") << repeated(QStringLiteral(
             "; f\u00fcr \u03b1\n[State 0, \u00e9t\u00e9 \u07ff]\ntype = \u00c9\n[Info]\nname = \"\u00c6\" \u00a0\n"), size);
         QTest::newRow("beyond U+07FF") << repeated(QStringLiteral(
-            "; \u2603\n[State 0, \u5b57]\ntype = Null\n[Info]\nname = \"\u0800\"\n"), size);
+            "; \u2603 \U0001F600\n[State 0, \u5b57 \U0001F600]\ntype = Null\n[Info]\nname = \"\u0800\"\n"), size);
         QTest::newRow("lone surrogate") << QStringLiteral("[State 0, a\xd800]\n") + repeated(QStringLiteral("[Info]\nk = 1\n"), size);
         QTest::newRow("byte order mark") << QStringLiteral("\ufeff[Info]\nname = \"a\"\n") + repeated(QStringLiteral("[Data]\nlife = 1\n"), size);
         // The text ends at its first U+0000.

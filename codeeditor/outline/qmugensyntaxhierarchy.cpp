@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <utility>
 
-// The text an outline is built from, copied on the window's thread. A text
-// whose characters all lie below U+0800 is held as UTF-8, in the buffer of
-// its own copy, shrunk: half the room for the usual ASCII text. The build
-// turns a piece at a time back into UTF-16. Any other text stays a QString.
+// The text an outline is built from, copied on the window's thread. It is
+// held as UTF-8 in the buffer of its own copy, shrunk: half the room for the
+// usual ASCII text. The build turns a piece at a time back into UTF-16. A
+// text that cannot be packed so stays a QString.
 struct QMugenOutlineText
 {
     // UTF-16, or the UTF-8 bytes of utf8Size when wide is not set.
@@ -949,21 +949,60 @@ QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
     QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
     const qsizetype size = copy.text.size();
     char16_t *units = reinterpret_cast<char16_t *>(copy.text.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] >= 0x800)
-            return copy;
-    }
-    // In place: a unit below U+0800 takes at most its own two bytes in
-    // UTF-8, so the writing never overtakes the reading.
-    char *bytes = reinterpret_cast<char *>(units);
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    // UTF-8 goes into the copy's own buffer, the bytes of a character
+    // written after its units are read. A character beyond U+07FF takes
+    // three bytes for two, which the ASCII before it must make up for: the
+    // first pass makes sure that no write overtakes the reading (a text
+    // opening with a byte order mark stays UTF-16, as does one with a lone
+    // surrogate).
+    const auto step = [units, size](qsizetype i, int *read) {
         const char16_t unit = units[i];
-        if (unit < 0x80) {
-            bytes[out++] = char(unit);
-        } else {
-            bytes[out++] = char(0xC0 | (unit >> 6));
-            bytes[out++] = char(0x80 | (unit & 0x3F));
+        *read = 1;
+        if (unit < 0x80)
+            return 1;
+        if (unit < 0x800)
+            return 2;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            *read = 2;
+            return 4;
+        }
+        return QChar::isSurrogate(unit) ? 0 : 3;
+    };
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size;) {
+        int read = 0;
+        const int bytes = step(i, &read);
+        if (bytes == 0 || out + bytes > 2 * (i + read))
+            return copy;
+        out += bytes;
+        i += read;
+    }
+    char *bytes = reinterpret_cast<char *>(units);
+    out = 0;
+    for (qsizetype i = 0; i < size;) {
+        int read = 0;
+        const int count = step(i, &read);
+        const char32_t code = read == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
+        i += read;
+        switch (count) {
+        case 1:
+            bytes[out++] = char(code);
+            break;
+        case 2:
+            bytes[out++] = char(0xC0 | (code >> 6));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
+        case 3:
+            bytes[out++] = char(0xE0 | (code >> 12));
+            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
+        default:
+            bytes[out++] = char(0xF0 | (code >> 18));
+            bytes[out++] = char(0x80 | ((code >> 12) & 0x3F));
+            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
         }
     }
     copy.text.resize((out + 1) / 2);
