@@ -9,6 +9,9 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,39 @@ QStringList usesOf(QMugenSyntaxHierarchy &outline, int group, int variable)
     const QStringList list = titles(outline, index);
     outline.setMode(0);
     return list;
+}
+
+// Every row of both trees with what the program reads of it, and the
+// command count: two outlines read the same when their dumps are equal.
+QStringList dump(const QMugenSyntaxHierarchy &outline)
+{
+    QStringList rows;
+    QList<const QMugenOutlineNode *> sections{outline.sectionRoot()};
+    while (!sections.isEmpty()) {
+        const QMugenOutlineNode *node = sections.takeFirst();
+        rows.append(QStringLiteral("%1:%2:%3:%4=%5")
+                        .arg(node->line).arg(node->row).arg(node->type, node->title, node->value));
+        for (const QMugenOutlineNode *child : node->children)
+            sections.append(child);
+    }
+    QList<const QMugenVarNode *> vars{outline.varRoot()};
+    while (!vars.isEmpty()) {
+        const QMugenVarNode *node = vars.takeFirst();
+        rows.append(QStringLiteral("v%1:%2:%3").arg(node->index).arg(node->row)
+                        .arg(node->stateDef ? node->stateDef->line : -1));
+        for (const QMugenVarNode *child : node->children)
+            vars.append(child);
+    }
+    rows.append(QString::number(outline.uniqueCommands()));
+    return rows;
+}
+
+QString repeated(const QString &unit, qsizetype size)
+{
+    QString text;
+    while (text.size() < size)
+        text += unit;
+    return text;
 }
 
 } // namespace
@@ -193,6 +229,87 @@ private slots:
         QCOMPARE(outline.rowCount(), 0);
         outline.rebuild(QStringLiteral("[\n[Statedef 5\ntype = S\n[]\n"));
         QVERIFY(outline.rowCount() >= 1);
+    }
+
+    // A document's text is copied compactly and read in pieces, each from a
+    // header on; the outline must be the one of the whole text, whatever
+    // runs across a piece's end. The texts are long enough for several pieces.
+    void documentReadInPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString kfm;
+        if (corpusAvailable()) {
+            for (const char *name : {"kfm/kfm.cns", "kfm/common1.cns", "kfm/kfm.cmd"})
+                kfm += QString::fromUtf8(readAll(corpusPath(QLatin1String(name))));
+        }
+        const qsizetype size = 300 * 1024;
+        QTest::newRow("kfm") << repeated(kfm.isEmpty() ? QStringLiteral("[Statedef 0]\n[State 0, 1]\ntype = Null\n") : kfm, size);
+        // Comments before headers give their titles; a blank line or a
+        // separator comes between some.
+        QTest::newRow("comments") << repeated(QStringLiteral(
+            "; lead\n[State 0, a]\ntype = VarSet\nv = 3\n\n; gone\n\n[State 0, b]\ntype = Null ; tail\n"
+            ";----------\n  [Statedef 7]\r\n\t[State 7, c]\ntrigger1 = var(12) := 1\n"), size);
+        // Strings whose lines start with '[' (no header in them).
+        QTest::newRow("string over lines") << repeated(QStringLiteral(
+            "[Command]\nname = \"x\n[a\n[b\n[c\n[d\n[e\n[f\n\"\ntime = 1\n"), size);
+        // A header without its ']' runs on to the next ']', over lines that
+        // start with '['.
+        QTest::newRow("open headers") << repeated(QStringLiteral(
+            "[State 0, open\n[a\n[b\n[c\n[d\n[e\n[f\n[g\n] x\ntype = VarAdd\n[State 1, shut]\ntype = Null\n"), size);
+        QTest::newRow("beyond ASCII") << repeated(QStringLiteral(
+            "; f\u00fcr \u03b1\n[State 0, \u00e9t\u00e9 \u07ff]\ntype = \u00c9\n[Info]\nname = \"\u00c6\" \u00a0\n"), size);
+        QTest::newRow("beyond U+07FF") << repeated(QStringLiteral(
+            "; \u2603 \U0001F600\n[State 0, \u5b57 \U0001F600]\ntype = Null\n[Info]\nname = \"\u0800\"\n"), size);
+        QTest::newRow("lone surrogate") << QStringLiteral("[State 0, a\xd800]\n") + repeated(QStringLiteral("[Info]\nk = 1\n"), size);
+        QTest::newRow("byte order mark") << QStringLiteral("\ufeff[Info]\nname = \"a\"\n") + repeated(QStringLiteral("[Data]\nlife = 1\n"), size);
+        // The text ends at its first U+0000.
+        QString nul = repeated(QStringLiteral("[Data]\nlife = 1\n"), size);
+        nul[size / 2] = QChar(0);
+        QTest::newRow("nul") << nul;
+    }
+
+    void documentReadInPieces()
+    {
+        QFETCH(QString, text);
+        QTextDocument document;
+        document.setPlainText(text);
+        QMugenSyntaxHierarchy whole;
+        whole.rebuild(QSyntaxHierarchy::documentText(document));
+        QMugenSyntaxHierarchy now;
+        now.rebuildFromDocument(document);
+        QMugenSyntaxHierarchy later;
+        later.rebuildLaterFromDocument(document);
+        later.finishRebuild();
+        const QStringList expected = dump(whole);
+        QVERIFY(expected.size() > 100);
+        QCOMPARE(dump(now), expected);
+        QCOMPARE(dump(later), expected);
+    }
+
+    // A rebuild asked for while one runs reads the document when it starts:
+    // the text as it is then, and nothing once the document is gone.
+    void queuedDocumentRebuild()
+    {
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("[Statedef 1]\n"));
+        outline.rebuildLaterFromDocument(document);
+        document.setPlainText(QStringLiteral("[Statedef 2]\n"));
+        outline.rebuildLaterFromDocument(document);
+        QVERIFY(outline.rebuildPending());
+        document.setPlainText(QStringLiteral("[Statedef 3]\n"));
+        outline.finishRebuild();
+        QCOMPARE(titles(outline), QStringList{QStringLiteral("3")});
+
+        outline.rebuildLaterFromDocument(document);
+        auto gone = std::make_unique<QTextDocument>();
+        gone->setPlainText(QStringLiteral("[Statedef 4]\n"));
+        outline.rebuildLaterFromDocument(*gone);
+        gone.reset();
+        outline.finishRebuild();
+        QVERIFY(!outline.rebuildPending());
+        QCOMPARE(titles(outline), QStringList{QStringLiteral("3")});
     }
 
     void kfmStates()

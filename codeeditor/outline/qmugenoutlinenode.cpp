@@ -65,7 +65,8 @@ void releaseOutlineChildren(QMugenOutlineNode *root)
     while (!pending.isEmpty()) {
         QMugenOutlineNode *node = pending.takeLast();
         pending.append(node->children);
-        node->children.clear();
+        // Its texts go now rather than when the pool next hands it out.
+        node->reset();
         outlineNodePool().release(node);
     }
 }

@@ -5,11 +5,44 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
+
+// The text an outline is built from, copied on the window's thread. It is
+// held as UTF-8 in the buffer of its own copy, shrunk: half the room for the
+// usual ASCII text. The build turns a piece at a time back into UTF-16. A
+// text that cannot be packed so stays a QString.
+struct QMugenOutlineText
+{
+    // UTF-16, or the UTF-8 bytes of utf8Size when wide is not set.
+    QString text;
+    qsizetype utf8Size = 0;
+    bool wide = false;
+    bool empty = true;
+
+    // The UTF-8 bytes, valid while this lives.
+    QByteArray utf8() const
+    {
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()), utf8Size);
+    }
+
+    static QMugenOutlineText of(const QString &text)
+    {
+        QMugenOutlineText copy;
+        copy.text = text;
+        copy.wide = true;
+        copy.empty = text.isEmpty();
+        return copy;
+    }
+
+    static QMugenOutlineText of(const QTextDocument &document);
+};
 
 namespace {
 
@@ -26,8 +59,11 @@ bool sameWord(const QString &a, const char *b)
 class LineWalker
 {
 public:
-    explicit LineWalker(const QString &text)
+    // firstLine: the number of the text's first line, when the text is a
+    // piece of a longer one.
+    explicit LineWalker(const QString &text, int firstLine = 1)
         : tokens(text)
+        , lineOffset(firstLine - 1)
     {
         token = tokens.next();
         while (token == QTokenizer::LineEnd)
@@ -35,6 +71,20 @@ public:
     }
 
     bool atLineEnd() const { return token == QTokenizer::LineEnd || token == QTokenizer::End; }
+
+    // The current line, from 1, counted in the whole text.
+    int line() const { return tokens.line() + lineOffset; }
+
+    // The comment before the header the walk stands on; for a piece's
+    // first header, the comment the piece before it ended on.
+    QString headerComment()
+    {
+        if (carried) {
+            carried = false;
+            return carriedComment;
+        }
+        return tokens.readTextTrimmed();
+    }
 
     int next()
     {
@@ -71,6 +121,11 @@ public:
 
     QTokenizer tokens;
     int token;
+    int lineOffset;
+    bool carried = false;
+    QString carriedComment;
+    // A header without its ']' ran to the end of the text.
+    bool headerRanOut = false;
 };
 
 QString trimmedRight(const QString &text)
@@ -94,28 +149,43 @@ QString valueFrom(LineWalker &walk)
 
 void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
                 bool pooled);
+void buildTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
+                int *uniqueCommands, bool pooled);
 
-// Frees two trees, roots included, back to the pools or to the heap.
-void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+// Frees the rows below both roots, back to the pools or to the heap; the
+// roots stay, childless.
+void clearChildren(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
 {
     if (pooled) {
         releaseOutlineChildren(sectionRoot);
         releaseVarChildren(varRoot);
-        outlineNodePool().release(sectionRoot);
-        varNodePool().release(varRoot);
         return;
     }
-    QList<QMugenOutlineNode *> sections{sectionRoot};
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    QList<QMugenOutlineNode *> sections = std::exchange(sectionRoot->children, {});
     while (!sections.isEmpty()) {
         QMugenOutlineNode *node = sections.takeLast();
         sections.append(node->children);
         delete node;
     }
-    QList<QMugenVarNode *> vars{varRoot};
+    QList<QMugenVarNode *> vars = std::exchange(varRoot->children, {});
     while (!vars.isEmpty()) {
         QMugenVarNode *node = vars.takeLast();
         vars.append(node->children);
         delete node;
+    }
+}
+
+// Frees two trees, roots included, back to the pools or to the heap.
+void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+{
+    clearChildren(sectionRoot, varRoot, pooled);
+    if (pooled) {
+        outlineNodePool().release(sectionRoot);
+        varNodePool().release(varRoot);
+    } else {
+        delete sectionRoot;
+        delete varRoot;
     }
 }
 
@@ -138,9 +208,13 @@ struct QMugenOutlineBuild
     bool running = false;
     // A rebuild() came after it started: its outline is dropped.
     bool stale = false;
-    // The text of the rebuildLater() that came while it ran.
-    QString next;
+    // The text of the rebuildLater() that came while it ran, or the document
+    // of the rebuildLaterFromDocument(), whose text is copied only once the
+    // running build is over: a text is never copied twice at a time.
+    QMugenOutlineText next;
+    QPointer<QTextDocument> nextDocument;
     bool hasNext = false;
+    bool nextIsDocument = false;
 };
 
 void QMugenSyntaxHierarchy::setIconProvider(IconProvider provider)
@@ -381,23 +455,51 @@ void QMugenSyntaxHierarchy::showTopLevel()
 
 void QMugenSyntaxHierarchy::rebuild(const QString &text)
 {
+    rebuildText(QMugenOutlineText::of(text));
+}
+
+void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
+{
+    rebuildText(QMugenOutlineText::of(document));
+}
+
+void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text)
+{
     hideTopLevel();
     // A rebuild under way on another thread, or waiting for one, reads an
     // older text.
     if (m_build) {
         m_build->stale = true;
         m_build->hasNext = false;
-        m_build->next.clear();
+        m_build->next = QMugenOutlineText();
+        m_build->nextDocument = nullptr;
     }
     resetTrees(true);
-    if (!text.isEmpty())
+    if (!text.empty)
         buildTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true);
     showTopLevel();
-    if (!text.isEmpty())
+    if (!text.empty)
         emit updated();
 }
 
 void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
+{
+    rebuildTextLater(QMugenOutlineText::of(text));
+}
+
+void QMugenSyntaxHierarchy::rebuildLaterFromDocument(const QTextDocument &document)
+{
+    if (m_build && m_build->running) {
+        m_build->next = QMugenOutlineText();
+        m_build->nextDocument = const_cast<QTextDocument *>(&document);
+        m_build->hasNext = true;
+        m_build->nextIsDocument = true;
+        return;
+    }
+    rebuildTextLater(QMugenOutlineText::of(document));
+}
+
+void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text)
 {
     if (!m_build)
         m_build = std::make_unique<QMugenOutlineBuild>();
@@ -405,7 +507,9 @@ void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
     if (build.running) {
         // One build at a time: the newest text waits for the running one.
         build.next = text;
+        build.nextDocument = nullptr;
         build.hasNext = true;
+        build.nextIsDocument = false;
         return;
     }
     build.running = true;
@@ -414,9 +518,9 @@ void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
-        if (!text.isEmpty())
+        if (!text.empty)
             buildTrees(text, trees.section, trees.var, &trees.uniqueCommands, false);
-        trees.empty = text.isEmpty();
+        trees.empty = text.empty;
         return trees;
     });
     if (!build.watcher) {
@@ -458,6 +562,9 @@ void QMugenSyntaxHierarchy::takeBuild()
         hideTopLevel();
         if (m_pooled) {
             freeTrees(m_sectionRoot, m_varRoot, true);
+            // This outline keeps heap trees from now on: the rows of its
+            // first tree would wait in the pools for nothing.
+            releaseSyntaxNodePools();
         } else {
             // Heap trees touch no pool: another thread frees them.
             QMugenOutlineNode *section = m_sectionRoot;
@@ -475,58 +582,90 @@ void QMugenSyntaxHierarchy::takeBuild()
     }
     if (build.hasNext) {
         build.hasNext = false;
-        rebuildLater(std::exchange(build.next, QString()));
+        const QPointer<QTextDocument> document = std::exchange(build.nextDocument, nullptr);
+        if (!build.nextIsDocument)
+            rebuildTextLater(std::exchange(build.next, QMugenOutlineText()));
+        else if (document)
+            rebuildTextLater(QMugenOutlineText::of(*document));
+        // A document gone meanwhile has nothing to show.
     }
 }
 
 namespace {
 
-// Fills two empty roots from the text. Nodes come from the shared pools on
-// the window's thread (pooled) and from the heap on any other.
-void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
-                bool pooled)
+// Reads sections into two empty roots: a text whole, or in pieces that each
+// start at a header, one after the other. Nodes come from the shared pools
+// on the window's thread (pooled) and from the heap on any other.
+class TreeBuilder
 {
-    const auto takeOutlineNode = [pooled]() { return pooled ? ::takeOutlineNode() : new QMugenOutlineNode; };
-    const auto takeVarNode = [pooled]() { return pooled ? ::takeVarNode() : new QMugenVarNode; };
-    const auto dropOutlineNode = [pooled](QMugenOutlineNode *node) {
-        if (pooled)
-            outlineNodePool().release(node);
-        else
-            delete node;
-    };
-    const int IntegerVariables = QMugenSyntaxHierarchy::IntegerVariables;
-    const int FloatVariables = QMugenSyntaxHierarchy::FloatVariables;
-    QMugenOutlineNode *const m_sectionRoot = sectionRoot;
-    QMugenVarNode *const m_varRoot = varRoot;
-    int &m_uniqueCommands = *uniqueCommands;
-    m_uniqueCommands = 0;
-
-    LineWalker walk(text);
-    while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
-        walk.nextLine();
-
-    QMugenVarNode *groups[2];
-    const int sizes[2] = {IntegerVariables, FloatVariables};
-    for (int g = 0; g < 2; ++g) {
-        groups[g] = takeVarNode();
-        groups[g]->index = g;
-        m_varRoot->append(groups[g]);
-        for (int n = 0; n < sizes[g]; ++n) {
-            QMugenVarNode *variable = takeVarNode();
-            variable->index = n;
-            groups[g]->append(variable);
+public:
+    TreeBuilder(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+        : m_sectionRoot(sectionRoot)
+        , m_varRoot(varRoot)
+        , m_pooled(pooled)
+    {
+        const int sizes[2] = {QMugenSyntaxHierarchy::IntegerVariables, QMugenSyntaxHierarchy::FloatVariables};
+        for (int g = 0; g < 2; ++g) {
+            groups[g] = takeVarNode();
+            groups[g]->index = g;
+            m_varRoot->append(groups[g]);
+            for (int n = 0; n < sizes[g]; ++n) {
+                QMugenVarNode *variable = takeVarNode();
+                variable->index = n;
+                groups[g]->append(variable);
+            }
         }
     }
 
-    static const QRegularExpression assignment(QStringLiteral("var\\s*\\(\\s*(\\d{1,3})\\s*\\)\\s*:="));
+    // Reads the sections from where the walk stands to the end of its text.
+    void read(LineWalker &walk);
+
+    // Distinct command names so far.
+    int uniqueCommands = 0;
+
+private:
+    QMugenOutlineNode *takeOutlineNode() const { return m_pooled ? ::takeOutlineNode() : new QMugenOutlineNode; }
+    QMugenVarNode *takeVarNode() const { return m_pooled ? ::takeVarNode() : new QMugenVarNode; }
+    void dropOutlineNode(QMugenOutlineNode *node) const
+    {
+        if (m_pooled)
+            outlineNodePool().release(node);
+        else
+            delete node;
+    }
+    // The one copy of a controller type among the rows of this build: a
+    // few dozen names stand for thousands of rows.
+    QString sharedType(const QString &type)
+    {
+        const auto known = m_types.constFind(type);
+        if (known != m_types.constEnd())
+            return *known;
+        m_types.insert(type);
+        return type;
+    }
+
+    QMugenOutlineNode *const m_sectionRoot;
+    QMugenVarNode *const m_varRoot;
+    const bool m_pooled;
+    QMugenVarNode *groups[2];
     QMugenOutlineNode *stateDef = nullptr;
     QMugenOutlineNode *commands = nullptr;
     QSet<QString> commandNames;
+    QSet<QString> m_types;
+};
+
+void TreeBuilder::read(LineWalker &walk)
+{
+    const int IntegerVariables = QMugenSyntaxHierarchy::IntegerVariables;
+    static const QRegularExpression assignment(QStringLiteral("var\\s*\\(\\s*(\\d{1,3})\\s*\\)\\s*:="));
+
+    while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
+        walk.nextLine();
 
     while (walk.token == QTokenizer::LeftBracket) {
         QMugenOutlineNode *section = takeOutlineNode();
-        section->line = walk.tokens.line();
-        const QString comment = walk.tokens.readTextTrimmed();
+        section->line = walk.line();
+        const QString comment = walk.headerComment();
         QString first;
         QString rest;
         if (!walk.atLineEnd()) {
@@ -534,6 +673,7 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
             if (!walk.atLineEnd()) {
                 first = walk.tokens.text();
                 walk.token = walk.tokens.readUntil(rest, QLatin1Char(']'));
+                walk.headerRanOut = walk.headerRanOut || walk.token == QTokenizer::End;
                 // A header without its ']' ends at its own line all the same.
                 const qsizetype feed = rest.indexOf(QLatin1Char('\n'));
                 if (feed >= 0)
@@ -541,8 +681,10 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
                 rest = rest.trimmed();
             }
         }
-        if (!comment.isEmpty() && !rest.endsWith(comment))
+        if (!comment.isEmpty() && !rest.endsWith(comment)) {
             rest += QLatin1String(" - ") + comment;
+            rest.squeeze();
+        }
         walk.nextLine();
 
         if (sameWord(first, "state")) {
@@ -558,7 +700,7 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
                 walk.next();
                 if (sameWord(key, "type")) {
                     if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::Identifier) {
-                        section->type = walk.tokens.text().toLower();
+                        section->type = sharedType(walk.tokens.text().toLower());
                         setter = section->type == QLatin1String("varset")
                             || section->type == QLatin1String("varadd")
                             || section->type == QLatin1String("varrandom")
@@ -643,7 +785,7 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
             }
             if (!commandNames.contains(section->title)) {
                 commandNames.insert(section->title);
-                ++m_uniqueCommands;
+                ++uniqueCommands;
             }
         } else if (sameWord(first, "begin")) {
             section->type = QStringLiteral("anim");
@@ -659,7 +801,7 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
                 walk.next();
                 if (sameWord(key, "type")) {
                     if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::Identifier)
-                        section->type = walk.tokens.text().toLower();
+                        section->type = sharedType(walk.tokens.text().toLower());
                     walk.nextLine();
                     break;
                 }
@@ -672,13 +814,13 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
             const bool info = sameWord(first, "info");
             section->type = constants ? QStringLiteral("const")
                 : quotes ? QStringLiteral("quote")
-                : info ? QStringLiteral("info") : first.toLower();
+                : info ? QStringLiteral("info") : sharedType(first.toLower());
             section->title = first;
             m_sectionRoot->append(section);
             while (walk.token == QTokenizer::Identifier) {
                 QMugenOutlineNode *row = takeOutlineNode();
                 row->title = walk.tokens.text();
-                row->line = walk.tokens.line();
+                row->line = walk.line();
                 walk.next();
                 if (quotes) {
                     if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::String) {
@@ -706,9 +848,166 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
         while (walk.token != QTokenizer::End && walk.token != QTokenizer::LeftBracket)
             walk.nextLine();
     }
+}
 
+void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
+                bool pooled)
+{
+    TreeBuilder builder(sectionRoot, varRoot, pooled);
+    LineWalker walk(text);
+    builder.read(walk);
+    *uniqueCommands = builder.uniqueCommands;
+}
+
+// About the size of the pieces a UTF-8 text is read in.
+constexpr qsizetype PieceBytes = 64 * 1024;
+
+// Where the piece of utf8 that starts at from ends: at the start of the
+// first line from about PieceBytes on whose first character other than
+// blanks opens a header, or at size.
+qsizetype pieceEnd(const QByteArray &utf8, qsizetype from, qsizetype size)
+{
+    qsizetype at = from + PieceBytes;
+    while (at < size) {
+        const qsizetype feed = utf8.indexOf('\n', at);
+        if (feed < 0 || feed >= size)
+            return size;
+        qsizetype first = feed + 1;
+        while (first < size && (utf8.at(first) == ' ' || utf8.at(first) == '\t' || utf8.at(first) == '\r'))
+            ++first;
+        if (first < size && utf8.at(first) == '[')
+            return feed + 1;
+        at = feed + 1;
+    }
+    return size;
+}
+
+// The piece of utf8 from from to end in UTF-16.
+QString decoded(const QByteArray &utf8, qsizetype from, qsizetype end)
+{
+    QString piece = QString::fromUtf8(utf8.constData() + from, end - from);
+    // The conversion drops a byte order mark at the start, where the
+    // tokenizer reads it as a character of its own.
+    if (from == 0 && utf8.startsWith("\xEF\xBB\xBF") && !piece.startsWith(QChar(0xFEFF)))
+        piece.prepend(QChar(0xFEFF));
+    return piece;
+}
+
+// Reads a UTF-8 text a piece at a time, so that no more than a piece is ever
+// held in UTF-16 besides it. The walk of the whole text stands on each
+// piece's first header at its line start, as the walk of the piece does, and
+// reads each piece the same: the lines are the same and the comment before
+// that header is carried over. Only a string or a header without its ']'
+// that goes on past a piece's end would read differently; then the text is
+// read whole.
+void buildTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
+                int *uniqueCommands, bool pooled)
+{
+    if (text.wide) {
+        buildTrees(text.text, sectionRoot, varRoot, uniqueCommands, pooled);
+        return;
+    }
+    const QByteArray utf8 = text.utf8();
+    // The tokenizer ends a text at its first U+0000, which UTF-8 keeps as a 0 byte.
+    qsizetype size = utf8.indexOf('\0');
+    if (size < 0)
+        size = utf8.size();
+    {
+        TreeBuilder builder(sectionRoot, varRoot, pooled);
+        qsizetype from = 0;
+        int firstLine = 1;
+        QString comment;
+        bool carried = false;
+        for (;;) {
+            const qsizetype end = pieceEnd(utf8, from, size);
+            LineWalker walk(decoded(utf8, from, end), firstLine);
+            walk.carried = carried;
+            walk.carriedComment = comment;
+            builder.read(walk);
+            if (end >= size) {
+                *uniqueCommands = builder.uniqueCommands;
+                return;
+            }
+            // A line feed inside a string is not counted as a new line.
+            const int feeds = int(std::count(utf8.constData() + from, utf8.constData() + end, '\n'));
+            if (walk.headerRanOut || walk.tokens.line() != feeds + 1)
+                break;
+            comment = walk.tokens.readTextTrimmed();
+            carried = true;
+            firstLine += feeds;
+            from = end;
+        }
+    }
+    clearChildren(sectionRoot, varRoot, pooled);
+    buildTrees(decoded(utf8, 0, size), sectionRoot, varRoot, uniqueCommands, pooled);
 }
 
 } // namespace
 
-
+QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
+{
+    QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
+    const qsizetype size = copy.text.size();
+    char16_t *units = reinterpret_cast<char16_t *>(copy.text.data());
+    // UTF-8 goes into the copy's own buffer, the bytes of a character
+    // written after its units are read. A character beyond U+07FF takes
+    // three bytes for two, which the ASCII before it must make up for: the
+    // first pass makes sure that no write overtakes the reading (a text
+    // opening with a byte order mark stays UTF-16, as does one with a lone
+    // surrogate).
+    const auto step = [units, size](qsizetype i, int *read) {
+        const char16_t unit = units[i];
+        *read = 1;
+        if (unit < 0x80)
+            return 1;
+        if (unit < 0x800)
+            return 2;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            *read = 2;
+            return 4;
+        }
+        return QChar::isSurrogate(unit) ? 0 : 3;
+    };
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size;) {
+        int read = 0;
+        const int bytes = step(i, &read);
+        if (bytes == 0 || out + bytes > 2 * (i + read))
+            return copy;
+        out += bytes;
+        i += read;
+    }
+    char *bytes = reinterpret_cast<char *>(units);
+    out = 0;
+    for (qsizetype i = 0; i < size;) {
+        int read = 0;
+        const int count = step(i, &read);
+        const char32_t code = read == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
+        i += read;
+        switch (count) {
+        case 1:
+            bytes[out++] = char(code);
+            break;
+        case 2:
+            bytes[out++] = char(0xC0 | (code >> 6));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
+        case 3:
+            bytes[out++] = char(0xE0 | (code >> 12));
+            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
+        default:
+            bytes[out++] = char(0xF0 | (code >> 18));
+            bytes[out++] = char(0x80 | ((code >> 12) & 0x3F));
+            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[out++] = char(0x80 | (code & 0x3F));
+            break;
+        }
+    }
+    copy.text.resize((out + 1) / 2);
+    copy.text.squeeze();
+    copy.utf8Size = out;
+    copy.wide = false;
+    return copy;
+}

@@ -8,6 +8,7 @@
 #include <memory>
 
 struct QMugenOutlineBuild;
+struct QMugenOutlineText;
 struct QMugenOutlineNode;
 struct QMugenVarNode;
 
@@ -41,6 +42,10 @@ public:
     void rebuild(const QString &text) override;
     // Reads the text on another thread; see QSyntaxHierarchy.
     void rebuildLater(const QString &text) override;
+    // The same two from a document, whose text the build copies as UTF-8
+    // when it converts back unchanged.
+    void rebuildFromDocument(const QTextDocument &document) override;
+    void rebuildLaterFromDocument(const QTextDocument &document) override;
     bool rebuildPending() const override;
     bool rebuildReady() const override;
     void finishRebuild() override;
@@ -70,6 +75,8 @@ public:
     static void setIconProvider(IconProvider provider);
 
 private:
+    void rebuildText(const QMugenOutlineText &text);
+    void rebuildTextLater(const QMugenOutlineText &text);
     // Rows of the tree shown; none while the trees are rebuilt or swapped.
     int topLevelCount() const;
     void clearTrees();

@@ -400,7 +400,7 @@ void QSyntaxTextEditor::updateHierarchy()
     m_outlineTimer.stop();
     if (m_outlineEnabled && m_processor) {
         if (QSyntaxHierarchy *outline = m_processor->hierarchy())
-            outline->rebuild(text());
+            outline->rebuildFromDocument(*document);
     }
     updateType();
     emit hierarchyUpdated();
@@ -418,7 +418,7 @@ void QSyntaxTextEditor::updateHierarchyLater()
     // The outline's arrival updates the type and emits hierarchyUpdated().
     // The text is read here, once per pause: a copy kept up to date with
     // every key would hold each text twice.
-    outline->rebuildLater(text());
+    outline->rebuildLaterFromDocument(*document);
     check();
 }
 

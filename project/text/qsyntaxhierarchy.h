@@ -4,6 +4,8 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+class QTextDocument;
+
 // The outline of a text document, held by its syntax processor.
 class QSyntaxHierarchy : public QAbstractItemModel
 {
@@ -22,6 +24,13 @@ public:
     // rebuiltLater(); a rebuild() in between wins over it. The base builds
     // at once.
     virtual void rebuildLater(const QString &text);
+    // The same two from a document's text, which an outline may copy in a
+    // more compact form than a whole QString. The base reads documentText().
+    virtual void rebuildFromDocument(const QTextDocument &document);
+    virtual void rebuildLaterFromDocument(const QTextDocument &document);
+    // The text of a document as outlines read it: the raw text (no-break
+    // spaces and the like kept) with line feeds between its lines.
+    static QString documentText(const QTextDocument &document);
     // Whether a rebuildLater() has not delivered its outline yet.
     virtual bool rebuildPending() const;
     // Whether that outline is built and only waits to be taken.
