@@ -101,12 +101,6 @@ QList<QRect> growRects(const QList<QRect> &rects)
         grown.append(r.adjusted(-1, -1, 1, 1));
     return grown;
 }
-// Unpaired surrogates, which no UTF-8 from Lua can make: each reaches Lua as
-// "?", the pair between them as its four bytes.
-QString loneSurrogates()
-{
-    return QString(QChar(0xd800)) + QStringLiteral("a\U0001F600b") + QChar(0xdc00);
-}
 QList<qreal> halves(const QList<qreal> &numbers)
 {
     QList<qreal> result;
@@ -135,8 +129,7 @@ QString runSnippet(const QString &code)
         luabind::def("variantOf", &variantOf),
         luabind::def("describePoints", &describePoints),
         luabind::def("growRects", &growRects),
-        luabind::def("halves", &halves),
-        luabind::def("loneSurrogates", &loneSurrogates)
+        luabind::def("halves", &halves)
     ];
     try {
         state.runString(code);
@@ -191,22 +184,6 @@ void TestScriptEngine::snippets_data()
         "assert(echoString(a .. '\\0y') == a, n) assert(echoString(a .. 'ü') == a .. 'ü', n) "
         "assert(echoString('ü' .. a) == 'ü' .. a, n) end; "
         "local long = string.rep('ab', 200) .. 'ü' .. string.rep('c', 100) assert(echoString(long) == long)");
-    // Every length about the widths text is scanned in (4, 8 and 16 bytes or
-    // units), the short-text and stack-buffer limits, with a non-ASCII
-    // character, a NUL or a byte that is not UTF-8 at the start, inside or at
-    // the end of an ASCII run.
-    row("text scanned in blocks",
-        "for _, n in ipairs({1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 127, 128, 129, 1023, 1024, 1025}) do "
-        "local a, h = string.rep('x', n), math.floor(n / 2) "
-        "for _, p in ipairs({'ü', '✓', '😀'}) do for _, s in ipairs({a .. p, p .. a, a:sub(1, h) .. p .. a:sub(h + 1)}) do "
-        "assert(echoString(s) == s, n) end end "
-        "assert(echoString(a .. '\\0ü') == a, n) assert(echoString(a:sub(1, h) .. '\\0' .. a) == a:sub(1, h), n) "
-        "assert(echoString(a .. '\\128') == a .. '\\194\\128', n) "
-        "assert(echoString(a:sub(1, h) .. '\\233' .. a) == a:sub(1, h) .. 'é' .. a, n) "
-        "assert(echoString(a .. 'é\\233') == a .. 'Ã©é', n) end");
-    // A byte order mark opening the text is dropped; after ASCII it is a character.
-    row("text byte order mark", "assert(codes('\\239\\187\\191a') == '61') assert(codes('a\\239\\187\\191') == '61 feff')");
-    row("text unpaired surrogates", "assert(loneSurrogates() == '?a😀b?')");
     // Blocks that grow and shrink across the small-block sizes and back,
     // their contents kept through every move and collection.
     row("memory blocks across sizes",

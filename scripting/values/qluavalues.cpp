@@ -12,21 +12,23 @@
 #include <QRect>
 #include <QSize>
 #include <QStringDecoder>
-#include <QtAlgorithms>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
+
+bool isAscii(const char *data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 // The values of a table at the keys 1, 2, 3 ... in key order. A table is
 // read by its keys rather than by traversal, whose order differs from state
@@ -108,273 +110,45 @@ qint64 luaNumberToInt64(double number)
     return static_cast<qint64>(number);
 }
 
-namespace {
-
-#if defined(__SSE2__)
-// Widens the N bytes at data (N is 4, 8 or 16) into out and returns a mask
-// with bit k set where byte k is not ASCII or is NUL.
-template <int N>
-inline uint widenChunk(const char *data, char16_t *out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i chunk;
-    if constexpr (N == 16) {
-        chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data));
-    } else if constexpr (N == 8) {
-        chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(data));
-    } else {
-        int word;
-        std::memcpy(&word, data, 4);
-        chunk = _mm_cvtsi32_si128(word);
-    }
-    const __m128i low = _mm_unpacklo_epi8(chunk, zero);
-    if constexpr (N == 4) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), low);
-    } else {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
-        if constexpr (N == 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-    }
-    const uint stop = uint(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, zero))));
-    return stop & ((1u << N) - 1);
-}
-
-// Narrows the N units at units (N is 2, 4 or 8) into out and returns a mask
-// with bits 2k and 2k+1 set where unit k is not ASCII or is U+0000.
-template <int N>
-inline uint narrowChunk(const char16_t *units, char *out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i chunk;
-    if constexpr (N == 8) {
-        chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
-    } else if constexpr (N == 4) {
-        chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units));
-    } else {
-        int word;
-        std::memcpy(&word, units, 4);
-        chunk = _mm_cvtsi32_si128(word);
-    }
-    const __m128i bytes = _mm_packus_epi16(chunk, chunk);
-    if constexpr (N == 8) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
-    } else {
-        const int word = _mm_cvtsi128_si32(bytes);
-        std::memcpy(out, &word, N);
-    }
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chunk, _mm_set1_epi16(short(0xff80))), zero);
-    const uint stop = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(ascii, zero)))
-        | uint(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, zero)));
-    return stop & ((1u << (2 * N)) - 1);
-}
-
-// Runs chunk over [0, size) N elements at a time, the last run overlapping
-// the one before so that no element is left to a slower loop, and returns
-// the index of the first element that stops it, or size. size is at least N.
-template <int N, int BitsPerElement, class Chunk>
-inline size_t scanChunks(size_t size, Chunk chunk)
-{
-    for (size_t i = 0;; i += N) {
-        if (i + N > size)
-            i = size - N;
-        if (const uint stop = chunk(i))
-            return i + qCountTrailingZeroBits(stop) / BitsPerElement;
-        if (i + N == size)
-            return size;
-    }
-}
-#endif
-
-// How many leading bytes of data are ASCII and not NUL: all of size when
-// the text is plain ASCII.
-Q_ALWAYS_INLINE size_t asciiLength(const char *data, size_t size)
-{
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        if (const uint stop = uint(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, zero)))))
-            return i + qCountTrailingZeroBits(stop);
-    }
-    // The tail as the last sixteen bytes, overlapping those already seen.
-    if (i < size && size >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + size - 16));
-        const uint stop = uint(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, zero))));
-        return stop ? size - 16 + qCountTrailingZeroBits(stop) : size;
-    }
-#endif
-    // A byte is ASCII and not NUL exactly when neither it nor it minus one
-    // has its top bit set, and the subtraction borrows only past a zero byte.
-    // Short text is tested as two words that overlap; text that fails is
-    // looked at byte by byte.
-    const auto plain = [](auto word, auto ones) { return !(((word - ones) | word) & (ones << 7)); };
-    if (i == 0 && size >= 8 && size < 16) {
-        quint64 first, last;
-        std::memcpy(&first, data, 8);
-        std::memcpy(&last, data + size - 8, 8);
-        if (plain(first, quint64(0x0101010101010101ULL)) && plain(last, quint64(0x0101010101010101ULL)))
-            return size;
-    } else if (i == 0 && size >= 4 && size < 8) {
-        quint32 first, last;
-        std::memcpy(&first, data, 4);
-        std::memcpy(&last, data + size - 4, 4);
-        if (plain(first, quint32(0x01010101U)) && plain(last, quint32(0x01010101U)))
-            return size;
-    }
-    for (; i < size; ++i) {
-        const uchar byte = uchar(data[i]);
-        if (byte == 0 || byte >= 0x80)
-            break;
-    }
-    return i;
-}
-
-// Widens the leading bytes of data that are ASCII and not NUL into out and
-// returns how many there were: all of size when the text is plain ASCII.
-// Units of out past that count may have been written too.
-Q_ALWAYS_INLINE size_t widenAscii(const char *data, size_t size, char16_t *out)
-{
-#if defined(__SSE2__)
-    if (size >= 16)
-        return scanChunks<16, 1>(size, [=](size_t i) { return widenChunk<16>(data + i, out + i); });
-    if (size >= 8)
-        return scanChunks<8, 1>(size, [=](size_t i) { return widenChunk<8>(data + i, out + i); });
-    if (size >= 4)
-        return scanChunks<4, 1>(size, [=](size_t i) { return widenChunk<4>(data + i, out + i); });
-#endif
-    size_t i = 0;
-    for (; i < size; ++i) {
-        const uchar byte = uchar(data[i]);
-        if (byte == 0 || byte >= 0x80)
-            break;
-        out[i] = byte;
-    }
-    return i;
-}
-
-// Narrows the leading units of text that are ASCII and not U+0000 into out
-// and returns how many there were. Bytes of out past that count may have
-// been written too.
-Q_ALWAYS_INLINE qsizetype narrowAscii(const char16_t *units, qsizetype size, char *out)
-{
-#if defined(__SSE2__)
-    const auto count = size_t(size);
-    if (count >= 8)
-        return qsizetype(scanChunks<8, 2>(count, [=](size_t i) { return narrowChunk<8>(units + i, out + i); }));
-    if (count >= 4)
-        return qsizetype(scanChunks<4, 2>(count, [=](size_t i) { return narrowChunk<4>(units + i, out + i); }));
-    if (count >= 2)
-        return qsizetype(scanChunks<2, 2>(count, [=](size_t i) { return narrowChunk<2>(units + i, out + i); }));
-#endif
-    qsizetype i = 0;
-    for (; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit == 0 || unit >= 0x80)
-            break;
-        out[i] = char(unit);
-    }
-    return i;
-}
-
-// Writes units up to the first U+0000 as UTF-8 into out, which holds three
-// bytes a unit, and returns the end of what was written; null when a
-// surrogate stands unpaired (QString::toUtf8 has its own rule for those).
-char *writeUtf8(const char16_t *units, qsizetype size, char *out)
-{
-    qsizetype i = 0;
-    while (i < size) {
-        const qsizetype ascii = narrowAscii(units + i, size - i, out);
-        out += ascii;
-        i += ascii;
-        if (i == size || units[i] == 0)
-            break;
-        const char16_t unit = units[i++];
-        if (unit < 0x800) {
-            *out++ = char(0xc0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3f));
-        } else if (!QChar::isSurrogate(unit)) {
-            *out++ = char(0xe0 | (unit >> 12));
-            *out++ = char(0x80 | ((unit >> 6) & 0x3f));
-            *out++ = char(0x80 | (unit & 0x3f));
-        } else if (QChar::isHighSurrogate(unit) && i < size && QChar::isLowSurrogate(units[i])) {
-            const char32_t code = QChar::surrogateToUcs4(unit, units[i++]);
-            *out++ = char(0xf0 | (code >> 18));
-            *out++ = char(0x80 | ((code >> 12) & 0x3f));
-            *out++ = char(0x80 | ((code >> 6) & 0x3f));
-            *out++ = char(0x80 | (code & 0x3f));
-        } else {
-            return nullptr;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 QString luaToQString(lua_State *L, int index)
 {
     if (lua_type(L, index) != LUA_TSTRING)
         return QString();
     size_t size = 0;
     const char *data = lua_tolstring(L, index, &size);
-    const size_t ascii = asciiLength(data, size);
-    // Most strings are plain ASCII: they are widened straight into the
-    // result. A string is text up to its first NUL, as a C string would be.
-    if (ascii == size || data[ascii] == 0) {
-        if (ascii == 0)
-            return QString::fromLatin1(data, 0);
-        QString text(qsizetype(ascii), Qt::Uninitialized);
-        widenAscii(data, ascii, reinterpret_cast<char16_t *>(text.data()));
-        return text;
-    }
-    size = ascii + qstrnlen(data + ascii, size - ascii);
-    // The ASCII start is widened and the rest decoded after it, by a decoder
-    // that must not take it for the start of the text: a byte order mark
-    // there is a character. A decoder may ask one unit more than it reads.
-    QString text(qsizetype(size) + 1, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    widenAscii(data, ascii, out);
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           ascii == 0 ? QStringDecoder::Flag::Stateless
-                                      : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out + ascii),
-                                              QByteArrayView(data + ascii, qsizetype(size - ascii)));
-    if (!decoder.hasError()) {
-        text.truncate(qsizetype(end - text.constData()));
-        return text;
-    }
-    // Not UTF-8: every byte is one Latin-1 character.
-    for (size_t i = ascii; i < size; ++i)
-        out[i] = uchar(data[i]);
-    text.truncate(qsizetype(size));
+    // A string is text up to its first NUL, as a C string would be.
+    size = qstrnlen(data, size);
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, qsizetype(size));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
+    if (decoder.hasError())
+        return QString::fromLatin1(data, qsizetype(size));
     return text;
 }
 
 void pushQString(lua_State *L, const QString &text)
 {
-    // Text goes to Lua from a buffer on the stack when it fits, without a
-    // temporary byte array. Most names are plain ASCII and copied as they
-    // are. Other short text is encoded there too, at most three bytes a
-    // unit; long text is left to Qt's encoder, quicker over long ASCII runs.
-    constexpr qsizetype stackBytes = 1024;
-    constexpr qsizetype shortText = stackBytes / 8;
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    QVarLengthArray<char, stackBytes> buffer(size);
-    const qsizetype ascii = narrowAscii(units, size, buffer.data());
-    if (ascii == size || units[ascii] == 0) {
-        lua_pushlstring(L, buffer.constData(), size_t(ascii));
-        return;
-    }
-    if (size <= shortText) {
-        buffer.resize(ascii + 3 * (size - ascii));
-        if (const char *end = writeUtf8(units + ascii, size - ascii, buffer.data() + ascii)) {
-            lua_pushlstring(L, buffer.constData(), size_t(end - buffer.constData()));
+    // Short ASCII text (most names) goes straight from a stack buffer,
+    // without a temporary byte array; the conversion is then the identity.
+    constexpr qsizetype shortLength = 256;
+    if (text.size() <= shortLength) {
+        char buffer[shortLength];
+        const QChar *units = text.constData();
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t unit = units[i].unicode();
+            if (unit == 0 || unit >= 0x80)
+                break;
+            buffer[i] = char(unit);
+        }
+        if (i == size || units[i].isNull()) {
+            lua_pushlstring(L, buffer, size_t(i));
             return;
         }
     }
-    const qsizetype nul = text.indexOf(QChar(0), ascii);
+    const qsizetype nul = text.indexOf(QChar(0));
     const QByteArray utf8 = (nul < 0 ? text : text.left(nul)).toUtf8();
     lua_pushlstring(L, utf8.constData(), size_t(utf8.size()));
 }
