@@ -1,6 +1,7 @@
 #ifndef QMUGENSYNTAXHIERARCHY_H
 #define QMUGENSYNTAXHIERARCHY_H
 
+#include "outline/qmugenoutlinereader.h"
 #include "text/qsyntaxhierarchy.h"
 
 #include <QIcon>
@@ -8,9 +9,6 @@
 #include <memory>
 
 struct QMugenOutlineBuild;
-struct QMugenOutlineText;
-struct QMugenOutlineNode;
-struct QMugenVarNode;
 
 // The outline of an engine-language text (state, command and DEF-like files):
 // a tree of its sections, with the state controllers under their state
@@ -23,8 +21,8 @@ class QMugenSyntaxHierarchy : public QSyntaxHierarchy
     Q_OBJECT
 public:
     // Numbers of variables the engine gives a player.
-    static constexpr int IntegerVariables = 60;
-    static constexpr int FloatVariables = 40;
+    static constexpr int IntegerVariables = OutlineIntegerVariables;
+    static constexpr int FloatVariables = OutlineFloatVariables;
 
     explicit QMugenSyntaxHierarchy(QObject *parent = nullptr);
     ~QMugenSyntaxHierarchy() override;
