@@ -171,10 +171,9 @@ void QSyntaxTextEditor::setFileName(const QString &path)
 QString QSyntaxTextEditor::text() const
 {
     // The raw text keeps what the plain-text export would change (no-break
-    // spaces among them); only the block separators become line feeds.
-    QString text = document->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    // spaces among them); only the block separators become line feeds, as
+    // the outline reads it.
+    return QSyntaxHierarchy::documentText(*document);
 }
 
 int QSyntaxTextEditor::codePage() const
