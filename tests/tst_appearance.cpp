@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -95,6 +96,9 @@ private slots:
     void vectorIconsEmptyAsTheToolkitSays_data();
     void vectorIconsEmptyAsTheToolkitSays();
     void sharedVectorFileAnsweredAsItIsNow();
+    void vectorIconsDrawnAsTheToolkitDraws_data();
+    void vectorIconsDrawnAsTheToolkitDraws();
+    void rewrittenVectorFileDrawnAsItIsNow();
     void classicIconsetCoversEveryName();
 };
 
@@ -436,6 +440,111 @@ void TestAppearance::sharedVectorFileAnsweredAsItIsNow()
     QVERIFY(icons.icon(QStringLiteral("three")).isNull());
     QVERIFY(QFile::remove(path));
     QVERIFY(icons.icon(QStringLiteral("four")).isNull());
+}
+
+void TestAppearance::vectorIconsDrawnAsTheToolkitDraws_data()
+{
+    // Edges that anti-alias and colours the style's modes change visibly.
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray open = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+    const QByteArray shapes = "<rect x=\"1\" y=\"1\" width=\"5.5\" height=\"3.3\" fill=\"#20c040\"/>"
+                              "<circle cx=\"6\" cy=\"6\" r=\"3.7\" fill=\"#d02080\" fill-opacity=\"0.6\"/></svg>";
+    QTest::newRow("square") << open + "width=\"10\" height=\"10\">" + shapes;
+    QTest::newRow("wide") << open + "width=\"30\" height=\"10\" viewBox=\"0 0 10 10\" "
+                                    "preserveAspectRatio=\"none\">" + shapes;
+    QTest::newRow("tall") << open + "width=\"7\" height=\"21\">" + shapes;
+    QTest::newRow("view box only") << open + "viewBox=\"0 0 12 8\">" + shapes;
+    QTest::newRow("no size") << open + ">" + shapes;
+    QTest::newRow("nothing to draw") << open + "/>";
+}
+
+void TestAppearance::vectorIconsDrawnAsTheToolkitDraws()
+{
+    // Every drawing of a set's vector icon must match, pixel for pixel, what
+    // the toolkit's icon of the same file gives for the same request.
+    QFETCH(QByteArray, content);
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Set/a.svg"));
+    writeAll(path, content);
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")),
+             "<iconset><icon name=\"one\" file=\"a.svg\"/><icon name=\"two\" file=\"a.svg\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    icons.applyIconset(QStringLiteral("Set"));
+    const QIcon expected(path);
+    QCOMPARE(icons.icon(QStringLiteral("one")).isNull(), expected.isNull());
+    const QList<QSize> sizes{{16, 16}, {22, 22}, {40, 12}, {9, 31}, {1, 1}, {0, 16}, {-4, -4}};
+    const QList<QIcon::Mode> modes{QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+    for (const char *name : {"one", "two"}) {
+        const QIcon icon = icons.icon(QLatin1String(name));
+        for (const QSize &size : sizes) {
+            for (QIcon::Mode mode : modes) {
+                for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                    const QString what = QStringLiteral("%1 %2x%3 mode %4 state %5")
+                                             .arg(QLatin1String(name))
+                                             .arg(size.width())
+                                             .arg(size.height())
+                                             .arg(int(mode))
+                                             .arg(int(state));
+                    QCOMPARE(icon.actualSize(size, mode, state), expected.actualSize(size, mode, state));
+                    for (qreal scale : {1.0, 2.0}) {
+                        const QPixmap ours = icon.pixmap(size, scale, mode, state);
+                        const QPixmap theirs = expected.pixmap(size, scale, mode, state);
+                        QVERIFY2(ours.isNull() == theirs.isNull(), qPrintable(what));
+                        QCOMPARE(ours.devicePixelRatio(), theirs.devicePixelRatio());
+                        QVERIFY2(ours.toImage() == theirs.toImage(), qPrintable(what));
+
+                        // Painted into a larger ground, centred, on a device
+                        // of this scale.
+                        if (size.isEmpty())
+                            continue;
+                        QImage paintedOurs(size * scale + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+                        paintedOurs.setDevicePixelRatio(scale);
+                        paintedOurs.fill(Qt::white);
+                        QImage paintedTheirs = paintedOurs;
+                        const QRect rect(QPoint(1, 1), size + QSize(2, 2));
+                        {
+                            QPainter p(&paintedOurs);
+                            icon.paint(&p, rect, Qt::AlignCenter, mode, state);
+                        }
+                        {
+                            QPainter p(&paintedTheirs);
+                            expected.paint(&p, rect, Qt::AlignCenter, mode, state);
+                        }
+                        QVERIFY2(paintedOurs == paintedTheirs, qPrintable(what));
+                    }
+                }
+            }
+        }
+        QCOMPARE(icon.availableSizes(), expected.availableSizes());
+    }
+}
+
+void TestAppearance::rewrittenVectorFileDrawnAsItIsNow()
+{
+    // A file rewritten while the set is in force is drawn as it is now, by
+    // icons asked for the first time and by sizes not drawn before.
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Set/a.svg"));
+    auto square = [](const char *colour) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" "
+               "height=\"8\" fill=\"" + QByteArray(colour) + "\"/></svg>";
+    };
+    writeAll(path, square("red"));
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")),
+             "<iconset><icon name=\"one\" file=\"a.svg\"/><icon name=\"two\" file=\"a.svg\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    icons.applyIconset(QStringLiteral("Set"));
+    const QIcon one = icons.icon(QStringLiteral("one"));
+    QCOMPARE(one.pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
+    writeAll(path, square("#0000ff"));
+    QCOMPARE(icons.icon(QStringLiteral("two")).pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::blue));
+    QCOMPARE(one.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    // Broken since: no drawing where the toolkit's icon would give none.
+    writeAll(path, "GIF89a");
+    QVERIFY(one.pixmap(24, 24).isNull());
+    QVERIFY(!one.isNull());
 }
 
 void TestAppearance::classicIconsetCoversEveryName()

@@ -2,58 +2,79 @@
 
 #include "core/qxmlparser.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
+#include <atomic>
 #include <memory>
 
-// Whether vector files of the set parse, one parse per file while the set is
-// in force: many names share a picture, and buttons ask while they are sized,
-// also on pages no one has opened yet. A file changed since its parse is
-// parsed again.
+// The vector files of the set, each parsed once while the set is in force:
+// many names share a picture, buttons ask whether their icon is empty while
+// they are sized (also on pages no one has opened yet), and every size and
+// mode of an icon is drawn from that one parse. A file changed since its
+// parse is parsed again.
 class QSvgChecks
 {
 public:
-    bool isValid(const QString &file)
-    {
-        const QFileInfo info(file);
-        // Nothing to parse: as empty as the toolkit's icon of it.
-        if (!info.isFile() || info.size() == 0)
-            return false;
-        const QDateTime modified = info.lastModified();
-        auto it = m_checks.constFind(file);
-        if (it != m_checks.constEnd() && it->size == info.size() && it->modified == modified)
-            return it->valid;
-        const bool valid = QSvgRenderer(file).isValid();
-        m_checks.insert(file, {modified, info.size(), valid});
-        return valid;
-    }
-
-private:
-    struct Check
+    struct Parse
     {
         QDateTime modified;
         qint64 size = 0;
         bool valid = false;
+        // Null when the file does not parse, and for an animated picture,
+        // whose kept parse would run its clock (and a timer) between drawings.
+        std::shared_ptr<QSvgRenderer> renderer;
+        // Names this parse's drawings in the pixmap cache, which outlives a
+        // set and its parses.
+        quint64 serial = 0;
     };
-    QHash<QString, Check> m_checks;
+
+    // The parse of the file as it is on disk now; never null.
+    std::shared_ptr<const Parse> parse(const QString &file)
+    {
+        const QFileInfo info(file);
+        // Nothing to parse: as empty as the toolkit's icon of it.
+        if (!info.isFile() || info.size() == 0)
+            return std::make_shared<const Parse>();
+        const QDateTime modified = info.lastModified();
+        auto it = m_parses.constFind(file);
+        if (it != m_parses.constEnd() && (*it)->size == info.size() && (*it)->modified == modified)
+            return *it;
+        static std::atomic<quint64> lastSerial{0};
+        auto made = std::make_shared<Parse>();
+        made->modified = modified;
+        made->size = info.size();
+        made->serial = ++lastSerial;
+        auto renderer = std::make_shared<QSvgRenderer>(file);
+        made->valid = renderer->isValid();
+        if (made->valid && !renderer->animated())
+            made->renderer = std::move(renderer);
+        m_parses.insert(file, made);
+        return made;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<const Parse>> m_parses;
 };
 
 namespace {
 QIconsetManager *programIconsets = nullptr;
 
 // An icon read from its file when first drawn or measured: every action gets
-// its icon at start-up, and reading a vector icon parses the whole file,
-// while most icons wait in menus no one has opened yet.
+// its icon at start-up, while most icons wait in menus no one has opened yet.
 class QDeferredIconEngine : public QIconEngine
 {
 public:
-    QDeferredIconEngine(const QString &file, std::shared_ptr<QSvgChecks> checks)
+    explicit QDeferredIconEngine(const QString &file)
         : m_file(file)
-        , m_checks(std::move(checks))
     {
     }
 
@@ -77,16 +98,7 @@ public:
     {
         return icon().availableSizes(mode, state);
     }
-    bool isNull() override
-    {
-        if (m_read || !m_file.endsWith(QLatin1String(".svg")))
-            return icon().isNull();
-        // The toolkit's vector icon holds the file when it parses whole, and
-        // making that icon parses the file twice: one parse answers the same.
-        if (m_svgState == SvgUnknown)
-            m_svgState = m_checks->isValid(m_file) ? SvgValid : SvgInvalid;
-        return m_svgState == SvgInvalid;
-    }
+    bool isNull() override { return icon().isNull(); }
     QString key() const override { return QStringLiteral("QDeferredIconEngine"); }
     QIconEngine *clone() const override { return new QDeferredIconEngine(*this); }
 
@@ -100,14 +112,116 @@ private:
         return m_icon;
     }
 
-    enum SvgState { SvgUnknown, SvgValid, SvgInvalid };
+    QString m_file;
+    QIcon m_icon;
+    bool m_read = false;
+};
+
+// A vector icon drawn from the set's parse of its file, the way the toolkit's
+// own vector icon draws it (which parses the file again for every size and
+// mode it is asked for): the picture fitted into the size asked for, keeping
+// its proportions, on a transparent ground; other modes than Normal as the
+// style makes them from it.
+class QVectorIconEngine : public QIconEngine
+{
+public:
+    QVectorIconEngine(const QString &file, std::shared_ptr<QSvgChecks> checks)
+        : m_file(file)
+        , m_checks(std::move(checks))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize pixmapSize = rect.size();
+        if (painter->device())
+            pixmapSize *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(pixmapSize, mode, state));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap pm = pixmap(size, mode, state);
+        return pm.isNull() ? QSize() : pm.size();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    bool isNull() override
+    {
+        first();
+        return !m_valid;
+    }
+    QString key() const override { return QStringLiteral("QVectorIconEngine"); }
+    QIconEngine *clone() const override { return new QVectorIconEngine(*this); }
+
+private:
+    // Like the toolkit's icon of the file, an icon is empty or not by the
+    // file as it was when first asked.
+    void first()
+    {
+        if (!m_parse) {
+            m_parse = m_checks->parse(m_file);
+            m_valid = m_parse->valid;
+        }
+    }
+    static QString cacheKey(quint64 serial, const QSize &size, QIcon::Mode mode, QIcon::State state)
+    {
+        return QStringLiteral("zandrel_svgicon_%1_%2x%3_%4_%5")
+            .arg(serial)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(int(mode))
+            .arg(int(state));
+    }
 
     QString m_file;
     std::shared_ptr<QSvgChecks> m_checks;
-    QIcon m_icon;
-    bool m_read = false;
-    SvgState m_svgState = SvgUnknown;
+    // The latest parse drawn from; null until first asked.
+    std::shared_ptr<const QSvgChecks::Parse> m_parse;
+    bool m_valid = false;
 };
+
+QPixmap QVectorIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
+{
+    first();
+    if (!m_valid)
+        return QPixmap();
+    QPixmap pm;
+    if (QPixmapCache::find(cacheKey(m_parse->serial, size, mode, state), &pm))
+        return pm;
+    // A drawing not made yet is made from the file as it is now, as the
+    // toolkit's icon would read it again.
+    m_parse = m_checks->parse(m_file);
+    if (!m_parse->valid)
+        return QPixmap();
+    const QString key = cacheKey(m_parse->serial, size, mode, state);
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    std::shared_ptr<QSvgRenderer> renderer = m_parse->renderer;
+    if (!renderer) {
+        renderer = std::make_shared<QSvgRenderer>(m_file);
+        if (!renderer->isValid())
+            return QPixmap();
+    }
+    QSize actual = renderer->defaultSize();
+    if (!actual.isNull())
+        actual.scale(size, Qt::KeepAspectRatio);
+    if (actual.isEmpty())
+        return QPixmap();
+    QImage image(actual, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0x00000000);
+    QPainter painter(&image);
+    renderer->render(&painter);
+    painter.end();
+    pm = QPixmap::fromImage(image);
+    if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QStyleOption option(0);
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        if (!generated.isNull())
+            pm = generated;
+    }
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
 } // namespace
 
 QIconsetManager::QIconsetManager(const QString &path)
@@ -146,7 +260,11 @@ QIcon QIconsetManager::icon(const QString &name) const
     if (cached != m_cache.constEnd())
         return *cached;
     const QString file = iconFile(name);
-    const QIcon made = file.isEmpty() ? QIcon() : QIcon(new QDeferredIconEngine(file, m_svgChecks));
+    QIcon made;
+    if (file.endsWith(QLatin1String(".svg")))
+        made = QIcon(new QVectorIconEngine(file, m_svgChecks));
+    else if (!file.isEmpty())
+        made = QIcon(new QDeferredIconEngine(file));
     m_cache.insert(name, made);
     return made;
 }

@@ -41,7 +41,7 @@ private:
     QMap<QString, QString> m_icons;
     // The icons handed out since the set was read.
     mutable QHash<QString, QIcon> m_cache;
-    // What parsing the set's vector files said, shared by its icons.
+    // The set's vector files as parsed, shared by its icons.
     std::shared_ptr<QSvgChecks> m_svgChecks;
 };
 
