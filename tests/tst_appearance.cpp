@@ -99,6 +99,7 @@ private slots:
     void vectorIconsDrawnAsTheToolkitDraws_data();
     void vectorIconsDrawnAsTheToolkitDraws();
     void rewrittenVectorFileDrawnAsItIsNow();
+    void animatedVectorIconDrawnAtItsStart();
     void classicIconsetCoversEveryName();
 };
 
@@ -545,6 +546,27 @@ void TestAppearance::rewrittenVectorFileDrawnAsItIsNow()
     writeAll(path, "GIF89a");
     QVERIFY(one.pixmap(24, 24).isNull());
     QVERIFY(!one.isNull());
+}
+
+void TestAppearance::animatedVectorIconDrawnAtItsStart()
+{
+    // The toolkit draws every size of an animated picture as it is when
+    // its clock starts: red here, turned blue a moment later.
+    ScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Set/a.svg"));
+    writeAll(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                   "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"><animateColor attributeName=\"fill\" "
+                   "from=\"#ff0000\" to=\"#0000ff\" begin=\"0.3s\" dur=\"0.1s\" fill=\"freeze\"/></rect></svg>");
+    writeAll(dir.filePath(QStringLiteral("Set/Iconset.xml")), "<iconset><icon name=\"one\" file=\"a.svg\"/></iconset>");
+    QIconsetManager icons(dir.path());
+    icons.applyIconset(QStringLiteral("Set"));
+    const QIcon icon = icons.icon(QStringLiteral("one"));
+    QCOMPARE(icon.pixmap(10, 10).toImage().pixelColor(5, 5), QColor(Qt::red));
+    QTest::qWait(500);
+    const QImage later = icon.pixmap(12, 12).toImage();
+    QCOMPARE(later, QIcon(path).pixmap(12, 12).toImage());
+    QCOMPARE(later.pixelColor(6, 6), QColor(Qt::red));
 }
 
 void TestAppearance::classicIconsetCoversEveryName()
