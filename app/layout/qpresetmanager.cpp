@@ -84,15 +84,6 @@ QString attr(const QXmlStreamReader &r, const char *name)
     return r.attributes().value(QLatin1String(name)).toString();
 }
 
-// The set a preset chooses (the reader stands on its root element): the
-// user's, else the preset's own, else "Classic".
-QString chosenSet(const QXmlStreamReader &r, const QString &given, const char *key)
-{
-    if (!given.isEmpty())
-        return given;
-    return r.attributes().hasAttribute(QLatin1String(key)) ? attr(r, key) : QStringLiteral("Classic");
-}
-
 } // namespace
 
 QPresetManager::QPresetManager(const QString &programFolder)
@@ -217,57 +208,36 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
     bar->setVisible(!wanted.isEmpty());
 }
 
-bool QPresetManager::readPreset(const QString &preset, QByteArray &bytes)
-{
-    m_error.clear();
-    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\'))) {
-        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset name.");
-        return false;
-    }
-    if (!readRegularFile(filePath(preset), bytes)) {
-        m_error = QFileInfo::exists(filePath(preset))
-            ? QCoreApplication::translate("QPresetManager", "The file cannot be read.")
-            : QCoreApplication::translate("QPresetManager", "The file does not exist.");
-        return false;
-    }
-    QXmlStreamReader check(bytes);
-    while (!check.atEnd())
-        check.readNext();
-    if (check.hasError()) {
-        m_error = QStringLiteral("%1 at line, %2, column %3")
-                      .arg(check.errorString())
-                      .arg(check.lineNumber())
-                      .arg(check.columnNumber());
-        return false;
-    }
-    return true;
-}
-
-bool QPresetManager::stylesheetOf(const QString &preset, const QString &stylesheet, QString &style)
-{
-    QByteArray bytes;
-    if (!readPreset(preset, bytes))
-        return false;
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QXmlParser parser(&device);
-    if (!parser.readNextElement("preset")) {
-        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset.");
-        return false;
-    }
-    style = chosenSet(parser.reader, stylesheet, "stylesheet");
-    return true;
-}
-
 bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                                  const QString &stylesheet, const QString &colorset,
                                  QPresetTarget *target)
 {
     // The file is read and checked whole before anything is released: a
     // missing, misspelt or damaged preset must leave the window as it is.
-    QByteArray bytes;
-    if (!readPreset(preset, bytes))
+    m_error.clear();
+    if (preset.isEmpty() || preset.contains(QLatin1Char('/')) || preset.contains(QLatin1Char('\\'))) {
+        m_error = QCoreApplication::translate("QPresetManager", "It is not a preset name.");
         return false;
+    }
+    QByteArray bytes;
+    if (!readRegularFile(filePath(preset), bytes)) {
+        m_error = QFileInfo::exists(filePath(preset))
+            ? QCoreApplication::translate("QPresetManager", "The file cannot be read.")
+            : QCoreApplication::translate("QPresetManager", "The file does not exist.");
+        return false;
+    }
+    {
+        QXmlStreamReader check(bytes);
+        while (!check.atEnd())
+            check.readNext();
+        if (check.hasError()) {
+            m_error = QStringLiteral("%1 at line, %2, column %3")
+                          .arg(check.errorString())
+                          .arg(check.lineNumber())
+                          .arg(check.columnNumber());
+            return false;
+        }
+    }
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QXmlParser parser(&device);
@@ -280,9 +250,15 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
         target->releaseControls();
     }
     QXmlStreamReader &r = parser.reader;
-    const QString style = chosenSet(r, stylesheet, "stylesheet");
-    const QString icons = chosenSet(r, iconset, "iconset");
-    m_colorset = chosenSet(r, colorset, "colorset");
+    const auto chosen = [&r](const QString &given, const char *key) {
+        if (!given.isEmpty())
+            return given;
+        const QString own = attr(r, key);
+        return r.attributes().hasAttribute(QLatin1String(key)) ? own : QStringLiteral("Classic");
+    };
+    const QString style = chosen(stylesheet, "stylesheet");
+    const QString icons = chosen(iconset, "iconset");
+    m_colorset = chosen(colorset, "colorset");
     const QString panelMetric = r.attributes().hasAttribute(QLatin1String("panel-metric"))
                                     ? attr(r, "panel-metric") : QStringLiteral("220,0,30");
     const QString extraMetric = r.attributes().hasAttribute(QLatin1String("extra-metric"))

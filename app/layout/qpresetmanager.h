@@ -37,13 +37,7 @@ public:
     // would leave the window with some of its toolbars).
     bool applyPreset(const QString &preset, const QString &iconset, const QString &stylesheet,
                      const QString &colorset, QPresetTarget *target);
-    // Puts in `style` the style applyPreset would apply for `preset` with
-    // the user's `stylesheet` (empty: the preset's own, else "Classic"); an
-    // empty style is one the preset names so. False, with errorString()
-    // saying why, when applyPreset would refuse the preset.
-    bool stylesheetOf(const QString &preset, const QString &stylesheet, QString &style);
-    // Why the last applyPreset or stylesheetOf failed; empty after one that
-    // worked.
+    // Why the last applyPreset failed; empty after one that worked.
     QString errorString() const { return m_error; }
     // The file of a preset name.
     QString filePath(const QString &preset) const;
@@ -71,10 +65,6 @@ public:
     static QPresetManager *instance();
 
 private:
-    // Reads a preset's file and checks it whole; false, with m_error set,
-    // when the name, the file or its XML is bad.
-    bool readPreset(const QString &preset, QByteArray &bytes);
-
     QString m_path;
     QString m_error;
     QStringList m_names;

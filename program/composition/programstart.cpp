@@ -79,17 +79,6 @@ void readLanguageData(QInterface *controller)
 
 } // namespace
 
-void applyStartStylesheet(QPresetManager &presets, QStylesheetManager &styles)
-{
-    const QString given = setting(QStringLiteral("stylesheet")).toString();
-    QString style;
-    // The window stands the shipped preset in for one it cannot use; its
-    // style is the one the window will come up with then.
-    if (presets.stylesheetOf(setting(QStringLiteral("preset")).toString(), given, style)
-        || presets.stylesheetOf(QStringLiteral("Classic"), given, style))
-        styles.applyStylesheet(style);
-}
-
 int runProgram(QApplication &app, const ProgramStart &start)
 {
     // A later start hands its file over before it reads any of the user's
@@ -151,9 +140,6 @@ int runProgram(QApplication &app, const ProgramStart &start)
     QSplashScreen splash(QPixmap(QStringLiteral(":/imgs/Imgs/Splash.png")));
     splash.show();
     QCoreApplication::processEvents();
-    // Set once the window's widgets exist, the sheet would restyle and
-    // repolish every one of them; the preset then finds it in force.
-    applyStartStylesheet(*presets, *styles);
 
     int status = 0;
     {

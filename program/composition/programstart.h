@@ -5,8 +5,6 @@
 
 class MainWindow;
 class QApplication;
-class QPresetManager;
-class QStylesheetManager;
 
 // How a run of the program starts. The program itself takes the defaults; the
 // start-up benchmark shortens the splash's wait and watches the window
@@ -20,11 +18,6 @@ struct ProgramStart
     // nothing.
     std::function<void(MainWindow &)> made;
 };
-
-// Sets the style sheet that the settings' preset (or the shipped one standing
-// in for a preset that cannot be used) will apply, before the main window is
-// made; nothing when neither can be used.
-void applyStartStylesheet(QPresetManager &presets, QStylesheetManager &styles);
 
 // The program's run from its command line to its window's closing, in its
 // order: the single-instance hand-over, the program-wide objects, the
