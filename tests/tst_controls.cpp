@@ -11,13 +11,17 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+
+#include <memory>
 
 // An owner as an editor would be: slots the widgets drive, signals that set them.
 class Owner : public QObject
@@ -52,6 +56,8 @@ class TestControls : public QObject
 private slots:
     void actionControl();
     void placeMovesWidget();
+    void placedGeometryOnAPageShownLater_data();
+    void placedGeometryOnAPageShownLater();
     void twoCopyPlacement();
     void twoCopyCheckBoxesFollowEachOther();
     void spinBoxRanges();
@@ -108,6 +114,75 @@ void TestControls::placeMovesWidget()
     control.release();
     QCOMPARE(w->parent(), nullptr);
     QCOMPARE(control.widget(7), w);
+}
+
+void TestControls::placedGeometryOnAPageShownLater_data()
+{
+    QTest::addColumn<int>("kind"); // 0: an action's button
+    QTest::addColumn<bool>("icon"); // the action shows a picture
+    QTest::addColumn<QSize>("size"); // as the preset gives it
+    const QSize none(-1, -1);
+    QTest::newRow("button with icon") << 0 << true << none;
+    QTest::newRow("button with text") << 0 << false << none;
+    QTest::newRow("button, minimum above hint") << 0 << true << QSize(40, 30);
+    QTest::newRow("button, minimum below hint") << 0 << false << QSize(2, 2);
+    QTest::newRow("label") << int(QInterfaceControl::Label) << false << none;
+    QTest::newRow("label, narrower than caption") << int(QInterfaceControl::Label) << false << QSize(10, 8);
+    QTest::newRow("label, sized") << int(QInterfaceControl::Label) << false << QSize(46, 22);
+    QTest::newRow("spin box") << int(QInterfaceControl::SpinBox) << false << none;
+    QTest::newRow("spin box, sized") << int(QInterfaceControl::SpinBox) << false << QSize(100, 22);
+    QTest::newRow("spin box, tiny") << int(QInterfaceControl::SpinBox) << false << QSize(5, 5);
+    QTest::newRow("combo") << int(QInterfaceControl::ComboBox) << false << none;
+    QTest::newRow("combo, sized") << int(QInterfaceControl::ComboBox) << false << QSize(120, 20);
+    QTest::newRow("check box") << int(QInterfaceControl::CheckBox) << false << none;
+    QTest::newRow("check box, sized") << int(QInterfaceControl::CheckBox) << false << QSize(90, 18);
+    QTest::newRow("double spin box, sized") << int(QInterfaceControl::DoubleSpinBox) << false << QSize(80, 22);
+}
+
+// Placed on a page of a stack that shows another one, as an editor's panel
+// that is not current: once the page shows, a given size is exact (a
+// button's is its least), and without one the control takes its own hint.
+void TestControls::placedGeometryOnAPageShownLater()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, icon);
+    QFETCH(QSize, size);
+    static const uint comboTexts[] = {8, 12, QInterfaceControl::EndOfList};
+    QWidget window;
+    QActionManager manager(&window);
+    QAction *act = manager.createAction({8}, QStringLiteral("edit_undo"), 12, false);
+    if (icon) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        act->setIcon(QIcon(picture));
+    }
+    std::unique_ptr<QInterfaceControl> control;
+    if (kind == 0)
+        control = std::make_unique<QInterfaceControlAction>(act);
+    else
+        control = std::make_unique<QInterfaceControlWidget>(kind, 102, nullptr, nullptr, nullptr, nullptr,
+                                                            kind == QInterfaceControl::ComboBox ? comboTexts : nullptr);
+    auto *stack = new QStackedWidget(&window);
+    stack->addWidget(new QWidget);
+    auto *page = new QWidget;
+    stack->addWidget(page);
+    window.resize(400, 300);
+    stack->resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint pos(7, 31);
+    QWidget *w = control->place(page, QStringLiteral("placed"), pos, size);
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->pos(), pos);
+    stack->setCurrentWidget(page);
+    QVERIFY(w->isVisible());
+    QCoreApplication::processEvents();
+    const bool exact = kind != 0 && size.isValid();
+    const QSize expected = exact ? size : w->sizeHint().expandedTo(size.expandedTo(QSize(0, 0)));
+    QCOMPARE(w->geometry(), QRect(pos, expected));
+    if (exact)
+        QCOMPARE(w->minimumSize(), w->maximumSize());
 }
 
 void TestControls::twoCopyPlacement()

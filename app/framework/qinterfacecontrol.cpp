@@ -256,11 +256,15 @@ QWidget *QInterfaceControlWidgetBase::placeWidget(QWidget *widget, QWidget *pare
         return nullptr;
     widget->setParent(parent);
     widget->setObjectName(name);
-    widget->setGeometry(QRect(pos, widget->sizeHint()));
     if (size.isValid()) {
+        // A size given is the size: the widget's own hint would be
+        // overridden at once, and asking for it polishes the widget and
+        // measures its text long before its page is ever shown.
         widget->setMinimumSize(size);
         widget->setMaximumSize(size);
-        widget->resize(size);
+        widget->setGeometry(QRect(pos, size));
+    } else {
+        widget->setGeometry(QRect(pos, widget->sizeHint()));
     }
     return widget;
 }
