@@ -495,6 +495,10 @@ void clearOutlineChildren(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot
 
 QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
 {
+    // The document is copied whole: a read by lines or by cursor selections
+    // looks up each line's or fragment's place anew and takes about ten
+    // times as long, and a cursor moved through the text lays out (and
+    // colours) the line it stops on.
     QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
     // The tokenizer reads a byte order mark at the start as a character of
     // its own, which the UTF-8 reading would have to put back.
