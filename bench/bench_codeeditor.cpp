@@ -7,6 +7,7 @@
 // - typing a section header inside a state definition, key by key;
 // - the work that follows a pause in typing (outline and messages), as far as
 //   it runs on the window's thread;
+// - the copy of the text the outline is read from, taken at each pause;
 // - a keystroke and a click on a very long line (a one-line DEF);
 // - typing in and deleting from the widest line of a long text;
 // - scrolling from top to bottom page by page.
@@ -19,6 +20,7 @@
 #include "editor/qtextdoclayout.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "outline/qmugenoutlinereader.h"
 #include "qmodelstartup.h"
 #include "syntax/qmugensyntaxprocessor.h"
 #include "text/qsyntaxhierarchy.h"
@@ -239,6 +241,17 @@ void BM_PauseWork(benchmark::State &state)
     state.counters["max_ms"] = worst;
 }
 
+// The copy of the text that the outline is read from, which the window's
+// thread takes at each pause in typing.
+void BM_OutlineTextOfDocument(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    for (auto _ : state) {
+        const QMugenOutlineText text = QMugenOutlineText::of(*f.document());
+        benchmark::DoNotOptimize(text.empty);
+    }
+}
+
 // A letter typed at the end of the widest line of the text, then taken
 // back: each Backspace narrows the widest line.
 void BM_TypeInWidestLine(benchmark::State &state)
@@ -327,6 +340,7 @@ BENCHMARK(BM_TypeAtEnd)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_OutlineTextOfDocument)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LongLineKey)->Args({1 * MB, 0})->Args({1 * MB, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,6 +4,7 @@
 #include "testpaths.h"
 
 #include "outline/qmugenoutlinenode.h"
+#include "outline/qmugenoutlinereader.h"
 #include "outline/qmugensyntaxhierarchy.h"
 
 #include <QAbstractItemModelTester>
@@ -284,6 +285,66 @@ private slots:
         QVERIFY(expected.size() > 100);
         QCOMPARE(dump(now), expected);
         QCOMPARE(dump(later), expected);
+    }
+
+    // The copy the outline reads holds the document's text as UTF-8 in the
+    // copy's own buffer, the bytes the whole text converts to; a text that
+    // cannot be held so stays UTF-16. The texts are long enough for several
+    // of the pieces the packing goes by, and the rows whose characters meet
+    // a piece's end come again shifted by one and two units, so that each
+    // kind of character (a surrogate pair among them) meets it.
+    void documentPacked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("packed");
+        const qsizetype size = 100 * 1024;
+        const QString lines = repeated(QStringLiteral("[State 0, 1]\ntype = Null\n"), size);
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("one line") << QStringLiteral("[Statedef 0]") << true;
+        QTest::newRow("last line without feed") << lines + QStringLiteral("trigger1 = 1") << true;
+        QTest::newRow("empty lines") << QString(size, QLatin1Char('\n')) << true;
+        QString nul = lines;
+        nul[size / 2] = QChar(0);
+        QTest::newRow("nul") << nul << true;
+        const struct
+        {
+            const char *name;
+            QString unit;
+            bool packed;
+        } runs[] = {
+            {"ASCII", QStringLiteral("[Info]\nname = \"a\"\n"), true},
+            {"two bytes", QStringLiteral("\u00e9a\u07ff"), true},
+            {"three bytes among ASCII", QStringLiteral("ab\u20ac"), true},
+            {"surrogate pairs", QStringLiteral("x\U0001F600"), true},
+            // Three bytes for each unit would overrun the units not read yet.
+            {"three bytes only", QStringLiteral("\u20ac"), false},
+        };
+        for (const auto &run : runs) {
+            for (const QString &shift : {QString(), QStringLiteral("a"), QStringLiteral("ab")})
+                QTest::addRow("%s +%d", run.name, int(shift.size())) << shift + repeated(run.unit, size) << run.packed;
+        }
+        // Found once pieces have been written over the copy.
+        QTest::newRow("three bytes after ASCII") << lines + repeated(QStringLiteral("\u20ac"), 2 * size) << false;
+        QTest::newRow("byte order mark") << QStringLiteral("\ufeff") + lines << false;
+        QTest::newRow("lone surrogate first") << QStringLiteral("[State 0, a\xd800]\n") + lines << false;
+        QTest::newRow("lone surrogate later") << lines + QStringLiteral("; \xdc00\n") + lines << false;
+        QTest::newRow("lone surrogate last") << lines + QStringLiteral("\xd83d") << false;
+    }
+
+    void documentPacked()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, packed);
+        QTextDocument document;
+        document.setPlainText(text);
+        const QString whole = QSyntaxHierarchy::documentText(document);
+        const QMugenOutlineText copy = QMugenOutlineText::of(document);
+        QCOMPARE(copy.empty, whole.isEmpty());
+        QCOMPARE(!copy.wide, packed);
+        if (packed)
+            QCOMPARE(copy.utf8(), whole.toUtf8());
+        else
+            QCOMPARE(copy.text, whole);
     }
 
     // A rebuild asked for while one runs reads the document when it starts:

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -382,6 +384,9 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
 // About the size of the pieces a UTF-8 text is read in.
 constexpr qsizetype PieceBytes = 64 * 1024;
 
+// The UTF-16 units of a document's text packed into UTF-8 at a time.
+constexpr qsizetype PackUnits = 32 * 1024;
+
 // Where the piece of utf8 that starts at from ends: at the start of the
 // first line from about PieceBytes on whose first character other than
 // blanks opens a header, or at size.
@@ -490,64 +495,44 @@ void clearOutlineChildren(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot
 
 QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
 {
+    // The document is copied whole: a read by lines or by cursor selections
+    // looks up each line's or fragment's place anew and takes about ten
+    // times as long, and a cursor moved through the text lays out (and
+    // colours) the line it stops on.
     QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
+    // The tokenizer reads a byte order mark at the start as a character of
+    // its own, which the UTF-8 reading would have to put back.
+    if (copy.text.startsWith(QChar::ByteOrderMark))
+        return copy;
     const qsizetype size = copy.text.size();
-    char16_t *units = reinterpret_cast<char16_t *>(copy.text.data());
-    // UTF-8 goes into the copy's own buffer, the bytes of a character
-    // written after its units are read. A character beyond U+07FF takes
-    // three bytes for two, which the ASCII before it must make up for: the
-    // first pass makes sure that no write overtakes the reading (a text
-    // opening with a byte order mark stays UTF-16, as does one with a lone
-    // surrogate).
-    const auto step = [units, size](qsizetype i, int *read) {
-        const char16_t unit = units[i];
-        *read = 1;
-        if (unit < 0x80)
-            return 1;
-        if (unit < 0x800)
-            return 2;
-        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            *read = 2;
-            return 4;
-        }
-        return QChar::isSurrogate(unit) ? 0 : 3;
-    };
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < size;) {
-        int read = 0;
-        const int bytes = step(i, &read);
-        if (bytes == 0 || out + bytes > 2 * (i + read))
-            return copy;
-        out += bytes;
-        i += read;
-    }
+    QChar *units = copy.text.data();
     char *bytes = reinterpret_cast<char *>(units);
-    out = 0;
-    for (qsizetype i = 0; i < size;) {
-        int read = 0;
-        const int count = step(i, &read);
-        const char32_t code = read == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
-        i += read;
-        switch (count) {
-        case 1:
-            bytes[out++] = char(code);
-            break;
-        case 2:
-            bytes[out++] = char(0xC0 | (code >> 6));
-            bytes[out++] = char(0x80 | (code & 0x3F));
-            break;
-        case 3:
-            bytes[out++] = char(0xE0 | (code >> 12));
-            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
-            bytes[out++] = char(0x80 | (code & 0x3F));
-            break;
-        default:
-            bytes[out++] = char(0xF0 | (code >> 18));
-            bytes[out++] = char(0x80 | ((code >> 12) & 0x3F));
-            bytes[out++] = char(0x80 | ((code >> 6) & 0x3F));
-            bytes[out++] = char(0x80 | (code & 0x3F));
-            break;
+    // Each piece is encoded aside, then written over the units already
+    // read: the copy's own buffer takes the UTF-8, no second buffer of the
+    // whole text is needed.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray piece(encoder.requiredSpace(PackUnits), Qt::Uninitialized);
+    qsizetype out = 0;
+    for (qsizetype from = 0; from < size;) {
+        qsizetype end = std::min(size, from + PackUnits);
+        // A surrogate pair is encoded whole, in one piece.
+        if (end < size && units[end - 1].isHighSurrogate())
+            --end;
+        const char *written = encoder.appendToBuffer(piece.data(), QStringView(units + from, end - from));
+        const qsizetype count = written - piece.constData();
+        // A lone surrogate has no UTF-8; bytes that would reach the units
+        // not read yet (characters beyond U+07FF take three bytes for one
+        // unit) cannot go in place. Such a text stays UTF-16, read anew
+        // once pieces have been written over it.
+        if (encoder.hasError() || out + count > 2 * end) {
+            if (from == 0)
+                return copy;
+            copy = QMugenOutlineText();
+            return of(QSyntaxHierarchy::documentText(document));
         }
+        memcpy(bytes + out, piece.constData(), size_t(count));
+        out += count;
+        from = end;
     }
     copy.text.resize((out + 1) / 2);
     copy.text.squeeze();
