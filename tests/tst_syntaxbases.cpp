@@ -377,6 +377,119 @@ private slots:
         QVERIFY(items.isEmpty());
     }
 
+    void linePartsKeepEachPartApart_data()
+    {
+        QTest::addColumn<bool>("withIndex");
+        QTest::addColumn<QList<QSyntaxDiagnostic>>("diagnostics");
+        QTest::addColumn<QList<Parenthesis>>("parentheses");
+        using D = QList<QSyntaxDiagnostic>;
+        using P = QList<Parenthesis>;
+        const D two{{QSyntaxDiagnostic::Error, 0, 3, QStringLiteral("bad")},
+                    {QSyntaxDiagnostic::Warning, 4, 7, QStringLiteral("a message longer than a short string")}};
+        const P pair{{Parenthesis::Opened, QLatin1Char('('), 2}, {Parenthesis::Closed, QLatin1Char(')'), 9}};
+        P odd;
+        for (int i = 0; i < 5; ++i)
+            odd.append({i % 2, QLatin1Char(i % 2 ? ']' : '['), i * 4});
+        QTest::newRow("nothing") << false << D{} << P{};
+        QTest::newRow("an index only") << true << D{} << P{};
+        QTest::newRow("brackets only") << false << D{} << pair;
+        QTest::newRow("problems only") << false << two << P{};
+        QTest::newRow("problems and brackets") << false << two << pair;
+        QTest::newRow("an index and brackets") << true << D{} << pair;
+        QTest::newRow("an index and a problem") << true << D{two.first()} << P{};
+        QTest::newRow("all three, an odd number of brackets") << true << two << odd;
+    }
+
+    void linePartsKeepEachPartApart()
+    {
+        // A line's index, problems and brackets share one word, which holds
+        // the index alone or a piece of memory with all three: whatever the
+        // line holds, each part must read as it was set, through every
+        // change of the others, and copies must stay apart.
+        QFETCH(bool, withIndex);
+        QFETCH(QList<QSyntaxDiagnostic>, diagnostics);
+        QFETCH(QList<Parenthesis>, parentheses);
+        const QExplicitlySharedDataPointer<QDiagnosticIndex> index(new QDiagnosticIndex);
+        const QExplicitlySharedDataPointer<QDiagnosticIndex> given =
+            withIndex ? index : QExplicitlySharedDataPointer<QDiagnosticIndex>();
+        // The references the test itself holds.
+        const int held = index->ref.loadRelaxed();
+        auto sameDiagnostics = [](const QList<QSyntaxDiagnostic> &a, const QList<QSyntaxDiagnostic> &b) {
+            return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
+                return x.kind == y.kind && x.start == y.start && x.end == y.end && x.message == y.message;
+            });
+        };
+        auto sameParentheses = [](const QList<Parenthesis> &a, const QList<Parenthesis> &b) {
+            return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const auto &x, const auto &y) {
+                return x.type == y.type && x.character == y.character && x.position == y.position;
+            });
+        };
+        auto holds = [&](const QTextEditorBlockData &data, const QExplicitlySharedDataPointer<QDiagnosticIndex> &i,
+                         const QList<QSyntaxDiagnostic> &d, const QList<Parenthesis> &p) {
+            return data.index == i && bool(data.index) == bool(i) && data.diagnostics.size() == d.size()
+                && data.diagnostics.isEmpty() == d.isEmpty() && sameDiagnostics(data.diagnostics, d)
+                && data.parentheses.size() == p.size() && sameParentheses(data.parentheses, p);
+        };
+
+        // Set in either order: the index before the items, or after them.
+        for (const bool indexFirst : {true, false}) {
+            auto data = std::make_unique<QTextEditorBlockData>();
+            QVERIFY(holds(*data, {}, {}, {}));
+            if (indexFirst)
+                data->index = given;
+            data->parentheses = parentheses;
+            data->diagnostics = diagnostics;
+            if (!indexFirst)
+                data->index = given;
+            QVERIFY(holds(*data, given, diagnostics, parentheses));
+            QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 1 : 0));
+
+            // Each part rewritten, and from the line's own items.
+            data->diagnostics = data->diagnostics;
+            data->parentheses.assign(data->parentheses.cbegin(), data->parentheses.cend());
+            QVERIFY(holds(*data, given, diagnostics, parentheses));
+            if (!diagnostics.isEmpty()) {
+                data->diagnostics.append(data->diagnostics.first());
+                QList<QSyntaxDiagnostic> more = diagnostics;
+                more.append(diagnostics.first());
+                QVERIFY(holds(*data, given, more, parentheses));
+                data->diagnostics = diagnostics;
+            }
+
+            // Copies and moves of the parts take their own items and a
+            // reference of their own to the index.
+            {
+                auto copy = data->parts;
+                QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 2 : 0));
+                data->parentheses.clear();
+                QCOMPARE(copy.count<1>(), parentheses.size());
+                auto moved = std::move(copy);
+                QCOMPARE(moved.index(), given.data());
+                QCOMPARE(moved.count<0>(), diagnostics.size());
+                QVERIFY(copy.index() == nullptr && copy.count<0>() == 0 && copy.count<1>() == 0);
+                data->parts = moved;
+                QVERIFY(holds(*data, given, diagnostics, parentheses));
+            }
+            QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 1 : 0));
+
+            // Each part cleared in turn leaves the others as they were.
+            data->diagnostics.clear();
+            QVERIFY(holds(*data, given, {}, parentheses));
+            data->index.reset();
+            QVERIFY(holds(*data, {}, {}, parentheses));
+            QCOMPARE(index->ref.loadRelaxed(), held);
+            data->index = index;
+            data->parentheses.clear();
+            QVERIFY(holds(*data, index, {}, {}));
+            data->diagnostics = diagnostics;
+            QVERIFY(holds(*data, index, diagnostics, {}));
+
+            // A line that goes lets go of its index.
+            data.reset();
+            QCOMPARE(index->ref.loadRelaxed(), held);
+        }
+    }
+
     void lineColoursKeepEveryRange_data()
     {
         QTest::addColumn<QList<QLineColour>>("ranges");

@@ -12,8 +12,9 @@ QTextEditorBlockData::QTextEditorBlockData()
 {
 }
 
-// One of these per line of a long text: a malloc chunk of 64 bytes, not 80.
-static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 56, "a line's record grew");
+// One of these per line of a long text: a malloc chunk of 48 bytes, not 64.
+static_assert(sizeof(QTextEditorLineParts) == sizeof(void *), "a line's parts take one word");
+static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 40, "a line's record grew");
 
 QTextEditorBlockData::~QTextEditorBlockData()
 {
