@@ -334,49 +334,6 @@ private slots:
         QCOMPARE(processor.errorCount(), 2);
     }
 
-    void lineItemsHoldWhatAListWould()
-    {
-        // A line's items live in a piece of memory of their exact size, made
-        // anew by every change: each change must leave what a list would
-        // hold, and copies must stay apart.
-        using Items = QLineItems<QSyntaxDiagnostic>;
-        Items items;
-        QVERIFY(items.isEmpty());
-        QVERIFY(items.begin() == items.end());
-        const QList<QSyntaxDiagnostic> list{{QSyntaxDiagnostic::Error, 0, 3, QStringLiteral("bad")},
-                                            {QSyntaxDiagnostic::Deprecated, 1, 2, QStringLiteral("old")},
-                                            {QSyntaxDiagnostic::Warning, 4, 7, QStringLiteral("odd")}};
-        items = list;
-        QCOMPARE(items.size(), 3);
-        QCOMPARE(items.at(1).message, QStringLiteral("old"));
-        QCOMPARE(items.last().end, 7);
-
-        const Items copy = items;
-        items[0].message = QStringLiteral("changed");
-        QCOMPARE(copy.at(0).message, QStringLiteral("bad"));
-        const QList<QSyntaxDiagnostic> back = items;
-        QCOMPARE(back.size(), 3);
-        QCOMPARE(back.at(0).message, QStringLiteral("changed"));
-
-        // An item of the line itself, read while its old piece goes.
-        items.append(items.at(2));
-        QCOMPARE(items.size(), 4);
-        QCOMPARE(items.at(3).message, QStringLiteral("odd"));
-        items.assign(items.cbegin() + 1, items.cend() - 1);
-        QCOMPARE(items.size(), 2);
-        QCOMPARE(items.at(0).message, QStringLiteral("old"));
-
-        Items moved = std::move(items);
-        QCOMPARE(moved.size(), 2);
-        items = copy;
-        QCOMPARE(items.size(), 3);
-        QCOMPARE(items.at(0).message, QStringLiteral("bad"));
-        moved.clear();
-        QVERIFY(moved.isEmpty());
-        items.assign(list.cend(), list.cend());
-        QVERIFY(items.isEmpty());
-    }
-
     void linePartsKeepEachPartApart_data()
     {
         QTest::addColumn<bool>("withIndex");

@@ -2,7 +2,6 @@
 #define QTEXTEDITORBLOCKDATA_H
 
 #include "text/qlinecolours.h"
-#include "text/qlineitems.h"
 #include "text/qlineparts.h"
 
 #include <QChar>
