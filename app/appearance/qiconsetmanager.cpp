@@ -21,7 +21,7 @@
 // they are sized (also on pages no one has opened yet), and every size and
 // mode of an icon is drawn from that one parse. A file changed since its
 // parse is parsed again.
-class QSvgChecks
+class QSvgParses
 {
 public:
     struct Parse
@@ -125,9 +125,9 @@ private:
 class QVectorIconEngine : public QIconEngine
 {
 public:
-    QVectorIconEngine(const QString &file, std::shared_ptr<QSvgChecks> checks)
+    QVectorIconEngine(const QString &file, std::shared_ptr<QSvgParses> parses)
         : m_file(file)
-        , m_checks(std::move(checks))
+        , m_parses(std::move(parses))
     {
     }
 
@@ -158,7 +158,7 @@ private:
     void first()
     {
         if (!m_parse) {
-            m_parse = m_checks->parse(m_file);
+            m_parse = m_parses->parse(m_file);
             m_valid = m_parse->valid;
         }
     }
@@ -173,9 +173,9 @@ private:
     }
 
     QString m_file;
-    std::shared_ptr<QSvgChecks> m_checks;
+    std::shared_ptr<QSvgParses> m_parses;
     // The latest parse drawn from; null until first asked.
-    std::shared_ptr<const QSvgChecks::Parse> m_parse;
+    std::shared_ptr<const QSvgParses::Parse> m_parse;
     bool m_valid = false;
 };
 
@@ -189,7 +189,7 @@ QPixmap QVectorIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
         return pm;
     // A drawing not made yet is made from the file as it is now, as the
     // toolkit's icon would read it again.
-    m_parse = m_checks->parse(m_file);
+    m_parse = m_parses->parse(m_file);
     if (!m_parse->valid)
         return QPixmap();
     const QString key = cacheKey(m_parse->serial, size, mode, state);
@@ -226,7 +226,7 @@ QPixmap QVectorIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
 
 QIconsetManager::QIconsetManager(const QString &path)
     : QSetFolders(path)
-    , m_svgChecks(std::make_shared<QSvgChecks>())
+    , m_svgParses(std::make_shared<QSvgParses>())
 {
     programIconsets = this;
 }
@@ -262,7 +262,7 @@ QIcon QIconsetManager::icon(const QString &name) const
     const QString file = iconFile(name);
     QIcon made;
     if (file.endsWith(QLatin1String(".svg")))
-        made = QIcon(new QVectorIconEngine(file, m_svgChecks));
+        made = QIcon(new QVectorIconEngine(file, m_svgParses));
     else if (!file.isEmpty())
         made = QIcon(new QDeferredIconEngine(file));
     m_cache.insert(name, made);
@@ -275,7 +275,7 @@ void QIconsetManager::applyIconset(const QString &name)
         return;
     const bool chosen = choose(name);
     m_cache.clear();
-    m_svgChecks = std::make_shared<QSvgChecks>();
+    m_svgParses = std::make_shared<QSvgParses>();
     if (!chosen)
         return;
     m_icons.clear();

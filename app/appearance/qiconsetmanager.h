@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class QSvgChecks;
+class QSvgParses;
 
 // The iconsets: folders under "/iconsets", each with an "Iconset.xml" that
 // maps icon names (an action's name, an outline's "st_*" row kinds) to image
@@ -42,7 +42,7 @@ private:
     // The icons handed out since the set was read.
     mutable QHash<QString, QIcon> m_cache;
     // The set's vector files as parsed, shared by its icons.
-    std::shared_ptr<QSvgChecks> m_svgChecks;
+    std::shared_ptr<QSvgParses> m_svgParses;
 };
 
 #endif // QICONSETMANAGER_H
