@@ -110,12 +110,12 @@ QList<Line> lines(const QTextDocument &document)
         const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
         check(data != nullptr);
         Line line{b.userState() < 0 ? -1 : (b.userState() & ~(1 << 30)), data->sectionHeader, data->sectionEnd,
-                  data->foldingIndent, QString(), int(data->parentheses.size())};
-        for (const QSyntaxDiagnostic &d : data->diagnostics) {
+                  data->foldingIndent, QString(), int(data->parentheses().size())};
+        for (const QSyntaxDiagnostic &d : data->diagnostics()) {
             check(d.start >= 0 && d.start <= d.end && d.end <= b.length());
             line.diagnostics += QStringLiteral("%1:%2:%3:%4;").arg(d.kind).arg(d.start).arg(d.end).arg(d.message);
         }
-        for (const Parenthesis &p : data->parentheses)
+        for (const Parenthesis &p : data->parentheses())
             check(p.position >= 0 && p.position < b.length());
         list.append(line);
     }

@@ -734,7 +734,7 @@ private slots:
         const QTextBlock edited = document.findBlockByNumber(403);
         QCOMPARE(edited.text(), QStringLiteral("type = ChangeState"));
         const auto errorsOf = [](const QTextBlock &b) {
-            return static_cast<const QTextEditorBlockData *>(b.userData())->diagnostics.size();
+            return static_cast<const QTextEditorBlockData *>(b.userData())->diagnostics().size();
         };
         QCOMPARE(errorsOf(edited), 0);
         QTextCursor inBlock(edited);

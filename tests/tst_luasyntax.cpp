@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(formatMap(document.firstBlock()), formats);
         const auto *data = static_cast<const QTextEditorBlockData *>(document.firstBlock().userData());
         QVERIFY(data);
-        QVERIFY(data->diagnostics.isEmpty());
+        QVERIFY(data->diagnostics().isEmpty());
         QCOMPARE(data->foldingIndent, 0);
     }
 
@@ -157,7 +157,7 @@ private slots:
             QCOMPARE(formatMap(b), expected.at(i));
         // Brackets inside a comment are not brackets.
         const auto *second = static_cast<const QTextEditorBlockData *>(document.findBlockByNumber(1).userData());
-        QVERIFY(second->parentheses.isEmpty());
+        QVERIFY(second->parentheses().isEmpty());
 
         // Closing the comment on the first line ends it there.
         QTextCursor cursor(document.firstBlock());
@@ -174,7 +174,7 @@ private slots:
         processor.rehighlight();
         const auto *data = static_cast<const QTextEditorBlockData *>(document.firstBlock().userData());
         QStringList seen;
-        for (const Parenthesis &p : data->parentheses)
+        for (const Parenthesis &p : data->parentheses())
             seen.append(QStringLiteral("%1%2@%3").arg(p.type).arg(p.character).arg(p.position));
         QCOMPARE(seen, (QStringList{"0{@4", "0(@7", "0[@9", "1]@11", "1)@12", "1}@14"}));
     }

@@ -63,7 +63,7 @@ struct Checked
             const auto *data = dynamic_cast<const QTextEditorBlockData *>(b.userData());
             if (!data)
                 continue;
-            for (const QSyntaxDiagnostic &d : data->diagnostics) {
+            for (const QSyntaxDiagnostic &d : data->diagnostics()) {
                 if (kind < 0 || d.kind == kind)
                     found.append({b.blockNumber(), d.kind, d.start, d.end, d.message});
             }
@@ -168,15 +168,15 @@ void compareReadings(const QTextDocument &read, const QTextDocument &expected, b
         const auto *da = dynamic_cast<const QTextEditorBlockData *>(a.userData());
         const auto *db = dynamic_cast<const QTextEditorBlockData *>(b.userData());
         QVERIFY2(da && db, where);
-        QVERIFY2(da->diagnostics.size() == db->diagnostics.size(), where);
-        for (int i = 0; i < da->diagnostics.size(); ++i) {
-            const QSyntaxDiagnostic &x = da->diagnostics.at(i);
-            const QSyntaxDiagnostic &y = db->diagnostics.at(i);
+        QVERIFY2(da->diagnostics().size() == db->diagnostics().size(), where);
+        for (int i = 0; i < da->diagnostics().size(); ++i) {
+            const QSyntaxDiagnostic &x = da->diagnostics().at(i);
+            const QSyntaxDiagnostic &y = db->diagnostics().at(i);
             QVERIFY2(x.kind == y.kind && x.start == y.start && x.end == y.end && x.message == y.message, where);
         }
-        QVERIFY2(da->parentheses.size() == db->parentheses.size(), where);
-        for (int i = 0; i < da->parentheses.size(); ++i)
-            QVERIFY2(da->parentheses.at(i).position == db->parentheses.at(i).position, where);
+        QVERIFY2(da->parentheses().size() == db->parentheses().size(), where);
+        for (int i = 0; i < da->parentheses().size(); ++i)
+            QVERIFY2(da->parentheses().at(i).position == db->parentheses().at(i).position, where);
         QVERIFY2(da->foldingIndent == db->foldingIndent && da->sectionHeader == db->sectionHeader
                      && da->sectionEnd == db->sectionEnd && da->sectionSeen == db->sectionSeen
                      && da->sectionLast == db->sectionLast,
@@ -1101,7 +1101,7 @@ private slots:
         // Deprecations are listed as warnings: kfm's states use one.
         uint deprecations = 0;
         for (QTextBlock b = states->document->begin(); b.isValid(); b = b.next()) {
-            for (const QSyntaxDiagnostic &d : dynamic_cast<QTextEditorBlockData *>(b.userData())->diagnostics)
+            for (const QSyntaxDiagnostic &d : dynamic_cast<QTextEditorBlockData *>(b.userData())->diagnostics())
                 deprecations += d.kind == QSyntaxDiagnostic::Deprecated;
         }
         QCOMPARE(deprecations, 1u);
@@ -1266,8 +1266,8 @@ private slots:
         QCOMPARE(errors.at(0).start, 11);
         QCOMPARE(errors.at(0).end, 17);
         const auto *data = dynamic_cast<const QTextEditorBlockData *>(trigger.userData());
-        QCOMPARE(data->parentheses.size(), 2);
-        QCOMPARE(data->parentheses.at(0).position, 14);
+        QCOMPARE(data->parentheses().size(), 2);
+        QCOMPARE(data->parentheses().at(0).position, 14);
     }
 };
 

@@ -43,7 +43,7 @@ protected:
     {
         QSyntaxProcessor::highlightBlock(text);
         QTextEditorBlockData *data = currentBlockData();
-        data->diagnostics.clear();
+        data->setDiagnostics({});
         mark(data, text, QStringLiteral("bad"), QSyntaxDiagnostic::Error);
         mark(data, text, QStringLiteral("old"), QSyntaxDiagnostic::Deprecated);
     }
@@ -52,7 +52,7 @@ private:
     static void mark(QTextEditorBlockData *data, const QString &text, const QString &word, int kind)
     {
         for (int at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
-            data->diagnostics.append({kind, int(at), int(at + word.size()), word});
+            data->appendDiagnostic({kind, int(at), int(at + word.size()), word});
     }
 };
 
@@ -67,9 +67,9 @@ int countedErrors(const QTextDocument &document, const QSyntaxProcessor &process
     int errors = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextEditorBlockData *data = blockData(block);
-        if (!data || data->index != processor.diagnosticIndex())
+        if (!data || data->index() != processor.diagnosticIndex())
             continue;
-        for (const QSyntaxDiagnostic &diagnostic : data->diagnostics)
+        for (const QSyntaxDiagnostic &diagnostic : data->diagnostics())
             errors += diagnostic.kind == QSyntaxDiagnostic::Error;
     }
     return errors;
@@ -215,8 +215,8 @@ private slots:
             QVERIFY(!data->sectionEnd);
             QVERIFY(!data->folded);
             QCOMPARE(data->foldingIndent, 0);
-            QVERIFY(data->diagnostics.isEmpty());
-            QVERIFY(data->parentheses.isEmpty());
+            QVERIFY(data->diagnostics().isEmpty());
+            QVERIFY(data->parentheses().isEmpty());
             QCOMPARE(block.userState(), 0);
             QVERIFY(block.layout()->formats().isEmpty());
         }
@@ -266,7 +266,7 @@ private slots:
             QCOMPARE(processor.errorCount(), 0);
             processor.rehighlight();
             QCOMPARE(processor.errorCount(), 3);
-            const QList<QSyntaxDiagnostic> second = blockData(document.findBlockByNumber(1))->diagnostics;
+            const QList<QSyntaxDiagnostic> second = blockData(document.findBlockByNumber(1))->diagnostics();
             QCOMPARE(second.size(), 3);
             QCOMPARE(second.at(0).kind, int(QSyntaxDiagnostic::Error));
             QCOMPARE(second.at(0).start, 8);
@@ -383,9 +383,9 @@ private slots:
         };
         auto holds = [&](const QTextEditorBlockData &data, const QExplicitlySharedDataPointer<QDiagnosticIndex> &i,
                          const QList<QSyntaxDiagnostic> &d, const QList<Parenthesis> &p) {
-            return data.index == i && bool(data.index) == bool(i) && data.diagnostics.size() == d.size()
-                && data.diagnostics.isEmpty() == d.isEmpty() && sameDiagnostics(data.diagnostics, d)
-                && data.parentheses.size() == p.size() && sameParentheses(data.parentheses, p);
+            return data.index() == i.data() && data.diagnostics().size() == d.size()
+                && data.diagnostics().isEmpty() == d.isEmpty() && sameDiagnostics(data.diagnostics(), d)
+                && data.parentheses().size() == p.size() && sameParentheses(data.parentheses(), p);
         };
 
         // Set in either order: the index before the items, or after them.
@@ -393,24 +393,24 @@ private slots:
             auto data = std::make_unique<QTextEditorBlockData>();
             QVERIFY(holds(*data, {}, {}, {}));
             if (indexFirst)
-                data->index = given;
-            data->parentheses = parentheses;
-            data->diagnostics = diagnostics;
+                data->setIndex(given.data());
+            data->setParentheses(parentheses);
+            data->setDiagnostics(diagnostics);
             if (!indexFirst)
-                data->index = given;
+                data->setIndex(given.data());
             QVERIFY(holds(*data, given, diagnostics, parentheses));
             QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 1 : 0));
 
             // Each part rewritten, and from the line's own items.
-            data->diagnostics = data->diagnostics;
-            data->parentheses.assign(data->parentheses.cbegin(), data->parentheses.cend());
+            data->setDiagnostics(data->diagnostics());
+            data->setParentheses(data->parentheses());
             QVERIFY(holds(*data, given, diagnostics, parentheses));
             if (!diagnostics.isEmpty()) {
-                data->diagnostics.append(data->diagnostics.first());
+                data->appendDiagnostic(data->diagnostics().first());
                 QList<QSyntaxDiagnostic> more = diagnostics;
                 more.append(diagnostics.first());
                 QVERIFY(holds(*data, given, more, parentheses));
-                data->diagnostics = diagnostics;
+                data->setDiagnostics(diagnostics);
             }
 
             // Copies and moves of the parts take their own items and a
@@ -418,7 +418,7 @@ private slots:
             {
                 auto copy = data->parts;
                 QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 2 : 0));
-                data->parentheses.clear();
+                data->setParentheses({});
                 QCOMPARE(copy.count<1>(), parentheses.size());
                 auto moved = std::move(copy);
                 QCOMPARE(moved.index(), given.data());
@@ -430,15 +430,15 @@ private slots:
             QCOMPARE(index->ref.loadRelaxed(), held + (withIndex ? 1 : 0));
 
             // Each part cleared in turn leaves the others as they were.
-            data->diagnostics.clear();
+            data->setDiagnostics({});
             QVERIFY(holds(*data, given, {}, parentheses));
-            data->index.reset();
+            data->setIndex(nullptr);
             QVERIFY(holds(*data, {}, {}, parentheses));
             QCOMPARE(index->ref.loadRelaxed(), held);
-            data->index = index;
-            data->parentheses.clear();
+            data->setIndex(index.data());
+            data->setParentheses({});
             QVERIFY(holds(*data, index, {}, {}));
-            data->diagnostics = diagnostics;
+            data->setDiagnostics(diagnostics);
             QVERIFY(holds(*data, index, diagnostics, {}));
 
             // A line that goes lets go of its index.

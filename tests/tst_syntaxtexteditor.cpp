@@ -351,9 +351,9 @@ private slots:
         QTextBlock second = text->document->findBlockByNumber(1);
         auto *data = dynamic_cast<QTextEditorBlockData *>(second.userData());
         QVERIFY(data);
-        data->diagnostics.append({0, 3, 5, "bad"});
-        data->diagnostics.append({1, 0, 1, "old"});
-        data->diagnostics.append({2, 7, 9, "odd"});
+        data->appendDiagnostic({0, 3, 5, "bad"});
+        data->appendDiagnostic({1, 0, 1, "old"});
+        data->appendDiagnostic({2, 7, 9, "odd"});
         text->check();
         const QMessages &list = text->messages;
         QCOMPARE(list.count(3), 3);
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(project.messages.warningCount(), 2u);
 
         // Each refresh checks the text again.
-        data->diagnostics.clear();
+        data->setDiagnostics({});
         text->updateHierarchy();
         QCOMPARE(project.messages.rowCount(), 0);
     }
@@ -402,7 +402,7 @@ private slots:
         for (int number : {first, middle, last}) {
             QTextEditorBlockData *data = lineData(number);
             QVERIFY(data);
-            data->diagnostics.append({QSyntaxDiagnostic::Error, 0, 1, QStringLiteral("bad %1").arg(number)});
+            data->appendDiagnostic({QSyntaxDiagnostic::Error, 0, 1, QStringLiteral("bad %1").arg(number)});
         }
         text->check();
         QCOMPARE(project.messages.rowCount(), 3);
@@ -411,7 +411,7 @@ private slots:
         // One line mended: the other two keep their messages, found at the
         // lines they moved to.
         edit(middle);
-        lineData(middle)->diagnostics.clear();
+        lineData(middle)->setDiagnostics({});
         QTextCursor top(text->document);
         top.insertText(QStringLiteral("new first line\n"));
         text->check();
@@ -423,7 +423,7 @@ private slots:
         top.setPosition(0);
         top.insertText(QString(QStringLiteral("z\n")).repeated(lines));
         edit(lines);
-        lineData(lines)->diagnostics.append({QSyntaxDiagnostic::Warning, 0, 1, QStringLiteral("odd")});
+        lineData(lines)->appendDiagnostic({QSyntaxDiagnostic::Warning, 0, 1, QStringLiteral("odd")});
         text->check();
         QCOMPARE(project.messages.rowCount(), 3);
         QCOMPARE(text->messages.at(0).line, lines);

@@ -311,11 +311,11 @@ void TestTextWorkspace::diagnosticNavigation()
         d.kind = kind;
         d.start = start;
         d.end = start + 1;
-        data->diagnostics.append(d);
+        data->appendDiagnostic(d);
     };
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         if (auto *data = dynamic_cast<QTextEditorBlockData *>(b.userData()))
-            data->diagnostics.clear();
+            data->setDiagnostics({});
     mark(4, QSyntaxDiagnostic::Error, 0);
     mark(9, QSyntaxDiagnostic::Deprecated, 0);
     mark(12, QSyntaxDiagnostic::Error, 0);

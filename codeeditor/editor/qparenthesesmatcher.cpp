@@ -10,13 +10,13 @@ namespace {
 const QTextEditorBlockData *bracketData(const QTextBlock &block)
 {
     const auto *data = block.isValid() ? static_cast<const QTextEditorBlockData *>(block.userData()) : nullptr;
-    return data && !data->parentheses.isEmpty() ? data : nullptr;
+    return data && !data->parentheses().isEmpty() ? data : nullptr;
 }
 
 qsizetype bracketIndexAt(const QTextEditorBlockData *data, int column, int type)
 {
-    for (qsizetype i = 0; i < data->parentheses.size(); ++i) {
-        const Parenthesis &p = data->parentheses.at(i);
+    for (qsizetype i = 0; i < data->parentheses().size(); ++i) {
+        const Parenthesis &p = data->parentheses().at(i);
         if (p.position == column && p.type == type)
             return i;
     }
@@ -34,7 +34,7 @@ int QParenthesesMatcher::matchCursorForward(QTextCursor *cursor)
     const qsizetype at = bracketIndexAt(data, cursor->positionInBlock(), Parenthesis::Opened);
     if (at < 0)
         return NoMatch;
-    return checkOpenParenthesis(cursor, data->parentheses.at(at).character);
+    return checkOpenParenthesis(cursor, data->parentheses().at(at).character);
 }
 
 int QParenthesesMatcher::matchCursorBackward(QTextCursor *cursor)
@@ -46,7 +46,7 @@ int QParenthesesMatcher::matchCursorBackward(QTextCursor *cursor)
     const qsizetype at = bracketIndexAt(data, cursor->positionInBlock() - 1, Parenthesis::Closed);
     if (at < 0)
         return NoMatch;
-    return checkClosedParenthesis(cursor, data->parentheses.at(at).character);
+    return checkClosedParenthesis(cursor, data->parentheses().at(at).character);
 }
 
 int QParenthesesMatcher::checkOpenParenthesis(QTextCursor *cursor, QChar)
@@ -61,8 +61,8 @@ int QParenthesesMatcher::checkOpenParenthesis(QTextCursor *cursor, QChar)
     int depth = 0;
     ++i;
     for (;;) {
-        for (; i < data->parentheses.size(); ++i) {
-            const Parenthesis &p = data->parentheses.at(i);
+        for (; i < data->parentheses().size(); ++i) {
+            const Parenthesis &p = data->parentheses().at(i);
             if (p.type == Parenthesis::Opened) {
                 ++depth;
             } else if (depth > 0) {
@@ -95,7 +95,7 @@ int QParenthesesMatcher::checkClosedParenthesis(QTextCursor *cursor, QChar)
     --i;
     for (;;) {
         for (; i >= 0; --i) {
-            const Parenthesis &p = data->parentheses.at(i);
+            const Parenthesis &p = data->parentheses().at(i);
             if (p.type == Parenthesis::Closed) {
                 ++depth;
             } else if (depth > 0) {
@@ -111,7 +111,7 @@ int QParenthesesMatcher::checkClosedParenthesis(QTextCursor *cursor, QChar)
         } while (block.isValid() && !data);
         if (!block.isValid())
             return NoMatch;
-        i = data->parentheses.size() - 1;
+        i = data->parentheses().size() - 1;
     }
 }
 
@@ -119,7 +119,7 @@ QString QParenthesesMatcher::messageAt(const QTextEditorBlockData *data, int col
 {
     if (!data)
         return QString();
-    for (const QSyntaxDiagnostic &diagnostic : data->diagnostics) {
+    for (const QSyntaxDiagnostic &diagnostic : data->diagnostics()) {
         if (diagnostic.start <= column && column <= diagnostic.end)
             return diagnostic.message;
     }

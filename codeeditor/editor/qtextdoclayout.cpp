@@ -78,7 +78,7 @@ bool QTextDocLayout::isFolded(const QTextBlock &start)
 QList<Parenthesis> QTextDocLayout::parentheses(const QTextBlock &block)
 {
     const auto *data = block.isValid() ? static_cast<const QTextEditorBlockData *>(block.userData()) : nullptr;
-    return data ? data->parentheses.toList() : QList<Parenthesis>();
+    return data ? data->parentheses().toList() : QList<Parenthesis>();
 }
 
 void QTextDocLayout::doFoldOrUnfold(const QTextBlock &start, bool unfold)

@@ -237,8 +237,8 @@ void QLuaSyntaxProcessor::highlightBlock(const QString &text)
     }
 
     if (QTextEditorBlockData *data = currentBlockData()) {
-        data->parentheses = m_parentheses;
-        data->diagnostics.clear();
+        data->setParentheses(m_parentheses);
+        data->setDiagnostics({});
     }
     setCurrentBlockState(endState);
 }

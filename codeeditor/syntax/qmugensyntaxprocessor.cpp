@@ -109,8 +109,8 @@ QMugenSyntaxProcessor::~QMugenSyntaxProcessor()
                 data->colours.clear();
                 data->ownColours = false;
                 data->coloursInLayout = false;
-                if (data->index == index)
-                    data->index.reset();
+                if (data->index() == index)
+                    data->setIndex(nullptr);
             }
         }
     }

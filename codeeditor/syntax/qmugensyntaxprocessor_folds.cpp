@@ -192,8 +192,8 @@ void QMugenSyntaxProcessor::finishLine(const QString &text, bool header)
     checkRequired(text, header, previousData, &seen, &last, span);
     bool changed = true;
     if (data) {
-        data->parentheses = m_tok.takeParentheses();
-        data->diagnostics = m_lineDiagnostics;
+        data->setParentheses(m_tok.takeParentheses());
+        data->setDiagnostics(m_lineDiagnostics);
         changed = data->sectionSeen != seen;
         data->sectionHeader = fold.header;
         data->sectionEnd = fold.sectionEnd;

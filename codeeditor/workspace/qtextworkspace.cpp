@@ -616,7 +616,7 @@ void QTextWorkspace::moveToDiagnostic(int kind, bool forward)
     QTextBlock block = cursor.block();
     auto diagnostics = [](const QTextBlock &b) {
         auto *data = dynamic_cast<QTextEditorBlockData *>(b.userData());
-        return data ? data->diagnostics.toList() : QList<QSyntaxDiagnostic>();
+        return data ? data->diagnostics().toList() : QList<QSyntaxDiagnostic>();
     };
     bool first = true;
     while (block.isValid()) {

@@ -482,14 +482,14 @@ void QSyntaxTextEditor::check()
             if (!raw || typeid(*raw) != typeid(QTextEditorBlockData))
                 continue;
             auto *data = static_cast<QTextEditorBlockData *>(raw);
-            if (data->index != index || data->diagnostics.isEmpty())
+            if (data->index() != index || data->diagnostics().isEmpty())
                 continue;
             index->flagged.insert(data, block);
             lines.append({number, data});
         }
     } else if (index) {
         for (auto it = index->touched.cbegin(); it != index->touched.cend(); ++it) {
-            if (it.key()->diagnostics.isEmpty())
+            if (it.key()->diagnostics().isEmpty())
                 index->flagged.remove(it.key());
             else
                 index->flagged.insert(it.key(), it.value());
@@ -517,7 +517,7 @@ void QSyntaxTextEditor::check()
             if (!raw || typeid(*raw) != typeid(QTextEditorBlockData))
                 continue;
             const auto *data = static_cast<const QTextEditorBlockData *>(raw);
-            if (!data->diagnostics.isEmpty())
+            if (!data->diagnostics().isEmpty())
                 lines.append({number, data});
         }
     }
@@ -527,7 +527,7 @@ void QSyntaxTextEditor::check()
     // one per message.
     messages.beginRefill();
     for (const auto &line : std::as_const(lines)) {
-        for (const QSyntaxDiagnostic &diagnostic : std::as_const(line.second->diagnostics)) {
+        for (const QSyntaxDiagnostic &diagnostic : line.second->diagnostics()) {
             messages.add(diagnostic.kind == QSyntaxDiagnostic::Error ? QMessage::Error : QMessage::Warning,
                          diagnostic.message, diagnostic.start, line.first);
         }

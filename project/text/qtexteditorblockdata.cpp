@@ -13,13 +13,13 @@ QTextEditorBlockData::QTextEditorBlockData()
 }
 
 // One of these per line of a long text: a malloc chunk of 48 bytes, not 64.
-static_assert(sizeof(QTextEditorLineParts) == sizeof(void *), "a line's parts take one word");
+static_assert(sizeof(QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis>) == sizeof(void *), "a line's parts take one word");
 static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 40, "a line's record grew");
 
 QTextEditorBlockData::~QTextEditorBlockData()
 {
-    if (index)
-        index->remove(this);
+    if (index())
+        index()->remove(this);
 }
 
 void QTextEditorBlockData::highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex,
@@ -29,16 +29,16 @@ void QTextEditorBlockData::highlightingFor(const QExplicitlySharedDataPointer<QD
         return;
     if (newIndex->pending != this)
         newIndex->settle();
-    if (index != newIndex) {
-        if (index) {
-            index->remove(this);
+    if (index() != newIndex) {
+        if (index()) {
+            index()->remove(this);
             // The colours name their formats by the numbers of the index.
             std::vector<QLineColour> ranges = colours.toVector();
             for (QLineColour &colour : ranges)
-                colour.format = newIndex->formatNumber(index->format(colour.format));
+                colour.format = newIndex->formatNumber(index()->format(colour.format));
             colours.assign(ranges);
         }
-        index = newIndex;
+        setIndex(newIndex.data());
     }
     newIndex->touch(this, block);
     newIndex->pending = this;
@@ -47,11 +47,11 @@ void QTextEditorBlockData::highlightingFor(const QExplicitlySharedDataPointer<QD
 QList<QTextLayout::FormatRange> QTextEditorBlockData::colourRanges() const
 {
     QList<QTextLayout::FormatRange> ranges;
-    if (!index || colours.isEmpty())
+    if (!index() || colours.isEmpty())
         return ranges;
     ranges.reserve(colours.size());
     colours.forEach([&](const QLineColour &colour) {
-        ranges.append({colour.start, colour.length, index->format(colour.format)});
+        ranges.append({colour.start, colour.length, index()->format(colour.format)});
     });
     return ranges;
 }
@@ -97,7 +97,7 @@ void QDiagnosticIndex::settle()
     if (!pending)
         return;
     int count = 0;
-    for (const QSyntaxDiagnostic &diagnostic : std::as_const(pending->diagnostics))
+    for (const QSyntaxDiagnostic &diagnostic : pending->diagnostics())
         count += diagnostic.kind == QSyntaxDiagnostic::Error;
     // Most lines have no errors, before as after: no look-up for them.
     if (count > 0 || !m_counted.isEmpty()) {

@@ -15,8 +15,6 @@
 #include <QTextBlockUserData>
 #include <QTextLayout>
 
-#include <cstddef>
-#include <type_traits>
 #include <vector>
 
 class QTextEditorBlockData;
@@ -105,207 +103,39 @@ struct Parenthesis
     int position = -1;
 };
 
-struct QTextEditorLineParts;
-
-// A line's problems or brackets, read and written as the list they once
-// were. No storage of its own: it stands for its part of the line's
-// QTextEditorLineParts, and is no object to copy or keep.
+// A line's problems or brackets as they stand, read in place: valid until
+// the line's items of that kind change.
 template <typename T>
-class QLinePartList
+class QLineItemsView
 {
 public:
-    using value_type = T;
-    using const_iterator = const T *;
-    using iterator = T *;
-
-    QLinePartList() = default;
-    QLinePartList(const QLinePartList &) = delete;
-    // Copies other's items, not what it stands for.
-    QLinePartList &operator=(const QLinePartList &other)
+    QLineItemsView(const T *items, qsizetype count)
+        : m_items(items)
+        , m_count(count)
     {
-        assign(other.cbegin(), other.cend());
-        return *this;
-    }
-    QLinePartList &operator=(const QList<T> &list)
-    {
-        assign(list.cbegin(), list.cend());
-        return *this;
     }
 
-    // A list of the same items.
-    operator QList<T>() const { return QList<T>(cbegin(), cend()); }
-    QList<T> toList() const { return QList<T>(cbegin(), cend()); }
-
-    // Replaces the items with those of [first, last), which may be these.
-    template <typename It>
-    void assign(It first, It last);
-
-    qsizetype size() const;
-    qsizetype count() const { return size(); }
-    bool isEmpty() const { return size() == 0; }
-    bool empty() const { return size() == 0; }
-
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
     // i must be in range, as for a list.
     const T &at(qsizetype i) const
     {
-        Q_ASSERT(i >= 0 && i < size());
-        return cbegin()[i];
-    }
-    const T &operator[](qsizetype i) const { return at(i); }
-    T &operator[](qsizetype i)
-    {
-        Q_ASSERT(i >= 0 && i < size());
-        return begin()[i];
+        Q_ASSERT(i >= 0 && i < m_count);
+        return m_items[i];
     }
     const T &first() const { return at(0); }
-    const T &last() const { return at(size() - 1); }
+    const T &last() const { return at(m_count - 1); }
+    const T *begin() const { return m_items; }
+    const T *end() const { return m_items + m_count; }
 
-    const T *cbegin() const;
-    const T *cend() const { return cbegin() + size(); }
-    const T *begin() const { return cbegin(); }
-    const T *end() const { return cend(); }
-    T *begin();
-    T *end() { return begin() + size(); }
-
-    // Adds item, which may be one of these.
-    void append(const T &item);
-    void clear() { assign(cend(), cend()); }
+    // A list of the same items.
+    QList<T> toList() const { return QList<T>(begin(), end()); }
+    operator QList<T>() const { return toList(); }
 
 private:
-    static constexpr int Kind = std::is_same_v<T, QSyntaxDiagnostic> ? 0 : 1;
-    static_assert(std::is_same_v<T, QSyntaxDiagnostic> || std::is_same_v<T, Parenthesis>);
-
-    const QTextEditorLineParts &line() const;
-    QTextEditorLineParts &line() { return const_cast<QTextEditorLineParts &>(std::as_const(*this).line()); }
+    const T *m_items;
+    qsizetype m_count;
 };
-
-// The index of the processor that last highlighted a line, read and written
-// as the shared pointer it once was. No storage of its own, as for
-// QLinePartList.
-class QLineIndexPointer
-{
-public:
-    QLineIndexPointer() = default;
-    QLineIndexPointer(const QLineIndexPointer &) = delete;
-    QLineIndexPointer &operator=(const QLineIndexPointer &other)
-    {
-        return *this = QExplicitlySharedDataPointer<QDiagnosticIndex>(other);
-    }
-    QLineIndexPointer &operator=(const QExplicitlySharedDataPointer<QDiagnosticIndex> &index);
-
-    // Null when the line has no index.
-    QDiagnosticIndex *data() const;
-    QDiagnosticIndex *get() const { return data(); }
-    QDiagnosticIndex *operator->() const { return data(); }
-    QDiagnosticIndex &operator*() const { return *data(); }
-    explicit operator bool() const { return data() != nullptr; }
-    bool operator!() const { return data() == nullptr; }
-    operator QExplicitlySharedDataPointer<QDiagnosticIndex>() const
-    {
-        return QExplicitlySharedDataPointer<QDiagnosticIndex>(data());
-    }
-    void reset() { *this = QExplicitlySharedDataPointer<QDiagnosticIndex>(); }
-
-    friend bool operator==(const QLineIndexPointer &a, const QExplicitlySharedDataPointer<QDiagnosticIndex> &b)
-    {
-        return a.data() == b.data();
-    }
-    friend bool operator!=(const QLineIndexPointer &a, const QExplicitlySharedDataPointer<QDiagnosticIndex> &b)
-    {
-        return a.data() != b.data();
-    }
-    friend bool operator==(const QExplicitlySharedDataPointer<QDiagnosticIndex> &a, const QLineIndexPointer &b)
-    {
-        return a.data() == b.data();
-    }
-    friend bool operator!=(const QExplicitlySharedDataPointer<QDiagnosticIndex> &a, const QLineIndexPointer &b)
-    {
-        return a.data() != b.data();
-    }
-    friend bool operator==(const QLineIndexPointer &a, const QLineIndexPointer &b) { return a.data() == b.data(); }
-    friend bool operator!=(const QLineIndexPointer &a, const QLineIndexPointer &b) { return a.data() != b.data(); }
-
-private:
-    const QTextEditorLineParts &line() const;
-    QTextEditorLineParts &line() { return const_cast<QTextEditorLineParts &>(std::as_const(*this).line()); }
-};
-
-// A line's index, problems and brackets, in the one word of parts: most
-// lines have an index and nothing else, and a long text has one of these a
-// line. The three members name their part of it and take no room.
-struct QTextEditorLineParts
-{
-    // The index of the processor that last highlighted the line; null
-    // before the first highlighting.
-    [[no_unique_address]] QLineIndexPointer index;
-    // In the order found.
-    [[no_unique_address]] QLinePartList<QSyntaxDiagnostic> diagnostics;
-    // In position order.
-    [[no_unique_address]] QLinePartList<Parenthesis> parentheses;
-
-    // What the three stand for; read and write it through them.
-    QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis> parts;
-};
-
-// The three find their line from where they stand in it (offsetof needs a
-// class of standard layout).
-static_assert(std::is_standard_layout_v<QTextEditorLineParts>, "the parts' members find their line by offset");
-
-template <typename T>
-inline const QTextEditorLineParts &QLinePartList<T>::line() const
-{
-    constexpr size_t offset =
-        Kind == 0 ? offsetof(QTextEditorLineParts, diagnostics) : offsetof(QTextEditorLineParts, parentheses);
-    return *reinterpret_cast<const QTextEditorLineParts *>(reinterpret_cast<const char *>(this) - offset);
-}
-
-template <typename T>
-inline qsizetype QLinePartList<T>::size() const
-{
-    return line().parts.template count<Kind>();
-}
-
-template <typename T>
-inline const T *QLinePartList<T>::cbegin() const
-{
-    return line().parts.template items<Kind>();
-}
-
-template <typename T>
-inline T *QLinePartList<T>::begin()
-{
-    return line().parts.template items<Kind>();
-}
-
-template <typename T>
-template <typename It>
-inline void QLinePartList<T>::assign(It first, It last)
-{
-    line().parts.template assign<Kind>(first, last);
-}
-
-template <typename T>
-inline void QLinePartList<T>::append(const T &item)
-{
-    line().parts.template append<Kind>(item);
-}
-
-inline const QTextEditorLineParts &QLineIndexPointer::line() const
-{
-    constexpr size_t offset = offsetof(QTextEditorLineParts, index);
-    return *reinterpret_cast<const QTextEditorLineParts *>(reinterpret_cast<const char *>(this) - offset);
-}
-
-inline QDiagnosticIndex *QLineIndexPointer::data() const
-{
-    return line().parts.index();
-}
-
-inline QLineIndexPointer &QLineIndexPointer::operator=(const QExplicitlySharedDataPointer<QDiagnosticIndex> &index)
-{
-    line().parts.setIndex(index.data());
-    return *this;
-}
 
 // Lines longer than this many characters (the line's end included) are
 // drawn, when shown unwrapped, by the code editor itself as far as the view
@@ -315,7 +145,7 @@ constexpr int LongLineLength = 4096;
 // What every line of a text document carries: the text element that starts
 // on it, the code editor's folding state, the problems the processor found
 // and the brackets. Owned by its block.
-class QTextEditorBlockData : public QTextBlockUserData, public QTextEditorLineParts
+class QTextEditorBlockData : public QTextBlockUserData
 {
 public:
     QTextEditorBlockData();
@@ -324,8 +154,26 @@ public:
     // A long text has one of these per line: its members are ordered, and
     // its small fields packed, so that it takes no more room than it must.
 
-    // Its index, diagnostics and parentheses are those of its
-    // QTextEditorLineParts.
+    // The index of the processor that last highlighted the line; null
+    // before the first highlighting.
+    QDiagnosticIndex *index() const { return parts.index(); }
+    // Holds index (one more holder of it); null lets the line's go.
+    void setIndex(QDiagnosticIndex *index) { parts.setIndex(index); }
+
+    // The problems the processor found, in the order found.
+    QLineItemsView<QSyntaxDiagnostic> diagnostics() const { return view<0>(); }
+    void setDiagnostics(const QList<QSyntaxDiagnostic> &list) { parts.assign<0>(list.cbegin(), list.cend()); }
+    // item may be one of the line's own.
+    void appendDiagnostic(const QSyntaxDiagnostic &item) { parts.append<0>(item); }
+
+    // The brackets, in position order.
+    QLineItemsView<Parenthesis> parentheses() const { return view<1>(); }
+    void setParentheses(const QList<Parenthesis> &list) { parts.assign<1>(list.cbegin(), list.cend()); }
+    void appendParenthesis(const Parenthesis &item) { parts.append<1>(item); }
+
+    // The index, the problems and the brackets in one word: most lines have
+    // an index and nothing else (see QLineParts).
+    QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis> parts;
 
     // The element whose first line this is, or null; not owned.
     QTextElement *element = nullptr;
@@ -370,6 +218,13 @@ public:
     // any other index first), touched, and newIndex's pending line, once the
     // line pending before is counted. A null newIndex changes nothing.
     void highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex, const QTextBlock &block);
+
+private:
+    template <int Kind>
+    QLineItemsView<typename decltype(parts)::template Item<Kind>> view() const
+    {
+        return {parts.items<Kind>(), parts.count<Kind>()};
+    }
 };
 
 // Whether text holds right-to-left characters (or marks that start such a

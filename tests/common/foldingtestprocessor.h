@@ -49,16 +49,16 @@ protected:
             setFormat(0, int(text.size()), QSyntaxFormats::instance()->format(QSyntaxFormats::Block));
         }
         data->foldingIndent = depth;
-        data->parentheses.clear();
-        data->diagnostics.clear();
+        data->setParentheses({});
+        data->setDiagnostics({});
         const qsizetype comment = text.indexOf(QLatin1Char(';'));
         const qsizetype end = comment < 0 ? text.size() : comment;
         for (qsizetype i = 0; i < end; ++i) {
             const QChar c = text.at(i);
             if (c == QLatin1Char('(') || c == QLatin1Char('['))
-                data->parentheses.append({Parenthesis::Opened, c, int(i)});
+                data->appendParenthesis({Parenthesis::Opened, c, int(i)});
             else if (c == QLatin1Char(')') || c == QLatin1Char(']'))
-                data->parentheses.append({Parenthesis::Closed, c, int(i)});
+                data->appendParenthesis({Parenthesis::Closed, c, int(i)});
         }
         static const QRegularExpression oops(QStringLiteral("\\boops\\b"));
         for (auto it = oops.globalMatch(text.left(end)); it.hasNext();) {
@@ -68,7 +68,7 @@ protected:
             diagnostic.start = int(match.capturedStart());
             diagnostic.end = int(match.capturedEnd());
             diagnostic.message = QStringLiteral("Unknown word \"oops\"");
-            data->diagnostics.append(diagnostic);
+            data->appendDiagnostic(diagnostic);
             QTextCharFormat underline;
             underline.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
             underline.setUnderlineColor(Qt::red);
