@@ -14,6 +14,7 @@
 #include "thumbnails/qthumbmodel.h"
 #include "thumbnails/qthumbnailseditor.h"
 #include "corpuscopy.h"
+#include "framework/qinterfacecontrol.h"
 #include "widgets/qpanelwidget.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,46 @@ public:
     }
 };
 
+// A panel's page child by child, in their order: what each is, where it
+// stands and how it shows.
+QStringList pageContents(QPanelWidget *panel, const QString &page)
+{
+    // Found beneath the panel: asking the controller would place it.
+    QWidget *host = panel->findChild<QWidget *>(page, Qt::FindDirectChildrenOnly);
+    if (!host)
+        return {QStringLiteral("no page ") + page};
+    QStringList rows;
+    for (QWidget *w : host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        QString row = QStringLiteral("%1 %2 %3,%4 %5x%6")
+                          .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                          .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        if (w->isHidden())
+            row += QStringLiteral(" hidden");
+        if (!w->isEnabled())
+            row += QStringLiteral(" disabled");
+        if (const auto *button = qobject_cast<QToolButton *>(w))
+            row += QStringLiteral(" icon %1%2").arg(button->iconSize().width())
+                       .arg(button->autoRaise() ? QStringLiteral(" flat") : QString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+const char *const editorPages[] = {"definitions", "sprites", "animations", "commands", "states", "sounds"};
+const char *const extraPages[] = {"organizer", "palettes", "thumbnails"};
+
+// Every page of a window, by name.
+QMap<QString, QStringList> allPages(QInterface *c)
+{
+    QMap<QString, QStringList> pages;
+    for (const char *name : editorPages)
+        pages.insert(QLatin1String(name), pageContents(c->leftPanel(), QLatin1String(name)));
+    for (const char *name : extraPages)
+        pages.insert(QLatin1String(name), pageContents(c->rightPanel(), QLatin1String(name)));
+    return pages;
+}
+
 QString describe(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -136,6 +177,8 @@ private slots:
     void buttonsSideBySideLookApart();
     void fieldRepaintsOverItsPageAlone_data();
     void fieldRepaintsOverItsPageAlone();
+    void hiddenPagesPlacedLaterEndTheSame_data();
+    void hiddenPagesPlacedLaterEndTheSame();
 
 private:
     // Makes an editor (or, with extra, a side editor) current; its panel's host.
@@ -369,6 +412,110 @@ void TestClassicPreset::fieldRepaintsOverItsPageAlone()
     QTRY_VERIFY(labelPaints.paints > 0);
     QCoreApplication::processEvents();
     QCOMPARE(beneathPaints.paints, 0);
+}
+
+enum PlacingTrigger { ShowEditor, ShowExtraEditor, AskEditorHost, AskExtraHost, AskControl, FirstPaint, ApplyAgain };
+
+void TestClassicPreset::hiddenPagesPlacedLaterEndTheSame_data()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    // The pages that stand whole once the trigger has run.
+    QTest::addColumn<QStringList>("pages");
+    const QStringList all = {"definitions", "sprites", "animations", "commands", "states", "sounds",
+                             "organizer", "palettes", "thumbnails"};
+    QTest::newRow("editor shown") << int(ShowEditor) << QString() << 4 << QStringList{"states"};
+    QTest::newRow("side editor shown") << int(ShowExtraEditor) << QString() << 2 << QStringList{"thumbnails"};
+    // The sounds page also holds the leftover rows.
+    QTest::newRow("page asked") << int(AskEditorHost) << "sounds" << 0 << QStringList{"sounds"};
+    QTest::newRow("side page asked") << int(AskExtraHost) << "palettes" << 0 << QStringList{"palettes"};
+    QTest::newRow("field asked") << int(AskControl) << "air_sel" << 0 << QStringList{"animations"};
+    // A button of three pages: its widgets go to each as they would at once.
+    QTest::newRow("shared button asked") << int(AskControl) << "txt_goto" << 2 << QStringList{"commands", "states"};
+    QTest::newRow("leftover asked") << int(AskControl) << "snd_extra_long" << 0 << QStringList{"sounds"};
+    QTest::newRow("first paint") << int(FirstPaint) << QString() << 0 << all;
+    QTest::newRow("configuration applied again") << int(ApplyAgain) << QString() << 0 << all;
+}
+
+// The program's start leaves the controls of the pages that do not show for
+// later: whatever needs a page first, it ends child by child as in a window
+// that placed everything at once, leftover rows included.
+void TestClassicPreset::hiddenPagesPlacedLaterEndTheSame()
+{
+    QFETCH(int, trigger);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QStringList, pages);
+    // Two controls the preset does not name go to the sounds page's rows.
+    QEditorFactories f = programFactories();
+    const auto sounds = f.editors[5];
+    f.editors[5] = [sounds] {
+        auto *e = sounds();
+        QInterface *c = QInterface::instance();
+        auto *label = new QInterfaceControlWidget(QInterfaceControl::Label, QInterfaceControl::NoCaption, nullptr,
+                                                  nullptr, nullptr, nullptr);
+        static_cast<QLabel *>(label->widget(0))->setText(QString(40, QLatin1Char('w')));
+        c->registerControl(QStringLiteral("snd_extra_long"), label);
+        c->registerControl(QStringLiteral("snd_extra_spin"),
+                           new QInterfaceControlWidget(QInterfaceControl::SpinBox, QInterfaceControl::NoCaption,
+                                                       nullptr, nullptr, nullptr, nullptr));
+        return e;
+    };
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(f, false);
+    const QMap<QString, QStringList> placed = allPages(m_window->controller());
+    QVERIFY(!placed.value(QStringLiteral("sounds")).filter(QStringLiteral("snd_extra_long")).isEmpty());
+    m_window.reset();
+
+    QInterface::setDeferHiddenPanels(true);
+    m_window = std::make_unique<MainWindow>(f, false);
+    QInterface::setDeferHiddenPanels(false);
+    m_window->resize(1280, 860);
+    m_c = m_window->controller();
+    QMap<QString, QStringList> now = allPages(m_c);
+    // The pages that show are there at once, those the trigger needs not yet.
+    QCOMPARE(now.value(QStringLiteral("definitions")), placed.value(QStringLiteral("definitions")));
+    QCOMPARE(now.value(QStringLiteral("organizer")), placed.value(QStringLiteral("organizer")));
+    for (const QString &page : pages) {
+        if (page != QLatin1String("definitions") && page != QLatin1String("organizer"))
+            QVERIFY2(now.value(page).isEmpty(), qPrintable(page));
+    }
+
+    switch (trigger) {
+    case ShowEditor:
+        m_c->setCurrentEditor(index);
+        break;
+    case ShowExtraEditor:
+        m_c->setCurrentExtraEditor(index);
+        break;
+    case AskEditorHost:
+        QVERIFY(m_c->editorHost(name));
+        break;
+    case AskExtraHost:
+        QVERIFY(m_c->extraHost(name));
+        break;
+    case AskControl: {
+        QWidget *w = m_c->controlWidget(name, index);
+        QVERIFY(w && w->parentWidget());
+        QCOMPARE(w->parentWidget()->objectName(), pages.last());
+        break;
+    }
+    case FirstPaint:
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        break;
+    case ApplyAgain:
+        m_c->applyConfig();
+        break;
+    }
+    if (trigger == FirstPaint)
+        QTRY_VERIFY(!pageContents(m_c->leftPanel(), QStringLiteral("sounds")).isEmpty());
+    now = allPages(m_c);
+    for (const QString &page : pages)
+        QCOMPARE(now.value(page), placed.value(page));
+    m_c->placeDeferredControls();
+    QCOMPARE(allPages(m_c), placed);
 }
 
 QTEST_MAIN(TestClassicPreset)

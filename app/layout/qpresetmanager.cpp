@@ -84,6 +84,44 @@ QString attr(const QXmlStreamReader &r, const char *name)
     return r.attributes().value(QLatin1String(name)).toString();
 }
 
+// Where and how a preset puts one control, already scaled.
+struct ControlPlacement
+{
+    QString name;
+    QPoint pos;
+    QSize size{-1, -1};
+    bool flat = false;
+    bool iconGiven = false; // else the button's own icon size
+    int iconSize = 0;
+    QString align;
+    QString orientation;
+};
+
+void placeOne(QWidget *host, QInterfaceControl *control, const ControlPlacement &p)
+{
+    QWidget *widget = control->place(host, p.name, p.pos, p.size);
+    if (!widget)
+        return;
+    if (auto *button = qobject_cast<QToolButton *>(widget)) {
+        button->setAutoRaise(p.flat);
+        if (p.iconGiven)
+            button->setIconSize(QSize(p.iconSize, p.iconSize));
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        bool ok = false;
+        const Qt::Alignment a = parseAlign(p.align, ok);
+        if (ok)
+            label->setAlignment(a);
+    } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
+        const bool horizontal = p.orientation.isEmpty() || p.orientation == QLatin1String("horizontal");
+        bar->setOrientation(horizontal ? Qt::Horizontal : Qt::Vertical);
+    } else if (auto *frame = qobject_cast<QFrame *>(widget);
+               frame && control->kind() == QInterfaceControl::Separator) {
+        const bool horizontal = p.orientation.isEmpty() || p.orientation == QLatin1String("horizontal");
+        frame->setFrameShape(horizontal ? QFrame::HLine : QFrame::VLine);
+    }
+    widget->show();
+}
+
 } // namespace
 
 QPresetManager::QPresetManager(const QString &programFolder)
@@ -343,41 +381,23 @@ bool QPresetManager::applyPreset(const QString &preset, const QString &iconset,
                 QInterfaceControl *control = target->control(controlName);
                 if (!control)
                     continue;
+                // Everything the placing needs is read now: it may run later.
+                ControlPlacement p;
+                p.name = controlName;
                 int x = 0, y = 0, w = -1, h = -1;
                 if (!parsePair(attr(r, "position"), x, y))
                     x = y = 0;
-                QSize size(-1, -1);
+                p.pos = QPoint(scaled(x), scaled(y));
                 if (parsePair(attr(r, "size"), w, h))
-                    size = QSize(scaled(w), scaled(h));
-                QWidget *widget = control->place(host, controlName, QPoint(scaled(x), scaled(y)), size);
-                if (!widget)
-                    continue;
-                if (auto *button = qobject_cast<QToolButton *>(widget)) {
-                    button->setAutoRaise(attr(r, "flat") == QLatin1String("true"));
-                    bool ok = false;
-                    const int icon = attr(r, "icon").toShort(&ok);
-                    if (ok) {
-                        const int s = qint16(scaled(icon));
-                        button->setIconSize(QSize(s, s));
-                    }
-                } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-                    const QString align = r.attributes().hasAttribute(QLatin1String("align"))
-                                              ? attr(r, "align") : QStringLiteral("left,top");
-                    bool ok = false;
-                    const Qt::Alignment a = parseAlign(align, ok);
-                    if (ok)
-                        label->setAlignment(a);
-                } else if (auto *bar = qobject_cast<QScrollBar *>(widget)) {
-                    const QString o = attr(r, "orientation");
-                    bar->setOrientation(o.isEmpty() || o == QLatin1String("horizontal") ? Qt::Horizontal
-                                                                                        : Qt::Vertical);
-                } else if (auto *frame = qobject_cast<QFrame *>(widget);
-                           frame && control->kind() == QInterfaceControl::Separator) {
-                    const QString o = attr(r, "orientation");
-                    frame->setFrameShape(o.isEmpty() || o == QLatin1String("horizontal") ? QFrame::HLine
-                                                                                         : QFrame::VLine);
-                }
-                widget->show();
+                    p.size = QSize(scaled(w), scaled(h));
+                p.flat = attr(r, "flat") == QLatin1String("true");
+                const int icon = attr(r, "icon").toShort(&p.iconGiven);
+                if (p.iconGiven)
+                    p.iconSize = qint16(scaled(icon));
+                p.align = r.attributes().hasAttribute(QLatin1String("align")) ? attr(r, "align")
+                                                                               : QStringLiteral("left,top");
+                p.orientation = attr(r, "orientation");
+                target->placeControl(host, control, [host, control, p] { placeOne(host, control, p); });
             }
         }
     }

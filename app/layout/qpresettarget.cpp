@@ -1,3 +1,8 @@
 #include "layout/qpresettarget.h"
 
 QPresetTarget::~QPresetTarget() = default;
+
+void QPresetTarget::placeControl(QWidget *, QInterfaceControl *, std::function<void()> place)
+{
+    place();
+}

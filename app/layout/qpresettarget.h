@@ -1,6 +1,8 @@
 #ifndef QPRESETTARGET_H
 #define QPRESETTARGET_H
 
+#include <functional>
+
 class QActionManager;
 class QInterfaceControl;
 class QPanelWidget;
@@ -24,6 +26,10 @@ public:
     virtual QWidget *extraHost(const QString &name) const = 0;
     virtual QPanelWidget *editorPanel() const = 0;
     virtual QPanelWidget *extraPanel() const = 0;
+    // Puts `control` on `host`: `place` does it. The default runs it at once;
+    // a target may keep it for later, provided it runs the kept ones in the
+    // order given, each before its host or the control's widgets are seen.
+    virtual void placeControl(QWidget *host, QInterfaceControl *control, std::function<void()> place);
 };
 
 #endif // QPRESETTARGET_H

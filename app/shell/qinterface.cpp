@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QStyle>
@@ -59,12 +60,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using QInterfaceParts::toolScriptsHook;
 
 namespace {
 
 QInterface *programController = nullptr;
+bool deferHiddenPanels = false;
 
 const QList<int> always = {QActionInfo::AlwaysActive};
 
@@ -112,6 +116,10 @@ QInterface::QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractIt
     m_actions.unit().translateMenu(m_zoomMenu, 53);
     m_actions.unit().translateMenu(m_recentMenu, 42);
     m_ownControlsMade = true;
+    if (deferHiddenPanels) {
+        m_deferHidden = true;
+        window->installEventFilter(this);
+    }
 
     connect(&m_editorGroup, &QActionGroup::triggered, this, &QInterface::editorSwitch);
     connect(m_taskbar, &QWin7Taskbar::onTabClick, this, &QInterface::projTabsChanged);
@@ -128,6 +136,8 @@ QInterface::QInterface(QMainWindow *window, QDockWidget *actionDock, QAbstractIt
 QInterface::~QInterface()
 {
     m_tearingDown = true;
+    // Nobody sees the panels any more.
+    m_kept.clear();
     // Editors and workspaces let go of the projects before any is deleted,
     // so none of them is left pointing at a deleted part.
     if (QInterfaceEditor *e = m_editors.value(m_currentEditor))
@@ -487,15 +497,20 @@ void QInterface::placeLeftoverControls()
     const int margin = scaled(4);
     struct Flow {
         int width = 0;
+        bool started = false;
         QPoint next;
         int rowHeight = 0;
     };
-    QMap<QWidget *, Flow> flows;
+    // The rows of each panel, shared by its placings whenever they run.
+    auto flows = std::make_shared<QMap<QWidget *, Flow>>();
+    QSet<const QInterfaceControl *> kept;
+    for (const KeptPlacing &k : std::as_const(m_kept))
+        kept.insert(k.control);
     QList<std::pair<QString, QWidget *>> leftovers;
     for (const auto &[name, host] : std::as_const(m_controlHosts)) {
         QInterfaceControl *c = m_controls.value(name);
         QWidget *placed = c ? c->widget(0) : nullptr;
-        if (!c || (placed && placed->parentWidget()))
+        if (!c || (placed && placed->parentWidget()) || kept.contains(c))
             continue;
         // An action of a menu is within reach there: the preset may leave it
         // off the panel on purpose.
@@ -507,9 +522,7 @@ void QInterface::placeLeftoverControls()
         leftovers.append({name, host});
     }
     for (const auto &[name, host] : std::as_const(leftovers)) {
-        auto flow = flows.find(host);
-        if (flow == flows.end()) {
-            // Rows start below whatever the preset put on this panel.
+        if (!flows->contains(host)) {
             Flow f;
             const bool extra = host->parentWidget() == m_rightPanel;
             const QPanelMetric m = presets ? presets->metric(host->objectName(), extra ? QStringLiteral("extra")
@@ -517,29 +530,40 @@ void QInterface::placeLeftoverControls()
                                            : QPanelMetric();
             // The panel's own margins (2 each side) stand between it and the host.
             f.width = (m.minimumWidth > 0 ? m.minimumWidth : scaled(220)) - 4;
-            int bottom = 0;
-            for (QWidget *w : host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (!w->isHidden())
-                    bottom = qMax(bottom, w->geometry().bottom() + 1);
+            flows->insert(host, f);
+        }
+        QInterfaceControl *c = m_controls.value(name);
+        placeControl(host, c, [flows, c, name = name, host = host, margin] {
+            Flow &flow = (*flows)[host];
+            if (!flow.started) {
+                // Rows start below whatever the preset put on this panel.
+                int bottom = 0;
+                for (QWidget *w : host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (!w->isHidden())
+                        bottom = qMax(bottom, w->geometry().bottom() + 1);
+                }
+                flow.next = QPoint(margin, bottom + margin);
+                flow.started = true;
             }
-            f.next = QPoint(margin, bottom + margin);
-            flow = flows.insert(host, f);
-        }
-        QWidget *w = m_controls.value(name)->place(host, name, flow->next, QSize(-1, -1));
-        if (!w)
-            continue;
-        const int room = flow->width - 2 * margin;
-        if (w->width() > room)
-            w->resize(room, w->hasHeightForWidth() ? w->heightForWidth(room) : w->height());
-        if (flow->next.x() > margin && flow->next.x() + w->width() > flow->width - margin) {
-            flow->next = QPoint(margin, flow->next.y() + flow->rowHeight + margin);
-            flow->rowHeight = 0;
-            w->move(flow->next);
-        }
-        flow->next.rx() += w->width() + margin;
-        flow->rowHeight = qMax(flow->rowHeight, w->height());
-        w->show();
+            QWidget *w = c->place(host, name, flow.next, QSize(-1, -1));
+            if (!w)
+                return;
+            const int room = flow.width - 2 * margin;
+            if (w->width() > room)
+                w->resize(room, w->hasHeightForWidth() ? w->heightForWidth(room) : w->height());
+            if (flow.next.x() > margin && flow.next.x() + w->width() > flow.width - margin) {
+                flow.next = QPoint(margin, flow.next.y() + flow.rowHeight + margin);
+                flow.rowHeight = 0;
+                w->move(flow.next);
+            }
+            flow.next.rx() += w->width() + margin;
+            flow.rowHeight = qMax(flow.rowHeight, w->height());
+            w->show();
+        });
     }
+    // What shows now is placed now; the hidden pages wait until needed.
+    placeKept(m_leftStack->currentWidget());
+    placeKept(m_rightStack->currentWidget());
 }
 
 void QInterface::setQuickFind(QWidget *bar)
@@ -575,5 +599,75 @@ void QInterface::setIssuesWindow(QWidget *window)
 QWidget *QInterface::controlWidget(const QString &name, int i) const
 {
     QInterfaceControl *c = m_controls.value(name);
+    if (c && !m_kept.isEmpty())
+        const_cast<QInterface *>(this)->placeKept(nullptr, c);
     return c ? c->widget(i) : nullptr;
+}
+
+void QInterface::setDeferHiddenPanels(bool on)
+{
+    deferHiddenPanels = on;
+}
+
+void QInterface::placeControl(QWidget *host, QInterfaceControl *control, std::function<void()> place)
+{
+    if (m_deferHidden)
+        m_kept.append({host, control, std::move(place)});
+    else
+        place();
+}
+
+void QInterface::placeKept(QWidget *host, const QInterfaceControl *control)
+{
+    if (m_kept.isEmpty())
+        return;
+    QSet<const QWidget *> hosts;
+    if (host)
+        hosts.insert(host);
+    if (control) {
+        for (const KeptPlacing &k : std::as_const(m_kept)) {
+            if (k.control == control)
+                hosts.insert(k.host);
+        }
+    }
+    if (hosts.isEmpty())
+        return;
+    // From the last back: a placing runs now when it is on a wanted host, or
+    // comes before one that runs now on the same host (the children's order
+    // and the leftover rows build on it) or of the same control (which of its
+    // widgets goes where depends on it).
+    QSet<const QInterfaceControl *> controls;
+    std::vector<bool> now(size_t(m_kept.size()), false);
+    for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
+        const KeptPlacing &k = m_kept.at(i);
+        if (hosts.contains(k.host) || controls.contains(k.control)) {
+            now[size_t(i)] = true;
+            hosts.insert(k.host);
+            controls.insert(k.control);
+        }
+    }
+    QList<KeptPlacing> run, later;
+    for (qsizetype i = 0; i < m_kept.size(); ++i)
+        (now[size_t(i)] ? run : later).append(std::move(m_kept[i]));
+    m_kept = std::move(later);
+    for (const KeptPlacing &k : std::as_const(run))
+        k.place();
+}
+
+void QInterface::placeDeferredControls()
+{
+    const QList<KeptPlacing> all = std::exchange(m_kept, {});
+    for (const KeptPlacing &k : all)
+        k.place();
+}
+
+bool QInterface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Paint) {
+        m_window->removeEventFilter(this);
+        // Queued: the whole window paints first, and the rest is placed
+        // before the user's first input is read.
+        QTimer::singleShot(0, this, &QInterface::placeDeferredControls);
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -96,7 +96,21 @@ public:
     // Named controls (owned once registered). A second control under a name
     // replaces the first in the map without deleting it.
     void registerControl(const QString &name, QInterfaceControl *control);
+    // Hands out a widget only once it stands on its panel: a placing kept
+    // for later (see setDeferHiddenPanels) is done first.
     QWidget *controlWidget(const QString &name, int i = 0) const;
+
+    // While on, the controllers made keep the controls that their first
+    // configuration puts on a panel that is not showing (another editor's or
+    // side editor's) and place them when first needed: the panel shown, its
+    // host or one of its controls asked for, the configuration applied
+    // again, the texts translated, a project bound, the window's first paint
+    // or placeDeferredControls. Each panel ends as if placed at once, which
+    // is what controllers made while it is off (the default) do. The
+    // program's start sets it: its window comes up sooner.
+    static void setDeferHiddenPanels(bool on);
+    // Places every control kept for later; nothing when none is.
+    void placeDeferredControls();
 
     QActionManager *actions() { return &m_actions; }
     QToolbarHolder *mainToolbar() const { return m_mainToolbar; }
@@ -142,6 +156,8 @@ public:
     QWidget *extraHost(const QString &name) const override;
     QPanelWidget *editorPanel() const override;
     QPanelWidget *extraPanel() const override;
+    // Kept when the controller defers hidden panels, else run at once.
+    void placeControl(QWidget *host, QInterfaceControl *control, std::function<void()> place) override;
 
     // Where the user's own files ("/config.xml", "/shortcuts.xml") are
     // read and written: the settings model's writable folder, the user's
@@ -327,6 +343,12 @@ private:
     // The controls registered since the last registration of an editor, side
     // editor or workspace belong to it.
     void claimControls(QWidget *host);
+    // Runs, in the order kept, the kept placings on host (null: none) and on
+    // the hosts of `control` (null: none), with every kept one they follow on
+    // the same host or of the same control, so that each host and control
+    // ends as if all had run at once.
+    void placeKept(QWidget *host, const QInterfaceControl *control = nullptr);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 public:
     // Lists the tool scripts after the Tools menu's own three entries; called
     // again whenever scripts were added or removed.
@@ -372,6 +394,15 @@ private:
     QList<std::pair<QString, QWidget *>> m_controlHosts;
     QStringList m_unclaimed;
     bool m_ownControlsMade = false;
+    // The preset's and the leftover rows' placings kept for panels not yet
+    // needed, in the order given (see setDeferHiddenPanels).
+    struct KeptPlacing {
+        QWidget *host;
+        QInterfaceControl *control;
+        std::function<void()> place;
+    };
+    QList<KeptPlacing> m_kept;
+    bool m_deferHidden = false;
     QVBoxLayout *m_workspaceColumn = nullptr;
     QPointer<QWidget> m_quickFind;
     QMap<QString, QPointer<QWidget>> m_floatingPanels;

@@ -255,8 +255,10 @@ void QInterface::setCurrentEditor(int index)
         m_leftPanel->setVisible(m_viewLeft->isChecked() && (panels & EditorPanel));
         m_rightPanel->setVisible(m_currentExtraEditor < NoExtraEditor && m_viewRight->isChecked()
                                  && (panels & ExtraEditorPanel));
-        if (QWidget *host = m_editorHosts.value(name))
+        if (QWidget *host = m_editorHosts.value(name)) {
+            placeKept(host);
             m_leftStack->setCurrentWidget(host);
+        }
         applyPanelMetric(m_leftPanel, name, QStringLiteral("editor"));
         next->activate(true);
     }
@@ -277,8 +279,10 @@ void QInterface::setCurrentExtraEditor(int index)
         x = m_extraEditors.value(index);
         if (x) {
             const QString name = QString::fromLatin1(x->name());
-            if (QWidget *host = m_extraHosts.value(name))
+            if (QWidget *host = m_extraHosts.value(name)) {
+                placeKept(host);
                 m_rightStack->setCurrentWidget(host);
+            }
             applyPanelMetric(m_rightPanel, name, QStringLiteral("extra"));
         }
     }
@@ -340,6 +344,9 @@ void QInterface::projTypeChanged(QProject *project)
 
 void QInterface::rebindProject()
 {
+    // The editors set their controls for the project: a control placed later
+    // would take its size from what they set, not from what it was made with.
+    placeDeferredControls();
     QInterfaceWorkspace *ws = m_workspaces.value(m_currentWorkspace);
     if (ws)
         disconnectWorkspace(ws);
@@ -384,6 +391,8 @@ void QInterface::updateExtraEditorName()
 
 void QInterface::retranslate()
 {
+    // As for a project: placed controls keep the size their old texts gave.
+    placeDeferredControls();
     QTranslationUnit &unit = const_cast<QTranslationUnit &>(m_actions.unit());
     for (QInterfaceControl *c : std::as_const(m_controls))
         c->retranslate(unit);
@@ -493,6 +502,8 @@ QInterfaceControl *QInterface::control(const QString &name) const
 
 void QInterface::releaseControls()
 {
+    // Placed first, so that the next placing starts from the same state.
+    placeDeferredControls();
     for (QInterfaceControl *c : std::as_const(m_controls))
         c->release();
 }
@@ -505,12 +516,18 @@ void QInterface::clearToolbarDefinitions()
 
 QWidget *QInterface::editorHost(const QString &name) const
 {
-    return m_editorHosts.value(name);
+    QWidget *host = m_editorHosts.value(name);
+    if (host && !m_kept.isEmpty())
+        const_cast<QInterface *>(this)->placeKept(host);
+    return host;
 }
 
 QWidget *QInterface::extraHost(const QString &name) const
 {
-    return m_extraHosts.value(name);
+    QWidget *host = m_extraHosts.value(name);
+    if (host && !m_kept.isEmpty())
+        const_cast<QInterface *>(this)->placeKept(host);
+    return host;
 }
 
 QPanelWidget *QInterface::editorPanel() const

@@ -64,6 +64,7 @@ using QInterfaceParts::toolScriptsHook;
 
 void QInterface::handOverReceived(const QStringList &paths)
 {
+    placeDeferredControls(); // the files open into the editors and their controls
     m_pendingFiles += paths;
     if (m_busy > 0 || m_openingPending)
         return; // opened when the running load or save has finished

@@ -264,6 +264,9 @@ void QInterface::initialize(bool firstInstance, const QStringList &pendingFiles)
 
 void QInterface::applyConfig()
 {
+    // The language and the preset change what a control measures: what was
+    // kept is placed as it would have been before them.
+    placeDeferredControls();
     // Installing a language's catalogues sends every window a LanguageChange,
     // on which the main window retranslates itself and the controller.
     if (QLanguageManager *languages = QLanguageManager::instance())
@@ -289,6 +292,8 @@ void QInterface::applyConfig()
         }
     }
     placeLeftoverControls();
+    // Only the start's own configuration waits: a later one places at once.
+    m_deferHidden = false;
     QPresetManager::applyToolbar(m_mainToolbar, m_toolbarDefs.value(QStringLiteral("main")), false);
     emit iconsApplied();
     for (QInterfaceExtraEditor *x : std::as_const(m_extraEditors))

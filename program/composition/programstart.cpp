@@ -143,8 +143,15 @@ int runProgram(QApplication &app, const ProgramStart &start)
 
     int status = 0;
     {
+        // The editors' panels that do not show at first get their controls
+        // once the window has painted, unless something needs them sooner.
+        QInterface::setDeferHiddenPanels(true);
         MainWindow window(programFactories(), first, QStringList());
-        AfterFirstPaint languageData(&window, [&window] { readLanguageData(window.controller()); });
+        QInterface::setDeferHiddenPanels(false);
+        AfterFirstPaint afterPaint(&window, [&window] {
+            window.controller()->placeDeferredControls();
+            readLanguageData(window.controller());
+        });
         prompt.setParentWidget(&window);
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
