@@ -154,6 +154,22 @@ QMap<QString, QStringList> allPages(QInterface *c)
     return pages;
 }
 
+// The page of each widget of each named control, in the control's order (a
+// button placed on three pages is three widgets).
+QMap<QString, QStringList> widgetPages(QInterface *c, const QStringList &names)
+{
+    QMap<QString, QStringList> pages;
+    for (const QString &name : names) {
+        for (int i = 0; QWidget *w = c->controlWidget(name, i); ++i) {
+            pages[name].append(w->parentWidget() ? w->parentWidget()->objectName() : QStringLiteral("none"));
+            // A one-widget control gives the same widget for every i.
+            if (w == c->controlWidget(name, i + 1))
+                break;
+        }
+    }
+    return pages;
+}
+
 QString describe(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -462,9 +478,14 @@ void TestClassicPreset::hiddenPagesPlacedLaterEndTheSame()
                                                        nullptr, nullptr, nullptr, nullptr));
         return e;
     };
+    QStringList names = {"snd_extra_long", "snd_extra_spin"};
+    for (const QStringList &panel : panelsOf(QCoreApplication::applicationDirPath() + QStringLiteral("/presets/Classic.xml")))
+        names += panel;
+    names.removeDuplicates();
     m_window.reset();
     m_window = std::make_unique<MainWindow>(f, false);
     const QMap<QString, QStringList> placed = allPages(m_window->controller());
+    const QMap<QString, QStringList> placedWidgets = widgetPages(m_window->controller(), names);
     QVERIFY(!placed.value(QStringLiteral("sounds")).filter(QStringLiteral("snd_extra_long")).isEmpty());
     m_window.reset();
 
@@ -516,6 +537,12 @@ void TestClassicPreset::hiddenPagesPlacedLaterEndTheSame()
         QCOMPARE(now.value(page), placed.value(page));
     m_c->placeDeferredControls();
     QCOMPARE(allPages(m_c), placed);
+    const QMap<QString, QStringList> widgets = widgetPages(m_c, names);
+    for (const QString &control : names) {
+        const QStringList got = widgets.value(control), wanted = placedWidgets.value(control);
+        QVERIFY2(got == wanted, qPrintable(QStringLiteral("%1 on %2, not %3")
+                                               .arg(control, got.join(QLatin1Char(',')), wanted.join(QLatin1Char(',')))));
+    }
 }
 
 QTEST_MAIN(TestClassicPreset)

@@ -64,7 +64,8 @@ using QInterfaceParts::toolScriptsHook;
 
 void QInterface::handOverReceived(const QStringList &paths)
 {
-    placeDeferredControls(); // the files open into the editors and their controls
+    // The files open into the editors, which set their controls for them.
+    placeDeferredControls();
     m_pendingFiles += paths;
     if (m_busy > 0 || m_openingPending)
         return; // opened when the running load or save has finished
