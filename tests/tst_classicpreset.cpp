@@ -2,7 +2,8 @@
 // editor or side editor puts on its panel stands where the preset says (none
 // is left to the shell's fallback rows), no name in the preset is stale, no
 // two controls overlap, none runs off the panel, and no caption is cut; the
-// buttons that sit side by side on a panel or toolbar look apart.
+// buttons that sit side by side on a panel or toolbar look apart. A start
+// that places the hidden panels' controls later ends with the same panels.
 // Pictures of every panel, with kfm open, go to the screenshots folder.
 
 #include "composition/programfactories.h"

@@ -96,8 +96,8 @@ public:
     // Named controls (owned once registered). A second control under a name
     // replaces the first in the map without deleting it.
     void registerControl(const QString &name, QInterfaceControl *control);
-    // Hands out a widget only once it stands on its panel: a placing kept
-    // for later (see setDeferHiddenPanels) is done first.
+    // The control's i-th widget (null: no such control or widget), placed
+    // first when its placing was kept for later (see setDeferHiddenPanels).
     QWidget *controlWidget(const QString &name, int i = 0) const;
 
     // While on, the controllers made keep the controls that their first
