@@ -1,0 +1,61 @@
+#ifndef QLINERECORDPOOL_H
+#define QLINERECORDPOOL_H
+
+#include <QMutex>
+#include <QtGlobal>
+
+#include <cstddef>
+
+// Memory for records of one size that a long text keeps one of per line.
+// The general allocator adds a header to every piece and rounds it up (a
+// 40-byte record takes 48 bytes): this pool hands out slots of exactly the
+// record's size, cut from slabs of SlabSize bytes taken from the system, with
+// nothing beside each slot. A slab is aligned to its size, so the slab of a
+// slot is found from the slot's address alone; a slab whose slots are all
+// free goes back to the system at once, so a closed text gives its memory
+// back. Slots may be taken and given back on any thread.
+class QLineRecordPool
+{
+public:
+    static constexpr size_t SlabSize = 64 * 1024;
+
+    // slotSize must be a multiple of the size of a pointer, at least one
+    // pointer and small enough that a slab holds a few slots; slots are
+    // aligned to a pointer's size.
+    explicit QLineRecordPool(size_t slotSize);
+    // Every slot must have been given back.
+    ~QLineRecordPool();
+
+    QLineRecordPool(const QLineRecordPool &) = delete;
+    QLineRecordPool &operator=(const QLineRecordPool &) = delete;
+
+    // A slot of slotSize() bytes, its content undefined; null when the
+    // system has no memory to give.
+    void *allocate();
+    // Gives back slot, which allocate() of this pool returned and which was
+    // not given back since; null does nothing.
+    void deallocate(void *slot);
+
+    size_t slotSize() const { return m_slotSize; }
+    // How many slots one slab holds.
+    size_t slotsPerSlab() const { return m_slotsPerSlab; }
+    // How many slabs the pool holds from the system.
+    size_t slabCount() const;
+
+private:
+    struct Slab;
+
+    Slab *newSlab();
+    void freeSlab(Slab *slab);
+    void link(Slab *slab);
+    void unlink(Slab *slab);
+
+    const size_t m_slotSize;
+    const size_t m_slotsPerSlab;
+    mutable QMutex m_mutex;
+    // The slabs with a free slot, the one that last gained one first.
+    Slab *m_open = nullptr;
+    size_t m_slabs = 0;
+};
+
+#endif // QLINERECORDPOOL_H
