@@ -59,11 +59,17 @@ private slots:
         pool.deallocate(nullptr);
         for (void *slot : {a, b, c})
             pool.deallocate(slot);
-        QCOMPARE(pool.slabCount(), size_t(0));
+        // The empty slab is kept for the next slot, and only the one.
+        QCOMPARE(pool.slabCount(), size_t(1));
+        void *again = pool.allocate();
+        QCOMPARE(slabOf(again), slabOf(a));
+        pool.deallocate(again);
+        QCOMPARE(pool.slabCount(), size_t(1));
     }
 
-    // Slots never overlap, each slab is kept exactly while one of its slots
-    // is handed out, whatever the order (or the thread) they come back in.
+    // Slots never overlap, and each slab is kept exactly while one of its
+    // slots is handed out (besides one empty slab kept once a slab empties),
+    // whatever the order, or the thread, they come back in.
     void slabsFollowTheirSlots_data()
     {
         QTest::addColumn<int>("slotSize");
@@ -114,22 +120,26 @@ private slots:
                     pool.deallocate(slot);
             });
             other.join();
-            QCOMPARE(pool.slabCount(), size_t(0));
+            QCOMPARE(pool.slabCount(), size_t(1));
             return;
         }
         // The slots in use on each slab.
         std::map<quintptr, int> live;
         for (void *slot : handedOut)
             ++live[slabOf(slot)];
+        bool spare = false;
         for (void *slot : handedOut) {
             pool.deallocate(slot);
             const auto it = live.find(slabOf(slot));
-            if (--it->second == 0)
+            if (--it->second == 0) {
                 live.erase(it);
-            if (pool.slabCount() != live.size())
-                QFAIL(qPrintable(QStringLiteral("%1 slabs held, %2 with slots in use").arg(pool.slabCount()).arg(live.size())));
+                spare = true;
+            }
+            const size_t held = live.size() + (spare ? 1 : 0);
+            if (pool.slabCount() != held)
+                QFAIL(qPrintable(QStringLiteral("%1 slabs held, %2 expected").arg(pool.slabCount()).arg(held)));
         }
-        QCOMPARE(pool.slabCount(), size_t(0));
+        QCOMPARE(pool.slabCount(), size_t(1));
     }
 
     // Two documents on two threads make and delete their lines at once.
@@ -165,7 +175,7 @@ private slots:
         first.join();
         second.join();
         QVERIFY(!spoiled);
-        QCOMPARE(pool.slabCount(), size_t(0));
+        QCOMPARE(pool.slabCount(), size_t(1));
     }
 };
 

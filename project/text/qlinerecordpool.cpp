@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -113,6 +114,8 @@ QLineRecordPool::QLineRecordPool(size_t slotSize)
 
 QLineRecordPool::~QLineRecordPool()
 {
+    if (m_spare)
+        freeSlab(m_spare);
     Q_ASSERT(m_slabs == 0);
 }
 
@@ -121,7 +124,9 @@ void *QLineRecordPool::allocate()
     QMutexLocker locker(&m_mutex);
     Slab *slab = m_open;
     if (!slab) {
-        slab = newSlab();
+        slab = std::exchange(m_spare, nullptr);
+        if (!slab)
+            slab = newSlab();
         if (!slab)
             return nullptr;
         link(slab);
@@ -154,7 +159,19 @@ void QLineRecordPool::deallocate(void *slot)
     if (--slab->used == 0) {
         if (!wasFull)
             unlink(slab);
-        freeSlab(slab);
+        if (m_spare) {
+            freeSlab(slab);
+        } else {
+            slab->freed = nullptr;
+            slab->fresh = 0;
+            const size_t slotBytes = m_slotsPerSlab * m_slotSize;
+#ifdef ZANDREL_POOL_ASAN
+            markInUse(slab->slotArea(), slotBytes);
+            std::memset(slab->slotArea(), 0, slotBytes);
+#endif
+            markFree(slab->slotArea(), slotBytes);
+            m_spare = slab;
+        }
         return;
     }
 #ifdef ZANDREL_POOL_ASAN

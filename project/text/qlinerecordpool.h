@@ -11,9 +11,11 @@
 // 40-byte record takes 48 bytes): this pool hands out slots of exactly the
 // record's size, cut from slabs of SlabSize bytes taken from the system, with
 // nothing beside each slot. A slab is aligned to its size, so the slab of a
-// slot is found from the slot's address alone; a slab whose slots are all
-// free goes back to the system at once, so a closed text gives its memory
-// back. Slots may be taken and given back on any thread.
+// slot is found from the slot's address alone. A slab whose slots are all
+// free goes back to the system, so a closed text gives its memory back; one
+// such slab is kept for the next slot, so that a line made and deleted over
+// and over on the edge of a slab does not take and give back memory of the
+// system each time. Slots may be taken and given back on any thread.
 class QLineRecordPool
 {
 public:
@@ -39,7 +41,8 @@ public:
     size_t slotSize() const { return m_slotSize; }
     // How many slots one slab holds.
     size_t slotsPerSlab() const { return m_slotsPerSlab; }
-    // How many slabs the pool holds from the system.
+    // How many slabs the pool holds from the system: those with a slot
+    // handed out, and at most one other.
     size_t slabCount() const;
 
 private:
@@ -53,8 +56,11 @@ private:
     const size_t m_slotSize;
     const size_t m_slotsPerSlab;
     mutable QMutex m_mutex;
-    // The slabs with a free slot, the one that last gained one first.
+    // The slabs with a slot handed out and a free one, the one that last
+    // gained a free slot first.
     Slab *m_open = nullptr;
+    // An empty slab kept for the next slot; null when none is.
+    Slab *m_spare = nullptr;
     size_t m_slabs = 0;
 };
 
