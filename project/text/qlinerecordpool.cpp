@@ -6,10 +6,6 @@
 #include <new>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 #define ZANDREL_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -20,15 +16,13 @@
 
 #ifdef ZANDREL_POOL_ASAN
 #include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
 
 // The address sanitizer knows nothing of the slots: it is told which are
 // handed out, so that a record used after its deletion, or past its end, is
-// caught as it would be with the general allocator. The leak checker reads
-// the slabs for the pointers the records hold.
+// caught as it would be with the general allocator.
 void markFree(void *memory, size_t size)
 {
 #ifdef ZANDREL_POOL_ASAN
@@ -49,37 +43,17 @@ void markInUse(void *memory, size_t size)
 #endif
 }
 
-// SlabSize bytes aligned to SlabSize; null when the system has none.
-void *mapSlab()
+// SlabSize bytes aligned to SlabSize; null when there are none.
+void *slabMemory()
 {
     constexpr size_t size = QLineRecordPool::SlabSize;
-#ifdef Q_OS_UNIX
-    // The system aligns a mapping to a page only: map twice the size and
-    // give back what lies outside the aligned slab.
-    void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const quintptr start = quintptr(mapped);
-    const quintptr slab = (start + size - 1) & ~quintptr(size - 1);
-    if (slab > start)
-        munmap(mapped, slab - start);
-    const quintptr end = start + 2 * size;
-    if (end > slab + size)
-        munmap(reinterpret_cast<void *>(slab + size), end - (slab + size));
-    return reinterpret_cast<void *>(slab);
-#else
     return ::operator new(size, std::align_val_t(size), std::nothrow);
-#endif
 }
 
-void unmapSlab(void *slab)
+void freeSlabMemory(void *slab)
 {
     constexpr size_t size = QLineRecordPool::SlabSize;
-#ifdef Q_OS_UNIX
-    munmap(slab, size);
-#else
     ::operator delete(slab, std::align_val_t(size));
-#endif
 }
 
 } // namespace
@@ -193,15 +167,12 @@ size_t QLineRecordPool::slabCount() const
 
 QLineRecordPool::Slab *QLineRecordPool::newSlab()
 {
-    void *memory = mapSlab();
+    void *memory = slabMemory();
     if (!memory)
         return nullptr;
     auto *slab = new (memory) Slab;
     const size_t slotBytes = m_slotsPerSlab * m_slotSize;
     markFree(slab->slotArea(), slotBytes);
-#ifdef ZANDREL_POOL_ASAN
-    __lsan_register_root_region(slab->slotArea(), slotBytes);
-#endif
     ++m_slabs;
     return slab;
 }
@@ -209,13 +180,10 @@ QLineRecordPool::Slab *QLineRecordPool::newSlab()
 void QLineRecordPool::freeSlab(Slab *slab)
 {
     const size_t slotBytes = m_slotsPerSlab * m_slotSize;
-#ifdef ZANDREL_POOL_ASAN
-    __lsan_unregister_root_region(slab->slotArea(), slotBytes);
-#endif
-    // The addresses may serve other memory next.
+    // The allocator checks the memory it takes back.
     markInUse(slab->slotArea(), slotBytes);
     slab->~Slab();
-    unmapSlab(slab);
+    freeSlabMemory(slab);
     --m_slabs;
 }
 

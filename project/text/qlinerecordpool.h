@@ -9,13 +9,17 @@
 // Memory for records of one size that a long text keeps one of per line.
 // The general allocator adds a header to every piece and rounds it up (a
 // 40-byte record takes 48 bytes): this pool hands out slots of exactly the
-// record's size, cut from slabs of SlabSize bytes taken from the system, with
-// nothing beside each slot. A slab is aligned to its size, so the slab of a
-// slot is found from the slot's address alone. A slab whose slots are all
-// free goes back to the system, so a closed text gives its memory back; one
-// such slab is kept for the next slot, so that a line made and deleted over
-// and over on the edge of a slab does not take and give back memory of the
-// system each time. Slots may be taken and given back on any thread.
+// record's size, cut from slabs of SlabSize bytes, with nothing beside each
+// slot. A slab is aligned to its size, so the slab of a slot is found from
+// the slot's address alone. A slab whose slots are all free is given back,
+// so a closed text gives its memory back; one such slab is kept for the next
+// slot, so that a line made and deleted over and over on the edge of a slab
+// does not take and give back a slab each time. Slots may be taken and given
+// back on any thread.
+//
+// Slabs come from the general allocator, not straight from the system: so
+// they fill the room that a text's passing buffers leave free in the heap
+// while it loads, where memory mapped apart would come on top of it.
 class QLineRecordPool
 {
 public:
