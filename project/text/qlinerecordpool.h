@@ -45,7 +45,7 @@ public:
     size_t slotSize() const { return m_slotSize; }
     // How many slots one slab holds.
     size_t slotsPerSlab() const { return m_slotsPerSlab; }
-    // How many slabs the pool holds from the system: those with a slot
+    // How many slabs the pool holds: those with a slot
     // handed out, and at most one other.
     size_t slabCount() const;
 
