@@ -1,9 +1,12 @@
 #include "text/qtexteditorblockdata.h"
 
+#include "text/qlinerecordpool.h"
+
 #include <QFontInfo>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 QTextEditorBlockData::QTextEditorBlockData()
@@ -12,9 +15,40 @@ QTextEditorBlockData::QTextEditorBlockData()
 {
 }
 
-// One of these per line of a long text: a malloc chunk of 48 bytes, not 64.
+// One of these per line of a long text, in a slot of exactly its size.
 static_assert(sizeof(QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis>) == sizeof(void *), "a line's parts take one word");
 static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 40, "a line's record grew");
+static_assert(alignof(QTextEditorBlockData) <= alignof(void *), "the pool aligns its slots to a pointer");
+
+namespace {
+
+QLineRecordPool &linePool()
+{
+    // Never destroyed: a document may let its lines go while the program's
+    // statics are being destroyed.
+    static QLineRecordPool *const pool = new QLineRecordPool(sizeof(QTextEditorBlockData));
+    return *pool;
+}
+
+} // namespace
+
+void *QTextEditorBlockData::operator new(size_t size)
+{
+    // A class made from this one has a size of its own.
+    if (size != sizeof(QTextEditorBlockData))
+        return ::operator new(size);
+    if (void *slot = linePool().allocate())
+        return slot;
+    throw std::bad_alloc();
+}
+
+void QTextEditorBlockData::operator delete(void *data, size_t size)
+{
+    if (size != sizeof(QTextEditorBlockData))
+        ::operator delete(data);
+    else
+        linePool().deallocate(data);
+}
 
 QTextEditorBlockData::~QTextEditorBlockData()
 {

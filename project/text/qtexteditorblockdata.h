@@ -151,6 +151,12 @@ public:
     QTextEditorBlockData();
     ~QTextEditorBlockData() override;
 
+    // A long text has one of these per line: they take their memory from a
+    // pool of records of exactly their size (see QLineRecordPool), with no
+    // allocator's header beside each.
+    static void *operator new(size_t size);
+    static void operator delete(void *data, size_t size);
+
     // A long text has one of these per line: its members are ordered, and
     // its small fields packed, so that it takes no more room than it must.
 
