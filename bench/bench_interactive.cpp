@@ -71,6 +71,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -849,10 +850,15 @@ Resident resident()
     return r;
 }
 
-// Gives freed memory back first, so that the next job's growth is its own;
-// false when the peak cannot be reset (no such file outside Linux).
+// Gives freed memory back first, so that the next job's growth is its own:
+// what the last job left to be deleted later, or to be freed by the thread
+// pool, goes now rather than inside the next job. False when the peak cannot
+// be reset (no such file outside Linux).
 bool resetPeak()
 {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
