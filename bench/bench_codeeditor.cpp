@@ -252,6 +252,56 @@ void BM_OutlineTextOfDocument(benchmark::State &state)
     }
 }
 
+// The copy an outline keeps between rebuilds, brought up to date after one
+// key in the middle of the text: what the window's thread takes at each pause
+// in typing once the document has been read.
+void BM_OutlineTextAfterKey(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    const QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
+    f.placeAt(block.position() + block.length() - 1);
+    QMugenOutlineCopy copy;
+    (void)copy.of(*f.document());
+    int typed = 0;
+    for (auto _ : state) {
+        f.type(QLatin1Char("ab; "[typed++ % 4]));
+        QElapsedTimer clock;
+        clock.start();
+        const QMugenOutlineText text = copy.of(*f.document());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(text.empty);
+    }
+}
+
+// The ways a document's text can be read, as the copy above weighs them:
+// the whole raw text at once (range 1 is 0), each block's text (1), each
+// block's length alone, the walk without the text (2).
+void BM_DocumentReading(benchmark::State &state)
+{
+    EditorFixture f(stateText(int(state.range(0))));
+    const int way = int(state.range(1));
+    for (auto _ : state) {
+        qsizetype n = 0;
+        if (way == 0) {
+            n = QSyntaxHierarchy::documentText(*f.document()).size();
+        } else if (way == 3) {
+            QTextCursor cursor(f.document());
+            const int end = f.document()->characterCount() - 1;
+            for (int from = 0; from < end;) {
+                const int to = std::min(end, from + 64 * 1024);
+                cursor.setPosition(from);
+                cursor.setPosition(to, QTextCursor::KeepAnchor);
+                n += cursor.selectedText().size();
+                from = to;
+            }
+        } else {
+            for (QTextBlock block = f.document()->begin(); block.isValid(); block = block.next())
+                n += way == 1 ? block.text().size() : block.length();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 // A letter typed at the end of the widest line of the text, then taken
 // back: each Backspace narrows the widest line.
 void BM_TypeInWidestLine(benchmark::State &state)
@@ -341,6 +391,8 @@ BENCHMARK(BM_TypeInMiddle)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(120);
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_OutlineTextOfDocument)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OutlineTextAfterKey)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+BENCHMARK(BM_DocumentReading)->ArgsProduct({{4 * MB}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LongLineKey)->Args({1 * MB, 0})->Args({1 * MB, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -10,8 +10,11 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -263,6 +266,16 @@ private slots:
             "; \u2603 \U0001F600\n[State 0, \u5b57 \U0001F600]\ntype = Null\n[Info]\nname = \"\u0800\"\n"), size);
         QTest::newRow("lone surrogate") << QStringLiteral("[State 0, a\xd800]\n") + repeated(QStringLiteral("[Info]\nk = 1\n"), size);
         QTest::newRow("byte order mark") << QStringLiteral("\ufeff[Info]\nname = \"a\"\n") + repeated(QStringLiteral("[Data]\nlife = 1\n"), size);
+        // Lines that open with a byte order mark, some of them where a piece
+        // of the copy starts: each stays a character of the line.
+        QTest::newRow("byte order marks inside") << repeated(QStringLiteral(
+            "[Info]\n\ufeffname = \"a\"\n\ufeff[Data]\n\ufefflife = 1\n"), size);
+        // Lines longer than a piece of the copy, in ASCII and beyond U+07FF.
+        QTest::newRow("long lines") << repeated(QStringLiteral("[Data]\nlife = ") + QString(100 * 1024, QLatin1Char('1'))
+                                                    + QStringLiteral("\n[Info]\nname = \"") + repeated(QStringLiteral("a\u20ac"), 50 * 1024)
+                                                    + QStringLiteral("\"\n; ") + repeated(QStringLiteral("\U0001F600"), 30 * 1024)
+                                                    + QStringLiteral("\n[State 0, x]\ntype = Null\n"),
+                                                size);
         // The text ends at its first U+0000.
         QString nul = repeated(QStringLiteral("[Data]\nlife = 1\n"), size);
         nul[size / 2] = QChar(0);
@@ -303,6 +316,9 @@ private slots:
         QTest::newRow("one line") << QStringLiteral("[Statedef 0]") << true;
         QTest::newRow("last line without feed") << lines + QStringLiteral("trigger1 = 1") << true;
         QTest::newRow("empty lines") << QString(size, QLatin1Char('\n')) << true;
+        QTest::newRow("long lines") << QStringLiteral("; ") + QString(3 * size, QLatin1Char('x')) + QLatin1Char('\n')
+                + repeated(QStringLiteral("a\u20ac"), size) + QStringLiteral("\n\n") + lines << true;
+        QTest::newRow("byte order marks inside") << repeated(QStringLiteral("[Info]\n\ufeffname = 1\n"), size) << true;
         QString nul = lines;
         nul[size / 2] = QChar(0);
         QTest::newRow("nul") << nul << true;
@@ -345,6 +361,90 @@ private slots:
             QCOMPARE(copy.utf8(), whole.toUtf8());
         else
             QCOMPARE(copy.text, whole);
+    }
+
+    // The copy kept between rebuilds follows every edit: after each, its
+    // bytes are those of the document's whole text, and an outline rebuilt
+    // from it is the outline of the whole text. The edits fall on the ends
+    // of the pieces the copy holds (found from their sizes: the text is
+    // ASCII until an edit says otherwise), where an edit joins or splits
+    // lines of two pieces.
+    void keptCopyFollowsEdits()
+    {
+        struct Edit
+        {
+            int piece; // the edit is placed from the end of this piece...
+            int offset; // ...moved by this many characters
+            int removed;
+            QString added;
+            bool check = true; // compare before the next edit
+        };
+        const struct
+        {
+            const char *name;
+            QList<Edit> edits;
+        } cases[] = {
+            {"key in a piece", {{1, -30, 0, "x"}, {1, -30, 1, ""}, {2, -1000, 0, "[State 0, new]\n"}}},
+            {"key at a piece's ends", {{0, 0, 0, "y"}, {0, -1, 0, "z"}, {2, 0, 0, "\n"}, {2, -1, 0, "\n"}}},
+            {"line feed between pieces removed", {{0, -1, 1, ""}, {1, -1, 1, ""}, {0, -2, 0, "[Data]\n"}}},
+            {"across pieces", {{0, -100, 200, "a\n\u20ac\U0001F600\nb"}, {1, -10, 20000, ""}, {0, -5, 70000, "q"}}},
+            {"pasted pieces", {{1, -40, 0, QString(150000, QLatin1Char('p')) + QStringLiteral("\n[Info]\nk = 1\n")}}},
+            {"edits between two reads", {{0, -3, 0, "u", false}, {2, -3, 2, "", false}, {1, 7, 0, "\n\n", false},
+                                         {0, -3, 1, ""}}},
+            {"start and end", {{-1, 0, 0, "[Data]\n"}, {-2, 0, 0, "\nlife = 1"}, {-2, -1, 1, ""}}},
+            // Texts held as UTF-16 for a while, then as UTF-8 again.
+            {"lone surrogate", {{1, -2, 0, QString(QChar(0xd800))}, {1, -2, 1, ""}, {1, -2, 0, "\U0001F600"}}},
+            {"byte order mark", {{-1, 0, 0, "\ufeff"}, {-1, 0, 1, ""}}},
+            {"all removed", {{-1, 0, 1 << 30, ""}, {-1, 0, 0, "[Statedef 1]\n[State 1, a]\ntype = Null"}}},
+        };
+        const QString text = repeated(QStringLiteral("; note\n[State 0, a]\ntype = VarSet\nv = 3\n\n[Statedef 7]\n"),
+                                      200 * 1024);
+        // An editor's document reports where each edit was; one without a
+        // layout only that there was one.
+        for (const bool laidOut : {true, false})
+        for (const auto &c : cases) {
+            QTextDocument document;
+            if (laidOut)
+                document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+            document.setPlainText(text);
+            QMugenOutlineCopy copy;
+            QMugenSyntaxHierarchy outline;
+            outline.rebuildFromDocument(document);
+            QList<int> ends;
+            int at = 0;
+            for (const QByteArray &piece : copy.of(document).pieces)
+                ends.append(at += int(piece.size()));
+            QVERIFY2(ends.size() > 3, c.name);
+            int step = 0;
+            for (const Edit &edit : c.edits) {
+                ++step;
+                const int last = document.characterCount() - 1;
+                // Piece -1 is the document's start, -2 its end.
+                const int base = edit.piece == -1 ? 0 : edit.piece == -2 ? last : ends.at(edit.piece);
+                const int from = std::clamp(base + edit.offset, 0, last);
+                QTextCursor cursor(&document);
+                cursor.setPosition(from);
+                cursor.setPosition(std::min(last, from + edit.removed), QTextCursor::KeepAnchor);
+                cursor.insertText(edit.added);
+                if (!edit.check)
+                    continue;
+                const QString whole = QSyntaxHierarchy::documentText(document);
+                const QMugenOutlineText read = copy.of(document);
+                const QString where = QStringLiteral("%1, edit %2%3").arg(QLatin1String(c.name)).arg(step)
+                                          .arg(laidOut ? "" : ", no layout");
+                QVERIFY2(read.wide ? read.text == whole : read.utf8() == whole.toUtf8(), qPrintable(where));
+                QVERIFY2(read.empty == whole.isEmpty(), qPrintable(where));
+            }
+            outline.rebuildLaterFromDocument(document);
+            outline.finishRebuild();
+            QMugenSyntaxHierarchy wholeOutline;
+            wholeOutline.rebuild(QSyntaxHierarchy::documentText(document));
+            QVERIFY2(dump(outline) == dump(wholeOutline), c.name);
+            // Undone, the text is the one first read.
+            while (document.isUndoAvailable())
+                document.undo();
+            QVERIFY2(copy.of(document).utf8() == text.toUtf8(), c.name);
+        }
     }
 
     // A rebuild asked for while one runs reads the document when it starts:

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -384,18 +386,104 @@ void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNo
 // About the size of the pieces a UTF-8 text is read in.
 constexpr qsizetype PieceBytes = 64 * 1024;
 
-// The UTF-16 units of a document's text packed into UTF-8 at a time.
-constexpr qsizetype PackUnits = 32 * 1024;
+// About the size of the pieces a document's text is copied in.
+constexpr qsizetype CopyBytes = 64 * 1024;
+
+// The UTF-8 pieces of a text read as one run of bytes, at offsets from the
+// text's start. No piece is empty, and no line crosses from one to another.
+class Utf8Run
+{
+public:
+    explicit Utf8Run(const QList<QByteArray> &pieces)
+        : m_pieces(pieces)
+    {
+        m_starts.reserve(pieces.size() + 1);
+        qsizetype start = 0;
+        for (const QByteArray &piece : pieces) {
+            m_starts.append(start);
+            start += piece.size();
+        }
+        m_starts.append(start);
+    }
+
+    qsizetype size() const { return m_starts.last(); }
+
+    // The byte at offset at, below size().
+    char at(qsizetype at) const
+    {
+        const qsizetype i = pieceOf(at);
+        return m_pieces.at(i).at(at - m_starts.at(i));
+    }
+
+    // The first offset of c from from on, below end; -1 when there is none.
+    qsizetype indexOf(char c, qsizetype from, qsizetype end) const
+    {
+        if (from >= end)
+            return -1;
+        for (qsizetype i = pieceOf(from); i < m_pieces.size() && m_starts.at(i) < end; ++i) {
+            const char *bytes = m_pieces.at(i).constData();
+            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
+            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
+            if (const void *found = memchr(bytes + first, c, size_t(last - first)))
+                return m_starts.at(i) + (static_cast<const char *>(found) - bytes);
+        }
+        return -1;
+    }
+
+    // The number of c from from to end.
+    qsizetype count(char c, qsizetype from, qsizetype end) const
+    {
+        qsizetype n = 0;
+        for (qsizetype i = from < end ? pieceOf(from) : m_pieces.size(); i < m_pieces.size() && m_starts.at(i) < end;
+             ++i) {
+            const char *bytes = m_pieces.at(i).constData();
+            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
+            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
+            n += std::count(bytes + first, bytes + last, c);
+        }
+        return n;
+    }
+
+    // The bytes from from to end, both at line starts or the text's end, in
+    // UTF-16. A byte order mark stays a character, as the tokenizer reads it.
+    QString decoded(qsizetype from, qsizetype end) const
+    {
+        // No character takes more UTF-16 units than UTF-8 bytes.
+        QString text(end - from, Qt::Uninitialized);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QChar *out = text.data();
+        for (qsizetype i = from < end ? pieceOf(from) : m_pieces.size(); i < m_pieces.size() && m_starts.at(i) < end;
+             ++i) {
+            const char *bytes = m_pieces.at(i).constData();
+            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
+            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
+            out = decoder.appendToBuffer(out, QByteArrayView(bytes + first, last - first));
+        }
+        text.truncate(out - text.constData());
+        return text;
+    }
+
+private:
+    // The piece that holds offset at (the last piece for the end).
+    qsizetype pieceOf(qsizetype at) const
+    {
+        return qsizetype(std::upper_bound(m_starts.cbegin(), m_starts.cend() - 1, at) - m_starts.cbegin()) - 1;
+    }
+
+    const QList<QByteArray> &m_pieces;
+    QList<qsizetype> m_starts;
+};
 
 // Where the piece of utf8 that starts at from ends: at the start of the
 // first line from about PieceBytes on whose first character other than
 // blanks opens a header, or at size.
-qsizetype pieceEnd(const QByteArray &utf8, qsizetype from, qsizetype size)
+qsizetype pieceEnd(const Utf8Run &utf8, qsizetype from, qsizetype size)
 {
     qsizetype at = from + PieceBytes;
     while (at < size) {
-        const qsizetype feed = utf8.indexOf('\n', at);
-        if (feed < 0 || feed >= size)
+        const qsizetype feed = utf8.indexOf('\n', at, size);
+        if (feed < 0)
             return size;
         qsizetype first = feed + 1;
         while (first < size && (utf8.at(first) == ' ' || utf8.at(first) == '\t' || utf8.at(first) == '\r'))
@@ -405,17 +493,6 @@ qsizetype pieceEnd(const QByteArray &utf8, qsizetype from, qsizetype size)
         at = feed + 1;
     }
     return size;
-}
-
-// The piece of utf8 from from to end in UTF-16.
-QString decoded(const QByteArray &utf8, qsizetype from, qsizetype end)
-{
-    QString piece = QString::fromUtf8(utf8.constData() + from, end - from);
-    // The conversion drops a byte order mark at the start, where the
-    // tokenizer reads it as a character of its own.
-    if (from == 0 && utf8.startsWith("\xEF\xBB\xBF") && !piece.startsWith(QChar(0xFEFF)))
-        piece.prepend(QChar(0xFEFF));
-    return piece;
 }
 
 } // namespace
@@ -434,9 +511,9 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
         buildTrees(text.text, sectionRoot, varRoot, uniqueCommands, pooled);
         return;
     }
-    const QByteArray utf8 = text.utf8();
+    const Utf8Run utf8(text.pieces);
     // The tokenizer ends a text at its first U+0000, which UTF-8 keeps as a 0 byte.
-    qsizetype size = utf8.indexOf('\0');
+    qsizetype size = utf8.indexOf('\0', 0, utf8.size());
     if (size < 0)
         size = utf8.size();
     {
@@ -447,7 +524,7 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
         bool carried = false;
         for (;;) {
             const qsizetype end = pieceEnd(utf8, from, size);
-            LineWalker walk(decoded(utf8, from, end), firstLine);
+            LineWalker walk(utf8.decoded(from, end), firstLine);
             walk.carried = carried;
             walk.carriedComment = comment;
             builder.read(walk);
@@ -456,7 +533,7 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
                 return;
             }
             // A line feed inside a string is not counted as a new line.
-            const int feeds = int(std::count(utf8.constData() + from, utf8.constData() + end, '\n'));
+            const int feeds = int(utf8.count('\n', from, end));
             if (walk.headerRanOut || walk.tokens.line() != feeds + 1)
                 break;
             comment = walk.tokens.readTextTrimmed();
@@ -466,7 +543,7 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
         }
     }
     clearOutlineChildren(sectionRoot, varRoot, pooled);
-    buildTrees(decoded(utf8, 0, size), sectionRoot, varRoot, uniqueCommands, pooled);
+    buildTrees(utf8.decoded(0, size), sectionRoot, varRoot, uniqueCommands, pooled);
 }
 
 // Frees the rows below both roots, back to the pools or to the heap; the
@@ -493,50 +570,254 @@ void clearOutlineChildren(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot
     }
 }
 
-QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
+namespace {
+
+// The UTF-16 units of a document's raw text encoded into one piece at a time.
+constexpr qsizetype PackUnits = 32 * 1024;
+
+// Encodes runs of whole lines into pieces of about CopyBytes, noting the
+// document positions each covers.
+class PieceWriter
 {
-    // The document is copied whole: a read by lines or by cursor selections
-    // looks up each line's or fragment's place anew and takes about ten
-    // times as long, and a cursor moved through the text lays out (and
-    // colours) the line it stops on.
-    QMugenOutlineText copy = of(QSyntaxHierarchy::documentText(document));
+public:
+    explicit PieceWriter(qsizetype start)
+        : m_start(start)
+        , m_at(start)
+    {
+    }
+
+    // Adds text, then a line feed when feed is set, covering length document
+    // positions. False when text holds a lone surrogate, which UTF-8 cannot.
+    bool add(QStringView text, qsizetype length, bool feed)
+    {
+        const qsizetype room = m_encoder.requiredSpace(text.size()) + 1;
+        if (m_used + room > m_piece.size()) {
+            close();
+            m_piece = QByteArray(std::max(CopyBytes, room), Qt::Uninitialized);
+        }
+        char *start = m_piece.data();
+        char *end = m_encoder.appendToBuffer(start + m_used, text);
+        if (m_encoder.hasError())
+            return false;
+        if (feed)
+            *end++ = '\n';
+        m_used = end - start;
+        m_at += length;
+        return true;
+    }
+
+    QList<QMugenOutlineCopy::Piece> finish()
+    {
+        close();
+        return std::move(m_pieces);
+    }
+
+private:
+    void close()
+    {
+        if (m_at == m_start)
+            return;
+        m_piece.truncate(m_used);
+        m_piece.squeeze();
+        m_pieces.append({m_start, m_at, std::exchange(m_piece, QByteArray()), false});
+        m_start = m_at;
+        m_used = 0;
+    }
+
+    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QList<QMugenOutlineCopy::Piece> m_pieces;
+    QByteArray m_piece;
+    qsizetype m_used = 0;
+    qsizetype m_start;
+    qsizetype m_at;
+};
+
+// The UTF-8 text of pieces for the outline; empty pieces are left out.
+QMugenOutlineText outlineText(const QList<QMugenOutlineCopy::Piece> &pieces)
+{
+    QMugenOutlineText copy;
+    qsizetype bytes = 0;
+    for (const QMugenOutlineCopy::Piece &piece : pieces) {
+        if (piece.utf8.isEmpty())
+            continue;
+        bytes += piece.utf8.size();
+        copy.pieces.append(piece.utf8);
+    }
+    copy.empty = bytes == 0;
+    return copy;
+}
+
+// Whether the pieces take more room in UTF-8 than their text would in
+// UTF-16 (characters beyond U+07FF without much ASCII among them).
+bool largerThanWide(const QList<QMugenOutlineCopy::Piece> &pieces)
+{
+    if (pieces.isEmpty())
+        return false;
+    qsizetype bytes = 0;
+    for (const QMugenOutlineCopy::Piece &piece : pieces)
+        bytes += piece.utf8.size();
+    // The document's last position ends its text without a character of its own.
+    const qsizetype units = pieces.last().end - pieces.first().start - 1;
+    return bytes > 2 * units;
+}
+
+bool opensWithByteOrderMark(const QList<QMugenOutlineCopy::Piece> &pieces)
+{
+    for (const QMugenOutlineCopy::Piece &piece : pieces) {
+        if (!piece.utf8.isEmpty())
+            return piece.utf8.startsWith("\xEF\xBB\xBF");
+    }
+    return false;
+}
+
+} // namespace
+
+QMugenOutlineText QMugenOutlineCopy::readWhole(const QTextDocument &document, QList<Piece> *pieces)
+{
+    pieces->clear();
+    QString text = QSyntaxHierarchy::documentText(document);
     // The tokenizer reads a byte order mark at the start as a character of
     // its own, which the UTF-8 reading would have to put back.
-    if (copy.text.startsWith(QChar::ByteOrderMark))
-        return copy;
-    const qsizetype size = copy.text.size();
-    QChar *units = copy.text.data();
-    char *bytes = reinterpret_cast<char *>(units);
-    // Each piece is encoded aside, then written over the units already
-    // read: the copy's own buffer takes the UTF-8, no second buffer of the
-    // whole text is needed.
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray piece(encoder.requiredSpace(PackUnits), Qt::Uninitialized);
-    qsizetype out = 0;
+    if (text.startsWith(QChar::ByteOrderMark))
+        return QMugenOutlineText::of(text);
+    const qsizetype size = text.size();
+    PieceWriter writer(0);
     for (qsizetype from = 0; from < size;) {
-        qsizetype end = std::min(size, from + PackUnits);
-        // A surrogate pair is encoded whole, in one piece.
-        if (end < size && units[end - 1].isHighSurrogate())
-            --end;
-        const char *written = encoder.appendToBuffer(piece.data(), QStringView(units + from, end - from));
-        const qsizetype count = written - piece.constData();
-        // A lone surrogate has no UTF-8; bytes that would reach the units
-        // not read yet (characters beyond U+07FF take three bytes for one
-        // unit) cannot go in place. Such a text stays UTF-16, read anew
-        // once pieces have been written over it.
-        if (encoder.hasError() || out + count > 2 * end) {
-            if (from == 0)
-                return copy;
-            copy = QMugenOutlineText();
-            return of(QSyntaxHierarchy::documentText(document));
-        }
-        memcpy(bytes + out, piece.constData(), size_t(count));
-        out += count;
+        qsizetype end = text.indexOf(QLatin1Char('\n'), std::min(size - 1, from + PackUnits - 1));
+        end = end < 0 ? size : end + 1;
+        // The document's last position, after its last line, has no character.
+        const qsizetype length = end - from + (end == size ? 1 : 0);
+        if (!writer.add(QStringView(text).mid(from, end - from), length, false))
+            return QMugenOutlineText::of(text);
         from = end;
     }
-    copy.text.resize((out + 1) / 2);
-    copy.text.squeeze();
-    copy.utf8Size = out;
-    copy.wide = false;
-    return copy;
+    QList<Piece> read = writer.finish();
+    if (largerThanWide(read))
+        return QMugenOutlineText::of(text);
+    text = QString();
+    *pieces = std::move(read);
+    return outlineText(*pieces);
+}
+
+QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
+{
+    QList<QMugenOutlineCopy::Piece> pieces;
+    return QMugenOutlineCopy::readWhole(document, &pieces);
+}
+
+QMugenOutlineCopy::QMugenOutlineCopy() = default;
+
+QMugenOutlineCopy::~QMugenOutlineCopy()
+{
+    clear();
+}
+
+void QMugenOutlineCopy::clear()
+{
+    QObject::disconnect(m_connection);
+    QObject::disconnect(m_changedConnection);
+    m_connection = {};
+    m_changedConnection = {};
+    m_placed = false;
+    m_document = nullptr;
+    m_pieces.clear();
+}
+
+QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document)
+{
+    if (m_document != &document) {
+        clear();
+        m_document = const_cast<QTextDocument *>(&document);
+        m_connection = QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                                        [this](int position, int removed, int added) {
+                                            changed(position, removed, added);
+                                        });
+        // A document without a layout reports no places of its edits, only
+        // that it changed: then nothing kept can be trusted.
+        m_changedConnection = QObject::connect(&document, &QTextDocument::contentsChanged, &document, [this]() {
+            if (!std::exchange(m_placed, false))
+                m_pieces.clear();
+        });
+    } else if (refresh(document)) {
+        if (!opensWithByteOrderMark(m_pieces) && !largerThanWide(m_pieces))
+            return outlineText(m_pieces);
+    }
+    // A text held wide is not kept: it is read whole each time.
+    return readWhole(document, &m_pieces);
+}
+
+void QMugenOutlineCopy::changed(int position, int removed, int added)
+{
+    m_placed = true;
+    if (m_pieces.isEmpty())
+        return;
+    const qsizetype reach = qsizetype(position) + removed;
+    if (position < 0 || removed < 0 || added < 0 || reach > m_pieces.last().end) {
+        m_pieces.clear();
+        return;
+    }
+    // The piece that holds the edit's start and those the removed text
+    // reached, up to the one after it (whose first line an edit joins to
+    // the line before), are read again; their run keeps its start and ends
+    // where the end of its last piece went. The pieces after move.
+    const qsizetype delta = qsizetype(added) - removed;
+    for (Piece &piece : m_pieces) {
+        if (piece.end <= position)
+            continue;
+        if (piece.start <= reach) {
+            piece.dirty = true;
+        } else {
+            piece.start += delta;
+        }
+        piece.end += delta;
+    }
+}
+
+bool QMugenOutlineCopy::refresh(const QTextDocument &document)
+{
+    if (m_pieces.isEmpty() || m_pieces.last().end != document.characterCount())
+        return false;
+    // Lines are read one by one at several times the cost of the whole
+    // text at once: past a share of the text, the whole is read.
+    qsizetype dirty = 0;
+    for (const Piece &piece : std::as_const(m_pieces)) {
+        if (piece.dirty)
+            dirty += piece.end - piece.start;
+    }
+    if (dirty > m_pieces.last().end / 4)
+        return false;
+    QList<Piece> fresh;
+    fresh.reserve(m_pieces.size());
+    for (qsizetype i = 0; i < m_pieces.size();) {
+        if (!m_pieces.at(i).dirty) {
+            fresh.append(std::move(m_pieces[i]));
+            ++i;
+            continue;
+        }
+        qsizetype last = i;
+        while (last + 1 < m_pieces.size() && m_pieces.at(last + 1).dirty)
+            ++last;
+        const qsizetype start = m_pieces.at(i).start;
+        const qsizetype end = m_pieces.at(last).end;
+        QTextBlock block = document.findBlock(int(start));
+        if (end <= start || !block.isValid() || block.position() != start)
+            return false;
+        // Blocks are read in order with their text: no position is looked
+        // up anew and no cursor moved (which would lay the line out).
+        PieceWriter writer(start);
+        qsizetype at = start;
+        while (at < end && block.isValid()) {
+            const QTextBlock next = block.next();
+            if (!writer.add(block.text(), block.length(), next.isValid()))
+                return false;
+            at += block.length();
+            block = next;
+        }
+        if (at != end)
+            return false;
+        fresh.append(writer.finish());
+        i = last + 1;
+    }
+    m_pieces = std::move(fresh);
+    return true;
 }

@@ -1,6 +1,10 @@
 #ifndef QMUGENOUTLINEREADER_H
 #define QMUGENOUTLINEREADER_H
 
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 class QTextDocument;
@@ -15,22 +19,31 @@ struct QMugenVarNode;
 constexpr int OutlineIntegerVariables = 60;
 constexpr int OutlineFloatVariables = 40;
 
-// The text an outline is built from, copied on the window's thread. It is
-// held as UTF-8 in the buffer of its own copy, shrunk: half the room for the
-// usual ASCII text. The build turns a piece at a time back into UTF-16. A
-// text that cannot be packed so stays a QString.
+// The text an outline is built from, copied on the window's thread. A
+// document's text is held as UTF-8 in pieces of about 32 to 64 KB, each
+// ending at a line end: half the room of UTF-16 for the usual ASCII text,
+// and pieces that a copy kept between rebuilds (QMugenOutlineCopy) shares
+// with the builds, reading again only those an edit reached. The build
+// turns a piece at a time back into UTF-16. A text that would take more
+// room so, or that UTF-8 cannot hold, stays a QString.
 struct QMugenOutlineText
 {
-    // UTF-16, or the UTF-8 bytes of utf8Size when wide is not set.
+    // The text when wide is set; empty otherwise.
     QString text;
-    qsizetype utf8Size = 0;
+    // The UTF-8 bytes in order when wide is not set; none for an empty text.
+    QList<QByteArray> pieces;
     bool wide = false;
     bool empty = true;
 
-    // The UTF-8 bytes, valid while this lives.
+    // The UTF-8 bytes in one array; empty when wide.
     QByteArray utf8() const
     {
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()), utf8Size);
+        if (pieces.size() == 1)
+            return pieces.first();
+        QByteArray all;
+        for (const QByteArray &piece : pieces)
+            all += piece;
+        return all;
     }
 
     static QMugenOutlineText of(const QString &text)
@@ -42,7 +55,56 @@ struct QMugenOutlineText
         return copy;
     }
 
+    // The document's text as documentText() gives it.
     static QMugenOutlineText of(const QTextDocument &document);
+};
+
+// A document's text as outlines read it, kept from one rebuild to the next
+// and brought up to date from the edits the document reports: the whole
+// document is read once, and after a key only the piece of lines that holds
+// it. What of() gives is the text QMugenOutlineText::of(document) gives.
+// Window's thread only, as the document.
+class QMugenOutlineCopy
+{
+public:
+    QMugenOutlineCopy();
+    ~QMugenOutlineCopy();
+    QMugenOutlineCopy(const QMugenOutlineCopy &) = delete;
+    QMugenOutlineCopy &operator=(const QMugenOutlineCopy &) = delete;
+
+    QMugenOutlineText of(const QTextDocument &document);
+    // Forgets the text kept and the document it came from.
+    void clear();
+
+    // A run of whole lines of the document: its UTF-8 bytes, each line but
+    // the document's last ending in a line feed, and the document positions
+    // it covers (a line's end of block counted, and the document's own last
+    // one for its last line).
+    struct Piece
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        QByteArray utf8;
+        // An edit reached it since it was read.
+        bool dirty = false;
+    };
+
+    // Reads the whole document into pieces; wide, with no pieces, when it
+    // cannot be held as UTF-8.
+    static QMugenOutlineText readWhole(const QTextDocument &document, QList<Piece> *pieces);
+
+private:
+    void changed(int position, int removed, int added);
+    // Reads the pieces edits reached again; false when what was kept no
+    // longer fits the document, which is then read whole.
+    bool refresh(const QTextDocument &document);
+
+    QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_changedConnection;
+    // The edit the document last reported was placed in the text.
+    bool m_placed = false;
+    QList<Piece> m_pieces;
 };
 
 // Reads text into two empty roots; uniqueCommands gets the number of distinct

@@ -297,7 +297,7 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
 {
-    rebuildText(QMugenOutlineText::of(document));
+    rebuildText(m_copy.of(document));
 }
 
 void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text)
@@ -333,7 +333,7 @@ void QMugenSyntaxHierarchy::rebuildLaterFromDocument(const QTextDocument &docume
         m_build->nextIsDocument = true;
         return;
     }
-    rebuildTextLater(QMugenOutlineText::of(document));
+    rebuildTextLater(m_copy.of(document));
 }
 
 void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text)
@@ -423,7 +423,7 @@ void QMugenSyntaxHierarchy::takeBuild()
         if (!build.nextIsDocument)
             rebuildTextLater(std::exchange(build.next, QMugenOutlineText()));
         else if (document)
-            rebuildTextLater(QMugenOutlineText::of(*document));
+            rebuildTextLater(m_copy.of(*document));
         // A document gone meanwhile has nothing to show.
     }
 }

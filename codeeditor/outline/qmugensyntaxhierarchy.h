@@ -94,6 +94,8 @@ private:
     // another thread live on the heap.
     bool m_pooled = true;
     std::unique_ptr<QMugenOutlineBuild> m_build;
+    // The text of the document last read, kept for the next rebuild.
+    QMugenOutlineCopy m_copy;
 };
 
 #endif // QMUGENSYNTAXHIERARCHY_H
