@@ -202,6 +202,32 @@ private slots:
         QTest::keyClick(popup(), Qt::Key_Escape);
     }
 
+    // A chord with Control types nothing, though the display gives it the
+    // key's character: it neither opens the list nor closes it. The list
+    // goes with the editor out of sight and with the text it was opened for.
+    void chordsAndLeavingTheText()
+    {
+        QTest::keyClick(m_editor.get(), Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(!popup()->isVisible());
+        QTest::keyClicks(m_editor.get(), QStringLiteral("tr"));
+        QTRY_VERIFY(popup()->isVisible());
+        QTest::keyClick(m_editor.get(), Qt::Key_2, Qt::ControlModifier);
+        QVERIFY(popup()->isVisible());
+        QCOMPARE(text(), QStringLiteral("tr"));
+
+        m_editor->hide();
+        QVERIFY(!popup()->isVisible());
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        m_editor->setFocus();
+        QTest::keyClicks(m_editor.get(), QStringLiteral(" = "));
+        QTRY_VERIFY(popup()->isVisible());
+        QTextDocument other;
+        m_editor->setDocument(&other);
+        QVERIFY(!popup()->isVisible());
+        m_editor->setDocument(m_document.get());
+    }
+
     void editorWithoutListsNeverCompletes()
     {
         QTextEditor plain;

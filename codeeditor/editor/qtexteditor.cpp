@@ -113,6 +113,8 @@ void QTextEditor::setDocument(QTextDocument *document)
     disconnect(this, &QPlainTextEdit::cursorPositionChanged, this, &QTextEditor::slotCursorPositionChanged);
     m_parenthesesTimer->stop();
     setExtraSelections(ParenthesesMatchingSelection, {});
+    // A list opened for the text that goes would offer its words to the next.
+    m_completer->popup()->hide();
     // A document made without the code editor's layout gets it now: the plain
     // text edit shows nothing else, and only that layout gives the lines
     // their highlighter's colours as they are shown.
@@ -590,6 +592,13 @@ void QTextEditor::keyReleaseEvent(QKeyEvent *event)
 void QTextEditor::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+}
+
+void QTextEditor::hideEvent(QHideEvent *event)
+{
+    if (m_completer)
+        m_completer->popup()->hide();
+    QPlainTextEdit::hideEvent(event);
 }
 
 void QTextEditor::resizeEvent(QResizeEvent *event)

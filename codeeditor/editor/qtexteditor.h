@@ -175,6 +175,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The completion popup belongs to the text shown: it closes when the
+    // editor goes out of sight.
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     // What a paste or a drop brings: nothing when it holds no data at all

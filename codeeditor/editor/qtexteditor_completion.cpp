@@ -186,7 +186,15 @@ void QTextEditor::completeAfterKey(QKeyEvent *event)
 {
     if (m_completionModels.isEmpty())
         return;
-    const QString text = event->text();
+    QString text = event->text();
+    // A chord with Control types nothing. Some systems still give it the
+    // key's own character (Control+1 comes with "1" under X11), which would
+    // read as typing and open the list: there it counts as no text, as it
+    // comes where the chord brings none. Control with Alt is AltGr on some
+    // keyboards, which types.
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)
+        && !text.isEmpty() && text.back().isPrint())
+        text.clear();
     // Pressing Control or Shift itself counts as holding it.
     const bool controlOrShift = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
         || event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control;
