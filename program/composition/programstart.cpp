@@ -144,14 +144,12 @@ int runProgram(QApplication &app, const ProgramStart &start)
     int status = 0;
     {
         // The editors' panels that do not show at first get their controls
-        // once the window has painted, unless something needs them sooner.
+        // once the window has painted (the controller sees to it), unless
+        // something needs them sooner.
         QInterface::setDeferHiddenPanels(true);
         MainWindow window(programFactories(), first, QStringList());
         QInterface::setDeferHiddenPanels(false);
-        AfterFirstPaint afterPaint(&window, [&window] {
-            window.controller()->placeDeferredControls();
-            readLanguageData(window.controller());
-        });
+        AfterFirstPaint languageData(&window, [&window] { readLanguageData(window.controller()); });
         prompt.setParentWidget(&window);
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
