@@ -7,7 +7,7 @@
 // - typing a section header inside a state definition, key by key;
 // - the work that follows a pause in typing (outline and messages), as far as
 //   it runs on the window's thread;
-// - the copy of the text the outline is read from, taken at each pause;
+// - the copy of the text the outline is read from, whole and after a key;
 // - a keystroke and a click on a very long line (a one-line DEF);
 // - typing in and deleting from the widest line of a long text;
 // - scrolling from top to bottom page by page.
@@ -241,8 +241,8 @@ void BM_PauseWork(benchmark::State &state)
     state.counters["max_ms"] = worst;
 }
 
-// The copy of the text that the outline is read from, which the window's
-// thread takes at each pause in typing.
+// The copy of the text that the outline is read from, as the window's
+// thread takes it when an outline first reads a document.
 void BM_OutlineTextOfDocument(benchmark::State &state)
 {
     EditorFixture f(stateText(int(state.range(0))));
@@ -270,35 +270,6 @@ void BM_OutlineTextAfterKey(benchmark::State &state)
         const QMugenOutlineText text = copy.of(*f.document());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(text.empty);
-    }
-}
-
-// The ways a document's text can be read, as the copy above weighs them:
-// the whole raw text at once (range 1 is 0), each block's text (1), each
-// block's length alone, the walk without the text (2).
-void BM_DocumentReading(benchmark::State &state)
-{
-    EditorFixture f(stateText(int(state.range(0))));
-    const int way = int(state.range(1));
-    for (auto _ : state) {
-        qsizetype n = 0;
-        if (way == 0) {
-            n = QSyntaxHierarchy::documentText(*f.document()).size();
-        } else if (way == 3) {
-            QTextCursor cursor(f.document());
-            const int end = f.document()->characterCount() - 1;
-            for (int from = 0; from < end;) {
-                const int to = std::min(end, from + 64 * 1024);
-                cursor.setPosition(from);
-                cursor.setPosition(to, QTextCursor::KeepAnchor);
-                n += cursor.selectedText().size();
-                from = to;
-            }
-        } else {
-            for (QTextBlock block = f.document()->begin(); block.isValid(); block = block.next())
-                n += way == 1 ? block.text().size() : block.length();
-        }
-        benchmark::DoNotOptimize(n);
     }
 }
 
@@ -392,7 +363,6 @@ BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kM
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_OutlineTextOfDocument)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OutlineTextAfterKey)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
-BENCHMARK(BM_DocumentReading)->ArgsProduct({{4 * MB}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LongLineKey)->Args({1 * MB, 0})->Args({1 * MB, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -62,6 +62,15 @@ QStringList dump(const QMugenSyntaxHierarchy &outline)
     return rows;
 }
 
+// The UTF-8 pieces of an outline's text in one array.
+QByteArray joined(const QMugenOutlineText &text)
+{
+    QByteArray all;
+    for (const QByteArray &piece : text.pieces)
+        all += piece;
+    return all;
+}
+
 QString repeated(const QString &unit, qsizetype size)
 {
     QString text;
@@ -358,7 +367,7 @@ private slots:
         QCOMPARE(copy.empty, whole.isEmpty());
         QCOMPARE(!copy.wide, packed);
         if (packed)
-            QCOMPARE(copy.utf8(), whole.toUtf8());
+            QCOMPARE(joined(copy), whole.toUtf8());
         else
             QCOMPARE(copy.text, whole);
     }
@@ -432,7 +441,7 @@ private slots:
                 const QMugenOutlineText read = copy.of(document);
                 const QString where = QStringLiteral("%1, edit %2%3").arg(QLatin1String(c.name)).arg(step)
                                           .arg(laidOut ? "" : ", no layout");
-                QVERIFY2(read.wide ? read.text == whole : read.utf8() == whole.toUtf8(), qPrintable(where));
+                QVERIFY2(read.wide ? read.text == whole : joined(read) == whole.toUtf8(), qPrintable(where));
                 QVERIFY2(read.empty == whole.isEmpty(), qPrintable(where));
             }
             outline.rebuildLaterFromDocument(document);
@@ -443,7 +452,7 @@ private slots:
             // Undone, the text is the one first read.
             while (document.isUndoAvailable())
                 document.undo();
-            QVERIFY2(copy.of(document).utf8() == text.toUtf8(), c.name);
+            QVERIFY2(joined(copy.of(document)) == text.toUtf8(), c.name);
         }
     }
 

@@ -418,29 +418,24 @@ public:
     // The first offset of c from from on, below end; -1 when there is none.
     qsizetype indexOf(char c, qsizetype from, qsizetype end) const
     {
-        if (from >= end)
-            return -1;
-        for (qsizetype i = pieceOf(from); i < m_pieces.size() && m_starts.at(i) < end; ++i) {
-            const char *bytes = m_pieces.at(i).constData();
-            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
-            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
-            if (const void *found = memchr(bytes + first, c, size_t(last - first)))
-                return m_starts.at(i) + (static_cast<const char *>(found) - bytes);
-        }
-        return -1;
+        qsizetype found = -1;
+        forEachSpan(from, end, [&](qsizetype start, QByteArrayView span) {
+            const qsizetype at = span.indexOf(c);
+            if (at >= 0)
+                found = start + at;
+            return at < 0;
+        });
+        return found;
     }
 
     // The number of c from from to end.
     qsizetype count(char c, qsizetype from, qsizetype end) const
     {
         qsizetype n = 0;
-        for (qsizetype i = from < end ? pieceOf(from) : m_pieces.size(); i < m_pieces.size() && m_starts.at(i) < end;
-             ++i) {
-            const char *bytes = m_pieces.at(i).constData();
-            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
-            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
-            n += std::count(bytes + first, bytes + last, c);
-        }
+        forEachSpan(from, end, [&](qsizetype, QByteArrayView span) {
+            n += std::count(span.begin(), span.end(), c);
+            return true;
+        });
         return n;
     }
 
@@ -449,17 +444,14 @@ public:
     QString decoded(qsizetype from, qsizetype end) const
     {
         // No character takes more UTF-16 units than UTF-8 bytes.
-        QString text(end - from, Qt::Uninitialized);
+        QString text(std::max<qsizetype>(end - from, 0), Qt::Uninitialized);
         QStringDecoder decoder(QStringConverter::Utf8,
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QChar *out = text.data();
-        for (qsizetype i = from < end ? pieceOf(from) : m_pieces.size(); i < m_pieces.size() && m_starts.at(i) < end;
-             ++i) {
-            const char *bytes = m_pieces.at(i).constData();
-            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
-            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
-            out = decoder.appendToBuffer(out, QByteArrayView(bytes + first, last - first));
-        }
+        forEachSpan(from, end, [&](qsizetype, QByteArrayView span) {
+            out = decoder.appendToBuffer(out, span);
+            return true;
+        });
         text.truncate(out - text.constData());
         return text;
     }
@@ -469,6 +461,21 @@ private:
     qsizetype pieceOf(qsizetype at) const
     {
         return qsizetype(std::upper_bound(m_starts.cbegin(), m_starts.cend() - 1, at) - m_starts.cbegin()) - 1;
+    }
+
+    // Calls visit(offset, span) for each piece's share of the bytes from from
+    // to end, in order, while it returns true.
+    template <typename Visit>
+    void forEachSpan(qsizetype from, qsizetype end, Visit visit) const
+    {
+        if (from >= end)
+            return;
+        for (qsizetype i = pieceOf(from); i < m_pieces.size() && m_starts.at(i) < end; ++i) {
+            const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
+            const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
+            if (!visit(m_starts.at(i) + first, QByteArrayView(m_pieces.at(i)).sliced(first, last - first)))
+                return;
+        }
     }
 
     const QList<QByteArray> &m_pieces;

@@ -35,17 +35,6 @@ struct QMugenOutlineText
     bool wide = false;
     bool empty = true;
 
-    // The UTF-8 bytes in one array; empty when wide.
-    QByteArray utf8() const
-    {
-        if (pieces.size() == 1)
-            return pieces.first();
-        QByteArray all;
-        for (const QByteArray &piece : pieces)
-            all += piece;
-        return all;
-    }
-
     static QMugenOutlineText of(const QString &text)
     {
         QMugenOutlineText copy;
