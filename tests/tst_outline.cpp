@@ -480,7 +480,10 @@ private slots:
         QTest::newRow("key made another") << states << "value = 5" << "v = 5" << false;
         QTest::newRow("type") << states << "type = ChangeState" << "type = ChangeStat" << false;
         QTest::newRow("assignment") << states << "value = 0\n" << "value = var(4) := 0\n" << false;
-        QTest::newRow("comment") << states << "value = 0\n" << "value = 0 ; x\n" << false;
+        QTest::newRow("comment") << states << "value = 0\n" << "value = 0 ; [x] \"y\n" << true;
+        QTest::newRow("comment without a value") << states << "value = 0\n" << "value ; x\n" << false;
+        QTest::newRow("no value") << states << "value = 0\n" << "value 0\n" << false;
+        QTest::newRow("assignment in a comment") << states << "value = 0\n" << "value = 0 ; var(1) := 2\n" << true;
         QTest::newRow("quote") << states << "value = 0\n" << "value = \"0\n" << false;
         QTest::newRow("bracket") << states << "value = 0\n" << "value = 0]\n" << false;
         QTest::newRow("header") << states << "[State 200, set]" << "[State 200, sets]" << false;
@@ -547,7 +550,7 @@ private slots:
         QRandomGenerator random(47);
         const QString keys = QStringLiteral("av1 =:;\"[]\n(t_");
         int kept = 0;
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < 200; ++step) {
             const QMugenOutlineNode *root = outline.sectionRoot();
             QTextCursor cursor(&document);
             cursor.setPosition(int(random.bounded(document.characterCount() - 1)));

@@ -709,16 +709,25 @@ QByteArray lowerAscii(QByteArrayView word)
 // Whether a line of a state's section changed from before to after leaves
 // the outline as it was. The outline takes from such a line only whether it
 // opens with a key, the key's word, the value of a few keys (the type, the
-// variables a setter sets) and variable assignments anywhere on it; and a
-// line reaches others only through brackets, quotes and comments. Both must
-// open with the same word followed by the same blank or '=', a word that is
-// none of those keys, and hold none of those characters or assignments.
+// variables a setter sets) and variable assignments; a line reaches others
+// only through brackets and quotes, and through a comment that no '=' stands
+// before (it can become the next header's). Both must open with the same
+// word followed by the same blank or '=', then '=' after blanks, the word
+// none of those keys, and hold none of those characters or assignments
+// before a comment.
 bool changeKeepsOutline(QByteArrayView before, QByteArrayView after)
 {
     for (const QByteArrayView line : {before, after}) {
+        bool comment = false;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const char c = line.at(i);
-            if (c == '[' || c == ']' || c == '"' || c == ';' || (uchar(c) < 0x20 && c != '\t' && c != '\r'))
+            // A 0 ends the text for the tokenizer.
+            if (uchar(c) < 0x20 && c != '\t' && c != '\r')
+                return false;
+            comment = comment || c == ';';
+            if (comment)
+                continue;
+            if (c == '[' || c == ']' || c == '"')
                 return false;
             if (c == ':' && i + 1 < line.size() && line.at(i + 1) == '=')
                 return false;
@@ -727,16 +736,23 @@ bool changeKeepsOutline(QByteArrayView before, QByteArrayView after)
     qsizetype start = 0;
     while (start < before.size() && blank(before.at(start)))
         ++start;
-    if (start == before.size() || !(wordCharacter(before.at(start)) && !(before.at(start) >= '0' && before.at(start) <= '9')))
+    if (start == before.size() || !wordCharacter(before.at(start)) || (before.at(start) >= '0' && before.at(start) <= '9'))
         return false;
     qsizetype end = start;
     while (end < before.size() && wordCharacter(before.at(end)))
         ++end;
     if (end == before.size() || !(blank(before.at(end)) || before.at(end) == '='))
         return false;
-    // The same first token, its end included, on both.
+    // The same first token, its end included, on both, then '='.
     if (after.size() <= end || after.first(end + 1) != before.first(end + 1))
         return false;
+    for (const QByteArrayView line : {before, after}) {
+        qsizetype at = end;
+        while (at < line.size() && blank(line.at(at)))
+            ++at;
+        if (at == line.size() || line.at(at) != '=')
+            return false;
+    }
     static const char *const read[] = {"type", "var", "fvar", "v", "fv", "first", "last", "fvalue"};
     const QByteArray key = lowerAscii(before.sliced(start, end - start));
     for (const char *word : read) {
