@@ -41,7 +41,10 @@ public:
     // Reads the text on another thread; see QSyntaxHierarchy.
     void rebuildLater(const QString &text) override;
     // The same two from a document, whose text the build copies as UTF-8
-    // when it converts back unchanged.
+    // when it converts back unchanged. Later, when no edit since the last
+    // reading can change the outline (see QMugenOutlineCopy::of), nothing is
+    // read: the rows stay as they are, and updated() and rebuiltLater() come
+    // as from a build on another thread.
     void rebuildFromDocument(const QTextDocument &document) override;
     void rebuildLaterFromDocument(const QTextDocument &document) override;
     bool rebuildPending() const override;
