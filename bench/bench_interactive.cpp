@@ -64,6 +64,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextStream>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -942,10 +943,45 @@ double floorGrowth(const QByteArray &text)
     });
 }
 
+const char memoryArgument[] = "--zandrel-memory=";
+
+// One job of the memory benchmark alone in a fresh process: "p" or "f" (the
+// program or its floor) then "1" or "4" (MB of text). Its growth in MiB, or
+// a negative number when it could not be measured.
+double freshGrowth(const char *job)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(memoryArgument) + QLatin1String(job)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    bool ok = false;
+    const double growth = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok && child.exitCode() == 0 ? growth : -1;
+}
+
+int runMemoryChild(const QByteArray &job)
+{
+    const QByteArray text = stateText(job.endsWith('4') ? 4 << 20 : 1 << 20);
+    if (text.isEmpty() || job.size() != 2)
+        return 1;
+    const double growth = job.startsWith('p') ? programGrowth(text) : floorGrowth(text);
+    if (growth < 0)
+        return 1;
+    QTextStream(stdout) << QString::number(growth, 'f', 3) << '\n';
+    return 0;
+}
+
 // Memory per MB of state text: the growth of the peak resident memory from
 // a 1 MB to a 4 MB state text, per MB, of the program's states editor and
 // of a bare text edit, in turns. The slope leaves out what does not grow
-// with the text (the window, kfm's sprites and sounds).
+// with the text (the window, kfm's sprites and sounds). In one process a job
+// reuses room the ones before it left in the heap, so the figures move from
+// run to run; each job alone in a fresh process gives the same figures every
+// time (the "fresh_" counters).
 void BM_StateTextMemory(benchmark::State &state)
 {
     const QByteArray small = stateText(1 << 20), large = stateText(4 << 20);
@@ -969,6 +1005,14 @@ void BM_StateTextMemory(benchmark::State &state)
     state.counters["program_mib_per_mb"] = pm;
     state.counters["floor_mib_per_mb"] = fm;
     state.counters["ratio"] = fm > 0.0 ? pm / fm : 0.0;
+    const double p1 = freshGrowth("p1"), f1 = freshGrowth("f1");
+    const double p4 = freshGrowth("p4"), f4 = freshGrowth("f4");
+    if (p1 >= 0 && f1 >= 0 && p4 >= 0 && f4 >= 0) {
+        const double pf = (p4 - p1) / megabytes, ff = (f4 - f1) / megabytes;
+        state.counters["fresh_program_mib_per_mb"] = pf;
+        state.counters["fresh_floor_mib_per_mb"] = ff;
+        state.counters["fresh_ratio"] = ff > 0.0 ? pf / ff : 0.0;
+    }
 }
 BENCHMARK(BM_StateTextMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The start-up's child processes: the program's own run with the splash's
@@ -1090,6 +1134,8 @@ int main(int argc, char **argv)
     ShellEnvironment env;
     environment = &env;
     installCodeEditor();
+    if (argc == 2 && qstrncmp(argv[1], memoryArgument, qstrlen(memoryArgument)) == 0)
+        return runMemoryChild(QByteArray(argv[1] + qstrlen(memoryArgument)));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

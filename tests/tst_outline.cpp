@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPlainTextDocumentLayout>
+#include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -454,6 +455,124 @@ private slots:
                 document.undo();
             QVERIFY2(joined(copy.of(document)) == text.toUtf8(), c.name);
         }
+    }
+
+    // An edit that cannot change the outline (a value typed in a state's
+    // controller) leaves the rows as they are, without a build, and is
+    // announced as a build would be; any other edit is read. Either way the
+    // outline is the one the whole text gives.
+    void editsThatKeepTheOutline_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("kept");
+        const QString states = QStringLiteral(
+            "; player\n"
+            "[Data]\nlife = 1000\n\n"
+            "[Statedef 200]\nanim = 200\ntype = S\n\n"
+            "[State 200, set]\ntype = VarSet\ntrigger1 = time = 0\nv = 3\nvalue = 5\n\n"
+            "[State 200, end]\n  type = ChangeState\n  trigger1 = AnimTime = 0\n  value = 0\n");
+        QTest::newRow("value typed") << states << "value = 0\n" << "value = 07\n" << true;
+        QTest::newRow("trigger typed") << states << "time = 0\n" << "time = 01\n" << true;
+        QTest::newRow("before the state type") << states << "anim = 200" << "anim = 2001" << true;
+        QTest::newRow("key renamed") << states << "value = 5" << "xvalue = 5" << false;
+        QTest::newRow("key made another") << states << "value = 5" << "v = 5" << false;
+        QTest::newRow("type") << states << "type = ChangeState" << "type = ChangeStat" << false;
+        QTest::newRow("assignment") << states << "value = 0\n" << "value = var(4) := 0\n" << false;
+        QTest::newRow("comment") << states << "value = 0\n" << "value = 0 ; [x] \"y\n" << true;
+        QTest::newRow("comment without a value") << states << "value = 0\n" << "value ; x\n" << false;
+        QTest::newRow("no value") << states << "value = 0\n" << "value 0\n" << false;
+        QTest::newRow("assignment in a comment") << states << "value = 0\n" << "value = 0 ; var(1) := 2\n" << true;
+        QTest::newRow("quote") << states << "value = 0\n" << "value = \"0\n" << false;
+        QTest::newRow("bracket") << states << "value = 0\n" << "value = 0]\n" << false;
+        QTest::newRow("header") << states << "[State 200, set]" << "[State 200, sets]" << false;
+        QTest::newRow("line added") << states << "value = 5\n" << "value = 5\n\n" << false;
+        QTest::newRow("other section") << states << "life = 1000" << "life = 10007" << false;
+        QTest::newRow("before any header") << QStringLiteral("x = 1\n") + states << "x = 1" << "x = 12" << false;
+        // Texts whose lines do not each read alone are read again on any edit.
+        QTest::newRow("open header above") << QStringLiteral("[Statedef 1\n") + states << "value = 0\n" << "value = 07\n"
+                                           << false;
+        QTest::newRow("open string above") << states + QStringLiteral("[State 1, q]\ntype = Null\nk = \"a\nb\"\nvalue = 2\n")
+                                           << "value = 2" << "value = 27" << false;
+    }
+
+    void editsThatKeepTheOutline()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, kept);
+        QTextDocument document;
+        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+        document.setPlainText(text);
+        QMugenSyntaxHierarchy outline;
+        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        outline.rebuildLaterFromDocument(document);
+        outline.finishRebuild();
+        const QMugenOutlineNode *root = outline.sectionRoot();
+        const int at = text.lastIndexOf(from);
+        QVERIFY(at >= 0);
+        QTextCursor cursor(&document);
+        cursor.setPosition(at);
+        cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(to);
+        QSignalSpy rebuilt(&outline, &QSyntaxHierarchy::rebuiltLater);
+        QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
+        outline.rebuildLaterFromDocument(document);
+        QVERIFY(outline.rebuildPending());
+        outline.finishRebuild();
+        QVERIFY(!outline.rebuildPending());
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(outline.sectionRoot() == root, kept);
+        QMugenSyntaxHierarchy whole;
+        whole.rebuild(QSyntaxHierarchy::documentText(document));
+        QCOMPARE(dump(outline), dump(whole));
+        // Announced once, even with the event loop run after.
+        QCoreApplication::processEvents();
+        QCOMPARE(rebuilt.count(), 1);
+    }
+
+    // Random keys all over a real state file: whether or not an edit is
+    // read, the outline is the one the whole text gives.
+    void randomEditsKeepTheOutlineRight()
+    {
+        if (!corpusAvailable())
+            QSKIP("no corpus");
+        QTextDocument document;
+        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+        document.setPlainText(QString::fromUtf8(readAll(corpusPath(QStringLiteral("kfm/kfm.cns")))));
+        QMugenSyntaxHierarchy outline;
+        outline.rebuildLaterFromDocument(document);
+        outline.finishRebuild();
+        const QStringList first = dump(outline);
+        QRandomGenerator random(47);
+        const QString keys = QStringLiteral("av1 =:;\"[]\n(t_");
+        int kept = 0;
+        for (int step = 0; step < 200; ++step) {
+            const QMugenOutlineNode *root = outline.sectionRoot();
+            QTextCursor cursor(&document);
+            cursor.setPosition(int(random.bounded(document.characterCount() - 1)));
+            if (random.bounded(3) == 0)
+                cursor.deleteChar();
+            else
+                cursor.insertText(QString(keys.at(int(random.bounded(keys.size())))));
+            outline.rebuildLaterFromDocument(document);
+            outline.finishRebuild();
+            kept += outline.sectionRoot() == root ? 1 : 0;
+            QMugenSyntaxHierarchy whole;
+            whole.rebuild(QSyntaxHierarchy::documentText(document));
+            QVERIFY2(dump(outline) == dump(whole), qPrintable(QStringLiteral("edit %1").arg(step)));
+            // Undone, the file is as it was, and so is its outline.
+            document.undo();
+            outline.rebuildLaterFromDocument(document);
+            outline.finishRebuild();
+            QVERIFY2(dump(outline) == first, qPrintable(QStringLiteral("edit %1 undone").arg(step)));
+        }
+        // Some keys land in controllers' values (others in comments, keys
+        // and headers).
+        QVERIFY(kept > 10);
     }
 
     // A rebuild asked for while one runs reads the document when it starts:

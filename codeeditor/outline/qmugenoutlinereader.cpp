@@ -146,6 +146,8 @@ public:
 
     // Distinct command names so far.
     int uniqueCommands = 0;
+    // A header read so far went on past its own line (no ']' on it).
+    bool headerCrossedLine = false;
 
 private:
     QMugenOutlineNode *takeOutlineNode() const { return m_pooled ? ::takeOutlineNode() : new QMugenOutlineNode; }
@@ -196,8 +198,10 @@ void TreeBuilder::read(LineWalker &walk)
             walk.next();
             if (!walk.atLineEnd()) {
                 first = walk.tokens.text();
+                const int headerLine = walk.line();
                 walk.token = walk.tokens.readUntil(rest, QLatin1Char(']'));
                 walk.headerRanOut = walk.headerRanOut || walk.token == QTokenizer::End;
+                headerCrossedLine = headerCrossedLine || walk.headerRanOut || walk.line() != headerLine;
                 // A header without its ']' ends at its own line all the same.
                 const qsizetype feed = rest.indexOf(QLatin1Char('\n'));
                 if (feed >= 0)
@@ -512,8 +516,10 @@ qsizetype pieceEnd(const Utf8Run &utf8, qsizetype from, qsizetype size)
 // that goes on past a piece's end would read differently; then the text is
 // read whole.
 void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
-                       int *uniqueCommands, bool pooled)
+                       int *uniqueCommands, bool pooled, bool *plainLines)
 {
+    if (plainLines)
+        *plainLines = false;
     if (text.wide) {
         buildTrees(text.text, sectionRoot, varRoot, uniqueCommands, pooled);
         return;
@@ -535,13 +541,16 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
             walk.carried = carried;
             walk.carriedComment = comment;
             builder.read(walk);
-            if (end >= size) {
-                *uniqueCommands = builder.uniqueCommands;
-                return;
-            }
             // A line feed inside a string is not counted as a new line.
             const int feeds = int(utf8.count('\n', from, end));
-            if (walk.headerRanOut || walk.tokens.line() != feeds + 1)
+            const bool linesKept = !walk.headerRanOut && walk.tokens.line() == feeds + 1;
+            if (end >= size) {
+                *uniqueCommands = builder.uniqueCommands;
+                if (plainLines)
+                    *plainLines = linesKept && !builder.headerCrossedLine;
+                return;
+            }
+            if (!linesKept)
                 break;
             comment = walk.tokens.readTextTrimmed();
             carried = true;
@@ -677,6 +686,284 @@ bool opensWithByteOrderMark(const QList<QMugenOutlineCopy::Piece> &pieces)
     return false;
 }
 
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool wordCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+QByteArray lowerAscii(QByteArrayView word)
+{
+    QByteArray lower = word.toByteArray();
+    for (char &c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// Whether a line of a state's section changed from before to after leaves
+// the outline as it was. The outline takes from such a line only whether it
+// opens with a key, the key's word, the value of a few keys (the type, the
+// variables a setter sets) and variable assignments; a line reaches others
+// only through brackets and quotes, and through a comment that no '=' stands
+// before (it can become the next header's). Both must open with the same
+// word followed by the same blank or '=', then '=' after blanks, the word
+// none of those keys, and hold none of those characters or assignments
+// before a comment.
+bool changeKeepsOutline(QByteArrayView before, QByteArrayView after)
+{
+    for (const QByteArrayView line : {before, after}) {
+        bool comment = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char c = line.at(i);
+            // A 0 ends the text for the tokenizer.
+            if (uchar(c) < 0x20 && c != '\t' && c != '\r')
+                return false;
+            comment = comment || c == ';';
+            if (comment)
+                continue;
+            if (c == '[' || c == ']' || c == '"')
+                return false;
+            if (c == ':' && i + 1 < line.size() && line.at(i + 1) == '=')
+                return false;
+        }
+    }
+    qsizetype start = 0;
+    while (start < before.size() && blank(before.at(start)))
+        ++start;
+    if (start == before.size() || !wordCharacter(before.at(start)) || (before.at(start) >= '0' && before.at(start) <= '9'))
+        return false;
+    qsizetype end = start;
+    while (end < before.size() && wordCharacter(before.at(end)))
+        ++end;
+    if (end == before.size() || !(blank(before.at(end)) || before.at(end) == '='))
+        return false;
+    // The same first token, its end included, on both, then '='.
+    if (after.size() <= end || after.first(end + 1) != before.first(end + 1))
+        return false;
+    for (const QByteArrayView line : {before, after}) {
+        qsizetype at = end;
+        while (at < line.size() && blank(line.at(at)))
+            ++at;
+        if (at == line.size() || line.at(at) != '=')
+            return false;
+    }
+    static const char *const read[] = {"type", "var", "fvar", "v", "fv", "first", "last", "fvalue"};
+    const QByteArray key = lowerAscii(before.sliced(start, end - start));
+    for (const char *word : read) {
+        if (key == word)
+            return false;
+    }
+    return true;
+}
+
+// Whether the text that chunks give in order (each of whole lines) ends in
+// a section of states, as the last line of it that opens with '[' says:
+// "[State ...]" or "[Statedef ...]". False when no such line is found
+// within a reach, or when that line's first word is read otherwise.
+bool inStateSection(const QList<QByteArrayView> &chunks)
+{
+    constexpr qsizetype Reach = 256 * 1024;
+    qsizetype scanned = 0;
+    for (qsizetype k = chunks.size() - 1; k >= 0; --k) {
+        const QByteArrayView chunk = chunks.at(k);
+        qsizetype end = chunk.size();
+        while (end > 0) {
+            // The line [begin, lineEnd), its line feed left out.
+            const qsizetype lineEnd = chunk.at(end - 1) == '\n' ? end - 1 : end;
+            qsizetype begin = lineEnd;
+            while (begin > 0 && chunk.at(begin - 1) != '\n')
+                --begin;
+            scanned += end - begin;
+            if (scanned > Reach)
+                return false;
+            qsizetype at = begin;
+            while (at < lineEnd && blank(chunk.at(at)))
+                ++at;
+            if (at < lineEnd && chunk.at(at) == '[') {
+                ++at;
+                while (at < lineEnd && blank(chunk.at(at)))
+                    ++at;
+                const qsizetype word = at;
+                while (at < lineEnd && wordCharacter(chunk.at(at)))
+                    ++at;
+                if (at == word || at == lineEnd || !(blank(chunk.at(at)) || chunk.at(at) == ']'))
+                    return false;
+                const QByteArray first = lowerAscii(chunk.sliced(word, at - word));
+                return first == "state" || first == "statedef";
+            }
+            end = begin;
+        }
+    }
+    return false;
+}
+
+// A text held in pieces, read as one run of bytes.
+class PiecedBytes
+{
+public:
+    explicit PiecedBytes(const QList<QByteArray> &pieces)
+    {
+        for (const QByteArray &piece : pieces) {
+            if (piece.isEmpty())
+                continue;
+            m_starts.append(m_size);
+            m_pieces.append(piece);
+            m_size += piece.size();
+        }
+    }
+
+    qsizetype size() const { return m_size; }
+    const QList<QByteArrayView> &pieces() const { return m_pieces; }
+    qsizetype start(qsizetype piece) const { return m_starts.at(piece); }
+
+    char at(qsizetype i) const
+    {
+        const qsizetype piece =
+            qsizetype(std::upper_bound(m_starts.cbegin(), m_starts.cend(), i) - m_starts.cbegin()) - 1;
+        return m_pieces.at(piece).at(i - m_starts.at(piece));
+    }
+
+    // The bytes from from to end, in one piece of memory.
+    QByteArray mid(qsizetype from, qsizetype end) const
+    {
+        QByteArray bytes;
+        bytes.reserve(end - from);
+        for (qsizetype k = 0; k < m_pieces.size(); ++k) {
+            const qsizetype first = std::max(from - m_starts.at(k), qsizetype(0));
+            const qsizetype last = std::min(end - m_starts.at(k), m_pieces.at(k).size());
+            if (first < last)
+                bytes += m_pieces.at(k).sliced(first, last - first);
+        }
+        return bytes;
+    }
+
+    // The text before at, as views of whole pieces and the share of the
+    // piece that holds at.
+    QList<QByteArrayView> before(qsizetype at) const
+    {
+        QList<QByteArrayView> views;
+        for (qsizetype k = 0; k < m_pieces.size() && m_starts.at(k) < at; ++k)
+            views.append(m_pieces.at(k).first(std::min(at - m_starts.at(k), m_pieces.at(k).size())));
+        return views;
+    }
+
+private:
+    QList<QByteArrayView> m_pieces;
+    QList<qsizetype> m_starts;
+    qsizetype m_size = 0;
+};
+
+// The number of bytes two texts share at their starts (fromEnd false) or
+// ends. Pieces both hold (a text kept between readings shares the pieces no
+// edit reached) are passed over whole, the rest compared a span at a time.
+qsizetype sharedBytes(const PiecedBytes &a, const PiecedBytes &b, bool fromEnd)
+{
+    const QList<QByteArrayView> &pa = a.pieces();
+    const QList<QByteArrayView> &pb = b.pieces();
+    // The piece at index i counted from the chosen end.
+    const auto pieceOf = [fromEnd](const QList<QByteArrayView> &pieces, qsizetype i) {
+        return pieces.at(fromEnd ? pieces.size() - 1 - i : i);
+    };
+    qsizetype shared = 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    qsizetype usedA = 0;
+    qsizetype usedB = 0;
+    while (i < pa.size() && j < pb.size()) {
+        const QByteArrayView wholeA = pieceOf(pa, i);
+        const QByteArrayView wholeB = pieceOf(pb, j);
+        if (usedA == 0 && usedB == 0 && wholeA.data() == wholeB.data() && wholeA.size() == wholeB.size()) {
+            shared += wholeA.size();
+            ++i;
+            ++j;
+            continue;
+        }
+        // What is left of each piece on the side not yet compared.
+        const QByteArrayView restA = fromEnd ? wholeA.first(wholeA.size() - usedA) : wholeA.sliced(usedA);
+        const QByteArrayView restB = fromEnd ? wholeB.first(wholeB.size() - usedB) : wholeB.sliced(usedB);
+        const qsizetype n = std::min(restA.size(), restB.size());
+        const QByteArrayView spanA = fromEnd ? restA.last(n) : restA.first(n);
+        const QByteArrayView spanB = fromEnd ? restB.last(n) : restB.first(n);
+        if (spanA != spanB) {
+            qsizetype k = 0;
+            while (fromEnd ? spanA.at(n - 1 - k) == spanB.at(n - 1 - k) : spanA.at(k) == spanB.at(k))
+                ++k;
+            return shared + k;
+        }
+        shared += n;
+        usedA += n;
+        usedB += n;
+        if (usedA == wholeA.size()) {
+            ++i;
+            usedA = 0;
+        }
+        if (usedB == wholeB.size()) {
+            ++j;
+            usedB = 0;
+        }
+    }
+    return shared;
+}
+
+// The lines of a run of whole lines, each without its line feed.
+QList<QByteArrayView> linesOf(QByteArrayView run)
+{
+    QList<QByteArrayView> lines;
+    qsizetype from = 0;
+    while (from <= run.size()) {
+        const qsizetype feed = run.indexOf('\n', from);
+        const qsizetype end = feed < 0 ? run.size() : feed;
+        lines.append(run.sliced(from, end - from));
+        if (feed < 0)
+            break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Whether after holds the lines before held, each in its place, but for
+// changes that keep the outline (see changeKeepsOutline), each in a state's
+// section.
+bool keepsOutline(const QList<QByteArray> &beforePieces, const QList<QByteArray> &afterPieces)
+{
+    const PiecedBytes before(beforePieces);
+    const PiecedBytes after(afterPieces);
+    const qsizetype head = sharedBytes(before, after, false);
+    if (head == before.size() && head == after.size())
+        return true;
+    const qsizetype tail = std::min(sharedBytes(before, after, true), std::min(before.size(), after.size()) - head);
+    // The changed bytes widened to whole lines: from the start of the line
+    // that holds the first, to the end of the line that holds the last.
+    qsizetype from = head;
+    while (from > 0 && after.at(from - 1) != '\n')
+        --from;
+    qsizetype beforeEnd = before.size() - tail;
+    while (beforeEnd < before.size() && before.at(beforeEnd) != '\n')
+        ++beforeEnd;
+    const qsizetype afterEnd = after.size() - (before.size() - beforeEnd);
+    const QByteArray old = before.mid(from, beforeEnd);
+    const QByteArray now = after.mid(from, afterEnd);
+    const QList<QByteArrayView> oldLines = linesOf(old);
+    const QList<QByteArrayView> newLines = linesOf(now);
+    if (oldLines.size() != newLines.size())
+        return false;
+    for (qsizetype i = 0; i < newLines.size(); ++i) {
+        if (oldLines.at(i) == newLines.at(i))
+            continue;
+        if (!changeKeepsOutline(oldLines.at(i), newLines.at(i)))
+            return false;
+        if (!inStateSection(after.before(from + (newLines.at(i).data() - now.constData()))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QMugenOutlineText QMugenOutlineCopy::readWhole(const QTextDocument &document, QList<Piece> *pieces)
@@ -730,8 +1017,10 @@ void QMugenOutlineCopy::clear()
     m_pieces.clear();
 }
 
-QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document)
+QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document, bool *outlineSame)
 {
+    if (outlineSame)
+        *outlineSame = false;
     if (m_document != &document) {
         clear();
         m_document = const_cast<QTextDocument *>(&document);
@@ -745,9 +1034,23 @@ QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document)
             if (!std::exchange(m_placed, false))
                 m_pieces.clear();
         });
-    } else if (refresh(document)) {
-        if (!opensWithByteOrderMark(m_pieces) && !largerThanWide(m_pieces))
-            return outlineText(m_pieces);
+    } else {
+        // The text before, to tell what the edits changed (its unchanged
+        // pieces are shared with the text after).
+        QList<QByteArray> before;
+        if (outlineSame) {
+            before.reserve(m_pieces.size());
+            for (const Piece &piece : std::as_const(m_pieces))
+                before.append(piece.utf8);
+        }
+        QMugenOutlineText text;
+        if (refresh(document) && !opensWithByteOrderMark(m_pieces) && !largerThanWide(m_pieces))
+            text = outlineText(m_pieces);
+        else
+            text = readWhole(document, &m_pieces);
+        if (outlineSame && !text.wide && !before.isEmpty() && !m_pieces.isEmpty())
+            *outlineSame = keepsOutline(before, text.pieces);
+        return text;
     }
     // A text held wide is not kept: it is read whole each time.
     return readWhole(document, &m_pieces);
@@ -822,7 +1125,8 @@ bool QMugenOutlineCopy::refresh(const QTextDocument &document)
         }
         if (at != end)
             return false;
-        fresh.append(writer.finish());
+        const QList<Piece> read = writer.finish();
+        fresh.append(read);
         i = last + 1;
     }
     m_pieces = std::move(fresh);

@@ -61,7 +61,14 @@ public:
     QMugenOutlineCopy(const QMugenOutlineCopy &) = delete;
     QMugenOutlineCopy &operator=(const QMugenOutlineCopy &) = delete;
 
-    QMugenOutlineText of(const QTextDocument &document);
+    // outlineSame (when given) is set when the text was brought up to date
+    // from the edits alone and none of them can change what an outline read
+    // from it shows, provided the text it had before was read with plain
+    // lines (see buildOutlineTrees): each line an edit changed stands in a
+    // state's section, keeps its line, opens with the same key as before,
+    // a key the outline takes nothing from there, and holds nothing that
+    // reads past its own line or assigns a variable. False otherwise.
+    QMugenOutlineText of(const QTextDocument &document, bool *outlineSame = nullptr);
     // Forgets the text kept and the document it came from.
     void clear();
 
@@ -98,9 +105,12 @@ private:
 
 // Reads text into two empty roots; uniqueCommands gets the number of distinct
 // command names. Nodes come from the shared pools when pooled (the window's
-// thread only), from the heap otherwise.
+// thread only), from the heap otherwise. plainLines (when given) is set when
+// every line was read as a line of its own: no string or header went on past
+// its line's end, so that each line whose first character opens a header is
+// one, and what a line holds reaches no other line's rows.
 void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
-                       int *uniqueCommands, bool pooled);
+                       int *uniqueCommands, bool pooled, bool *plainLines = nullptr);
 
 // Frees the rows below both roots, back to the pools or to the heap; the
 // roots stay, childless.

@@ -35,6 +35,8 @@ struct QMugenOutlineTrees
     QMugenVarNode *var = nullptr;
     int uniqueCommands = 0;
     bool empty = true;
+    // See buildOutlineTrees.
+    bool plainLines = false;
 };
 
 // The state of the outline's builds on another thread.
@@ -45,6 +47,8 @@ struct QMugenOutlineBuild
     bool running = false;
     // A rebuild() came after it started: its outline is dropped.
     bool stale = false;
+    // It reads the text the copy gave last.
+    bool fromCopy = false;
     // The text of the rebuildLater() that came while it ran, or the document
     // of the rebuildLaterFromDocument(), whose text is copied only once the
     // running build is over: a text is never copied twice at a time.
@@ -297,11 +301,14 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
 {
-    rebuildText(m_copy.of(document));
+    rebuildText(m_copy.of(document), true);
 }
 
-void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text)
+void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)
 {
+    // What waited to be announced is older than this outline.
+    m_unchangedPending = false;
+    m_treesMatchCopy = false;
     hideTopLevel();
     // A rebuild under way on another thread, or waiting for one, reads an
     // older text.
@@ -312,8 +319,10 @@ void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text)
         m_build->nextDocument = nullptr;
     }
     resetTrees(true);
+    bool plainLines = false;
     if (!text.empty)
-        buildOutlineTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true);
+        buildOutlineTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true, &plainLines);
+    m_treesMatchCopy = fromCopy && plainLines;
     showTopLevel();
     if (!text.empty)
         emit updated();
@@ -326,23 +335,55 @@ void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildLaterFromDocument(const QTextDocument &document)
 {
-    if (m_build && m_build->running) {
+    if (m_unchangedPending && !m_build)
+        m_build = std::make_unique<QMugenOutlineBuild>();
+    if ((m_build && m_build->running) || m_unchangedPending) {
         m_build->next = QMugenOutlineText();
         m_build->nextDocument = const_cast<QTextDocument *>(&document);
         m_build->hasNext = true;
         m_build->nextIsDocument = true;
         return;
     }
-    rebuildTextLater(m_copy.of(document));
+    rebuildCopyLater(document);
 }
 
-void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text)
+void QMugenSyntaxHierarchy::rebuildCopyLater(const QTextDocument &document)
+{
+    bool same = false;
+    const QMugenOutlineText text = m_copy.of(document, &same);
+    if (same && m_treesMatchCopy) {
+        // A value typed in a controller, say: the rows stay as they are
+        // (and as the views show them), and the listeners hear of a
+        // finished rebuild as from a build on another thread.
+        if (!m_unchangedPending) {
+            m_unchangedPending = true;
+            QMetaObject::invokeMethod(this, &QMugenSyntaxHierarchy::deliverUnchanged, Qt::QueuedConnection);
+        }
+        return;
+    }
+    // Until the build is taken, the trees show an older text than the copy's.
+    m_treesMatchCopy = false;
+    rebuildTextLater(text, true);
+}
+
+void QMugenSyntaxHierarchy::deliverUnchanged()
+{
+    if (!std::exchange(m_unchangedPending, false))
+        return;
+    if (!m_sectionRoot->children.isEmpty() || !m_varRoot->children.isEmpty())
+        emit updated();
+    emit rebuiltLater();
+    startNext();
+}
+
+void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool fromCopy)
 {
     if (!m_build)
         m_build = std::make_unique<QMugenOutlineBuild>();
     QMugenOutlineBuild &build = *m_build;
-    if (build.running) {
-        // One build at a time: the newest text waits for the running one.
+    if (build.running || m_unchangedPending) {
+        // One build at a time: the newest text waits for the running one
+        // (or for the announcement of an outline the edits left alone).
         build.next = text;
         build.nextDocument = nullptr;
         build.hasNext = true;
@@ -351,12 +392,13 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text)
     }
     build.running = true;
     build.stale = false;
+    build.fromCopy = fromCopy;
     build.future = QtConcurrent::run([text]() {
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
         if (!text.empty)
-            buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false);
+            buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false, &trees.plainLines);
         trees.empty = text.empty;
         return trees;
     });
@@ -369,19 +411,25 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text)
 
 bool QMugenSyntaxHierarchy::rebuildPending() const
 {
-    return m_build && m_build->running;
+    return (m_build && m_build->running) || m_unchangedPending;
 }
 
 bool QMugenSyntaxHierarchy::rebuildReady() const
 {
-    return m_build && m_build->running && m_build->future.isFinished();
+    return (m_build && m_build->running && m_build->future.isFinished()) || m_unchangedPending;
 }
 
 void QMugenSyntaxHierarchy::finishRebuild()
 {
-    while (m_build && m_build->running) {
-        m_build->future.waitForFinished();
-        takeBuild();
+    for (;;) {
+        if (m_build && m_build->running) {
+            m_build->future.waitForFinished();
+            takeBuild();
+        } else if (m_unchangedPending) {
+            deliverUnchanged();
+        } else {
+            break;
+        }
     }
 }
 
@@ -411,19 +459,26 @@ void QMugenSyntaxHierarchy::takeBuild()
         m_sectionRoot = trees.section;
         m_varRoot = trees.var;
         m_pooled = false;
+        m_treesMatchCopy = build.fromCopy && trees.plainLines;
         m_uniqueCommands = trees.uniqueCommands;
         showTopLevel();
         if (!trees.empty)
             emit updated();
         emit rebuiltLater();
     }
-    if (build.hasNext) {
-        build.hasNext = false;
-        const QPointer<QTextDocument> document = std::exchange(build.nextDocument, nullptr);
-        if (!build.nextIsDocument)
-            rebuildTextLater(std::exchange(build.next, QMugenOutlineText()));
-        else if (document)
-            rebuildTextLater(m_copy.of(*document));
-        // A document gone meanwhile has nothing to show.
-    }
+    startNext();
+}
+
+void QMugenSyntaxHierarchy::startNext()
+{
+    if (!m_build || !m_build->hasNext)
+        return;
+    QMugenOutlineBuild &build = *m_build;
+    build.hasNext = false;
+    const QPointer<QTextDocument> document = std::exchange(build.nextDocument, nullptr);
+    if (!build.nextIsDocument)
+        rebuildTextLater(std::exchange(build.next, QMugenOutlineText()));
+    else if (document)
+        rebuildCopyLater(*document);
+    // A document gone meanwhile has nothing to show.
 }

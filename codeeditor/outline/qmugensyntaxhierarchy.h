@@ -41,7 +41,10 @@ public:
     // Reads the text on another thread; see QSyntaxHierarchy.
     void rebuildLater(const QString &text) override;
     // The same two from a document, whose text the build copies as UTF-8
-    // when it converts back unchanged.
+    // when it converts back unchanged. Later, when no edit since the last
+    // reading can change the outline (see QMugenOutlineCopy::of), nothing is
+    // read: the rows stay as they are, and updated() and rebuiltLater() come
+    // as from a build on another thread.
     void rebuildFromDocument(const QTextDocument &document) override;
     void rebuildLaterFromDocument(const QTextDocument &document) override;
     bool rebuildPending() const override;
@@ -73,8 +76,17 @@ public:
     static void setIconProvider(IconProvider provider);
 
 private:
-    void rebuildText(const QMugenOutlineText &text);
-    void rebuildTextLater(const QMugenOutlineText &text);
+    // fromCopy: the text is what m_copy gave last.
+    void rebuildText(const QMugenOutlineText &text, bool fromCopy = false);
+    void rebuildTextLater(const QMugenOutlineText &text, bool fromCopy = false);
+    // Reads the document's text from the copy and rebuilds on another
+    // thread, unless no edit since the last reading can change the outline.
+    void rebuildCopyLater(const QTextDocument &document);
+    // Announces an outline that the edits left as it was, as a build on
+    // another thread announces its own; nothing when none waits.
+    void deliverUnchanged();
+    // Starts the rebuild that waited for the last one, if any.
+    void startNext();
     // Rows of the tree shown; none while the trees are rebuilt or swapped.
     int topLevelCount() const;
     void clearTrees();
@@ -96,6 +108,11 @@ private:
     std::unique_ptr<QMugenOutlineBuild> m_build;
     // The text of the document last read, kept for the next rebuild.
     QMugenOutlineCopy m_copy;
+    // The trees shown were read, with plain lines, from the text m_copy
+    // gave last: an edit the copy finds cannot change them needs no build.
+    bool m_treesMatchCopy = false;
+    // An outline the edits left as it was waits to be announced.
+    bool m_unchangedPending = false;
 };
 
 #endif // QMUGENSYNTAXHIERARCHY_H
