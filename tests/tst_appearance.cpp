@@ -274,6 +274,12 @@ Sample sampleUnderAppStyle()
     bar->addTab(QStringLiteral("Plain"));
     bar->setCurrentIndex(1);
     bar->setGeometry(0, 170, 300, 40);
+    // More tabs than fit: the bar shows its scroll buttons.
+    auto *crowded = new OpenTabBar;
+    crowded->setParent(&window);
+    for (int i = 0; i < 8; ++i)
+        crowded->addTab(QStringLiteral("Crowded %1").arg(i));
+    crowded->setGeometry(0, 215, 300, 40);
     auto *panel = new QPanelWidget(&window);
     panel->setTitleRect(0, 20);
     panel->setTitle(QStringLiteral("Panel"));
@@ -293,7 +299,7 @@ Sample sampleUnderAppStyle()
                      .arg(st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, toolbar))
                      .arg(st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, toolbar));
     s.metrics << QStringLiteral("toolbar hint %1x%2").arg(toolbar->sizeHint().width()).arg(toolbar->sizeHint().height());
-    for (OpenTabBar *b : {bar, side, tabs->bar}) {
+    for (OpenTabBar *b : {bar, side, tabs->bar, crowded}) {
         for (int i = 0; i < b->count(); ++i) {
             QStyleOptionTab option;
             b->initStyleOption(&option, i);
