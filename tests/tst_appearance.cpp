@@ -22,6 +22,18 @@
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -248,7 +260,7 @@ Sample sampleUnderAppStyle()
     pixmap.fill(Qt::red);
     const QIcon icon(pixmap);
     QWidget window;
-    window.resize(700, 260);
+    window.resize(700, 460);
     auto *toolbar = new QToolBar(&window);
     toolbar->setGeometry(0, 0, 300, 40);
     toolbar->addAction(icon, QStringLiteral("One"));
@@ -280,6 +292,39 @@ Sample sampleUnderAppStyle()
     for (int i = 0; i < 8; ++i)
         crowded->addTab(QStringLiteral("Crowded %1").arg(i));
     crowded->setGeometry(0, 215, 300, 40);
+    // Plain controls, which the sheet's style measures and draws its own way
+    // even without a rule of theirs.
+    auto *controls = new QWidget(&window);
+    auto *row = new QHBoxLayout(controls);
+    auto *spin = new QSpinBox;
+    spin->setValue(10);
+    auto *edit = new QComboBox;
+    edit->setEditable(true);
+    edit->addItem(QStringLiteral("Courier"));
+    auto *progress = new QProgressBar;
+    progress->setValue(40);
+    auto *arrow = new QToolButton;
+    arrow->setArrowType(Qt::LeftArrow);
+    for (QWidget *w : std::initializer_list<QWidget *>{spin, edit, progress, arrow, new QLineEdit(QStringLiteral("text"))})
+        row->addWidget(w);
+    controls->setGeometry(0, 255, 500, controls->sizeHint().height());
+    auto *more = new QWidget(&window);
+    auto *grid = new QGridLayout(more);
+    auto *group = new QGroupBox(QStringLiteral("Group"));
+    auto *inGroup = new QVBoxLayout(group);
+    inGroup->addWidget(new QCheckBox(QStringLiteral("Check")));
+    inGroup->addWidget(new QRadioButton(QStringLiteral("Radio")));
+    auto *button = new QPushButton(QStringLiteral("Push"));
+    button->setDefault(true);
+    auto *slider = new QSlider(Qt::Horizontal);
+    auto *tree = new QTreeWidget;
+    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    new QTreeWidgetItem(tree, {QStringLiteral("one"), QStringLiteral("1")});
+    grid->addWidget(group, 0, 0);
+    grid->addWidget(button, 0, 1);
+    grid->addWidget(slider, 1, 0);
+    grid->addWidget(tree, 0, 2, 2, 1);
+    more->setGeometry(0, 300, 500, more->sizeHint().height());
     auto *panel = new QPanelWidget(&window);
     panel->setTitleRect(0, 20);
     panel->setTitle(QStringLiteral("Panel"));
@@ -299,6 +344,13 @@ Sample sampleUnderAppStyle()
                      .arg(st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, toolbar))
                      .arg(st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, toolbar));
     s.metrics << QStringLiteral("toolbar hint %1x%2").arg(toolbar->sizeHint().width()).arg(toolbar->sizeHint().height());
+    for (QWidget *w : std::initializer_list<QWidget *>{spin, edit, progress, arrow, group, button, slider, tree})
+        s.metrics << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(QLatin1String(w->metaObject()->className()))
+                         .arg(w->x())
+                         .arg(w->y())
+                         .arg(w->width())
+                         .arg(w->height());
     for (OpenTabBar *b : {bar, side, tabs->bar, crowded}) {
         for (int i = 0; i < b->count(); ++i) {
             QStyleOptionTab option;

@@ -2,6 +2,7 @@
 
 #include "appearance/qscreenscale.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -196,6 +197,13 @@ QSize QClassicStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         }
         return s + QSize(2 * m_tabPaddingX, 2 * m_tabPaddingY);
     }
+    // A spin box is measured as the common style measures it, round a bare
+    // field: the box frames the field itself. So it stands as tall as the
+    // program has always laid it out.
+    if (type == CT_LineEdit && widget && qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()))
+        return size;
+    if (type == CT_SpinBox && m_tabStyle)
+        return static_cast<QProxyStyle *>(m_tabStyle.get())->baseStyle()->sizeFromContents(type, option, size, widget);
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
