@@ -1,6 +1,7 @@
 // Iconsets, stylesheets and presets: scaling, URL rebasing, icon maps, the
-// toolbar and panel layout a preset gives, and the Classic iconset the build
-// makes from the icon theme.
+// toolbar and panel layout a preset gives, the Classic iconset the build
+// makes from the icon theme, and the Classic look drawn by the program's own
+// style as the style sheet it replaces drew it.
 
 #include "actions/qactionmanager.h"
 #include "appearance/qclassicstyle.h"
@@ -16,27 +17,27 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QPainter>
-#include <QRegularExpression>
-#include <QStyleFactory>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
-#include <QTreeWidget>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -246,8 +247,9 @@ public:
     OpenTabBar *bar;
 };
 
-// A toolbar, tab bars of either orientation with and without icons, and a
-// panel, as measured and drawn under the application's style.
+// A toolbar, tab bars of either orientation with and without icons (one
+// crowded), a panel and plain controls, as measured and drawn under the
+// application's style.
 struct Sample
 {
     QStringList metrics;

@@ -131,9 +131,8 @@ QClassicStyle::QClassicStyle(QStyle *base, int dpi)
     m_toolBarSpacing = scaledTo(2, dpi);
     m_tabPaddingX = scaledTo(10, dpi);
     m_tabPaddingY = scaledTo(3, dpi);
-    QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"));
-    if (windows)
-        m_tabStyle = std::make_unique<OwnerProxy>(windows, this);
+    if (QStyle *windows = QStyleFactory::create(QStringLiteral("Windows")))
+        m_plainOwner = std::make_unique<OwnerProxy>(windows, this);
 }
 
 QClassicStyle::~QClassicStyle() = default;
@@ -146,6 +145,11 @@ void QClassicStyle::install()
     // A style chosen on the command line or by the environment stays the
     // one drawn over.
     QApplication::setStyle(new QClassicStyle(current ? QStyleFactory::create(current->name()) : nullptr));
+}
+
+QStyle *QClassicStyle::plain() const
+{
+    return m_plainOwner ? m_plainOwner->baseStyle() : nullptr;
 }
 
 QRect QClassicStyle::tabContents(const QRect &rect) const
@@ -171,7 +175,7 @@ int QClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
     case PM_TabBarTabVSpace:
     case PM_TabBarTabShiftHorizontal:
     case PM_TabBarTabShiftVertical:
-        if (isTabBar(widget) && m_tabStyle)
+        if (isTabBar(widget) && plain())
             return 0;
         break;
     default:
@@ -183,7 +187,7 @@ int QClassicStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
 QSize QClassicStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                       const QWidget *widget) const
 {
-    if (type == CT_TabBarTab && isTabBar(widget) && m_tabStyle) {
+    if (type == CT_TabBarTab && isTabBar(widget) && plain()) {
         QSize s = size;
         if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
             // The room the common style's tab layout keeps beside an icon.
@@ -200,18 +204,18 @@ QSize QClassicStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
     // A spin box is measured as the common style measures it, round a bare
     // field: the box frames the field itself. So it stands as tall as the
     // program has always laid it out.
-    if (type == CT_LineEdit && widget && qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()))
+    if (type == CT_LineEdit && plain() && widget && qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()))
         return size;
-    if (type == CT_SpinBox && m_tabStyle)
-        return static_cast<QProxyStyle *>(m_tabStyle.get())->baseStyle()->sizeFromContents(type, option, size, widget);
+    if (type == CT_SpinBox && plain())
+        return plain()->sizeFromContents(type, option, size, widget);
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
 QRect QClassicStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
-    if (!isTabBar(widget) || !m_tabStyle)
+    QStyle *windows = plain();
+    if (!isTabBar(widget) || !windows)
         return QProxyStyle::subElementRect(element, option, widget);
-    QStyle *windows = static_cast<QProxyStyle *>(m_tabStyle.get())->baseStyle();
     switch (element) {
     case SE_TabBarTabText:
         if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
@@ -233,8 +237,8 @@ QRect QClassicStyle::subElementRect(SubElement element, const QStyleOption *opti
 void QClassicStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const
 {
-    if (isTabBar(widget) && m_tabStyle) {
-        QStyle *windows = static_cast<QProxyStyle *>(m_tabStyle.get())->baseStyle();
+    QStyle *windows = plain();
+    if (isTabBar(widget) && windows) {
         const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
         switch (element) {
         case CE_TabBarTab:

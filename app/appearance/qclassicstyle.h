@@ -8,11 +8,11 @@
 // The program's own look over the platform's style: framed editor panels,
 // toolbar items [2] pixels apart and tabs padded [3] pixels above and below
 // and [10] pixels either side (sizes for a 96-DPI screen, scaled to the
-// screen). The tabs are measured and drawn as the toolkit's style sheets
-// measure and draw a tab with a padding of its own, so the look is the one a
-// sheet with these rules gives. Drawn natively, it costs nothing at each
-// widget's polish, as an application-wide sheet does; a user's sheet still
-// goes on top and its own rules win.
+// screen). Tabs and spin boxes are measured and drawn as the toolkit's
+// style-sheet style measures and draws them (a padded tab, a spin box round a
+// bare field), so the look is the one the application-wide sheet with these
+// rules gave. Drawn natively, it costs nothing at each widget's polish, as
+// such a sheet does; a user's sheet still goes on top and its own rules win.
 class QClassicStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -45,13 +45,17 @@ public:
 
 private:
     QRect tabContents(const QRect &rect) const;
+    // The toolkit's plain "Windows" style, which draws and lays out a padded
+    // tab and measures a spin box; whatever it asks of a style comes back to
+    // this one. Null when the toolkit has none: tabs and spin boxes are then
+    // the base style's own.
+    QStyle *plain() const;
 
     int m_toolBarSpacing;
     int m_tabPaddingX;
     int m_tabPaddingY;
-    // The toolkit's plain "Windows" style, which draws and lays out a padded
-    // tab; whatever it asks of a style comes back to this one.
-    std::unique_ptr<QStyle> m_tabStyle;
+    // Owns the plain style and hands its questions back to this one.
+    std::unique_ptr<QProxyStyle> m_plainOwner;
 };
 
 #endif // QCLASSICSTYLE_H
