@@ -14,7 +14,7 @@ namespace {
 
 // Hands every question of the style it wraps to `owner`'s proxy: the wrapped
 // style's own steps then read the owner's sizes and draw with the owner's
-// parts, as they would were they the owner's.
+// pieces, as they would were they the owner's.
 class OwnerProxy : public QProxyStyle
 {
 public:
