@@ -1,8 +1,10 @@
 // Iconsets, stylesheets and presets: scaling, URL rebasing, icon maps, the
-// toolbar and panel layout a preset gives, and the Classic iconset the build
-// makes from the icon theme.
+// toolbar and panel layout a preset gives, the Classic iconset the build
+// makes from the icon theme, and the Classic look drawn by the program's own
+// style as the style sheet it replaces drew it.
 
 #include "actions/qactionmanager.h"
+#include "appearance/qclassicstyle.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qstylesheetmanager.h"
 #include "framework/qinterfacecontrol.h"
@@ -15,12 +17,27 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -86,6 +103,11 @@ private slots:
     void stylesheetPlaceholders_data();
     void stylesheetPlaceholders();
     void stylesheetApply();
+    void stylesheetRules_data();
+    void stylesheetRules();
+    void sheetWithoutRulesSetsNone();
+    void classicStyleAsTheSheetWas_data();
+    void classicStyleAsTheSheetWas();
     void iconsetApply();
     void presetLayout();
     void presetDefaultsAndScaling();
@@ -144,6 +166,258 @@ void TestAppearance::stylesheetApply()
     styles.applyStylesheet(QStringLiteral("Empty"));
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
     qApp->setStyleSheet(QString());
+}
+
+void TestAppearance::stylesheetRules_data()
+{
+    QTest::addColumn<QString>("css");
+    QTest::addColumn<bool>("rules");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks") << " \n\t \r\n" << false;
+    QTest::newRow("comments") << "/* a */\n  /* b\n QLabel { color: red; } */ " << false;
+    QTest::newRow("unclosed comment") << "/* a QLabel { color: red; }" << false;
+    QTest::newRow("rule after a comment") << "/* a */ QLabel { color: red; }" << true;
+    QTest::newRow("rule before a comment") << "QLabel{}/**/" << true;
+    QTest::newRow("slash alone") << " / " << true;
+}
+
+void TestAppearance::stylesheetRules()
+{
+    QFETCH(QString, css);
+    QFETCH(bool, rules);
+    QCOMPARE(QStylesheetManager::hasRules(css), rules);
+}
+
+void TestAppearance::sheetWithoutRulesSetsNone()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("Blue/Stylesheet.css")), "QLabel { color: blue; }");
+    writeAll(dir.filePath(QStringLiteral("Plain/Stylesheet.css")), "/* the program's own look */\n");
+    writeAll(dir.filePath(QStringLiteral("Bare/Stylesheet.css")), "");
+    QStylesheetManager styles(dir.path());
+    styles.applyStylesheet(QStringLiteral("Plain"));
+    QCOMPARE(styles.current(), QStringLiteral("Plain"));
+    QVERIFY(qApp->styleSheet().isEmpty());
+    // A style with rules sets its sheet; one without clears it again.
+    styles.applyStylesheet(QStringLiteral("Blue"));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel { color: blue; }"));
+    styles.applyStylesheet(QStringLiteral("Bare"));
+    QCOMPARE(styles.current(), QStringLiteral("Bare"));
+    QVERIFY(qApp->styleSheet().isEmpty());
+    styles.applyStylesheet(QStringLiteral("Blue"));
+    styles.applyStylesheet(QStringLiteral("Plain"));
+    QVERIFY(qApp->styleSheet().isEmpty());
+    qApp->setStyleSheet(QString());
+    // The shipped Classic look is the program's own: its sheet sets nothing.
+    QFile classic(QStringLiteral(ZANDREL_DATA_DIR "/styles/Classic/Stylesheet.css"));
+    QVERIFY(classic.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY(!QStylesheetManager::hasRules(QString::fromUtf8(classic.readAll())));
+}
+
+namespace {
+
+// The rules the Classic style's sheet held before the look became the
+// program's own: what QClassicStyle must give without a sheet.
+const char classicRules[] = "QPanelWidget {\n"
+                            "    background-color: palette(window);\n"
+                            "    border: 1px solid palette(mid);\n"
+                            "}\n"
+                            "QToolBar {\n"
+                            "    spacing: [2]px;\n"
+                            "}\n"
+                            "QTabBar::tab {\n"
+                            "    padding: [3]px [10]px;\n"
+                            "}\n";
+
+class OpenTabBar : public QTabBar
+{
+public:
+    using QTabBar::initStyleOption;
+};
+
+class OpenTabWidget : public QTabWidget
+{
+public:
+    explicit OpenTabWidget(QWidget *parent)
+        : QTabWidget(parent)
+        , bar(new OpenTabBar)
+    {
+        setTabBar(bar);
+    }
+    OpenTabBar *bar;
+};
+
+// A toolbar, tab bars of either orientation with and without icons (one
+// crowded), a panel and plain controls, as measured and drawn under the
+// application's style.
+struct Sample
+{
+    QStringList metrics;
+    QImage image;
+};
+
+Sample sampleUnderAppStyle()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    const QIcon icon(pixmap);
+    QWidget window;
+    window.resize(700, 460);
+    auto *toolbar = new QToolBar(&window);
+    toolbar->setGeometry(0, 0, 300, 40);
+    toolbar->addAction(icon, QStringLiteral("One"));
+    toolbar->addAction(icon, QStringLiteral("Two"));
+    toolbar->addSeparator();
+    toolbar->addAction(QStringLiteral("Three"));
+    auto *tabs = new OpenTabWidget(&window);
+    tabs->setGeometry(0, 40, 420, 120);
+    tabs->addTab(new QWidget, QStringLiteral("Sprites"));
+    tabs->addTab(new QWidget, icon, QStringLiteral("&Sounds"));
+    tabs->addTab(new QWidget, QStringLiteral("W"));
+    tabs->addTab(new QWidget, icon, QString());
+    tabs->setTabEnabled(2, false);
+    auto *side = new OpenTabBar;
+    side->setParent(&window);
+    side->setShape(QTabBar::RoundedWest);
+    side->addTab(QStringLiteral("Left"));
+    side->addTab(icon, QStringLiteral("Longer text"));
+    side->setGeometry(430, 0, 60, 250);
+    auto *bar = new OpenTabBar;
+    bar->setParent(&window);
+    bar->addTab(icon, QStringLiteral("Icon"));
+    bar->addTab(QStringLiteral("Plain"));
+    bar->setCurrentIndex(1);
+    bar->setGeometry(0, 170, 300, 40);
+    // More tabs than fit: the bar shows its scroll buttons.
+    auto *crowded = new OpenTabBar;
+    crowded->setParent(&window);
+    for (int i = 0; i < 8; ++i)
+        crowded->addTab(QStringLiteral("Crowded %1").arg(i));
+    crowded->setGeometry(0, 215, 300, 40);
+    // Plain controls, which the sheet's style measures and draws its own way
+    // even without a rule of theirs.
+    auto *controls = new QWidget(&window);
+    auto *row = new QHBoxLayout(controls);
+    auto *spin = new QSpinBox;
+    spin->setValue(10);
+    auto *edit = new QComboBox;
+    edit->setEditable(true);
+    edit->addItem(QStringLiteral("Courier"));
+    auto *progress = new QProgressBar;
+    progress->setValue(40);
+    auto *arrow = new QToolButton;
+    arrow->setArrowType(Qt::LeftArrow);
+    for (QWidget *w : std::initializer_list<QWidget *>{spin, edit, progress, arrow, new QLineEdit(QStringLiteral("text"))})
+        row->addWidget(w);
+    controls->setGeometry(0, 255, 500, controls->sizeHint().height());
+    auto *more = new QWidget(&window);
+    auto *grid = new QGridLayout(more);
+    auto *group = new QGroupBox(QStringLiteral("Group"));
+    auto *inGroup = new QVBoxLayout(group);
+    inGroup->addWidget(new QCheckBox(QStringLiteral("Check")));
+    inGroup->addWidget(new QRadioButton(QStringLiteral("Radio")));
+    auto *button = new QPushButton(QStringLiteral("Push"));
+    button->setDefault(true);
+    auto *slider = new QSlider(Qt::Horizontal);
+    auto *tree = new QTreeWidget;
+    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    new QTreeWidgetItem(tree, {QStringLiteral("one"), QStringLiteral("1")});
+    grid->addWidget(group, 0, 0);
+    grid->addWidget(button, 0, 1);
+    grid->addWidget(slider, 1, 0);
+    grid->addWidget(tree, 0, 2, 2, 1);
+    more->setGeometry(0, 300, 500, more->sizeHint().height());
+    auto *panel = new QPanelWidget(&window);
+    panel->setTitleRect(0, 20);
+    panel->setTitle(QStringLiteral("Panel"));
+    panel->setGeometry(500, 10, 180, 200);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {};
+    // The current tab's label is drawn with its focus frame.
+    tabs->bar->setFocus();
+    QCoreApplication::processEvents();
+
+    Sample s;
+    const QStyle *st = toolbar->style();
+    s.metrics << QStringLiteral("toolbar %1 %2 %3")
+                     .arg(st->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, toolbar))
+                     .arg(st->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, toolbar))
+                     .arg(st->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, toolbar));
+    s.metrics << QStringLiteral("toolbar hint %1x%2").arg(toolbar->sizeHint().width()).arg(toolbar->sizeHint().height());
+    for (QWidget *w : std::initializer_list<QWidget *>{spin, edit, progress, arrow, group, button, slider, tree})
+        s.metrics << QStringLiteral("%1 %2,%3 %4x%5")
+                         .arg(QLatin1String(w->metaObject()->className()))
+                         .arg(w->x())
+                         .arg(w->y())
+                         .arg(w->width())
+                         .arg(w->height());
+    for (OpenTabBar *b : {bar, side, tabs->bar, crowded}) {
+        for (int i = 0; i < b->count(); ++i) {
+            QStyleOptionTab option;
+            b->initStyleOption(&option, i);
+            const QRect text = b->style()->subElementRect(QStyle::SE_TabBarTabText, &option, b);
+            const QRect tab = b->tabRect(i);
+            s.metrics << QStringLiteral("%1 tab %2: %3,%4 %5x%6 text %7,%8 %9x%10")
+                             .arg(b->shape())
+                             .arg(i)
+                             .arg(tab.x())
+                             .arg(tab.y())
+                             .arg(tab.width())
+                             .arg(tab.height())
+                             .arg(text.x())
+                             .arg(text.y())
+                             .arg(text.width())
+                             .arg(text.height());
+        }
+    }
+    s.image = window.grab().toImage();
+    return s;
+}
+
+} // namespace
+
+void TestAppearance::classicStyleAsTheSheetWas_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96 DPI") << 96;
+    QTest::newRow("144 DPI") << 144;
+}
+
+void TestAppearance::classicStyleAsTheSheetWas()
+{
+    QFETCH(int, dpi);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qApp->setStyleSheet(QStylesheetManager::prepare(QString::fromLatin1(classicRules), QString(), dpi));
+    const Sample sheet = sampleUnderAppStyle();
+    qApp->setStyleSheet(QString());
+    auto *classic = new QClassicStyle(QStyleFactory::create(QStringLiteral("Fusion")), dpi);
+    QCOMPARE(classic->toolBarSpacing(), dpi == 96 ? 2 : 3);
+    QApplication::setStyle(classic);
+    const Sample own = sampleUnderAppStyle();
+    // A user's sheet goes on top of the look, and its own rules win.
+    QPanelWidget panel;
+    panel.resize(40, 40);
+    qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    const QImage under = panel.grab().toImage();
+    qApp->setStyleSheet(QStringLiteral("QPanelWidget { background-color: rgb(0, 0, 255); }"));
+    const QImage user = panel.grab().toImage();
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(before);
+
+    QVERIFY(!sheet.image.isNull() && !own.image.isNull());
+    QCOMPARE(own.metrics, sheet.metrics);
+    if (own.image != sheet.image) {
+        sheet.image.save(screenshotFolder() + QStringLiteral("/classic_sheet.png"));
+        own.image.save(screenshotFolder() + QStringLiteral("/classic_own.png"));
+        QFAIL("the look differs from the sheet's; see classic_sheet.png and classic_own.png");
+    }
+    QCOMPARE(under.pixel(0, 0), QGuiApplication::palette().color(QPalette::Mid).rgb());
+    QCOMPARE(under.pixel(20, 20), QGuiApplication::palette().color(QPalette::Window).rgb());
+    QCOMPARE(user.pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(user.pixel(20, 20), qRgb(0, 0, 255));
 }
 
 void TestAppearance::iconsetApply()

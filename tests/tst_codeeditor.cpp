@@ -129,6 +129,22 @@ private slots:
         QCOMPARE(f.editor.extraAreaWidth(), 6);
     }
 
+    void marginNumbersKeepTheApplicationFont()
+    {
+        Fixture f(QStringLiteral("a\nb\nc"));
+        QFont big(QStringLiteral("Courier"), 20);
+        big.setFixedPitch(true);
+        f.editor.setFont(big);
+        // The text takes the editor's font; the margin's numbers do not,
+        // and its width is measured in the font they are drawn in.
+        const QFont margin = f.editor.extraArea()->font();
+        QCOMPARE(margin.pointSize(), QApplication::font().pointSize());
+        QCOMPARE(margin.family(), QApplication::font().family());
+        const QFontMetrics metrics(QApplication::font());
+        QCOMPARE(f.editor.extraAreaWidth(),
+                 2 * metrics.horizontalAdvance(QLatin1Char('9')) + 6 + QTextEditor::foldBoxWidth(metrics));
+    }
+
     void foldingHidesTheRangeAndKeepsInnerFolds()
     {
         Fixture f(QString::fromLatin1(statesText));

@@ -75,6 +75,34 @@ void QStylesheetManager::applyStylesheet(const QString &name)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     const QString css = QTextStream(&file).readAll();
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(prepare(css, QDir(currentFolder()).absolutePath() + QLatin1Char('/'), screenDpi()));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // A sheet without rules sets none: any application-wide sheet wraps
+    // every widget's polish and painting in the toolkit's sheet style.
+    if (!hasRules(css)) {
+        if (!app->styleSheet().isEmpty())
+            app->setStyleSheet(QString());
+        return;
+    }
+    app->setStyleSheet(prepare(css, QDir(currentFolder()).absolutePath() + QLatin1Char('/'), screenDpi()));
+}
+
+bool QStylesheetManager::hasRules(const QString &css)
+{
+    int i = 0;
+    const int n = int(css.size());
+    while (i < n) {
+        if (css.at(i).isSpace()) {
+            ++i;
+        } else if (css.at(i) == QLatin1Char('/') && i + 1 < n && css.at(i + 1) == QLatin1Char('*')) {
+            const int end = int(css.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0)
+                return false; // the rest is an unclosed comment
+            i = end + 2;
+        } else {
+            return true;
+        }
+    }
+    return false;
 }

@@ -17,9 +17,13 @@ public:
     ~QStylesheetManager();
 
     // Makes a listed style current and sets its sheet on the application; a
-    // request for the current style, or an unlisted or unreadable one, leaves
-    // the application's sheet as it is.
+    // sheet without rules (only blanks and comments) clears the application's
+    // sheet instead. A request for the current style, or an unlisted or
+    // unreadable one, leaves the application's sheet as it is.
     void applyStylesheet(const QString &name);
+
+    // False when `css` holds nothing but blanks and comments.
+    static bool hasRules(const QString &css);
 
     // The sheet text as applied: placeholders scaled for `dpi`, every
     // relative "url(" rebased onto `folder` (the style's own folder, ending

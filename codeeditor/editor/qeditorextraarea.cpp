@@ -2,7 +2,7 @@
 
 #include "editor/qtexteditor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QWheelEvent>
 
 QEditorExtraArea::QEditorExtraArea(QTextEditor *editor)
@@ -11,6 +11,11 @@ QEditorExtraArea::QEditorExtraArea(QTextEditor *editor)
 {
     setAutoFillBackground(true);
     setMouseTracking(true);
+    // The numbers are drawn in the application's font, not the editor's:
+    // set here, the editor's font does not pass on to the margin.
+    QFont own = QApplication::font(this);
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(own);
 }
 
 QSize QEditorExtraArea::sizeHint() const

@@ -661,8 +661,8 @@ bool QTextEditor::viewportEvent(QEvent *event)
 
 void QTextEditor::changeEvent(QEvent *event)
 {
-    // The shown document takes the new font; the margin's numbers and fold
-    // boxes, measured in it, need their width again.
+    // The shown document takes the new font; the margin, whose numbers keep
+    // a font of their own, sets its width again all the same.
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         slotUpdateExtraAreaWidth();

@@ -4,6 +4,7 @@
 
 #include "composition/programstart.h"
 
+#include "appearance/qclassicstyle.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qlanguagemanager.h"
@@ -104,6 +105,8 @@ int runProgram(QApplication &app, const ProgramStart &start)
     auto presets = std::make_unique<QPresetManager>(folder);
     auto iconsets = std::make_unique<QIconsetManager>(folder + QStringLiteral("/iconsets"));
     auto styles = std::make_unique<QStylesheetManager>(folder + QStringLiteral("/styles"));
+    // The program's own look, under whatever sheet the chosen style sets.
+    QClassicStyle::install();
     // No catalogue is installed until the controller applies "language".
     auto languages = std::make_unique<QLanguageManager>(folder + QStringLiteral("/languages"));
     auto colorsets = std::make_unique<QColorsetManager>(folder + QStringLiteral("/colorsets"),

@@ -1,6 +1,7 @@
 #ifndef SHELLENVIRONMENT_H
 #define SHELLENVIRONMENT_H
 
+#include "appearance/qclassicstyle.h"
 #include "appearance/qcolorsetmanager.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qstylesheetmanager.h"
@@ -15,16 +16,17 @@
 
 #include <memory>
 
-// What the program sets up before its main window, for tests: the presets,
-// iconsets and styles laid beside the test programs by the build, default
-// settings, the model's start-up and a scripted prompt. The user's own files
-// (config, shortcuts) go to a temporary folder.
+// What the program sets up before its main window, for tests: its own look,
+// the presets, iconsets and styles laid beside the test programs by the
+// build, default settings, the model's start-up and a scripted prompt. The
+// user's own files (config, shortcuts) go to a temporary folder.
 class ShellEnvironment
 {
 public:
     ShellEnvironment()
     {
         QInterface::setSettingsFolder(settingsDir.path());
+        QClassicStyle::install();
         const QString folder = QCoreApplication::applicationDirPath();
         presets = std::make_unique<QPresetManager>(folder);
         presets->setDpi(96);
