@@ -273,6 +273,38 @@ void BM_OutlineTextAfterKey(benchmark::State &state)
     }
 }
 
+// All the outline's work after a key and a pause, on every thread, in the
+// middle of a 4 MB state file: a digit typed in a controller's value, which
+// the outline takes nothing from (0), or in a state's header, which it
+// reads whole again (1).
+void BM_OutlineAfterKey(benchmark::State &state)
+{
+    EditorFixture f(stateText(4 * MB));
+    const bool header = state.range(0) != 0;
+    QTextBlock block = f.document()->findBlockByNumber(f.document()->blockCount() / 2);
+    while (block.isValid()
+           && !(header ? block.text().startsWith(QLatin1String("[State "))
+                       : block.text().startsWith(QLatin1String("trigger1 = ")) && !block.text().contains(QLatin1Char(';'))))
+        block = block.next();
+    if (!block.isValid()) {
+        state.SkipWithError("no such line in the text");
+        return;
+    }
+    const int column = header ? int(block.text().indexOf(QLatin1Char(']'))) : block.length() - 1;
+    f.placeAt(block.position() + column);
+    QSyntaxHierarchy *outline = f.text.processor()->hierarchy();
+    outline->rebuildLaterFromDocument(*f.document());
+    outline->finishRebuild();
+    for (auto _ : state) {
+        f.type(QLatin1Char('1'));
+        QElapsedTimer clock;
+        clock.start();
+        outline->rebuildLaterFromDocument(*f.document());
+        outline->finishRebuild();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
 // A letter typed at the end of the widest line of the text, then taken
 // back: each Backspace narrows the widest line.
 void BM_TypeInWidestLine(benchmark::State &state)
@@ -363,6 +395,7 @@ BENCHMARK(BM_TypeHeaderInStatedef)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kM
 BENCHMARK(BM_PauseWork)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_OutlineTextOfDocument)->Arg(1 * MB)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OutlineTextAfterKey)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+BENCHMARK(BM_OutlineAfterKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_TypeInWidestLine)->Arg(4 * MB)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_LongLineKey)->Args({1 * MB, 0})->Args({1 * MB, 1})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LongLineClick)->Arg(1 * MB)->Unit(benchmark::kMillisecond)->Iterations(10);
