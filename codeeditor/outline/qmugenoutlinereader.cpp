@@ -411,6 +411,30 @@ public:
     }
 
     qsizetype size() const { return m_starts.last(); }
+    const QList<QByteArray> &pieces() const { return m_pieces; }
+
+    // The bytes from from to end in one piece of memory.
+    QByteArray mid(qsizetype from, qsizetype end) const
+    {
+        QByteArray bytes;
+        bytes.reserve(std::max<qsizetype>(end - from, 0));
+        forEachSpan(from, end, [&](qsizetype, QByteArrayView span) {
+            bytes += span;
+            return true;
+        });
+        return bytes;
+    }
+
+    // The bytes before offset at, as each piece's share of them.
+    QList<QByteArrayView> before(qsizetype at) const
+    {
+        QList<QByteArrayView> spans;
+        forEachSpan(0, at, [&](qsizetype, QByteArrayView span) {
+            spans.append(span);
+            return true;
+        });
+        return spans;
+    }
 
     // The byte at offset at, below size().
     char at(qsizetype at) const
@@ -486,6 +510,12 @@ private:
     QList<qsizetype> m_starts;
 };
 
+// The blanks the tokenizer passes over between tokens.
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 // Where the piece of utf8 that starts at from ends: at the start of the
 // first line from about PieceBytes on whose first character other than
 // blanks opens a header, or at size.
@@ -497,7 +527,7 @@ qsizetype pieceEnd(const Utf8Run &utf8, qsizetype from, qsizetype size)
         if (feed < 0)
             return size;
         qsizetype first = feed + 1;
-        while (first < size && (utf8.at(first) == ' ' || utf8.at(first) == '\t' || utf8.at(first) == '\r'))
+        while (first < size && blank(utf8.at(first)))
             ++first;
         if (first < size && utf8.at(first) == '[')
             return feed + 1;
@@ -686,11 +716,6 @@ bool opensWithByteOrderMark(const QList<QMugenOutlineCopy::Piece> &pieces)
     return false;
 }
 
-bool blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 bool wordCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -803,72 +828,16 @@ bool inStateSection(const QList<QByteArrayView> &chunks)
     return false;
 }
 
-// A text held in pieces, read as one run of bytes.
-class PiecedBytes
-{
-public:
-    explicit PiecedBytes(const QList<QByteArray> &pieces)
-    {
-        for (const QByteArray &piece : pieces) {
-            if (piece.isEmpty())
-                continue;
-            m_starts.append(m_size);
-            m_pieces.append(piece);
-            m_size += piece.size();
-        }
-    }
-
-    qsizetype size() const { return m_size; }
-    const QList<QByteArrayView> &pieces() const { return m_pieces; }
-    qsizetype start(qsizetype piece) const { return m_starts.at(piece); }
-
-    char at(qsizetype i) const
-    {
-        const qsizetype piece =
-            qsizetype(std::upper_bound(m_starts.cbegin(), m_starts.cend(), i) - m_starts.cbegin()) - 1;
-        return m_pieces.at(piece).at(i - m_starts.at(piece));
-    }
-
-    // The bytes from from to end, in one piece of memory.
-    QByteArray mid(qsizetype from, qsizetype end) const
-    {
-        QByteArray bytes;
-        bytes.reserve(end - from);
-        for (qsizetype k = 0; k < m_pieces.size(); ++k) {
-            const qsizetype first = std::max(from - m_starts.at(k), qsizetype(0));
-            const qsizetype last = std::min(end - m_starts.at(k), m_pieces.at(k).size());
-            if (first < last)
-                bytes += m_pieces.at(k).sliced(first, last - first);
-        }
-        return bytes;
-    }
-
-    // The text before at, as views of whole pieces and the share of the
-    // piece that holds at.
-    QList<QByteArrayView> before(qsizetype at) const
-    {
-        QList<QByteArrayView> views;
-        for (qsizetype k = 0; k < m_pieces.size() && m_starts.at(k) < at; ++k)
-            views.append(m_pieces.at(k).first(std::min(at - m_starts.at(k), m_pieces.at(k).size())));
-        return views;
-    }
-
-private:
-    QList<QByteArrayView> m_pieces;
-    QList<qsizetype> m_starts;
-    qsizetype m_size = 0;
-};
-
 // The number of bytes two texts share at their starts (fromEnd false) or
 // ends. Pieces both hold (a text kept between readings shares the pieces no
 // edit reached) are passed over whole, the rest compared a span at a time.
-qsizetype sharedBytes(const PiecedBytes &a, const PiecedBytes &b, bool fromEnd)
+qsizetype sharedBytes(const Utf8Run &a, const Utf8Run &b, bool fromEnd)
 {
-    const QList<QByteArrayView> &pa = a.pieces();
-    const QList<QByteArrayView> &pb = b.pieces();
+    const QList<QByteArray> &pa = a.pieces();
+    const QList<QByteArray> &pb = b.pieces();
     // The piece at index i counted from the chosen end.
-    const auto pieceOf = [fromEnd](const QList<QByteArrayView> &pieces, qsizetype i) {
-        return pieces.at(fromEnd ? pieces.size() - 1 - i : i);
+    const auto pieceOf = [fromEnd](const QList<QByteArray> &pieces, qsizetype i) {
+        return QByteArrayView(pieces.at(fromEnd ? pieces.size() - 1 - i : i));
     };
     qsizetype shared = 0;
     qsizetype i = 0;
@@ -932,8 +901,8 @@ QList<QByteArrayView> linesOf(QByteArrayView run)
 // section.
 bool keepsOutline(const QList<QByteArray> &beforePieces, const QList<QByteArray> &afterPieces)
 {
-    const PiecedBytes before(beforePieces);
-    const PiecedBytes after(afterPieces);
+    const Utf8Run before(beforePieces);
+    const Utf8Run after(afterPieces);
     const qsizetype head = sharedBytes(before, after, false);
     if (head == before.size() && head == after.size())
         return true;
@@ -1125,8 +1094,7 @@ bool QMugenOutlineCopy::refresh(const QTextDocument &document)
         }
         if (at != end)
             return false;
-        const QList<Piece> read = writer.finish();
-        fresh.append(read);
+        fresh.append(writer.finish());
         i = last + 1;
     }
     m_pieces = std::move(fresh);
