@@ -1,12 +1,92 @@
 #include "outline/qmugenoutlinenode.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The UTF-16 units of a chunk of texts; a text longer than a quarter of it
+// takes a chunk of its own size.
+constexpr qsizetype TextChunk = 8 * 1024;
+
+// The units before each text that hold its size.
+constexpr qsizetype SizeUnits = 2;
+
+} // namespace
+
+QMugenRowText QMugenOutlineTexts::add(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size == 0)
+        return QMugenRowText();
+    const qsizetype units = SizeUnits + size;
+    char16_t *at;
+    if (units > m_left) {
+        const bool own = units > TextChunk / 4;
+        m_chunks.emplace_back(new char16_t[size_t(own ? units : TextChunk)]);
+        at = m_chunks.back().get();
+        if (!own) {
+            m_free = at + units;
+            m_left = TextChunk - units;
+        }
+        // Otherwise the room left in the chunk before stays in use.
+    } else {
+        at = m_free;
+        m_free += units;
+        m_left -= units;
+    }
+    const quint32 stored = quint32(size);
+    std::memcpy(at, &stored, sizeof stored);
+    std::memcpy(at + SizeUnits, text.utf16(), size_t(size) * sizeof(char16_t));
+    return QMugenRowText(at + SizeUnits);
+}
+
+void QMugenOutlineTexts::clear()
+{
+    m_chunks.clear();
+    m_free = nullptr;
+    m_left = 0;
+}
+
+size_t QMugenOutlineRows::bytesFor(qint32 capacity)
+{
+    return offsetof(Block, rows) + size_t(capacity) * sizeof(QMugenOutlineNode *);
+}
+
+void QMugenOutlineRows::append(QMugenOutlineNode *row)
+{
+    const qint32 size = m_block ? m_block->size : 0;
+    if (!m_block || size == m_block->capacity) {
+        // Half as much again, from two.
+        const qint32 capacity = size < 2 ? 2 : size + size / 2;
+        auto *grown = static_cast<Block *>(std::realloc(m_block, bytesFor(capacity)));
+        if (!grown)
+            throw std::bad_alloc();
+        grown->size = size;
+        grown->capacity = capacity;
+        m_block = grown;
+    }
+    m_block->rows[size] = row;
+    ++m_block->size;
+}
+
+void QMugenOutlineRows::clear()
+{
+    std::free(m_block);
+    m_block = nullptr;
+}
+
 void QMugenOutlineNode::reset()
 {
     children.clear();
     parent = nullptr;
-    type.clear();
-    title.clear();
-    value.clear();
+    type = QMugenRowText();
+    title = QMugenRowText();
+    value = QMugenRowText();
     row = 0;
     line = 0;
 }
@@ -61,11 +141,12 @@ QMugenVarNode *takeVarNode()
 void releaseOutlineChildren(QMugenOutlineNode *root)
 {
     // Iterative, so that a deep tree cannot exhaust the stack.
-    QList<QMugenOutlineNode *> pending = std::exchange(root->children, {});
+    QList<QMugenOutlineNode *> pending(root->children.begin(), root->children.end());
+    root->children.clear();
     while (!pending.isEmpty()) {
         QMugenOutlineNode *node = pending.takeLast();
-        pending.append(node->children);
-        // Its texts go now rather than when the pool next hands it out.
+        pending.append(QList<QMugenOutlineNode *>(node->children.begin(), node->children.end()));
+        // Its rows go now rather than when the pool next hands it out.
         node->reset();
         outlineNodePool().release(node);
     }

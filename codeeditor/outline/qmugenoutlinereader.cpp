@@ -123,9 +123,10 @@ QString valueFrom(LineWalker &walk)
 class TreeBuilder
 {
 public:
-    TreeBuilder(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+    TreeBuilder(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, QMugenOutlineTexts *texts, bool pooled)
         : m_sectionRoot(sectionRoot)
         , m_varRoot(varRoot)
+        , m_texts(texts)
         , m_pooled(pooled)
     {
         const int sizes[2] = {OutlineIntegerVariables, OutlineFloatVariables};
@@ -152,32 +153,29 @@ public:
 private:
     QMugenOutlineNode *takeOutlineNode() const { return m_pooled ? ::takeOutlineNode() : new QMugenOutlineNode; }
     QMugenVarNode *takeVarNode() const { return m_pooled ? ::takeVarNode() : new QMugenVarNode; }
-    void dropOutlineNode(QMugenOutlineNode *node) const
-    {
-        if (m_pooled)
-            outlineNodePool().release(node);
-        else
-            delete node;
-    }
     // The one copy of a controller type among the rows of this build: a
     // few dozen names stand for thousands of rows.
-    QString sharedType(const QString &type)
+    QMugenRowText sharedType(QStringView type)
     {
         const auto known = m_types.constFind(type);
         if (known != m_types.constEnd())
             return *known;
-        m_types.insert(type);
-        return type;
+        const QMugenRowText kept = m_texts->add(type);
+        m_types.insert(kept.view(), kept);
+        return kept;
     }
+    // A lasting copy of a row's text.
+    QMugenRowText kept(QStringView text) const { return m_texts->add(text); }
 
     QMugenOutlineNode *const m_sectionRoot;
     QMugenVarNode *const m_varRoot;
+    QMugenOutlineTexts *const m_texts;
     const bool m_pooled;
     QMugenVarNode *groups[2];
     QMugenOutlineNode *stateDef = nullptr;
     QMugenOutlineNode *commands = nullptr;
-    QSet<QString> commandNames;
-    QSet<QString> m_types;
+    QSet<QStringView> commandNames;
+    QHash<QStringView, QMugenRowText> m_types;
 };
 
 void TreeBuilder::read(LineWalker &walk)
@@ -217,7 +215,7 @@ void TreeBuilder::read(LineWalker &walk)
 
         if (sameWord(first, "state")) {
             QMugenOutlineNode *owner = stateDef ? stateDef : m_sectionRoot;
-            section->title = rest;
+            section->title = kept(rest);
             owner->append(section);
             bool setter = false;
             bool range = false;
@@ -293,19 +291,19 @@ void TreeBuilder::read(LineWalker &walk)
         } else if (sameWord(first, "command")) {
             if (!commands) {
                 commands = takeOutlineNode();
-                commands->type = QStringLiteral("commands");
-                commands->title = QCoreApplication::translate("QMugenSyntaxHierarchy", "Commands");
+                commands->type = sharedType(u"commands");
+                commands->title = kept(QCoreApplication::translate("QMugenSyntaxHierarchy", "Commands"));
                 commands->line = section->line;
                 m_sectionRoot->append(commands);
             }
-            section->type = QStringLiteral("command");
+            section->type = sharedType(u"command");
             commands->append(section);
             while (walk.token == QTokenizer::Identifier) {
                 const QString key = walk.tokens.text();
                 walk.next();
                 if (sameWord(key, "name")) {
                     if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::String)
-                        section->title = walk.tokens.text();
+                        section->title = kept(walk.tokens.text());
                     walk.nextLine();
                     break;
                 }
@@ -316,12 +314,12 @@ void TreeBuilder::read(LineWalker &walk)
                 ++uniqueCommands;
             }
         } else if (sameWord(first, "begin")) {
-            section->type = QStringLiteral("anim");
-            section->title = rest.isEmpty() ? first : first + QLatin1Char(' ') + rest;
+            section->type = sharedType(u"anim");
+            section->title = kept(rest.isEmpty() ? first : first + QLatin1Char(' ') + rest);
             m_sectionRoot->append(section);
         } else if (sameWord(first, "statedef")) {
-            section->type = QStringLiteral("s");
-            section->title = rest;
+            section->type = sharedType(u"s");
+            section->title = kept(rest);
             m_sectionRoot->append(section);
             stateDef = section;
             while (walk.token == QTokenizer::Identifier) {
@@ -340,34 +338,36 @@ void TreeBuilder::read(LineWalker &walk)
                 || sameWord(first, "velocity") || sameWord(first, "movement");
             const bool quotes = first.endsWith(QLatin1String("quotes"), Qt::CaseInsensitive);
             const bool info = sameWord(first, "info");
-            section->type = constants ? QStringLiteral("const")
-                : quotes ? QStringLiteral("quote")
-                : info ? QStringLiteral("info") : sharedType(first.toLower());
-            section->title = first;
+            section->type = sharedType(constants ? QStringView(u"const")
+                                       : quotes ? QStringView(u"quote")
+                                       : info ? QStringView(u"info") : QStringView(first.toLower()));
+            section->title = kept(first);
             m_sectionRoot->append(section);
             while (walk.token == QTokenizer::Identifier) {
-                QMugenOutlineNode *row = takeOutlineNode();
-                row->title = walk.tokens.text();
-                row->line = walk.line();
+                const int line = walk.line();
+                const QString key = walk.tokens.text();
                 walk.next();
                 if (quotes) {
                     if (walk.token == QTokenizer::Equal && walk.next() == QTokenizer::String) {
-                        row->title = walk.tokens.text();
+                        QMugenOutlineNode *row = takeOutlineNode();
+                        row->title = kept(walk.tokens.text());
+                        row->line = line;
                         section->append(row);
-                    } else {
-                        dropOutlineNode(row);
                     }
                     walk.nextLine();
                     continue;
                 }
+                QMugenOutlineNode *row = takeOutlineNode();
+                row->title = kept(key);
+                row->line = line;
                 section->append(row);
                 if (constants) {
                     // The engine reads the word after the key without looking at it.
                     walk.next();
-                    row->value = valueFrom(walk);
+                    row->value = kept(valueFrom(walk));
                 } else if (walk.token == QTokenizer::Equal) {
                     walk.next();
-                    row->value = valueFrom(walk);
+                    row->value = kept(valueFrom(walk));
                 } else {
                     walk.nextLine();
                 }
@@ -378,10 +378,10 @@ void TreeBuilder::read(LineWalker &walk)
     }
 }
 
-void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, int *uniqueCommands,
-                bool pooled)
+void buildTrees(const QString &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, QMugenOutlineTexts *texts,
+                int *uniqueCommands, bool pooled)
 {
-    TreeBuilder builder(sectionRoot, varRoot, pooled);
+    TreeBuilder builder(sectionRoot, varRoot, texts, pooled);
     LineWalker walk(text);
     builder.read(walk);
     *uniqueCommands = builder.uniqueCommands;
@@ -546,12 +546,12 @@ qsizetype pieceEnd(const Utf8Run &utf8, qsizetype from, qsizetype size)
 // that goes on past a piece's end would read differently; then the text is
 // read whole.
 void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
-                       int *uniqueCommands, bool pooled, bool *plainLines)
+                       QMugenOutlineTexts *texts, int *uniqueCommands, bool pooled, bool *plainLines)
 {
     if (plainLines)
         *plainLines = false;
     if (text.wide) {
-        buildTrees(text.text, sectionRoot, varRoot, uniqueCommands, pooled);
+        buildTrees(text.text, sectionRoot, varRoot, texts, uniqueCommands, pooled);
         return;
     }
     const Utf8Run utf8(text.pieces);
@@ -560,7 +560,7 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
     if (size < 0)
         size = utf8.size();
     {
-        TreeBuilder builder(sectionRoot, varRoot, pooled);
+        TreeBuilder builder(sectionRoot, varRoot, texts, pooled);
         qsizetype from = 0;
         int firstLine = 1;
         QString comment;
@@ -589,7 +589,8 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
         }
     }
     clearOutlineChildren(sectionRoot, varRoot, pooled);
-    buildTrees(utf8.decoded(0, size), sectionRoot, varRoot, uniqueCommands, pooled);
+    texts->clear();
+    buildTrees(utf8.decoded(0, size), sectionRoot, varRoot, texts, uniqueCommands, pooled);
 }
 
 // Frees the rows below both roots, back to the pools or to the heap; the
@@ -602,10 +603,11 @@ void clearOutlineChildren(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot
         return;
     }
     // Iterative, so that a deep tree cannot exhaust the stack.
-    QList<QMugenOutlineNode *> sections = std::exchange(sectionRoot->children, {});
+    QList<QMugenOutlineNode *> sections(sectionRoot->children.begin(), sectionRoot->children.end());
+    sectionRoot->children.clear();
     while (!sections.isEmpty()) {
         QMugenOutlineNode *node = sections.takeLast();
-        sections.append(node->children);
+        sections.append(QList<QMugenOutlineNode *>(node->children.begin(), node->children.end()));
         delete node;
     }
     QList<QMugenVarNode *> vars = std::exchange(varRoot->children, {});

@@ -9,6 +9,7 @@
 
 class QTextDocument;
 struct QMugenOutlineNode;
+class QMugenOutlineTexts;
 struct QMugenVarNode;
 
 // Reading an engine-language text into the outline's two trees, on any
@@ -103,14 +104,15 @@ private:
     QList<Piece> m_pieces;
 };
 
-// Reads text into two empty roots; uniqueCommands gets the number of distinct
-// command names. Nodes come from the shared pools when pooled (the window's
-// thread only), from the heap otherwise. plainLines (when given) is set when
+// Reads text into two empty roots, the rows' texts into texts (empty too);
+// uniqueCommands gets the number of distinct command names. Nodes come from
+// the shared pools when pooled (the window's thread only), from the heap
+// otherwise. plainLines (when given) is set when
 // every line was read as a line of its own: no string or header went on past
 // its line's end, so that each line whose first character opens a header is
 // one, and what a line holds reaches no other line's rows.
 void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
-                       int *uniqueCommands, bool pooled, bool *plainLines = nullptr);
+                       QMugenOutlineTexts *texts, int *uniqueCommands, bool pooled, bool *plainLines = nullptr);
 
 // Frees the rows below both roots, back to the pools or to the heap; the
 // roots stay, childless.

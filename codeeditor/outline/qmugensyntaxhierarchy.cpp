@@ -13,9 +13,11 @@ namespace {
 
 QMugenSyntaxHierarchy::IconProvider iconProvider = nullptr;
 
-// Frees two trees, roots included, back to the pools or to the heap.
-void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pooled)
+// Frees two trees, roots included, back to the pools or to the heap, and
+// their texts (unless null).
+void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, QMugenOutlineTexts *texts, bool pooled)
 {
+    delete texts;
     clearOutlineChildren(sectionRoot, varRoot, pooled);
     if (pooled) {
         outlineNodePool().release(sectionRoot);
@@ -28,11 +30,13 @@ void freeTrees(QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot, bool pool
 
 } // namespace
 
-// The outline read on another thread: two trees of heap nodes.
+// The outline read on another thread: two trees of heap nodes, and their
+// rows' texts.
 struct QMugenOutlineTrees
 {
     QMugenOutlineNode *section = nullptr;
     QMugenVarNode *var = nullptr;
+    QMugenOutlineTexts *texts = nullptr;
     int uniqueCommands = 0;
     bool empty = true;
     // See buildOutlineTrees.
@@ -67,6 +71,7 @@ QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
     : QSyntaxHierarchy(parent)
     , m_varRoot(takeVarNode())
     , m_sectionRoot(takeOutlineNode())
+    , m_texts(std::make_unique<QMugenOutlineTexts>())
 {
 }
 
@@ -75,9 +80,9 @@ QMugenSyntaxHierarchy::~QMugenSyntaxHierarchy()
     if (m_build && m_build->running) {
         m_build->future.waitForFinished();
         const QMugenOutlineTrees trees = m_build->future.result();
-        freeTrees(trees.section, trees.var, false);
+        freeTrees(trees.section, trees.var, trees.texts, false);
     }
-    freeTrees(m_sectionRoot, m_varRoot, m_pooled);
+    freeTrees(m_sectionRoot, m_varRoot, nullptr, m_pooled);
 }
 
 void QMugenSyntaxHierarchy::resetTrees(bool pooled)
@@ -86,7 +91,8 @@ void QMugenSyntaxHierarchy::resetTrees(bool pooled)
         clearTrees();
         return;
     }
-    freeTrees(m_sectionRoot, m_varRoot, m_pooled);
+    freeTrees(m_sectionRoot, m_varRoot, nullptr, m_pooled);
+    m_texts->clear();
     m_sectionRoot = pooled ? takeOutlineNode() : new QMugenOutlineNode;
     m_varRoot = pooled ? takeVarNode() : new QMugenVarNode;
     m_pooled = pooled;
@@ -104,13 +110,14 @@ void QMugenSyntaxHierarchy::clearTrees()
     if (m_pooled) {
         releaseOutlineChildren(m_sectionRoot);
         releaseVarChildren(m_varRoot);
-        return;
+    } else {
+        QMugenOutlineNode *section = m_sectionRoot;
+        QMugenVarNode *var = m_varRoot;
+        m_sectionRoot = new QMugenOutlineNode;
+        m_varRoot = new QMugenVarNode;
+        freeTrees(section, var, nullptr, false);
     }
-    QMugenOutlineNode *section = m_sectionRoot;
-    QMugenVarNode *var = m_varRoot;
-    m_sectionRoot = new QMugenOutlineNode;
-    m_varRoot = new QMugenVarNode;
-    freeTrees(section, var, false);
+    m_texts->clear();
 }
 
 QModelIndex QMugenSyntaxHierarchy::index(int row, int column, const QModelIndex &parent) const
@@ -180,14 +187,14 @@ QVariant QMugenSyntaxHierarchy::data(const QModelIndex &index, int role) const
         if (node->parent == m_varRoot)
             return node->index == 0 ? QStringLiteral("Integer") : QStringLiteral("Float");
         if (node->stateDef)
-            return node->stateDef->title;
+            return node->stateDef->title.toString();
         return node->index;
     }
     const QMugenOutlineNode *node = static_cast<const QMugenOutlineNode *>(index.internalPointer());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return node->title;
+        return node->title.toString();
     if (role == Qt::DecorationRole && iconProvider) {
-        const QIcon icon = iconProvider(QLatin1String("st_") + node->type);
+        const QIcon icon = iconProvider(QLatin1String("st_") + node->type.toString());
         if (!icon.isNull())
             return icon;
     }
@@ -256,7 +263,7 @@ QString QMugenSyntaxHierarchy::findValue(const QString &section, const QString &
             continue;
         for (const QMugenOutlineNode *child : std::as_const(node->children)) {
             if (child->title.compare(key, Qt::CaseInsensitive) == 0)
-                return child->value;
+                return child->value.toString();
         }
     }
     return QString();
@@ -321,7 +328,7 @@ void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool from
     resetTrees(true);
     bool plainLines = false;
     if (!text.empty)
-        buildOutlineTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true, &plainLines);
+        buildOutlineTrees(text, m_sectionRoot, m_varRoot, m_texts.get(), &m_uniqueCommands, true, &plainLines);
     m_treesMatchCopy = fromCopy && plainLines;
     showTopLevel();
     if (!text.empty)
@@ -397,8 +404,10 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
+        trees.texts = new QMugenOutlineTexts;
         if (!text.empty)
-            buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false, &trees.plainLines);
+            buildOutlineTrees(text, trees.section, trees.var, trees.texts, &trees.uniqueCommands, false,
+                              &trees.plainLines);
         trees.empty = text.empty;
         return trees;
     });
@@ -442,11 +451,11 @@ void QMugenSyntaxHierarchy::takeBuild()
     QMugenOutlineTrees trees = build.future.result();
     build.future = QFuture<QMugenOutlineTrees>();
     if (build.stale) {
-        freeTrees(trees.section, trees.var, false);
+        freeTrees(trees.section, trees.var, trees.texts, false);
     } else {
         hideTopLevel();
         if (m_pooled) {
-            freeTrees(m_sectionRoot, m_varRoot, true);
+            freeTrees(m_sectionRoot, m_varRoot, m_texts.release(), true);
             // This outline keeps heap trees from now on: the rows of its
             // first tree would wait in the pools for nothing.
             releaseSyntaxNodePools();
@@ -454,10 +463,12 @@ void QMugenSyntaxHierarchy::takeBuild()
             // Heap trees touch no pool: another thread frees them.
             QMugenOutlineNode *section = m_sectionRoot;
             QMugenVarNode *var = m_varRoot;
-            (void)QtConcurrent::run([section, var]() { freeTrees(section, var, false); });
+            QMugenOutlineTexts *texts = m_texts.release();
+            (void)QtConcurrent::run([section, var, texts]() { freeTrees(section, var, texts, false); });
         }
         m_sectionRoot = trees.section;
         m_varRoot = trees.var;
+        m_texts.reset(trees.texts);
         m_pooled = false;
         m_treesMatchCopy = build.fromCopy && trees.plainLines;
         m_uniqueCommands = trees.uniqueCommands;

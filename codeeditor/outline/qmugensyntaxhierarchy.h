@@ -100,6 +100,8 @@ private:
 
     QMugenVarNode *m_varRoot;
     QMugenOutlineNode *m_sectionRoot;
+    // The texts of the rows of both trees.
+    std::unique_ptr<QMugenOutlineTexts> m_texts;
     int m_uniqueCommands = 0;
     bool m_hidden = false;
     // Whether the nodes of the trees come from the pools; trees built on

@@ -483,7 +483,7 @@ QString QStatesEditor::variableLog(const QList<QSyntaxTextEditor *> &texts, cons
                     continue;
                 for (const QMugenVarNode *use : std::as_const(g->children.at(i)->children)) {
                     if (use->stateDef)
-                        entries.append(entryName(use->stateDef->title, options.format));
+                        entries.append(entryName(use->stateDef->title.toString(), options.format));
                 }
             }
             if (options.onlyUsed && entries.isEmpty())
