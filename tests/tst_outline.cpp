@@ -601,6 +601,46 @@ private slots:
         QCOMPARE(titles(outline), QStringList{QStringLiteral("3")});
     }
 
+    // Row texts are kept one byte a character when every character is
+    // Latin-1, two otherwise; both read back as they were given, side by
+    // side in one store, however long.
+    void rowTexts()
+    {
+        const QStringList texts{
+            QStringLiteral("200, Punch - strong punch"),
+            QStringLiteral("\u00e9t\u00e9 \u00ff"),
+            QStringLiteral("\u0100"),
+            QStringLiteral("a\u5b57 \U0001F600"),
+            QStringLiteral("x"),
+            QString(5000, QLatin1Char('l')),
+            QString(3000, QChar(0x20ac)),
+            QStringLiteral("\u00c6nd"),
+        };
+        QMugenOutlineTexts store;
+        QList<QMugenRowText> kept;
+        for (int round = 0; round < 200; ++round) {
+            for (const QString &text : texts)
+                kept.append(store.add(text));
+        }
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const QString &text = texts.at(i % texts.size());
+            QCOMPARE(kept.at(i).toString(), text);
+            QCOMPARE(kept.at(i).size(), text.size());
+            QVERIFY(kept.at(i) == text);
+            QCOMPARE(kept.at(i).compare(text.toUpper(), Qt::CaseInsensitive), 0);
+        }
+        QVERIFY(kept.first() == QLatin1String("200, Punch - strong punch"));
+        QVERIFY(kept.first() != QLatin1String("200, Punch - strong"));
+        QVERIFY(kept.at(1) == QLatin1String("\xe9t\xe9 \xff"));
+        QVERIFY(store.add(QString()).isEmpty());
+        QCOMPARE(store.add(QString()).toString(), QString());
+
+        QMugenSyntaxHierarchy outline;
+        outline.rebuild(QStringLiteral("[Statedef 0]\n[State 0, \u00e9t\u00e9]\ntype = Null\n[State 0, \u5b57]\n"));
+        QCOMPARE(titles(outline, outline.index(0, 0)),
+                 (QStringList{QStringLiteral("0, \u00e9t\u00e9"), QStringLiteral("0, \u5b57")}));
+    }
+
     void kfmStates()
     {
         if (!corpusAvailable())

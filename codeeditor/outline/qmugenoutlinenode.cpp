@@ -1,20 +1,15 @@
 #include "outline/qmugenoutlinenode.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 
-// The UTF-16 units of a chunk of texts; a text longer than a quarter of it
+// The 32-bit words of a chunk of texts; a text longer than a quarter of it
 // takes a chunk of its own size.
-constexpr qsizetype TextChunk = 8 * 1024;
-
-// The units before each text that hold its size.
-constexpr qsizetype SizeUnits = 2;
+constexpr qsizetype TextChunk = 4 * 1024;
 
 } // namespace
 
@@ -23,26 +18,36 @@ QMugenRowText QMugenOutlineTexts::add(QStringView text)
     const qsizetype size = text.size();
     if (size == 0)
         return QMugenRowText();
-    const qsizetype units = SizeUnits + size;
-    char16_t *at;
-    if (units > m_left) {
-        const bool own = units > TextChunk / 4;
-        m_chunks.emplace_back(new char16_t[size_t(own ? units : TextChunk)]);
+    bool latin1 = true;
+    for (const QChar c : text)
+        latin1 = latin1 && c.unicode() < 0x100;
+    const qsizetype bytes = latin1 ? size : 2 * size;
+    // The length's word, then the characters to a word's end.
+    const qsizetype words = 1 + (bytes + 3) / 4;
+    quint32 *at;
+    if (words > m_left) {
+        const bool own = words > TextChunk / 4;
+        m_chunks.emplace_back(new quint32[size_t(own ? words : TextChunk)]);
         at = m_chunks.back().get();
         if (!own) {
-            m_free = at + units;
-            m_left = TextChunk - units;
+            m_free = at + words;
+            m_left = TextChunk - words;
         }
         // Otherwise the room left in the chunk before stays in use.
     } else {
         at = m_free;
-        m_free += units;
-        m_left -= units;
+        m_free += words;
+        m_left -= words;
     }
-    const quint32 stored = quint32(size);
-    std::memcpy(at, &stored, sizeof stored);
-    std::memcpy(at + SizeUnits, text.utf16(), size_t(size) * sizeof(char16_t));
-    return QMugenRowText(at + SizeUnits);
+    *at = quint32(size) | (latin1 ? 0 : QMugenRowText::WideBit);
+    if (latin1) {
+        auto *out = reinterpret_cast<uchar *>(at + 1);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = uchar(text[i].unicode());
+    } else {
+        std::memcpy(at + 1, text.utf16(), size_t(size) * sizeof(char16_t));
+    }
+    return QMugenRowText(at);
 }
 
 void QMugenOutlineTexts::clear()

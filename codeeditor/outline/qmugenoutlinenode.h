@@ -16,45 +16,54 @@
 struct QMugenOutlineNode;
 
 // A text of an outline's row, kept in its outline's QMugenOutlineTexts and
-// valid as long as those: one pointer, to the text's units, with their number
-// just before them. Null for an empty text. Reads as a QStringView.
+// valid as long as those: one pointer, to the text's length and then its
+// characters, one byte each when they are all Latin-1 (nearly every row's
+// are), UTF-16 otherwise. Null for an empty text. Reads as a QString.
 class QMugenRowText
 {
 public:
     QMugenRowText() = default;
 
-    QStringView view() const
+    bool isEmpty() const { return !m_head; }
+    qsizetype size() const { return m_head ? qsizetype(*m_head & SizeMask) : 0; }
+    QString toString() const
     {
-        if (!m_units)
-            return QStringView();
-        quint32 size;
-        std::memcpy(&size, m_units - 2, sizeof size);
-        return QStringView(m_units, qsizetype(size));
+        if (!m_head)
+            return QString();
+        return wide() ? QStringView(units(), size()).toString() : QString(latin1());
     }
-    operator QStringView() const { return view(); }
-    QString toString() const { return view().toString(); }
-    bool isEmpty() const { return !m_units; }
-    qsizetype size() const { return view().size(); }
+    operator QString() const { return toString(); }
     int compare(QStringView other, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
     {
-        return view().compare(other, cs);
+        return wide() ? QStringView(units(), size()).compare(other, cs) : latin1().compare(other, cs);
+    }
+    int compare(QLatin1String other, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
+    {
+        return wide() ? QStringView(units(), size()).compare(other, cs) : latin1().compare(other, cs);
     }
 
-    friend bool operator==(const QMugenRowText &a, QStringView b) { return a.view() == b; }
-    friend bool operator!=(const QMugenRowText &a, QStringView b) { return a.view() != b; }
-    friend bool operator==(const QMugenRowText &a, QLatin1String b) { return a.view() == b; }
-    friend bool operator!=(const QMugenRowText &a, QLatin1String b) { return a.view() != b; }
-    friend bool operator==(const QMugenRowText &a, const QString &b) { return a.view() == b; }
-    friend bool operator!=(const QMugenRowText &a, const QString &b) { return a.view() != b; }
+    friend bool operator==(const QMugenRowText &a, QStringView b) { return a.size() == b.size() && a.compare(b) == 0; }
+    friend bool operator!=(const QMugenRowText &a, QStringView b) { return !(a == b); }
+    friend bool operator==(const QMugenRowText &a, QLatin1String b) { return a.size() == b.size() && a.compare(b) == 0; }
+    friend bool operator!=(const QMugenRowText &a, QLatin1String b) { return !(a == b); }
+    friend bool operator==(const QMugenRowText &a, const QString &b) { return a == QStringView(b); }
+    friend bool operator!=(const QMugenRowText &a, const QString &b) { return !(a == QStringView(b)); }
 
 private:
     friend class QMugenOutlineTexts;
-    explicit QMugenRowText(const char16_t *units)
-        : m_units(units)
+    static constexpr quint32 WideBit = 0x80000000u;
+    static constexpr quint32 SizeMask = ~WideBit;
+
+    explicit QMugenRowText(const quint32 *head)
+        : m_head(head)
     {
     }
+    bool wide() const { return m_head && (*m_head & WideBit); }
+    const char16_t *units() const { return reinterpret_cast<const char16_t *>(m_head + 1); }
+    QLatin1String latin1() const { return QLatin1String(reinterpret_cast<const char *>(m_head + 1), size()); }
 
-    const char16_t *m_units = nullptr;
+    // The length, with WideBit for UTF-16 characters, then the characters.
+    const quint32 *m_head = nullptr;
 };
 
 // The texts of one outline's rows, kept together and freed with its trees:
@@ -70,9 +79,9 @@ public:
     void clear();
 
 private:
-    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
-    // The room left in the last chunk a text went into.
-    char16_t *m_free = nullptr;
+    std::vector<std::unique_ptr<quint32[]>> m_chunks;
+    // The room left in the last chunk a text went into, in words.
+    quint32 *m_free = nullptr;
     qsizetype m_left = 0;
 };
 

@@ -155,13 +155,13 @@ private:
     QMugenVarNode *takeVarNode() const { return m_pooled ? ::takeVarNode() : new QMugenVarNode; }
     // The one copy of a controller type among the rows of this build: a
     // few dozen names stand for thousands of rows.
-    QMugenRowText sharedType(QStringView type)
+    QMugenRowText sharedType(const QString &type)
     {
         const auto known = m_types.constFind(type);
         if (known != m_types.constEnd())
             return *known;
         const QMugenRowText kept = m_texts->add(type);
-        m_types.insert(kept.view(), kept);
+        m_types.insert(type, kept);
         return kept;
     }
     // A lasting copy of a row's text.
@@ -174,8 +174,8 @@ private:
     QMugenVarNode *groups[2];
     QMugenOutlineNode *stateDef = nullptr;
     QMugenOutlineNode *commands = nullptr;
-    QSet<QStringView> commandNames;
-    QHash<QStringView, QMugenRowText> m_types;
+    QSet<QString> commandNames;
+    QHash<QString, QMugenRowText> m_types;
 };
 
 void TreeBuilder::read(LineWalker &walk)
@@ -291,12 +291,12 @@ void TreeBuilder::read(LineWalker &walk)
         } else if (sameWord(first, "command")) {
             if (!commands) {
                 commands = takeOutlineNode();
-                commands->type = sharedType(u"commands");
+                commands->type = sharedType(QStringLiteral("commands"));
                 commands->title = kept(QCoreApplication::translate("QMugenSyntaxHierarchy", "Commands"));
                 commands->line = section->line;
                 m_sectionRoot->append(commands);
             }
-            section->type = sharedType(u"command");
+            section->type = sharedType(QStringLiteral("command"));
             commands->append(section);
             while (walk.token == QTokenizer::Identifier) {
                 const QString key = walk.tokens.text();
@@ -309,16 +309,16 @@ void TreeBuilder::read(LineWalker &walk)
                 }
                 walk.nextLine();
             }
-            if (!commandNames.contains(section->title)) {
-                commandNames.insert(section->title);
+            if (!commandNames.contains(section->title.toString())) {
+                commandNames.insert(section->title.toString());
                 ++uniqueCommands;
             }
         } else if (sameWord(first, "begin")) {
-            section->type = sharedType(u"anim");
+            section->type = sharedType(QStringLiteral("anim"));
             section->title = kept(rest.isEmpty() ? first : first + QLatin1Char(' ') + rest);
             m_sectionRoot->append(section);
         } else if (sameWord(first, "statedef")) {
-            section->type = sharedType(u"s");
+            section->type = sharedType(QStringLiteral("s"));
             section->title = kept(rest);
             m_sectionRoot->append(section);
             stateDef = section;
@@ -338,9 +338,9 @@ void TreeBuilder::read(LineWalker &walk)
                 || sameWord(first, "velocity") || sameWord(first, "movement");
             const bool quotes = first.endsWith(QLatin1String("quotes"), Qt::CaseInsensitive);
             const bool info = sameWord(first, "info");
-            section->type = sharedType(constants ? QStringView(u"const")
-                                       : quotes ? QStringView(u"quote")
-                                       : info ? QStringView(u"info") : QStringView(first.toLower()));
+            section->type = sharedType(constants ? QStringLiteral("const")
+                                       : quotes ? QStringLiteral("quote")
+                                       : info ? QStringLiteral("info") : first.toLower());
             section->title = kept(first);
             m_sectionRoot->append(section);
             while (walk.token == QTokenizer::Identifier) {
