@@ -210,7 +210,7 @@ private slots:
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++blocks) {
             QTextEditorBlockData *data = blockData(block);
             QVERIFY(data);
-            QCOMPARE(data->element, nullptr);
+            QCOMPARE(data->element(), nullptr);
             QVERIFY(!data->sectionHeader);
             QVERIFY(!data->sectionEnd);
             QVERIFY(!data->folded);

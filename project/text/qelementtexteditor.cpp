@@ -121,7 +121,7 @@ QTextElement *QElementTextEditor::elementAt(const QTextBlock &block)
     if (!block.isValid())
         return nullptr;
     QTextEditorBlockData *data = blockData(block);
-    return data ? data->element : nullptr;
+    return data ? data->element() : nullptr;
 }
 
 QTextElementReg *QElementTextEditor::recognizeLine(const QTextBlock &block, QTokenizer &tok,
@@ -275,10 +275,11 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
 {
     LineResult result;
     QTextEditorBlockData *data = ensureBlockData(block);
-    QTextElement *old = data->element;
+    QTextElement *old = data->element();
     if (old && (!old->valid || old->owner != this)) {
         // A record that lost track of its element; the line is analysed afresh.
-        data->element = old = nullptr;
+        data->setElement(nullptr);
+        old = nullptr;
     }
 
     const QString text = block.text();
@@ -287,11 +288,11 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
     if (code == QTokenizer::End && !tok.hasComment()) {
         if (old && !full) {
             orphan(old, changes);
-            data->element = nullptr;
+            data->setElement(nullptr);
             result.removed = true;
         }
-        if (data->element) {
-            above = data->element;
+        if (QTextElement *e = data->element()) {
+            above = e;
             aboveKnown = true;
         }
         return result;
@@ -305,7 +306,7 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
             stays = true;
         } else {
             orphan(old, changes);
-            data->element = nullptr;
+            data->setElement(nullptr);
             anchor = old;
             result.removed = true;
         }
@@ -335,13 +336,13 @@ QElementTextEditor::LineResult QElementTextEditor::analyseLine(QTextBlock block,
             anchor = above;
         }
         insertAfter(el, anchor);
-        data->element = el;
+        data->setElement(el);
         el->readTokens(m_tokens);
         changes.append({QTextElementChangeKind::Added, el});
         result.added = true;
     }
-    if (data->element) {
-        above = data->element;
+    if (QTextElement *e = data->element()) {
+        above = e;
         aboveKnown = true;
     }
     return result;
@@ -564,7 +565,7 @@ void QElementTextEditor::insertLineBefore(QTextElement *e, const QString &text, 
     // its identity as it does for insertions anywhere else.
     const QString inserted = text + QLatin1Char('\n');
     QTextEditorBlockData *firstData = blockData(document->firstBlock());
-    QTextElement *moved = firstData ? firstData->element : nullptr;
+    QTextElement *moved = firstData ? firstData->element() : nullptr;
     editCursor.cursor.setPosition(0);
     ++suppressCount;
     insertText(editCursor, inserted);
@@ -572,9 +573,9 @@ void QElementTextEditor::insertLineBefore(QTextElement *e, const QString &text, 
         QTextBlock target = document->findBlock(inserted.length());
         QTextEditorBlockData *oldData = blockData(document->firstBlock());
         if (target.isValid() && target != document->firstBlock() && oldData
-            && oldData->element == moved) {
-            oldData->element = nullptr;
-            ensureBlockData(target)->element = moved;
+            && oldData->element() == moved) {
+            oldData->setElement(nullptr);
+            ensureBlockData(target)->setElement(moved);
             moved->firstBlock = target;
         }
     }

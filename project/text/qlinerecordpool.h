@@ -8,7 +8,7 @@
 
 // Memory for records of one size that a long text keeps one of per line.
 // The general allocator adds a header to every piece and rounds it up (a
-// 40-byte record takes 48 bytes): this pool hands out slots of exactly the
+// 32-byte record takes 48 bytes): this pool hands out slots of exactly the
 // record's size, cut from slabs of SlabSize bytes, with nothing beside each
 // slot. A slab is aligned to its size, so the slab of a slot is found from
 // the slot's address alone. A slab whose slots are all free is given back,

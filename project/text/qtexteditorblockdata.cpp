@@ -3,6 +3,9 @@
 #include "text/qlinerecordpool.h"
 
 #include <QFontInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -11,16 +14,37 @@
 
 QTextEditorBlockData::QTextEditorBlockData()
     : foldingIndent(0), sectionHeader(false), sectionEnd(false), folded(false), sectionLast(false),
-      ownColours(false), coloursInLayout(false)
+      ownColours(false), coloursInLayout(false), hasElement(false)
 {
 }
 
 // One of these per line of a long text, in a slot of exactly its size.
 static_assert(sizeof(QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis>) == sizeof(void *), "a line's parts take one word");
-static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) <= 40, "a line's record grew");
+static_assert(sizeof(void *) != 8 || sizeof(QTextEditorBlockData) == 32, "a line's record takes 32 bytes");
 static_assert(alignof(QTextEditorBlockData) <= alignof(void *), "the pool aligns its slots to a pointer");
 
 namespace {
+
+// The elements of the lines that start one, by their records. An entry
+// costs about 22 bytes where a word in every record costs 8 a line: a state
+// text starts an element on about a tenth of its lines (its section
+// headers), so its records and this table take less than records with the
+// word would. (An animation or commands text starts one on most lines and
+// pays more, but such texts are short.) A record leaves the table as it is
+// deleted. Records are made and deleted on any thread.
+struct LineElements
+{
+    QMutex mutex;
+    QHash<const QTextEditorBlockData *, QTextElement *> elements;
+};
+
+LineElements &lineElements()
+{
+    // Never destroyed, like the pool: a document may let its lines go while
+    // the program's statics are being destroyed.
+    static LineElements *const table = new LineElements;
+    return *table;
+}
 
 QLineRecordPool &linePool()
 {
@@ -54,6 +78,29 @@ QTextEditorBlockData::~QTextEditorBlockData()
 {
     if (index())
         index()->remove(this);
+    // The table must not keep the address of a record the pool hands out again.
+    if (hasElement)
+        setElement(nullptr);
+}
+
+QTextElement *QTextEditorBlockData::elementBeside() const
+{
+    LineElements &table = lineElements();
+    QMutexLocker locker(&table.mutex);
+    return table.elements.value(this);
+}
+
+void QTextEditorBlockData::setElement(QTextElement *element)
+{
+    if (!element && !hasElement)
+        return;
+    LineElements &table = lineElements();
+    QMutexLocker locker(&table.mutex);
+    if (element)
+        table.elements.insert(this, element);
+    else
+        table.elements.remove(this);
+    hasElement = element != nullptr;
 }
 
 void QTextEditorBlockData::highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex,

@@ -144,12 +144,17 @@ constexpr int LongLineLength = 4096;
 
 // What every line of a text document carries: the text element that starts
 // on it, the code editor's folding state, the problems the processor found
-// and the brackets. Owned by its block.
-class QTextEditorBlockData : public QTextBlockUserData
+// and the brackets. Owned by its block. Nothing derives from it.
+class QTextEditorBlockData final : public QTextBlockUserData
 {
 public:
     QTextEditorBlockData();
     ~QTextEditorBlockData() override;
+
+    // A line's element is kept beside the record (see element()): a copy
+    // would share it without holding it.
+    QTextEditorBlockData(const QTextEditorBlockData &) = delete;
+    QTextEditorBlockData &operator=(const QTextEditorBlockData &) = delete;
 
     // A long text has one of these per line: they take their memory from a
     // pool of records of exactly their size (see QLineRecordPool), with no
@@ -181,8 +186,13 @@ public:
     // an index and nothing else (see QLineParts).
     QLineParts<QDiagnosticIndex, QSyntaxDiagnostic, Parenthesis> parts;
 
-    // The element whose first line this is, or null; not owned.
-    QTextElement *element = nullptr;
+    // The element whose first line this is, or null; not owned. Most lines
+    // start none (in a state text only the section headers do), so the
+    // record keeps only whether it has one, and the element itself is kept
+    // beside the records, for as long as the record lives.
+    QTextElement *element() const { return hasElement ? elementBeside() : nullptr; }
+    // Makes element the one whose first line this is; null for none.
+    void setElement(QTextElement *element);
 
     // The line's colour ranges as the engine-language processor last read
     // them, in columns of the text (ownColours true), each format a number
@@ -215,6 +225,12 @@ public:
     bool ownColours : 1;
     bool coloursInLayout : 1;
 
+private:
+    // Whether the line has an element (see element()), which is then found
+    // beside the records.
+    bool hasElement : 1;
+
+public:
     // The colours as ranges of their formats, which index holds; empty
     // without an index.
     QList<QTextLayout::FormatRange> colourRanges() const;
@@ -226,6 +242,9 @@ public:
     void highlightingFor(const QExplicitlySharedDataPointer<QDiagnosticIndex> &newIndex, const QTextBlock &block);
 
 private:
+    // The element kept beside this record; null when none is.
+    QTextElement *elementBeside() const;
+
     template <int Kind>
     QLineItemsView<typename decltype(parts)::template Item<Kind>> view() const
     {
