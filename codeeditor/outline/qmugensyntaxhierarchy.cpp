@@ -37,6 +37,12 @@ struct QMugenOutlineTrees
     bool empty = true;
     // See buildOutlineTrees.
     bool plainLines = false;
+    // False when a packed piece of the text could not be unpacked.
+    bool read = true;
+    // The copy's text read, and the same with its pieces packed, for the
+    // copy to take (QMugenOutlineCopy::takePacked).
+    QMugenOutlineText plain;
+    QMugenOutlineText packed;
 };
 
 // The state of the outline's builds on another thread.
@@ -301,10 +307,15 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
 {
-    rebuildText(m_copy.of(document), true);
+    if (!rebuildText(m_copy.of(document), true)) {
+        // A piece the copy kept packed could not be unpacked: the document
+        // is read whole.
+        m_copy.clear();
+        rebuildText(m_copy.of(document), true);
+    }
 }
 
-void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)
+bool QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)
 {
     // What waited to be announced is older than this outline.
     m_unchangedPending = false;
@@ -320,12 +331,14 @@ void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool from
     }
     resetTrees(true);
     bool plainLines = false;
+    bool read = true;
     if (!text.empty)
-        buildOutlineTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true, &plainLines);
+        read = buildOutlineTrees(text, m_sectionRoot, m_varRoot, &m_uniqueCommands, true, &plainLines);
     m_treesMatchCopy = fromCopy && plainLines;
     showTopLevel();
-    if (!text.empty)
+    if (!text.empty && read)
         emit updated();
+    return read;
 }
 
 void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
@@ -393,13 +406,19 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool
     build.running = true;
     build.stale = false;
     build.fromCopy = fromCopy;
-    build.future = QtConcurrent::run([text]() {
+    build.future = QtConcurrent::run([text, fromCopy]() {
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
         if (!text.empty)
-            buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false, &trees.plainLines);
+            trees.read = buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false,
+                                           &trees.plainLines);
         trees.empty = text.empty;
+        // The copy's pieces are packed here, off the window's thread.
+        if (fromCopy && trees.read) {
+            trees.plain = text;
+            trees.packed = text.packed();
+        }
         return trees;
     });
     if (!build.watcher) {
@@ -441,8 +460,21 @@ void QMugenSyntaxHierarchy::takeBuild()
     build.running = false;
     QMugenOutlineTrees trees = build.future.result();
     build.future = QFuture<QMugenOutlineTrees>();
-    if (build.stale) {
+    if (build.fromCopy)
+        m_copy.takePacked(std::exchange(trees.plain, {}), std::exchange(trees.packed, {}));
+    if (build.stale || !trees.read) {
         freeTrees(trees.section, trees.var, false);
+        // A piece the copy kept packed could not be unpacked: the document
+        // is read whole, unless a newer rebuild waits.
+        const QTextDocument *document = m_copy.document();
+        if (!build.stale && build.fromCopy && document) {
+            m_copy.clear();
+            if (!build.hasNext) {
+                build.hasNext = true;
+                build.nextIsDocument = true;
+                build.nextDocument = const_cast<QTextDocument *>(document);
+            }
+        }
     } else {
         hideTopLevel();
         if (m_pooled) {

@@ -76,8 +76,9 @@ public:
     static void setIconProvider(IconProvider provider);
 
 private:
-    // fromCopy: the text is what m_copy gave last.
-    void rebuildText(const QMugenOutlineText &text, bool fromCopy = false);
+    // fromCopy: the text is what m_copy gave last. False, with both trees
+    // empty, when a packed piece of the text could not be unpacked.
+    bool rebuildText(const QMugenOutlineText &text, bool fromCopy = false);
     void rebuildTextLater(const QMugenOutlineText &text, bool fromCopy = false);
     // Reads the document's text from the copy and rebuilds on another
     // thread, unless no edit since the last reading can change the outline.
