@@ -39,8 +39,13 @@ struct QMugenOutlineTrees
     bool plainLines = false;
     // False when a packed piece of the text could not be unpacked.
     bool read = true;
-    // The copy's text read, and the same with its pieces packed, for the
-    // copy to take (QMugenOutlineCopy::takePacked).
+};
+
+// The copy's text a build read, and the same with its pieces packed, for
+// the copy to take (QMugenOutlineCopy::takePacked) as soon as the window's
+// thread can: until then the plain pieces stay.
+struct QMugenPackedText
+{
     QMugenOutlineText plain;
     QMugenOutlineText packed;
 };
@@ -55,6 +60,8 @@ struct QMugenOutlineBuild
     bool stale = false;
     // It reads the text the copy gave last.
     bool fromCopy = false;
+    // Filled by a build from the copy before it reads.
+    std::shared_ptr<QMugenPackedText> packed;
     // The text of the rebuildLater() that came while it ran, or the document
     // of the rebuildLaterFromDocument(), whose text is copied only once the
     // running build is over: a text is never copied twice at a time.
@@ -406,7 +413,18 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool
     build.running = true;
     build.stale = false;
     build.fromCopy = fromCopy;
-    build.future = QtConcurrent::run([text, fromCopy]() {
+    build.packed = fromCopy ? std::make_shared<QMugenPackedText>() : nullptr;
+    build.future = QtConcurrent::run([this, text = QMugenOutlineText(text), packed = build.packed]() mutable {
+        // The copy's pieces are packed here, off the window's thread, and
+        // handed back at once: the build reads them packed, so that the
+        // plain ones go as soon as the copy has taken these.
+        if (packed) {
+            packed->packed = text.packed();
+            packed->plain = std::exchange(text, packed->packed);
+            QMetaObject::invokeMethod(
+                this, [this, packed]() { takePacked(*packed); }, Qt::QueuedConnection);
+            packed.reset();
+        }
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
@@ -414,11 +432,6 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool
             trees.read = buildOutlineTrees(text, trees.section, trees.var, &trees.uniqueCommands, false,
                                            &trees.plainLines);
         trees.empty = text.empty;
-        // The copy's pieces are packed here, off the window's thread.
-        if (fromCopy && trees.read) {
-            trees.plain = text;
-            trees.packed = text.packed();
-        }
         return trees;
     });
     if (!build.watcher) {
@@ -460,8 +473,8 @@ void QMugenSyntaxHierarchy::takeBuild()
     build.running = false;
     QMugenOutlineTrees trees = build.future.result();
     build.future = QFuture<QMugenOutlineTrees>();
-    if (build.fromCopy)
-        m_copy.takePacked(std::exchange(trees.plain, {}), std::exchange(trees.packed, {}));
+    if (build.packed)
+        takePacked(*std::exchange(build.packed, nullptr));
     if (build.stale || !trees.read) {
         freeTrees(trees.section, trees.var, false);
         // A piece the copy kept packed could not be unpacked: the document
@@ -499,6 +512,11 @@ void QMugenSyntaxHierarchy::takeBuild()
         emit rebuiltLater();
     }
     startNext();
+}
+
+void QMugenSyntaxHierarchy::takePacked(QMugenPackedText &packed)
+{
+    m_copy.takePacked(std::exchange(packed.plain, {}), std::exchange(packed.packed, {}));
 }
 
 void QMugenSyntaxHierarchy::startNext()

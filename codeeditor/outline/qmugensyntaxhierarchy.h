@@ -9,6 +9,7 @@
 #include <memory>
 
 struct QMugenOutlineBuild;
+struct QMugenPackedText;
 
 // The outline of an engine-language text (state, command and DEF-like files):
 // a tree of its sections, with the state controllers under their state
@@ -95,6 +96,8 @@ private:
     void resetTrees(bool pooled);
     // Takes the outline of a finished build on another thread.
     void takeBuild();
+    // Gives the copy the pieces a build packed, once; nothing after.
+    void takePacked(QMugenPackedText &packed);
     // Announce the top level's removal and insertion to views.
     void hideTopLevel();
     void showTopLevel();
