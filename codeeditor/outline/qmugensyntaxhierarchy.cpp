@@ -62,6 +62,8 @@ struct QMugenOutlineBuild
     bool fromCopy = false;
     // Filled by a build from the copy before it reads.
     std::shared_ptr<QMugenPackedText> packed;
+    // The packing of a text read on the window's thread (packLater).
+    QFuture<void> packing;
     // The text of the rebuildLater() that came while it ran, or the document
     // of the rebuildLaterFromDocument(), whose text is copied only once the
     // running build is over: a text is never copied twice at a time.
@@ -85,6 +87,8 @@ QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
 
 QMugenSyntaxHierarchy::~QMugenSyntaxHierarchy()
 {
+    if (m_build)
+        m_build->packing.waitForFinished();
     if (m_build && m_build->running) {
         m_build->future.waitForFinished();
         const QMugenOutlineTrees trees = m_build->future.result();
@@ -314,12 +318,33 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
 {
-    if (!rebuildText(m_copy.of(document), true)) {
+    QMugenOutlineText text = m_copy.of(document);
+    if (!rebuildText(text, true)) {
         // A piece the copy kept packed could not be unpacked: the document
         // is read whole.
         m_copy.clear();
-        rebuildText(m_copy.of(document), true);
+        text = m_copy.of(document);
+        rebuildText(text, true);
     }
+    packLater(text);
+}
+
+void QMugenSyntaxHierarchy::packLater(const QMugenOutlineText &text)
+{
+    if (text.wide || text.empty)
+        return;
+    if (!m_build)
+        m_build = std::make_unique<QMugenOutlineBuild>();
+    // One at a time: a build packs what this one leaves plain.
+    if (m_build->packing.isRunning())
+        return;
+    auto packed = std::make_shared<QMugenPackedText>();
+    packed->plain = text;
+    m_build->packing = QtConcurrent::run([this, packed]() {
+        packed->packed = packed->plain.packed();
+        QMetaObject::invokeMethod(
+            this, [this, packed]() { takePacked(*packed); }, Qt::QueuedConnection);
+    });
 }
 
 bool QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)

@@ -98,6 +98,9 @@ private:
     void takeBuild();
     // Gives the copy the pieces a build packed, once; nothing after.
     void takePacked(QMugenPackedText &packed);
+    // Packs the pieces of a text the copy gave on another thread, for the
+    // copy to take as from a build; nothing when a packing runs already.
+    void packLater(const QMugenOutlineText &text);
     // Announce the top level's removal and insertion to views.
     void hideTopLevel();
     void showTopLevel();
