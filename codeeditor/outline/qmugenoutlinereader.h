@@ -60,9 +60,10 @@ private:
 // ending at a line end: half the room of UTF-16 for the usual ASCII text,
 // and pieces that a copy kept between rebuilds (QMugenOutlineCopy) shares
 // with the builds, reading again only those an edit reached. A copy's
-// pieces are packed by the build that first reads them (packed()); the
-// build turns a piece at a time back into UTF-16, unpacking it. A text that
-// would take more room so, or that UTF-8 cannot hold, stays a QString.
+// pieces are packed on another thread once read (packed()), and the copy
+// takes them in place of the plain ones; the build turns a piece at a time
+// back into UTF-16, unpacking it. A text that would take more room as
+// UTF-8, or that UTF-8 cannot hold, stays a QString.
 struct QMugenOutlineText
 {
     // Plain pieces smaller than this are not worth packing.
@@ -91,8 +92,8 @@ struct QMugenOutlineText
     // This text with each plain piece of minBytes or more packed, unless it
     // packs to more than three quarters of its size, holds a 0 byte or opens
     // with a byte order mark (read apart by the outline); the other pieces
-    // as they are. A wide text as it is. Takes about 30 ms a MB: not for the
-    // window's thread.
+    // as they are. A wide text as it is. Takes about 10 ms a MB: not for
+    // the window's thread.
     QMugenOutlineText packed(qsizetype minBytes = PackMinBytes) const;
 };
 
