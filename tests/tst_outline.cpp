@@ -63,12 +63,16 @@ QStringList dump(const QMugenSyntaxHierarchy &outline)
     return rows;
 }
 
-// The UTF-8 pieces of an outline's text in one array.
+// The UTF-8 pieces of an outline's text in one array, packed ones unpacked.
 QByteArray joined(const QMugenOutlineText &text)
 {
     QByteArray all;
-    for (const QByteArray &piece : text.pieces)
-        all += piece;
+    for (const QMugenOutlinePiece &piece : text.pieces) {
+        bool ok = false;
+        all += piece.utf8(&ok);
+        if (!ok)
+            return QByteArrayLiteral("(a piece that cannot be unpacked)");
+    }
     return all;
 }
 
@@ -417,14 +421,24 @@ private slots:
             if (laidOut)
                 document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
             document.setPlainText(text);
+            // The copy's pieces are packed after each reading, as a build
+            // packs them; one never packed answers alike.
             QMugenOutlineCopy copy;
+            QMugenOutlineCopy plainCopy;
             QMugenSyntaxHierarchy outline;
             outline.rebuildFromDocument(document);
+            (void)plainCopy.of(document);
+            const QMugenOutlineText first = copy.of(document);
+            copy.takePacked(first, first.packed());
             QList<int> ends;
             int at = 0;
-            for (const QByteArray &piece : copy.of(document).pieces)
+            bool packed = false;
+            for (const QMugenOutlinePiece &piece : copy.of(document).pieces) {
                 ends.append(at += int(piece.size()));
+                packed = packed || piece.isPacked();
+            }
             QVERIFY2(ends.size() > 3, c.name);
+            QVERIFY2(packed, c.name);
             int step = 0;
             for (const Edit &edit : c.edits) {
                 ++step;
@@ -439,11 +453,16 @@ private slots:
                 if (!edit.check)
                     continue;
                 const QString whole = QSyntaxHierarchy::documentText(document);
-                const QMugenOutlineText read = copy.of(document);
+                bool same = false;
+                const QMugenOutlineText read = copy.of(document, &same);
+                bool plainSame = false;
+                (void)plainCopy.of(document, &plainSame);
+                copy.takePacked(read, read.packed());
                 const QString where = QStringLiteral("%1, edit %2%3").arg(QLatin1String(c.name)).arg(step)
                                           .arg(laidOut ? "" : ", no layout");
                 QVERIFY2(read.wide ? read.text == whole : joined(read) == whole.toUtf8(), qPrintable(where));
                 QVERIFY2(read.empty == whole.isEmpty(), qPrintable(where));
+                QVERIFY2(same == plainSame, qPrintable(where));
             }
             outline.rebuildLaterFromDocument(document);
             outline.finishRebuild();
@@ -503,35 +522,42 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, kept);
-        QTextDocument document;
-        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-        document.setPlainText(text);
-        QMugenSyntaxHierarchy outline;
-        QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        outline.rebuildLaterFromDocument(document);
-        outline.finishRebuild();
-        const QMugenOutlineNode *root = outline.sectionRoot();
-        const int at = text.lastIndexOf(from);
-        QVERIFY(at >= 0);
-        QTextCursor cursor(&document);
-        cursor.setPosition(at);
-        cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
-        cursor.insertText(to);
-        QSignalSpy rebuilt(&outline, &QSyntaxHierarchy::rebuiltLater);
-        QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
-        outline.rebuildLaterFromDocument(document);
-        QVERIFY(outline.rebuildPending());
-        outline.finishRebuild();
-        QVERIFY(!outline.rebuildPending());
-        QCOMPARE(rebuilt.count(), 1);
-        QCOMPARE(updated.count(), 1);
-        QCOMPARE(outline.sectionRoot() == root, kept);
-        QMugenSyntaxHierarchy whole;
-        whole.rebuild(QSyntaxHierarchy::documentText(document));
-        QCOMPARE(dump(outline), dump(whole));
-        // Announced once, even with the event loop run after.
-        QCoreApplication::processEvents();
-        QCOMPARE(rebuilt.count(), 1);
+        // Alone, and after a long head that puts the edit in a piece the
+        // first build packs.
+        const QString head = repeated(QStringLiteral("; a note at the head of the file, long enough to pack\n"),
+                                      80 * 1024);
+        for (const QString &before : {QString(), head}) {
+            const QString full = before + text;
+            QTextDocument document;
+            document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+            document.setPlainText(full);
+            QMugenSyntaxHierarchy outline;
+            QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            outline.rebuildLaterFromDocument(document);
+            outline.finishRebuild();
+            const QMugenOutlineNode *root = outline.sectionRoot();
+            const int at = full.lastIndexOf(from);
+            QVERIFY(at >= 0);
+            QTextCursor cursor(&document);
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
+            cursor.insertText(to);
+            QSignalSpy rebuilt(&outline, &QSyntaxHierarchy::rebuiltLater);
+            QSignalSpy updated(&outline, &QSyntaxHierarchy::updated);
+            outline.rebuildLaterFromDocument(document);
+            QVERIFY(outline.rebuildPending());
+            outline.finishRebuild();
+            QVERIFY(!outline.rebuildPending());
+            QCOMPARE(rebuilt.count(), 1);
+            QCOMPARE(updated.count(), 1);
+            QCOMPARE(outline.sectionRoot() == root, kept);
+            QMugenSyntaxHierarchy whole;
+            whole.rebuild(QSyntaxHierarchy::documentText(document));
+            QCOMPARE(dump(outline), dump(whole));
+            // Announced once, even with the event loop run after.
+            QCoreApplication::processEvents();
+            QCOMPARE(rebuilt.count(), 1);
+        }
     }
 
     // Random keys all over a real state file: whether or not an edit is

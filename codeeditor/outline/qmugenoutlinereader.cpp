@@ -5,6 +5,7 @@
 #include "text/qtokenizer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -12,8 +13,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -393,17 +397,41 @@ constexpr qsizetype PieceBytes = 64 * 1024;
 // About the size of the pieces a document's text is copied in.
 constexpr qsizetype CopyBytes = 64 * 1024;
 
+struct FreeDecompressor
+{
+    void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+struct FreeCompressor
+{
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// Unpacks a packed piece into out, room for its size() bytes; false when its
+// bytes are not the raw deflate of exactly that many.
+bool unpack(libdeflate_decompressor *decompressor, const QMugenOutlinePiece &piece, char *out)
+{
+    if (!decompressor)
+        return false;
+    const QByteArray &bytes = piece.bytes();
+    return libdeflate_deflate_decompress(decompressor, bytes.constData(), size_t(bytes.size()), out,
+                                         size_t(piece.size()), nullptr)
+        == LIBDEFLATE_SUCCESS;
+}
+
 // The UTF-8 pieces of a text read as one run of bytes, at offsets from the
-// text's start. No piece is empty, and no line crosses from one to another.
+// text's start. No line crosses from one piece to another. A packed piece is
+// unpacked when its bytes are read, into one of two places that keep the
+// pieces read last.
 class Utf8Run
 {
 public:
-    explicit Utf8Run(const QList<QByteArray> &pieces)
+    explicit Utf8Run(const QList<QMugenOutlinePiece> &pieces)
         : m_pieces(pieces)
     {
         m_starts.reserve(pieces.size() + 1);
         qsizetype start = 0;
-        for (const QByteArray &piece : pieces) {
+        for (const QMugenOutlinePiece &piece : pieces) {
             m_starts.append(start);
             start += piece.size();
         }
@@ -411,7 +439,37 @@ public:
     }
 
     qsizetype size() const { return m_starts.last(); }
-    const QList<QByteArray> &pieces() const { return m_pieces; }
+    const QList<QMugenOutlinePiece> &pieces() const { return m_pieces; }
+    // Where piece i starts.
+    qsizetype start(qsizetype i) const { return m_starts.at(i); }
+    // Whether a packed piece could not be unpacked: it was read as blanks,
+    // and what was read from this run is wrong.
+    bool failed() const { return m_failed; }
+
+    // The UTF-8 bytes of piece i, valid until a third piece is unpacked.
+    QByteArrayView piece(qsizetype i) const
+    {
+        const QMugenOutlinePiece &piece = m_pieces.at(i);
+        if (!piece.isPacked())
+            return piece.bytes();
+        for (Unpacked &kept : m_unpacked) {
+            if (kept.index == i) {
+                m_lastUsed = &kept - m_unpacked;
+                return kept.bytes;
+            }
+        }
+        m_lastUsed = 1 - m_lastUsed;
+        Unpacked &slot = m_unpacked[m_lastUsed];
+        slot.index = i;
+        slot.bytes.resize(piece.size());
+        if (!m_decompressor)
+            m_decompressor.reset(libdeflate_alloc_decompressor());
+        if (!unpack(m_decompressor.get(), piece, slot.bytes.data())) {
+            slot.bytes.fill(' ');
+            m_failed = true;
+        }
+        return slot.bytes;
+    }
 
     // The bytes from from to end in one piece of memory.
     QByteArray mid(qsizetype from, qsizetype end) const
@@ -425,22 +483,11 @@ public:
         return bytes;
     }
 
-    // The bytes before offset at, as each piece's share of them.
-    QList<QByteArrayView> before(qsizetype at) const
-    {
-        QList<QByteArrayView> spans;
-        forEachSpan(0, at, [&](qsizetype, QByteArrayView span) {
-            spans.append(span);
-            return true;
-        });
-        return spans;
-    }
-
     // The byte at offset at, below size().
     char at(qsizetype at) const
     {
         const qsizetype i = pieceOf(at);
-        return m_pieces.at(i).at(at - m_starts.at(i));
+        return piece(i).at(at - m_starts.at(i));
     }
 
     // The first offset of c from from on, below end; -1 when there is none.
@@ -456,15 +503,18 @@ public:
         return found;
     }
 
-    // The number of c from from to end.
-    qsizetype count(char c, qsizetype from, qsizetype end) const
+    // The offset of the first 0 byte; -1 when there is none. Packed pieces
+    // hold none (see QMugenOutlineText::packed).
+    qsizetype firstZero() const
     {
-        qsizetype n = 0;
-        forEachSpan(from, end, [&](qsizetype, QByteArrayView span) {
-            n += std::count(span.begin(), span.end(), c);
-            return true;
-        });
-        return n;
+        for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces.at(i).isPacked())
+                continue;
+            const qsizetype at = QByteArrayView(m_pieces.at(i).bytes()).indexOf('\0');
+            if (at >= 0)
+                return m_starts.at(i) + at;
+        }
+        return -1;
     }
 
     // The bytes from from to end, both at line starts or the text's end, in
@@ -484,13 +534,13 @@ public:
         return text;
     }
 
-private:
     // The piece that holds offset at (the last piece for the end).
     qsizetype pieceOf(qsizetype at) const
     {
         return qsizetype(std::upper_bound(m_starts.cbegin(), m_starts.cend() - 1, at) - m_starts.cbegin()) - 1;
     }
 
+private:
     // Calls visit(offset, span) for each piece's share of the bytes from from
     // to end, in order, while it returns true.
     template <typename Visit>
@@ -501,13 +551,23 @@ private:
         for (qsizetype i = pieceOf(from); i < m_pieces.size() && m_starts.at(i) < end; ++i) {
             const qsizetype first = std::max<qsizetype>(from - m_starts.at(i), 0);
             const qsizetype last = std::min(end - m_starts.at(i), m_pieces.at(i).size());
-            if (!visit(m_starts.at(i) + first, QByteArrayView(m_pieces.at(i)).sliced(first, last - first)))
+            if (!visit(m_starts.at(i) + first, piece(i).sliced(first, last - first)))
                 return;
         }
     }
 
-    const QList<QByteArray> &m_pieces;
+    struct Unpacked
+    {
+        qsizetype index = -1;
+        QByteArray bytes;
+    };
+
+    const QList<QMugenOutlinePiece> &m_pieces;
     QList<qsizetype> m_starts;
+    mutable Unpacked m_unpacked[2];
+    mutable qsizetype m_lastUsed = 0;
+    mutable std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
+    mutable bool m_failed = false;
 };
 
 // The blanks the tokenizer passes over between tokens.
@@ -545,18 +605,27 @@ qsizetype pieceEnd(const Utf8Run &utf8, qsizetype from, qsizetype size)
 // that header is carried over. Only a string or a header without its ']'
 // that goes on past a piece's end would read differently; then the text is
 // read whole.
-void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
+bool buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *sectionRoot, QMugenVarNode *varRoot,
                        QMugenOutlineTexts *texts, int *uniqueCommands, bool pooled, bool *plainLines)
 {
     if (plainLines)
         *plainLines = false;
     if (text.wide) {
         buildTrees(text.text, sectionRoot, varRoot, texts, uniqueCommands, pooled);
-        return;
+        return true;
     }
     const Utf8Run utf8(text.pieces);
+    // What was read from a piece that could not be unpacked is dropped.
+    const auto unread = [&]() {
+        clearOutlineChildren(sectionRoot, varRoot, pooled);
+        texts->clear();
+        *uniqueCommands = 0;
+        if (plainLines)
+            *plainLines = false;
+        return false;
+    };
     // The tokenizer ends a text at its first U+0000, which UTF-8 keeps as a 0 byte.
-    qsizetype size = utf8.indexOf('\0', 0, utf8.size());
+    qsizetype size = utf8.firstZero();
     if (size < 0)
         size = utf8.size();
     {
@@ -567,18 +636,19 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
         bool carried = false;
         for (;;) {
             const qsizetype end = pieceEnd(utf8, from, size);
-            LineWalker walk(utf8.decoded(from, end), firstLine);
+            const QString piece = utf8.decoded(from, end);
+            LineWalker walk(piece, firstLine);
             walk.carried = carried;
             walk.carriedComment = comment;
             builder.read(walk);
             // A line feed inside a string is not counted as a new line.
-            const int feeds = int(utf8.count('\n', from, end));
+            const int feeds = int(piece.count(QLatin1Char('\n')));
             const bool linesKept = !walk.headerRanOut && walk.tokens.line() == feeds + 1;
             if (end >= size) {
                 *uniqueCommands = builder.uniqueCommands;
                 if (plainLines)
                     *plainLines = linesKept && !builder.headerCrossedLine;
-                return;
+                return utf8.failed() ? unread() : true;
             }
             if (!linesKept)
                 break;
@@ -591,6 +661,7 @@ void buildOutlineTrees(const QMugenOutlineText &text, QMugenOutlineNode *section
     clearOutlineChildren(sectionRoot, varRoot, pooled);
     texts->clear();
     buildTrees(utf8.decoded(0, size), sectionRoot, varRoot, texts, uniqueCommands, pooled);
+    return utf8.failed() ? unread() : true;
 }
 
 // Frees the rows below both roots, back to the pools or to the heap; the
@@ -667,7 +738,7 @@ private:
             return;
         m_piece.truncate(m_used);
         m_piece.squeeze();
-        m_pieces.append({m_start, m_at, std::exchange(m_piece, QByteArray()), false});
+        m_pieces.append({m_start, m_at, QMugenOutlinePiece(std::exchange(m_piece, QByteArray())), false});
         m_start = m_at;
         m_used = 0;
     }
@@ -686,7 +757,7 @@ QMugenOutlineText outlineText(const QList<QMugenOutlineCopy::Piece> &pieces)
     QMugenOutlineText copy;
     qsizetype bytes = 0;
     for (const QMugenOutlineCopy::Piece &piece : pieces) {
-        if (piece.utf8.isEmpty())
+        if (piece.utf8.size() == 0)
             continue;
         bytes += piece.utf8.size();
         copy.pieces.append(piece.utf8);
@@ -712,8 +783,9 @@ bool largerThanWide(const QList<QMugenOutlineCopy::Piece> &pieces)
 bool opensWithByteOrderMark(const QList<QMugenOutlineCopy::Piece> &pieces)
 {
     for (const QMugenOutlineCopy::Piece &piece : pieces) {
-        if (!piece.utf8.isEmpty())
-            return piece.utf8.startsWith("\xEF\xBB\xBF");
+        // A piece that opens with one is not packed.
+        if (piece.utf8.size() != 0)
+            return !piece.utf8.isPacked() && piece.utf8.bytes().startsWith("\xEF\xBB\xBF");
     }
     return false;
 }
@@ -789,16 +861,20 @@ bool changeKeepsOutline(QByteArrayView before, QByteArrayView after)
     return true;
 }
 
-// Whether the text that chunks give in order (each of whole lines) ends in
-// a section of states, as the last line of it that opens with '[' says:
+// Whether the bytes of run before offset to (at a line start) end in a
+// section of states, as the last line of them that opens with '[' says:
 // "[State ...]" or "[Statedef ...]". False when no such line is found
 // within a reach, or when that line's first word is read otherwise.
-bool inStateSection(const QList<QByteArrayView> &chunks)
+bool inStateSection(const Utf8Run &run, qsizetype to)
 {
     constexpr qsizetype Reach = 256 * 1024;
     qsizetype scanned = 0;
-    for (qsizetype k = chunks.size() - 1; k >= 0; --k) {
-        const QByteArrayView chunk = chunks.at(k);
+    if (to <= 0)
+        return false;
+    // Piece by piece from the last: no line crosses from one to another.
+    for (qsizetype k = run.pieceOf(to - 1); k >= 0; --k) {
+        const QByteArrayView whole = run.piece(k);
+        const QByteArrayView chunk = whole.first(std::min(whole.size(), to - run.start(k)));
         qsizetype end = chunk.size();
         while (end > 0) {
             // The line [begin, lineEnd), its line feed left out.
@@ -835,26 +911,25 @@ bool inStateSection(const QList<QByteArrayView> &chunks)
 // edit reached) are passed over whole, the rest compared a span at a time.
 qsizetype sharedBytes(const Utf8Run &a, const Utf8Run &b, bool fromEnd)
 {
-    const QList<QByteArray> &pa = a.pieces();
-    const QList<QByteArray> &pb = b.pieces();
-    // The piece at index i counted from the chosen end.
-    const auto pieceOf = [fromEnd](const QList<QByteArray> &pieces, qsizetype i) {
-        return QByteArrayView(pieces.at(fromEnd ? pieces.size() - 1 - i : i));
-    };
+    const qsizetype na = a.pieces().size();
+    const qsizetype nb = b.pieces().size();
+    // The index of the piece i counted from the chosen end.
+    const auto indexOf = [fromEnd](qsizetype n, qsizetype i) { return fromEnd ? n - 1 - i : i; };
     qsizetype shared = 0;
     qsizetype i = 0;
     qsizetype j = 0;
     qsizetype usedA = 0;
     qsizetype usedB = 0;
-    while (i < pa.size() && j < pb.size()) {
-        const QByteArrayView wholeA = pieceOf(pa, i);
-        const QByteArrayView wholeB = pieceOf(pb, j);
-        if (usedA == 0 && usedB == 0 && wholeA.data() == wholeB.data() && wholeA.size() == wholeB.size()) {
-            shared += wholeA.size();
+    while (i < na && j < nb) {
+        const QMugenOutlinePiece &pieceA = a.pieces().at(indexOf(na, i));
+        if (usedA == 0 && usedB == 0 && pieceA.sameAs(b.pieces().at(indexOf(nb, j)))) {
+            shared += pieceA.size();
             ++i;
             ++j;
             continue;
         }
+        const QByteArrayView wholeA = a.piece(indexOf(na, i));
+        const QByteArrayView wholeB = b.piece(indexOf(nb, j));
         // What is left of each piece on the side not yet compared.
         const QByteArrayView restA = fromEnd ? wholeA.first(wholeA.size() - usedA) : wholeA.sliced(usedA);
         const QByteArrayView restB = fromEnd ? wholeB.first(wholeB.size() - usedB) : wholeB.sliced(usedB);
@@ -900,39 +975,46 @@ QList<QByteArrayView> linesOf(QByteArrayView run)
 
 // Whether after holds the lines before held, each in its place, but for
 // changes that keep the outline (see changeKeepsOutline), each in a state's
-// section.
-bool keepsOutline(const QList<QByteArray> &beforePieces, const QList<QByteArray> &afterPieces)
+// section. unpacked is set false when a packed piece of either could not be
+// unpacked; the answer is false then.
+bool keepsOutline(const QList<QMugenOutlinePiece> &beforePieces, const QList<QMugenOutlinePiece> &afterPieces,
+                  bool *unpacked)
 {
     const Utf8Run before(beforePieces);
     const Utf8Run after(afterPieces);
-    const qsizetype head = sharedBytes(before, after, false);
-    if (head == before.size() && head == after.size())
+    const auto keeps = [&]() {
+        const qsizetype head = sharedBytes(before, after, false);
+        if (head == before.size() && head == after.size())
+            return true;
+        const qsizetype tail = std::min(sharedBytes(before, after, true), std::min(before.size(), after.size()) - head);
+        // The changed bytes widened to whole lines: from the start of the line
+        // that holds the first, to the end of the line that holds the last.
+        qsizetype from = head;
+        while (from > 0 && after.at(from - 1) != '\n')
+            --from;
+        qsizetype beforeEnd = before.size() - tail;
+        while (beforeEnd < before.size() && before.at(beforeEnd) != '\n')
+            ++beforeEnd;
+        const qsizetype afterEnd = after.size() - (before.size() - beforeEnd);
+        const QByteArray old = before.mid(from, beforeEnd);
+        const QByteArray now = after.mid(from, afterEnd);
+        const QList<QByteArrayView> oldLines = linesOf(old);
+        const QList<QByteArrayView> newLines = linesOf(now);
+        if (oldLines.size() != newLines.size())
+            return false;
+        for (qsizetype i = 0; i < newLines.size(); ++i) {
+            if (oldLines.at(i) == newLines.at(i))
+                continue;
+            if (!changeKeepsOutline(oldLines.at(i), newLines.at(i)))
+                return false;
+            if (!inStateSection(after, from + (newLines.at(i).data() - now.constData())))
+                return false;
+        }
         return true;
-    const qsizetype tail = std::min(sharedBytes(before, after, true), std::min(before.size(), after.size()) - head);
-    // The changed bytes widened to whole lines: from the start of the line
-    // that holds the first, to the end of the line that holds the last.
-    qsizetype from = head;
-    while (from > 0 && after.at(from - 1) != '\n')
-        --from;
-    qsizetype beforeEnd = before.size() - tail;
-    while (beforeEnd < before.size() && before.at(beforeEnd) != '\n')
-        ++beforeEnd;
-    const qsizetype afterEnd = after.size() - (before.size() - beforeEnd);
-    const QByteArray old = before.mid(from, beforeEnd);
-    const QByteArray now = after.mid(from, afterEnd);
-    const QList<QByteArrayView> oldLines = linesOf(old);
-    const QList<QByteArrayView> newLines = linesOf(now);
-    if (oldLines.size() != newLines.size())
-        return false;
-    for (qsizetype i = 0; i < newLines.size(); ++i) {
-        if (oldLines.at(i) == newLines.at(i))
-            continue;
-        if (!changeKeepsOutline(oldLines.at(i), newLines.at(i)))
-            return false;
-        if (!inStateSection(after.before(from + (newLines.at(i).data() - now.constData()))))
-            return false;
-    }
-    return true;
+    };
+    const bool kept = keeps();
+    *unpacked = !before.failed() && !after.failed();
+    return kept && *unpacked;
 }
 
 } // namespace
@@ -970,6 +1052,72 @@ QMugenOutlineText QMugenOutlineText::of(const QTextDocument &document)
     return QMugenOutlineCopy::readWhole(document, &pieces);
 }
 
+QByteArray QMugenOutlinePiece::utf8(bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    if (!m_packed)
+        return m_bytes;
+    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
+    QByteArray plain(m_size, Qt::Uninitialized);
+    if (unpack(decompressor.get(), *this, plain.data()))
+        return plain;
+    if (ok)
+        *ok = false;
+    return QByteArray();
+}
+
+// Packs the pieces of a text one after the other.
+class QMugenOutlinePacker
+{
+public:
+    // The fastest of libdeflate's levels: the next ones save a few percent
+    // more of the room at up to twice the time.
+    static constexpr int Level = 1;
+
+    QMugenOutlinePacker()
+        : m_compressor(libdeflate_alloc_compressor(Level))
+    {
+    }
+
+    // See QMugenOutlineText::packed.
+    QMugenOutlinePiece packed(const QMugenOutlinePiece &piece, qsizetype minBytes)
+    {
+        const QByteArray &plain = piece.m_bytes;
+        if (!m_compressor || piece.m_packed || piece.m_size < std::max<qsizetype>(minBytes, 1)
+            || plain.startsWith("\xEF\xBB\xBF") || plain.contains('\0'))
+            return piece;
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor.get(), size_t(plain.size()));
+        if (m_buffer.size() < qsizetype(bound))
+            m_buffer.resize(qsizetype(bound));
+        // 0 when it does not fit the room given.
+        const size_t bytes = libdeflate_deflate_compress(m_compressor.get(), plain.constData(), size_t(plain.size()),
+                                                         m_buffer.data(), size_t(m_buffer.size()));
+        if (bytes == 0 || qsizetype(bytes) > plain.size() / 4 * 3)
+            return piece;
+        QMugenOutlinePiece packed;
+        packed.m_bytes = QByteArray(m_buffer.constData(), qsizetype(bytes));
+        packed.m_size = piece.m_size;
+        packed.m_packed = true;
+        return packed;
+    }
+
+private:
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
+    QByteArray m_buffer;
+};
+
+QMugenOutlineText QMugenOutlineText::packed(qsizetype minBytes) const
+{
+    QMugenOutlineText text = *this;
+    if (wide)
+        return text;
+    QMugenOutlinePacker packer;
+    for (QMugenOutlinePiece &piece : text.pieces)
+        piece = packer.packed(piece, minBytes);
+    return text;
+}
+
 QMugenOutlineCopy::QMugenOutlineCopy() = default;
 
 QMugenOutlineCopy::~QMugenOutlineCopy()
@@ -986,6 +1134,29 @@ void QMugenOutlineCopy::clear()
     m_placed = false;
     m_document = nullptr;
     m_pieces.clear();
+}
+
+void QMugenOutlineCopy::takePacked(const QMugenOutlineText &plain, const QMugenOutlineText &packed)
+{
+    if (plain.wide || packed.wide || plain.pieces.size() != packed.pieces.size() || m_pieces.isEmpty())
+        return;
+    // plain keeps the bytes of its pieces alive: no other bytes can stand
+    // where they do.
+    QHash<const char *, QMugenOutlinePiece> packedOf;
+    for (qsizetype i = 0; i < plain.pieces.size(); ++i) {
+        const QMugenOutlinePiece &piece = plain.pieces.at(i);
+        if (!piece.isPacked() && packed.pieces.at(i).isPacked() && packed.pieces.at(i).size() == piece.size())
+            packedOf.insert(piece.bytes().constData(), packed.pieces.at(i));
+    }
+    if (packedOf.isEmpty())
+        return;
+    for (Piece &piece : m_pieces) {
+        if (piece.utf8.isPacked() || piece.utf8.size() == 0)
+            continue;
+        const auto found = packedOf.constFind(piece.utf8.bytes().constData());
+        if (found != packedOf.constEnd() && found->size() == piece.utf8.size())
+            piece.utf8 = *found;
+    }
 }
 
 QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document, bool *outlineSame)
@@ -1008,7 +1179,7 @@ QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document, bool *out
     } else {
         // The text before, to tell what the edits changed (its unchanged
         // pieces are shared with the text after).
-        QList<QByteArray> before;
+        QList<QMugenOutlinePiece> before;
         if (outlineSame) {
             before.reserve(m_pieces.size());
             for (const Piece &piece : std::as_const(m_pieces))
@@ -1019,8 +1190,13 @@ QMugenOutlineText QMugenOutlineCopy::of(const QTextDocument &document, bool *out
             text = outlineText(m_pieces);
         else
             text = readWhole(document, &m_pieces);
-        if (outlineSame && !text.wide && !before.isEmpty() && !m_pieces.isEmpty())
-            *outlineSame = keepsOutline(before, text.pieces);
+        if (outlineSame && !text.wide && !before.isEmpty() && !m_pieces.isEmpty()) {
+            bool unpacked = true;
+            *outlineSame = keepsOutline(before, text.pieces, &unpacked);
+            // A piece kept that cannot be unpacked is read again, with the rest.
+            if (!unpacked)
+                text = readWhole(document, &m_pieces);
+        }
         return text;
     }
     // A text held wide is not kept: it is read whole each time.

@@ -41,6 +41,17 @@ struct QMugenOutlineTrees
     bool empty = true;
     // See buildOutlineTrees.
     bool plainLines = false;
+    // False when a packed piece of the text could not be unpacked.
+    bool read = true;
+};
+
+// The copy's text a build read, and the same with its pieces packed, for
+// the copy to take (QMugenOutlineCopy::takePacked) as soon as the window's
+// thread can: until then the plain pieces stay.
+struct QMugenPackedText
+{
+    QMugenOutlineText plain;
+    QMugenOutlineText packed;
 };
 
 // The state of the outline's builds on another thread.
@@ -53,6 +64,10 @@ struct QMugenOutlineBuild
     bool stale = false;
     // It reads the text the copy gave last.
     bool fromCopy = false;
+    // Filled by a build from the copy before it reads.
+    std::shared_ptr<QMugenPackedText> packed;
+    // The packing of a text read on the window's thread (packLater).
+    QFuture<void> packing;
     // The text of the rebuildLater() that came while it ran, or the document
     // of the rebuildLaterFromDocument(), whose text is copied only once the
     // running build is over: a text is never copied twice at a time.
@@ -77,6 +92,8 @@ QMugenSyntaxHierarchy::QMugenSyntaxHierarchy(QObject *parent)
 
 QMugenSyntaxHierarchy::~QMugenSyntaxHierarchy()
 {
+    if (m_build)
+        m_build->packing.waitForFinished();
     if (m_build && m_build->running) {
         m_build->future.waitForFinished();
         const QMugenOutlineTrees trees = m_build->future.result();
@@ -308,10 +325,36 @@ void QMugenSyntaxHierarchy::rebuild(const QString &text)
 
 void QMugenSyntaxHierarchy::rebuildFromDocument(const QTextDocument &document)
 {
-    rebuildText(m_copy.of(document), true);
+    QMugenOutlineText text = m_copy.of(document);
+    if (!rebuildText(text, true)) {
+        // A piece the copy kept packed could not be unpacked: the document
+        // is read whole.
+        m_copy.clear();
+        text = m_copy.of(document);
+        rebuildText(text, true);
+    }
+    packLater(text);
 }
 
-void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)
+void QMugenSyntaxHierarchy::packLater(const QMugenOutlineText &text)
+{
+    if (text.wide || text.empty)
+        return;
+    if (!m_build)
+        m_build = std::make_unique<QMugenOutlineBuild>();
+    // One at a time: a build packs what this one leaves plain.
+    if (m_build->packing.isRunning())
+        return;
+    auto packed = std::make_shared<QMugenPackedText>();
+    packed->plain = text;
+    m_build->packing = QtConcurrent::run([this, packed]() {
+        packed->packed = packed->plain.packed();
+        QMetaObject::invokeMethod(
+            this, [this, packed]() { takePacked(*packed); }, Qt::QueuedConnection);
+    });
+}
+
+bool QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool fromCopy)
 {
     // What waited to be announced is older than this outline.
     m_unchangedPending = false;
@@ -327,12 +370,14 @@ void QMugenSyntaxHierarchy::rebuildText(const QMugenOutlineText &text, bool from
     }
     resetTrees(true);
     bool plainLines = false;
+    bool read = true;
     if (!text.empty)
-        buildOutlineTrees(text, m_sectionRoot, m_varRoot, m_texts.get(), &m_uniqueCommands, true, &plainLines);
+        read = buildOutlineTrees(text, m_sectionRoot, m_varRoot, m_texts.get(), &m_uniqueCommands, true, &plainLines);
     m_treesMatchCopy = fromCopy && plainLines;
     showTopLevel();
-    if (!text.empty)
+    if (!text.empty && read)
         emit updated();
+    return read;
 }
 
 void QMugenSyntaxHierarchy::rebuildLater(const QString &text)
@@ -400,14 +445,25 @@ void QMugenSyntaxHierarchy::rebuildTextLater(const QMugenOutlineText &text, bool
     build.running = true;
     build.stale = false;
     build.fromCopy = fromCopy;
-    build.future = QtConcurrent::run([text]() {
+    build.packed = fromCopy ? std::make_shared<QMugenPackedText>() : nullptr;
+    build.future = QtConcurrent::run([this, text = QMugenOutlineText(text), packed = build.packed]() mutable {
+        // The copy's pieces are packed here, off the window's thread, and
+        // handed back at once: the build reads them packed, so that the
+        // plain ones go as soon as the copy has taken these.
+        if (packed) {
+            packed->packed = text.packed();
+            packed->plain = std::exchange(text, packed->packed);
+            QMetaObject::invokeMethod(
+                this, [this, packed]() { takePacked(*packed); }, Qt::QueuedConnection);
+            packed.reset();
+        }
         QMugenOutlineTrees trees;
         trees.section = new QMugenOutlineNode;
         trees.var = new QMugenVarNode;
         trees.texts = new QMugenOutlineTexts;
         if (!text.empty)
-            buildOutlineTrees(text, trees.section, trees.var, trees.texts, &trees.uniqueCommands, false,
-                              &trees.plainLines);
+            trees.read = buildOutlineTrees(text, trees.section, trees.var, trees.texts, &trees.uniqueCommands, false,
+                                           &trees.plainLines);
         trees.empty = text.empty;
         return trees;
     });
@@ -450,8 +506,21 @@ void QMugenSyntaxHierarchy::takeBuild()
     build.running = false;
     QMugenOutlineTrees trees = build.future.result();
     build.future = QFuture<QMugenOutlineTrees>();
-    if (build.stale) {
+    if (build.packed)
+        takePacked(*std::exchange(build.packed, nullptr));
+    if (build.stale || !trees.read) {
         freeTrees(trees.section, trees.var, trees.texts, false);
+        // A piece the copy kept packed could not be unpacked: the document
+        // is read whole, unless a newer rebuild waits.
+        const QTextDocument *document = m_copy.document();
+        if (!build.stale && build.fromCopy && document) {
+            m_copy.clear();
+            if (!build.hasNext) {
+                build.hasNext = true;
+                build.nextIsDocument = true;
+                build.nextDocument = const_cast<QTextDocument *>(document);
+            }
+        }
     } else {
         hideTopLevel();
         if (m_pooled) {
@@ -478,6 +547,11 @@ void QMugenSyntaxHierarchy::takeBuild()
         emit rebuiltLater();
     }
     startNext();
+}
+
+void QMugenSyntaxHierarchy::takePacked(QMugenPackedText &packed)
+{
+    m_copy.takePacked(std::exchange(packed.plain, {}), std::exchange(packed.packed, {}));
 }
 
 void QMugenSyntaxHierarchy::startNext()

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct QMugenOutlineBuild;
+struct QMugenPackedText;
 
 // The outline of an engine-language text (state, command and DEF-like files):
 // a tree of its sections, with the state controllers under their state
@@ -76,8 +77,9 @@ public:
     static void setIconProvider(IconProvider provider);
 
 private:
-    // fromCopy: the text is what m_copy gave last.
-    void rebuildText(const QMugenOutlineText &text, bool fromCopy = false);
+    // fromCopy: the text is what m_copy gave last. False, with both trees
+    // empty, when a packed piece of the text could not be unpacked.
+    bool rebuildText(const QMugenOutlineText &text, bool fromCopy = false);
     void rebuildTextLater(const QMugenOutlineText &text, bool fromCopy = false);
     // Reads the document's text from the copy and rebuilds on another
     // thread, unless no edit since the last reading can change the outline.
@@ -94,6 +96,11 @@ private:
     void resetTrees(bool pooled);
     // Takes the outline of a finished build on another thread.
     void takeBuild();
+    // Gives the copy the pieces a build packed, once; nothing after.
+    void takePacked(QMugenPackedText &packed);
+    // Packs the pieces of a text the copy gave on another thread, for the
+    // copy to take as from a build; nothing when a packing runs already.
+    void packLater(const QMugenOutlineText &text);
     // Announce the top level's removal and insertion to views.
     void hideTopLevel();
     void showTopLevel();
