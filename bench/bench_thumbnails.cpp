@@ -1,7 +1,9 @@
 // The thumbnails panel on a large archive as the user meets it: one group of
 // 5,000 sprites is listed, and the first screen of pictures comes in while
 // the event loop keeps running. Reported: the time to the first screen, the
-// time to the last picture, and the longest the event loop was held.
+// time to the last picture, and the longest the event loop was held; and the
+// first screen against its floor (the same sprites decoded and scaled one
+// after the other), interleaved in the same run.
 
 #include "benchmain.h"
 #include "sprites/qsprite.h"
@@ -71,7 +73,7 @@ void BM_ThumbnailsOf5000Sprites(benchmark::State &state)
     QSprites sprites(nullptr, 0, false);
     fillArchive(sprites);
     QThumbModel model;
-    double firstView = 0, all = 0, longestHold = 0, longestCpuHold = 0;
+    double firstView = 0, all = 0, longestHold = 0, longestCpuHold = 0, floorView = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -111,10 +113,24 @@ void BM_ThumbnailsOf5000Sprites(benchmark::State &state)
         longestHold = qMax(longestHold, double(hold));
         longestCpuHold = qMax(longestCpuHold, cpuHold);
         state.SetIterationTime(double(done) / 1000.0);
+
+        // The floor, interleaved: the least the first screen needs, each of
+        // its sprites decoded and scaled smoothly to the picture's size, one
+        // after the other on this thread.
+        QElapsedTimer floorClock;
+        floorClock.start();
+        const QList<QSprite *> &all = sprites.sprites();
+        for (int i = 0; i < firstScreen && i < all.size(); ++i) {
+            const QImage image = all.at(i)->image(Remapped);
+            benchmark::DoNotOptimize(image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        floorView += double(floorClock.nsecsElapsed()) / 1e6;
     }
     const double n = double(state.iterations());
     state.counters["first_view_ms"] = firstView / n;
     state.counters["all_ms"] = all / n;
+    state.counters["floor_first_view_ms"] = floorView / n;
+    state.counters["ratio"] = floorView > 0 ? firstView / floorView : 0.0;
     // Wall clock (grows with the machine's load) and the main thread's own
     // CPU time between two turns of the event loop.
     state.counters["longest_hold_ms"] = longestHold;
