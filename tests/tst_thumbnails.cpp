@@ -72,6 +72,7 @@ private slots:
     void thumbnailScaling_data();
     void thumbnailScaling();
     void refillsDropPicturesOfTheOldList();
+    void longListsComeWholeAcrossRefills();
     void emptyProjectDisablesTheCommands();
     void listsGroupsAndFollowsTheArchive();
     void everyItemHasTheWholeBox();
@@ -199,6 +200,35 @@ void TestThumbnails::refillsDropPicturesOfTheOldList()
     archive.reset();
     QTRY_VERIFY(model.isComplete());
     QCOMPARE(model.rowCount(), 60);
+}
+
+// A list longer than the first screen, whose reading waits for that
+// screen's pictures: refilled before they came and after the whole list
+// came, the last list comes whole, and only its fill says so.
+void TestThumbnails::longListsComeWholeAcrossRefills()
+{
+    QSprites sprites(nullptr, 0, false);
+    {
+        QSprites::SuspendUndo suspend(&sprites);
+        for (int i = 0; i < 400; ++i) {
+            QSprite *s = sprites.add();
+            s->setImage(indexedImage(12, 9, i), Share, false, OwnPalette, QSubItem(1, 1));
+            s->setSubItem(QSubItem(i < 300 ? 0 : 1, uint(i)));
+        }
+    }
+    QThumbModel model;
+    QSignalSpy completed(&model, &QThumbModel::completed);
+    model.fill(&sprites, 0, 16);
+    model.fill(&sprites, 1, 16);
+    QTRY_VERIFY(model.isComplete());
+    QCOMPARE(model.rowCount(), 100);
+    model.fill(&sprites, 0, 16);
+    QTRY_VERIFY(model.isComplete());
+    QTest::qWait(50);
+    QCOMPARE(model.rowCount(), 300);
+    for (int row = 0; row < 300; ++row)
+        QCOMPARE(model.data(model.index(row), Qt::DecorationRole).value<QPixmap>().size(), QSize(16, 12));
+    QCOMPARE(completed.count(), 2);
 }
 
 void TestThumbnails::emptyProjectDisablesTheCommands()

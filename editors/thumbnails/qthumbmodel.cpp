@@ -9,12 +9,21 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // How long one slice of reading may hold the main thread.
-const qint64 sliceMilliseconds = 8;
+const qint64 sliceMilliseconds = 5;
 // Images handed to one worker job.
 const int jobImages = 32;
+// The rows read before anything else, more than a panel shows at once: the
+// reading waits until their pictures are in, so that the workers scale them
+// while the window's thread is free.
+const int firstScreenRows = 2 * jobImages;
+// Pictures of the list before let go by each slice.
+const int retiredPerSlice = 512;
 
 // The scaling threads leave one core to the window's own thread.
 QThreadPool &scalers()
@@ -100,7 +109,7 @@ void QThumbModel::fill(QSprites *sprites, int group, int size)
     m_slices.stop();
     if (!m_items.isEmpty()) {
         beginRemoveRows(QModelIndex(), 0, int(m_items.size()) - 1);
-        m_items.clear();
+        m_retired += std::exchange(m_items, {});
         endRemoveRows();
     }
     m_sprites = sprites;
@@ -121,8 +130,11 @@ void QThumbModel::fill(QSprites *sprites, int group, int size)
         m_items = items;
         endInsertRows();
         // The first screen comes without waiting for the event loop.
+        m_firstScreen = true;
         readSlice();
     } else {
+        m_firstScreen = false;
+        m_retired.clear();
         emit completed();
     }
 }
@@ -152,7 +164,10 @@ void QThumbModel::readSlice()
         images.clear();
         skipped = 0;
     };
-    while (m_next < m_items.size() && clock.elapsed() < sliceMilliseconds) {
+    if (!m_firstScreen && !m_retired.isEmpty())
+        m_retired.resize(std::max<qsizetype>(0, m_retired.size() - retiredPerSlice));
+    const int end = m_firstScreen ? std::min<int>(firstScreenRows, int(m_items.size())) : int(m_items.size());
+    while (m_next < end && (m_firstScreen || clock.elapsed() < sliceMilliseconds)) {
         const int row = m_next++;
         const Item &item = m_items.at(row);
         // The archive may have changed or gone since the list was made.
@@ -168,7 +183,8 @@ void QThumbModel::readSlice()
             handOver();
     }
     handOver();
-    if (m_next < m_items.size())
+    // After the first screen, the next slice starts once its pictures are in.
+    if (!m_firstScreen && (m_next < m_items.size() || !m_retired.isEmpty()))
         m_slices.start();
 }
 
@@ -187,6 +203,10 @@ void QThumbModel::takeScaled(quint64 generation, const QVector<Scaled> &scaled, 
     }
     const bool wasComplete = isComplete();
     m_done += int(scaled.size()) + skipped;
+    if (m_firstScreen && m_done >= std::min<int>(firstScreenRows, int(m_items.size()))) {
+        m_firstScreen = false;
+        m_slices.start();
+    }
     if (last >= first)
         emit dataChanged(index(first), index(last), {Qt::DecorationRole});
     if (!wasComplete && isComplete())

@@ -67,6 +67,11 @@ private:
     void takeScaled(quint64 generation, const QVector<Scaled> &scaled, int skipped);
 
     QVector<Item> m_items;
+    // The pictures of the list before, let go a part at a time by the
+    // slices after the first screen rather than all at once by fill().
+    QVector<Item> m_retired;
+    // The slices wait for the first screen's pictures, read first.
+    bool m_firstScreen = false;
     QPointer<QSprites> m_sprites;
     int m_size = 64;
     int m_next = 0;   // the next row whose image is to be read
