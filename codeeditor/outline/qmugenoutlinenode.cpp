@@ -7,9 +7,9 @@
 
 namespace {
 
-// The 32-bit words of a chunk of texts; a text longer than a quarter of it
+// The UTF-16 units of a chunk of texts; a text longer than a quarter of it
 // takes a chunk of its own size.
-constexpr qsizetype TextChunk = 4 * 1024;
+constexpr qsizetype TextChunk = 8 * 1024;
 
 } // namespace
 
@@ -21,31 +21,32 @@ QMugenRowText QMugenOutlineTexts::add(QStringView text)
     bool latin1 = true;
     for (const QChar c : text)
         latin1 = latin1 && c.unicode() < 0x100;
-    const qsizetype bytes = latin1 ? size : 2 * size;
-    // The length's word, then the characters to a word's end.
-    const qsizetype words = 1 + (bytes + 3) / 4;
-    quint32 *at;
-    if (words > m_left) {
-        const bool own = words > TextChunk / 4;
-        m_chunks.emplace_back(new quint32[size_t(own ? words : TextChunk)]);
+    // The length's units, then the characters, two to a unit when Latin-1.
+    const qsizetype units = QMugenRowText::HeadUnits + (latin1 ? (size + 1) / 2 : size);
+    char16_t *at;
+    if (units > m_left) {
+        const bool own = units > TextChunk / 4;
+        m_chunks.emplace_back(new char16_t[size_t(own ? units : TextChunk)]);
         at = m_chunks.back().get();
         if (!own) {
-            m_free = at + words;
-            m_left = TextChunk - words;
+            m_free = at + units;
+            m_left = TextChunk - units;
         }
         // Otherwise the room left in the chunk before stays in use.
     } else {
         at = m_free;
-        m_free += words;
-        m_left -= words;
+        m_free += units;
+        m_left -= units;
     }
-    *at = quint32(size) | (latin1 ? 0 : QMugenRowText::WideBit);
+    const quint32 head = quint32(size) | (latin1 ? 0 : QMugenRowText::WideBit);
+    std::memcpy(at, &head, sizeof head);
+    char16_t *characters = at + QMugenRowText::HeadUnits;
     if (latin1) {
-        auto *out = reinterpret_cast<uchar *>(at + 1);
+        auto *out = reinterpret_cast<uchar *>(characters);
         for (qsizetype i = 0; i < size; ++i)
             out[i] = uchar(text[i].unicode());
     } else {
-        std::memcpy(at + 1, text.utf16(), size_t(size) * sizeof(char16_t));
+        std::memcpy(characters, text.utf16(), size_t(size) * sizeof(char16_t));
     }
     return QMugenRowText(at);
 }

@@ -25,7 +25,7 @@ public:
     QMugenRowText() = default;
 
     bool isEmpty() const { return !m_head; }
-    qsizetype size() const { return m_head ? qsizetype(*m_head & SizeMask) : 0; }
+    qsizetype size() const { return m_head ? qsizetype(head() & SizeMask) : 0; }
     QString toString() const
     {
         if (!m_head)
@@ -54,16 +54,26 @@ private:
     static constexpr quint32 WideBit = 0x80000000u;
     static constexpr quint32 SizeMask = ~WideBit;
 
-    explicit QMugenRowText(const quint32 *head)
+    // The units before a text's characters that hold its length.
+    static constexpr int HeadUnits = 2;
+
+    explicit QMugenRowText(const char16_t *head)
         : m_head(head)
     {
     }
-    bool wide() const { return m_head && (*m_head & WideBit); }
-    const char16_t *units() const { return reinterpret_cast<const char16_t *>(m_head + 1); }
-    QLatin1String latin1() const { return QLatin1String(reinterpret_cast<const char *>(m_head + 1), size()); }
+    quint32 head() const
+    {
+        quint32 value;
+        std::memcpy(&value, m_head, sizeof value);
+        return value;
+    }
+    bool wide() const { return m_head && (head() & WideBit); }
+    const char16_t *units() const { return m_head + HeadUnits; }
+    QLatin1String latin1() const { return QLatin1String(reinterpret_cast<const char *>(m_head + HeadUnits), size()); }
 
-    // The length, with WideBit for UTF-16 characters, then the characters.
-    const quint32 *m_head = nullptr;
+    // The length, with WideBit for UTF-16 characters, in two units, then the
+    // characters.
+    const char16_t *m_head = nullptr;
 };
 
 // The texts of one outline's rows, kept together and freed with its trees:
@@ -79,9 +89,9 @@ public:
     void clear();
 
 private:
-    std::vector<std::unique_ptr<quint32[]>> m_chunks;
-    // The room left in the last chunk a text went into, in words.
-    quint32 *m_free = nullptr;
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    // The room left in the last chunk a text went into, in UTF-16 units.
+    char16_t *m_free = nullptr;
     qsizetype m_left = 0;
 };
 
