@@ -125,8 +125,6 @@ public:
         Q_ASSERT(i >= 0 && i < size());
         return m_block->rows[i];
     }
-    QMugenOutlineNode *first() const { return at(0); }
-    QMugenOutlineNode *last() const { return at(size() - 1); }
     QMugenOutlineNode *const *begin() const { return m_block ? m_block->rows : nullptr; }
     QMugenOutlineNode *const *end() const { return m_block ? m_block->rows + m_block->size : nullptr; }
 
