@@ -66,7 +66,8 @@ public:
     // not the current one already).
     void commit(const QImage &image);
 
-    void ref() { ++m_refCount; }
+    // Takes one more reference; each is given back by release().
+    void retain() { ++m_refCount; }
     // Drops one reference and deletes the layer at the last.
     void release();
     int refCount() const { return m_refCount; }

@@ -111,7 +111,7 @@ void QImageLayers::insert(QImageLayer *layer, int row, bool record)
     if (!layer)
         return;
     row = qBound(0, row, int(m_list.size()));
-    layer->ref();
+    layer->retain();
     beginInsertRows(QModelIndex(), row, row);
     m_list.insert(row, layer);
     endInsertRows();

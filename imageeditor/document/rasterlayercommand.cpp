@@ -6,7 +6,7 @@
 RasterLayerCommand::RasterLayerCommand(QImageCanvas *canvas, QImageLayer *layer, int row)
     : m_canvas(canvas), m_layer(layer), m_row(row)
 {
-    m_layer->ref();
+    m_layer->retain();
 }
 
 RasterLayerCommand::~RasterLayerCommand()

@@ -7,7 +7,7 @@
 RasterLayerMove::RasterLayerMove(QImageCanvas *canvas, QImageLayer *layer, int from, int to)
     : m_canvas(canvas), m_layer(layer), m_from(from), m_to(to)
 {
-    m_layer->ref();
+    m_layer->retain();
 }
 
 RasterLayerMove::~RasterLayerMove()

@@ -21,7 +21,7 @@ void ImgPaletteCommand::addLayer(QImageLayer *layer, const QImage &before, const
 {
     if (!layer)
         return;
-    layer->ref();
+    layer->retain();
     m_pictures.append({layer, before, after});
 }
 

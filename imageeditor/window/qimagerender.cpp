@@ -123,7 +123,7 @@ void QImageRender::holdLayer(QImageLayer *layer)
     if (layer == m_heldLayer)
         return;
     if (layer)
-        layer->ref();
+        layer->retain();
     QImageLayer *old = m_heldLayer;
     m_heldLayer = layer;
     if (old)

@@ -201,7 +201,7 @@ QString buttonText(const QAbstractButton &b) { return b.text(); }
 void setButtonText(QAbstractButton &b, const QString &v) { b.setText(v); }
 QKeySequence shortcutOf(const QAbstractButton &b) { return b.shortcut(); }
 void setShortcutOf(QAbstractButton &b, const QKeySequence &k) { b.setShortcut(k); }
-QButtonGroup *groupOf(const QAbstractButton &b) { return b.group(); }
+QButtonGroup *buttonGroupOf(const QAbstractButton &b) { return b.group(); }
 
 bool isDefault(const QPushButton &b) { return b.isDefault(); }
 void setDefault(QPushButton &b, bool v) { b.setDefault(v); }
@@ -371,7 +371,7 @@ luabind::scope bindButtons()
     luaTableProperty(button, map, "checked", &isChecked, &setChecked);
     luaTableProperty(button, map, "down", &isDown, &setDown);
     luaTableProperty(button, map, "text", &buttonText, &setButtonText);
-    button.property("shortcut", &shortcutOf, &setShortcutOf).property("group", &groupOf);
+    button.property("shortcut", &shortcutOf, &setShortcutOf).property("group", &buttonGroupOf);
     luaSignalProperty<QAbstractButton, clickedSignature>(button, &map, "clicked");
     luaSignalProperty<QAbstractButton, pressedSignature>(button, &map, "pressed");
     luaSignalProperty<QAbstractButton, releasedSignature>(button, &map, "released");
