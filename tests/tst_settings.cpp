@@ -78,16 +78,16 @@ const char defaultsTable[] =
         "i clsn_opacity=100\n"
     ;
 
-struct Default
+struct SettingDefault
 {
     char type;
     QString key;
     QString value;
 };
 
-QList<Default> defaults()
+QList<SettingDefault> defaults()
 {
-    QList<Default> list;
+    QList<SettingDefault> list;
     const QStringList lines = QString::fromLatin1(defaultsTable).split('\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const int eq = line.indexOf('=');
@@ -117,7 +117,7 @@ QByteArray configText(const QMap<QString, QString> &settings)
 QMap<QString, QString> defaultTexts()
 {
     QMap<QString, QString> map;
-    for (const Default &d : defaults())
+    for (const SettingDefault &d : defaults())
         map.insert(d.key, d.value);
     return map;
 }
@@ -139,11 +139,11 @@ private slots:
     void builtInDefaults()
     {
         QMugenModel model;
-        const QList<Default> table = defaults();
+        const QList<SettingDefault> table = defaults();
         QCOMPARE(table.size(), 63);
         QCOMPARE(model.settings().size(), 63);
         QCOMPARE(model.rowCount(), 0);
-        for (const Default &d : table) {
+        for (const SettingDefault &d : table) {
             QVERIFY2(model.settings().contains(d.key), qPrintable(d.key));
             const QVariant value = model.settings().value(d.key);
             const QMetaType::Type expected = d.type == 's' ? QMetaType::QString

@@ -1,0 +1,142 @@
+# Which test programs share one executable (see scripts/test_groups.py, which
+# writes this file; run it after adding or removing a test). A test that is
+# in no group, or has a main() of its own, is built as an executable alone.
+set(ZANDREL_TEST_GROUP_1
+  tst_actions
+  tst_airtext
+  tst_animationops
+  tst_animationseditor
+  tst_animspriteworkspace
+  tst_appearance
+  tst_canvashosts_xvfb
+  tst_classicpreset
+  tst_clipboard_xvfb
+  tst_codeeditor
+)
+set(ZANDREL_TEST_GROUP_2
+  tst_animations
+  tst_codeeditor_xvfb
+  tst_codepages
+  tst_colorsets
+  tst_colours
+  tst_commands
+  tst_controls
+  tst_crc64
+  tst_enginedialogs
+  tst_enginefont
+)
+set(ZANDREL_TEST_GROUP_3
+  tst_definitions
+  tst_failedsaves
+  tst_filewatcher
+  tst_find
+  tst_firstwindow
+  tst_gifwriter
+  tst_graphicbinding
+  tst_hqx
+  tst_htmlexport
+  tst_imagedialogs
+)
+set(ZANDREL_TEST_GROUP_4
+  tst_helppages
+  tst_imagedocument
+  tst_imagefilters
+  tst_imageviewpaint
+  tst_languages
+  tst_linerecordpool
+  tst_luasyntax
+  tst_messages
+  tst_mugensyntax
+  tst_newproject
+)
+set(ZANDREL_TEST_GROUP_5
+  tst_imageeditor
+  tst_imagepainters
+  tst_imagetools
+  tst_objectpool
+  tst_offsetviewer
+  tst_organizable
+  tst_outline
+  tst_paleditor
+  tst_paleditor_xvfb
+  tst_palettedialogs
+)
+set(ZANDREL_TEST_GROUP_6
+  tst_imageutils
+  tst_options
+  tst_palettefiles
+  tst_paletteviews
+  tst_palfx
+  tst_project
+  tst_projectbinding
+  tst_projectio
+  tst_projects
+  tst_projecttemplates
+)
+set(ZANDREL_TEST_GROUP_7
+  tst_paletteops
+  tst_paletteseditor
+  tst_qtbinding
+  tst_quantizer
+  tst_scriptdialog_xvfb
+  tst_scriptengine
+  tst_scriptfiles_xvfb
+  tst_scriptitems_xvfb
+  tst_scriptreference
+  tst_settings
+)
+set(ZANDREL_TEST_GROUP_8
+  tst_scriptdialogs
+  tst_scripteditor_xvfb
+  tst_scriptfields
+  tst_scriptitems
+  tst_scriptpainting
+  tst_sff
+  tst_shell
+  tst_shelldialogs
+  tst_shellkeys
+  tst_snippets
+)
+set(ZANDREL_TEST_GROUP_9
+  tst_scriptfiles
+  tst_scriptwidgets
+  tst_snd
+  tst_soundlists
+  tst_soundseditor
+  tst_spritecodecs
+  tst_spritegroups
+  tst_spritepalettes
+  tst_spriteseditor
+  tst_spriteundo
+)
+set(ZANDREL_TEST_GROUP_10
+  tst_scriptmembers
+  tst_sounds
+  tst_spriteimage
+  tst_spritesexchange
+  tst_sprrender
+  tst_stateseditor
+  tst_streamcache
+  tst_syntaxbases
+  tst_syntaxtexteditor
+  tst_testrun
+)
+set(ZANDREL_TEST_GROUP_11
+  tst_scriptsafety
+  tst_sctrls
+  tst_spritelists
+  tst_texteditors
+  tst_textelements
+  tst_textworkspace
+  tst_throwcreator
+  tst_thumbnails
+  tst_tokenizer
+  tst_toolscripts
+)
+set(ZANDREL_TEST_GROUP_12
+  tst_sprites
+  tst_userprompt
+  tst_vocabulary
+  tst_xmlparser
+)
+set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12)
