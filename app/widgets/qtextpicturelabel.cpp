@@ -1,0 +1,142 @@
+#include "widgets/qtextpicturelabel.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+
+namespace {
+
+// Enough for the frames of a playing animation and the texts a status
+// field cycles through; a label that keeps showing new texts starts over
+// now and then.
+constexpr int MaxTextPictures = 64;
+
+} // namespace
+
+bool QTextPictureLabel::Look::operator==(const Look &o) const
+{
+    return size == o.size && ratio == o.ratio && palette == o.palette && colorGroup == o.colorGroup
+           && groundRole == o.groundRole && textRole == o.textRole && font == o.font && alignment == o.alignment
+           && direction == o.direction && enabled == o.enabled && style == o.style;
+}
+
+QTextPictureLabel::QTextPictureLabel(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+QTextPictureLabel::QTextPictureLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+}
+
+void QTextPictureLabel::setFillsOwnGround(bool on)
+{
+    m_fillsOwnGround = on;
+    applyGround();
+}
+
+bool QTextPictureLabel::styleSheetApplies() const
+{
+    // An application-wide sheet wraps every widget's style in the sheet
+    // style; a sheet may paint any ground, a gradient or an image.
+    return testAttribute(Qt::WA_StyleSheet) || style()->inherits("QStyleSheetStyle");
+}
+
+void QTextPictureLabel::applyGround()
+{
+    if (m_fillsOwnGround)
+        setAutoFillBackground(!styleSheetApplies());
+}
+
+bool QTextPictureLabel::isPictured() const
+{
+    if (!autoFillBackground() || styleSheetApplies() || graphicsEffect())
+        return false;
+    const QBrush ground = palette().brush(backgroundRole());
+    if (ground.style() != Qt::SolidPattern || !ground.isOpaque())
+        return false;
+    // What the label draws as plain text, without the text control a rich,
+    // selectable or focusable label makes.
+    const bool plain = textFormat() == Qt::PlainText
+                       || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    if (!plain || !pixmap().isNull() || !QLabel::picture().isNull() || movie())
+        return false;
+    if (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
+        return false;
+    return focusPolicy() == Qt::NoFocus && frameWidth() == 0 && margin() == 0 && indent() <= 0 && !wordWrap()
+           && !buddy();
+}
+
+const QPixmap *QTextPictureLabel::textPicture()
+{
+    if (!isPictured())
+        return nullptr;
+    const QPalette &pal = palette();
+    Look look;
+    look.size = size();
+    look.ratio = devicePixelRatioF();
+    look.palette = pal.cacheKey();
+    look.colorGroup = int(pal.currentColorGroup());
+    look.groundRole = backgroundRole();
+    look.textRole = foregroundRole();
+    look.font = font();
+    look.alignment = int(alignment());
+    look.direction = layoutDirection();
+    look.enabled = isEnabled();
+    look.style = style();
+    if (!(look == m_look) || m_pictures.size() >= MaxTextPictures) {
+        m_pictures.clear();
+        m_look = look;
+    }
+    const QString shown = text();
+    if (auto found = m_pictures.constFind(shown); found != m_pictures.cend())
+        return &found.value();
+    if (look.size.isEmpty())
+        return nullptr;
+    QPixmap picture(look.size * look.ratio);
+    picture.setDevicePixelRatio(look.ratio);
+    // The font is sized for the screen the label stands on; a picture on
+    // a screen of another resolution would draw it at another size.
+    if (picture.logicalDpiX() != logicalDpiX() || picture.logicalDpiY() != logicalDpiY())
+        return nullptr;
+    picture.fill(pal.brush(backgroundRole()).color());
+    QPainter painter(&picture);
+    painter.setFont(font());
+    painter.setLayoutDirection(layoutDirection());
+    painter.setPen(QPen(pal.brush(foregroundRole()), 1));
+    // As a plain-text label draws its text: aligned for the text's own
+    // direction, within the contents rectangle.
+    QStyleOption option;
+    option.initFrom(this);
+    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, alignment()))
+                      | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), shown, foregroundRole());
+    painter.end();
+    return &m_pictures.insert(shown, picture).value();
+}
+
+void QTextPictureLabel::paintEvent(QPaintEvent *event)
+{
+    if (const QPixmap *shown = textPicture()) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, *shown);
+        return;
+    }
+    QLabel::paintEvent(event);
+}
+
+void QTextPictureLabel::changeEvent(QEvent *event)
+{
+    // A new style sheet reaches the drawing without touching the palette.
+    if (event->type() == QEvent::StyleChange) {
+        m_pictures.clear();
+        m_look = Look();
+        applyGround();
+    }
+    QLabel::changeEvent(event);
+}
