@@ -60,10 +60,14 @@ bool QTextPictureLabel::isPictured() const
     if (ground.style() != Qt::SolidPattern || !ground.isOpaque())
         return false;
     // What the label draws as plain text, without the text control a rich,
-    // selectable or focusable label makes.
+    // selectable or focusable label makes. A pixmap, picture or movie set
+    // clears the text: a label with a text shows that text.
+    const QString shown = text();
+    if (shown.isEmpty())
+        return false;
     const bool plain = textFormat() == Qt::PlainText
-                       || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
-    if (!plain || !pixmap().isNull() || !QLabel::picture().isNull() || movie())
+                       || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+    if (!plain)
         return false;
     if (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
         return false;
