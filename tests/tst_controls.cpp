@@ -395,6 +395,7 @@ void TestControls::positionLabelDrawsAsLabel_data()
     QTest::newRow("new font") << QStringLiteral("font") << true;
     QTest::newRow("disabled") << QStringLiteral("disabled") << true;
     QTest::newRow("right-aligned") << QStringLiteral("right") << true;
+    QTest::newRow("contents margins") << QStringLiteral("margins") << true;
     QTest::newRow("rich text") << QStringLiteral("rich") << false;
     QTest::newRow("style sheet") << QStringLiteral("sheet") << false;
 }
@@ -452,6 +453,9 @@ void TestControls::positionLabelDrawsAsLabel()
     } else if (change == QLatin1String("right")) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         plain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else if (change == QLatin1String("margins")) {
+        label->setContentsMargins(6, 3, 0, 0);
+        plain->setContentsMargins(6, 3, 0, 0);
     } else if (change == QLatin1String("rich")) {
         label->setTextFormat(Qt::RichText);
         plain->setTextFormat(Qt::RichText);

@@ -11,14 +11,15 @@ namespace {
 
 // Enough for the frames of a playing animation and the texts a status
 // field cycles through; a label that keeps showing new texts starts over
-// now and then.
+// now and then. A wide label on a dense screen keeps fewer.
 constexpr int MaxTextPictures = 64;
+constexpr qint64 MaxTextPictureBytes = 4 * 1024 * 1024;
 
 } // namespace
 
 bool QTextPictureLabel::Look::operator==(const Look &o) const
 {
-    return size == o.size && ratio == o.ratio && palette == o.palette && colorGroup == o.colorGroup
+    return size == o.size && contents == o.contents && ratio == o.ratio && palette == o.palette && colorGroup == o.colorGroup
            && groundRole == o.groundRole && textRole == o.textRole && font == o.font && alignment == o.alignment
            && direction == o.direction && enabled == o.enabled && style == o.style;
 }
@@ -82,6 +83,7 @@ const QPixmap *QTextPictureLabel::textPicture()
     const QPalette &pal = palette();
     Look look;
     look.size = size();
+    look.contents = contentsRect();
     look.ratio = devicePixelRatioF();
     look.palette = pal.cacheKey();
     look.colorGroup = int(pal.currentColorGroup());
@@ -92,7 +94,10 @@ const QPixmap *QTextPictureLabel::textPicture()
     look.direction = layoutDirection();
     look.enabled = isEnabled();
     look.style = style();
-    if (!(look == m_look) || m_pictures.size() >= MaxTextPictures) {
+    const QSize pixels = look.size * look.ratio;
+    const qint64 bytes = qMax<qint64>(1, qint64(pixels.width()) * pixels.height() * 4);
+    const int kept = int(qBound(qint64(1), MaxTextPictureBytes / bytes, qint64(MaxTextPictures)));
+    if (!(look == m_look) || m_pictures.size() >= kept) {
         m_pictures.clear();
         m_look = look;
     }
@@ -101,7 +106,7 @@ const QPixmap *QTextPictureLabel::textPicture()
         return &found.value();
     if (look.size.isEmpty())
         return nullptr;
-    QPixmap picture(look.size * look.ratio);
+    QPixmap picture(pixels);
     picture.setDevicePixelRatio(look.ratio);
     // The font is sized for the screen the label stands on; a picture on
     // a screen of another resolution would draw it at another size.
@@ -119,7 +124,7 @@ const QPixmap *QTextPictureLabel::textPicture()
     const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int flags = int(QStyle::visualAlignment(direction, alignment()))
                       | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), shown, foregroundRole());
+    style()->drawItemText(&painter, look.contents, flags, option.palette, isEnabled(), shown, foregroundRole());
     painter.end();
     return &m_pictures.insert(shown, picture).value();
 }

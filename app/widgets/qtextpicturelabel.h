@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 
 class QStyle;
@@ -40,6 +41,7 @@ private:
     // Everything but the text that the picture depends on.
     struct Look {
         QSize size;
+        QRect contents;
         qreal ratio = 1.0;
         qint64 palette = 0;
         int colorGroup = 0;
