@@ -44,7 +44,15 @@ bool QTextPictureLabel::styleSheetApplies() const
 {
     // An application-wide sheet wraps every widget's style in the sheet
     // style; a sheet may paint any ground, a gradient or an image.
-    return testAttribute(Qt::WA_StyleSheet) || style()->inherits("QStyleSheetStyle");
+    if (testAttribute(Qt::WA_StyleSheet))
+        return true;
+    // Asked on every paint: the class test walks the style's class names.
+    const QStyle *current = style();
+    if (current != m_checkedStyle) {
+        m_checkedStyle = current;
+        m_sheetStyle = current->inherits("QStyleSheetStyle");
+    }
+    return m_sheetStyle;
 }
 
 void QTextPictureLabel::applyGround()
@@ -145,6 +153,7 @@ void QTextPictureLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange) {
         m_pictures.clear();
         m_look = Look();
+        m_checkedStyle = nullptr;
         applyGround();
     }
     QLabel::changeEvent(event);

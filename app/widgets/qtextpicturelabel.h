@@ -61,6 +61,9 @@ private:
     const QPixmap *textPicture();
 
     bool m_fillsOwnGround = false;
+    // Whether m_checkedStyle is a style sheet's style; null: not asked yet.
+    mutable const QStyle *m_checkedStyle = nullptr;
+    mutable bool m_sheetStyle = false;
     Look m_look;
     // The pictures drawn under m_look, by text; empty: none.
     QHash<QString, QPixmap> m_pictures;
