@@ -42,6 +42,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -747,6 +748,32 @@ void TestAnimationsEditor::playbackThroughTheEditor()
     m_editor->frameAdd();
     QVERIFY(!m_editor->isPlaying());
     QCOMPARE(frameEnabled.last().at(0).toBool(), true);
+
+    // While it plays the panel and the status bar follow every frame, and
+    // the frame fields stay disabled, the blend fields too under a frame
+    // that adds; Stop gives them back as the shown frame has them.
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 2, , A\n0,2, 0,0, 1\n"));
+    QAnimation *played = m_editor->animations()->at(0);
+    QWidget *group = m_c->controlWidget(QStringLiteral("air_frame_grp"));
+    QWidget *source = m_c->controlWidget(QStringLiteral("air_frame_transsrc"));
+    auto *number = qobject_cast<QSpinBox *>(m_c->controlWidget(QStringLiteral("air_frame_num")));
+    auto *position = qobject_cast<QLabel *>(m_c->controlWidget(QStringLiteral("air_frame_sel_lb")));
+    QVERIFY(group && source && number && position);
+    m_editor->playChanged(true);
+    for (int tick = 0; tick < 8; ++tick) {
+        m_editor->playTick();
+        const int shown = m_editor->player().frame();
+        QVERIFY(!group->isEnabled());
+        QVERIFY2(!source->isEnabled(), qPrintable(QStringLiteral("tick %1").arg(tick)));
+        QCOMPARE(number->value(), shown);
+        QCOMPARE(position->text(), QAnimationsEditor::frameText(played, shown));
+        QCOMPARE(m_c->statusText(1), QStringLiteral("Action 1, frame %1 of 3").arg(shown + 1));
+    }
+    while (m_editor->player().frame() != 1)
+        m_editor->playTick();
+    m_editor->stopChanged(true);
+    QVERIFY(group->isEnabled());
+    QVERIFY(source->isEnabled());
 
     // The wall clock: 60 ticks a second, counted from the start, never ahead.
     load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));

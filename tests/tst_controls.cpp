@@ -4,6 +4,7 @@
 #include "actions/qactionmanager.h"
 #include "framework/qinterfacecontrol.h"
 #include "widgets/qpanelwidget.h"
+#include "widgets/qtextpicturelabel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ public slots:
     void itemClicked(const QModelIndex &) { ++toggles; }
 
 signals:
+    void setText(const QString &text);
     void setValue(int v);
     void setReal(double v);
     void enabled(bool on);
@@ -65,6 +67,8 @@ private slots:
     void unchangedValueDoesNotRepaint();
     void selectorDrawsAsScrollBar_data();
     void selectorDrawsAsScrollBar();
+    void positionLabelDrawsAsLabel_data();
+    void positionLabelDrawsAsLabel();
     void comboRetranslateKeepsChoice();
     void unknownKind();
     void panelTitle();
@@ -376,6 +380,92 @@ void TestControls::selectorDrawsAsScrollBar()
     }
     compareAfterEachStep("second pass");
     QCOMPARE(owner.value, 1);
+}
+
+// A label its owner keeps telling a new text draws the texts it has shown
+// before from the pictures it kept: on screen it must show, after every
+// text, what a plain label shows, also once its look has changed, and it
+// must draw as any label where a picture could not stand for it.
+void TestControls::positionLabelDrawsAsLabel_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("pictured");
+    QTest::newRow("plain texts") << QString() << true;
+    QTest::newRow("new palette") << QStringLiteral("palette") << true;
+    QTest::newRow("new font") << QStringLiteral("font") << true;
+    QTest::newRow("disabled") << QStringLiteral("disabled") << true;
+    QTest::newRow("right-aligned") << QStringLiteral("right") << true;
+    QTest::newRow("contents margins") << QStringLiteral("margins") << true;
+    QTest::newRow("rich text") << QStringLiteral("rich") << false;
+    QTest::newRow("style sheet") << QStringLiteral("sheet") << false;
+}
+
+void TestControls::positionLabelDrawsAsLabel()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, pictured);
+    Owner owner;
+    QWidget window;
+    QInterfaceControlWidget control(QInterfaceControl::Label, 414, &owner, nullptr, SIGNAL(setText(QString)),
+                                    nullptr);
+    auto *label = qobject_cast<QTextPictureLabel *>(control.widget(0));
+    QVERIFY(label);
+    // As the label stood on its panel before it kept pictures.
+    auto *plain = new QLabel(&window);
+    label->setParent(&window);
+    for (QLabel *l : {static_cast<QLabel *>(label), plain})
+        l->resize(180, 16);
+    label->move(20, 20);
+    plain->move(20, 40);
+    window.resize(220, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QStringList texts{QStringLiteral("1 / 12 - 5 ticks"), QStringLiteral("2 / 12 - 10 ticks"),
+                            QStringLiteral("1 / 12 - 5 ticks"), QStringLiteral("<b>12</b> / 12 - 60 ticks"),
+                            QStringLiteral("x & y"), QString(), QStringLiteral("2 / 12 - 10 ticks")};
+    const auto compareAfterEachText = [&](const char *pass) {
+        for (const QString &text : texts) {
+            emit owner.setText(text);
+            plain->setText(text);
+            QCoreApplication::processEvents();
+            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            QVERIFY2(!shot.isNull(), pass);
+            const int h = label->height();
+            QVERIFY2(shot.copy(20, 20, label->width(), h) == shot.copy(20, 40, plain->width(), h),
+                     qPrintable(QStringLiteral("%1, \"%2\"").arg(QLatin1String(pass), text)));
+        }
+    };
+    compareAfterEachText("first pass");
+    if (change == QLatin1String("palette")) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::WindowText, Qt::darkCyan);
+        palette.setColor(QPalette::Window, Qt::yellow);
+        window.setPalette(palette);
+    } else if (change == QLatin1String("font")) {
+        QFont font = window.font();
+        font.setPointSize(font.pointSize() + 3);
+        font.setItalic(true);
+        window.setFont(font);
+    } else if (change == QLatin1String("disabled")) {
+        label->setEnabled(false);
+        plain->setEnabled(false);
+    } else if (change == QLatin1String("right")) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        plain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else if (change == QLatin1String("margins")) {
+        label->setContentsMargins(6, 3, 0, 0);
+        plain->setContentsMargins(6, 3, 0, 0);
+    } else if (change == QLatin1String("rich")) {
+        label->setTextFormat(Qt::RichText);
+        plain->setTextFormat(Qt::RichText);
+    } else if (change == QLatin1String("sheet")) {
+        window.setStyleSheet(QStringLiteral("QWidget { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                            "stop:0 white, stop:1 blue); }"));
+    }
+    compareAfterEachText("second pass");
+    emit owner.setText(QStringLiteral("3 / 12 - 15 ticks"));
+    QCOMPARE(label->isPictured(), pictured);
 }
 
 void TestControls::comboRetranslateKeepsChoice()

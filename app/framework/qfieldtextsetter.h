@@ -55,7 +55,9 @@ public slots:
     // the same is not set again.
     void setValue(double value)
     {
-        if (m_double && m_double->value() != m_double->valueFromText(m_double->textFromValue(value)))
+        if (!m_double || m_double->value() == value)
+            return;
+        if (m_double->value() != m_double->valueFromText(m_double->textFromValue(value)))
             m_double->setValue(value);
     }
 

@@ -3,6 +3,7 @@
 #include "actions/qtranslationunit.h"
 #include "framework/qfieldtextsetter.h"
 #include "widgets/qselectorscrollbar.h"
+#include "widgets/qtextpicturelabel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -146,7 +147,15 @@ QWidget *QInterfaceControlWidgetBase::createWidget(QObject *owner, const char *s
         break;
     }
     case Label:
-        w = new QLabel(unit.actionText(m_id));
+        if (owner && signal) {
+            // A label its owner keeps telling a new text (a position, a
+            // count) repaints by copying the picture of a text it has shown.
+            auto *l = new QTextPictureLabel(unit.actionText(m_id));
+            l->setFillsOwnGround(true);
+            w = l;
+        } else {
+            w = new QLabel(unit.actionText(m_id));
+        }
         break;
     case ScrollBar: {
         auto *s = new QSelectorScrollBar;

@@ -1,12 +1,12 @@
 #include "widgets/qclickablelabel.h"
 
 QClickableLabel::QClickableLabel(QWidget *parent)
-    : QLabel(parent)
+    : QTextPictureLabel(parent)
 {
 }
 
 void QClickableLabel::mousePressEvent(QMouseEvent *event)
 {
-    QLabel::mousePressEvent(event);
+    QTextPictureLabel::mousePressEvent(event);
     emit clicked();
 }

@@ -294,6 +294,7 @@ void QAnimationsEditor::retranslate(QTranslationUnit &unit)
 {
     if (m_menu)
         unit.translateMenu(m_menu, 140);
+    m_rateText.clear(); // made again in the new language
 }
 
 void QAnimationsEditor::navigateTo(int file, int column, int line)

@@ -256,6 +256,9 @@ private:
     qint64 m_rateStart = 0;
     qint64 m_rateTicks = 0;
     double m_rate = 60.0;
+    // The status text of the rate m_rateTextOf; empty: none made yet.
+    QString m_rateText;
+    double m_rateTextOf = 0.0;
 };
 
 #endif // QANIMATIONSEDITOR_H

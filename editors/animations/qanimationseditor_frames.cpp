@@ -417,7 +417,9 @@ void QAnimationsEditor::frameFlipChanged(int v)
 
 void QAnimationsEditor::frameTransChanged(int v)
 {
-    emit transEnabled(v == 1);
+    // While playing the blend fields stay disabled whatever frame shows.
+    if (!m_playing)
+        emit transEnabled(v == 1);
     if (QAnimationFrame *f = editableFrame(); f && v >= 0 && v <= 2 && f->blendMode() != v) {
         f->setBlendMode(v);
         if (m_renderer)

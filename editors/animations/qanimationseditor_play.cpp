@@ -113,8 +113,14 @@ void QAnimationsEditor::onPlayTimer()
         m_rateStart = now;
         m_rateTicks = 0;
     }
+    // The text is made again only when the rate changes (once a second);
+    // set on every tick, it comes back after a pointer text replaced it.
+    if (m_rateText.isEmpty() || m_rate != m_rateTextOf) {
+        m_rateTextOf = m_rate;
+        m_rateText = QCoreApplication::translate("QAnimationsEditor", "%1 FPS").arg(m_rate, 0, 'g', 6);
+    }
     if (QEditorHost *c = host())
-        c->setStatusText(0, QCoreApplication::translate("QAnimationsEditor", "%1 FPS").arg(m_rate, 0, 'g', 6));
+        c->setStatusText(0, m_rateText);
     // Sleeps until the next tick is due: tick n is due at n / 60 s, the
     // millisecond rounded up so that the wake-up never comes before it.
     if (m_playing) {
@@ -140,9 +146,9 @@ void QAnimationsEditor::playTick()
         emit setFrameSelPos(to);
         --m_updating;
         // Shows the frame's fields and sprite; the clock keeps its own tick.
+        // The frame fields stay disabled from Play on: nothing re-enables
+        // them while playing.
         frameSelPosChanged(to);
-        emit frameEnabled(false);
-        emit transEnabled(false);
         return;
     }
     if (m_player.drawn().interpolated)

@@ -503,7 +503,20 @@ void QSprRender::refreshContent()
         requestUpdate();
         return;
     }
-    requestUpdate(QRegion(m_paintedContent) | contentRect());
+    // One rectangle where it covers little more than the two: the raster
+    // engine copies and scales a picture into a rectangle directly, while a
+    // region of several rectangles sends every line through the general
+    // blend (which hands a tall picture to worker threads and waits for them).
+    const QRect content = contentRect();
+    const QRegion parts = QRegion(m_paintedContent) | content;
+    const QRect whole = m_paintedContent | content;
+    qint64 partsArea = 0;
+    for (const QRect &r : parts)
+        partsArea += qint64(r.width()) * r.height();
+    if (qint64(whole.width()) * whole.height() * 4 <= partsArea * 5)
+        requestUpdate(whole);
+    else
+        requestUpdate(parts);
 }
 
 // --- layout
