@@ -234,7 +234,9 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
     // each button shown has the bar and the window laid out again. Hidden
     // meanwhile, it shows them all at once when it shows itself, at the
     // size it asks for, which is the one the window then gives it.
-    const bool refill = kept < shown.size() || kept < wanted.size();
+    // Only a bar placed by a layout: the layout gives it its size again.
+    const QWidget *owner = bar->parentWidget();
+    const bool refill = (kept < shown.size() || kept < wanted.size()) && !bar->isWindow() && owner && owner->layout();
     if (refill && bar->isVisible())
         bar->hide();
     for (qsizetype i = shown.size() - 1; i >= kept; --i) {
@@ -250,7 +252,7 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
         else
             bar->addSeparator();
     }
-    if (refill && !wanted.isEmpty())
+    if (refill && !wanted.isEmpty() && bar->isHidden())
         bar->resize(bar->sizeHint());
     bar->setVisible(!wanted.isEmpty());
 }
