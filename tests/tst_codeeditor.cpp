@@ -682,6 +682,42 @@ private slots:
         QVERIFY(f.block(1).layout()->lineCount() > 1);
     }
 
+    // A view resized while hidden (another editor's page shown over it)
+    // gets its resize when it shows again: the text stays laid out when only
+    // the height changed, and is laid out again for a new width.
+    void aViewShownAgainKeepsItsLayoutUnlessTheWidthChanged()
+    {
+        QString text;
+        for (int i = 0; i < 500; ++i)
+            text += QStringLiteral("value%1 = %1\n").arg(i);
+        QTextDocument document;
+        document.setDocumentLayout(new QTextDocLayout(&document));
+        document.setPlainText(text);
+        QWidget window;
+        window.resize(700, 500);
+        QTextEditor editor(&window);
+        editor.setGeometry(0, 0, 640, 400);
+        editor.setDocument(&document);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // A line far from the shown ones and from the end, which a resize
+        // itself never lays out.
+        const QTextBlock far = document.findBlockByNumber(200);
+        document.documentLayout()->blockBoundingRect(far);
+        QVERIFY(far.layout()->lineCount() > 0);
+
+        editor.hide();
+        editor.resize(640, 360);
+        editor.show();
+        QCOMPARE(editor.height(), 360);
+        QVERIFY(far.layout()->lineCount() > 0);
+
+        editor.hide();
+        editor.resize(540, 360);
+        editor.show();
+        QCOMPARE(far.layout()->lineCount(), 0);
+    }
+
     // The engine-language processor gives a line's layout its colours only
     // when a view lays the line out: every shown line shows the colours the
     // processor read, through edits that change them and after scrolling,

@@ -108,6 +108,7 @@ private slots:
     void aStatusTextRepaintsItsFieldAlone();
     void switchingKeepsTheExtraBarsSharedButtons();
     void aSwitchLeavesTheWindowLaidOut();
+    void aSwitchPaintsEachWidgetOnce();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(QEditorFactories factories = testEditorFactories());
@@ -980,6 +981,46 @@ void TestShell::aSwitchLeavesTheWindowLaidOut()
     QCoreApplication::processEvents();
     QCOMPARE(ws->widget()->geometry(), shown);
     QVERIFY(ws->widget()->geometry().right() < window->width());
+}
+
+void TestShell::aSwitchPaintsEachWidgetOnce()
+{
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QInterface *c = window->controller();
+    struct Paints : QObject
+    {
+        QHash<QObject *, int> count;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count[watched];
+            return false;
+        }
+    } paints;
+    // Between workspaces, and between editors of one workspace: the pages
+    // shown (which fill their own ground) and what they hold are painted
+    // with the window in one pass, none of them once more on its own.
+    for (int editor : {1, 3, 5, 4, 0, 2}) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        paints.count.clear();
+        qApp->installEventFilter(&paints);
+        c->editorAction(editor)->trigger();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&paints);
+        QCOMPARE(c->currentEditorIndex(), editor);
+        QVERIFY(!paints.count.isEmpty());
+        for (auto it = paints.count.cbegin(); it != paints.count.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 \"%2\" painted %3 times")
+                                                     .arg(QLatin1String(it.key()->metaObject()->className()),
+                                                          it.key()->objectName())
+                                                     .arg(it.value())));
+        QVERIFY(c->leftPanel()->updatesEnabled());
+    }
 }
 
 QTEST_MAIN(TestShell)

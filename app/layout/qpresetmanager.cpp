@@ -230,6 +230,15 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
            && (wanted.at(kept) ? shown.at(kept) == wanted.at(kept)
                                : shown.at(kept)->isSeparator() && shown.at(kept)->parent() == bar))
         ++kept;
+    // A bar changed while shown lays its new buttons out one by one, and
+    // each button shown has the bar and the window laid out again. Hidden
+    // meanwhile, it shows them all at once when it shows itself, at the
+    // size it asks for, which is the one the window then gives it.
+    // Only a bar placed by a layout: the layout gives it its size again.
+    const QWidget *owner = bar->parentWidget();
+    const bool refill = (kept < shown.size() || kept < wanted.size()) && !bar->isWindow() && owner && owner->layout();
+    if (refill && bar->isVisible())
+        bar->hide();
     for (qsizetype i = shown.size() - 1; i >= kept; --i) {
         QAction *act = shown.at(i);
         bar->removeAction(act);
@@ -243,6 +252,8 @@ void QPresetManager::applyToolbar(QToolbarHolder *holder, const QList<const QToo
         else
             bar->addSeparator();
     }
+    if (refill && !wanted.isEmpty() && bar->isHidden())
+        bar->resize(bar->sizeHint());
     bar->setVisible(!wanted.isEmpty());
 }
 

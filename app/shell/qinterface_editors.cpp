@@ -31,6 +31,7 @@
 #include "shell/qwin7taskbar.h"
 #include "widgets/qclickablelabel.h"
 #include "widgets/qpanelwidget.h"
+#include "widgets/stackedpage.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -81,14 +82,21 @@ void reconnect(const QObject *sender, const char *signal, const QObject *receive
 class WindowLayoutHold
 {
 public:
-    explicit WindowLayoutHold(QMainWindow *window)
+    // The stacks are held too: a page shown would otherwise be laid out at
+    // once at the size its stack had for the editor before (a text view
+    // given another width lays its whole text out again), and once more
+    // when the window's layout gives the stack its new size.
+    WindowLayoutHold(QMainWindow *window, std::initializer_list<QLayout *> stacks)
     {
         if (!window)
             return;
         // The central area's first: its new minimum size reaches the
-        // window's layout before that one runs.
+        // window's layout before that one runs; the stacks last, once their
+        // parents have their new sizes.
         const QWidget *central = window->centralWidget();
-        for (QLayout *layout : {central ? central->layout() : nullptr, window->layout()}) {
+        std::vector<QLayout *> layouts{central ? central->layout() : nullptr, window->layout()};
+        layouts.insert(layouts.end(), stacks.begin(), stacks.end());
+        for (QLayout *layout : layouts) {
             if (layout && layout->isEnabled()) {
                 layout->setEnabled(false);
                 m_held.push_back(layout);
@@ -192,7 +200,7 @@ void QInterface::setCurrentEditor(int index)
             act->setChecked(true);
         return;
     }
-    const WindowLayoutHold hold(m_window);
+    const WindowLayoutHold hold(m_window, {m_workspaceStack, m_leftStack, m_rightStack});
     QInterfaceEditor *current = m_editors.value(m_currentEditor);
     QInterfaceEditor *next = current;
     if (current) {
@@ -232,16 +240,19 @@ void QInterface::setCurrentEditor(int index)
                 disconnectWorkspace(w);
                 w->deactivate();
             }
+            m_currentWorkspace = wsIndex;
             if (QInterfaceWorkspace *w = m_workspaces.value(wsIndex)) {
+                // Set up for the editor before its page shows: the page is
+                // then laid out once, as the editor has it.
+                w->activate();
                 if (w->widget())
-                    m_workspaceStack->setCurrentWidget(w->widget());
+                    showStackedPage(m_workspaceStack, w->widget());
                 connectWorkspace(w);
             }
-            m_currentWorkspace = wsIndex;
+        } else if (QInterfaceWorkspace *w = m_workspaces.value(m_currentWorkspace)) {
+            w->activate();
         }
         QInterfaceWorkspace *ws = m_workspaces.value(m_currentWorkspace);
-        if (ws)
-            ws->activate();
         const int panels = next->panels();
         const QString name = QString::fromLatin1(next->name());
         QPresetManager::applyToolbar(m_editorToolbar, m_toolbarDefs.value(name), false);
@@ -257,7 +268,7 @@ void QInterface::setCurrentEditor(int index)
                                  && (panels & ExtraEditorPanel));
         if (QWidget *host = m_editorHosts.value(name)) {
             placeKept(host);
-            m_leftStack->setCurrentWidget(host);
+            showStackedPage(m_leftStack, host);
         }
         applyPanelMetric(m_leftPanel, name, QStringLiteral("editor"));
         next->activate(true);
@@ -281,7 +292,7 @@ void QInterface::setCurrentExtraEditor(int index)
             const QString name = QString::fromLatin1(x->name());
             if (QWidget *host = m_extraHosts.value(name)) {
                 placeKept(host);
-                m_rightStack->setCurrentWidget(host);
+                showStackedPage(m_rightStack, host);
             }
             applyPanelMetric(m_rightPanel, name, QStringLiteral("extra"));
         }

@@ -19,8 +19,12 @@ void QPanelWidget::setTitleRect(int top, int height)
 
 void QPanelWidget::setTitle(const QString &title)
 {
+    if (title == m_title)
+        return;
     m_title = title;
-    update();
+    // The band alone: below it are the pages, which repaint themselves. A
+    // title without a band (drawn centred on its top line) repaints all.
+    update(m_titleHeight > 0 ? QRect(0, m_titleTop, width(), m_titleHeight) : rect());
 }
 
 void QPanelWidget::paintEvent(QPaintEvent *)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -603,7 +604,19 @@ void QTextEditor::hideEvent(QHideEvent *event)
 
 void QTextEditor::resizeEvent(QResizeEvent *event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    // A view resized while hidden gets one resize when it shows, without the
+    // size it had: the toolkit then lays the whole text out again, as for a
+    // new width, even when only the height changed (a text of thousands of
+    // lines shown beside the state files' tabs). Told the size it had, it
+    // does that only when the width did change, as for a visible view.
+    if (!event->oldSize().isValid() && m_handledSize.isValid()) {
+        QResizeEvent known(event->size(), m_handledSize);
+        m_handledSize = event->size();
+        QPlainTextEdit::resizeEvent(&known);
+    } else {
+        m_handledSize = event->size();
+        QPlainTextEdit::resizeEvent(event);
+    }
     const QRect r = contentsRect();
     const int width = extraAreaWidth();
     if (layoutDirection() == Qt::RightToLeft)

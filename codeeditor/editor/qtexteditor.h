@@ -266,6 +266,9 @@ private:
     int m_highlightBlockNumber = -1;
     HighlightBlocks m_highlightBlocksInfo;
     QEditorExtraArea *m_extraArea = nullptr;
+    // The size of the last resize handled (invalid before the first): what a
+    // resize held back while the view was hidden is compared with.
+    QSize m_handledSize;
     // Widths of the line numbers drawn in the margin, in the margin's font
     // of m_numberWidthsFont: a key repaints the same number again.
     QHash<int, int> m_numberWidths;

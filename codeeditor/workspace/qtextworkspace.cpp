@@ -22,6 +22,7 @@
 #include "shell/qprogress.h"
 #include "snippets/qsnippetmanager.h"
 #include "snippets/snipdlg.h"
+#include "widgets/stackedpage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QMenuBar>
 #include <QStringListModel>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
@@ -370,7 +372,7 @@ void QTextWorkspace::showView(QTextEditor *view)
     attach(m_editor, false);
     m_editor = view;
     attach(m_editor, true);
-    m_stack->setCurrentWidget(view);
+    showStackedPage(static_cast<QStackedLayout *>(m_stack->layout()), view);
 }
 
 void QTextWorkspace::dropView(const QTextDocument *document)
