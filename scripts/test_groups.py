@@ -16,11 +16,11 @@ Usage: test_groups.py [--check] [SOURCE_ROOT]
 With --check, writes nothing and exits 1 when the file would change.
 """
 import collections
-import json
 import os
 import re
-import subprocess
 import sys
+
+from unity_clashes import file_level_tags
 
 # Tests a group holds at most: larger groups compile faster in all, but one
 # changed test then recompiles its whole group.
@@ -37,20 +37,9 @@ def tags_of(paths):
     """File -> the names it defines at file level, as (name, file) pairs."""
     if not paths:
         return {}
-    out = subprocess.run(['ctags', '-f', '-', '--output-format=json', '--language-force=c++', '--fields=+Zpzf',
-                          '--extras=+F'] + paths, capture_output=True, text=True, check=True).stdout
     names = collections.defaultdict(set)
-    for line in out.splitlines():
-        tag = json.loads(line)
-        if tag.get('_type') != 'tag':
-            continue
-        kind, scope = tag.get('kind'), tag.get('scope', '')
-        if kind in ('local', 'parameter', 'member', 'prototype'):
-            continue
-        top = scope == '' or (scope.startswith('__anon') and '::' not in scope)
-        if kind == 'enumerator':
-            top = scope == '' or scope.startswith('__anon') and scope.count('::') <= 1
-        if kind == 'macro' or top:
+    for tag, _, top in file_level_tags(paths):
+        if tag.get('kind') != 'prototype' and (tag.get('kind') == 'macro' or top):
             names[tag['path']].add((tag['name'], tag['path']))
     for path in paths:
         text = open(path, errors='replace').read()

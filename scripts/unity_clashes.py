@@ -38,22 +38,32 @@ def units(root, folders):
     return sorted(found)
 
 
-def file_local_names(paths):
-    """Name -> set of units defining it at file level, file-locally."""
+def file_level_tags(paths):
+    """The tags ctags finds at file level of paths: (tag, is it in an
+    anonymous namespace, is it at file level at all). Members, locals and
+    parameters are left out."""
     out = subprocess.run(['ctags', '-f', '-', '--output-format=json', '--language-force=c++', '--fields=+Zpzf',
                           '--extras=+F'] + paths, capture_output=True, text=True, check=True).stdout
-    names = collections.defaultdict(set)
+    found = []
     for line in out.splitlines():
         tag = json.loads(line)
         if tag.get('_type') != 'tag':
             continue
         kind, scope = tag.get('kind'), tag.get('scope', '')
+        if kind in ('local', 'parameter', 'member'):
+            continue
         anonymous = scope.startswith('__anon') and '::' not in scope
         if kind == 'enumerator':
             anonymous = scope.startswith('__anon') and scope.count('::') <= 1
-        elif kind in ('local', 'parameter', 'member'):
-            continue
-        if kind == 'macro' or anonymous or (scope == '' and tag.get('file', False)):
+        found.append((tag, anonymous, scope == '' or anonymous))
+    return found
+
+
+def file_local_names(paths):
+    """Name -> set of units defining it at file level, file-locally."""
+    names = collections.defaultdict(set)
+    for tag, anonymous, _ in file_level_tags(paths):
+        if tag.get('kind') == 'macro' or anonymous or (tag.get('scope', '') == '' and tag.get('file', False)):
             names[tag['name']].add(tag['path'])
     return names
 
