@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace luabind::detail;
 
@@ -70,7 +71,11 @@ struct StandingOrder
 StandingOrder standing;
 
 // Qt's own items are checked against the view they were reached through.
-bool listContains(QObject *view, const void *item)
+QObject *viewOf(const QListWidgetItem &item) { return item.listWidget(); }
+QObject *viewOf(const QTreeWidgetItem &item) { return item.treeWidget(); }
+QObject *viewOf(const QTableWidgetItem &item) { return item.tableWidget(); }
+
+bool viewHolds(const QListWidgetItem *, QObject *view, const void *item)
 {
     auto *list = static_cast<QListWidget *>(view);
     for (int i = 0, n = list->count(); i < n; ++i)
@@ -79,7 +84,7 @@ bool listContains(QObject *view, const void *item)
     return false;
 }
 
-bool treeContains(QObject *view, const void *item)
+bool viewHolds(const QTreeWidgetItem *, QObject *view, const void *item)
 {
     auto *tree = static_cast<QTreeWidget *>(view);
     if (tree->headerItem() == item || tree->invisibleRootItem() == item)
@@ -90,7 +95,7 @@ bool treeContains(QObject *view, const void *item)
     return false;
 }
 
-bool tableContains(QObject *view, const void *item)
+bool viewHolds(const QTableWidgetItem *, QObject *view, const void *item)
 {
     auto *table = static_cast<QTableWidget *>(view);
     const int rows = table->rowCount();
@@ -108,30 +113,20 @@ bool tableContains(QObject *view, const void *item)
     return table->itemPrototype() == item;
 }
 
+// An item Qt made gets the view it is in and the check that it still is.
 template <class Item>
-void pushNewHolder(lua_State *L, Item *item, QObject *view, bool (*contains)(QObject *, const void *), bool owner)
+void pushNewHolder(lua_State *L, Item *item, bool owner)
 {
     class_rep *cls = qluaobjects_detail::classFor(L, registered_class<Item>::id, registered_class<Item>::id);
     object_rep *instance = push_new_instance(L, cls);
     QLuaItemLink *link = itemLink(item);
+    bool (*holds)(QObject *, const void *) = [](QObject *view, const void *p) {
+        return viewHolds(static_cast<const Item *>(nullptr), view, p);
+    };
     void *storage = instance->allocate(sizeof(QLuaItemHolder));
     instance->set_instance(new (storage) QLuaItemHolder(
-        item, registered_class<Item>::id, link ? link->life() : nullptr, link ? nullptr : view,
-        link ? nullptr : contains, owner, [](void *p) { delete static_cast<Item *>(p); }));
-}
-
-template <class Item>
-void pushAnyItem(lua_State *L, Item *item, QObject *view, bool (*contains)(QObject *, const void *))
-{
-    if (!item) {
-        lua_pushnil(L);
-        return;
-    }
-    if (QLuaItemLink *link = itemLink(item)) {
-        if (link->pushLuaValue(L))
-            return;
-    }
-    pushNewHolder(L, item, view, contains, false);
+        item, registered_class<Item>::id, link ? link->life() : nullptr, link ? nullptr : viewOf(*item),
+        link ? nullptr : holds, owner, [](void *p) { delete static_cast<Item *>(p); }));
 }
 
 template <class Item>
@@ -139,7 +134,7 @@ void pushTakenWrapper(lua_State *L, Item *item)
 {
     QLuaItemLink *link = itemLink(item);
     if (!link->pushLuaValue(L)) {
-        pushNewHolder<Item>(L, item, nullptr, nullptr, true);
+        pushNewHolder<Item>(L, item, true);
         link->rememberLuaValue(L, -1);
     }
     link->takeBack();
@@ -303,60 +298,43 @@ std::pair<void *, int> QLuaItemHolder::get(cast_graph const &casts, class_id tar
     return casts.cast(m_naked, m_static, target, m_static, m_naked);
 }
 
-void pushItem(lua_State *L, QListWidgetItem *item)
+template <class Item>
+void pushItem(lua_State *L, Item *item)
 {
-    pushAnyItem(L, item, item ? item->listWidget() : nullptr, &listContains);
+    if (!item) {
+        lua_pushnil(L);
+        return;
+    }
+    if (QLuaItemLink *link = itemLink(item)) {
+        if (link->pushLuaValue(L))
+            return;
+    }
+    pushNewHolder(L, item, false);
 }
 
-void pushItem(lua_State *L, QTreeWidgetItem *item)
+template <class Item>
+void pushTakenItem(lua_State *L, Item *item)
 {
-    pushAnyItem(L, item, item ? item->treeWidget() : nullptr, &treeContains);
-}
-
-void pushItem(lua_State *L, QTableWidgetItem *item)
-{
-    pushAnyItem(L, item, item ? item->tableWidget() : nullptr, &tableContains);
-}
-
-void pushTakenItem(lua_State *L, QListWidgetItem *item)
-{
-    if (item && !itemLink(item)) {
-        auto *copy = new QListWidgetItem_wrap(L, false, *item);
+    if (!item) {
+        lua_pushnil(L);
+        return;
+    }
+    if (!itemLink(item)) {
+        auto *copy = new QLuaItem<Item>(L, false, *item);
+        if constexpr (std::is_same_v<Item, QTreeWidgetItem>)
+            copy->addChildren(item->takeChildren());
         delete item;
         item = copy;
     }
-    if (!item)
-        lua_pushnil(L);
-    else
-        pushTakenWrapper(L, item);
+    pushTakenWrapper(L, item);
 }
 
-void pushTakenItem(lua_State *L, QTreeWidgetItem *item)
-{
-    if (item && !itemLink(item)) {
-        auto *copy = new QTreeWidgetItem_wrap(L, false, *item);
-        copy->addChildren(item->takeChildren());
-        delete item;
-        item = copy;
-    }
-    if (!item)
-        lua_pushnil(L);
-    else
-        pushTakenWrapper(L, item);
-}
-
-void pushTakenItem(lua_State *L, QTableWidgetItem *item)
-{
-    if (item && !itemLink(item)) {
-        auto *copy = new QTableWidgetItem_wrap(L, false, *item);
-        delete item;
-        item = copy;
-    }
-    if (!item)
-        lua_pushnil(L);
-    else
-        pushTakenWrapper(L, item);
-}
+template void pushItem(lua_State *, QListWidgetItem *);
+template void pushItem(lua_State *, QTreeWidgetItem *);
+template void pushItem(lua_State *, QTableWidgetItem *);
+template void pushTakenItem(lua_State *, QListWidgetItem *);
+template void pushTakenItem(lua_State *, QTreeWidgetItem *);
+template void pushTakenItem(lua_State *, QTableWidgetItem *);
 
 // The three virtuals, the same for the three wrappers.
 namespace {
@@ -366,14 +344,8 @@ void pushPlainCopy(lua_State *L, const Item &other)
 {
     // The other item as Lua sees it: a copy of its stored values, owned by
     // Lua, without its Lua class or fields.
-    Item *copy = nullptr;
-    if constexpr (std::is_same_v<Item, QListWidgetItem>)
-        copy = new QListWidgetItem_wrap(L, false, other);
-    else if constexpr (std::is_same_v<Item, QTreeWidgetItem>)
-        copy = new QTreeWidgetItem_wrap(L, false, other);
-    else
-        copy = new QTableWidgetItem_wrap(L, false, other);
-    pushNewHolder<Item>(L, copy, nullptr, nullptr, true);
+    Item *copy = new QLuaItem<Item>(L, false, other);
+    pushNewHolder<Item>(L, copy, true);
     itemLink(copy)->rememberLuaValue(L, -1);
 }
 
@@ -558,171 +530,40 @@ bool QLuaItemLink::luaSetData(std::initializer_list<int> keys, const QVariant &v
     return callLua("setData", pushArgs, int(keys.size()) + 1, nullptr) == CallResult::Done;
 }
 
-QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, QListWidget *view, int type)
-    : QListWidgetItem(view, type)
-    , QLuaItemLink(L, callsLua)
+template <class Item, class... Columns>
+QLuaItemWrapper<Item, Columns...>::~QLuaItemWrapper()
 {
+    QLuaItemSortScope::forgetItem(static_cast<Item *>(this));
 }
 
-QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, QListWidget *view,
-                                           int type)
-    : QListWidgetItem(text, view, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-
-QListWidgetItem_wrap::QListWidgetItem_wrap(lua_State *L, bool callsLua, const QListWidgetItem &other)
-    : QListWidgetItem(other)
-    , QLuaItemLink(L, callsLua)
-{
-}
-
-QListWidgetItem_wrap::~QListWidgetItem_wrap()
-{
-    QLuaItemSortScope::forgetItem(static_cast<QListWidgetItem *>(this));
-}
-
-QVariant QListWidgetItem_wrap::data(int role) const
+template <class Item, class... Columns>
+QVariant QLuaItemWrapper<Item, Columns...>::data(Columns... column, int role) const
 {
     QVariant value;
-    if (luaData({role}, value))
+    if (luaData({column..., role}, value))
         return value;
-    return QListWidgetItem::data(role);
+    return Item::data(column..., role);
 }
 
-void QListWidgetItem_wrap::setData(int role, const QVariant &value)
+template <class Item, class... Columns>
+void QLuaItemWrapper<Item, Columns...>::setData(Columns... column, int role, const QVariant &value)
 {
-    if (!luaSetData({role}, value))
-        QListWidgetItem::setData(role, value);
+    if (!luaSetData({column..., role}, value))
+        Item::setData(column..., role, value);
 }
 
-bool QListWidgetItem_wrap::operator<(const QListWidgetItem &other) const
+template <class Item, class... Columns>
+bool QLuaItemWrapper<Item, Columns...>::operator<(const Item &other) const
 {
     bool result = false;
-    if (luaLess<QListWidgetItem>(*this, *this, other, result))
+    if (luaLess<Item>(*this, *this, other, result))
         return result;
-    return QListWidgetItem::operator<(other);
+    return Item::operator<(other);
 }
 
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, int type)
-    : QTreeWidgetItem(type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QStringList &strings, int type)
-    : QTreeWidgetItem(strings, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, int type)
-    : QTreeWidgetItem(view, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view,
-                                           const QStringList &strings, int type)
-    : QTreeWidgetItem(view, strings, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view,
-                                           QTreeWidgetItem *preceding, int type)
-    : QTreeWidgetItem(view, preceding, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, int type)
-    : QTreeWidgetItem(parent, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent,
-                                           const QStringList &strings, int type)
-    : QTreeWidgetItem(parent, strings, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent,
-                                           QTreeWidgetItem *preceding, int type)
-    : QTreeWidgetItem(parent, preceding, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTreeWidgetItem_wrap::QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QTreeWidgetItem &other)
-    : QTreeWidgetItem(other)
-    , QLuaItemLink(L, callsLua)
-{
-}
-
-QTreeWidgetItem_wrap::~QTreeWidgetItem_wrap()
-{
-    QLuaItemSortScope::forgetItem(static_cast<QTreeWidgetItem *>(this));
-}
-
-QVariant QTreeWidgetItem_wrap::data(int column, int role) const
-{
-    QVariant value;
-    if (luaData({column, role}, value))
-        return value;
-    return QTreeWidgetItem::data(column, role);
-}
-
-void QTreeWidgetItem_wrap::setData(int column, int role, const QVariant &value)
-{
-    if (!luaSetData({column, role}, value))
-        QTreeWidgetItem::setData(column, role, value);
-}
-
-bool QTreeWidgetItem_wrap::operator<(const QTreeWidgetItem &other) const
-{
-    bool result = false;
-    if (luaLess<QTreeWidgetItem>(*this, *this, other, result))
-        return result;
-    return QTreeWidgetItem::operator<(other);
-}
-
-QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, int type)
-    : QTableWidgetItem(type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, int type)
-    : QTableWidgetItem(text, type)
-    , QLuaItemLink(L, callsLua)
-{
-}
-QTableWidgetItem_wrap::QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QTableWidgetItem &other)
-    : QTableWidgetItem(other)
-    , QLuaItemLink(L, callsLua)
-{
-}
-
-QTableWidgetItem_wrap::~QTableWidgetItem_wrap()
-{
-    QLuaItemSortScope::forgetItem(static_cast<QTableWidgetItem *>(this));
-}
-
-QVariant QTableWidgetItem_wrap::data(int role) const
-{
-    QVariant value;
-    if (luaData({role}, value))
-        return value;
-    return QTableWidgetItem::data(role);
-}
-
-void QTableWidgetItem_wrap::setData(int role, const QVariant &value)
-{
-    if (!luaSetData({role}, value))
-        QTableWidgetItem::setData(role, value);
-}
-
-bool QTableWidgetItem_wrap::operator<(const QTableWidgetItem &other) const
-{
-    bool result = false;
-    if (luaLess<QTableWidgetItem>(*this, *this, other, result))
-        return result;
-    return QTableWidgetItem::operator<(other);
-}
+template class QLuaItemWrapper<QListWidgetItem>;
+template class QLuaItemWrapper<QTreeWidgetItem, int>;
+template class QLuaItemWrapper<QTableWidgetItem>;
 
 QLuaItemSortScope::QLuaItemSortScope()
     : m_outer(currentSort)

@@ -7,10 +7,6 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
-#include <QBrush>
-#include <QColor>
-#include <QFont>
-#include <QPoint>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -42,34 +38,6 @@ QLuaPropertyMap &tableWidgetMap()
 {
     static QLuaPropertyMap map;
     return map;
-}
-
-// TableWidgetItem
-void initItem(const luabind::argument &self)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true), false);
-}
-void initItemType(const luabind::argument &self, int type)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, type), false);
-}
-void initItemText(const luabind::argument &self, const QString &text)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text), false);
-}
-void initItemTextType(const luabind::argument &self, const QString &text, int type)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text, type), false);
-}
-void initItemCopy(const luabind::argument &self, const QTableWidgetItem &other)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, other), false);
-}
-void initItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *item = new QTableWidgetItem_wrap(self.interpreter(), false);
-    adoptItem<QTableWidgetItem>(self, item, false);
-    tableItemMap().apply(static_cast<QTableWidgetItem *>(item), table);
 }
 
 QTableWidget *itemTable(const QTableWidgetItem &i) { return i.tableWidget(); }
@@ -150,11 +118,6 @@ luabind::object takeItem(QTableWidget &t, int row, int column, lua_State *L)
 }
 int rowOf(QTableWidget &t, QTableWidgetItem *item) { return t.row(item); }
 int columnOf(QTableWidget &t, QTableWidgetItem *item) { return t.column(item); }
-luabind::object currentItemOf(QTableWidget &t, lua_State *L)
-{
-    return itemObject(L, t.currentItem());
-}
-void setCurrentItemOf(QTableWidget &t, QTableWidgetItem *item) { t.setCurrentItem(item); }
 void setCurrentItemCommand(QTableWidget &t, QTableWidgetItem *item, int command)
 {
     t.setCurrentItem(item, QItemSelectionModel::SelectionFlags(command));
@@ -167,10 +130,6 @@ void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
 QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
 void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget) { t.setCellWidget(row, column, widget); }
 void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }
-luabind::object selectedItemsOf(QTableWidget &t, lua_State *L)
-{
-    return luaItemTable(L, t.selectedItems());
-}
 luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 {
     luabind::object table = luabind::newtable(L);
@@ -182,10 +141,6 @@ luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 void setRangeSelectedOf(QTableWidget &t, const QTableWidgetSelectionRange &range, bool select)
 {
     t.setRangeSelected(range, select);
-}
-luabind::object findItemsOf(QTableWidget &t, const QString &text, int flags, lua_State *L)
-{
-    return luaItemTable(L, t.findItems(text, Qt::MatchFlags(flags)));
 }
 luabind::object horizontalHeaderItemOf(QTableWidget &t, int column, lua_State *L)
 {
@@ -225,22 +180,8 @@ void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
 {
     t.setVerticalHeaderLabels(luaStringsOf(labels, "setVerticalHeaderLabels"));
 }
-luabind::object itemAtXY(QTableWidget &t, int x, int y, lua_State *L)
-{
-    return itemObject(L, t.itemAt(x, y));
-}
-luabind::object itemAtPoint(QTableWidget &t, const QPoint &point, lua_State *L)
-{
-    return itemObject(L, t.itemAt(point));
-}
-void scrollTo(QTableWidget &t, QTableWidgetItem *item, int hint)
-{
-    t.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
-}
-void scrollToVisible(QTableWidget &t, QTableWidgetItem *item) { t.scrollToItem(item); }
 int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
 int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }
-void clearTable(QTableWidget &t) { t.clear(); }
 void clearContentsOf(QTableWidget &t) { t.clearContents(); }
 void insertColumnOf(QTableWidget &t, int column) { t.insertColumn(column); }
 void insertRowOf(QTableWidget &t, int row) { t.insertRow(row); }
@@ -248,21 +189,16 @@ void removeColumnOf(QTableWidget &t, int column) { t.removeColumn(column); }
 void removeRowOf(QTableWidget &t, int row) { t.removeRow(row); }
 void sortTable(QTableWidget &t, int column, int order, lua_State *L)
 {
-    QLuaCallGuard guard(L);
-    {
-        // A Lua "__lt" may collect the table's parent, and with it the table.
-        const QPointer<QTableWidget> alive(&t);
-        QLuaItemSortScope scope;
+    // Qt sorts the rows by the items of the sort column.
+    const auto rank = [&t, column](QLuaItemSortScope &scope, const QPointer<QTableWidget> &) {
         std::vector<QTableWidgetItem *> items;
         if (column >= 0 && column < t.columnCount())
             for (int r = 0, n = t.rowCount(); r < n; ++r)
                 if (QTableWidgetItem *item = t.item(r, column))
                     items.push_back(item);
         scope.rank(items);
-        if (alive)
-            t.sortItems(column, Qt::SortOrder(order));
-    }
-    guard.finish();
+    };
+    luaSortItems(t, L, rank, [&t, column, order] { t.sortItems(column, Qt::SortOrder(order)); });
 }
 void sortTableAscending(QTableWidget &t, int column, lua_State *L)
 {
@@ -318,18 +254,13 @@ luabind::scope bindTableWidgetItem()
     using luabind::class_;
     QLuaPropertyMap &map = tableItemMap();
     class_<QTableWidgetItem> cls("TableWidgetItem");
-    cls.def("__init", &initItem)
-        .def("__init", &initItemType)
-        .def("__init", &initItemText)
-        .def("__init", &initItemTextType)
-        .def("__init", &initItemCopy)
-        .def("__init", &initItemTable)
-        .def("__call", &luaApplyItemTable<QTableWidgetItem, tableItemMap>)
-        // Registered with a default as well, so that a Lua class reaches
-        // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &luaItemData<QTableWidgetItem>, &luaItemData<QTableWidgetItem>)
-        .def("setData", &luaSetItemData<QTableWidgetItem>, &luaSetItemData<QTableWidgetItem>)
-        .def("__lt", &luaItemLess<QTableWidgetItem>, &luaItemLess<QTableWidgetItem>);
+    cls.def("__init", &luaInitItem<QTableWidgetItem>)
+        .def("__init", &luaInitItem<QTableWidgetItem, int>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QString &>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QString &, int>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QTableWidgetItem &>)
+        .def("__init", &luaInitItemTable<QTableWidgetItem, tableItemMap>);
+    luaItemOverridables<QTableWidgetItem, tableItemMap>(cls);
     luaItemDisplayProperties<QTableWidgetItem>(cls, map);
     cls.property("tableWidget", &itemTable);
     cls.property("row", &itemRow);
@@ -353,18 +284,16 @@ luabind::scope bindTableWidget()
         .def("takeItem", &takeItem)
         .def("row", &rowOf)
         .def("column", &columnOf)
-        .def("currentItem", &currentItemOf)
-        .def("setCurrentItem", &setCurrentItemOf)
-        .def("setCurrentItem", &setCurrentItemCommand)
+        .def("currentItem", &luaview::currentItem<QTableWidget>);
+    luaItemViewMembers<QTableWidget, QTableWidgetItem>(cls);
+    cls.def("setCurrentItem", &setCurrentItemCommand)
         .def("setCurrentCell", &setCurrentCellOf)
         .def("setCurrentCell", &setCurrentCellCommand)
         .def("cellWidget", &cellWidgetOf)
         .def("setCellWidget", &setCellWidgetOf)
         .def("removeCellWidget", &removeCellWidgetOf)
-        .def("selectedItems", &selectedItemsOf)
         .def("selectedRanges", &selectedRangesOf)
         .def("setRangeSelected", &setRangeSelectedOf)
-        .def("findItems", &findItemsOf)
         .def("horizontalHeaderItem", &horizontalHeaderItemOf)
         .def("verticalHeaderItem", &verticalHeaderItemOf)
         .def("setHorizontalHeaderItem", &setHorizontalHeaderItemOf)
@@ -373,13 +302,10 @@ luabind::scope bindTableWidget()
         .def("takeVerticalHeaderItem", &takeVerticalHeaderItemOf)
         .def("setHorizontalHeaderLabels", &setHorizontalLabels)
         .def("setVerticalHeaderLabels", &setVerticalLabels)
-        .def("itemAt", &itemAtXY)
-        .def("itemAt", &itemAtPoint)
-        .def("scrollToItem", &scrollToVisible)
-        .def("scrollToItem", &scrollTo)
+        .def("itemAt", &luaview::itemAtXY<QTableWidget>)
+        .def("itemAt", &luaview::itemAtPoint<QTableWidget>)
         .def("visualColumn", &visualColumnOf)
         .def("visualRow", &visualRowOf)
-        .def("clear", &clearTable)
         .def("clearContents", &clearContentsOf)
         .def("insertColumn", &insertColumnOf)
         .def("insertRow", &insertRowOf)
