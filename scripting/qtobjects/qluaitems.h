@@ -178,27 +178,31 @@ void adoptItem(const luabind::argument &self, Item *item, bool handedOver);
 // value that owns nothing. Item: one of the three item classes.
 template <class Item>
 void pushItem(lua_State *L, Item *item);
-template <class Item>
-luabind::object itemObject(lua_State *L, Item *item)
-{
-    pushItem(L, item);
-    luabind::object value(luabind::from_stack(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
 
 // Pushes an item a take operation gave back (nil for null): Lua owns it from
 // now on. An item Qt made is replaced by a wrapper copy (children moved
 // along), so that its life is known from then on.
 template <class Item>
 void pushTakenItem(lua_State *L, Item *item);
+
+// What push pushed for item, as a luabind object.
 template <class Item>
-luabind::object takenItemObject(lua_State *L, Item *item)
+luabind::object pushedItemObject(lua_State *L, void (*push)(lua_State *, Item *), Item *item)
 {
-    pushTakenItem(L, item);
+    push(L, item);
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return value;
+}
+template <class Item>
+luabind::object itemObject(lua_State *L, Item *item)
+{
+    return pushedItemObject(L, &pushItem<Item>, item);
+}
+template <class Item>
+luabind::object takenItemObject(lua_State *L, Item *item)
+{
+    return pushedItemObject(L, &pushTakenItem<Item>, item);
 }
 
 // A view or parent item takes item (null does nothing).

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace listsignals {
 const char currentItemChangedSignature[] = "currentItemChanged(QListWidgetItem*,QListWidgetItem*)";
 const char currentRowChangedSignature[] = "currentRowChanged(int)";
 const char currentTextChangedSignature[] = "currentTextChanged(QString)";
@@ -22,6 +25,7 @@ const char itemDoubleClickedSignature[] = "itemDoubleClicked(QListWidgetItem*)";
 const char itemEnteredSignature[] = "itemEntered(QListWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QListWidgetItem*)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace listsignals
 
 QLuaPropertyMap &listItemMap()
 {
@@ -111,19 +115,10 @@ void insertItem(QListWidget &list, int row, QListWidgetItem *item)
     list.insertItem(row, item);
     handOverItem(item);
 }
-luabind::object takeItem(QListWidget &list, int row, lua_State *L)
-{
-    return takenItemObject(L, list.takeItem(row));
-}
 luabind::object itemAtRow(QListWidget &list, int row, lua_State *L)
 {
     return itemObject(L, list.item(row));
 }
-int rowOf(QListWidget &list, QListWidgetItem *item)
-{
-    return list.row(item);
-}
-
 std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
 {
     std::vector<QListWidgetItem *> items;
@@ -184,6 +179,7 @@ luabind::scope bindListWidgetItem()
 luabind::scope bindListWidget()
 {
     using luabind::class_;
+    using namespace listsignals;
     QLuaPropertyMap &map = listWidgetMap();
     class_<QListWidget, QFrame> cls("ListWidget");
     cls.def("__init", &initList)
@@ -196,9 +192,9 @@ luabind::scope bindListWidget()
         .def("addItem", &addItem)
         .def("insertItem", &insertText)
         .def("insertItem", &insertItem)
-        .def("takeItem", &takeItem)
+        .def("takeItem", &luaview::takeItem<QListWidget, int>)
         .def("item", &itemAtRow)
-        .def("row", &rowOf)
+        .def("row", &luaview::row<QListWidget, QListWidgetItem>)
         .def("itemAt", &luaview::itemAtXY<QListWidget>)
         .def("itemAt", &luaview::itemAtPoint<QListWidget>)
         .def("currentItem", &luaview::currentItem<QListWidget>)

@@ -100,10 +100,16 @@ inline luabind::object luaStringTable(lua_State *L, const QStringList &strings)
     return table;
 }
 
-// The item accessors of a view V of items I; C: the column a tree's take.
+// The item accessors of a view V of items I; C: the column a tree's take,
+// Cell: the row, or the row and column, of a list or table item.
 namespace luaview {
 template <class V> luabind::object itemAtXY(V &v, int x, int y, lua_State *L) { return itemObject(L, v.itemAt(x, y)); }
 template <class V> luabind::object itemAtPoint(V &v, const QPoint &p, lua_State *L) { return itemObject(L, v.itemAt(p)); }
+template <class V, class... Cell> luabind::object takeItem(V &v, Cell... cell, lua_State *L)
+{
+    return takenItemObject(L, v.takeItem(cell...));
+}
+template <class V, class I> int row(V &v, I *item) { return v.row(item); }
 template <class V> luabind::object currentItem(V &v, lua_State *L) { return itemObject(L, v.currentItem()); }
 template <class V, class I> void setCurrentItem(V &v, I *item) { v.setCurrentItem(item); }
 template <class V> luabind::object selectedItems(V &v, lua_State *L) { return luaItemTable(L, v.selectedItems()); }

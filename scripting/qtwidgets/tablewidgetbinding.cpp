@@ -12,6 +12,9 @@
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace tablesignals {
 const char cellActivatedSignature[] = "cellActivated(int,int)";
 const char cellChangedSignature[] = "cellChanged(int,int)";
 const char cellClickedSignature[] = "cellClicked(int,int)";
@@ -27,6 +30,7 @@ const char itemDoubleClickedSignature[] = "itemDoubleClicked(QTableWidgetItem*)"
 const char itemEnteredSignature[] = "itemEntered(QTableWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QTableWidgetItem*)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace tablesignals
 
 QLuaPropertyMap &tableItemMap()
 {
@@ -41,8 +45,8 @@ QLuaPropertyMap &tableWidgetMap()
 }
 
 QTableWidget *itemTable(const QTableWidgetItem &i) { return i.tableWidget(); }
-int itemRow(const QTableWidgetItem &i) { return i.row(); }
-int itemColumn(const QTableWidgetItem &i) { return i.column(); }
+int cellRow(const QTableWidgetItem &i) { return i.row(); }
+int cellColumn(const QTableWidgetItem &i) { return i.column(); }
 
 // TableWidget
 bool keyIs(const QString &key, std::initializer_list<const char *> names)
@@ -112,11 +116,6 @@ void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_S
         handOverItem(item);
     guard.finish();
 }
-luabind::object takeItem(QTableWidget &t, int row, int column, lua_State *L)
-{
-    return takenItemObject(L, t.takeItem(row, column));
-}
-int rowOf(QTableWidget &t, QTableWidgetItem *item) { return t.row(item); }
 int columnOf(QTableWidget &t, QTableWidgetItem *item) { return t.column(item); }
 void setCurrentItemCommand(QTableWidget &t, QTableWidgetItem *item, int command)
 {
@@ -263,14 +262,15 @@ luabind::scope bindTableWidgetItem()
     luaItemOverridables<QTableWidgetItem, tableItemMap>(cls);
     luaItemDisplayProperties<QTableWidgetItem>(cls, map);
     cls.property("tableWidget", &itemTable);
-    cls.property("row", &itemRow);
-    cls.property("column", &itemColumn);
+    cls.property("row", &cellRow);
+    cls.property("column", &cellColumn);
     return cls;
 }
 
 luabind::scope bindTableWidget()
 {
     using luabind::class_;
+    using namespace tablesignals;
     QLuaPropertyMap &map = tableWidgetMap();
     class_<QTableWidget, QFrame> cls("TableWidget");
     cls.def("__init", &initTable)
@@ -281,8 +281,8 @@ luabind::scope bindTableWidget()
         .def("__call", &applyTableWidgetTable)
         .def("item", &itemAt)
         .def("setItem", &setItem)
-        .def("takeItem", &takeItem)
-        .def("row", &rowOf)
+        .def("takeItem", &luaview::takeItem<QTableWidget, int, int>)
+        .def("row", &luaview::row<QTableWidget, QTableWidgetItem>)
         .def("column", &columnOf)
         .def("currentItem", &luaview::currentItem<QTableWidget>);
     luaItemViewMembers<QTableWidget, QTableWidgetItem>(cls);

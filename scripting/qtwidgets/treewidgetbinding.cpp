@@ -22,6 +22,9 @@
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace treesignals {
 const char currentItemChangedSignature[] = "currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)";
 const char itemActivatedSignature[] = "itemActivated(QTreeWidgetItem*,int)";
 const char itemChangedSignature[] = "itemChanged(QTreeWidgetItem*,int)";
@@ -32,6 +35,7 @@ const char itemEnteredSignature[] = "itemEntered(QTreeWidgetItem*,int)";
 const char itemExpandedSignature[] = "itemExpanded(QTreeWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QTreeWidgetItem*,int)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace treesignals
 
 QLuaPropertyMap &treeItemMap()
 {
@@ -77,7 +81,7 @@ void addBoundChild(QTreeWidgetItem *item, const luabind::object &value)
 // its items at 1..n become children. path holds the tables being read, so a
 // table that holds itself is refused instead of read forever.
 std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const luabind::object &table, bool callsLua,
-                                                    std::vector<const void *> &path)
+                                                         std::vector<const void *> &path)
 {
     table.push(L);
     const void *self = lua_topointer(L, -1);
@@ -124,8 +128,8 @@ QLuaItem<QTreeWidgetItem> *buildItem(lua_State *L, const luabind::object &table,
 void initItemTable(const luabind::argument &self, const luabind::object &table)
 {
     lua_State *L = self.interpreter();
-    QLuaItem<QTreeWidgetItem> *item = luabind::type(table) == LUA_TTABLE ? buildItem(L, table, true)
-                                                                         : new QLuaItem<QTreeWidgetItem>(L, false);
+    QLuaItem<QTreeWidgetItem> *item =
+        luabind::type(table) == LUA_TTABLE ? buildItem(L, table, true) : new QLuaItem<QTreeWidgetItem>(L, false);
     adoptItem<QTreeWidgetItem>(self, item, false);
 }
 
@@ -351,6 +355,20 @@ luabind::object treeRoot(const QTreeWidget &t, lua_State *L) { return itemObject
 luabind::object treeHeaderItem(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.headerItem()); }
 void setTreeHeaderItem(QTreeWidget &t, QTreeWidgetItem *item) { setHeaderItemOf(t, item); }
 
+// The constructors whose first argument is the view or parent item that
+// takes the new item.
+template <class Owner, class Class>
+void defOwnedConstructors(Class &cls)
+{
+    using Item = QTreeWidgetItem;
+    cls.def("__init", &luaInitItem<Item, Owner *>)
+        .def("__init", &luaInitItem<Item, Owner *, int>)
+        .def("__init", &luaInitItem<Item, Owner *, const QStringList &>)
+        .def("__init", &luaInitItem<Item, Owner *, const QStringList &, int>)
+        .def("__init", &luaInitItem<Item, Owner *, Item *>)
+        .def("__init", &luaInitItem<Item, Owner *, Item *, int>);
+}
+
 } // namespace
 
 luabind::scope bindTreeWidgetItem()
@@ -360,20 +378,10 @@ luabind::scope bindTreeWidgetItem()
     class_<QTreeWidgetItem> cls("TreeWidgetItem");
     cls.def("__init", &luaInitItem<QTreeWidgetItem>)
         .def("__init", &luaInitItem<QTreeWidgetItem, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, const QStringList &, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *, const QStringList &>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *, const QStringList &, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *, QTreeWidgetItem *>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidget *, QTreeWidgetItem *, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *, const QStringList &>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *, const QStringList &, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *, QTreeWidgetItem *>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, QTreeWidgetItem *, QTreeWidgetItem *, int>)
-        .def("__init", &luaInitItem<QTreeWidgetItem, const QTreeWidgetItem &>)
+        .def("__init", &luaInitItem<QTreeWidgetItem, const QStringList &, int>);
+    defOwnedConstructors<QTreeWidget>(cls);
+    defOwnedConstructors<QTreeWidgetItem>(cls);
+    cls.def("__init", &luaInitItem<QTreeWidgetItem, const QTreeWidgetItem &>)
         .def("__init", &initItemTable);
     luaItemOverridables<QTreeWidgetItem, treeItemMap, int>(cls);
     cls.def("child", &childOf)
@@ -403,6 +411,7 @@ luabind::scope bindTreeWidgetItem()
 luabind::scope bindTreeWidget()
 {
     using luabind::class_;
+    using namespace treesignals;
     QLuaPropertyMap &map = treeWidgetMap();
     class_<QTreeWidget, QFrame> cls("TreeWidget");
     cls.def("__init", &initTree)
