@@ -55,6 +55,8 @@ public:
     QLuaItemLink &operator=(const QLuaItemLink &) = delete;
 
     const std::shared_ptr<QLuaItemLife> &life() const { return m_life; }
+    // Whether Lua runs inside an item's virtual (a Qt sort may be under way).
+    static bool luaRunning();
     // Whether the item's virtuals go to the Lua class of its own Lua value.
     bool callsLuaMethods() const { return m_callsLua && m_hasLuaValue; }
 
@@ -184,6 +186,11 @@ void pushItem(lua_State *L, Item *item);
 // along), so that its life is known from then on.
 template <class Item>
 void pushTakenItem(lua_State *L, Item *item);
+
+// Pushes a copy of other's stored values, owned by Lua, without its Lua class
+// or fields: the other item as a Lua "__lt" sees it.
+template <class Item>
+void pushItemCopy(lua_State *L, const Item &other);
 
 // What push pushed for item, as a luabind object.
 template <class Item>
