@@ -14,14 +14,12 @@
 #include <stdexcept>
 #include <type_traits>
 
-using namespace luabind::detail;
-
 namespace {
 
 // Registry keys: the weak table of the items' own Lua values, and what a
 // missing method answers.
 const char itemValuesKey = 0;
-const char missingKey = 0;
+const char missingMethodKey = 0;
 
 const char goneMessage[] = "object no longer exists";
 
@@ -35,12 +33,12 @@ std::shared_ptr<QLuaStateToken> tokenOf(lua_State *L)
 // In protected mode: name, self, arguments. A Lua function found under name
 // on self (its Lua class included) is called with self and the arguments;
 // a bound member or nothing answers the missing marker.
-int dispatch(lua_State *L)
+int dispatchToLuaClass(lua_State *L)
 {
     lua_pushvalue(L, 1);
     lua_gettable(L, 2);
     if (!lua_isfunction(L, -1) || lua_iscfunction(L, -1)) {
-        lua_pushlightuserdata(L, const_cast<char *>(&missingKey));
+        lua_pushlightuserdata(L, const_cast<char *>(&missingMethodKey));
         return 1;
     }
     lua_replace(L, 1);
@@ -98,6 +96,7 @@ bool viewHolds(const QTableWidgetItem *, QObject *view, const void *item)
 template <class Item>
 void pushNewHolder(lua_State *L, Item *item, bool owner)
 {
+    using namespace luabind::detail;
     class_rep *cls = qluaobjects_detail::classFor(L, registered_class<Item>::id, registered_class<Item>::id);
     object_rep *instance = push_new_instance(L, cls);
     QLuaItemLink *link = itemLink(item);
@@ -208,7 +207,7 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, nargs + 8))
         return CallResult::Missing;
-    lua_pushcfunction(L, &dispatch);
+    lua_pushcfunction(L, &dispatchToLuaClass);
     lua_pushstring(L, name);
     if (!pushLuaValue(L)) {
         lua_settop(L, top);
@@ -229,7 +228,7 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
         --itemCallDepth;
         if (status != LUA_OK) {
             message = popLuaError(L);
-        } else if (lua_touserdata(L, -1) == &missingKey) {
+        } else if (lua_touserdata(L, -1) == &missingMethodKey) {
             result = CallResult::Missing;
         } else {
             try {
@@ -249,8 +248,9 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     return result;
 }
 
-QLuaItemHolder::QLuaItemHolder(void *naked, class_id staticId, std::shared_ptr<QLuaItemLife> life, QObject *view,
-                               bool (*contains)(QObject *, const void *), bool owner, void (*destroy)(void *))
+QLuaItemHolder::QLuaItemHolder(void *naked, luabind::detail::class_id staticId, std::shared_ptr<QLuaItemLife> life,
+                               QObject *view, bool (*contains)(QObject *, const void *), bool owner,
+                               void (*destroy)(void *))
     : instance_holder(false)
     , m_naked(naked)
     , m_static(staticId)
@@ -277,7 +277,8 @@ bool QLuaItemHolder::valid() const
     return m_naked != nullptr;
 }
 
-std::pair<void *, int> QLuaItemHolder::get(cast_graph const &casts, class_id target) const
+std::pair<void *, int> QLuaItemHolder::get(luabind::detail::cast_graph const &casts,
+                                           luabind::detail::class_id target) const
 {
     if (!valid())
         throw std::runtime_error(goneMessage);
