@@ -153,6 +153,29 @@ private slots:
                "for i = 0, 15 do grid:setItem(i, 0, MeanG('r' .. (i * 7) % 16)) end\n"
                "collectgarbage()\n"
                "pcall(function() grid:sortItems(0) end)\n";
+        // The three views share one sort: each may lose its owner, and with
+        // it the view, halfway through.
+        QTest::newRow("tree __lt collects the tree")
+            << "local owner = Widget()\n"
+               "class 'MeanO' (TreeWidgetItem)\n"
+               "function MeanO:__init(t) TreeWidgetItem.__init(self, t) end\n"
+               "function MeanO:__lt(o) tree = nil; owner = nil; collectgarbage(); collectgarbage()\n"
+               "  return self:text(0) < o:text(0) end\n"
+               "tree = TreeWidget(owner)\n"
+               "for i = 1, 12 do local p = MeanO({'p' .. (i * 5) % 12}); tree:addTopLevelItem(p)\n"
+               "  for j = 1, 6 do p:addChild(MeanO({'c' .. (j * 5) % 6})) end end\n"
+               "collectgarbage()\n"
+               "pcall(function() tree:sortItems(0, 0) end)\n";
+        QTest::newRow("table __lt collects the table")
+            << "local owner = Widget()\n"
+               "class 'MeanP' (TableWidgetItem)\n"
+               "function MeanP:__init(t) TableWidgetItem.__init(self, t) end\n"
+               "function MeanP:__lt(o) grid = nil; owner = nil; collectgarbage(); collectgarbage()\n"
+               "  return self.text < o.text end\n"
+               "grid = TableWidget(16, 2, owner)\n"
+               "for i = 0, 15 do grid:setItem(i, 0, MeanP('r' .. (i * 7) % 16)) end\n"
+               "collectgarbage()\n"
+               "pcall(function() grid:sortItems(0) end)\n";
         QTest::newRow("event filter collects the watched object's parent")
             << "local parent = Widget(); local child = PushButton(parent)\n"
                "child.eventFilter = function(o, e)\n"

@@ -5,7 +5,7 @@
 //
 // Items are not QObjects, so nothing tells a Lua value that a view deleted
 // its item. Every item the binding makes is therefore a wrapper
-// (QListWidgetItem_wrap and its two siblings) whose destructor marks a shared
+// (QLuaItemWrapper, one per item class) whose destructor marks a shared
 // life record dead; a Lua value of a dead item raises "object no longer
 // exists". Items Qt made by itself (a cell the user typed into, a header)
 // are checked against the view they were reached through instead.
@@ -33,11 +33,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
-
-class QListWidget;
-class QTableWidget;
-class QTreeWidget;
 
 // Whether an item still lives and who owns it.
 struct QLuaItemLife
@@ -58,6 +55,8 @@ public:
     QLuaItemLink &operator=(const QLuaItemLink &) = delete;
 
     const std::shared_ptr<QLuaItemLife> &life() const { return m_life; }
+    // Whether Lua runs inside an item's virtual (a Qt sort may be under way).
+    static bool luaRunning();
     // Whether the item's virtuals go to the Lua class of its own Lua value.
     bool callsLuaMethods() const { return m_callsLua && m_hasLuaValue; }
 
@@ -107,55 +106,44 @@ QLuaItemLink *itemLink(const Item *item)
     return dynamic_cast<QLuaItemLink *>(const_cast<Item *>(item));
 }
 
-class QListWidgetItem_wrap : public QListWidgetItem, public QLuaItemLink
+// A Qt item of class Item with its link. Columns: what the item's data and
+// setData take before the role (a tree item's column; nothing for list and
+// table items).
+template <class Item, class... Columns>
+class QLuaItemWrapper : public Item, public QLuaItemLink
 {
 public:
-    QListWidgetItem_wrap(lua_State *L, bool callsLua, QListWidget *view = nullptr, int type = Type);
-    QListWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, QListWidget *view = nullptr,
-                         int type = Type);
-    QListWidgetItem_wrap(lua_State *L, bool callsLua, const QListWidgetItem &other);
-    ~QListWidgetItem_wrap() override;
+    // args: those of one of Item's own constructors.
+    template <class... Args>
+    QLuaItemWrapper(lua_State *L, bool callsLua, Args &&...args)
+        : Item(std::forward<Args>(args)...)
+        , QLuaItemLink(L, callsLua)
+    {
+    }
+    ~QLuaItemWrapper() override;
 
-    QVariant data(int role) const override;
-    void setData(int role, const QVariant &value) override;
-    bool operator<(const QListWidgetItem &other) const override;
+    QVariant data(Columns... column, int role) const override;
+    void setData(Columns... column, int role, const QVariant &value) override;
+    bool operator<(const Item &other) const override;
 };
 
-class QTreeWidgetItem_wrap : public QTreeWidgetItem, public QLuaItemLink
+// The wrapper of each item class, made in qluaitems.cpp.
+template <class Item>
+struct QLuaItemWrapperOf
 {
-public:
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QStringList &strings, int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, const QStringList &strings,
-                         int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidget *view, QTreeWidgetItem *preceding,
-                         int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, const QStringList &strings,
-                         int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, QTreeWidgetItem *parent, QTreeWidgetItem *preceding,
-                         int type = Type);
-    QTreeWidgetItem_wrap(lua_State *L, bool callsLua, const QTreeWidgetItem &other);
-    ~QTreeWidgetItem_wrap() override;
-
-    QVariant data(int column, int role) const override;
-    void setData(int column, int role, const QVariant &value) override;
-    bool operator<(const QTreeWidgetItem &other) const override;
+    using type = QLuaItemWrapper<Item>;
 };
-
-class QTableWidgetItem_wrap : public QTableWidgetItem, public QLuaItemLink
+template <>
+struct QLuaItemWrapperOf<QTreeWidgetItem>
 {
-public:
-    QTableWidgetItem_wrap(lua_State *L, bool callsLua, int type = Type);
-    QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QString &text, int type = Type);
-    QTableWidgetItem_wrap(lua_State *L, bool callsLua, const QTableWidgetItem &other);
-    ~QTableWidgetItem_wrap() override;
-
-    QVariant data(int role) const override;
-    void setData(int role, const QVariant &value) override;
-    bool operator<(const QTableWidgetItem &other) const override;
+    using type = QLuaItemWrapper<QTreeWidgetItem, int>;
 };
+template <class Item>
+using QLuaItem = typename QLuaItemWrapperOf<Item>::type;
+
+extern template class QLuaItemWrapper<QListWidgetItem>;
+extern template class QLuaItemWrapper<QTreeWidgetItem, int>;
+extern template class QLuaItemWrapper<QTableWidgetItem>;
 
 // Holds one item for one Lua value.
 class QLuaItemHolder : public luabind::detail::instance_holder
@@ -189,32 +177,39 @@ template <class Item>
 void adoptItem(const luabind::argument &self, Item *item, bool handedOver);
 
 // Pushes item (nil for null): its own Lua value when it has one, else a new
-// value that owns nothing.
-void pushItem(lua_State *L, QListWidgetItem *item);
-void pushItem(lua_State *L, QTreeWidgetItem *item);
-void pushItem(lua_State *L, QTableWidgetItem *item);
+// value that owns nothing. Item: one of the three item classes.
 template <class Item>
-luabind::object itemObject(lua_State *L, Item *item)
-{
-    pushItem(L, item);
-    luabind::object value(luabind::from_stack(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
+void pushItem(lua_State *L, Item *item);
 
 // Pushes an item a take operation gave back (nil for null): Lua owns it from
 // now on. An item Qt made is replaced by a wrapper copy (children moved
 // along), so that its life is known from then on.
-void pushTakenItem(lua_State *L, QListWidgetItem *item);
-void pushTakenItem(lua_State *L, QTreeWidgetItem *item);
-void pushTakenItem(lua_State *L, QTableWidgetItem *item);
 template <class Item>
-luabind::object takenItemObject(lua_State *L, Item *item)
+void pushTakenItem(lua_State *L, Item *item);
+
+// Pushes a copy of other's stored values, owned by Lua, without its Lua class
+// or fields: the other item as a Lua "__lt" sees it.
+template <class Item>
+void pushItemCopy(lua_State *L, const Item &other);
+
+// What push pushed for item, as a luabind object.
+template <class Item>
+luabind::object pushedItemObject(lua_State *L, void (*push)(lua_State *, Item *), Item *item)
 {
-    pushTakenItem(L, item);
+    push(L, item);
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return value;
+}
+template <class Item>
+luabind::object itemObject(lua_State *L, Item *item)
+{
+    return pushedItemObject(L, &pushItem<Item>, item);
+}
+template <class Item>
+luabind::object takenItemObject(lua_State *L, Item *item)
+{
+    return pushedItemObject(L, &pushTakenItem<Item>, item);
 }
 
 // A view or parent item takes item (null does nothing).

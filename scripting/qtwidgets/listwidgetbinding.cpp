@@ -7,15 +7,14 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
-#include <QBrush>
-#include <QColor>
-#include <QFont>
 #include <QListWidget>
 #include <QPointer>
-#include <QPoint>
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace listsignals {
 const char currentItemChangedSignature[] = "currentItemChanged(QListWidgetItem*,QListWidgetItem*)";
 const char currentRowChangedSignature[] = "currentRowChanged(int)";
 const char currentTextChangedSignature[] = "currentTextChanged(QString)";
@@ -26,6 +25,7 @@ const char itemDoubleClickedSignature[] = "itemDoubleClicked(QListWidgetItem*)";
 const char itemEnteredSignature[] = "itemEntered(QListWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QListWidgetItem*)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace listsignals
 
 QLuaPropertyMap &listItemMap()
 {
@@ -39,45 +39,6 @@ QLuaPropertyMap &listWidgetMap()
     return map;
 }
 
-// ListWidgetItem: the typed constructors make wrappers that call Lua.
-void initItem(const luabind::argument &self)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true), false);
-}
-void initItemCopy(const luabind::argument &self, const QListWidgetItem &other)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, other), false);
-}
-void initItemText(const luabind::argument &self, const QString &text)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text), false);
-}
-void initItemView(const luabind::argument &self, QListWidget *view)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, view), view);
-}
-void initItemViewType(const luabind::argument &self, QListWidget *view, int type)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, view, type), view);
-}
-void initItemTextView(const luabind::argument &self, const QString &text, QListWidget *view)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text, view), view);
-}
-void initItemTextViewType(const luabind::argument &self, const QString &text, QListWidget *view, int type)
-{
-    adoptItem<QListWidgetItem>(self, new QListWidgetItem_wrap(self.interpreter(), true, text, view, type), view);
-}
-// The table constructor makes an item that never calls Lua.
-void initItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *item = new QListWidgetItem_wrap(self.interpreter(), false);
-    adoptItem<QListWidgetItem>(self, item, false);
-    listItemMap().apply(static_cast<QListWidgetItem *>(item), table);
-}
-
-bool itemHidden(const QListWidgetItem &i) { return i.isHidden(); }
-void setItemHidden(QListWidgetItem &i, bool v) { i.setHidden(v); }
 QListWidget *itemListWidget(const QListWidgetItem &i) { return i.listWidget(); }
 int itemRow(const QListWidgetItem &i) { return i.listWidget() ? i.listWidget()->row(&i) : -1; }
 
@@ -86,7 +47,7 @@ void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_S
 {
     // The binding makes the rows itself, so that their life is known.
     for (const QString &text : strings)
-        list->insertItem(row++, new QListWidgetItem_wrap(L, false, text));
+        list->insertItem(row++, new QLuaItem<QListWidgetItem>(L, false, text));
 }
 
 void applyListTable(QListWidget *list, const luabind::object &table)
@@ -134,7 +95,7 @@ void insertItems(QListWidget &list, int row, const luabind::object &table, lua_S
 }
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {
-    list.addItem(new QListWidgetItem_wrap(L, false, text));
+    list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void addItem(QListWidget &list, QListWidgetItem *item)
 {
@@ -145,7 +106,7 @@ void addItem(QListWidget &list, QListWidgetItem *item)
 }
 void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
-    list.insertItem(row, new QListWidgetItem_wrap(L, false, text));
+    list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void insertItem(QListWidget &list, int row, QListWidgetItem *item)
 {
@@ -154,55 +115,10 @@ void insertItem(QListWidget &list, int row, QListWidgetItem *item)
     list.insertItem(row, item);
     handOverItem(item);
 }
-luabind::object takeItem(QListWidget &list, int row, lua_State *L)
-{
-    return takenItemObject(L, list.takeItem(row));
-}
 luabind::object itemAtRow(QListWidget &list, int row, lua_State *L)
 {
     return itemObject(L, list.item(row));
 }
-int rowOf(QListWidget &list, QListWidgetItem *item)
-{
-    return list.row(item);
-}
-luabind::object itemAtXY(QListWidget &list, int x, int y, lua_State *L)
-{
-    return itemObject(L, list.itemAt(x, y));
-}
-luabind::object itemAtPoint(QListWidget &list, const QPoint &point, lua_State *L)
-{
-    return itemObject(L, list.itemAt(point));
-}
-luabind::object currentItemOf(QListWidget &list, lua_State *L)
-{
-    return itemObject(L, list.currentItem());
-}
-void setCurrentItemOf(QListWidget &list, QListWidgetItem *item)
-{
-    list.setCurrentItem(item);
-}
-QWidget *itemWidgetOf(QListWidget &list, QListWidgetItem *item)
-{
-    return list.itemWidget(item);
-}
-void setItemWidgetOf(QListWidget &list, QListWidgetItem *item, QWidget *widget)
-{
-    list.setItemWidget(item, widget);
-}
-luabind::object selectedItemsOf(QListWidget &list, lua_State *L)
-{
-    return luaItemTable(L, list.selectedItems());
-}
-luabind::object findItemsOf(QListWidget &list, const QString &text, int flags, lua_State *L)
-{
-    return luaItemTable(L, list.findItems(text, Qt::MatchFlags(flags)));
-}
-void clearList(QListWidget &list)
-{
-    list.clear();
-}
-
 std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
 {
     std::vector<QListWidgetItem *> items;
@@ -213,28 +129,13 @@ std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
 }
 void sortList(QListWidget &list, int order, lua_State *L)
 {
-    QLuaCallGuard guard(L);
-    {
-        // A Lua "__lt" may collect the list's parent, and with it the list.
-        const QPointer<QListWidget> alive(&list);
-        QLuaItemSortScope scope;
-        scope.rank(rowsOf(list));
-        if (alive)
-            list.sortItems(Qt::SortOrder(order));
-    }
-    guard.finish();
+    luaSortItems(
+        list, L, [&list](QLuaItemSortScope &scope, const QPointer<QListWidget> &) { scope.rank(rowsOf(list)); },
+        [&list, order] { list.sortItems(Qt::SortOrder(order)); });
 }
 void sortListAscending(QListWidget &list, lua_State *L)
 {
     sortList(list, Qt::AscendingOrder, L);
-}
-void scrollTo(QListWidget &list, QListWidgetItem *item, int hint)
-{
-    list.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
-}
-void scrollToVisible(QListWidget &list, QListWidgetItem *item)
-{
-    list.scrollToItem(item);
 }
 
 int listCount(const QListWidget &l) { return l.count(); }
@@ -259,22 +160,17 @@ luabind::scope bindListWidgetItem()
     using luabind::class_;
     QLuaPropertyMap &map = listItemMap();
     class_<QListWidgetItem> cls("ListWidgetItem");
-    cls.def("__init", &initItem)
-        .def("__init", &initItemCopy)
-        .def("__init", &initItemText)
-        .def("__init", &initItemView)
-        .def("__init", &initItemViewType)
-        .def("__init", &initItemTextView)
-        .def("__init", &initItemTextViewType)
-        .def("__init", &initItemTable)
-        .def("__call", &luaApplyItemTable<QListWidgetItem, listItemMap>)
-        // Registered with a default as well, so that a Lua class reaches
-        // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &luaItemData<QListWidgetItem>, &luaItemData<QListWidgetItem>)
-        .def("setData", &luaSetItemData<QListWidgetItem>, &luaSetItemData<QListWidgetItem>)
-        .def("__lt", &luaItemLess<QListWidgetItem>, &luaItemLess<QListWidgetItem>);
+    cls.def("__init", &luaInitItem<QListWidgetItem>)
+        .def("__init", &luaInitItem<QListWidgetItem, const QListWidgetItem &>)
+        .def("__init", &luaInitItem<QListWidgetItem, const QString &>)
+        .def("__init", &luaInitItem<QListWidgetItem, QListWidget *>)
+        .def("__init", &luaInitItem<QListWidgetItem, QListWidget *, int>)
+        .def("__init", &luaInitItem<QListWidgetItem, const QString &, QListWidget *>)
+        .def("__init", &luaInitItem<QListWidgetItem, const QString &, QListWidget *, int>)
+        .def("__init", &luaInitItemTable<QListWidgetItem, listItemMap>);
+    luaItemOverridables<QListWidgetItem, listItemMap>(cls);
     luaItemDisplayProperties<QListWidgetItem>(cls, map);
-    luaTableProperty(cls, map, "hidden", &itemHidden, &setItemHidden);
+    luaTableProperty(cls, map, "hidden", &luaitem::hidden<QListWidgetItem>, &luaitem::setHidden<QListWidgetItem>);
     cls.property("listWidget", &itemListWidget);
     cls.property("row", &itemRow);
     return cls;
@@ -283,6 +179,7 @@ luabind::scope bindListWidgetItem()
 luabind::scope bindListWidget()
 {
     using luabind::class_;
+    using namespace listsignals;
     QLuaPropertyMap &map = listWidgetMap();
     class_<QListWidget, QFrame> cls("ListWidget");
     cls.def("__init", &initList)
@@ -295,22 +192,17 @@ luabind::scope bindListWidget()
         .def("addItem", &addItem)
         .def("insertItem", &insertText)
         .def("insertItem", &insertItem)
-        .def("takeItem", &takeItem)
+        .def("takeItem", &luaview::takeItem<QListWidget, int>)
         .def("item", &itemAtRow)
-        .def("row", &rowOf)
-        .def("itemAt", &itemAtXY)
-        .def("itemAt", &itemAtPoint)
-        .def("currentItem", &currentItemOf)
-        .def("setCurrentItem", &setCurrentItemOf)
-        .def("itemWidget", &itemWidgetOf)
-        .def("setItemWidget", &setItemWidgetOf)
-        .def("selectedItems", &selectedItemsOf)
-        .def("findItems", &findItemsOf)
-        .def("clear", &clearList)
+        .def("row", &luaview::row<QListWidget, QListWidgetItem>)
+        .def("itemAt", &luaview::itemAtXY<QListWidget>)
+        .def("itemAt", &luaview::itemAtPoint<QListWidget>)
+        .def("currentItem", &luaview::currentItem<QListWidget>)
+        .def("itemWidget", &luaview::itemWidget<QListWidget, QListWidgetItem>)
+        .def("setItemWidget", &luaview::setItemWidget<QListWidget, QListWidgetItem>)
         .def("sortItems", &sortListAscending)
-        .def("sortItems", &sortList)
-        .def("scrollToItem", &scrollToVisible)
-        .def("scrollToItem", &scrollTo);
+        .def("sortItems", &sortList);
+    luaItemViewMembers<QListWidget, QListWidgetItem>(cls);
     cls.property("count", &listCount);
     luaTableProperty(cls, map, "currentRow", &listCurrentRow, &setListCurrentRow);
     luaTableProperty(cls, map, "sortingEnabled", &listSorting, &setListSorting);

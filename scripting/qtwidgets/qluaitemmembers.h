@@ -1,10 +1,13 @@
 #ifndef QLUAITEMMEMBERS_H
 #define QLUAITEMMEMBERS_H
 
-// The members the list and table item classes share (the tree's items take
-// a column in most of theirs): the table call, Qt's own data and order, and
-// the display properties.
+// The members the list, tree and table item classes share: the constructors,
+// the table call, Qt's own data and order, and the display members. A tree
+// item takes a column in data, setData and the display members (the Columns
+// or C pack, empty for list and table items), so the tree declares those as
+// methods where the other two declare properties.
 
+#include "qtobjects/qluaitems.h"
 #include "qtobjects/qluapropertymap.h"
 #include "qtwidgets/qluawidgettables.h"
 
@@ -14,6 +17,40 @@
 #include <QColor>
 #include <QFont>
 #include <QVariant>
+
+// Whether a constructor's arguments name a view or parent item for the new
+// item: the first pointer among them, which is never the "preceding" item.
+template <class T, class... Rest>
+bool luaItemHasOwner(T *owner, const Rest &...)
+{
+    return owner != nullptr;
+}
+inline bool luaItemHasOwner()
+{
+    return false;
+}
+template <class T, class... Rest>
+bool luaItemHasOwner(const T &, const Rest &...rest)
+{
+    return luaItemHasOwner(rest...);
+}
+
+// "__init" with the arguments of one of Qt's constructors: a wrapper that
+// calls Lua, which the view or parent item among args owns from the start.
+template <class Item, class... Args>
+void luaInitItem(const luabind::argument &self, Args... args)
+{
+    adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
+}
+
+// "__init" with a table: Map applied to an item that never calls Lua.
+template <class Item, QLuaPropertyMap &(*Map)()>
+void luaInitItemTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *item = new QLuaItem<Item>(self.interpreter(), false);
+    adoptItem<Item>(self, item, false);
+    Map().apply(static_cast<Item *>(item), table);
+}
 
 // "__call" of an item called with a table: Map applied, the same Lua value
 // returned.
@@ -27,15 +64,15 @@ luabind::object luaApplyItemTable(const luabind::argument &self, const luabind::
 }
 
 // The defaults of the Lua-overridable members: Qt's own, never Lua again.
-template <class Item>
-QVariant luaItemData(const Item &item, int role)
+template <class Item, class... Columns>
+QVariant luaItemData(const Item &item, Columns... column, int role)
 {
-    return item.Item::data(role);
+    return item.Item::data(column..., role);
 }
-template <class Item>
-void luaSetItemData(Item &item, int role, const QVariant &value)
+template <class Item, class... Columns>
+void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value)
 {
-    item.Item::setData(role, value);
+    item.Item::setData(column..., role, value);
 }
 template <class Item>
 bool luaItemLess(const Item &item, const Item &other)
@@ -43,50 +80,86 @@ bool luaItemLess(const Item &item, const Item &other)
     return item.Item::operator<(other);
 }
 
+// Declares "__call", "data", "setData" and "__lt" of an item class.
+template <class Item, QLuaPropertyMap &(*Map)(), class... Columns, class Class>
+void luaItemOverridables(Class &cls)
+{
+    cls.def("__call", &luaApplyItemTable<Item, Map>)
+        // Registered with a default as well, so that a Lua class reaches
+        // Qt's own through the class ("ListWidgetItem.data(self, role)").
+        .def("data", &luaItemData<Item, Columns...>, &luaItemData<Item, Columns...>)
+        .def("setData", &luaSetItemData<Item, Columns...>, &luaSetItemData<Item, Columns...>)
+        .def("__lt", &luaItemLess<Item>, &luaItemLess<Item>);
+}
+
 namespace luaitem {
-template <class I> QString text(const I &i) { return i.text(); }
-template <class I> void setText(I &i, const QString &v) { i.setText(v); }
-template <class I> QString toolTip(const I &i) { return i.toolTip(); }
-template <class I> void setToolTip(I &i, const QString &v) { i.setToolTip(v); }
-template <class I> int alignment(const I &i) { return i.textAlignment(); }
-template <class I> void setAlignment(I &i, int v) { i.setTextAlignment(Qt::Alignment(v)); }
-template <class I> int checkState(const I &i) { return int(i.checkState()); }
-template <class I> void setCheckState(I &i, int v) { i.setCheckState(Qt::CheckState(v)); }
+template <class I, class... C> QString text(const I &i, C... c) { return i.text(c...); }
+template <class I, class... C> void setText(I &i, C... c, const QString &v) { i.setText(c..., v); }
+template <class I, class... C> QString toolTip(const I &i, C... c) { return i.toolTip(c...); }
+template <class I, class... C> void setToolTip(I &i, C... c, const QString &v) { i.setToolTip(c..., v); }
+template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
+template <class I, class... C> void setAlignment(I &i, C... c, int v) { i.setTextAlignment(c..., Qt::Alignment(v)); }
+template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
+template <class I, class... C> void setCheckState(I &i, C... c, int v) { i.setCheckState(c..., Qt::CheckState(v)); }
+template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
+template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v) { i.setBackground(c..., v); }
+template <class I, class... C> QBrush foreground(const I &i, C... c) { return i.foreground(c...); }
+template <class I, class... C> void setForeground(I &i, C... c, const QBrush &v) { i.setForeground(c..., v); }
+template <class I, class... C> QColor backgroundColor(const I &i, C... c) { return i.background(c...).color(); }
+template <class I, class... C> void setBackgroundColor(I &i, C... c, const QColor &v)
+{
+    i.setBackground(c..., QBrush(v));
+}
+template <class I, class... C> QColor textColor(const I &i, C... c) { return i.foreground(c...).color(); }
+template <class I, class... C> void setTextColor(I &i, C... c, const QColor &v) { i.setForeground(c..., QBrush(v)); }
+template <class I, class... C> QFont font(const I &i, C... c) { return i.font(c...); }
+template <class I, class... C> void setFont(I &i, C... c, const QFont &v) { i.setFont(c..., v); }
 template <class I> int flags(const I &i) { return int(i.flags()); }
 template <class I> void setFlags(I &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
 template <class I> bool selected(const I &i) { return i.isSelected(); }
 template <class I> void setSelected(I &i, bool v) { i.setSelected(v); }
-template <class I> QBrush background(const I &i) { return i.background(); }
-template <class I> void setBackground(I &i, const QBrush &v) { i.setBackground(v); }
-template <class I> QBrush foreground(const I &i) { return i.foreground(); }
-template <class I> void setForeground(I &i, const QBrush &v) { i.setForeground(v); }
-template <class I> QColor backgroundColor(const I &i) { return i.background().color(); }
-template <class I> void setBackgroundColor(I &i, const QColor &v) { i.setBackground(QBrush(v)); }
-template <class I> QColor textColor(const I &i) { return i.foreground().color(); }
-template <class I> void setTextColor(I &i, const QColor &v) { i.setForeground(QBrush(v)); }
-template <class I> QFont font(const I &i) { return i.font(); }
-template <class I> void setFont(I &i, const QFont &v) { i.setFont(v); }
+template <class I> bool hidden(const I &i) { return i.isHidden(); }
+template <class I> void setHidden(I &i, bool v) { i.setHidden(v); }
 template <class I> int type(const I &i) { return i.type(); }
 } // namespace luaitem
 
-// Declares the display properties of a list or table item class, in its Lua
-// class and its map, and its read-only "type".
+// Calls f(name, setter's name, getter, setter) for each display member of
+// Item whose accessors take C (a tree item's column).
+template <class Item, class... C, class F>
+void luaItemDisplayMembers(F f)
+{
+    using namespace luaitem;
+    f("text", "setText", &text<Item, C...>, &setText<Item, C...>);
+    f("toolTip", "setToolTip", &toolTip<Item, C...>, &setToolTip<Item, C...>);
+    f("textAlignment", "setTextAlignment", &alignment<Item, C...>, &setAlignment<Item, C...>);
+    f("checkState", "setCheckState", &checkState<Item, C...>, &setCheckState<Item, C...>);
+    f("background", "setBackground", &background<Item, C...>, &setBackground<Item, C...>);
+    f("foreground", "setForeground", &foreground<Item, C...>, &setForeground<Item, C...>);
+    f("backgroundColor", "setBackgroundColor", &backgroundColor<Item, C...>, &setBackgroundColor<Item, C...>);
+    f("textColor", "setTextColor", &textColor<Item, C...>, &setTextColor<Item, C...>);
+    f("font", "setFont", &font<Item, C...>, &setFont<Item, C...>);
+}
+
+// Declares "flags", "selected" and the read-only "type" of an item class, in
+// its Lua class and its map.
+template <class Item, class Class>
+void luaItemStateProperties(Class &cls, QLuaPropertyMap &map)
+{
+    using namespace luaitem;
+    luaTableProperty(cls, map, "flags", &flags<Item>, &setFlags<Item>);
+    luaTableProperty(cls, map, "selected", &selected<Item>, &setSelected<Item>);
+    cls.property("type", &type<Item>);
+}
+
+// Declares the display members of a list or table item class as properties,
+// in its Lua class and its map, and its state properties.
 template <class Item, class Class>
 void luaItemDisplayProperties(Class &cls, QLuaPropertyMap &map)
 {
-    using namespace luaitem;
-    luaTableProperty(cls, map, "text", &text<Item>, &setText<Item>);
-    luaTableProperty(cls, map, "toolTip", &toolTip<Item>, &setToolTip<Item>);
-    luaTableProperty(cls, map, "textAlignment", &alignment<Item>, &setAlignment<Item>);
-    luaTableProperty(cls, map, "checkState", &checkState<Item>, &setCheckState<Item>);
-    luaTableProperty(cls, map, "flags", &flags<Item>, &setFlags<Item>);
-    luaTableProperty(cls, map, "selected", &selected<Item>, &setSelected<Item>);
-    luaTableProperty(cls, map, "background", &background<Item>, &setBackground<Item>);
-    luaTableProperty(cls, map, "foreground", &foreground<Item>, &setForeground<Item>);
-    luaTableProperty(cls, map, "backgroundColor", &backgroundColor<Item>, &setBackgroundColor<Item>);
-    luaTableProperty(cls, map, "textColor", &textColor<Item>, &setTextColor<Item>);
-    luaTableProperty(cls, map, "font", &font<Item>, &setFont<Item>);
-    cls.property("type", &type<Item>);
+    luaItemDisplayMembers<Item>([&cls, &map](const char *name, const char *, auto get, auto set) {
+        luaTableProperty(cls, map, name, get, set);
+    });
+    luaItemStateProperties<Item>(cls, map);
 }
 
 #endif // QLUAITEMMEMBERS_H

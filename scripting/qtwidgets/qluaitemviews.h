@@ -2,15 +2,19 @@
 #define QLUAITEMVIEWS_H
 
 // What the list, tree and table bindings share: lists of strings and of
-// items read from Lua tables, lists of items given back as Lua tables, and
-// the sort that keeps Qt's algorithms away from an inconsistent Lua "__lt".
+// items read from Lua tables, lists of items given back as Lua tables, the
+// item accessors of the views, and the sort that keeps Qt's algorithms away
+// from an inconsistent Lua "__lt".
 
 #include "qtobjects/qluaitems.h"
 #include "values/qluavalues.h"
 
 #include <luabind/object.hpp>
 
+#include <QAbstractItemView>
 #include <QList>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <stdexcept>
@@ -94,6 +98,70 @@ inline luabind::object luaStringTable(lua_State *L, const QStringList &strings)
     luabind::object table(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return table;
+}
+
+// The item accessors of a view V of items I; C: the column a tree's take,
+// Cell: the row, or the row and column, of a list or table item.
+namespace luaview {
+template <class V> luabind::object itemAtXY(V &v, int x, int y, lua_State *L) { return itemObject(L, v.itemAt(x, y)); }
+template <class V> luabind::object itemAtPoint(V &v, const QPoint &p, lua_State *L) { return itemObject(L, v.itemAt(p)); }
+template <class V, class... Cell> luabind::object takeItem(V &v, Cell... cell, lua_State *L)
+{
+    return takenItemObject(L, v.takeItem(cell...));
+}
+template <class V, class I> int row(V &v, I *item) { return v.row(item); }
+template <class V> luabind::object currentItem(V &v, lua_State *L) { return itemObject(L, v.currentItem()); }
+template <class V, class I> void setCurrentItem(V &v, I *item) { v.setCurrentItem(item); }
+template <class V> luabind::object selectedItems(V &v, lua_State *L) { return luaItemTable(L, v.selectedItems()); }
+template <class V, class... C>
+luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_State *L)
+{
+    return luaItemTable(L, v.findItems(text, Qt::MatchFlags(flags), c...));
+}
+template <class V, class I> void scrollToVisible(V &v, I *item) { v.scrollToItem(item); }
+template <class V, class I> void scrollTo(V &v, I *item, int hint)
+{
+    v.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
+}
+template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c) { return v.itemWidget(item, c...); }
+template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)
+{
+    v.setItemWidget(item, c..., w);
+}
+template <class V> void clear(V &v) { v.clear(); }
+} // namespace luaview
+
+// Declares "setCurrentItem" (an item), "selectedItems", "findItems" (text,
+// flags), "scrollToItem" (an item[, hint]) and "clear" of an item view.
+template <class View, class Item, class Class>
+void luaItemViewMembers(Class &cls)
+{
+    using namespace luaview;
+    cls.def("setCurrentItem", &setCurrentItem<View, Item>)
+        .def("selectedItems", &selectedItems<View>)
+        .def("findItems", &findItems<View>)
+        .def("scrollToItem", &scrollToVisible<View, Item>)
+        .def("scrollToItem", &scrollTo<View, Item>)
+        .def("clear", &clear<View>);
+}
+
+// "sortItems": rank(scope, view) ranks each group of the view's items through
+// Lua first, then sort() lets Qt sort while the wrappers answer from those
+// ranks. A Lua "__lt" may delete items, and collect the view's parent and with
+// it the view: rank gets the view guarded, Qt sorts only a view still alive,
+// and an error of "__lt" becomes the error of this call.
+template <class View, class Rank, class Sort>
+void luaSortItems(View &view, lua_State *L, Rank rank, Sort sort)
+{
+    QLuaCallGuard guard(L);
+    {
+        const QPointer<View> alive(&view);
+        QLuaItemSortScope scope;
+        rank(scope, alive);
+        if (alive)
+            sort();
+    }
+    guard.finish();
 }
 
 #endif // QLUAITEMVIEWS_H

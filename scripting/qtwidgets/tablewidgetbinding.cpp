@@ -7,15 +7,14 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
-#include <QBrush>
-#include <QColor>
-#include <QFont>
-#include <QPoint>
 #include <QPointer>
 #include <QTableWidget>
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace tablesignals {
 const char cellActivatedSignature[] = "cellActivated(int,int)";
 const char cellChangedSignature[] = "cellChanged(int,int)";
 const char cellClickedSignature[] = "cellClicked(int,int)";
@@ -31,6 +30,7 @@ const char itemDoubleClickedSignature[] = "itemDoubleClicked(QTableWidgetItem*)"
 const char itemEnteredSignature[] = "itemEntered(QTableWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QTableWidgetItem*)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace tablesignals
 
 QLuaPropertyMap &tableItemMap()
 {
@@ -44,37 +44,9 @@ QLuaPropertyMap &tableWidgetMap()
     return map;
 }
 
-// TableWidgetItem
-void initItem(const luabind::argument &self)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true), false);
-}
-void initItemType(const luabind::argument &self, int type)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, type), false);
-}
-void initItemText(const luabind::argument &self, const QString &text)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text), false);
-}
-void initItemTextType(const luabind::argument &self, const QString &text, int type)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, text, type), false);
-}
-void initItemCopy(const luabind::argument &self, const QTableWidgetItem &other)
-{
-    adoptItem<QTableWidgetItem>(self, new QTableWidgetItem_wrap(self.interpreter(), true, other), false);
-}
-void initItemTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *item = new QTableWidgetItem_wrap(self.interpreter(), false);
-    adoptItem<QTableWidgetItem>(self, item, false);
-    tableItemMap().apply(static_cast<QTableWidgetItem *>(item), table);
-}
-
 QTableWidget *itemTable(const QTableWidgetItem &i) { return i.tableWidget(); }
-int itemRow(const QTableWidgetItem &i) { return i.row(); }
-int itemColumn(const QTableWidgetItem &i) { return i.column(); }
+int cellRow(const QTableWidgetItem &i) { return i.row(); }
+int cellColumn(const QTableWidgetItem &i) { return i.column(); }
 
 // TableWidget
 bool keyIs(const QString &key, std::initializer_list<const char *> names)
@@ -144,17 +116,7 @@ void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_S
         handOverItem(item);
     guard.finish();
 }
-luabind::object takeItem(QTableWidget &t, int row, int column, lua_State *L)
-{
-    return takenItemObject(L, t.takeItem(row, column));
-}
-int rowOf(QTableWidget &t, QTableWidgetItem *item) { return t.row(item); }
 int columnOf(QTableWidget &t, QTableWidgetItem *item) { return t.column(item); }
-luabind::object currentItemOf(QTableWidget &t, lua_State *L)
-{
-    return itemObject(L, t.currentItem());
-}
-void setCurrentItemOf(QTableWidget &t, QTableWidgetItem *item) { t.setCurrentItem(item); }
 void setCurrentItemCommand(QTableWidget &t, QTableWidgetItem *item, int command)
 {
     t.setCurrentItem(item, QItemSelectionModel::SelectionFlags(command));
@@ -167,10 +129,6 @@ void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
 QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
 void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget) { t.setCellWidget(row, column, widget); }
 void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }
-luabind::object selectedItemsOf(QTableWidget &t, lua_State *L)
-{
-    return luaItemTable(L, t.selectedItems());
-}
 luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 {
     luabind::object table = luabind::newtable(L);
@@ -182,10 +140,6 @@ luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 void setRangeSelectedOf(QTableWidget &t, const QTableWidgetSelectionRange &range, bool select)
 {
     t.setRangeSelected(range, select);
-}
-luabind::object findItemsOf(QTableWidget &t, const QString &text, int flags, lua_State *L)
-{
-    return luaItemTable(L, t.findItems(text, Qt::MatchFlags(flags)));
 }
 luabind::object horizontalHeaderItemOf(QTableWidget &t, int column, lua_State *L)
 {
@@ -225,22 +179,8 @@ void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
 {
     t.setVerticalHeaderLabels(luaStringsOf(labels, "setVerticalHeaderLabels"));
 }
-luabind::object itemAtXY(QTableWidget &t, int x, int y, lua_State *L)
-{
-    return itemObject(L, t.itemAt(x, y));
-}
-luabind::object itemAtPoint(QTableWidget &t, const QPoint &point, lua_State *L)
-{
-    return itemObject(L, t.itemAt(point));
-}
-void scrollTo(QTableWidget &t, QTableWidgetItem *item, int hint)
-{
-    t.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
-}
-void scrollToVisible(QTableWidget &t, QTableWidgetItem *item) { t.scrollToItem(item); }
 int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
 int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }
-void clearTable(QTableWidget &t) { t.clear(); }
 void clearContentsOf(QTableWidget &t) { t.clearContents(); }
 void insertColumnOf(QTableWidget &t, int column) { t.insertColumn(column); }
 void insertRowOf(QTableWidget &t, int row) { t.insertRow(row); }
@@ -248,21 +188,16 @@ void removeColumnOf(QTableWidget &t, int column) { t.removeColumn(column); }
 void removeRowOf(QTableWidget &t, int row) { t.removeRow(row); }
 void sortTable(QTableWidget &t, int column, int order, lua_State *L)
 {
-    QLuaCallGuard guard(L);
-    {
-        // A Lua "__lt" may collect the table's parent, and with it the table.
-        const QPointer<QTableWidget> alive(&t);
-        QLuaItemSortScope scope;
+    // Qt sorts the rows by the items of the sort column.
+    const auto rank = [&t, column](QLuaItemSortScope &scope, const QPointer<QTableWidget> &) {
         std::vector<QTableWidgetItem *> items;
         if (column >= 0 && column < t.columnCount())
             for (int r = 0, n = t.rowCount(); r < n; ++r)
                 if (QTableWidgetItem *item = t.item(r, column))
                     items.push_back(item);
         scope.rank(items);
-        if (alive)
-            t.sortItems(column, Qt::SortOrder(order));
-    }
-    guard.finish();
+    };
+    luaSortItems(t, L, rank, [&t, column, order] { t.sortItems(column, Qt::SortOrder(order)); });
 }
 void sortTableAscending(QTableWidget &t, int column, lua_State *L)
 {
@@ -318,28 +253,24 @@ luabind::scope bindTableWidgetItem()
     using luabind::class_;
     QLuaPropertyMap &map = tableItemMap();
     class_<QTableWidgetItem> cls("TableWidgetItem");
-    cls.def("__init", &initItem)
-        .def("__init", &initItemType)
-        .def("__init", &initItemText)
-        .def("__init", &initItemTextType)
-        .def("__init", &initItemCopy)
-        .def("__init", &initItemTable)
-        .def("__call", &luaApplyItemTable<QTableWidgetItem, tableItemMap>)
-        // Registered with a default as well, so that a Lua class reaches
-        // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &luaItemData<QTableWidgetItem>, &luaItemData<QTableWidgetItem>)
-        .def("setData", &luaSetItemData<QTableWidgetItem>, &luaSetItemData<QTableWidgetItem>)
-        .def("__lt", &luaItemLess<QTableWidgetItem>, &luaItemLess<QTableWidgetItem>);
+    cls.def("__init", &luaInitItem<QTableWidgetItem>)
+        .def("__init", &luaInitItem<QTableWidgetItem, int>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QString &>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QString &, int>)
+        .def("__init", &luaInitItem<QTableWidgetItem, const QTableWidgetItem &>)
+        .def("__init", &luaInitItemTable<QTableWidgetItem, tableItemMap>);
+    luaItemOverridables<QTableWidgetItem, tableItemMap>(cls);
     luaItemDisplayProperties<QTableWidgetItem>(cls, map);
     cls.property("tableWidget", &itemTable);
-    cls.property("row", &itemRow);
-    cls.property("column", &itemColumn);
+    cls.property("row", &cellRow);
+    cls.property("column", &cellColumn);
     return cls;
 }
 
 luabind::scope bindTableWidget()
 {
     using luabind::class_;
+    using namespace tablesignals;
     QLuaPropertyMap &map = tableWidgetMap();
     class_<QTableWidget, QFrame> cls("TableWidget");
     cls.def("__init", &initTable)
@@ -350,21 +281,19 @@ luabind::scope bindTableWidget()
         .def("__call", &applyTableWidgetTable)
         .def("item", &itemAt)
         .def("setItem", &setItem)
-        .def("takeItem", &takeItem)
-        .def("row", &rowOf)
+        .def("takeItem", &luaview::takeItem<QTableWidget, int, int>)
+        .def("row", &luaview::row<QTableWidget, QTableWidgetItem>)
         .def("column", &columnOf)
-        .def("currentItem", &currentItemOf)
-        .def("setCurrentItem", &setCurrentItemOf)
-        .def("setCurrentItem", &setCurrentItemCommand)
+        .def("currentItem", &luaview::currentItem<QTableWidget>);
+    luaItemViewMembers<QTableWidget, QTableWidgetItem>(cls);
+    cls.def("setCurrentItem", &setCurrentItemCommand)
         .def("setCurrentCell", &setCurrentCellOf)
         .def("setCurrentCell", &setCurrentCellCommand)
         .def("cellWidget", &cellWidgetOf)
         .def("setCellWidget", &setCellWidgetOf)
         .def("removeCellWidget", &removeCellWidgetOf)
-        .def("selectedItems", &selectedItemsOf)
         .def("selectedRanges", &selectedRangesOf)
         .def("setRangeSelected", &setRangeSelectedOf)
-        .def("findItems", &findItemsOf)
         .def("horizontalHeaderItem", &horizontalHeaderItemOf)
         .def("verticalHeaderItem", &verticalHeaderItemOf)
         .def("setHorizontalHeaderItem", &setHorizontalHeaderItemOf)
@@ -373,13 +302,10 @@ luabind::scope bindTableWidget()
         .def("takeVerticalHeaderItem", &takeVerticalHeaderItemOf)
         .def("setHorizontalHeaderLabels", &setHorizontalLabels)
         .def("setVerticalHeaderLabels", &setVerticalLabels)
-        .def("itemAt", &itemAtXY)
-        .def("itemAt", &itemAtPoint)
-        .def("scrollToItem", &scrollToVisible)
-        .def("scrollToItem", &scrollTo)
+        .def("itemAt", &luaview::itemAtXY<QTableWidget>)
+        .def("itemAt", &luaview::itemAtPoint<QTableWidget>)
         .def("visualColumn", &visualColumnOf)
         .def("visualRow", &visualRowOf)
-        .def("clear", &clearTable)
         .def("clearContents", &clearContentsOf)
         .def("insertColumn", &insertColumnOf)
         .def("insertRow", &insertRowOf)

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The signatures have a namespace of their own: the list, tree and table
+// units use the same names and may share a unity batch.
+namespace treesignals {
 const char currentItemChangedSignature[] = "currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)";
 const char itemActivatedSignature[] = "itemActivated(QTreeWidgetItem*,int)";
 const char itemChangedSignature[] = "itemChanged(QTreeWidgetItem*,int)";
@@ -32,6 +35,7 @@ const char itemEnteredSignature[] = "itemEntered(QTreeWidgetItem*,int)";
 const char itemExpandedSignature[] = "itemExpanded(QTreeWidgetItem*)";
 const char itemPressedSignature[] = "itemPressed(QTreeWidgetItem*,int)";
 const char itemSelectionChangedSignature[] = "itemSelectionChanged()";
+} // namespace treesignals
 
 QLuaPropertyMap &treeItemMap()
 {
@@ -76,8 +80,8 @@ void addBoundChild(QTreeWidgetItem *item, const luabind::object &value)
 // child items described the same way (so nested tables give the levels) and
 // its items at 1..n become children. path holds the tables being read, so a
 // table that holds itself is refused instead of read forever.
-std::unique_ptr<QTreeWidgetItem_wrap> itemFromTable(lua_State *L, const luabind::object &table, bool callsLua,
-                                                    std::vector<const void *> &path)
+std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const luabind::object &table, bool callsLua,
+                                                         std::vector<const void *> &path)
 {
     table.push(L);
     const void *self = lua_topointer(L, -1);
@@ -99,7 +103,7 @@ std::unique_ptr<QTreeWidgetItem_wrap> itemFromTable(lua_State *L, const luabind:
             children.push_back(value);
         }
     }
-    auto item = std::make_unique<QTreeWidgetItem_wrap>(L, callsLua && !columns.isEmpty(), columns);
+    auto item = std::make_unique<QLuaItem<QTreeWidgetItem>>(L, callsLua && !columns.isEmpty(), columns);
     treeItemMap().apply(static_cast<QTreeWidgetItem *>(item.get()), table);
     path.push_back(self);
     for (const luabind::object &child : children) {
@@ -112,85 +116,21 @@ std::unique_ptr<QTreeWidgetItem_wrap> itemFromTable(lua_State *L, const luabind:
     return item;
 }
 
-QTreeWidgetItem_wrap *buildItem(lua_State *L, const luabind::object &table, bool callsLua)
+QLuaItem<QTreeWidgetItem> *buildItem(lua_State *L, const luabind::object &table, bool callsLua)
 {
     std::vector<const void *> path;
     return itemFromTable(L, table, callsLua, path).release();
 }
 
-// TreeWidgetItem
-template <class... Args>
-void initWith(const luabind::argument &self, bool handedOver, Args... args)
-{
-    adoptItem<QTreeWidgetItem>(self, new QTreeWidgetItem_wrap(self.interpreter(), true, args...), handedOver);
-}
-void initItem(const luabind::argument &self) { initWith(self, false); }
-void initItemType(const luabind::argument &self, int type) { initWith(self, false, type); }
-void initItemStringsType(const luabind::argument &self, const QStringList &s, int type) { initWith(self, false, s, type); }
-void initItemView(const luabind::argument &self, QTreeWidget *view) { initWith(self, view, view); }
-void initItemViewType(const luabind::argument &self, QTreeWidget *view, int type) { initWith(self, view, view, type); }
-void initItemViewStrings(const luabind::argument &self, QTreeWidget *view, const QStringList &s)
-{
-    initWith(self, view, view, s);
-}
-void initItemViewStringsType(const luabind::argument &self, QTreeWidget *view, const QStringList &s, int type)
-{
-    initWith(self, view, view, s, type);
-}
-void initItemViewPreceding(const luabind::argument &self, QTreeWidget *view, QTreeWidgetItem *preceding)
-{
-    initWith(self, view, view, preceding);
-}
-void initItemViewPrecedingType(const luabind::argument &self, QTreeWidget *view, QTreeWidgetItem *preceding,
-                               int type)
-{
-    initWith(self, view, view, preceding, type);
-}
-void initItemParent(const luabind::argument &self, QTreeWidgetItem *parent) { initWith(self, parent, parent); }
-void initItemParentType(const luabind::argument &self, QTreeWidgetItem *parent, int type)
-{
-    initWith(self, parent, parent, type);
-}
-void initItemParentStrings(const luabind::argument &self, QTreeWidgetItem *parent, const QStringList &s)
-{
-    initWith(self, parent, parent, s);
-}
-void initItemParentStringsType(const luabind::argument &self, QTreeWidgetItem *parent, const QStringList &s,
-                               int type)
-{
-    initWith(self, parent, parent, s, type);
-}
-void initItemParentPreceding(const luabind::argument &self, QTreeWidgetItem *parent, QTreeWidgetItem *preceding)
-{
-    initWith(self, parent, parent, preceding);
-}
-void initItemParentPrecedingType(const luabind::argument &self, QTreeWidgetItem *parent,
-                                 QTreeWidgetItem *preceding, int type)
-{
-    initWith(self, parent, parent, preceding, type);
-}
-void initItemCopy(const luabind::argument &self, const QTreeWidgetItem &other)
-{
-    adoptItem<QTreeWidgetItem>(self, new QTreeWidgetItem_wrap(self.interpreter(), true, other), false);
-}
 // One table: column texts (the strings form, whose item calls Lua), map keys
 // and nested child tables; a table of map keys alone gives an item that never
 // calls Lua. Any other value gives an empty plain item.
 void initItemTable(const luabind::argument &self, const luabind::object &table)
 {
     lua_State *L = self.interpreter();
-    QTreeWidgetItem_wrap *item = luabind::type(table) == LUA_TTABLE ? buildItem(L, table, true)
-                                                                    : new QTreeWidgetItem_wrap(L, false);
+    QLuaItem<QTreeWidgetItem> *item =
+        luabind::type(table) == LUA_TTABLE ? buildItem(L, table, true) : new QLuaItem<QTreeWidgetItem>(L, false);
     adoptItem<QTreeWidgetItem>(self, item, false);
-}
-
-QVariant itemData(const QTreeWidgetItem &item, int column, int role)
-{
-    return item.QTreeWidgetItem::data(column, role);
-}
-void setItemData(QTreeWidgetItem &item, int column, int role, const QVariant &value)
-{
-    item.QTreeWidgetItem::setData(column, role, value);
 }
 
 luabind::object childOf(QTreeWidgetItem &item, int index, lua_State *L)
@@ -244,39 +184,13 @@ luabind::object takeChildrenOf(QTreeWidgetItem &item, lua_State *L)
     return table;
 }
 
-QString textOf(const QTreeWidgetItem &i, int c) { return i.text(c); }
-void setTextOf(QTreeWidgetItem &i, int c, const QString &v) { i.setText(c, v); }
-QString toolTipOf(const QTreeWidgetItem &i, int c) { return i.toolTip(c); }
-void setToolTipOf(QTreeWidgetItem &i, int c, const QString &v) { i.setToolTip(c, v); }
-int alignmentOf(const QTreeWidgetItem &i, int c) { return i.textAlignment(c); }
-void setAlignmentOf(QTreeWidgetItem &i, int c, int v) { i.setTextAlignment(c, Qt::Alignment(v)); }
-int checkStateOf(const QTreeWidgetItem &i, int c) { return int(i.checkState(c)); }
-void setCheckStateOf(QTreeWidgetItem &i, int c, int v) { i.setCheckState(c, Qt::CheckState(v)); }
-QBrush backgroundOf(const QTreeWidgetItem &i, int c) { return i.background(c); }
-void setBackgroundOf(QTreeWidgetItem &i, int c, const QBrush &v) { i.setBackground(c, v); }
-QBrush foregroundOf(const QTreeWidgetItem &i, int c) { return i.foreground(c); }
-void setForegroundOf(QTreeWidgetItem &i, int c, const QBrush &v) { i.setForeground(c, v); }
-QColor backgroundColorOf(const QTreeWidgetItem &i, int c) { return i.background(c).color(); }
-void setBackgroundColorOf(QTreeWidgetItem &i, int c, const QColor &v) { i.setBackground(c, QBrush(v)); }
-QColor textColorOf(const QTreeWidgetItem &i, int c) { return i.foreground(c).color(); }
-void setTextColorOf(QTreeWidgetItem &i, int c, const QColor &v) { i.setForeground(c, QBrush(v)); }
-QFont fontOf(const QTreeWidgetItem &i, int c) { return i.font(c); }
-void setFontOf(QTreeWidgetItem &i, int c, const QFont &v) { i.setFont(c, v); }
-
 bool itemExpanded(const QTreeWidgetItem &i) { return i.isExpanded(); }
 void setItemExpanded(QTreeWidgetItem &i, bool v) { i.setExpanded(v); }
 bool itemSpanned(const QTreeWidgetItem &i) { return i.isFirstColumnSpanned(); }
 void setItemSpanned(QTreeWidgetItem &i, bool v) { i.setFirstColumnSpanned(v); }
-bool itemSelected(const QTreeWidgetItem &i) { return i.isSelected(); }
-void setItemSelected(QTreeWidgetItem &i, bool v) { i.setSelected(v); }
-bool itemHidden(const QTreeWidgetItem &i) { return i.isHidden(); }
-void setItemHidden(QTreeWidgetItem &i, bool v) { i.setHidden(v); }
 bool itemDisabled(const QTreeWidgetItem &i) { return i.isDisabled(); }
 void setItemDisabled(QTreeWidgetItem &i, bool v) { i.setDisabled(v); }
-int itemFlags(const QTreeWidgetItem &i) { return int(i.flags()); }
-void setItemFlags(QTreeWidgetItem &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
 QTreeWidget *itemTree(const QTreeWidgetItem &i) { return i.treeWidget(); }
-int itemType(const QTreeWidgetItem &i) { return i.type(); }
 
 // TreeWidget
 void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
@@ -339,10 +253,8 @@ luabind::object applyTreeTable(const luabind::argument &self, const luabind::obj
     return value;
 }
 
-void clearTree(QTreeWidget &t) { t.clear(); }
 void collapseItemOf(QTreeWidget &t, QTreeWidgetItem *item) { t.collapseItem(item); }
 void expandItemOf(QTreeWidget &t, QTreeWidgetItem *item) { t.expandItem(item); }
-luabind::object selectedItemsOf(QTreeWidget &t, lua_State *L) { return luaItemTable(L, t.selectedItems()); }
 int indexOfTopLevelOf(QTreeWidget &t, QTreeWidgetItem *item) { return t.indexOfTopLevelItem(item); }
 luabind::object itemAboveOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 {
@@ -352,8 +264,6 @@ luabind::object itemBelowOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 {
     return itemObject(L, t.itemBelow(item));
 }
-QWidget *itemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column) { return t.itemWidget(item, column); }
-void setItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column, QWidget *w) { t.setItemWidget(item, column, w); }
 void removeItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column) { t.removeItemWidget(item, column); }
 void setHeaderLabelOf(QTreeWidget &t, const QString &label) { t.setHeaderLabel(label); }
 void setHeaderLabelsOf(QTreeWidget &t, const luabind::object &labels)
@@ -404,28 +314,11 @@ void setHeaderItemOf(QTreeWidget &t, QTreeWidgetItem *item)
     t.setHeaderItem(item);
     handOverItem(item);
 }
-luabind::object itemAtPoint(QTreeWidget &t, const QPoint &p, lua_State *L) { return itemObject(L, t.itemAt(p)); }
-luabind::object itemAtXY(QTreeWidget &t, int x, int y, lua_State *L) { return itemObject(L, t.itemAt(x, y)); }
-void setCurrentOf(QTreeWidget &t, QTreeWidgetItem *item) { t.setCurrentItem(item); }
 void setCurrentColumnOf(QTreeWidget &t, QTreeWidgetItem *item, int column) { t.setCurrentItem(item, column); }
 void setCurrentCommandOf(QTreeWidget &t, QTreeWidgetItem *item, int column, int command)
 {
     t.setCurrentItem(item, column, QItemSelectionModel::SelectionFlags(command));
 }
-void scrollTo(QTreeWidget &t, QTreeWidgetItem *item, int hint)
-{
-    t.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
-}
-void scrollToVisible(QTreeWidget &t, QTreeWidgetItem *item) { t.scrollToItem(item); }
-luabind::object findItemsOf(QTreeWidget &t, const QString &text, int flags, int column, lua_State *L)
-{
-    return luaItemTable(L, t.findItems(text, Qt::MatchFlags(flags), column));
-}
-luabind::object findItemsColumn0(QTreeWidget &t, const QString &text, int flags, lua_State *L)
-{
-    return findItemsOf(t, text, flags, 0, L);
-}
-
 // A Lua "__lt" may delete items of any level, and the tree itself: each
 // item is checked again after every ranking.
 void rankLevels(QLuaItemSortScope &scope, QTreeWidgetItem *parent, const QPointer<QTreeWidget> &tree)
@@ -443,30 +336,38 @@ void rankLevels(QLuaItemSortScope &scope, QTreeWidgetItem *parent, const QPointe
 }
 void sortTree(QTreeWidget &t, int column, int order, lua_State *L)
 {
-    QLuaCallGuard guard(L);
+    // Qt's items compare in the sort column: set it first, without the
+    // header sorting at once.
     {
-        // Qt's items compare in the sort column: set it first, without the
-        // header sorting at once.
-        {
-            const QSignalBlocker blocker(t.header());
-            t.header()->setSortIndicator(column, Qt::SortOrder(order));
-        }
-        const QPointer<QTreeWidget> alive(&t);
-        QLuaItemSortScope scope;
-        rankLevels(scope, t.invisibleRootItem(), alive);
-        if (alive)
-            t.sortItems(column, Qt::SortOrder(order));
+        const QSignalBlocker blocker(t.header());
+        t.header()->setSortIndicator(column, Qt::SortOrder(order));
     }
-    guard.finish();
+    const auto rank = [&t](QLuaItemSortScope &scope, const QPointer<QTreeWidget> &alive) {
+        rankLevels(scope, t.invisibleRootItem(), alive);
+    };
+    luaSortItems(t, L, rank, [&t, column, order] { t.sortItems(column, Qt::SortOrder(order)); });
 }
 
 int treeColumns(const QTreeWidget &t) { return t.columnCount(); }
 void setTreeColumns(QTreeWidget &t, int v) { t.setColumnCount(qMax(0, v)); }
 int treeCurrentColumn(const QTreeWidget &t) { return t.currentColumn(); }
-luabind::object treeCurrentItem(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.currentItem()); }
 luabind::object treeRoot(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.invisibleRootItem()); }
 luabind::object treeHeaderItem(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.headerItem()); }
 void setTreeHeaderItem(QTreeWidget &t, QTreeWidgetItem *item) { setHeaderItemOf(t, item); }
+
+// The constructors whose first argument is the view or parent item that
+// takes the new item.
+template <class Owner, class Class>
+void defOwnedConstructors(Class &cls)
+{
+    using Item = QTreeWidgetItem;
+    cls.def("__init", &luaInitItem<Item, Owner *>)
+        .def("__init", &luaInitItem<Item, Owner *, int>)
+        .def("__init", &luaInitItem<Item, Owner *, const QStringList &>)
+        .def("__init", &luaInitItem<Item, Owner *, const QStringList &, int>)
+        .def("__init", &luaInitItem<Item, Owner *, Item *>)
+        .def("__init", &luaInitItem<Item, Owner *, Item *, int>);
+}
 
 } // namespace
 
@@ -475,30 +376,15 @@ luabind::scope bindTreeWidgetItem()
     using luabind::class_;
     QLuaPropertyMap &map = treeItemMap();
     class_<QTreeWidgetItem> cls("TreeWidgetItem");
-    cls.def("__init", &initItem)
-        .def("__init", &initItemType)
-        .def("__init", &initItemStringsType)
-        .def("__init", &initItemView)
-        .def("__init", &initItemViewType)
-        .def("__init", &initItemViewStrings)
-        .def("__init", &initItemViewStringsType)
-        .def("__init", &initItemViewPreceding)
-        .def("__init", &initItemViewPrecedingType)
-        .def("__init", &initItemParent)
-        .def("__init", &initItemParentType)
-        .def("__init", &initItemParentStrings)
-        .def("__init", &initItemParentStringsType)
-        .def("__init", &initItemParentPreceding)
-        .def("__init", &initItemParentPrecedingType)
-        .def("__init", &initItemCopy)
-        .def("__init", &initItemTable)
-        .def("__call", &luaApplyItemTable<QTreeWidgetItem, treeItemMap>)
-        // Registered with a default as well, so that a Lua class reaches
-        // Qt's own through the class ("ListWidgetItem.data(self, role)").
-        .def("data", &itemData, &itemData)
-        .def("setData", &setItemData, &setItemData)
-        .def("__lt", &luaItemLess<QTreeWidgetItem>, &luaItemLess<QTreeWidgetItem>)
-        .def("child", &childOf)
+    cls.def("__init", &luaInitItem<QTreeWidgetItem>)
+        .def("__init", &luaInitItem<QTreeWidgetItem, int>)
+        .def("__init", &luaInitItem<QTreeWidgetItem, const QStringList &, int>);
+    defOwnedConstructors<QTreeWidget>(cls);
+    defOwnedConstructors<QTreeWidgetItem>(cls);
+    cls.def("__init", &luaInitItem<QTreeWidgetItem, const QTreeWidgetItem &>)
+        .def("__init", &initItemTable);
+    luaItemOverridables<QTreeWidgetItem, treeItemMap, int>(cls);
+    cls.def("child", &childOf)
         .def("childCount", &childCountOf)
         .def("columnCount", &columnCountOf)
         .def("indexOfChild", &indexOfChildOf)
@@ -507,54 +393,38 @@ luabind::scope bindTreeWidgetItem()
         .def("addChildren", &addChildrenOf)
         .def("insertChildren", &insertChildrenOf)
         .def("takeChild", &takeChildOf)
-        .def("takeChildren", &takeChildrenOf)
-        .def("text", &textOf)
-        .def("setText", &setTextOf)
-        .def("toolTip", &toolTipOf)
-        .def("setToolTip", &setToolTipOf)
-        .def("textAlignment", &alignmentOf)
-        .def("setTextAlignment", &setAlignmentOf)
-        .def("checkState", &checkStateOf)
-        .def("setCheckState", &setCheckStateOf)
-        .def("background", &backgroundOf)
-        .def("setBackground", &setBackgroundOf)
-        .def("foreground", &foregroundOf)
-        .def("setForeground", &setForegroundOf)
-        .def("backgroundColor", &backgroundColorOf)
-        .def("setBackgroundColor", &setBackgroundColorOf)
-        .def("textColor", &textColorOf)
-        .def("setTextColor", &setTextColorOf)
-        .def("font", &fontOf)
-        .def("setFont", &setFontOf);
+        .def("takeChildren", &takeChildrenOf);
+    // The display members take a column: methods here, where the list and
+    // table items have properties.
+    luaItemDisplayMembers<QTreeWidgetItem, int>([&cls](const char *name, const char *setName, auto get, auto set) {
+        cls.def(name, get).def(setName, set);
+    });
     luaTableProperty(cls, map, "expanded", &itemExpanded, &setItemExpanded);
     luaTableProperty(cls, map, "firstColumnSpanned", &itemSpanned, &setItemSpanned);
-    luaTableProperty(cls, map, "selected", &itemSelected, &setItemSelected);
-    luaTableProperty(cls, map, "hidden", &itemHidden, &setItemHidden);
+    luaTableProperty(cls, map, "hidden", &luaitem::hidden<QTreeWidgetItem>, &luaitem::setHidden<QTreeWidgetItem>);
     luaTableProperty(cls, map, "disabled", &itemDisabled, &setItemDisabled);
-    luaTableProperty(cls, map, "flags", &itemFlags, &setItemFlags);
+    luaItemStateProperties<QTreeWidgetItem>(cls, map);
     cls.property("treeWidget", &itemTree);
-    cls.property("type", &itemType);
     return cls;
 }
 
 luabind::scope bindTreeWidget()
 {
     using luabind::class_;
+    using namespace treesignals;
     QLuaPropertyMap &map = treeWidgetMap();
     class_<QTreeWidget, QFrame> cls("TreeWidget");
     cls.def("__init", &initTree)
         .def("__init", &initTreeParent)
         .def("__init", &initTreeTable)
         .def("__call", &applyTreeTable)
-        .def("clear", &clearTree)
         .def("collapseItem", &collapseItemOf)
         .def("expandItem", &expandItemOf)
-        .def("selectedItems", &selectedItemsOf)
         .def("indexOfTopLevelItem", &indexOfTopLevelOf)
         .def("itemAbove", &itemAboveOf)
         .def("itemBelow", &itemBelowOf)
-        .def("itemWidget", &itemWidgetOf)
-        .def("setItemWidget", &setItemWidgetOf)
+        .def("itemWidget", &luaview::itemWidget<QTreeWidget, QTreeWidgetItem, int>)
+        .def("setItemWidget", &luaview::setItemWidget<QTreeWidget, QTreeWidgetItem, int>)
         .def("removeItemWidget", &removeItemWidgetOf)
         .def("setHeaderLabel", &setHeaderLabelOf)
         .def("setHeaderLabels", &setHeaderLabelsOf)
@@ -569,18 +439,14 @@ luabind::scope bindTreeWidget()
         .def("insertTopLevelItems", &insertTopLevelItemsOf)
         .def("takeTopLevelItem", &takeTopLevelOf)
         .def("setHeaderItem", &setHeaderItemOf)
-        .def("itemAt", &itemAtPoint)
-        .def("itemAt", &itemAtXY)
-        .def("setCurrentItem", &setCurrentOf)
-        .def("setCurrentItem", &setCurrentColumnOf)
-        .def("setCurrentItem", &setCurrentCommandOf)
-        .def("scrollToItem", &scrollToVisible)
-        .def("scrollToItem", &scrollTo)
-        .def("findItems", &findItemsOf)
-        .def("findItems", &findItemsColumn0);
+        .def("itemAt", &luaview::itemAtPoint<QTreeWidget>)
+        .def("itemAt", &luaview::itemAtXY<QTreeWidget>)
+        .def("findItems", &luaview::findItems<QTreeWidget, int>);
+    luaItemViewMembers<QTreeWidget, QTreeWidgetItem>(cls);
+    cls.def("setCurrentItem", &setCurrentColumnOf).def("setCurrentItem", &setCurrentCommandOf);
     luaTableProperty(cls, map, "columnCount", &treeColumns, &setTreeColumns);
     cls.property("currentColumn", &treeCurrentColumn);
-    cls.property("currentItem", &treeCurrentItem);
+    cls.property("currentItem", &luaview::currentItem<QTreeWidget>);
     cls.property("invisibleRootItem", &treeRoot);
     cls.property("headerItem", &treeHeaderItem, &setTreeHeaderItem);
     cls.property("header", &treeHeaderItem, &setHeaderLabelsOf);
