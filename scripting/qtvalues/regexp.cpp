@@ -238,7 +238,14 @@ int boundedSearch(lua_State *L, QRegExp &rx, const QString &text, RegExpSearch::
                 std::lock_guard<std::mutex> lock(search->mutex);
                 search->thread = pid_t(::syscall(SYS_gettid));
             }
-            const int result = runSearch(*search);
+            // Nothing may leave a thread's function: a search that cannot
+            // get its memory finds nothing.
+            int result = -1;
+            try {
+                result = runSearch(*search);
+            } catch (...) {
+                result = -1;
+            }
             std::lock_guard<std::mutex> lock(search->mutex);
             search->result = result;
             search->done = true;
