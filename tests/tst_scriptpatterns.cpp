@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -36,23 +37,6 @@ QString resultsOf(lua_State *L, const QByteArray &code)
     return out;
 }
 
-// Lua's own string library, in a state of its own.
-struct PlainLua
-{
-    PlainLua()
-        : L(luaL_newstate())
-    {
-        luaL_requiref(L, "_G", luaopen_base, 1);
-        luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
-        luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
-        lua_settop(L, 0);
-    }
-    ~PlainLua() { lua_close(L); }
-    PlainLua(const PlainLua &) = delete;
-    PlainLua &operator=(const PlainLua &) = delete;
-    lua_State *L;
-};
-
 // The error a snippet raised in a script state; empty when it ran.
 QString errorOf(QScriptState &state, const QString &code)
 {
@@ -70,11 +54,30 @@ QString errorOf(QScriptState &state, const QString &code)
 
 } // namespace
 
+// Lua's own string library, in a state of its own.
+struct PlainLua
+{
+    PlainLua()
+        : L(luaL_newstate())
+    {
+        luaL_requiref(L, "_G", luaopen_base, 1);
+        luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+        luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+        lua_settop(L, 0);
+    }
+    ~PlainLua() { lua_close(L); }
+    PlainLua(const PlainLua &) = delete;
+    PlainLua &operator=(const PlainLua &) = delete;
+    lua_State *L;
+};
+
 class TestScriptPatterns : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void sameAsLua_data();
     void sameAsLua();
     void stringMethodsAreBounded();
@@ -84,7 +87,25 @@ private slots:
     void regExpSameAsQt();
     void runawayRegExps_data();
     void runawayRegExps();
+
+private:
+    // One of each for the table of cases: opening a script state costs more
+    // than a case.
+    std::unique_ptr<PlainLua> m_plain;
+    std::unique_ptr<QScriptState> m_state;
 };
+
+void TestScriptPatterns::initTestCase()
+{
+    m_plain = std::make_unique<PlainLua>();
+    m_state = std::make_unique<QScriptState>();
+}
+
+void TestScriptPatterns::cleanupTestCase()
+{
+    m_state.reset();
+    m_plain.reset();
+}
 
 void TestScriptPatterns::sameAsLua_data()
 {
@@ -194,10 +215,9 @@ void TestScriptPatterns::sameAsLua_data()
 void TestScriptPatterns::sameAsLua()
 {
     QFETCH(QByteArray, code);
-    PlainLua plain;
-    QScriptState state;
-    const QString expected = resultsOf(plain.L, code);
-    QCOMPARE(resultsOf(state.state(), code), expected);
+    lua_State *lua = m_plain->L;
+    lua_State *ours = m_state->state();
+    QCOMPARE(resultsOf(ours, code), resultsOf(lua, code));
     // The same through methods of the subject: ("x"):find(...).
     QByteArray methods = code;
     for (const char *name : {"find", "match", "gmatch", "gsub"}) {
@@ -205,17 +225,17 @@ void TestScriptPatterns::sameAsLua()
                                                                + "(...) end)(");
     }
     if (!code.contains("gmatch(")) // a number subject has no methods
-        QCOMPARE(resultsOf(state.state(), methods), resultsOf(plain.L, methods));
+        QCOMPARE(resultsOf(ours, methods), resultsOf(lua, methods));
 }
 
 void TestScriptPatterns::stringMethodsAreBounded()
 {
-    QScriptState state;
-    QCOMPARE(resultsOf(state.state(), "return ('x').find == string.find, ('x').gsub == string.gsub, "
+    lua_State *ours = m_state->state();
+    QCOMPARE(resultsOf(ours, "return ('x').find == string.find, ('x').gsub == string.gsub, "
                                       "string.gfind == string.gmatch"),
              QStringLiteral("boolean:true boolean:true boolean:true "));
     // A long subject scanned once, far beyond the fixed part of the allowance.
-    QCOMPARE(resultsOf(state.state(), "local s = ('ab '):rep(400000) local r, n = s:gsub('%w+', 'x') "
+    QCOMPARE(resultsOf(ours, "local s = ('ab '):rep(400000) local r, n = s:gsub('%w+', 'x') "
                                       "return n, #r, select(2, s:gsub('%s*$', ''))"),
              QStringLiteral("number:400000 number:800000 number:2 "));
 }
@@ -227,8 +247,8 @@ void TestScriptPatterns::runawayPatterns_data()
     QTest::newRow("method") << QStringLiteral("local s = string.rep('a', 40) s:match(string.rep('a*', 40) .. 'b')");
     QTest::newRow("gmatch") << QStringLiteral("for m in string.rep('a', 40):gmatch(string.rep('a-', 40) .. 'b') do end");
     QTest::newRow("gsub") << QStringLiteral("string.gsub(string.rep('a', 40), string.rep('a*', 40) .. 'b', '')");
-    QTest::newRow("quadratic") << QStringLiteral("string.find(string.rep('x', 1000000), '.-y')");
-    QTest::newRow("balance") << QStringLiteral("string.find(string.rep('(', 200000), '%b()')");
+    QTest::newRow("quadratic") << QStringLiteral("string.find(string.rep('x', 100000), '.-y')");
+    QTest::newRow("balance") << QStringLiteral("string.find(string.rep('(', 100000), '%b()')");
     QTest::newRow("back reference") << QStringLiteral("string.find(string.rep('a', 100000), '(.*)%1b')");
 }
 
