@@ -350,11 +350,11 @@ void TestScriptPatterns::runawayRegExps_data()
     QTest::newRow("exact match") << QStringLiteral("RegExp('(é+)+\\\\1x'):exactMatch(string.rep('é', 100000))")
                                  << QStringLiteral("regular expression too complex: the search was given up");
     QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')")
-                                   << QStringLiteral("regular expression too complex: its repeat counts");
+                                   << QStringLiteral("regular expression too complex: it compiles to more than");
     QTest::newRow("repeat counts set") << QStringLiteral("local re = RegExp('a') re.pattern = '((a{100}){100}){100}'")
-                                       << QStringLiteral("regular expression too complex: its repeat counts");
+                                       << QStringLiteral("regular expression too complex: it compiles to more than");
     QTest::newRow("repeat counts syntax") << QStringLiteral("RegExp('(a{1000}){1000}', 1, 2).patternSyntax = 0")
-                                          << QStringLiteral("regular expression too complex: its repeat counts");
+                                          << QStringLiteral("regular expression too complex: it compiles to more than");
 }
 
 void TestScriptPatterns::runawayRegExps()

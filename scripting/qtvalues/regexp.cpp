@@ -138,8 +138,8 @@ double expansionOf(const QString &p, QRegExp::PatternSyntax syntax)
 void checkExpansion(lua_State *L, const QString &pattern, QRegExp::PatternSyntax syntax)
 {
     if (expansionOf(pattern, syntax) > maxExpansion) {
-        raiseRegExpError(L, QStringLiteral("regular expression too complex: its repeat counts ({n,m}) expand it past %1 "
-                                     "items (use smaller counts, or '*' and '+')")
+        raiseRegExpError(L, QStringLiteral("regular expression too complex: it compiles to more than %1 items "
+                                           "(use smaller repeat counts {n,m}, or '*' and '+')")
                           .arg(qint64(maxExpansion)));
     }
 }
