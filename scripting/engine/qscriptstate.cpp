@@ -1,6 +1,7 @@
 #include "engine/qscriptstate.h"
 
 #include "engine/luacompat.h"
+#include "engine/qluapatterns.h"
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
@@ -489,6 +490,7 @@ QScriptState::QScriptState()
     lua_setfield(L, -2, "popen");
     lua_pop(L, 1);
     openLibrary(L, LUA_STRLIBNAME, luaopen_string);
+    openLuaPatterns(L);
     openLibrary(L, LUA_MATHLIBNAME, luaopen_math);
     // In 5.1 the base library carried coroutine.
     openLibrary(L, LUA_COLIBNAME, luaopen_coroutine);

@@ -8,10 +8,276 @@
 
 #include <QRegExp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 using luabind::class_;
 using luabind::def;
 
 namespace {
+
+// Bounding a search. Qt's engine cannot be interrupted and takes, for some
+// patterns, time that grows with the square of the text or more ("(é+)+x"
+// against a long run of é), or compiles large repeat counts for minutes. A
+// search whose worst case is small runs here as it is; a larger one runs on a
+// thread of its own while the script waits, and gives up with a Lua error once
+// that thread has worked for a few seconds. Results are Qt's own either way.
+
+// A Lua error at the script line that made the call.
+[[noreturn]] void raiseRegExpError(lua_State *L, const QString &message)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, message.toUtf8().constData());
+    lua_concat(L, 2);
+    throw luabind::error(L);
+}
+
+// Worst-case work units below which a search runs in place (a few tens of
+// milliseconds at most).
+constexpr double inPlaceWork = 2e7;
+// What a compiled pattern may expand to: every repeat count copies what it
+// repeats.
+constexpr double maxExpansion = 1e5;
+// The processor time a search may take before it is given up.
+constexpr std::chrono::milliseconds searchLimit(2000);
+// And the time the script waits in all, should the machine be too busy to give
+// the search its processor time.
+constexpr std::chrono::seconds waitLimit(30);
+
+// How many copies of its items a pattern compiles to; an upper bound.
+double expansionOf(const QString &p, QRegExp::PatternSyntax syntax)
+{
+    if (syntax != QRegExp::RegExp && syntax != QRegExp::RegExp2 && syntax != QRegExp::W3CXmlSchema11)
+        return double(p.size());
+    if (!p.contains(QLatin1Char('{')))
+        return double(p.size());
+    // Per open group: the size of its finished alternatives, of the current one,
+    // and of the last item (what a repeat count multiplies).
+    struct Group
+    {
+        double alternatives = 0;
+        double current = 0;
+        double last = 0;
+    };
+    std::vector<Group> groups(1);
+    const int n = p.size();
+    for (int i = 0; i < n; ++i) {
+        Group &g = groups.back();
+        const QChar c = p.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            g.last = 1;
+            g.current += 1;
+        } else if (c == QLatin1Char('[')) {
+            ++i;
+            if (i < n && p.at(i) == QLatin1Char('^'))
+                ++i;
+            if (i < n && p.at(i) == QLatin1Char(']'))
+                ++i;
+            while (i < n && p.at(i) != QLatin1Char(']')) {
+                if (p.at(i) == QLatin1Char('\\'))
+                    ++i;
+                ++i;
+            }
+            g.last = 1;
+            g.current += 1;
+        } else if (c == QLatin1Char('(')) {
+            groups.emplace_back();
+        } else if (c == QLatin1Char(')') && groups.size() > 1) {
+            const double size = std::max(groups.back().alternatives, groups.back().current) + 1;
+            groups.pop_back();
+            groups.back().last = size;
+            groups.back().current += size;
+        } else if (c == QLatin1Char('|')) {
+            g.alternatives += g.current;
+            g.current = 0;
+            g.last = 0;
+        } else if (c == QLatin1Char('{')) {
+            // {n}, {n,}, {,m}, {n,m}: the larger count, one more when open.
+            double count = 0;
+            double larger = 0;
+            bool open = false;
+            for (++i; i < n && p.at(i) != QLatin1Char('}'); ++i) {
+                if (p.at(i).isDigit()) {
+                    count = std::min(count * 10 + p.at(i).digitValue(), 1e6);
+                } else if (p.at(i) == QLatin1Char(',')) {
+                    larger = count;
+                    count = 0;
+                    open = true;
+                }
+            }
+            if (open && count == 0)
+                count = larger + 1;
+            count = std::max(count, larger);
+            g.current += g.last * (std::max(count, 1.0) - 1);
+            g.last *= std::max(count, 1.0);
+        } else {
+            g.last = 1;
+            g.current += 1;
+        }
+    }
+    double total = 0;
+    for (const Group &g : groups)
+        total += g.alternatives + g.current;
+    return total;
+}
+
+// Qt compiles a pattern as soon as it is given one: checked before.
+void checkExpansion(lua_State *L, const QString &pattern, QRegExp::PatternSyntax syntax)
+{
+    if (expansionOf(pattern, syntax) > maxExpansion) {
+        raiseRegExpError(L, QStringLiteral("regular expression too complex: it compiles to more than %1 items "
+                                           "(use smaller repeat counts {n,m}, or '*' and '+')")
+                          .arg(qint64(maxExpansion)));
+    }
+}
+
+// The worst-case work of a search of text: Qt's engine may try every start
+// position and carry every state of the pattern to the end of the text from
+// each; a back reference compares up to the whole text again.
+double worstCase(const QRegExp &rx, const QString &text)
+{
+    if (rx.patternSyntax() == QRegExp::FixedString)
+        return double(text.size()) * double(rx.pattern().size() + 1);
+    const double length = double(text.size()) + 1;
+    double work = length * length * (expansionOf(rx.pattern(), rx.patternSyntax()) + 1);
+    if (rx.patternSyntax() == QRegExp::Wildcard || rx.patternSyntax() == QRegExp::WildcardUnix)
+        return work;
+    const QString p = rx.pattern();
+    for (int i = 0; i + 1 < p.size(); ++i) {
+        if (p.at(i) == QLatin1Char('\\')) {
+            ++i;
+            if (p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9'))
+                return work * length;
+        }
+    }
+    return work;
+}
+
+// A search run on a thread of its own: the expression and text are copies, so
+// that a search given up can finish (or not) without touching the script's.
+struct RegExpSearch
+{
+    enum Kind { Index, LastIndex, Exact };
+    QRegExp rx;
+    QString text;
+    Kind kind = Index;
+    int offset = 0;
+    QRegExp::CaretMode caret = QRegExp::CaretAtZero;
+    int result = -1;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    pid_t thread = 0;
+};
+
+// Searches given up that have not finished yet: they still take a processor
+// each (at the lowest priority), so a script cannot pile them up.
+std::atomic<int> searchesGivenUp{0};
+constexpr int maxGivenUp = 2;
+
+int runSearch(RegExpSearch &s)
+{
+    switch (s.kind) {
+    case RegExpSearch::Index: return s.rx.indexIn(s.text, s.offset, s.caret);
+    case RegExpSearch::LastIndex: return s.rx.lastIndexIn(s.text, s.offset, s.caret);
+    case RegExpSearch::Exact: return s.rx.exactMatch(s.text) ? 1 : 0;
+    }
+    return -1;
+}
+
+// The processor time thread has used; zero when it cannot be read.
+std::chrono::nanoseconds processorTime(std::thread &thread)
+{
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+int boundedSearch(lua_State *L, QRegExp &rx, const QString &text, RegExpSearch::Kind kind, int offset,
+                  QRegExp::CaretMode caret)
+{
+    if (worstCase(rx, text) <= inPlaceWork) {
+        switch (kind) {
+        case RegExpSearch::Index: return rx.indexIn(text, offset, caret);
+        case RegExpSearch::LastIndex: return rx.lastIndexIn(text, offset, caret);
+        case RegExpSearch::Exact: return rx.exactMatch(text) ? 1 : 0;
+        }
+    }
+    const QString tooComplex = QStringLiteral("regular expression too complex: the search was given up after %1 "
+                                              "seconds (simplify the pattern, for instance nested repetitions such "
+                                              "as (a+)+, or search a shorter text)")
+                                   .arg(std::chrono::duration<double>(searchLimit).count());
+    if (searchesGivenUp.load() >= maxGivenUp)
+        raiseRegExpError(L, tooComplex + QStringLiteral("; earlier searches given up are still running"));
+    auto search = std::make_shared<RegExpSearch>();
+    search->rx = rx;
+    search->text = text;
+    search->kind = kind;
+    search->offset = offset;
+    search->caret = caret;
+    std::thread worker;
+    try {
+        worker = std::thread([search] {
+            {
+                std::lock_guard<std::mutex> lock(search->mutex);
+                search->thread = pid_t(::syscall(SYS_gettid));
+            }
+            // Nothing may leave a thread's function: a search that cannot
+            // get its memory finds nothing.
+            int result = -1;
+            try {
+                result = runSearch(*search);
+            } catch (...) {
+                result = -1;
+            }
+            std::lock_guard<std::mutex> lock(search->mutex);
+            search->result = result;
+            search->done = true;
+            if (search->abandoned)
+                --searchesGivenUp;
+            search->finished.notify_all();
+        });
+    } catch (const std::system_error &) {
+        raiseRegExpError(L, QStringLiteral("regular expression: no thread to search with"));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(search->mutex);
+    while (!search->done) {
+        search->finished.wait_for(lock, std::chrono::milliseconds(20));
+        if (search->done)
+            break;
+        if (processorTime(worker) > searchLimit || std::chrono::steady_clock::now() - started > waitLimit) {
+            search->abandoned = true;
+            ++searchesGivenUp;
+            if (search->thread != 0)
+                ::setpriority(PRIO_PROCESS, id_t(search->thread), 19);
+            lock.unlock();
+            worker.detach();
+            raiseRegExpError(L, tooComplex);
+        }
+    }
+    lock.unlock();
+    worker.join();
+    // The match state (positions, captures, the text) comes back with it.
+    rx = search->rx;
+    return search->result;
+}
 
 // Enumerations arrive as plain numbers: anything outside Qt's range is the
 // default, never an enumerator Qt does not have.
@@ -39,16 +305,19 @@ void initEmpty(const luabind::argument &self)
 
 void initWithSyntax(const luabind::argument &self, const QString &pattern, int cs, int syntax)
 {
+    checkExpansion(self.interpreter(), pattern, syntaxOf(syntax));
     adoptLuaInstance(self, std::make_unique<QRegExp>(pattern, caseOf(cs), syntaxOf(syntax)));
 }
 
 void initWithCase(const luabind::argument &self, const QString &pattern, int cs)
 {
+    checkExpansion(self.interpreter(), pattern, QRegExp::RegExp);
     adoptLuaInstance(self, std::make_unique<QRegExp>(pattern, caseOf(cs)));
 }
 
 void initPattern(const luabind::argument &self, const QString &pattern)
 {
+    checkExpansion(self.interpreter(), pattern, QRegExp::RegExp);
     adoptLuaInstance(self, std::make_unique<QRegExp>(pattern));
 }
 
@@ -62,29 +331,38 @@ QString escape(const QString &text) { return QRegExp::escape(text); }
 QString capWhole(const QRegExp &rx) { return rx.cap(0); }
 QString cap(const QRegExp &rx, int n) { return rx.cap(n); }
 
-int indexIn(const QRegExp &rx, const QString &text, int offset, int caretMode)
+int indexIn(lua_State *L, QRegExp &rx, const QString &text, int offset, int caretMode)
 {
-    return rx.indexIn(text, offset, caretOf(caretMode));
+    return boundedSearch(L, rx, text, RegExpSearch::Index, offset, caretOf(caretMode));
 }
-int indexInText(const QRegExp &rx, const QString &text) { return rx.indexIn(text, 0, QRegExp::CaretAtZero); }
-int indexInFrom(const QRegExp &rx, const QString &text, int offset)
+int indexInText(lua_State *L, QRegExp &rx, const QString &text)
 {
-    return rx.indexIn(text, offset, QRegExp::CaretAtZero);
+    return boundedSearch(L, rx, text, RegExpSearch::Index, 0, QRegExp::CaretAtZero);
+}
+int indexInFrom(lua_State *L, QRegExp &rx, const QString &text, int offset)
+{
+    return boundedSearch(L, rx, text, RegExpSearch::Index, offset, QRegExp::CaretAtZero);
 }
 
-int lastIndexIn(const QRegExp &rx, const QString &text, int offset, int caretMode)
+int lastIndexIn(lua_State *L, QRegExp &rx, const QString &text, int offset, int caretMode)
 {
-    return rx.lastIndexIn(text, offset, caretOf(caretMode));
+    return boundedSearch(L, rx, text, RegExpSearch::LastIndex, offset, caretOf(caretMode));
 }
-int lastIndexInText(const QRegExp &rx, const QString &text) { return rx.lastIndexIn(text, -1, QRegExp::CaretAtZero); }
-int lastIndexInFrom(const QRegExp &rx, const QString &text, int offset)
+int lastIndexInText(lua_State *L, QRegExp &rx, const QString &text)
 {
-    return rx.lastIndexIn(text, offset, QRegExp::CaretAtZero);
+    return boundedSearch(L, rx, text, RegExpSearch::LastIndex, -1, QRegExp::CaretAtZero);
+}
+int lastIndexInFrom(lua_State *L, QRegExp &rx, const QString &text, int offset)
+{
+    return boundedSearch(L, rx, text, RegExpSearch::LastIndex, offset, QRegExp::CaretAtZero);
 }
 
 int posWhole(const QRegExp &rx) { return rx.pos(0); }
 int pos(const QRegExp &rx, int n) { return rx.pos(n); }
-bool exactMatch(const QRegExp &rx, const QString &text) { return rx.exactMatch(text); }
+bool exactMatch(lua_State *L, QRegExp &rx, const QString &text)
+{
+    return boundedSearch(L, rx, text, RegExpSearch::Exact, 0, QRegExp::CaretAtZero) == 1;
+}
 
 int captureCount(const QRegExp &rx) { return rx.captureCount(); }
 QStringList capturedTexts(const QRegExp &rx) { return rx.capturedTexts(); }
@@ -97,9 +375,17 @@ void setMinimal(QRegExp &rx, bool minimal) { rx.setMinimal(minimal); }
 bool isValid(const QRegExp &rx) { return rx.isValid(); }
 int matchedLength(const QRegExp &rx) { return rx.matchedLength(); }
 QString pattern(const QRegExp &rx) { return rx.pattern(); }
-void setPattern(QRegExp &rx, const QString &pattern) { rx.setPattern(pattern); }
+void setPattern(lua_State *L, QRegExp &rx, const QString &pattern)
+{
+    checkExpansion(L, pattern, rx.patternSyntax());
+    rx.setPattern(pattern);
+}
 int patternSyntax(const QRegExp &rx) { return int(rx.patternSyntax()); }
-void setPatternSyntax(QRegExp &rx, int syntax) { rx.setPatternSyntax(syntaxOf(syntax)); }
+void setPatternSyntax(lua_State *L, QRegExp &rx, int syntax)
+{
+    checkExpansion(L, rx.pattern(), syntaxOf(syntax));
+    rx.setPatternSyntax(syntaxOf(syntax));
+}
 
 } // namespace
 

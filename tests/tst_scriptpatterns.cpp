@@ -1,0 +1,374 @@
+// Script pattern matching: the string library's bounded matcher gives what
+// Lua's own gives, and RegExp gives what Qt's QRegExp gives, while a pattern
+// that would backtrack for hours ends with a Lua error within seconds.
+
+#include "engine/qscriptstate.h"
+
+#include <QElapsedTimer>
+#include <QRegExp>
+#include <QtTest>
+
+#include <lua.hpp>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// What a chunk returns (or raises) in L, as text: each value with its type.
+QString resultsOf(lua_State *L, const QByteArray &code)
+{
+    lua_settop(L, 0);
+    QString out;
+    if (luaL_loadbufferx(L, code.constData(), size_t(code.size()), "=case", "t") != LUA_OK
+        || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        out = QStringLiteral("error: ") + QString::fromUtf8(lua_tostring(L, -1));
+        lua_settop(L, 0);
+        return out;
+    }
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        size_t length = 0;
+        const char *text = luaL_tolstring(L, i, &length);
+        out += QString::fromLatin1(luaL_typename(L, i)) + QLatin1Char(':')
+            + QString::fromLatin1(QByteArray(text, int(length))) + QLatin1Char(' ');
+        lua_pop(L, 1);
+    }
+    lua_settop(L, 0);
+    return out;
+}
+
+// The error a snippet raised in a script state; empty when it ran.
+QString errorOf(QScriptState &state, const QString &code)
+{
+    QString error;
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        error = state.lastError();
+        if (error.isEmpty())
+            error = QStringLiteral("error");
+    }
+    lua_settop(state.state(), 0);
+    return error;
+}
+
+} // namespace
+
+// Lua's own string library, in a state of its own.
+struct PlainLua
+{
+    PlainLua()
+        : L(luaL_newstate())
+    {
+        luaL_requiref(L, "_G", luaopen_base, 1);
+        luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+        luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+        lua_settop(L, 0);
+    }
+    ~PlainLua() { lua_close(L); }
+    PlainLua(const PlainLua &) = delete;
+    PlainLua &operator=(const PlainLua &) = delete;
+    lua_State *L;
+};
+
+class TestScriptPatterns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sameAsLua_data();
+    void sameAsLua();
+    void stringMethodsAreBounded();
+    void runawayPatterns_data();
+    void runawayPatterns();
+    void regExpSameAsQt_data();
+    void regExpSameAsQt();
+    void runawayRegExps_data();
+    void runawayRegExps();
+
+private:
+    // One of each for the table of cases: opening a script state costs more
+    // than a case.
+    std::unique_ptr<PlainLua> m_plain;
+    std::unique_ptr<QScriptState> m_state;
+};
+
+void TestScriptPatterns::initTestCase()
+{
+    m_plain = std::make_unique<PlainLua>();
+    m_state = std::make_unique<QScriptState>();
+}
+
+void TestScriptPatterns::cleanupTestCase()
+{
+    m_state.reset();
+    m_plain.reset();
+}
+
+void TestScriptPatterns::sameAsLua_data()
+{
+    QTest::addColumn<QByteArray>("code");
+    // A gmatch loop: every iteration's captures, joined.
+    const QByteArray loop = "local out = {} for a, b in string.gmatch(%1) do out[#out + 1] = tostring(a) .. '/' .. "
+                            "tostring(b) end return table.concat(out, ',')";
+    auto gmatch = [&](const char *name, const char *arguments) {
+        QTest::newRow(name) << QByteArray(loop).replace("%1", arguments);
+    };
+    QTest::newRow("find plain text") << QByteArray("return string.find('hello world', 'o w')");
+    QTest::newRow("find plain flag") << QByteArray("return string.find('a.b(c', '.b(', 1, true)");
+    QTest::newRow("find empty") << QByteArray("return string.find('abc', '')");
+    QTest::newRow("find empty past end") << QByteArray("return string.find('abc', '', 10)");
+    QTest::newRow("find init at end") << QByteArray("return string.find('abc', '', 4)");
+    QTest::newRow("find negative init") << QByteArray("return string.find('abcabc', 'b', -2)");
+    QTest::newRow("find very negative init") << QByteArray("return string.find('abcabc', 'b', -100)");
+    QTest::newRow("find init 0") << QByteArray("return string.find('abc', 'a', 0)");
+    QTest::newRow("find captures") << QByteArray("return string.find('key = 12', '(%w+)%s*=%s*(%d+)')");
+    QTest::newRow("find position captures") << QByteArray("return string.find('hello', '()ll()')");
+    QTest::newRow("find zero byte") << QByteArray("return string.find('a\\0b', '\\0', 1, true)");
+    QTest::newRow("find zero byte pattern") << QByteArray("return string.find('a\\0b', '%z')");
+    QTest::newRow("match classes") << QByteArray(
+        "return string.match(' \\t42abc_XYZ!?\\1', '(%s+)(%d+)(%l+)(%p)(%u+)(%p+)(%c)')");
+    QTest::newRow("match complements") << QByteArray("return string.match('ab12 cd', '(%D+)(%A+)(%S+)')");
+    QTest::newRow("match hex and graph") << QByteArray("return string.match('0x1fG z', '(%x+)(%g+)')");
+    QTest::newRow("match high bytes") << QByteArray("return string.match('\\233t\\233', '(%a*)(%W*)')");
+    QTest::newRow("match set ranges") << QByteArray("return string.match('x-yA9]', '([a-z%-]+)([^%l]+)')");
+    QTest::newRow("match set closing bracket first") << QByteArray("return string.match('a]b', '[]]'), "
+                                                                   "string.match('a]b', '[^]]+$')");
+    QTest::newRow("match dot") << QByteArray("return string.match('abc', 'a.c'), string.match('\\n', '.')");
+    QTest::newRow("match anchors") << QByteArray(
+        "return string.match('abc', '^ab'), string.match('abc', '^bc'), string.match('abc', 'bc$'), "
+        "string.match('a$c', 'a$c'), string.match('abc', '^abc$')");
+    QTest::newRow("match init") << QByteArray("return string.match('abcabc', '^abc', 4), "
+                                              "string.match('abcabc', 'c', -1)");
+    QTest::newRow("match greedy lazy optional") << QByteArray(
+        "return string.match('<a><b>', '<(.*)>'), string.match('<a><b>', '<(.-)>'), "
+        "string.match('color colour', 'colou?r'), string.match('aaa', 'a+'), string.match('baaa', 'ba-')");
+    QTest::newRow("match balance") << QByteArray("return string.match('f(a(b)c) d', '%b()'), "
+                                                 "string.match('x[[y]', '%b[]'), string.match('((', '%b()')");
+    QTest::newRow("match frontier") << QByteArray("return string.find('THE (quick) fox', '%f[%a]%a+'), "
+                                                  "string.match('hello', '%f[%l]'), string.find('abc', '%f[%z]')");
+    QTest::newRow("match back reference") << QByteArray(
+        "return string.match('say \"hi\" or \\'no\\'', '([\"\\'])(.-)%1'), string.match('abab', '(ab)%1')");
+    QTest::newRow("match position back reference") << QByteArray("return string.match('aa', '()a%1')");
+    QTest::newRow("match nested captures") << QByteArray("return string.match('2024-05-06', '((%d+)-(%d+))-(%d+)')");
+    QTest::newRow("match empty capture") << QByteArray("return string.match('abc', '()')");
+    QTest::newRow("match caret inside") << QByteArray("return string.match('a^b', 'a^b')");
+    QTest::newRow("match number argument") << QByteArray("return string.match(12345, 3)");
+    gmatch("gmatch words", "'one two  three', '%a+'");
+    gmatch("gmatch pairs", "'a=1, b=22, c=', '(%w+)=(%w*)'");
+    gmatch("gmatch empty matches", "'abc', 'x*'");
+    gmatch("gmatch position captures", "'abc', '()'");
+    gmatch("gmatch caret literal", "'^a^b', '^%a'");
+    gmatch("gmatch frontier words", "'THE (quick) fox', '%f[%a]%a+'");
+    QTest::newRow("gsub string") << QByteArray("return string.gsub('hello world', 'o', '0')");
+    QTest::newRow("gsub captures") << QByteArray("return string.gsub('hello world', '(%w+)', '<%1>')");
+    QTest::newRow("gsub whole and percent") << QByteArray("return string.gsub('abc', '%w', '%0%0%%')");
+    QTest::newRow("gsub position capture") << QByteArray("return string.gsub('abc', '()b', '%1')");
+    QTest::newRow("gsub max count") << QByteArray("return string.gsub('aaaa', 'a', 'b', 2)");
+    QTest::newRow("gsub zero count") << QByteArray("return string.gsub('aaaa', 'a', 'b', 0)");
+    QTest::newRow("gsub negative count") << QByteArray("return string.gsub('aaaa', 'a', 'b', -1)");
+    QTest::newRow("gsub anchored") << QByteArray("return string.gsub('aaa', '^a', 'b')");
+    QTest::newRow("gsub empty matches") << QByteArray("return string.gsub('abc', '', '-'), string.gsub('abc', "
+                                                      "'b*', '-')");
+    QTest::newRow("gsub number replacement") << QByteArray("return string.gsub('a1b', '%a', 7)");
+    QTest::newRow("gsub table") << QByteArray(
+        "return string.gsub('$name is $age, $unknown', '%$(%w+)', {name = 'Kung Fu Man', age = 25})");
+    QTest::newRow("gsub table whole match") << QByteArray("return string.gsub('a b', '%a', {a = false, b = 'B'})");
+    QTest::newRow("gsub function") << QByteArray(
+        "return string.gsub('1 2 3', '%d', function(d) if d ~= '2' then return d * 10 end end)");
+    QTest::newRow("gsub function captures") << QByteArray(
+        "return string.gsub('a=1 b=2', '(%w)=(%w)', function(k, v) return v .. k end)");
+    QTest::newRow("gsub function position") << QByteArray(
+        "return string.gsub('abc', '()', function(p) return p end)");
+    QTest::newRow("gsub zero bytes") << QByteArray("return string.gsub('a\\0b\\0', '%z', '.')");
+    // Errors, with Lua's own messages.
+    QTest::newRow("error ends with percent") << QByteArray("return string.find('a', 'a%')");
+    QTest::newRow("error missing bracket") << QByteArray("return string.find('a', '[a')");
+    QTest::newRow("error missing bracket after escape") << QByteArray("return string.find('a', '[a%]')");
+    QTest::newRow("error bad capture index") << QByteArray("return string.find('aa', '(a)%2')");
+    QTest::newRow("error capture index zero") << QByteArray("return string.find('aa', '%0')");
+    QTest::newRow("error unfinished reference") << QByteArray("return string.find('aa', '(a%1)')");
+    QTest::newRow("error invalid pattern capture") << QByteArray("return string.find('a)', 'a)')");
+    QTest::newRow("error unfinished capture") << QByteArray("return string.find('a', '(a')");
+    QTest::newRow("error too many captures") << QByteArray("return string.find(('a'):rep(40), ('(a)'):rep(33))");
+    QTest::newRow("error depth") << QByteArray("return string.find(('a'):rep(300), ('a?'):rep(300))");
+    QTest::newRow("error balance arguments") << QByteArray("return string.find('a', '%b(')");
+    QTest::newRow("error frontier without set") << QByteArray("return string.find('a', '%fa')");
+    QTest::newRow("error replacement percent") << QByteArray("return string.gsub('a', 'a', '%x')");
+    QTest::newRow("error replacement ends with percent") << QByteArray("return string.gsub('a', 'a', 'b%')");
+    QTest::newRow("error replacement capture index") << QByteArray("return string.gsub('a', 'a', '%2')");
+    QTest::newRow("error replacement value") << QByteArray("return string.gsub('a', 'a', {a = {}})");
+    QTest::newRow("error replacement function value") << QByteArray(
+        "return string.gsub('a', 'a', function() return true end)");
+    QTest::newRow("error replacement kind") << QByteArray("return string.gsub('a', 'a', true)");
+    QTest::newRow("error raised by function") << QByteArray(
+        "return string.gsub('a', 'a', function() error('from the callback') end)");
+    QTest::newRow("error subject") << QByteArray("return string.find(nil, 'a')");
+    QTest::newRow("error gmatch pattern") << QByteArray("return string.gmatch('a', {})");
+    QTest::newRow("error gmatch malformed") << QByteArray("for a in string.gmatch('a', '%') do end");
+}
+
+// Each case gives the same values, or the same error, through the script
+// state's string library, through string methods, and through Lua's own.
+void TestScriptPatterns::sameAsLua()
+{
+    QFETCH(QByteArray, code);
+    lua_State *lua = m_plain->L;
+    lua_State *ours = m_state->state();
+    QCOMPARE(resultsOf(ours, code), resultsOf(lua, code));
+    // The same through methods of the subject: ("x"):find(...).
+    QByteArray methods = code;
+    for (const char *name : {"find", "match", "gmatch", "gsub"}) {
+        methods.replace(QByteArray("string.") + name + "(", QByteArray("(function(s, ...) return (s):") + name
+                                                               + "(...) end)(");
+    }
+    if (!code.contains("gmatch(")) // a number subject has no methods
+        QCOMPARE(resultsOf(ours, methods), resultsOf(lua, methods));
+}
+
+void TestScriptPatterns::stringMethodsAreBounded()
+{
+    lua_State *ours = m_state->state();
+    QCOMPARE(resultsOf(ours, "return ('x').find == string.find, ('x').gsub == string.gsub, "
+                                      "string.gfind == string.gmatch"),
+             QStringLiteral("boolean:true boolean:true boolean:true "));
+    // A long subject scanned once, far beyond the fixed part of the allowance.
+    QCOMPARE(resultsOf(ours, "local s = ('ab '):rep(400000) local r, n = s:gsub('%w+', 'x') "
+                                      "return n, #r, select(2, s:gsub('%s*$', ''))"),
+             QStringLiteral("number:400000 number:800000 number:2 "));
+}
+
+void TestScriptPatterns::runawayPatterns_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("lazy items") << QStringLiteral("string.find(string.rep('a', 40), string.rep('a-', 40) .. 'b')");
+    QTest::newRow("method") << QStringLiteral("local s = string.rep('a', 40) s:match(string.rep('a*', 40) .. 'b')");
+    QTest::newRow("gmatch") << QStringLiteral("for m in string.rep('a', 40):gmatch(string.rep('a-', 40) .. 'b') do end");
+    QTest::newRow("gsub") << QStringLiteral("string.gsub(string.rep('a', 40), string.rep('a*', 40) .. 'b', '')");
+    QTest::newRow("quadratic") << QStringLiteral("string.find(string.rep('x', 100000), '.-y')");
+    QTest::newRow("balance") << QStringLiteral("string.find(string.rep('(', 100000), '%b()')");
+    QTest::newRow("back reference") << QStringLiteral("string.find(string.rep('a', 100000), '(.*)%1b')");
+}
+
+void TestScriptPatterns::runawayPatterns()
+{
+    QFETCH(QString, code);
+    QScriptState state;
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = errorOf(state, code);
+    QVERIFY2(error.contains(QLatin1String("pattern too complex: gave up after")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("simplify the pattern")), qPrintable(error));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // The state goes on working.
+    QCOMPARE(resultsOf(state.state(), "return ('abc'):find('b')"), QStringLiteral("number:2 number:2 "));
+}
+
+void TestScriptPatterns::regExpSameAsQt_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("syntax");
+    QTest::addColumn<int>("cs");
+    QTest::addColumn<bool>("minimal");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    const int rx = QRegExp::RegExp;
+    const QString longText = QString(3000, QLatin1Char('a')) + QStringLiteral(" life = 1000 ");
+    QTest::newRow("captures") << "(\\w+)\\s*=\\s*(\\d+)" << rx << 1 << false << "a life = 1000" << 0;
+    QTest::newRow("longest alternative") << "a|ab" << rx << 1 << false << "xab" << 0;
+    QTest::newRow("minimal") << "<(.+)>" << rx << 1 << true << "<a><b>" << 0;
+    QTest::newRow("greedy") << "<(.+)>" << rx << 1 << false << "<a><b>" << 0;
+    QTest::newRow("case insensitive") << "kfm" << rx << 0 << false << "the KFM.def" << 0;
+    QTest::newRow("offset") << "a" << rx << 1 << false << "abca" << 1;
+    QTest::newRow("no match") << "z" << rx << 1 << false << "abc" << 0;
+    QTest::newRow("back reference") << "(a+)b\\1" << rx << 1 << false << "xaabaa" << 0;
+    QTest::newRow("lookahead") << "\\d+(?=px)" << rx << 1 << false << "12pt 34px" << 0;
+    QTest::newRow("wildcard") << "*.def" << int(QRegExp::Wildcard) << 0 << false << "KFM.DEF" << 0;
+    QTest::newRow("wildcard unix") << "k?m.[ch]*" << int(QRegExp::WildcardUnix) << 1 << false << "kfm.cns" << 0;
+    QTest::newRow("fixed string") << "a.b(" << int(QRegExp::FixedString) << 1 << false << "xa.b(" << 0;
+    QTest::newRow("repeat counts") << "(\\d{1,3})(\\.\\d{1,3}){3}" << rx << 1 << false << "ip 10.0.0.255" << 0;
+    QTest::newRow("long text on a thread") << "(\\w+)\\s*=\\s*(\\d+)" << rx << 1 << false << longText << 2990;
+    QTest::newRow("long text nested repeat") << "(a+)+ l" << rx << 1 << false << longText.left(1500) + " l" << 0;
+    QTest::newRow("long text no match") << "(\\d+)x" << rx << 1 << false << longText << 0;
+}
+
+// indexIn, lastIndexIn and exactMatch give QRegExp's own results, whether the
+// search ran in place or on a thread.
+void TestScriptPatterns::regExpSameAsQt()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, syntax);
+    QFETCH(int, cs);
+    QFETCH(bool, minimal);
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QRegExp expected(pattern, cs ? Qt::CaseSensitive : Qt::CaseInsensitive, QRegExp::PatternSyntax(syntax));
+    expected.setMinimal(minimal);
+    QString qt;
+    const int index = expected.indexIn(text, offset);
+    qt += QStringLiteral("%1 %2 %3 %4|").arg(index).arg(expected.matchedLength()).arg(expected.pos(1))
+              .arg(expected.capturedTexts().join(QLatin1Char(',')));
+    const int last = expected.lastIndexIn(text);
+    qt += QStringLiteral("%1 %2 %3|").arg(last).arg(expected.matchedLength()).arg(expected.cap(0));
+    qt += expected.exactMatch(text) ? QStringLiteral("true") : QStringLiteral("false");
+
+    QScriptState state;
+    lua_State *L = state.state();
+    lua_pushstring(L, pattern.toUtf8().constData());
+    lua_setglobal(L, "pattern");
+    lua_pushstring(L, text.toUtf8().constData());
+    lua_setglobal(L, "text");
+    const QString code = QStringLiteral(
+        "local re = RegExp(pattern, %1, %2) re.minimal = %3 "
+        "local i = re:indexIn(text, %4) "
+        "local r = i .. ' ' .. re.matchedLength .. ' ' .. re:pos(1) .. ' ' .. table.concat(re.capturedTexts, ',') "
+        ".. '|' local l = re:lastIndexIn(text) "
+        "r = r .. l .. ' ' .. re.matchedLength .. ' ' .. re:cap(0) .. '|' .. tostring(re:exactMatch(text)) "
+        "result = r")
+                             .arg(cs)
+                             .arg(syntax)
+                             .arg(minimal ? QStringLiteral("true") : QStringLiteral("false"))
+                             .arg(offset);
+    const QString error = errorOf(state, code);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    lua_getglobal(L, "result");
+    const QString script = QString::fromUtf8(lua_tostring(L, -1));
+    lua_settop(L, 0);
+    QCOMPARE(script, qt);
+}
+
+void TestScriptPatterns::runawayRegExps_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nested repetition") << QStringLiteral("RegExp('(é+)+x'):indexIn(string.rep('é', 100000))")
+                                       << QStringLiteral("regular expression too complex: the search was given up");
+    QTest::newRow("backwards") << QStringLiteral("RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))")
+                               << QStringLiteral("regular expression too complex: the search was given up");
+    QTest::newRow("exact match") << QStringLiteral("RegExp('(é+)+\\\\1x'):exactMatch(string.rep('é', 100000))")
+                                 << QStringLiteral("regular expression too complex: the search was given up");
+    QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')")
+                                   << QStringLiteral("regular expression too complex: it compiles to more than");
+    QTest::newRow("repeat counts set") << QStringLiteral("local re = RegExp('a') re.pattern = '((a{100}){100}){100}'")
+                                       << QStringLiteral("regular expression too complex: it compiles to more than");
+    QTest::newRow("repeat counts syntax") << QStringLiteral("RegExp('(a{1000}){1000}', 1, 2).patternSyntax = 0")
+                                          << QStringLiteral("regular expression too complex: it compiles to more than");
+}
+
+void TestScriptPatterns::runawayRegExps()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    QScriptState state;
+    QElapsedTimer timer;
+    timer.start();
+    const QString raised = errorOf(state, code);
+    QVERIFY2(raised.contains(error), qPrintable(raised));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(errorOf(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
+}
+
+QTEST_MAIN(TestScriptPatterns)
+#include "tst_scriptpatterns.moc"
