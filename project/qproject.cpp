@@ -353,7 +353,11 @@ void QProject::stageSprites(const QString &path, quint32 version)
     // The sprite writer says itself why it failed.
     stage(FileSFF, -1, path,
           [this, version](const QString &aside, QString *) { return sprites->toFile(aside, version, true); },
-          [this, path]() {
+          [this, path, version]() {
+              // Written aside as a copy, which keeps the archive's version:
+              // the file in place is the archive's own, in its version.
+              if (version != 0)
+                  sprites->setVersion(version);
               sprites->setFileName(path);
               sprites->setModified(false);
               if (!sprites->isMacroOpen())

@@ -142,6 +142,8 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
         if (made) {
             text = new QSyntaxTextEditor(this, FileST, false, definitions->checkVersion(), true);
             text->messages.setFileIndex(uint(states.size()));
+        } else {
+            text->countProjectReload();
         }
         if (text->load(p, codePage, keepNames)) {
             if (made)

@@ -11,6 +11,7 @@
 #include "project/projectbinding.h"
 #include "kfmscriptfixture.h"
 #include "qproject.h"
+#include "sprites/qsprites.h"
 #include "testpaths.h"
 
 #include <QTextBlock>
@@ -21,6 +22,15 @@
 #include <stdexcept>
 
 namespace {
+
+// The version word of an SFF file's header.
+uint sffVersion(const QByteArray &bytes)
+{
+    if (bytes.size() < 16)
+        return 0;
+    return uint(uchar(bytes[12])) | uint(uchar(bytes[13])) << 8 | uint(uchar(bytes[14])) << 16
+        | uint(uchar(bytes[15])) << 24;
+}
 
 QString firstLine(const QSyntaxTextEditor *text)
 {
@@ -125,6 +135,13 @@ assert(Util.toUint32({255,255,255,255}) == 4294967295)
         QTest::newRow("cleared commands") << command << "cmds:clear(); cmds:add()" << "x.length";
         QTest::newRow("reloaded file") << command << "cmds:fromFile(path, 0, true)" << "x.command";
         QTest::newRow("reloaded project") << command << "project():fromFile(def, 0, false, true)" << "x.name";
+        // The project reads its state files into the texts it has: what a
+        // script kept of one is gone all the same.
+        QTest::newRow("state text of a reloaded project")
+            << "local x = project():states(0)" << "project():fromFile(def, 0, false, true)"
+            << "x:insertText('; kept')";
+        QTest::newRow("cursor of a reloaded state") << "local x = project():states(0)"
+                                                    << "project():fromFile(def, 0, false, true)" << "x.position";
         QTest::newRow("removed parameter") << param << "cmds:remove(0)" << "x.value";
         QTest::newRow("group of removed") << "local x = cmds:at(0)" << "cmds:remove(0)" << "x:at(0)";
     }
@@ -149,6 +166,8 @@ assert(err:find("object no longer exists", 1, true), err)
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (uint i = 0; i < m_kfm.project->commands->count(); ++i)
             QVERIFY(m_kfm.project->commands->at(i)->name(false) != QStringLiteral("hijack"));
+        for (int i = 0; i < m_kfm.project->stateCount(); ++i)
+            QVERIFY(!m_kfm.project->state(i)->text().contains(QStringLiteral("; kept")));
     }
 
     // A closed project's references fail the same way.
@@ -363,6 +382,74 @@ st:insertText("ONE")
 )"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(states->text(), QStringLiteral("ONE\ntwo\nthree"));
+    }
+
+    // LineUnderCursor is Qt's block under the cursor: the line with the line
+    // break before it; the reference's recipe selects the line alone.
+    void lineUnderCursor()
+    {
+        QSyntaxTextEditor *states = m_kfm.project->state(0);
+        states->document->setPlainText(QStringLiteral("one\ntwo\n\nfour"));
+        const QString error = runSnippet(QStringLiteral(R"(
+local st = project():states(0)
+st.position = 5
+st:select(TextDocument.LineUnderCursor)
+assert(st.selectedText == "\ntwo", st.selectedText)
+st.position = 1
+st:select(TextDocument.LineUnderCursor)
+assert(st.selectedText == "one", st.selectedText)
+st.position = 8
+st:select(TextDocument.LineUnderCursor)
+assert(st.selectedText == "", st.selectedText)
+st.position = 5
+st:movePosition(TextDocument.StartOfLine, TextDocument.MoveAnchor, 1)
+st:movePosition(TextDocument.EndOfLine, TextDocument.KeepAnchor, 1)
+assert(st.selectedText == "two", st.selectedText)
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // sectionExists knows a section by the text in its brackets, at once
+    // after a script wrote it.
+    void sectionNames()
+    {
+        const QString error = runSnippet(QStringLiteral(R"(
+local p = project()
+local st, cmd, def = p:states(0), p.commands, p.definitions
+assert(st:sectionExists("Statedef 200") and st:sectionExists("state 200, 1") and st:sectionExists(" Data "))
+assert(cmd:sectionExists("Statedef -1") and cmd:sectionExists("Command") and def:sectionExists("Info"))
+assert(not st:sectionExists("Statedef 9999") and not st:sectionExists("Statedef") and not def:sectionExists("Info name"))
+st:insertText("[Statedef 9999] ; new\n")
+assert(st:sectionExists("Statedef 9999"))
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A copy in another version leaves the archive as it was: its version,
+    // its modified state, and what the next save writes.
+    void spritesCopyKeepsVersion()
+    {
+        QSprites *sprites = m_kfm.project->sprites;
+        const uint version = sprites->version();
+        QCOMPARE(version, uint(QSprites::Version201));
+        const QString sff = m_kfm.copy->filePath(QStringLiteral("kfm.sff"));
+        const QByteArray before = readAll(sff);
+        const QString copy = m_kfm.copy->filePath(QStringLiteral("copy.sff"));
+        const QString error = runSnippet(QStringLiteral(R"(
+local s = project().sprites
+assert(s:toFile("%1", Sprites.Version_101, true))
+assert(s.version == Sprites.Version_201 and not s.isModified)
+)").arg(copy));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(sffVersion(readAll(copy)), uint(QSprites::Version101));
+        QCOMPARE(sprites->version(), version);
+        QCOMPARE(sprites->fileName(), sff);
+        // The project's own save writes the archive as it was.
+        sprites->setModified(true);
+        QVERIFY(m_kfm.project->save());
+        QCOMPARE(sffVersion(readAll(sff)), version);
+        // Written as 1.01 it would be more than twice the size.
+        QVERIFY(readAll(sff).size() < before.size() * 11 / 10);
     }
 
 private:

@@ -290,8 +290,21 @@ private slots:
         QTest::newRow("true") << QByteArray("function template(p) return true end") << true << QString();
         QTest::newRow("false") << QByteArray("function template(p) return false end") << false << QString();
         QTest::newRow("nothing") << QByteArray("function template(p) end") << false
-                                 << QStringLiteral("did not return true or false");
-        QTest::newRow("no function") << QByteArray("x = 1") << false << QStringLiteral("no function");
+                                 << QStringLiteral("project/Test/T: the function \"template\" did not return true "
+                                                   "or false");
+        QTest::newRow("no function") << QByteArray("x = 1") << false
+                                     << QStringLiteral("project/Test/T: the script has no function");
+        // The help page's example, as a user copies it.
+        QFile help(QStringLiteral(ZANDREL_DATA_DIR "/../docs/help/en-us/scripts.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(help.readAll());
+        const qsizetype start = page.indexOf(QStringLiteral("<pre><code>function template(p)"));
+        QVERIFY(start >= 0);
+        const qsizetype end = page.indexOf(QStringLiteral("</code></pre>"), start);
+        QString example = page.mid(start + 11, end - start - 11);
+        example.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        example.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        QTest::newRow("help page example") << example.toUtf8() << true << QString();
         QTest::newRow("error") << QByteArray("function template(p) error('broken') end") << false
                                << QStringLiteral("broken");
     }

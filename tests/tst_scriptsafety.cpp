@@ -4,7 +4,10 @@
 
 #include "core/qmessages.h"
 #include "engine/qscriptstate.h"
+#include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "kfmscriptfixture.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
@@ -387,6 +390,131 @@ private slots:
         cmds->document->undo();
         QCOMPARE(cmds->text(), before);
         QVERIFY(!cmds->isModified());
+        m_kfm.close();
+    }
+
+    // A run's edits of every text it touched, through the text's cursor, the
+    // commands or the animations in any mix, are one undo step of each text,
+    // whether the run ends well, fails or is stopped: one Undo gives each text
+    // back exactly and unmodified, one Redo gives the run's text again.
+    void textEditsAreOneStep_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("loop");
+        const QString kfm = QStringLiteral("kfm");
+        const QString stage = QStringLiteral("stage0");
+        const struct
+        {
+            const char *name;
+            QString project;
+            const char *code;
+            // An edit a run that goes on until it is stopped repeats (now and
+            // then: the watchdog looks at the clock every so many instructions).
+            const char *loop;
+        } runs[] = {
+            {"state file replaced", kfm,
+             "local s = project():states(0)\n"
+             "s:select(TextDocument.Document); s:removeSelectedText(); s:insertText('[Statedef 0]\\n')\n",
+             "s:insertText('; more\\n')"},
+            {"two inserts in the DEF", kfm,
+             "local s = project().definitions\n"
+             "s:insertText('; one\\n'); s.position = 40; s:insertText('; two\\n')\n",
+             "s:insertText('x')"},
+            {"every text of the project", kfm,
+             "local p = project()\n"
+             "for i = 0, p.statesCount - 1 do p:states(i):insertText('; a\\n') end\n"
+             "p.definitions:insertText('; d\\n'); p.commands:insertText('; c\\n')\n"
+             "local s = p:states(0)\n",
+             "s:insertText('y')"},
+            {"CMD through cursor and commands", kfm,
+             "local s = project().commands\n"
+             "s:insertText('; a\\n'); s:at(0).name = 'renamed'; s:insertText('; b\\n')\n"
+             "s:add().name = 'added'; s.position = 0; s:select(TextDocument.LineUnderCursor); s:removeSelectedText()\n"
+             "s:remove(1)\n",
+             "s:at(0).name = 'loop'; s:insertText('z')"},
+            {"AIR text of a stage", stage,
+             "local p = project(); local s = p.definitions\n"
+             "local a = p.animations:add(0); s:insertText('; above\\n')\n"
+             "local f = a:frameAdd(); f.time = 5; s.position = 0; s:insertText('; top\\n')\n",
+             "f.time = f.time + 1; s:insertText('w')"},
+        };
+        for (const auto &run : runs) {
+            const QString code = QString::fromUtf8(run.code);
+            QTest::addRow("%s, ends well", run.name) << run.project << code << QString();
+            QTest::addRow("%s, fails", run.name) << run.project << code + QStringLiteral("error('broke off')")
+                                                 << QString();
+            QTest::addRow("%s, stopped", run.name)
+                << run.project << code
+                << QStringLiteral("local i = 0\nwhile true do i = i + 1; if i % 2000 == 0 then %1 end end")
+                       .arg(QString::fromUtf8(run.loop));
+        }
+    }
+    void textEditsAreOneStep()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, code);
+        QFETCH(QString, loop);
+        REQUIRE_CORPUS();
+        std::unique_ptr<CorpusCopy> copy;
+        std::unique_ptr<QProject> opened;
+        if (project == QStringLiteral("kfm")) {
+            QVERIFY(m_kfm.open());
+        } else {
+            copy = std::make_unique<CorpusCopy>(project);
+            opened = std::make_unique<QProject>();
+            QVERIFY(opened->fromFile(copy->filePath(project + QStringLiteral(".def")), 0, false, false));
+            m_kfm.projects.list = {opened.get()};
+            m_kfm.projects.current = opened.get();
+        }
+        QProject *p = m_kfm.projects.current;
+        QList<QSyntaxTextEditor *> texts = {p->definitions, p->commands};
+        for (int i = 0; i < p->stateCount(); ++i)
+            texts << p->state(i);
+        if (p->animations->source() && !texts.contains(p->animations->source()))
+            texts << p->animations->source();
+        QStringList before;
+        for (QSyntaxTextEditor *text : texts) {
+            QVERIFY(!text->isModified());
+            before << text->text();
+        }
+
+        EngineLimits limits;
+        ScriptedPrompt prompt;
+        if (!loop.isEmpty()) {
+            prompt.answers = {QUserPrompt::Yes};
+            QScriptState::setWatchdogInterval(300);
+        }
+        const QString error = runSnippet(code + loop);
+        if (!loop.isEmpty())
+            QVERIFY2(error.contains(QStringLiteral("stopped by the user")), qPrintable(error));
+        else if (code.contains(QStringLiteral("error(")))
+            QVERIFY2(error.contains(QStringLiteral("broke off")), qPrintable(error));
+        else
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QStringList after;
+        int changed = 0;
+        for (int i = 0; i < texts.size(); ++i) {
+            after << texts.at(i)->text();
+            if (after.at(i) != before.at(i)) {
+                ++changed;
+                QVERIFY(texts.at(i)->isModified());
+            }
+        }
+        QVERIFY(changed > 0);
+        for (int i = 0; i < texts.size(); ++i) {
+            QTextDocument *doc = texts.at(i)->document;
+            if (after.at(i) == before.at(i))
+                continue;
+            doc->undo();
+            QCOMPARE(texts.at(i)->text(), before.at(i));
+            QVERIFY(!texts.at(i)->isModified());
+            QVERIFY(!doc->isUndoAvailable());
+            doc->redo();
+            QCOMPARE(texts.at(i)->text(), after.at(i));
+            QVERIFY(texts.at(i)->isModified());
+        }
         m_kfm.close();
     }
 

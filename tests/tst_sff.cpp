@@ -271,6 +271,7 @@ private slots:
     void malformedFilesLeaveModel();
     void softErrorsKeepReading();
     void versionChoice();
+    void copyKeepsArchive();
     void unknownVersionNotWritten();
     void reencodedBytesKeptUnlessCopy();
     void alphaRuleOf200();
@@ -591,7 +592,8 @@ void TestSff::versionChoice()
     };
     for (const Expect &e : cases) {
         const QString path = m_dir.filePath(QStringLiteral("choice-%1.sff").arg(e.version, 0, 16));
-        QVERIFY(sprites.toFile(path, e.version, true));
+        // A save, not a copy: the version becomes the archive's.
+        QVERIFY(sprites.toFile(path, e.version, false));
         QCOMPARE(sprites.version(), e.version);
         const QList<SpriteNodeView> nodes = spriteNodesOf(readAll(path));
         QList<int> formats, depths;
@@ -612,13 +614,48 @@ void TestSff::versionChoice()
     QCOMPARE(sprites.at(3)->imageProperties().format, quint32(QImage::Format_Indexed8));
     QCOMPARE(sprites.at(4)->imageProperties().format, quint32(QImage::Format_Indexed8));
 
-    // Version 1.01 reads back the same pixels and colours.
+    // Version 1.01 reads back the same pixels and colours; as a copy, the
+    // archive keeps its own version.
     const QString path101 = m_dir.filePath(QStringLiteral("choice-101.sff"));
     QVERIFY(sprites.toFile(path101, Sff::Version101, true));
+    QCOMPARE(sprites.version(), uint(Sff::Version200));
     QSprites back(nullptr, 0, false);
     QVERIFY(back.fromFile(path101, false));
     QCOMPARE(back.version(), uint(Sff::Version101));
     compareSprites(sprites, back);
+}
+
+// A copy in another version leaves the archive as it was: its version, its
+// sprites (no true-colour one is converted for a copy: the copy is refused),
+// its name and its modified state.
+void TestSff::copyKeepsArchive()
+{
+    ScriptedPrompt prompt;
+    QSprites sprites(nullptr, 0, false);
+    fillModel(sprites);
+    sprites.setVersion(Sff::Version201);
+    sprites.setModified(true);
+    const QString copy = m_dir.filePath(QStringLiteral("copy-101.sff"));
+    QVERIFY(sprites.toFile(copy, Sff::Version101, true));
+    QCOMPARE(sprites.version(), uint(Sff::Version201));
+    QVERIFY(sprites.isModified());
+    QVERIFY(sprites.fileName().isEmpty());
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(copy, false));
+    QCOMPARE(back.version(), uint(Sff::Version101));
+
+    QImage rgb(4, 4, QImage::Format_RGB32);
+    rgb.fill(qRgb(10, 200, 30));
+    {
+        QSprites::SuspendUndo suspend(&sprites);
+        sprites.add()->setImage(rgb, NoShare, false, Ignore, QSubItem());
+    }
+    const QString refused = m_dir.filePath(QStringLiteral("copy-200.sff"));
+    QVERIFY(!sprites.toFile(refused, Sff::Version200, true));
+    QVERIFY(!QFile::exists(refused));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+    QCOMPARE(sprites.version(), uint(Sff::Version201));
+    QVERIFY(sprites.at(sprites.count() - 1)->imageProperties().format != quint32(QImage::Format_Indexed8));
 }
 
 void TestSff::unknownVersionNotWritten()

@@ -72,6 +72,11 @@ public:
     // watcher follows.
     void setFilePath(const QString &path);
     virtual void clear();
+    // How often the project read one of its files into this text in place
+    // of the one it held (a state file when the project is read again); what
+    // scripts kept of the text before then counts as gone.
+    quint64 projectReloads() const { return m_projectReloads; }
+    void countProjectReload() { ++m_projectReloads; }
 
     // Writes the text with Windows line ends in the file's code page, or in
     // UTF-8 when asked. A text the code page cannot hold asks "Save as UTF-8"
@@ -178,6 +183,7 @@ private:
     QTextCursor m_cursor;
     QTimer m_outlineTimer;
     bool m_outlineEnabled;
+    quint64 m_projectReloads = 0;
 };
 
 // Refreshes the formats of every open text (refreshFormats), after the

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <cstring>
 
@@ -431,7 +432,27 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
                                           tr("SFF version '%1' can't be written.").arg(versionText(target)));
         return false;
     }
+    // A copy leaves the archive as it was, its version included: the
+    // version is the archive's only while the copy is written, and sprites
+    // are never converted for a copy in another version.
+    const quint32 own = m_version;
+    if (asCopy && target != own && target != Sff::Version201) {
+        for (const QSprite *sprite : std::as_const(m_sprites)) {
+            if (sprite->imageRecord() && sprite->imageProperties().format != quint32(QImage::Format_Indexed8)) {
+                QUserPrompt::instance()->critical(
+                    tr("Sprite saving error"),
+                    tr("SFF version '%1' holds indexed sprites only: the copy was not written, as it would "
+                       "convert the true-colour sprites of the project.")
+                        .arg(versionText(target)));
+                return false;
+            }
+        }
+    }
     setVersion(target);
+    const auto restoreVersion = qScopeGuard([this, own, asCopy]() {
+        if (asCopy)
+            setVersion(own);
+    });
     if (!saveCheck(projectKind() == Character))
         return false;
 

@@ -170,7 +170,8 @@ public:
     // is not a valid SFF or the read is cancelled; keepFileName keeps the
     // model's file name. toFile writes the model in version (0: the model's),
     // replacing the file only once it is complete; asCopy keeps the file
-    // name, the modified flag and the stored bytes.
+    // name, the modified flag, the stored bytes and the model's version, and
+    // is refused (false) in a version that would convert true-colour sprites.
     bool fromFile(const QString &path, bool keepFileName);
     bool toFile(const QString &path, uint version, bool asCopy);
 

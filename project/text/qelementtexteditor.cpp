@@ -475,14 +475,17 @@ void QElementTextEditor::deliver(QList<QTextElementChange> &changes, bool change
         pendingChange = pendingChange || changed;
 }
 
-void QElementTextEditor::beginEdit()
+void QElementTextEditor::beginEdit(bool joinPrevious)
 {
     // Only the outermost block starts collecting, so that a nested block does
     // not forget what the outer one already changed.
     if (editDepth == 0)
         pendingChange = false;
     ++editDepth;
-    editCursor.cursor.beginEditBlock();
+    if (joinPrevious)
+        editCursor.cursor.joinPreviousEditBlock();
+    else
+        editCursor.cursor.beginEditBlock();
 }
 
 void QElementTextEditor::endEdit()

@@ -46,7 +46,10 @@ public:
 
     void analyseAll();
 
-    void beginEdit();
+    // Edits between these are one undo step and one updated() signal. With
+    // joinPrevious, the step joins the document's last undo step (for edits
+    // that continue an earlier block of the same operation).
+    void beginEdit(bool joinPrevious = false);
     void endEdit();
 
     virtual void elementsChanged(QList<QTextElementChange> &changes);

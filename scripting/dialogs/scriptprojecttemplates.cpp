@@ -66,21 +66,26 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
     Q_UNUSED(parent);
     QScriptState state;
     lua_State *L = state.state();
+    // The messages that are no Lua error name the script, as Lua's own do.
+    auto raise = [L, &name](const char *text) {
+        const QByteArray message = (QStringLiteral("project/") + name + QStringLiteral(": ")).toUtf8() + text;
+        lua_pushstring(L, message.constData());
+        throw std::runtime_error("lua runtime error");
+    };
     try {
         state.runFile(QStringLiteral("project/") + name);
         lua_getglobal(L, "template");
         if (!lua_isfunction(L, -1)) {
             lua_pop(L, 1);
-            lua_pushstring(L, "the script has no function \"template\"");
-            throw std::runtime_error("lua runtime error");
+            raise("the script has no function \"template\"");
         }
         luabind::object(L, ProjectRef(project)).push(L);
         if (QScriptState::protectedCall(L, 1, 1) != LUA_OK)
             throw std::runtime_error("lua runtime error");
         if (!lua_isboolean(L, -1)) {
             lua_pop(L, 1);
-            lua_pushstring(L, "the function \"template\" did not return true or false");
-            throw std::runtime_error("lua runtime error");
+            // Nothing returned is no answer either: only true keeps the project.
+            raise("the function \"template\" did not return true or false");
         }
         const bool keep = lua_toboolean(L, -1);
         lua_pop(L, 1);

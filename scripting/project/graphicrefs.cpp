@@ -12,9 +12,11 @@
 
 #include <lua.hpp>
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUndoStack>
 
+#include <list>
 #include <new>
 #include <vector>
 
@@ -86,15 +88,74 @@ QSpritePalette *PaletteRef::get(lua_State *L) const
 
 namespace {
 
+// One text a run edited. The run's edits of a text make one undo step: the
+// commands' and animations' edits inside an edit block the run holds open
+// (their model reads its own elements only, and tells its editors once, when
+// the block closes); the cursor's edits each in a closed block of their own,
+// so that the model and the editors follow every edit at once (templates read
+// the text back), each joined to the run's block before it.
+struct TextEdit
+{
+    QPointer<QElementTextEditor> text;
+    // The run holds an edit block open on the text.
+    bool held = false;
+    // The undo steps of the document when the held block opened.
+    int heldFrom = 0;
+    // The run's block is the document's last undo step: the undo steps and
+    // the revision the document had after it. Another edit of the document
+    // (typed, undone) changes them, and the run's next edit is a step of its own.
+    bool joinable = false;
+    int steps = 0;
+    int revision = 0;
+
+    // Whether the document's last undo step is still the run's block.
+    bool canJoin() const
+    {
+        const QTextDocument *doc = text->document;
+        return joinable && doc->availableUndoSteps() == steps && doc->revision() == revision;
+    }
+    // After a block closed: when it joined the run's block or made an undo
+    // step of its own, that step is now the run's block. stepsBefore is the
+    // document's count of undo steps before the block.
+    void closed(int stepsBefore, bool joined)
+    {
+        const QTextDocument *doc = text->document;
+        if (joined || doc->availableUndoSteps() != stepsBefore) {
+            joinable = true;
+            steps = doc->availableUndoSteps();
+            revision = doc->revision();
+        }
+    }
+    void hold()
+    {
+        if (held)
+            return;
+        heldFrom = text->document->availableUndoSteps();
+        heldJoins = canJoin();
+        text->beginEdit(heldJoins);
+        held = true;
+    }
+    void release()
+    {
+        if (!held)
+            return;
+        held = false;
+        text->endEdit();
+        closed(heldFrom, heldJoins);
+    }
+
+    bool heldJoins = false;
+};
+
 // The undo steps a run holds open; closed by the state's collector when the
 // state closes, after everything the script did.
 struct RunEdits
 {
     ~RunEdits()
     {
-        for (const QPointer<QElementTextEditor> &text : texts) {
-            if (text)
-                text->endEdit();
+        for (TextEdit &edit : texts) {
+            if (edit.text)
+                edit.release();
         }
         for (const QPointer<QSprites> &s : archives)
             close(s);
@@ -110,10 +171,30 @@ struct RunEdits
         s->check();
     }
 
+    // The run's record of text, made on its first edit.
+    TextEdit &textEdit(QElementTextEditor *text)
+    {
+        for (TextEdit &edit : texts) {
+            if (edit.text == text)
+                return edit;
+        }
+        TextEdit edit;
+        edit.text = text;
+        texts.push_back(edit);
+        return texts.back();
+    }
+    TextEdit *find(QElementTextEditor *text)
+    {
+        for (TextEdit &edit : texts) {
+            if (edit.text == text)
+                return &edit;
+        }
+        return nullptr;
+    }
+
     std::vector<QPointer<QSprites>> archives;
-    std::vector<QPointer<QElementTextEditor>> texts;
-    // The undo steps each text had when its run's step opened.
-    std::vector<int> textSteps;
+    // A list: a record stays where it is while an edit of its text runs.
+    std::list<TextEdit> texts;
 };
 
 char runEditsKey;
@@ -183,34 +264,63 @@ void beginScriptEdit(lua_State *L, QSprites *sprites)
 void beginScriptEdit(lua_State *L, QElementTextEditor *text)
 {
     RunEdits *edits = runEdits(L);
-    if (!text || holds(edits->texts, text))
-        return;
-    text->beginEdit();
-    edits->texts.push_back(text);
-    edits->textSteps.push_back(text->document ? text->document->availableUndoSteps() : 0);
+    if (text)
+        edits->textEdit(text).hold();
+}
+
+void scriptTextEdit(lua_State *L, QElementTextEditor *text, const std::function<void()> &edit)
+{
+    TextEdit &record = runEdits(L)->textEdit(text);
+    record.release();
+    // Closed however the edit ends: an open block would hold back every
+    // notification of the document until the run ends.
+    struct Block
+    {
+        TextEdit &record;
+        QTextCursor cursor;
+        int before;
+        bool joined;
+        ~Block()
+        {
+            cursor.endEditBlock();
+            if (record.text)
+                record.closed(before, joined);
+        }
+    } block{record, QTextCursor(text->document), text->document->availableUndoSteps(), record.canJoin()};
+    if (block.joined)
+        block.cursor.joinPreviousEditBlock();
+    else
+        block.cursor.beginEditBlock();
+    edit();
 }
 
 bool scriptEditPending(lua_State *L, QElementTextEditor *text)
 {
-    RunEdits *edits = runEdits(L);
-    for (size_t i = 0; i < edits->texts.size(); ++i) {
-        if (edits->texts[i] == text)
-            return text->document && text->document->availableUndoSteps() != edits->textSteps[i];
-    }
-    return false;
+    const TextEdit *edit = runEdits(L)->find(text);
+    return edit && edit->held && text->document && text->document->availableUndoSteps() != edit->heldFrom;
 }
 
 void endScriptEdit(lua_State *L, QElementTextEditor *text)
 {
     RunEdits *edits = runEdits(L);
-    for (size_t i = 0; i < edits->texts.size(); ++i) {
-        if (edits->texts[i] == text) {
-            text->endEdit();
-            edits->texts.erase(edits->texts.begin() + qsizetype(i));
-            edits->textSteps.erase(edits->textSteps.begin() + qsizetype(i));
+    for (auto it = edits->texts.begin(); it != edits->texts.end(); ++it) {
+        if (it->text == text) {
+            it->release();
+            edits->texts.erase(it);
             return;
         }
     }
+}
+
+void endScriptEdits(lua_State *L, QSprites *sprites)
+{
+    // A text's record stays: the run's later edits of a text that was not
+    // read again still join its step.
+    for (TextEdit &edit : runEdits(L)->texts) {
+        if (edit.text)
+            edit.release();
+    }
+    endScriptEdit(L, sprites);
 }
 
 void endScriptEdit(lua_State *L, QSprites *sprites)

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QAnimation;
 class QAnimationFrame;
 class QAnimations;
@@ -76,12 +78,19 @@ struct PaletteRef
     int index() const;
 };
 
-// Before a script's first edit of an archive or a text in a run: opens one
-// undo step, named after the script, that takes in every edit of the run and
-// closes when the state closes. While it is open the archive neither checks
-// itself nor says it changed; it does both once, when the step closes.
+// Before a script's edit of an archive, or of a text through its model (the
+// commands, the animations): opens the run's one undo step of it, named after
+// the script for an archive, that takes in every edit of the run and closes
+// when the state closes. While it is open the archive neither checks itself
+// nor says it changed, and the text tells its editors nothing; both do so
+// once, when the step closes.
 void beginScriptEdit(lua_State *L, QSprites *sprites);
 void beginScriptEdit(lua_State *L, QElementTextEditor *text);
+// Runs edit, a script's edit of text through the text's own cursor, as an
+// edit block of its own that joins the run's earlier edits of the text into
+// one undo step (while nothing else edited the text in between): the text's
+// elements, the project and the editors follow the edit before this returns.
+void scriptTextEdit(lua_State *L, QElementTextEditor *text, const std::function<void()> &edit);
 // Whether the run's open step of text has taken in an edit (the text reads
 // as unmodified until the step closes).
 bool scriptEditPending(lua_State *L, QElementTextEditor *text);
@@ -89,5 +98,8 @@ bool scriptEditPending(lua_State *L, QElementTextEditor *text);
 // the whole text and its history.
 void endScriptEdit(lua_State *L, QElementTextEditor *text);
 void endScriptEdit(lua_State *L, QSprites *sprites);
+// Closes the steps the run holds open on texts, and its step of sprites,
+// before a whole project is read again.
+void endScriptEdits(lua_State *L, QSprites *sprites);
 
 #endif // GRAPHICREFS_H

@@ -2,6 +2,7 @@
 
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "qproject.h"
 #include "text/qgroupparam.h"
 #include "text/qparamgroup.h"
@@ -32,6 +33,20 @@ luabind::object nilObject(lua_State *L)
     luabind::object nil(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return nil;
+}
+
+DocumentRef::DocumentRef(QSyntaxTextEditor *text)
+    : GuardedRef(text)
+    , m_reloads(text ? text->projectReloads() : 0)
+{
+}
+
+QSyntaxTextEditor *DocumentRef::get(lua_State *L) const
+{
+    QSyntaxTextEditor *text = GuardedRef::get(L);
+    if (text->projectReloads() != m_reloads)
+        raiseStale(L);
+    return text;
 }
 
 QDefinitions *DefinitionsRef::definitions(lua_State *L) const

@@ -62,10 +62,19 @@ struct GuardedRef
 using ProjectRef = GuardedRef<QProject>;
 
 // The text files are shown as one class with a subclass per kind of file.
+// A state file that the project read another file into (the project read
+// again) counts as gone, as the other parts' objects do.
 struct DocumentRef : GuardedRef<QSyntaxTextEditor>
 {
-    using GuardedRef::GuardedRef;
+    DocumentRef() = default;
+    explicit DocumentRef(QSyntaxTextEditor *text);
     virtual ~DocumentRef() = default;
+
+    // The text, or a Lua error when it was deleted or read anew by its project.
+    QSyntaxTextEditor *get(lua_State *L) const;
+
+private:
+    quint64 m_reloads = 0;
 };
 
 struct DefinitionsRef : DocumentRef

@@ -1,6 +1,7 @@
 #include "project/projectclasses.h"
 
 #include "project/graphicclasses.h"
+#include "project/graphicrefs.h"
 #include "project/modelrefs.h"
 
 #include "enginetext/qcommands.h"
@@ -88,7 +89,11 @@ luabind::object addState(const ProjectRef &self, const QString &title, lua_State
 bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool backup, bool adopt,
               lua_State *L)
 {
-    return self.get(L)->fromFile(path, uint(codePage), backup, !adopt);
+    QProject *p = self.get(L);
+    // A load replaces the texts, the archive and their histories: the run's
+    // steps close first.
+    endScriptEdits(L, p->sprites);
+    return p->fromFile(path, uint(codePage), backup, !adopt);
 }
 
 bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L)

@@ -6,6 +6,7 @@
 #include "enginetext/qsyntaxtexteditor.h"
 #include "text/qparamgroup.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <luabind/luabind.hpp>
@@ -61,16 +62,43 @@ void select(const DocumentRef &self, int selection, lua_State *L)
 }
 
 void clearSelection(const DocumentRef &self, lua_State *L) { self.get(L)->clearSelection(); }
-void removeSelectedText(const DocumentRef &self, lua_State *L) { self.get(L)->removeSelectedText(); }
-
-void insertText(const DocumentRef &self, const QString &text, lua_State *L)
+// Each edit joins the run's one undo step of the text.
+void removeSelectedText(const DocumentRef &self, lua_State *L)
 {
-    self.get(L)->insertText(text);
+    QSyntaxTextEditor *text = self.get(L);
+    scriptTextEdit(L, text, [text]() { text->removeSelectedText(); });
+}
+
+void insertText(const DocumentRef &self, const QString &inserted, lua_State *L)
+{
+    QSyntaxTextEditor *text = self.get(L);
+    scriptTextEdit(L, text, [text, &inserted]() { text->insertText(inserted); });
+}
+
+// Whether a line of the text is the header [name]: read from the text, so
+// that a section a script has just written is there at once (the outline
+// follows edits only a moment later).
+bool hasHeader(const QTextDocument *document, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text().trimmed();
+        if (!line.startsWith(QLatin1Char('[')))
+            continue;
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            continue;
+        if (QStringView(line).mid(1, close - 1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool sectionExists(const DocumentRef &self, const QString &name, lua_State *L)
 {
-    return self.get(L)->sectionExists(name);
+    QSyntaxTextEditor *text = self.get(L);
+    // The outline's own names stay good too ("200" for [Statedef 200]).
+    return hasHeader(text->document, name) || text->sectionExists(name);
 }
 
 QString findValue(const DocumentRef &self, const QString &section, const QString &key, lua_State *L)
