@@ -1,5 +1,6 @@
 #include "shell/shelldialogsinstall.h"
 
+#include "core/qmessages.h"
 #include "qproject.h"
 #include "shell/aboutdlg.h"
 #include "shell/calculator.h"
@@ -46,6 +47,15 @@ void installShellDialogs(QInterface *controller)
     QObject::connect(issues, &ErrorDlg::navigateTo, controller, &QInterface::navigateTo);
     QObject::connect(controller, &QInterface::retranslated, issues, &ErrorDlg::retranslate);
     controller->setIssuesWindow(issues);
+    // What a script prints, and the errors of its handlers, are seen without
+    // asking: the window opens once the script gives the event loop back (at
+    // the end of the run, or while its own dialog waits).
+    QObject::connect(&scriptMessages(), &QAbstractItemModel::rowsInserted, issues, [issues] {
+        if (!issues->isVisible()) {
+            issues->show();
+            issues->raise();
+        }
+    }, Qt::QueuedConnection);
 
     auto *calculator = new Calculator(window);
     calculator->setModal(false);
