@@ -179,7 +179,8 @@ private slots:
         static const QMap<QString, QString> reads = {
             {"AnimationFrame.parent", "project().animations:at(0):frameAt(0).parent"},
             {"HitBox.parent", "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)).parent"},
-            {"HitBoxes.parent", "project().animations:at(0):frameAt(0):hitBoxes(HitBoxes.Attack).parent"},
+            {"HitBoxes.parent",
+             "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)).parent.parent"},
             {"Image.colorTable", "Image(2, 2, 3).colorTable"},
             {"Label.pixmap", "Label('x').pixmap"},
             {"Parameter.value", "project().definitions:singletonGroup(TextDocument.Info):findByName('name').value"},
@@ -238,6 +239,7 @@ private slots:
         QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
         ScriptedPrompt prompt;
         int checked = 0;
+        QStringList wrong;
         for (const QScriptReferenceTable &table : m_reference.classes()) {
             for (auto it = table.types.cbegin(); it != table.types.cend(); ++it) {
                 const QString member = table.name + QLatin1Char('.') + it.key();
@@ -252,11 +254,13 @@ private slots:
                 const QString error = runSnippet(check.arg(reads.value(member), quoted(it.value()), quoted(member)));
                 m_projects.list.clear();
                 m_projects.current = nullptr;
-                QVERIFY2(error.isEmpty(), qPrintable(error));
+                if (!error.isEmpty())
+                    wrong << member + QStringLiteral(": ") + error;
                 ++checked;
             }
         }
         QVERIFY(checked > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
 private:
