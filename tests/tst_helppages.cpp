@@ -183,7 +183,7 @@ private slots:
              "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)).parent.parent"},
             {"Image.colorTable", "Image(2, 2, 3).colorTable"},
             {"Label.pixmap", "Label('x').pixmap"},
-            {"Parameter.value", "project().definitions:singletonGroup(TextDocument.Info):findByName('name').value"},
+            {"Parameter.value", "project().definitions:singletonGroup(TextDocument.Info):findByName('localcoord').value"},
             {"Pen.dashPattern", "Pen(Color(1, 2, 3)).dashPattern"},
             {"Project.animations", "project().animations"},
             {"Project.commands", "project().commands"},
