@@ -8,6 +8,7 @@
 #include "shell/qinterface.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 
 namespace {
@@ -54,6 +55,9 @@ void installShellDialogs(QInterface *controller)
         if (!issues->isVisible()) {
             issues->show();
             issues->raise();
+            // The script's dialog or its error box stays in front.
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->raise();
         }
     }, Qt::QueuedConnection);
 
