@@ -3,6 +3,7 @@
 // stands, each in a fresh script state, with a new character (made by the
 // shipped template) as the open project.
 
+#include "core/qmessages.h"
 #include "dialogs/scriptprojecttemplates.h"
 #include "engine/qscriptmanager.h"
 #include "kfmscriptfixture.h"
@@ -151,10 +152,115 @@ private slots:
             m_projects.list = {project.get()};
             m_projects.current = project.get();
         }
+        scriptMessages().clear();
         const QString error = runSnippet(table.example);
+        QCoreApplication::processEvents();
         m_projects.list.clear();
         m_projects.current = nullptr;
         QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(": ") + error));
+        // What an example prints is a value a reader can use: never a member
+        // printed instead of called ("function: 0x..."), and no handler of
+        // the example failed.
+        static const QRegularExpression address(QStringLiteral("\\b(function|table|userdata|thread): (0x)?[0-9a-f]+"));
+        for (int row = 0; row < scriptMessages().rowCount(); ++row) {
+            const QMessage message = scriptMessages().at(row);
+            QVERIFY2(message.kind != QMessage::Error && !address.match(message.text).hasMatch(),
+                     qPrintable(name + QStringLiteral(" printed: ") + message.text));
+        }
+        scriptMessages().clear();
+    }
+
+    // A type a table declares where the binding says "any" (".at ->
+    // Sprite:") is the type the member gives: each is checked on a value made
+    // here, and a declaration without a case here fails, so none can drift.
+    void declaredTypesHold()
+    {
+        // Each declared member, as a Lua expression reading it.
+        static const QMap<QString, QString> reads = {
+            {"AnimationFrame.parent", "project().animations:at(0):frameAt(0).parent"},
+            {"HitBox.parent", "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)).parent"},
+            {"HitBoxes.parent",
+             "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)).parent.parent"},
+            {"Image.colorTable", "Image(2, 2, 3).colorTable"},
+            {"Label.pixmap", "Label('x').pixmap"},
+            {"Parameter.value", "project().definitions:singletonGroup(TextDocument.Info):findByName('localcoord').value"},
+            {"Pen.dashPattern", "Pen(Color(1, 2, 3)).dashPattern"},
+            {"Project.animations", "project().animations"},
+            {"Project.commands", "project().commands"},
+            {"Project.definitions", "project().definitions"},
+            {"Project.sprites", "project().sprites"},
+            {"PushButton.menu", "PushButton('x').menu"},
+            {"Sprite.imageProperties", "project().sprites:at(0).imageProperties"},
+            {"Sprite.palette", "project().sprites:at(0).palette"},
+            {"SpritePalette.colors", "project().sprites:paletteAt(0).colors"},
+            {"TableWidget.hHeader", "TableWidget(1, 1).hHeader"},
+            {"TableWidget.horizontalHeader", "TableWidget(1, 1).horizontalHeader"},
+            {"TableWidget.vHeader", "TableWidget(1, 1).vHeader"},
+            {"TableWidget.verticalHeader", "TableWidget(1, 1).verticalHeader"},
+            {"TableWidget.itemPrototype", "TableWidget(1, 1).itemPrototype"},
+            {"TreeWidget.currentItem", "TreeWidget().currentItem"},
+            {"TreeWidget.header", "TreeWidget().header"},
+            {"TreeWidget.headerItem", "TreeWidget().headerItem"},
+            {"TreeWidget.invisibleRootItem", "TreeWidget().invisibleRootItem"},
+            {"class_info_data.attributes", "class_info(Point()).attributes"},
+            {"class_info_data.methods", "class_info(Point()).methods"},
+            {"Sprites.at", "project().sprites:at(0)"},
+            {"Sprites.add", "project().sprites:add()"},
+            {"Sprites.insert", "project().sprites:insert(0)"},
+            {"Sprites.paletteAt", "project().sprites:paletteAt(0)"},
+            {"Animations.at", "project().animations:at(0)"},
+            {"Animations.add", "project().animations:add(7001)"},
+            {"Animations.insert", "project().animations:insert(0, 7002)"},
+            {"Animation.frameAt", "project().animations:at(0):frameAt(0)"},
+            {"Animation.frameAdd", "project().animations:at(0):frameAdd()"},
+            {"Animation.frameInsert", "project().animations:at(0):frameInsert(0)"},
+            {"AnimationFrame.hitBoxes", "project().animations:at(0):frameAt(0):hitBoxes(HitBoxes.Attack)"},
+            {"AnimationFrame.insertBox", "project().animations:at(0):frameAt(0):insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4))"},
+            {"HitBoxes.at", "(function() local f = project().animations:at(0):frameAt(0) "
+                            "f:insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)) return f:hitBoxes(HitBoxes.Attack):at(0) end)()"},
+            {"HitBoxes.insert", "(function() local f = project().animations:at(0):frameAt(0) "
+                                "f:insertBox(HitBoxes.Attack, Rect(0, 0, 4, 4)) "
+                                "return f:hitBoxes(HitBoxes.Attack):insert(Rect(1, 1, 2, 2)) end)()"},
+            {"Commands.add", "project().commands:add()"},
+            {"Commands.insert", "project().commands:insert(0)"},
+            {"ParameterGroup.at", "project().definitions:singletonGroup(TextDocument.Info):at(0)"},
+            {"ParameterGroup.findByName", "project().definitions:singletonGroup(TextDocument.Info):findByName('name')"},
+            {"TextDocument.singletonGroup", "project().definitions:singletonGroup(TextDocument.Info)"},
+        };
+        static const QString check = QStringLiteral(
+            "local v, declared, name = (%1), %2, %3\n"
+            "local t = type(v)\n"
+            "if t == 'userdata' then local ok, info = pcall(class_info, v) if ok and info.name ~= '' then t = info.name end end\n"
+            "for want in (declared .. ' or '):gmatch('(.-) or ') do\n"
+            "  if want == t or (t == 'table' and want:find('^table')) then return end\n"
+            "end\n"
+            "error(name .. ' gives ' .. t .. ', declared ' .. declared, 0)\n");
+        QTemporaryDir user;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptedPrompt prompt;
+        int checked = 0;
+        QStringList wrong;
+        for (const QScriptReferenceTable &table : m_reference.classes()) {
+            for (auto it = table.types.cbegin(); it != table.types.cend(); ++it) {
+                const QString member = table.name + QLatin1Char('.') + it.key();
+                QVERIFY2(reads.contains(member), qPrintable(member + QStringLiteral(": declared -> ") + it.value()
+                                                            + QStringLiteral(", but no case here checks it")));
+                auto project = std::make_unique<QProject>();
+                ScriptProjectTemplates templates;
+                QVERIFY(templates.fill(nullptr, QStringLiteral("Basic/Character"), project.get()));
+                m_projects.list = {project.get()};
+                m_projects.current = project.get();
+                const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+                const QString error = runSnippet(check.arg(reads.value(member), quoted(it.value()), quoted(member)));
+                m_projects.list.clear();
+                m_projects.current = nullptr;
+                if (!error.isEmpty())
+                    wrong << member + QStringLiteral(": ") + error;
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
 private:

@@ -2,6 +2,7 @@
 // timers, event filters, and what stays of a script on Qt's side once its
 // state has closed.
 
+#include "core/qmessages.h"
 #include "engine/qscriptstate.h"
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluapropertymap.h"
@@ -401,6 +402,51 @@ q:setProperty('dynamic', 2)
         QCOMPARE(globalString(*state, "ok"), QStringLiteral("false"));
         QVERIFY(globalString(*state, "err").contains(QLatin1String("filter failed")));
         QCOMPARE(globalString(*state, "after"), QStringLiteral("1"));
+    }
+
+    // An error no call raises again (a signal's handler, a single shot, a
+    // filter the event loop ran) leaves the code that led there alone and is
+    // added to the script messages with its line, once per distinct message.
+    void lostHandlerErrorsAreReported_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("slot") << QStringLiteral("o = Object()\n"
+                                                "connect(o, 'objectNameChanged(QString)', function(n) error('slot ' .. n) end)\n"
+                                                "o.objectName = 'x'\no.objectName = 'y'\nafter = o.objectName")
+                              << QStringLiteral("script:2: slot x");
+        QTest::newRow("bound call in a slot") << QStringLiteral("o = Object()\n"
+                                                                "connect(o, 'objectNameChanged(QString)', function()\n"
+                                                                "  local r = Rect(1, 2, 3)\nend)\n"
+                                                                "o.objectName = 'x'\nafter = 'y'")
+                                              << QStringLiteral("script:3: No matching overload found, candidates:\n  Rect(");
+        QTest::newRow("single shot") << QStringLiteral("Timer.singleShot(0, function() error('shot failed') end)\n"
+                                                       "after = 'y'")
+                                     << QStringLiteral("script:1: shot failed");
+        QTest::newRow("filter run by the event loop")
+            << QStringLiteral("t = Timer()\nt.interval = 1\n"
+                              "t.eventFilter = function(w, e) error('filter failed') end\nt:start()\nafter = 'y'")
+            << QStringLiteral("script:3: filter failed");
+    }
+
+    void lostHandlerErrorsAreReported()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, reported);
+        scriptMessages().clear();
+        auto state = freshState();
+        QCOMPARE(run(*state, code.toUtf8().constData()), QString());
+        QCOMPARE(globalString(*state, "after"), QStringLiteral("y"));
+        QTRY_VERIFY(scriptMessages().rowCount() > 0);
+        settle(30);
+        const QMessage first = scriptMessages().at(0);
+        QCOMPARE(first.kind, QMessage::Error);
+        QVERIFY2(first.text.startsWith(QStringLiteral("Error in a handler: ") + reported), qPrintable(first.text));
+        // A filter on a running timer fails at every tick: said once.
+        for (int row = 1; row < scriptMessages().rowCount(); ++row)
+            QVERIFY(scriptMessages().at(row).text != first.text);
+        state.reset();
+        scriptMessages().clear();
     }
 
     void timers()

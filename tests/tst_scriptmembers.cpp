@@ -176,6 +176,37 @@ private slots:
                  qPrintable(result));
     }
 
+    // A call no form takes is told in the script's terms: the member, the
+    // forms it takes in Lua types, and what the call gave; never C++.
+    void argumentErrorsNameTheLuaForms_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("global") << "print(42)"
+                                << QStringList{"script:1: No matching overload found, candidates:\n  print(string)\n"
+                                               "but the call was print(number)"};
+        QTest::newRow("constructor")
+            << "local r = Rect(1, 2, 3)"
+            << QStringList{"script:1: No matching overload found, candidates:\n", "\n  Rect()\n",
+                           "\n  Rect(number, number, number, number)\n", "\n  Rect(Point, Point)\n",
+                           "\nbut the call was Rect(number, number, number)"};
+        QTest::newRow("method") << "local w = Widget()\nw:resize('a', Point(1, 2))"
+                                << QStringList{"script:2: No matching overload found, candidates:\n",
+                                               "\n  Widget:resize(number, number)\n",
+                                               "\nbut the call was Widget:resize(string, Point)"};
+    }
+    void argumentErrorsNameTheLuaForms()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, parts);
+        // Each form on a line of its own, in any order.
+        const QString result = runSnippet(code) + QLatin1Char('\n');
+        for (const QString &part : parts)
+            QVERIFY2(result.contains(part), qPrintable(result));
+        for (const char *cpp : {"luabind", "QString", "__init", "const&", "custom ["})
+            QVERIFY2(!result.contains(QLatin1String(cpp)), qPrintable(result));
+    }
+
     void entryMissingSaysSo()
     {
         QScriptState state;

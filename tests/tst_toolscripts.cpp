@@ -2,6 +2,7 @@
 // with the shipped ones, and choosing one runs it and refreshes the editors.
 
 #include "composition/programfactories.h"
+#include "core/qmessages.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
 #include "shellenvironment.h"
@@ -21,6 +22,8 @@ class TestToolScripts : public QObject
 private slots:
     void menuListsAndRuns();
     void scriptBesideFolderOfItsName();
+    void scriptCopiedInIsListedWhenTheMenuOpens();
+    void outputAndHandlerErrorsShowAtTheRunsEnd();
 };
 
 namespace {
@@ -104,6 +107,74 @@ void TestToolScripts::scriptBesideFolderOfItsName()
     QAction *x = findAction(folder->menu(), QStringLiteral("x"));
     QVERIFY(x);
     QCOMPARE(x->data().toString(), QStringLiteral("tool/Sub/x"));
+}
+
+// No restart: the folders are read again when the menu opens.
+void TestToolScripts::scriptCopiedInIsListedWhenTheMenuOpens()
+{
+    ShellEnvironment env;
+    const QString user = QInterface::settingsFolder() + QStringLiteral("/scripts/tool/");
+    writeScript(user + QStringLiteral("First.lua"), "function main() end");
+    QEditorFactories f = programFactories();
+    MainWindow window(f, false);
+    auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+    QVERIFY(tools);
+    QVERIFY(findAction(tools, QStringLiteral("First")));
+    QVERIFY(!findAction(tools, QStringLiteral("Copied")));
+
+    writeScript(user + QStringLiteral("Copied.lua"), "function main() end");
+    writeScript(user + QStringLiteral("More/Inner.lua"), "function main() end");
+    QFile::remove(user + QStringLiteral("First.lua"));
+    tools->popup(QPoint(0, 0));
+    QAction *copied = findAction(tools, QStringLiteral("Copied"));
+    QVERIFY(copied);
+    QCOMPARE(copied->data().toString(), QStringLiteral("tool/Copied"));
+    QVERIFY(findAction(tools, QStringLiteral("Inner")));
+    QVERIFY(!findAction(tools, QStringLiteral("First")));
+    tools->hide();
+    // Opened again with nothing new, the entries stay the ones made.
+    tools->popup(QPoint(0, 0));
+    QCOMPARE(findAction(tools, QStringLiteral("Copied")), copied);
+    tools->hide();
+}
+
+// What a run prints, and an error in a handler (which the run goes on
+// past), are in the Issues window once the run ends, without F7.
+void TestToolScripts::outputAndHandlerErrorsShowAtTheRunsEnd()
+{
+    ShellEnvironment env;
+    scriptMessages().clear();
+    const QString user = QInterface::settingsFolder() + QStringLiteral("/scripts/tool/");
+    writeScript(user + QStringLiteral("Talk.lua"), "function main()\n"
+                                                   "  print('hello')\n"
+                                                   "  local b = PushButton('OK')\n"
+                                                   "  b.clicked = function() local x = nil .. 'x' end\n"
+                                                   "  b:click()\n"
+                                                   "  print('after')\n"
+                                                   "end\n");
+    QEditorFactories f = programFactories();
+    MainWindow window(f, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+    QWidget *issues = window.controller()->issuesWindow();
+    QVERIFY(tools && issues);
+    QVERIFY(!issues->isVisible());
+    QAction *talk = findAction(tools, QStringLiteral("Talk"));
+    QVERIFY(talk);
+    talk->trigger();
+    QVERIFY(env.prompt->shown.isEmpty());
+    QTRY_VERIFY(issues->isVisible());
+    QStringList texts;
+    for (int row = 0; row < scriptMessages().rowCount(); ++row)
+        texts << scriptMessages().at(row).text;
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.at(0), QStringLiteral("hello"));
+    QVERIFY2(texts.at(1).startsWith(QStringLiteral("Error in a handler: tool/Talk.lua:4: ")), qPrintable(texts.at(1)));
+    QCOMPARE(texts.at(2), QStringLiteral("after"));
+    QCOMPARE(scriptMessages().at(1).kind, QMessage::Error);
+    issues->hide();
+    scriptMessages().clear();
 }
 
 QTEST_MAIN(TestToolScripts)

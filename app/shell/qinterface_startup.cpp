@@ -331,16 +331,33 @@ void QInterface::buildToolsMenu()
     QMenu *tools = m_window->findChild<QMenu *>(QStringLiteral("menuTools"));
     if (!tools)
         return;
+    const ToolScripts &scripts = toolScriptsHook();
+    const auto listScripts = [&scripts] {
+        return scripts.list ? scripts.list()
+                            : toolScripts(QMugenModel::programFolder() + QStringLiteral("/scripts/tool"));
+    };
+    // A script copied into a scripts folder while the program runs is listed
+    // the next time the menu opens: the folders are read again then, and the
+    // entries made anew only when the names changed.
+    const char *listedKey = "zandrelListedScripts";
+    if (!tools->property("zandrelWatchesScripts").toBool()) {
+        tools->setProperty("zandrelWatchesScripts", true);
+        connect(tools, &QMenu::aboutToShow, this, [this, tools, listedKey, listScripts] {
+            if (listScripts() != tools->property(listedKey).toStringList())
+                buildToolsMenu();
+        });
+    }
     // The controller's own three entries stay; the scripts are listed anew.
     while (tools->actions().size() > 3) {
         QAction *last = tools->actions().constLast();
         tools->removeAction(last);
-        delete last;
+        if (QMenu *sub = last->menu(); sub && sub->parent() == tools)
+            delete sub;
+        else
+            delete last;
     }
-    const ToolScripts &scripts = toolScriptsHook();
-    const QStringList names = scripts.list
-        ? scripts.list()
-        : toolScripts(QMugenModel::programFolder() + QStringLiteral("/scripts/tool"));
+    const QStringList names = listScripts();
+    tools->setProperty(listedKey, names);
     if (names.isEmpty())
         return;
     tools->addSeparator();

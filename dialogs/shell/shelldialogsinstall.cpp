@@ -1,5 +1,6 @@
 #include "shell/shelldialogsinstall.h"
 
+#include "core/qmessages.h"
 #include "qproject.h"
 #include "shell/aboutdlg.h"
 #include "shell/calculator.h"
@@ -7,6 +8,7 @@
 #include "shell/qinterface.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 
 namespace {
@@ -46,6 +48,18 @@ void installShellDialogs(QInterface *controller)
     QObject::connect(issues, &ErrorDlg::navigateTo, controller, &QInterface::navigateTo);
     QObject::connect(controller, &QInterface::retranslated, issues, &ErrorDlg::retranslate);
     controller->setIssuesWindow(issues);
+    // What a script prints, and the errors of its handlers, are seen without
+    // asking: the window opens once the script gives the event loop back (at
+    // the end of the run, or while its own dialog waits).
+    QObject::connect(&scriptMessages(), &QAbstractItemModel::rowsInserted, issues, [issues] {
+        if (!issues->isVisible()) {
+            issues->show();
+            issues->raise();
+            // The script's dialog or its error box stays in front.
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->raise();
+        }
+    }, Qt::QueuedConnection);
 
     auto *calculator = new Calculator(window);
     calculator->setModal(false);

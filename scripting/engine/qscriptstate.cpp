@@ -5,6 +5,8 @@
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
+#include "qtobjects/qluacallback.h"
+#include "reference/qscriptreflection.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 
@@ -437,6 +439,12 @@ int positionError(lua_State *L)
 {
     if (lua_type(L, 1) != LUA_TSTRING)
         return 1;
+    // luabind names C++ signatures: the script is told the forms in Lua.
+    const QString argumentError = scriptArgumentError(L, 1);
+    if (!argumentError.isEmpty()) {
+        pushQString(L, argumentError);
+        lua_replace(L, 1);
+    }
     size_t length = 0;
     const char *message = lua_tolstring(L, 1, &length);
     if (hasPosition(message, length))
@@ -707,6 +715,13 @@ void QScriptState::callEntry(const char *entry)
 int QScriptState::protectedCall(lua_State *L, int nargs, int nresults)
 {
     const int function = lua_gettop(L) - nargs;
+    // The handlers the script leaves with Qt report their errors through it too.
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey);
+    if (lua_isnil(L, -1)) {
+        lua_pushcfunction(L, &positionError);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey);
+    }
+    lua_pop(L, 1);
     lua_pushcfunction(L, &positionError);
     lua_insert(L, function);
     const int status = lua_pcall(L, nargs, nresults, function);

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+const char luaMessageHandlerKey = 0;
+
 namespace {
 
 struct Dispatch
@@ -126,9 +128,13 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 8))
         return outcome;
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey);
+    const int handler = lua_type(L, -1) == LUA_TFUNCTION ? lua_gettop(L) : 0;
+    if (!handler)
+        lua_pop(L, 1);
     lua_pushcfunction(L, &dispatchEntry);
     lua_pushlightuserdata(L, &d);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+    if (lua_pcall(L, 1, 0, handler) != LUA_OK) {
         const int type = lua_type(L, -1);
         outcome.error = type == LUA_TSTRING || type == LUA_TNUMBER ? QString::fromUtf8(lua_tostring(L, -1))
                                                                   : QStringLiteral("error");

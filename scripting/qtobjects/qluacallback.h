@@ -10,6 +10,12 @@
 
 struct lua_State;
 
+// The registry key of the message handler a state's callbacks run under (the
+// scripting engine's: it gives an error raised by a bound function the
+// script's line and names the forms that function takes); without one, Lua's
+// messages stay as they are.
+extern const char luaMessageHandlerKey;
+
 // A Lua value that Qt keeps beyond a call (the handler of a slot, a filter, a
 // single shot): the state's token and a registry reference. Once the state
 // has closed it pushes nothing, calls nothing and releases nothing.

@@ -4,6 +4,10 @@
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/class_registry.hpp>
 
+#include "core/qmessages.h"
+
+#include <QCoreApplication>
+
 #include <lua.hpp>
 
 #include <stdexcept>
@@ -198,6 +202,54 @@ void QLuaStateScope::recordError(const QString &message)
 {
     if (m_depth > 0 && m_error.isNull())
         m_error = message.isNull() ? QString(QLatin1String("")) : message;
+    else
+        reportLostError(message);
+}
+
+void QLuaStateScope::reportLostError(const QString &message)
+{
+    // A handler on a fast timer fails at every tick: the list would fill up.
+    constexpr int mostReported = 50;
+    constexpr qsizetype mostCharacters = 4000;
+    if (m_reported.size() > mostReported || m_reported.contains(message))
+        return;
+    m_reported.insert(message);
+    if (m_reported.size() > mostReported) {
+        scriptMessages().add(QMessage::Error, QCoreApplication::translate("QLuaStateScope",
+                                                                          "Further errors in handlers are not shown."));
+        return;
+    }
+    QString text = message.isEmpty() ? QStringLiteral("error") : message;
+    if (text.size() > mostCharacters)
+        text = text.left(mostCharacters) + QStringLiteral(" ...");
+    // The message names the script file and line when Lua knew them; the
+    // running script's name is added when it does not.
+    lua_State *L = m_token ? m_token->state : nullptr;
+    if (L && !hasLuaPosition(text) && lua_checkstack(L, 3)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        lua_pushliteral(L, "_SCRIPT");
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TSTRING)
+            text = QString::fromUtf8(lua_tostring(L, -1)) + QStringLiteral(": ") + text;
+        lua_pop(L, 2);
+    }
+    scriptMessages().add(QMessage::Error,
+                         QCoreApplication::translate("QLuaStateScope", "Error in a handler: %1").arg(text));
+}
+
+bool hasLuaPosition(const QString &message)
+{
+    // "name:12: text" on the first line.
+    const qsizetype end = message.indexOf(QLatin1Char('\n'));
+    const QString first = end < 0 ? message : message.left(end);
+    for (qsizetype i = first.indexOf(QLatin1Char(':')); i > 0; i = first.indexOf(QLatin1Char(':'), i + 1)) {
+        qsizetype j = i + 1;
+        while (j < first.size() && first.at(j).isDigit())
+            ++j;
+        if (j > i + 1 && j < first.size() && first.at(j) == QLatin1Char(':'))
+            return true;
+    }
+    return false;
 }
 
 QString QLuaStateScope::enterCall()

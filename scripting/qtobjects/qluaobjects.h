@@ -27,6 +27,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -182,9 +183,17 @@ public:
 
     const std::shared_ptr<QLuaStateToken> &token() const { return m_token; }
 
-    // Records the message of a Lua error caught inside a Qt virtual; dropped
-    // when no bound call is waiting for it, or one is already recorded.
+    // Records the message of a Lua error caught inside a Qt virtual, to be
+    // raised again when the bound call waiting for it returns; when no bound
+    // call waits, or one error is already recorded, it is reported instead.
     void recordError(const QString &message);
+
+    // Says where the script's print output goes (the script messages) that a
+    // Lua error no call raises again happened: in a signal's handler, a
+    // single shot, or a filter or virtual the event loop ran. The code that
+    // led there never sees it. Each distinct message is reported once, at
+    // most a few KB of it, and only the first few dozen of a run.
+    void reportLostError(const QString &message);
 
     // Brackets a bound call: enterCall sets aside what an enclosing call
     // recorded, leaveCall gives what was recorded during this one (null when
@@ -201,6 +210,7 @@ private:
     bool m_ownToken;
     int m_depth = 0;
     QString m_error;
+    QSet<QString> m_reported;
 };
 
 // Runs a bound call that may reach Lua handlers inside Qt virtuals (event
@@ -219,6 +229,10 @@ private:
     QString m_outer;
     bool m_finished = false;
 };
+
+// Whether the first line of a Lua error message starts with a position
+// ("name:12: ").
+bool hasLuaPosition(const QString &message);
 
 // The message of the error on top of the stack (a string, a number, or a
 // description of its type), popped.

@@ -93,8 +93,15 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
     // The handler may dispose of this slot (deleting its sender): the slot
     // then lives on until the event loop deletes it.
     ++m_running;
-    m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
+    const QLuaCallback::Outcome outcome
+        = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
     --m_running;
+    // The code that emitted the signal never sees the error; the author does.
+    if (!outcome.error.isNull()) {
+        lua_State *L = m_callback.state();
+        if (QLuaStateScope *scope = L ? QLuaStateScope::of(L) : nullptr)
+            scope->reportLostError(outcome.error);
+    }
     if (m_deleteAfterCall && !m_disposed) {
         m_disposed = true;
         deleteLater();

@@ -203,6 +203,23 @@ void sortTableAscending(QTableWidget &t, int column, lua_State *L)
 {
     sortTable(t, column, Qt::AscendingOrder, L);
 }
+bool tableSorting(const QTableWidget &t) { return t.isSortingEnabled(); }
+void setTableSorting(QTableWidget &t, bool v)
+{
+    // Turning sorting on sorts at once, by the column the header marks.
+    const QPointer<QTableWidget> alive(&t);
+    QLuaItemSortScope scope;
+    if (v) {
+        std::vector<QTableWidgetItem *> items;
+        for (int r = 0, rows = t.rowCount(); r < rows; ++r)
+            for (int c = 0, columns = t.columnCount(); c < columns; ++c)
+                if (QTableWidgetItem *item = t.item(r, c))
+                    items.push_back(item);
+        scope.rank(items);
+    }
+    if (alive)
+        t.setSortingEnabled(v);
+}
 
 int tableRows(const QTableWidget &t) { return t.rowCount(); }
 void setTableRows(QTableWidget &t, int v) { t.setRowCount(qMax(0, v)); }
@@ -315,6 +332,7 @@ luabind::scope bindTableWidget()
         .def("sortItems", &sortTable);
     luaTableProperty(cls, map, "rowCount", &tableRows, &setTableRows);
     luaTableProperty(cls, map, "columnCount", &tableColumns, &setTableColumns);
+    luaTableProperty(cls, map, "sortingEnabled", &tableSorting, &setTableSorting);
     cls.property("currentRow", &tableCurrentRow);
     cls.property("currentColumn", &tableCurrentColumn);
     cls.property("itemPrototype", &prototypeOf, &setPrototypeOf);

@@ -20,7 +20,8 @@ bool readTable(const QString &path, QScriptReferenceTable &table, QString *error
         return false;
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    static const QRegularExpression entry(QStringLiteral("^\\.(\\?)?([A-Za-z_][A-Za-z0-9_.]*):\\s*(.*)$"));
+    static const QRegularExpression entry(
+        QStringLiteral("^\\.(\\?)?([A-Za-z_][A-Za-z0-9_.]*)(?:\\s*->\\s*([A-Za-z][A-Za-z ]*[A-Za-z]))?:\\s*(.*)$"));
     static const QRegularExpression key(QStringLiteral("^(group|summary|get|text):\\s*(.*)$"));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
@@ -37,7 +38,9 @@ bool readTable(const QString &path, QScriptReferenceTable &table, QString *error
                 *error = QStringLiteral("%1:%2: a second entry for %3").arg(path).arg(i + 1).arg(name);
                 return false;
             }
-            table.entries.insert(name, e.captured(3));
+            table.entries.insert(name, e.captured(4));
+            if (!e.captured(3).isEmpty())
+                table.types.insert(name, e.captured(3));
             if (!e.captured(1).isEmpty())
                 table.ahead.insert(name);
             continue;
@@ -548,6 +551,18 @@ QStringList QScriptReference::problems(const QScriptReflection &registered) cons
         for (auto it = table->entries.cbegin(); it != table->entries.cend(); ++it)
             if (!known.contains(it.key()) && !table->ahead.contains(it.key()))
                 result << QStringLiteral("%1.%2: entry, but nothing registered").arg(cls.name, it.key());
+        // A declared type stands only where the binding cannot tell.
+        for (auto it = table->types.cbegin(); it != table->types.cend(); ++it) {
+            const auto member = cls.members.constFind(it.key());
+            if (member == cls.members.constEnd())
+                continue;
+            bool untyped = false;
+            for (const QString &s : member->signatures)
+                untyped = untyped || s.endsWith(QLatin1String("-> any"));
+            if (!untyped)
+                result << QStringLiteral("%1.%2: declared -> %3, but the binding gives %4")
+                              .arg(cls.name, it.key(), it.value(), member->signatures.join(QStringLiteral(" or ")));
+        }
     }
     for (const QScriptReferenceTable &table : m_classes)
         if (!registered.classes.contains(table.name))
@@ -603,9 +618,10 @@ bool QScriptReference::writePages(const QScriptReflection &registered, const QSt
         *error = QStringLiteral("%1: cannot make the folder").arg(folder);
         return false;
     }
-    const PageWriter writer(*this, registered);
+    const QScriptReflection declared = typed(registered);
+    const PageWriter writer(*this, declared);
     const QDir out(folder);
-    for (const QScriptClassInfo &cls : registered.classes)
+    for (const QScriptClassInfo &cls : declared.classes)
         if (!writeFile(out.filePath(cls.name + QStringLiteral(".html")), writer.classPage(cls), error))
             return false;
     QString conventions = PageWriter::head(QStringLiteral("Conventions - Zandrel script reference"));
@@ -614,4 +630,23 @@ bool QScriptReference::writePages(const QScriptReflection &registered, const QSt
            && writeFile(out.filePath(QStringLiteral("members.html")), writer.membersPage(), error)
            && writeFile(out.filePath(QStringLiteral("globals.html")), writer.globalsPage(), error)
            && writeFile(out.filePath(QStringLiteral("conventions.html")), conventions, error);
+}
+
+QScriptReflection QScriptReference::typed(const QScriptReflection &registered) const
+{
+    QScriptReflection result = registered;
+    for (QScriptClassInfo &cls : result.classes) {
+        const auto table = m_classes.constFind(cls.name);
+        if (table == m_classes.constEnd())
+            continue;
+        for (auto it = table->types.cbegin(); it != table->types.cend(); ++it) {
+            const auto member = cls.members.find(it.key());
+            if (member == cls.members.end())
+                continue;
+            for (QString &s : member->signatures)
+                if (s.endsWith(QLatin1String("-> any")))
+                    s = s.chopped(3) + it.value();
+        }
+    }
+    return result;
 }

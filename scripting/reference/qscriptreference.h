@@ -15,6 +15,10 @@
 //   text: ...                           a further paragraph (any number)
 //   .name: what the member does         one per member, constant, "__init"
 //                                       (the constructors) or operator
+//   .name -> Sprite: what it does      the same, for a member whose binding
+//                                       gives "any" (a Lua value luabind
+//                                       cannot type): the type it really
+//                                       gives, checked by the tests
 //   .?name: what it will do             an entry written ahead of its member
 //                                       (another branch adds it): used once
 //                                       the member is registered, and no
@@ -44,6 +48,8 @@ struct QScriptReferenceTable
     QMap<QString, QString> entries;
     // Entries written ahead of their members (".?name:").
     QSet<QString> ahead;
+    // Member name to the type its line declares (".at -> Sprite:").
+    QMap<QString, QString> types;
     QString example;
 };
 
@@ -66,6 +72,10 @@ public:
     // ("FormLayout.insertRow"), and those registered by now, whose "?" can go.
     QStringList aheadOfRegistration(const QScriptReflection &registered) const;
     QStringList aheadButRegistered(const QScriptReflection &registered) const;
+
+    // What registered holds, with the types the tables declare (".at ->
+    // Sprite:") in place of "any".
+    QScriptReflection typed(const QScriptReflection &registered) const;
 
     // Writes the reference's pages into folder (made when missing): index.html
     // (the classes by group), one page per class, members.html (every member

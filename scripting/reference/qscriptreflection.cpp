@@ -451,3 +451,110 @@ QScriptReflection reflectScriptState(lua_State *L)
     lua_settop(L, top);
     return result;
 }
+
+namespace {
+
+// A value's type as the reference names it: a bound object by its class.
+QString typeOfValue(lua_State *L, int index)
+{
+    if (const luabind::detail::object_rep *object = luabind::detail::get_instance(L, index)) {
+        if (object->crep() && object->crep()->name())
+            return QString::fromUtf8(object->crep()->name());
+    }
+    return QString::fromLatin1(luaL_typename(L, index));
+}
+
+// "void print(custom [7QString] const&)": the name and the text with C++
+// type names a person reads.
+QString readableSignature(QString cpp)
+{
+    static const QRegularExpression custom(QStringLiteral("custom \\[([^\\]]*)\\]"));
+    QRegularExpressionMatch match;
+    while ((match = custom.match(cpp)).hasMatch())
+        cpp.replace(match.capturedStart(), match.capturedLength(), demangled(match.captured(1)));
+    return cpp;
+}
+
+QString functionNameOf(const QString &cpp)
+{
+    const qsizetype open = cpp.indexOf(QLatin1Char('('));
+    const QString head = open < 0 ? cpp : cpp.left(open).trimmed();
+    return head.mid(head.lastIndexOf(QLatin1Char(' ')) + 1);
+}
+
+} // namespace
+
+QString scriptArgumentError(lua_State *L, int messageIndex)
+{
+    messageIndex = lua_absindex(L, messageIndex);
+    if (lua_type(L, messageIndex) != LUA_TSTRING)
+        return QString();
+    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
+    static const QLatin1String noMatch("No matching overload found, candidates:\n");
+    static const QLatin1String ambiguous("Ambiguous, candidates:\n");
+    const bool isAmbiguous = message.startsWith(ambiguous);
+    if (!isAmbiguous && !message.startsWith(noMatch))
+        return QString();
+    QStringList candidates;
+    bool more = false;
+    for (const QString &line : message.mid(isAmbiguous ? ambiguous.size() : noMatch.size()).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char('(')))
+            candidates << readableSignature(line.trimmed());
+        else if (!line.trimmed().isEmpty())
+            more = true;
+    }
+    lua_Debug ar;
+    if (candidates.isEmpty() || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "S", &ar)
+        || std::strcmp(ar.what, "C") != 0)
+        return QString();
+    const QString cppName = functionNameOf(candidates.first());
+    const bool constructor = cppName == QLatin1String("__init");
+    // A method called as object:name(...) has the object as its first
+    // argument; the call's name is where Lua called the function from (a
+    // quick path of C in front of luabind's function has none).
+    bool method = false;
+    for (int level = 1; !constructor; ++level) {
+        lua_Debug caller;
+        if (!lua_getstack(L, level, &caller) || !lua_getinfo(L, "nS", &caller))
+            break;
+        if (caller.name) {
+            method = caller.namewhat && std::strcmp(caller.namewhat, "method") == 0;
+            break;
+        }
+        if (std::strcmp(caller.what, "C") != 0)
+            break;
+    }
+    const bool self = constructor || method;
+    QStringList given;
+    QString className;
+    for (int n = 1; n < 256; ++n) {
+        if (!lua_getlocal(L, &ar, n))
+            break;
+        if (n == 1 && self)
+            className = typeOfValue(L, -1);
+        else
+            given << typeOfValue(L, -1);
+        lua_pop(L, 1);
+    }
+    QString name = cppName;
+    if (constructor)
+        name = className;
+    else if (method && !className.isEmpty())
+        name = className + QLatin1Char(':') + cppName;
+    QStringList forms;
+    for (const QString &cpp : candidates) {
+        QString form = luaSignature(cpp, self);
+        const qsizetype arrow = form.indexOf(QLatin1String(" -> "));
+        if (arrow >= 0)
+            form.truncate(arrow);
+        form.prepend(name);
+        if (!forms.contains(form))
+            forms << form;
+    }
+    if (more)
+        forms << QStringLiteral("...");
+    // luabind's opening stays: scripts and their authors look for it.
+    return QStringLiteral("%1\n  %2\nbut the call was %3(%4)")
+        .arg(isAmbiguous ? ambiguous.trimmed() : noMatch.trimmed(), forms.join(QLatin1String("\n  ")), name,
+             given.join(QLatin1String(", ")));
+}

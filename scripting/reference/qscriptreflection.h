@@ -75,4 +75,15 @@ QScriptReflection reflectScriptState(lua_State *L);
 // arguments a script never passes (the calling state).
 QString luaTypeOfSignatureType(const QString &cppType);
 
+// The error luabind raised for arguments none of a bound function's forms
+// takes ("No matching overload found, candidates:" or "Ambiguous,
+// candidates:" and the C++ signatures), said in the script's terms: the same
+// opening, then the Lua forms the member takes one a line, then the types the
+// call gave: "No matching overload found, candidates:\n  Rect()\n
+// Rect(number, number, number, number)\n  ...\nbut the call was
+// Rect(number, number, number)". For a message handler: the
+// message is at messageIndex and the bound function at level 1 of L's stack.
+// Empty when the message is no such error.
+QString scriptArgumentError(lua_State *L, int messageIndex);
+
 #endif // QSCRIPTREFLECTION_H
