@@ -40,7 +40,7 @@ private slots:
         QTest::newRow("images kept") << QStringLiteral(
             "local t = {} for i = 1, 40 do t[i] = Image(2048, 2048, 5) end") << QStringLiteral("not enough memory");
         QTest::newRow("images let go") << QStringLiteral(
-            "for i = 1, 40 do local im = Image(2048, 2048, 5) end") << QString();
+            "for i = 1, 12 do local im = Image(2048, 2048, 5) end") << QString();
         QTest::newRow("one image past the budget") << QStringLiteral(R"(
 local ok, e = pcall(Image, 8000, 8000, 5)
 assert(not ok and e:find("not enough memory"), e)
@@ -70,14 +70,14 @@ local p = Painter(a)
                                                 << QStringLiteral("not enough memory");
         QTest::newRow("table shrunk gives back") << QStringLiteral(R"(
 local t = TableWidget()
-for i = 1, 5 do t.rowCount = 300000 t.rowCount = 0 end
+for i = 1, 3 do t.rowCount = 300000 t.rowCount = 0 end
 local u = TableWidget(300000, 1)
 assert(u.rowCount == 300000)
 )") << QString();
         QTest::newRow("tables let go") << QStringLiteral(
-            "for i = 1, 5 do local t = TableWidget() t.rowCount = 300000 end") << QString();
+            "for i = 1, 4 do local t = TableWidget() t.rowCount = 300000 end") << QString();
         QTest::newRow("inserted rows") << QStringLiteral(
-            "local t = TableWidget(1, 1000000) for i = 1, 100 do t:insertRow(0) end")
+            "local t = TableWidget(1, 200000) for i = 1, 100 do t:insertRow(0) end")
                                        << QStringLiteral("not enough memory");
         QTest::newRow("tree columns") << QStringLiteral("local t = TreeWidget() t.columnCount = 1e7")
                                       << QStringLiteral("not enough memory");

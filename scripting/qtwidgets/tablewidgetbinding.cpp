@@ -90,33 +90,37 @@ void initTableParent(const luabind::argument &self, QWidget *parent)
 // the script's state before the table grows (Qt also numbers its cells in
 // int).
 constexpr qint64 tableSectionBytes = 64;
-void chargeTableSize(lua_State *L, QTableWidget *t, qint64 rows, qint64 columns)
+qint64 tableBytes(lua_State *L, qint64 rows, qint64 columns)
 {
     rows = qMax<qint64>(0, rows);
     columns = qMax<qint64>(0, columns);
     if (rows * columns > std::numeric_limits<int>::max())
         luaRaiseError(L, "TableWidget: more than 2147483647 cells");
-    luaChargeObject(L, t, rows * columns * qint64(sizeof(void *)) + (rows + columns) * tableSectionBytes);
+    return rows * columns * qint64(sizeof(void *)) + (rows + columns) * tableSectionBytes;
+}
+void chargeTableSize(lua_State *L, QTableWidget *t, qint64 rows, qint64 columns)
+{
+    luaChargeObject(L, t, tableBytes(L, rows, columns));
+}
+// Made with its size, as Qt makes it (a header made empty and grown later
+// would move its sort column).
+QTableWidget *newSizedTable(lua_State *L, int rows, int columns, QWidget *parent)
+{
+    rows = qMax(0, rows);
+    columns = qMax(0, columns);
+    luaRequireMemory(L, tableBytes(L, rows, columns));
+    auto table = std::make_unique<QTableWidget>(rows, columns, parent);
+    chargeTableSize(L, table.get(), rows, columns);
+    return table.release();
 }
 void initTableSize(const luabind::argument &self, QLuaCoordinate rows, QLuaCoordinate columns)
 {
-    lua_State *L = self.interpreter();
-    auto table = std::make_unique<QTableWidget>();
-    chargeTableSize(L, table.get(), rows, columns);
-    table->setRowCount(qMax(0, int(rows)));
-    table->setColumnCount(qMax(0, int(columns)));
-    adoptQObject(self, table.release());
+    adoptQObject(self, newSizedTable(self.interpreter(), rows, columns, nullptr));
 }
 void initTableSizeParent(const luabind::argument &self, QLuaCoordinate rows, QLuaCoordinate columns,
                          QWidget *parent)
 {
-    lua_State *L = self.interpreter();
-    auto table = std::make_unique<QTableWidget>();
-    chargeTableSize(L, table.get(), rows, columns);
-    table->setRowCount(qMax(0, int(rows)));
-    table->setColumnCount(qMax(0, int(columns)));
-    table->setParent(parent);
-    adoptQObject(self, table.release());
+    adoptQObject(self, newSizedTable(self.interpreter(), rows, columns, parent));
 }
 void initTableTable(const luabind::argument &self, const luabind::object &values)
 {
