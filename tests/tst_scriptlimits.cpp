@@ -77,7 +77,7 @@ assert(u.rowCount == 300000)
         QTest::newRow("tables let go") << QStringLiteral(
             "for i = 1, 4 do local t = TableWidget() t.rowCount = 300000 end") << QString();
         QTest::newRow("inserted rows") << QStringLiteral(
-            "local t = TableWidget(1, 200000) for i = 1, 100 do t:insertRow(0) end")
+            "local t = TableWidget(1, 400000) for i = 1, 100 do t:insertRow(0) end")
                                        << QStringLiteral("not enough memory");
         QTest::newRow("tree columns") << QStringLiteral("local t = TreeWidget() t.columnCount = 1e7")
                                       << QStringLiteral("not enough memory");
