@@ -84,7 +84,7 @@ local b = Image(t, 3, 2, 9, 13); assert(b:scanLine(0)[9] == 9 and b:scanLine(1)[
         QTest::newRow("image bytes: bad format") << QStringLiteral("Image({1, 2}, 2, 2, 99)")
                                                  << QStringLiteral("unknown image format");
         QTest::newRow("image bytes: too large") << QStringLiteral("Image({1, 2}, 2000000000, 2000000000, 5)")
-                                                << QStringLiteral("too large");
+                                                << QStringLiteral("larger than 8192 x 8192 pixels");
         QTest::newRow("image rows and members") << QStringLiteral(R"(
 local img = Image(4, 2, 5)
 local long = {}; for k = 1, 40 do long[k] = 7 end

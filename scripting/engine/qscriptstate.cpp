@@ -7,6 +7,7 @@
 #include "engine/qtbinding.h"
 #include "qtobjects/qluacallback.h"
 #include "reference/qscriptreflection.h"
+#include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 
@@ -50,13 +51,15 @@
 //
 // The pool also keeps the state's budget: an allocation that would take the
 // state past it fails, which Lua reports as "not enough memory" after one
-// last full collection.
+// last full collection. The state's account counts, against the same budget,
+// what its values hold outside this allocator (images, table cells).
 class QLuaMemoryPool
 {
 public:
     explicit QLuaMemoryPool(size_t budget)
         : m_budget(budget)
     {
+        account = std::make_shared<QLuaMemoryAccount>(qint64(budget), &m_used);
     }
     QLuaMemoryPool(const QLuaMemoryPool &) = delete;
     QLuaMemoryPool &operator=(const QLuaMemoryPool &) = delete;
@@ -90,13 +93,15 @@ public:
     }
 
     QScriptState *owner = nullptr;
+    std::shared_ptr<QLuaMemoryAccount> account;
 
 private:
     // Whether the state may take grown bytes more; counts growth towards the
     // watchdog's look at the clock.
     bool grow(size_t grown)
     {
-        if (m_used + grown > m_budget || m_used + grown < m_used)
+        const size_t outside = size_t(account->outside());
+        if (m_used + outside + grown > m_budget || m_used + grown < m_used)
             return false;
         m_sinceLook += grown;
         if (m_sinceLook >= lookEvery) {
@@ -485,6 +490,7 @@ QScriptState::QScriptState()
         throw std::bad_alloc();
     lua_State *L = m_state;
     m_token->state = L;
+    m_token->memory = m_pool->account;
     setLuaStateToken(L, m_token);
 
     // The libraries scripts may use; package, os and debug stay closed (no
@@ -555,6 +561,7 @@ QScriptState::~QScriptState()
     m_waitWatcher.reset();
     m_pool->owner = nullptr;
     lua_close(m_state);
+    m_pool->account->detach();
 }
 
 void QScriptState::setMemoryBudget(qint64 bytes)

@@ -73,9 +73,10 @@ public:
     static void setWatchdogInterval(int milliseconds);
     static int watchdogInterval();
 
-    // The most memory a state's Lua values may take, in bytes; past it an
-    // allocation fails with Lua's "not enough memory" error. Applies to the
-    // states made afterwards; 0 or below restores the default.
+    // The most memory a state's Lua values may take, in bytes, together with
+    // what they hold outside Lua (images, table cells: QLuaMemoryAccount);
+    // past it an allocation fails with Lua's "not enough memory" error.
+    // Applies to the states made afterwards; 0 or below restores the default.
     static void setMemoryBudget(qint64 bytes);
     static qint64 memoryBudget();
     static constexpr qint64 defaultMemoryBudget = qint64(1) << 30;

@@ -128,6 +128,7 @@ QLuaItemLink::QLuaItemLink(lua_State *L, bool callsLua)
     , m_callsLua(callsLua)
     , m_strongRef(LUA_NOREF)
 {
+    m_charge.set(L, luaItemBytes);
 }
 
 QLuaItemLink::~QLuaItemLink()

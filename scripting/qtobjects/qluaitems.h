@@ -22,6 +22,7 @@
 // operation gives it back (pushTakenItem).
 
 #include "qtobjects/qluaobjects.h"
+#include "values/qluamemory.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,11 +45,17 @@ struct QLuaItemLife
     bool luaOwned = true;
 };
 
+// What an item the binding makes is charged to the state's budget (the item,
+// its stored values, the view's row for it); a bound call making items checks
+// with luaRequireMemory before it makes them.
+constexpr qint64 luaItemBytes = 256;
+
 // The part every wrapper adds to its Qt item.
 class QLuaItemLink
 {
 public:
-    // callsLua: the item sends its virtuals to its Lua class.
+    // callsLua: the item sends its virtuals to its Lua class. The item is
+    // charged to L's state (unchecked) until it is deleted.
     QLuaItemLink(lua_State *L, bool callsLua);
     virtual ~QLuaItemLink();
     QLuaItemLink(const QLuaItemLink &) = delete;
@@ -97,6 +104,7 @@ private:
     bool m_callsLua;
     bool m_hasLuaValue = false;
     int m_strongRef;
+    QLuaMemoryCharge m_charge;
 };
 
 // The link of an item, null for an item Qt made by itself.

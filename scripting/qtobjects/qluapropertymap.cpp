@@ -1,5 +1,7 @@
 #include "qtobjects/qluapropertymap.h"
 
+#include <luabind/error.hpp>
+
 #include <lua.hpp>
 
 #include <QStringList>
@@ -133,6 +135,11 @@ void QLuaPropertyMap::applyAll(std::initializer_list<Target> targets, const luab
         if (fits && f.entry->set) {
             try {
                 f.entry->set(f.object, L, lua_gettop(L));
+            } catch (const luabind::error &) {
+                // The Lua error's message is on top: it stays.
+                lua_replace(L, tableIndex);
+                lua_settop(L, tableIndex);
+                throw;
             } catch (...) {
                 lua_settop(L, tableIndex - 1);
                 throw;

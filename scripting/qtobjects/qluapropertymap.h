@@ -16,6 +16,7 @@
 // are skipped without error.
 
 #include "qtobjects/qluaobjects.h"
+#include "values/qluacoordinate.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -53,13 +54,29 @@ public:
 
     // Adds or replaces (a name equal ignoring case) an entry. The setter's
     // argument type chooses the value type: int (enumerations through int
-    // shims), const QString&, bool, double, const luabind::object& (any
-    // value); any other type enters with NoValue.
+    // shims), QLuaCoordinate (a coordinate or size, clamped), const QString&,
+    // bool, double, const luabind::object& (any value); any other type
+    // enters with NoValue.
     template <class T>
     QLuaPropertyMap &add(const char *name, void (*set)(T &, int))
     {
         return insert(name, IntValue, [set](void *o, lua_State *L, int i) {
             set(*static_cast<T *>(o), static_cast<int>(luaNumberToInt64(lua_tonumber(L, i))));
+        });
+    }
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, QLuaCoordinate))
+    {
+        return insert(name, IntValue, [set](void *o, lua_State *L, int i) {
+            set(*static_cast<T *>(o), QLuaCoordinate(luaCoordinate(double(lua_tonumber(L, i)))));
+        });
+    }
+    // A size that takes memory the state's budget counts (a table's rows).
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, QLuaCoordinate, lua_State *))
+    {
+        return insert(name, IntValue, [set](void *o, lua_State *L, int i) {
+            set(*static_cast<T *>(o), QLuaCoordinate(luaCoordinate(double(lua_tonumber(L, i)))), L);
         });
     }
     template <class T>
@@ -132,6 +149,12 @@ private:
 // Declares a property both in the Lua class and in its map.
 template <class Class, class Get, class T, class A>
 void luaTableProperty(Class &cls, QLuaPropertyMap &map, const char *name, Get get, void (*set)(T &, A))
+{
+    map.add(name, set);
+    cls.property(name, get, set);
+}
+template <class Class, class Get, class T, class A>
+void luaTableProperty(Class &cls, QLuaPropertyMap &map, const char *name, Get get, void (*set)(T &, A, lua_State *))
 {
     map.add(name, set);
     cls.property(name, get, set);

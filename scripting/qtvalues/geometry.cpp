@@ -1,5 +1,6 @@
 #include "qtvalues/geometry.h"
 
+#include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -17,11 +18,17 @@ using luabind::constructor;
 
 namespace {
 
+// Every number a script gives these values is a coordinate (luaCoordinate):
+// a point, size, line or rectangle a script makes stays where Qt's sums of
+// two of them cannot overflow.
+void setPointX(QPoint &p, QLuaCoordinate v) { p.setX(v); }
+void setPointY(QPoint &p, QLuaCoordinate v) { p.setY(v); }
+
 const QLuaPropertyTable<QPoint> &pointTable()
 {
     static const QLuaPropertyTable<QPoint> table = QLuaPropertyTable<QPoint>()
-        .addInt("x", &luaSetter<&QPoint::setX>)
-        .addInt("y", &luaSetter<&QPoint::setY>);
+        .addInt("x", &setPointX)
+        .addInt("y", &setPointY);
     return table;
 }
 
@@ -33,48 +40,39 @@ const QLuaPropertyTable<QLine> &lineTable()
 }
 
 // QRect keeps its edges and works out its width as right - left + 1 in int:
-// edges far apart overflow inside Qt. A rectangle a script makes or changes
-// keeps its edges within +-(2^30 - 1), where no such sum overflows.
-constexpr qint64 rectEdgeBound = (qint64(1) << 30) - 1;
-int rectEdge(qint64 v)
-{
-    return int(qBound(-rectEdgeBound, v, rectEdgeBound));
-}
-void setRectX(QRect &r, int v) { r.setX(rectEdge(v)); }
-void setRectY(QRect &r, int v) { r.setY(rectEdge(v)); }
-void setRectRight(QRect &r, int v) { r.setRight(rectEdge(v)); }
-void setRectBottom(QRect &r, int v) { r.setBottom(rectEdge(v)); }
-void setRectWidth(QRect &r, int w) { r.setRight(rectEdge(qint64(r.left()) + w - 1)); }
-void setRectHeight(QRect &r, int h) { r.setBottom(rectEdge(qint64(r.top()) + h - 1)); }
+// a rectangle a script makes or changes keeps its edges within the
+// coordinates' bound, the far edges included.
+void setRectX(QRect &r, QLuaCoordinate v) { r.setX(v); }
+void setRectY(QRect &r, QLuaCoordinate v) { r.setY(v); }
+void setRectRight(QRect &r, QLuaCoordinate v) { r.setRight(v); }
+void setRectBottom(QRect &r, QLuaCoordinate v) { r.setBottom(v); }
+void setRectWidthTo(QRect &r, qint64 w) { r.setRight(luaCoordinate(qint64(r.left()) + w - 1)); }
+void setRectHeightTo(QRect &r, qint64 h) { r.setBottom(luaCoordinate(qint64(r.top()) + h - 1)); }
+void setRectWidth(QRect &r, QLuaCoordinate w) { setRectWidthTo(r, w); }
+void setRectHeight(QRect &r, QLuaCoordinate h) { setRectHeightTo(r, h); }
 void setRectSize(QRect &r, const QSize &s)
 {
-    setRectWidth(r, s.width());
-    setRectHeight(r, s.height());
+    setRectWidthTo(r, luaCoordinate(s.width()));
+    setRectHeightTo(r, luaCoordinate(s.height()));
 }
-QPoint rectPoint(const QPoint &p) { return QPoint(rectEdge(p.x()), rectEdge(p.y())); }
-void setRectTopLeft(QRect &r, const QPoint &p) { r.setTopLeft(rectPoint(p)); }
-void setRectTopRight(QRect &r, const QPoint &p) { r.setTopRight(rectPoint(p)); }
-void setRectBottomLeft(QRect &r, const QPoint &p) { r.setBottomLeft(rectPoint(p)); }
-void setRectBottomRight(QRect &r, const QPoint &p) { r.setBottomRight(rectPoint(p)); }
-void initRect(const luabind::argument &self, int x, int y, int w, int h)
+void setRectTopLeft(QRect &r, const QPoint &p) { r.setTopLeft(luaPoint(p)); }
+void setRectTopRight(QRect &r, const QPoint &p) { r.setTopRight(luaPoint(p)); }
+void setRectBottomLeft(QRect &r, const QPoint &p) { r.setBottomLeft(luaPoint(p)); }
+void setRectBottomRight(QRect &r, const QPoint &p) { r.setBottomRight(luaPoint(p)); }
+void initRect(const luabind::argument &self, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w,
+              QLuaCoordinate h)
 {
-    auto r = std::make_unique<QRect>();
-    setRectX(*r, x);
-    setRectY(*r, y);
-    setRectWidth(*r, w);
-    setRectHeight(*r, h);
-    adoptLuaInstance(self, std::move(r));
+    adoptLuaInstance(self, std::make_unique<QRect>(luaRect(x, y, w, h)));
 }
 void initRectCorners(const luabind::argument &self, const QPoint &topLeft, const QPoint &bottomRight)
 {
-    adoptLuaInstance(self, std::make_unique<QRect>(rectPoint(topLeft), rectPoint(bottomRight)));
+    adoptLuaInstance(self, std::make_unique<QRect>(luaPoint(topLeft), luaPoint(bottomRight)));
 }
 void initRectSized(const luabind::argument &self, const QPoint &topLeft, const QSize &size)
 {
-    auto r = std::make_unique<QRect>();
-    r->setTopLeft(rectPoint(topLeft));
-    setRectSize(*r, size);
-    adoptLuaInstance(self, std::move(r));
+    const QPoint p = luaPoint(topLeft);
+    adoptLuaInstance(self, std::make_unique<QRect>(luaRect(p.x(), p.y(), luaCoordinate(size.width()),
+                                                           luaCoordinate(size.height()))));
 }
 
 // Position before size, and the far edges last, so that a table giving both
@@ -95,45 +93,68 @@ const QLuaPropertyTable<QRect> &rectTable()
     return table;
 }
 
+void setSizeWidth(QSize &s, QLuaCoordinate v) { s.setWidth(v); }
+void setSizeHeight(QSize &s, QLuaCoordinate v) { s.setHeight(v); }
+
 const QLuaPropertyTable<QSize> &sizeTable()
 {
     static const QLuaPropertyTable<QSize> table = QLuaPropertyTable<QSize>()
-        .addInt("width", &luaSetter<&QSize::setWidth>)
-        .addInt("w", &luaSetter<&QSize::setWidth>)
-        .addInt("height", &luaSetter<&QSize::setHeight>)
-        .addInt("h", &luaSetter<&QSize::setHeight>);
+        .addInt("width", &setSizeWidth)
+        .addInt("w", &setSizeWidth)
+        .addInt("height", &setSizeHeight)
+        .addInt("h", &setSizeHeight);
     return table;
 }
+
+void setMarginsLeft(QMargins &m, QLuaCoordinate v) { m.setLeft(v); }
+void setMarginsRight(QMargins &m, QLuaCoordinate v) { m.setRight(v); }
+void setMarginsTop(QMargins &m, QLuaCoordinate v) { m.setTop(v); }
+void setMarginsBottom(QMargins &m, QLuaCoordinate v) { m.setBottom(v); }
 
 const QLuaPropertyTable<QMargins> &marginsTable()
 {
     static const QLuaPropertyTable<QMargins> table = QLuaPropertyTable<QMargins>()
-        .addInt("left", &luaSetter<&QMargins::setLeft>)
-        .addInt("right", &luaSetter<&QMargins::setRight>)
-        .addInt("top", &luaSetter<&QMargins::setTop>)
-        .addInt("bottom", &luaSetter<&QMargins::setBottom>);
+        .addInt("left", &setMarginsLeft)
+        .addInt("right", &setMarginsRight)
+        .addInt("top", &setMarginsTop)
+        .addInt("bottom", &setMarginsBottom);
     return table;
 }
 
-void translateLine(QLine &line, int dx, int dy)
+// A line moved or made keeps its ends within the coordinates' bound, so that
+// its dx and dy (a difference Qt works out in int) stay in range.
+QLine translatedLine(const QLine &line, qint64 dx, qint64 dy)
 {
-    line.translate(dx, dy);
+    return QLine(luaCoordinate(line.x1() + dx), luaCoordinate(line.y1() + dy), luaCoordinate(line.x2() + dx),
+                 luaCoordinate(line.y2() + dy));
 }
-
+void translateLine(QLine &line, QLuaCoordinate dx, QLuaCoordinate dy) { line = translatedLine(line, dx, dy); }
 void translateLineBy(QLine &line, const QPoint &offset)
 {
-    line.translate(offset);
+    line = translatedLine(line, luaCoordinate(offset.x()), luaCoordinate(offset.y()));
 }
-
-QLine translatedLine(const QLine &line, int dx, int dy)
+QLine translatedLineXY(const QLine &line, QLuaCoordinate dx, QLuaCoordinate dy)
 {
-    return line.translated(dx, dy);
+    return translatedLine(line, dx, dy);
 }
-
 QLine translatedLineBy(const QLine &line, const QPoint &offset)
 {
-    return line.translated(offset);
+    return translatedLine(line, luaCoordinate(offset.x()), luaCoordinate(offset.y()));
 }
+void initLinePoints(const luabind::argument &self, const QPoint &p1, const QPoint &p2)
+{
+    adoptLuaInstance(self, std::make_unique<QLine>(luaPoint(p1), luaPoint(p2)));
+}
+void setLine(QLine &line, QLuaCoordinate x1, QLuaCoordinate y1, QLuaCoordinate x2, QLuaCoordinate y2)
+{
+    line.setLine(x1, y1, x2, y2);
+}
+void setLinePoints(QLine &line, const QPoint &p1, const QPoint &p2) { line.setPoints(luaPoint(p1), luaPoint(p2)); }
+void setLineP1(QLine &line, const QPoint &p) { line.setP1(luaPoint(p)); }
+void setLineP2(QLine &line, const QPoint &p) { line.setP2(luaPoint(p)); }
+// In 64 bits: a line from the toolkit may reach further than a script's.
+double lineDx(const QLine &line) { return double(qint64(line.x2()) - line.x1()); }
+double lineDy(const QLine &line) { return double(qint64(line.y2()) - line.y1()); }
 
 QRect intersectedRect(const QRect &a, const QRect &b)
 {
@@ -145,12 +166,12 @@ bool rectsIntersect(const QRect &a, const QRect &b)
     return a.intersects(b);
 }
 
-bool containsXYProper(const QRect &r, int x, int y, bool proper)
+bool containsXYProper(const QRect &r, QLuaCoordinate x, QLuaCoordinate y, bool proper)
 {
     return r.contains(x, y, proper);
 }
 
-bool containsXY(const QRect &r, int x, int y)
+bool containsXY(const QRect &r, QLuaCoordinate x, QLuaCoordinate y)
 {
     return r.contains(x, y);
 }
@@ -171,36 +192,36 @@ luabind::scope bindPoint()
 {
     return class_<QPoint>("Point")
         .def(constructor<>())
-        .def(constructor<int, int>())
+        .def(constructor<QLuaCoordinate, QLuaCoordinate>())
         .def("__call", &luaApplyTable<QPoint, &pointTable>)
         .def("__init", &luaConstructFromTable<QPoint, &pointTable>)
-        .property("x", &luaGetter<&QPoint::x>, &luaSetter<&QPoint::setX>)
-        .property("y", &luaGetter<&QPoint::y>, &luaSetter<&QPoint::setY>);
+        .property("x", &luaGetter<&QPoint::x>, &setPointX)
+        .property("y", &luaGetter<&QPoint::y>, &setPointY);
 }
 
 luabind::scope bindLine()
 {
     return class_<QLine>("Line")
         .def(constructor<>())
-        .def(constructor<const QPoint &, const QPoint &>())
-        .def(constructor<int, int, int, int>())
+        .def("__init", &initLinePoints)
+        .def(constructor<QLuaCoordinate, QLuaCoordinate, QLuaCoordinate, QLuaCoordinate>())
         .def("__call", &luaApplyTable<QLine, &lineTable>)
         .def("__init", &luaConstructFromTable<QLine, &lineTable>)
-        .def("setLine", &QLine::setLine)
-        .def("setPoints", &QLine::setPoints)
+        .def("setLine", &setLine)
+        .def("setPoints", &setLinePoints)
         .def("translate", &translateLine)
         .def("translate", &translateLineBy)
-        .def("translated", &translatedLine)
+        .def("translated", &translatedLineXY)
         .def("translated", &translatedLineBy)
         .property("isNull", &luaGetter<&QLine::isNull>)
         .property("x1", &luaGetter<&QLine::x1>)
         .property("x2", &luaGetter<&QLine::x2>)
         .property("y1", &luaGetter<&QLine::y1>)
         .property("y2", &luaGetter<&QLine::y2>)
-        .property("dx", &luaGetter<&QLine::dx>)
-        .property("dy", &luaGetter<&QLine::dy>)
-        .property("p1", &luaGetter<&QLine::p1>, &luaSetter<&QLine::setP1>)
-        .property("p2", &luaGetter<&QLine::p2>, &luaSetter<&QLine::setP2>);
+        .property("dx", &lineDx)
+        .property("dy", &lineDy)
+        .property("p1", &luaGetter<&QLine::p1>, &setLineP1)
+        .property("p2", &luaGetter<&QLine::p2>, &setLineP2);
 }
 
 luabind::scope bindRect()
@@ -241,24 +262,24 @@ luabind::scope bindSize()
 {
     return class_<QSize>("Size")
         .def(constructor<>())
-        .def(constructor<int, int>())
+        .def(constructor<QLuaCoordinate, QLuaCoordinate>())
         .def("__call", &luaApplyTable<QSize, &sizeTable>)
         .def("__init", &luaConstructFromTable<QSize, &sizeTable>)
-        .property("width", &luaGetter<&QSize::width>, &luaSetter<&QSize::setWidth>)
-        .property("w", &luaGetter<&QSize::width>, &luaSetter<&QSize::setWidth>)
-        .property("height", &luaGetter<&QSize::height>, &luaSetter<&QSize::setHeight>)
-        .property("h", &luaGetter<&QSize::height>, &luaSetter<&QSize::setHeight>);
+        .property("width", &luaGetter<&QSize::width>, &setSizeWidth)
+        .property("w", &luaGetter<&QSize::width>, &setSizeWidth)
+        .property("height", &luaGetter<&QSize::height>, &setSizeHeight)
+        .property("h", &luaGetter<&QSize::height>, &setSizeHeight);
 }
 
 luabind::scope bindMargins()
 {
     return class_<QMargins>("Margins")
         .def(constructor<>())
-        .def(constructor<int, int, int, int>())
+        .def(constructor<QLuaCoordinate, QLuaCoordinate, QLuaCoordinate, QLuaCoordinate>())
         .def("__call", &luaApplyTable<QMargins, &marginsTable>)
         .def("__init", &luaConstructFromTable<QMargins, &marginsTable>)
-        .property("left", &luaGetter<&QMargins::left>, &luaSetter<&QMargins::setLeft>)
-        .property("right", &luaGetter<&QMargins::right>, &luaSetter<&QMargins::setRight>)
-        .property("top", &luaGetter<&QMargins::top>, &luaSetter<&QMargins::setTop>)
-        .property("bottom", &luaGetter<&QMargins::bottom>, &luaSetter<&QMargins::setBottom>);
+        .property("left", &luaGetter<&QMargins::left>, &setMarginsLeft)
+        .property("right", &luaGetter<&QMargins::right>, &setMarginsRight)
+        .property("top", &luaGetter<&QMargins::top>, &setMarginsTop)
+        .property("bottom", &luaGetter<&QMargins::bottom>, &setMarginsBottom);
 }

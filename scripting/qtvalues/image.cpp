@@ -2,6 +2,7 @@
 
 #include "qtvalues/painter.h"
 
+#include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -11,8 +12,10 @@
 #include <lua.hpp>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QSize>
 
+#include <cmath>
 #include <cstring>
 
 using luabind::class_;
@@ -25,6 +28,14 @@ ScriptImage &ScriptImage::operator=(const ScriptImage &other)
         QImage::operator=(other);
     }
     return *this;
+}
+
+void ScriptImage::chargeTo(lua_State *L)
+{
+    if (isNull())
+        m_charge.clear();
+    else
+        m_charge.set(L, sizeInBytes());
 }
 
 ScriptImage::~ScriptImage()
@@ -84,6 +95,7 @@ ScriptImage blankImage(lua_State *L, int width, int height, int format)
         raiseError(L, "Image: the width and height must be above 0");
     if (!isImageFormat(format))
         raiseError(L, "Image: unknown image format");
+    checkNewScriptImage(L, width, height, QImage::Format(format));
     ScriptImage image(QImage(width, height, QImage::Format(format)));
     if (image.isNull())
         raiseError(L, "Image: the image is too large");
@@ -91,49 +103,95 @@ ScriptImage blankImage(lua_State *L, int width, int height, int format)
     return image;
 }
 
-void checkImageSize(lua_State *L, qint64 width, qint64 height)
-{
-    if (!scriptImageSizeAllowed(width, height))
-        raiseError(L, "Image: larger than 8192 x 8192 pixels in all");
-}
-
 // QImage leaves new pixel memory as the allocator gave it, and a script may
 // save or show an image before it drew every pixel.
 ScriptImage zeroedImage(int width, int height, int format, lua_State *L)
 {
-    checkImageSize(L, width, height);
-    if (!isImageFormat(format))
+    if (!isImageFormat(format)) {
+        checkNewScriptImage(L, width, height, QImage::Format_ARGB32);
         return ScriptImage();
+    }
+    checkNewScriptImage(L, width, height, QImage::Format(format));
     ScriptImage image(QImage(width, height, QImage::Format(format)));
     if (!image.isNull())
         std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     return image;
 }
 
-void imageFromSize(const luabind::argument &self, const QSize &size, int format)
+// Lua owns the new image, charged to its state.
+void adoptImage(const luabind::argument &self, ScriptImage image)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(
-                               zeroedImage(size.width(), size.height(), format, self.interpreter())));
+    auto owned = std::make_unique<ScriptImage>(std::move(image));
+    owned->chargeTo(self.interpreter());
+    adoptLuaInstance(self, std::move(owned));
 }
 
-void imageFromNumbers(const luabind::argument &self, int width, int height, int format)
+void imageFromSize(const luabind::argument &self, const QSize &size, int format)
 {
-    adoptLuaInstance(self,
-                     std::make_unique<ScriptImage>(zeroedImage(width, height, format, self.interpreter())));
+    const QSize s = luaSize(size);
+    adoptImage(self, zeroedImage(s.width(), s.height(), format, self.interpreter()));
+}
+
+void imageFromNumbers(const luabind::argument &self, QLuaCoordinate width, QLuaCoordinate height, int format)
+{
+    adoptImage(self, zeroedImage(width, height, format, self.interpreter()));
+}
+
+// Decodes what reader reads, its size checked first where the format tells
+// it before decoding (else once decoded, before the image reaches Lua); a null
+// image when it cannot be read.
+ScriptImage readImage(lua_State *L, QImageReader &reader)
+{
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        checkNewScriptImage(L, size.width(), size.height(),
+                            format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format);
+    }
+    QImage image;
+    if (!reader.read(&image))
+        return ScriptImage();
+    if (!size.isValid() || image.sizeInBytes() > scriptImageBytes(size.width(), size.height(), QImage::Format_ARGB32))
+        checkNewScriptImage(L, image.width(), image.height(), image.format());
+    return image;
+}
+
+ScriptImage readFile(lua_State *L, const QString &fileName, const QByteArray &format)
+{
+    QImageReader reader(fileName, format);
+    return readImage(L, reader);
+}
+
+ScriptImage readData(lua_State *L, const QByteArray &bytes, const QByteArray &format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return ScriptImage();
+    QImageReader reader(&buffer, format);
+    return readImage(L, reader);
 }
 
 void imageFromFile(const luabind::argument &self, const QString &fileName, const luabind::object &format)
 {
-    const QByteArray name = formatName(format);
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName, formatPointer(name))));
+    adoptImage(self, readFile(self.interpreter(), fileName, formatName(format)));
 }
 
 void imageFromFileGuessed(const luabind::argument &self, const QString &fileName)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName)));
+    adoptImage(self, readFile(self.interpreter(), fileName, QByteArray()));
 }
 
-void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, int width, int height, int format)
+// A copy is charged as an image of its own (any write gives it its own
+// pixels).
+void imageFromImage(const luabind::argument &self, const ScriptImage &other)
+{
+    checkNewScriptImage(self.interpreter(), other.width(), other.height(), other.format());
+    adoptImage(self, ScriptImage(QImage(other)));
+}
+
+void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, QLuaCoordinate width,
+                    QLuaCoordinate height, int format)
 {
     // No rows or no columns: the null image, as Image(width, height, format)
     // gives.
@@ -143,14 +201,14 @@ void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, int 
     }
     ScriptImage image = blankImage(self.interpreter(), width, height, format);
     std::memcpy(image.bits(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.sizeInBytes())));
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(image));
+    adoptImage(self, std::move(image));
 }
 
 // Rows of bytesPerLine source bytes each; a row the bytes do not cover whole
 // stays zero, unless the rows are laid out as the image's own, where the
 // bytes are copied as they come, as the four-argument form does.
-void imageFromRows(const luabind::argument &self, const QByteArray &bytes, int width, int height, int bytesPerLine,
-                   int format)
+void imageFromRows(const luabind::argument &self, const QByteArray &bytes, QLuaCoordinate width,
+                   QLuaCoordinate height, int bytesPerLine, int format)
 {
     lua_State *L = self.interpreter();
     if (width <= 0 || height <= 0) {
@@ -163,7 +221,7 @@ void imageFromRows(const luabind::argument &self, const QByteArray &bytes, int w
     const qsizetype lineLength = image.bytesPerLine();
     if (lineLength == bytesPerLine) {
         std::memcpy(image.bits(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.sizeInBytes())));
-        adoptLuaInstance(self, std::make_unique<ScriptImage>(image));
+        adoptImage(self, std::move(image));
         return;
     }
     const qsizetype count = qMin<qsizetype>(lineLength, bytesPerLine);
@@ -173,18 +231,17 @@ void imageFromRows(const luabind::argument &self, const QByteArray &bytes, int w
             break;
         std::memcpy(image.scanLine(row), bytes.constData() + offset, size_t(count));
     }
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(image));
+    adoptImage(self, std::move(image));
 }
 
-ScriptImage fromData(const QByteArray &bytes, const luabind::object &format)
+ScriptImage fromData(const QByteArray &bytes, const luabind::object &format, lua_State *L)
 {
-    const QByteArray name = formatName(format);
-    return QImage::fromData(bytes, formatPointer(name));
+    return readData(L, bytes, formatName(format));
 }
 
-ScriptImage fromDataGuessed(const QByteArray &bytes)
+ScriptImage fromDataGuessed(const QByteArray &bytes, lua_State *L)
 {
-    return QImage::fromData(bytes);
+    return readData(L, bytes, QByteArray());
 }
 
 bool isNull(const ScriptImage &image) { return image.isNull(); }
@@ -247,23 +304,32 @@ int height(const ScriptImage &image) { return image.height(); }
 int width(const ScriptImage &image) { return image.width(); }
 bool isGrayscale(const ScriptImage &image) { return image.isGrayscale(); }
 QPoint offset(const ScriptImage &image) { return image.offset(); }
-void setOffset(ScriptImage &image, const QPoint &offset) { image.setOffset(offset); }
+void setOffset(ScriptImage &image, const QPoint &offset) { image.setOffset(luaPoint(offset)); }
 QRect rect(const ScriptImage &image) { return image.rect(); }
 QStringList textKeys(const ScriptImage &image) { return image.textKeys(); }
 
-ScriptImage convert(const ScriptImage &image, int format, int flags)
+// Every member making an image checks the size of its result (and the
+// state's budget) before Qt allocates it.
+void checkSameSize(lua_State *L, const QImage &image, QImage::Format format)
+{
+    checkNewScriptImage(L, image.width(), image.height(), format);
+}
+
+ScriptImage convert(const ScriptImage &image, int format, int flags, lua_State *L)
 {
     if (!isImageFormat(format) || image.isNull())
         return ScriptImage();
+    checkSameSize(L, image, QImage::Format(format));
     return image.convertToFormat(QImage::Format(format), Qt::ImageConversionFlags(flags));
 }
 
-ScriptImage convertDefault(const ScriptImage &image, int format)
+ScriptImage convertDefault(const ScriptImage &image, int format, lua_State *L)
 {
-    return convert(image, format, Qt::AutoColor);
+    return convert(image, format, Qt::AutoColor, L);
 }
 
-ScriptImage convertWithColors(const ScriptImage &image, int format, const luabind::object &table, int flags)
+ScriptImage convertWithColors(const ScriptImage &image, int format, const luabind::object &table, int flags,
+                              lua_State *L)
 {
     const QList<QRgb> colors = luaColorTable(table);
     // Only indexed targets take a colour table (an empty one would leave
@@ -271,6 +337,7 @@ ScriptImage convertWithColors(const ScriptImage &image, int format, const luabin
     // in Qt.
     if (!isImageFormat(format) || image.isNull())
         return ScriptImage();
+    checkSameSize(L, image, QImage::Format(format));
     if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
         return image.convertToFormat(QImage::Format(format), Qt::ImageConversionFlags(flags));
     if (colors.isEmpty() || colors.size() > 256)
@@ -278,27 +345,61 @@ ScriptImage convertWithColors(const ScriptImage &image, int format, const luabin
     return image.convertToFormat(QImage::Format(format), colors, Qt::ImageConversionFlags(flags));
 }
 
-ScriptImage convertWithColorsDefault(const ScriptImage &image, int format, const luabind::object &table)
+ScriptImage convertWithColorsDefault(const ScriptImage &image, int format, const luabind::object &table,
+                                     lua_State *L)
 {
-    return convertWithColors(image, format, table, Qt::AutoColor);
+    return convertWithColors(image, format, table, Qt::AutoColor, L);
 }
 
-ScriptImage copyRect(const ScriptImage &image, const QRect &r) { return image.copy(r); }
-ScriptImage copyNumbers(const ScriptImage &image, int x, int y, int w, int h) { return image.copy(x, y, w, h); }
-ScriptImage copyAll(const ScriptImage &image) { return image.copy(); }
-
-ScriptImage alphaMask(const ScriptImage &image, int flags)
+// A copy has the size asked for, also where it reaches past the image (the
+// pixels outside are zero).
+ScriptImage copyOf(const ScriptImage &image, const QRect &r, lua_State *L)
 {
+    if (image.isNull())
+        return ScriptImage();
+    if (r.isNull()) {
+        checkSameSize(L, image, image.format());
+        return image.copy();
+    }
+    checkNewScriptImage(L, r.width(), r.height(), image.format());
+    return image.copy(r);
+}
+ScriptImage copyRect(const ScriptImage &image, const QRect &r, lua_State *L) { return copyOf(image, luaRect(r), L); }
+ScriptImage copyNumbers(const ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w,
+                        QLuaCoordinate h, lua_State *L)
+{
+    return copyOf(image, luaRect(x, y, w, h), L);
+}
+ScriptImage copyAll(const ScriptImage &image, lua_State *L) { return copyOf(image, QRect(), L); }
+
+// A mask is one bit a pixel, worked out from a 32-bit copy of the image.
+void checkMask(lua_State *L, const QImage &image)
+{
+    checkSameSize(L, image, QImage::Format_MonoLSB);
+    if (image.depth() != 32)
+        checkSameSize(L, image, QImage::Format_ARGB32);
+}
+ScriptImage alphaMask(const ScriptImage &image, int flags, lua_State *L)
+{
+    checkMask(L, image);
     return image.createAlphaMask(Qt::ImageConversionFlags(flags));
 }
-ScriptImage alphaMaskDefault(const ScriptImage &image) { return image.createAlphaMask(); }
-ScriptImage heuristicMask(const ScriptImage &image, bool clipTight) { return image.createHeuristicMask(clipTight); }
-ScriptImage heuristicMaskDefault(const ScriptImage &image) { return image.createHeuristicMask(); }
-ScriptImage colorMask(const ScriptImage &image, unsigned rgb, int mode)
+ScriptImage alphaMaskDefault(const ScriptImage &image, lua_State *L) { return alphaMask(image, 0, L); }
+ScriptImage heuristicMask(const ScriptImage &image, bool clipTight, lua_State *L)
 {
+    checkMask(L, image);
+    return image.createHeuristicMask(clipTight);
+}
+ScriptImage heuristicMaskDefault(const ScriptImage &image, lua_State *L) { return heuristicMask(image, true, L); }
+ScriptImage colorMask(const ScriptImage &image, unsigned rgb, int mode, lua_State *L)
+{
+    checkMask(L, image);
     return image.createMaskFromColor(rgb, mode == 1 ? Qt::MaskOutColor : Qt::MaskInColor);
 }
-ScriptImage colorMaskDefault(const ScriptImage &image, unsigned rgb) { return colorMask(image, rgb, 0); }
+ScriptImage colorMaskDefault(const ScriptImage &image, unsigned rgb, lua_State *L)
+{
+    return colorMask(image, rgb, 0, L);
+}
 
 void fillValue(ScriptImage &image, unsigned value) { image.fill(value); }
 void fillColor(ScriptImage &image, const QColor &color) { image.fill(color); }
@@ -309,50 +410,49 @@ void invert(ScriptImage &image, int mode)
 }
 void invertDefault(ScriptImage &image) { image.invertPixels(); }
 
-bool loadNamed(ScriptImage &image, const QString &fileName, const QByteArray &name)
+// The image read takes the place of the old one, charged in its place.
+bool replaceWith(ScriptImage &image, const ScriptImage &loaded, lua_State *L)
 {
-    QImage loaded;
-    if (!loaded.load(fileName, formatPointer(name)))
+    if (loaded.isNull())
         return false;
-    image = ScriptImage(loaded);
+    image = loaded;
+    image.chargeTo(L);
     return true;
 }
-bool load(ScriptImage &image, const QString &fileName, const luabind::object &format)
+bool load(ScriptImage &image, const QString &fileName, const luabind::object &format, lua_State *L)
 {
-    return loadNamed(image, fileName, formatName(format));
+    return replaceWith(image, readFile(L, fileName, formatName(format)), L);
 }
-bool loadGuessed(ScriptImage &image, const QString &fileName) { return loadNamed(image, fileName, QByteArray()); }
-
-bool loadDataNamed(ScriptImage &image, const QByteArray &bytes, const QByteArray &name)
+bool loadGuessed(ScriptImage &image, const QString &fileName, lua_State *L)
 {
-    QImage loaded;
-    if (!loaded.loadFromData(bytes, formatPointer(name)))
-        return false;
-    image = ScriptImage(loaded);
-    return true;
+    return replaceWith(image, readFile(L, fileName, QByteArray()), L);
 }
-bool loadFromData(ScriptImage &image, const QByteArray &bytes, const luabind::object &format)
+bool loadFromData(ScriptImage &image, const QByteArray &bytes, const luabind::object &format, lua_State *L)
 {
-    return loadDataNamed(image, bytes, formatName(format));
+    return replaceWith(image, readData(L, bytes, formatName(format)), L);
 }
-bool loadFromDataGuessed(ScriptImage &image, const QByteArray &bytes)
+bool loadFromDataGuessed(ScriptImage &image, const QByteArray &bytes, lua_State *L)
 {
-    return loadDataNamed(image, bytes, QByteArray());
+    return replaceWith(image, readData(L, bytes, QByteArray()), L);
 }
 
-ScriptImage mirrored(const ScriptImage &image, bool horizontal, bool vertical)
+ScriptImage mirrored(const ScriptImage &image, bool horizontal, bool vertical, lua_State *L)
 {
+    checkSameSize(L, image, image.format());
     return image.mirrored(horizontal, vertical);
 }
-ScriptImage mirroredHorizontal(const ScriptImage &image, bool horizontal) { return image.mirrored(horizontal, true); }
-ScriptImage mirroredDefault(const ScriptImage &image) { return image.mirrored(); }
+ScriptImage mirroredHorizontal(const ScriptImage &image, bool horizontal, lua_State *L)
+{
+    return mirrored(image, horizontal, true, L);
+}
+ScriptImage mirroredDefault(const ScriptImage &image, lua_State *L) { return mirrored(image, false, true, L); }
 
-unsigned pixelAt(const ScriptImage &image, int x, int y)
+unsigned pixelAt(const ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y)
 {
     return image.valid(x, y) ? image.pixel(x, y) : 0u;
 }
 unsigned pixelAtPoint(const ScriptImage &image, const QPoint &p) { return pixelAt(image, p.x(), p.y()); }
-int pixelIndexAt(const ScriptImage &image, int x, int y)
+int pixelIndexAt(const ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y)
 {
     return image.valid(x, y) && image.depth() <= 8 ? image.pixelIndex(x, y) : -1;
 }
@@ -360,7 +460,7 @@ int pixelIndexAtPoint(const ScriptImage &image, const QPoint &p) { return pixelI
 
 // An indexed image takes an index it has a colour for; QImage would write
 // any byte and warn.
-void setPixelAt(ScriptImage &image, int x, int y, unsigned value)
+void setPixelAt(ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y, unsigned value)
 {
     if (!image.valid(x, y))
         return;
@@ -370,7 +470,11 @@ void setPixelAt(ScriptImage &image, int x, int y, unsigned value)
 }
 void setPixelAtPoint(ScriptImage &image, const QPoint &p, unsigned value) { setPixelAt(image, p.x(), p.y(), value); }
 
-ScriptImage swapped(const ScriptImage &image) { return image.rgbSwapped(); }
+ScriptImage swapped(const ScriptImage &image, lua_State *L)
+{
+    checkSameSize(L, image, image.format());
+    return image.rgbSwapped();
+}
 
 bool save(const ScriptImage &image, const QString &fileName, const luabind::object &format, int quality)
 {
@@ -396,10 +500,43 @@ Qt::TransformationMode transform(int mode)
     return mode == Qt::SmoothTransformation ? Qt::SmoothTransformation : Qt::FastTransformation;
 }
 
+// The format of a transformed image: a smooth transformation of an image of
+// fewer than 32 bits a pixel gives 32 bits.
+QImage::Format transformedFormat(const QImage &image, Qt::TransformationMode mode)
+{
+    if (mode == Qt::SmoothTransformation && image.depth() < 32)
+        return QImage::Format_ARGB32;
+    return image.format();
+}
+
+// The size QImage::scaled gives (QSize::scaled, then at least 1 x 1), in 64
+// bits: the expanding mode can ask for far more than the target.
+void scaledResultSize(const QImage &image, const QSize &target, Qt::AspectRatioMode mode, qint64 &w, qint64 &h)
+{
+    w = target.width();
+    h = target.height();
+    if (mode != Qt::IgnoreAspectRatio && image.width() > 0 && image.height() > 0) {
+        const qint64 rw = qint64(target.height()) * image.width() / image.height();
+        const bool useHeight = mode == Qt::KeepAspectRatio ? rw <= target.width() : rw >= target.width();
+        if (useHeight)
+            w = rw;
+        else
+            h = qint64(target.width()) * image.height() / image.width();
+    }
+    w = qMax<qint64>(w, 1);
+    h = qMax<qint64>(h, 1);
+}
+
 ScriptImage scaledSize3(const ScriptImage &image, const QSize &size, int a, int t, lua_State *L)
 {
-    checkImageSize(L, size.width(), size.height());
-    return image.scaled(size, aspect(a), transform(t));
+    const QSize target = luaSize(size);
+    if (image.isNull() || target.isEmpty())
+        return ScriptImage();
+    qint64 w = 0;
+    qint64 h = 0;
+    scaledResultSize(image, target, aspect(a), w, h);
+    checkNewScriptImage(L, w, h, transformedFormat(image, transform(t)));
+    return image.scaled(target, aspect(a), transform(t));
 }
 ScriptImage scaledSize2(const ScriptImage &image, const QSize &size, int a, lua_State *L)
 {
@@ -409,20 +546,37 @@ ScriptImage scaledSize(const ScriptImage &image, const QSize &size, lua_State *L
 {
     return scaledSize3(image, size, 0, 0, L);
 }
-ScriptImage scaled4(const ScriptImage &image, int w, int h, int a, int t, lua_State *L)
+ScriptImage scaled4(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, int a, int t, lua_State *L)
 {
-    checkImageSize(L, w, h);
-    return image.scaled(w, h, aspect(a), transform(t));
+    return scaledSize3(image, QSize(w, h), a, t, L);
 }
-ScriptImage scaled3(const ScriptImage &image, int w, int h, int a, lua_State *L)
+ScriptImage scaled3(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, int a, lua_State *L)
 {
     return scaled4(image, w, h, a, 0, L);
 }
-ScriptImage scaled2(const ScriptImage &image, int w, int h, lua_State *L) { return scaled4(image, w, h, 0, 0, L); }
-ScriptImage toHeight(const ScriptImage &image, int h, int t) { return image.scaledToHeight(h, transform(t)); }
-ScriptImage toHeightDefault(const ScriptImage &image, int h) { return image.scaledToHeight(h); }
-ScriptImage toWidth(const ScriptImage &image, int w, int t) { return image.scaledToWidth(w, transform(t)); }
-ScriptImage toWidthDefault(const ScriptImage &image, int w) { return image.scaledToWidth(w); }
+ScriptImage scaled2(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, lua_State *L)
+{
+    return scaled4(image, w, h, 0, 0, L);
+}
+// The other side keeps the image's proportions (as QImage works it out).
+ScriptImage toHeight(const ScriptImage &image, QLuaCoordinate h, int t, lua_State *L)
+{
+    if (image.isNull() || h <= 0)
+        return ScriptImage();
+    const double w = std::ceil(double(image.width()) * h / image.height());
+    checkNewScriptImage(L, qint64(w), h, transformedFormat(image, transform(t)));
+    return image.scaledToHeight(h, transform(t));
+}
+ScriptImage toHeightDefault(const ScriptImage &image, QLuaCoordinate h, lua_State *L) { return toHeight(image, h, 0, L); }
+ScriptImage toWidth(const ScriptImage &image, QLuaCoordinate w, int t, lua_State *L)
+{
+    if (image.isNull() || w <= 0)
+        return ScriptImage();
+    const double h = std::ceil(double(image.height()) * w / image.width());
+    checkNewScriptImage(L, w, qint64(h), transformedFormat(image, transform(t)));
+    return image.scaledToWidth(w, transform(t));
+}
+ScriptImage toWidthDefault(const ScriptImage &image, QLuaCoordinate w, lua_State *L) { return toWidth(image, w, 0, L); }
 
 // A row outside the image reads as no bytes and takes none.
 QByteArray scanLine(const ScriptImage &image, int row)
@@ -442,8 +596,8 @@ void setScanLine(ScriptImage &image, int row, const QByteArray &bytes)
 void setText(ScriptImage &image, const QString &key, const QString &text) { image.setText(key, text); }
 QString text(const ScriptImage &image, const QString &key) { return image.text(key); }
 QString allText(const ScriptImage &image) { return image.text(); }
-bool validXY(const ScriptImage &image, int x, int y) { return image.valid(x, y); }
-bool validPoint(const ScriptImage &image, const QPoint &p) { return image.valid(p); }
+bool validXY(const ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y) { return image.valid(x, y); }
+bool validPoint(const ScriptImage &image, const QPoint &p) { return image.valid(luaPoint(p)); }
 
 } // namespace
 
@@ -455,7 +609,7 @@ luabind::scope bindImage()
         .def("__init", &imageFromNumbers)
         .def("__init", &imageFromFile)
         .def("__init", &imageFromFileGuessed)
-        .def(constructor<const ScriptImage &>())
+        .def("__init", &imageFromImage)
         .def("__init", &imageFromBytes)
         .def("__init", &imageFromRows)
         .def("isNull", &isNull)
@@ -558,4 +712,19 @@ bool scriptImageSizeAllowed(qint64 width, qint64 height)
     if (width <= 0 || height <= 0)
         return true;
     return width <= maxScriptImagePixels && height <= maxScriptImagePixels && width * height <= maxScriptImagePixels;
+}
+
+qint64 scriptImageBytes(qint64 width, qint64 height, QImage::Format format)
+{
+    if (width <= 0 || height <= 0 || format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return 0;
+    const qint64 depth = QImage::toPixelFormat(format).bitsPerPixel();
+    return (width * depth + 31) / 32 * 4 * height;
+}
+
+void checkNewScriptImage(lua_State *L, qint64 width, qint64 height, QImage::Format format)
+{
+    if (!scriptImageSizeAllowed(width, height))
+        raiseError(L, "Image: larger than 8192 x 8192 pixels in all");
+    luaRequireMemory(L, scriptImageBytes(width, height, format));
 }

@@ -1,6 +1,7 @@
 #include "qtvalues/painter.h"
 
 #include "qtvalues/image.h"
+#include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -20,13 +21,15 @@ ScriptPainter::~ScriptPainter()
     finish();
 }
 
-bool ScriptPainter::beginImage(ScriptImage &image)
+bool ScriptPainter::beginImage(ScriptImage &image, lua_State *L)
 {
     if (isActive() || image.isNull())
         return false;
+    const bool indexed = image.depth() <= 8;
+    if (indexed && image.colorCount() > 0)
+        checkNewScriptImage(L, image.width(), image.height(), QImage::Format_ARGB32);
     if (image.painter)
         image.painter->finish();
-    const bool indexed = image.depth() <= 8;
     if (indexed) {
         if (image.colorCount() == 0)
             return false;
@@ -35,6 +38,7 @@ bool ScriptPainter::beginImage(ScriptImage &image)
             m_shadow = QImage();
             return false;
         }
+        m_shadowCharge.set(L, m_shadow.sizeInBytes());
     } else if (!begin(&image)) {
         return false;
     }
@@ -63,6 +67,7 @@ bool ScriptPainter::finish()
     }
     m_target = nullptr;
     m_shadow = QImage();
+    m_shadowCharge.clear();
     return ended;
 }
 
@@ -72,6 +77,7 @@ void ScriptPainter::targetGone()
     if (isActive())
         end();
     m_shadow = QImage();
+    m_shadowCharge.clear();
 }
 
 namespace {
@@ -98,13 +104,16 @@ QList<T> valuesOf(const luabind::object &table, const char *className)
 
 QPolygon polygonOf(const luabind::object &table)
 {
-    return QPolygon(valuesOf<QPoint>(table, "Point"));
+    QPolygon polygon(valuesOf<QPoint>(table, "Point"));
+    for (QPoint &p : polygon)
+        p = luaPoint(p);
+    return polygon;
 }
 
 void painterOnImage(const luabind::argument &self, ScriptImage &image)
 {
     auto painter = std::make_unique<ScriptPainter>();
-    painter->beginImage(image);
+    painter->beginImage(image, self.interpreter());
     adoptLuaInstance<ScriptPainter>(self, std::move(painter));
 }
 
@@ -116,19 +125,19 @@ void painterOnWidget(const luabind::argument &self, QWidget *widget)
     adoptLuaInstance<ScriptPainter>(self, std::move(painter));
 }
 
-bool beginImage(ScriptPainter &painter, ScriptImage &image) { return painter.beginImage(image); }
+bool beginImage(ScriptPainter &painter, ScriptImage &image, lua_State *L) { return painter.beginImage(image, L); }
 bool beginWidget(ScriptPainter &painter, QWidget *widget) { return widget && !painter.isActive() && painter.begin(widget); }
 bool done(ScriptPainter &painter) { return painter.finish(); }
 void save(ScriptPainter &painter) { painter.save(); }
 void restore(ScriptPainter &painter) { painter.restore(); }
 
-QRect boundingRectNumbers(ScriptPainter &painter, int x, int y, int w, int h, int flags, const QString &text)
+QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &text)
 {
-    return painter.boundingRect(x, y, w, h, flags, text);
+    return painter.boundingRect(luaRect(x, y, w, h), flags, text);
 }
 QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const QString &text)
 {
-    return painter.boundingRect(rect, flags, text);
+    return painter.boundingRect(luaRect(rect), flags, text);
 }
 void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
 void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
@@ -144,8 +153,8 @@ void setBrushStyle(ScriptPainter &painter, int style)
     if (style >= Qt::NoBrush && style < Qt::TexturePattern)
         painter.setBrush(Qt::BrushStyle(style));
 }
-void setBrushOriginPoint(ScriptPainter &painter, const QPoint &p) { painter.setBrushOrigin(p); }
-void setBrushOriginXY(ScriptPainter &painter, int x, int y) { painter.setBrushOrigin(x, y); }
+void setBrushOriginPoint(ScriptPainter &painter, const QPoint &p) { painter.setBrushOrigin(luaPoint(p)); }
+void setBrushOriginXY(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y) { painter.setBrushOrigin(x, y); }
 void setRenderHints(ScriptPainter &painter, int hints, bool on)
 {
     painter.setRenderHints(QPainter::RenderHints(hints), on);
@@ -173,38 +182,42 @@ void setOpacity(ScriptPainter &painter, double opacity) { painter.setOpacity(opa
 int renderHints(const ScriptPainter &painter) { return int(painter.renderHints()); }
 void addRenderHints(ScriptPainter &painter, int hints) { painter.setRenderHints(QPainter::RenderHints(hints), true); }
 
-void drawArcRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawArc(r, a, s); }
-void drawArc(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawArc(x, y, w, h, a, s); }
-void drawChordRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawChord(r, a, s); }
-void drawChord(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawChord(x, y, w, h, a, s); }
-void drawPieRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawPie(r, a, s); }
-void drawPie(ScriptPainter &p, int x, int y, int w, int h, int a, int s) { p.drawPie(x, y, w, h, a, s); }
+void drawArcRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawArc(luaRect(r), a, s); }
+void drawArc(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawArc(luaRect(x, y, w, h), a, s); }
+void drawChordRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawChord(luaRect(r), a, s); }
+void drawChord(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawChord(luaRect(x, y, w, h), a, s); }
+void drawPieRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawPie(luaRect(r), a, s); }
+void drawPie(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawPie(luaRect(x, y, w, h), a, s); }
 void drawConvexPolygon(ScriptPainter &p, const luabind::object &t) { p.drawConvexPolygon(polygonOf(t)); }
-void drawEllipseRect(ScriptPainter &p, const QRect &r) { p.drawEllipse(r); }
-void drawEllipse(ScriptPainter &p, int x, int y, int w, int h) { p.drawEllipse(x, y, w, h); }
-void drawEllipseCenter(ScriptPainter &p, const QPoint &c, int rx, int ry) { p.drawEllipse(c, rx, ry); }
-void drawLineLine(ScriptPainter &p, const QLine &l) { p.drawLine(l); }
-void drawLinePoints(ScriptPainter &p, const QPoint &a, const QPoint &b) { p.drawLine(a, b); }
-void drawLine(ScriptPainter &p, int x1, int y1, int x2, int y2) { p.drawLine(x1, y1, x2, y2); }
+void drawEllipseRect(ScriptPainter &p, const QRect &r) { p.drawEllipse(luaRect(r)); }
+void drawEllipse(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.drawEllipse(luaRect(x, y, w, h)); }
+void drawEllipseCenter(ScriptPainter &p, const QPoint &c, QLuaCoordinate rx, QLuaCoordinate ry) { p.drawEllipse(luaPoint(c), rx, ry); }
+void drawLineLine(ScriptPainter &p, const QLine &l) { p.drawLine(luaLine(l)); }
+void drawLinePoints(ScriptPainter &p, const QPoint &a, const QPoint &b) { p.drawLine(luaPoint(a), luaPoint(b)); }
+void drawLine(ScriptPainter &p, QLuaCoordinate x1, QLuaCoordinate y1, QLuaCoordinate x2, QLuaCoordinate y2) { p.drawLine(x1, y1, x2, y2); }
 
 // One overload for both lists: a table of Lines draws them, any other table
 // its Points taken in pairs.
 void drawLines(ScriptPainter &p, const luabind::object &t)
 {
-    const QList<QLine> lines = valuesOf<QLine>(t, "Line");
+    QList<QLine> lines = valuesOf<QLine>(t, "Line");
+    for (QLine &line : lines)
+        line = luaLine(line);
     if (!lines.isEmpty()) {
         p.drawLines(lines);
         return;
     }
     QList<QPoint> points = valuesOf<QPoint>(t, "Point");
+    for (QPoint &point : points)
+        point = luaPoint(point);
     if (points.size() % 2)
         points.removeLast();
     if (!points.isEmpty())
         p.drawLines(points);
 }
 
-void drawPointPoint(ScriptPainter &p, const QPoint &pt) { p.drawPoint(pt); }
-void drawPoint(ScriptPainter &p, int x, int y) { p.drawPoint(x, y); }
+void drawPointPoint(ScriptPainter &p, const QPoint &pt) { p.drawPoint(luaPoint(pt)); }
+void drawPoint(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y) { p.drawPoint(x, y); }
 void drawPoints(ScriptPainter &p, const luabind::object &t) { p.drawPoints(polygonOf(t)); }
 void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
 {
@@ -212,11 +225,13 @@ void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
 }
 void drawPolygon(ScriptPainter &p, const luabind::object &t) { p.drawPolygon(polygonOf(t), Qt::OddEvenFill); }
 void drawPolyline(ScriptPainter &p, const luabind::object &t) { p.drawPolyline(polygonOf(t)); }
-void drawRectRect(ScriptPainter &p, const QRect &r) { p.drawRect(r); }
-void drawRect(ScriptPainter &p, int x, int y, int w, int h) { p.drawRect(x, y, w, h); }
+void drawRectRect(ScriptPainter &p, const QRect &r) { p.drawRect(luaRect(r)); }
+void drawRect(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.drawRect(luaRect(x, y, w, h)); }
 void drawRects(ScriptPainter &p, const luabind::object &t)
 {
-    const QList<QRect> rects = valuesOf<QRect>(t, "Rect");
+    QList<QRect> rects = valuesOf<QRect>(t, "Rect");
+    for (QRect &rect : rects)
+        rect = luaRect(rect);
     if (!rects.isEmpty())
         p.drawRects(rects);
 }
@@ -226,60 +241,60 @@ Qt::SizeMode sizeMode(int mode)
 }
 void roundedRectMode(ScriptPainter &p, const QRect &r, double xr, double yr, int mode)
 {
-    p.drawRoundedRect(r, xr, yr, sizeMode(mode));
+    p.drawRoundedRect(luaRect(r), xr, yr, sizeMode(mode));
 }
-void roundedMode(ScriptPainter &p, int x, int y, int w, int h, double xr, double yr, int mode)
+void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr, int mode)
 {
-    p.drawRoundedRect(x, y, w, h, xr, yr, sizeMode(mode));
+    p.drawRoundedRect(luaRect(x, y, w, h), xr, yr, sizeMode(mode));
 }
 void roundedRect(ScriptPainter &p, const QRect &r, double xr, double yr) { roundedRectMode(p, r, xr, yr, 0); }
-void rounded(ScriptPainter &p, int x, int y, int w, int h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
-void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s) { p.drawText(pt, s); }
-void drawTextXY(ScriptPainter &p, int x, int y, const QString &s) { p.drawText(x, y, s); }
+void rounded(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
+void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s) { p.drawText(luaPoint(pt), s); }
+void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QString &s) { p.drawText(x, y, s); }
 QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s)
 {
     QRect bounds;
-    p.drawText(r, flags, s, &bounds);
+    p.drawText(luaRect(r), flags, s, &bounds);
     return bounds;
 }
-QRect drawTextNumbers(ScriptPainter &p, int x, int y, int w, int h, int flags, const QString &s)
+QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &s)
 {
     QRect bounds;
-    p.drawText(x, y, w, h, flags, s, &bounds);
+    p.drawText(luaRect(x, y, w, h), flags, s, &bounds);
     return bounds;
 }
-void eraseRectRect(ScriptPainter &p, const QRect &r) { p.eraseRect(r); }
-void eraseRect(ScriptPainter &p, int x, int y, int w, int h) { p.eraseRect(x, y, w, h); }
-void fillRectBrush(ScriptPainter &p, const QRect &r, const QBrush &b) { p.fillRect(r, b); }
-void fillRectColor(ScriptPainter &p, const QRect &r, const QColor &c) { p.fillRect(r, c); }
+void eraseRectRect(ScriptPainter &p, const QRect &r) { p.eraseRect(luaRect(r)); }
+void eraseRect(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.eraseRect(luaRect(x, y, w, h)); }
+void fillRectBrush(ScriptPainter &p, const QRect &r, const QBrush &b) { p.fillRect(luaRect(r), b); }
+void fillRectColor(ScriptPainter &p, const QRect &r, const QColor &c) { p.fillRect(luaRect(r), c); }
 // One number is a named colour, as Color(n) reads it; patterns come through
 // Brush(color, style).
 void fillRectGlobal(ScriptPainter &p, const QRect &r, int color)
 {
     if (color >= Qt::color0 && color <= Qt::transparent)
-        p.fillRect(r, Qt::GlobalColor(color));
+        p.fillRect(luaRect(r), Qt::GlobalColor(color));
 }
-void fillNumbersBrush(ScriptPainter &p, int x, int y, int w, int h, const QBrush &b) { p.fillRect(x, y, w, h, b); }
-void fillNumbersColor(ScriptPainter &p, int x, int y, int w, int h, const QColor &c) { p.fillRect(x, y, w, h, c); }
-void fillNumbersGlobal(ScriptPainter &p, int x, int y, int w, int h, int color)
+void fillNumbersBrush(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, const QBrush &b) { p.fillRect(luaRect(x, y, w, h), b); }
+void fillNumbersColor(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, const QColor &c) { p.fillRect(luaRect(x, y, w, h), c); }
+void fillNumbersGlobal(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int color)
 {
-    fillRectGlobal(p, QRect(x, y, w, h), color);
+    fillRectGlobal(p, luaRect(x, y, w, h), color);
 }
 Qt::ImageConversionFlags conversion(int flags)
 {
     return Qt::ImageConversionFlags(flags);
 }
-void drawImageTarget(ScriptPainter &p, const QRect &target, const ScriptImage &image) { p.drawImage(target, image); }
-void drawImagePoint(ScriptPainter &p, const QPoint &pt, const ScriptImage &image) { p.drawImage(pt, image); }
+void drawImageTarget(ScriptPainter &p, const QRect &target, const ScriptImage &image) { p.drawImage(luaRect(target), image); }
+void drawImagePoint(ScriptPainter &p, const QPoint &pt, const ScriptImage &image) { p.drawImage(luaPoint(pt), image); }
 void drawImageTargetSource(ScriptPainter &p, const QRect &target, const ScriptImage &image, const QRect &source,
                            int flags)
 {
-    p.drawImage(target, image, source, conversion(flags));
+    p.drawImage(luaRect(target), image, luaRect(source), conversion(flags));
 }
 void drawImagePointSource(ScriptPainter &p, const QPoint &pt, const ScriptImage &image, const QRect &source,
                           int flags)
 {
-    p.drawImage(pt, image, source, conversion(flags));
+    p.drawImage(luaPoint(pt), image, luaRect(source), conversion(flags));
 }
 void drawImageTargetSource3(ScriptPainter &p, const QRect &t, const ScriptImage &i, const QRect &s)
 {
@@ -289,27 +304,27 @@ void drawImagePointSource3(ScriptPainter &p, const QPoint &pt, const ScriptImage
 {
     drawImagePointSource(p, pt, i, s, 0);
 }
-void drawImage8(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw, int sh, int flags)
+void drawImage8(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy, QLuaCoordinate sw, QLuaCoordinate sh, int flags)
 {
     p.drawImage(x, y, i, sx, sy, sw, sh, conversion(flags));
 }
-void drawImage7(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw, int sh)
+void drawImage7(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy, QLuaCoordinate sw, QLuaCoordinate sh)
 {
     drawImage8(p, x, y, i, sx, sy, sw, sh, 0);
 }
-void drawImage6(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy, int sw)
+void drawImage6(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy, QLuaCoordinate sw)
 {
     drawImage8(p, x, y, i, sx, sy, sw, -1, 0);
 }
-void drawImage5(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx, int sy)
+void drawImage5(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy)
 {
     drawImage8(p, x, y, i, sx, sy, -1, -1, 0);
 }
-void drawImage4(ScriptPainter &p, int x, int y, const ScriptImage &i, int sx)
+void drawImage4(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx)
 {
     drawImage8(p, x, y, i, sx, 0, -1, -1, 0);
 }
-void drawImage3(ScriptPainter &p, int x, int y, const ScriptImage &i) { drawImage8(p, x, y, i, 0, 0, -1, -1, 0); }
+void drawImage3(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i) { drawImage8(p, x, y, i, 0, 0, -1, -1, 0); }
 
 } // namespace
 

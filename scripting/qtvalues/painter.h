@@ -1,6 +1,8 @@
 #ifndef PAINTER_H
 #define PAINTER_H
 
+#include "values/qluamemory.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -22,8 +24,11 @@ public:
 
     // Begins painting on image; false when it cannot be painted (a null
     // image, an indexed image without colours) or this painter already
-    // paints. Ends any other painter of the image first.
-    bool beginImage(ScriptImage &image);
+    // paints. Ends any other painter of the image first. The 32-bit copy an
+    // indexed image is painted through is charged to L's state while the
+    // painting lasts: "not enough memory" is raised, before anything else
+    // happens, when it does not fit.
+    bool beginImage(ScriptImage &image, lua_State *L);
     // Ends painting, writing an indexed image's pixels back; false when not
     // painting.
     bool finish();
@@ -33,6 +38,7 @@ public:
 private:
     ScriptImage *m_target = nullptr;
     QImage m_shadow;
+    QLuaMemoryCharge m_shadowCharge;
 };
 
 // The Lua class "Painter": painting on an Image or on a widget in its paint

@@ -3,6 +3,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluacoordinate.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -387,7 +388,8 @@ luabind::object applyLayoutTable(const luabind::argument &self, const luabind::o
         applyPropertyMaps({{&layoutMap(), layout}}, table);
     return value;
 }
-void setMargins4(QLayout &l, int left, int top, int right, int bottom)
+void setMargins4(QLayout &l, QLuaCoordinate left, QLuaCoordinate top, QLuaCoordinate right,
+                 QLuaCoordinate bottom)
 {
     l.setContentsMargins(left, top, right, bottom);
 }
@@ -399,7 +401,7 @@ void setMarginsFromTable(QLayout &l, const luabind::object &v)
         l.setContentsMargins(*margins);
 }
 int spacingOf(const QLayout &l) { return l.spacing(); }
-void setSpacingOf(QLayout &l, int v) { l.setSpacing(v); }
+void setSpacingOf(QLayout &l, QLuaCoordinate v) { l.setSpacing(v); }
 QRect layoutGeometry(const QLayout &l) { return l.geometry(); }
 void setLayoutGeometry(QLayout &l, const QRect &r, lua_State *L)
 {
@@ -443,7 +445,7 @@ void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, int alignm
 }
 void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(l); }
 void boxAddLayoutStretch(QBoxLayout &b, QLayout *l, int stretch) { if (l) b.addLayout(l, stretch); }
-void boxAddSpacing(QBoxLayout &b, int size) { b.addSpacing(size); }
+void boxAddSpacing(QBoxLayout &b, QLuaCoordinate size) { b.addSpacing(size); }
 void boxAddStretch(QBoxLayout &b) { b.addStretch(); }
 void boxAddStretchOf(QBoxLayout &b, int stretch) { b.addStretch(stretch); }
 void boxAddStrut(QBoxLayout &b, int size) { b.addStrut(size); }
@@ -607,9 +609,9 @@ void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, in
 }
 QRect gridCellRect(const QGridLayout &g, int r, int c) { return g.cellRect(r, c); }
 int gridColumnMinimumWidth(const QGridLayout &g, int c) { return g.columnMinimumWidth(c); }
-void gridSetColumnMinimumWidth(QGridLayout &g, int c, int v) { g.setColumnMinimumWidth(c, v); }
+void gridSetColumnMinimumWidth(QGridLayout &g, int c, QLuaCoordinate v) { g.setColumnMinimumWidth(c, v); }
 int gridRowMinimumHeight(const QGridLayout &g, int r) { return g.rowMinimumHeight(r); }
-void gridSetRowMinimumHeight(QGridLayout &g, int r, int v) { g.setRowMinimumHeight(r, v); }
+void gridSetRowMinimumHeight(QGridLayout &g, int r, QLuaCoordinate v) { g.setRowMinimumHeight(r, v); }
 int gridColumnStretch(const QGridLayout &g, int c) { return g.columnStretch(c); }
 void gridSetColumnStretch(QGridLayout &g, int c, int v) { g.setColumnStretch(c, v); }
 int gridRowStretch(const QGridLayout &g, int r) { return g.rowStretch(r); }
@@ -617,11 +619,11 @@ void gridSetRowStretch(QGridLayout &g, int r, int v) { g.setRowStretch(r, v); }
 int gridColumnCount(const QGridLayout &g) { return g.columnCount(); }
 int gridRowCount(const QGridLayout &g) { return g.rowCount(); }
 int gridSpacing(const QGridLayout &g) { return g.spacing(); }
-void setGridSpacing(QGridLayout &g, int v) { g.setSpacing(v); }
+void setGridSpacing(QGridLayout &g, QLuaCoordinate v) { g.setSpacing(v); }
 int gridHSpacing(const QGridLayout &g) { return g.horizontalSpacing(); }
-void setGridHSpacing(QGridLayout &g, int v) { g.setHorizontalSpacing(v); }
+void setGridHSpacing(QGridLayout &g, QLuaCoordinate v) { g.setHorizontalSpacing(v); }
 int gridVSpacing(const QGridLayout &g) { return g.verticalSpacing(); }
-void setGridVSpacing(QGridLayout &g, int v) { g.setVerticalSpacing(v); }
+void setGridVSpacing(QGridLayout &g, QLuaCoordinate v) { g.setVerticalSpacing(v); }
 
 // FormLayout
 void fillForm(QFormLayout *form, const luabind::object &table)
@@ -805,9 +807,9 @@ void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(QFormLayout::RowWra
 int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
 void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
 int formSpacing(const QFormLayout &f) { return f.spacing(); }
-void setFormSpacing(QFormLayout &f, int v) { f.setSpacing(v); }
+void setFormSpacing(QFormLayout &f, QLuaCoordinate v) { f.setSpacing(v); }
 int formVSpacing(const QFormLayout &f) { return f.verticalSpacing(); }
-void setFormVSpacing(QFormLayout &f, int v) { f.setVerticalSpacing(v); }
+void setFormVSpacing(QFormLayout &f, QLuaCoordinate v) { f.setVerticalSpacing(v); }
 
 // StackedLayout
 void fillStacked(QStackedLayout *stack, const luabind::object &table)
@@ -887,12 +889,12 @@ void setStackMode(QStackedLayout &s, int v) { s.setStackingMode(QStackedLayout::
 QWidget *stackCurrentWidget(const QStackedLayout &s) { return s.currentWidget(); }
 
 // SpacerItem
-void spacerChange2(QSpacerItem &s, int w, int h) { s.changeSize(w, h, QSizePolicy::Minimum, QSizePolicy::Minimum); }
-void spacerChange3(QSpacerItem &s, int w, int h, int hp)
+void spacerChange2(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h) { s.changeSize(w, h, QSizePolicy::Minimum, QSizePolicy::Minimum); }
+void spacerChange3(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp)
 {
     s.changeSize(w, h, QSizePolicy::Policy(hp), QSizePolicy::Minimum);
 }
-void spacerChange4(QSpacerItem &s, int w, int h, int hp, int vp)
+void spacerChange4(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp, int vp)
 {
     s.changeSize(w, h, QSizePolicy::Policy(hp), QSizePolicy::Policy(vp));
 }
@@ -1010,9 +1012,9 @@ luabind::scope bindLayouts()
     luaSignalProperty<QStackedLayout, widgetRemovedSignature>(stacked, &stackedMap(), "widgetRemoved");
 
     class_<QSpacerItem, QLayoutItem> spacer("SpacerItem");
-    spacer.def(constructor<int, int>())
-        .def(constructor<int, int, QSizePolicy::Policy>())
-        .def(constructor<int, int, QSizePolicy::Policy, QSizePolicy::Policy>())
+    spacer.def(constructor<QLuaCoordinate, QLuaCoordinate>())
+        .def(constructor<QLuaCoordinate, QLuaCoordinate, QSizePolicy::Policy>())
+        .def(constructor<QLuaCoordinate, QLuaCoordinate, QSizePolicy::Policy, QSizePolicy::Policy>())
         .def("changeSize", &spacerChange2)
         .def("changeSize", &spacerChange3)
         .def("changeSize", &spacerChange4);

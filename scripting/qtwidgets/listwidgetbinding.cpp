@@ -46,6 +46,7 @@ int itemRow(const QListWidgetItem &i) { return i.listWidget() ? i.listWidget()->
 void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_State *L)
 {
     // The binding makes the rows itself, so that their life is known.
+    luaRequireMemory(L, luaItemBytes * strings.size());
     for (const QString &text : strings)
         list->insertItem(row++, new QLuaItem<QListWidgetItem>(L, false, text));
 }
@@ -95,6 +96,7 @@ void insertItems(QListWidget &list, int row, const luabind::object &table, lua_S
 }
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {
+    luaRequireMemory(L, luaItemBytes);
     list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void addItem(QListWidget &list, QListWidgetItem *item)
@@ -106,6 +108,7 @@ void addItem(QListWidget &list, QListWidgetItem *item)
 }
 void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
+    luaRequireMemory(L, luaItemBytes);
     list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void insertItem(QListWidget &list, int row, QListWidgetItem *item)

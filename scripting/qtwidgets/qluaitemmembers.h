@@ -40,6 +40,7 @@ bool luaItemHasOwner(const T &, const Rest &...rest)
 template <class Item, class... Args>
 void luaInitItem(const luabind::argument &self, Args... args)
 {
+    luaRequireMemory(self.interpreter(), luaItemBytes);
     adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
 }
 
@@ -47,6 +48,7 @@ void luaInitItem(const luabind::argument &self, Args... args)
 template <class Item, QLuaPropertyMap &(*Map)()>
 void luaInitItemTable(const luabind::argument &self, const luabind::object &table)
 {
+    luaRequireMemory(self.interpreter(), luaItemBytes);
     auto *item = new QLuaItem<Item>(self.interpreter(), false);
     adoptItem<Item>(self, item, false);
     Map().apply(static_cast<Item *>(item), table);

@@ -3,12 +3,17 @@
 #include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluacoordinate.h"
+#include "values/qluamemory.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
 #include <QPointer>
 #include <QTableWidget>
+
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -80,13 +85,42 @@ void initTableParent(const luabind::argument &self, QWidget *parent)
 {
     adoptQObject(self, new QTableWidget(parent));
 }
-void initTableSize(const luabind::argument &self, int rows, int columns)
+// A table holds a pointer for each cell (empty or not) and a header section
+// and header item slot for each row and column, all outside Lua: charged to
+// the script's state before the table grows (Qt also numbers its cells in
+// int).
+constexpr qint64 tableSectionBytes = 64;
+qint64 tableBytes(lua_State *L, qint64 rows, qint64 columns)
 {
-    adoptQObject(self, new QTableWidget(rows, columns));
+    rows = qMax<qint64>(0, rows);
+    columns = qMax<qint64>(0, columns);
+    if (rows * columns > std::numeric_limits<int>::max())
+        luaRaiseError(L, "TableWidget: more than 2147483647 cells");
+    return rows * columns * qint64(sizeof(void *)) + (rows + columns) * tableSectionBytes;
 }
-void initTableSizeParent(const luabind::argument &self, int rows, int columns, QWidget *parent)
+void chargeTableSize(lua_State *L, QTableWidget *t, qint64 rows, qint64 columns)
 {
-    adoptQObject(self, new QTableWidget(rows, columns, parent));
+    luaChargeObject(L, t, tableBytes(L, rows, columns));
+}
+// Made with its size, as Qt makes it (a header made empty and grown later
+// would move its sort column).
+QTableWidget *newSizedTable(lua_State *L, int rows, int columns, QWidget *parent)
+{
+    rows = qMax(0, rows);
+    columns = qMax(0, columns);
+    luaRequireMemory(L, tableBytes(L, rows, columns));
+    auto table = std::make_unique<QTableWidget>(rows, columns, parent);
+    chargeTableSize(L, table.get(), rows, columns);
+    return table.release();
+}
+void initTableSize(const luabind::argument &self, QLuaCoordinate rows, QLuaCoordinate columns)
+{
+    adoptQObject(self, newSizedTable(self.interpreter(), rows, columns, nullptr));
+}
+void initTableSizeParent(const luabind::argument &self, QLuaCoordinate rows, QLuaCoordinate columns,
+                         QWidget *parent)
+{
+    adoptQObject(self, newSizedTable(self.interpreter(), rows, columns, parent));
 }
 void initTableTable(const luabind::argument &self, const luabind::object &values)
 {
@@ -182,10 +216,28 @@ void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
 int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
 int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }
 void clearContentsOf(QTableWidget &t) { t.clearContents(); }
-void insertColumnOf(QTableWidget &t, int column) { t.insertColumn(column); }
-void insertRowOf(QTableWidget &t, int row) { t.insertRow(row); }
-void removeColumnOf(QTableWidget &t, int column) { t.removeColumn(column); }
-void removeRowOf(QTableWidget &t, int row) { t.removeRow(row); }
+void insertColumnOf(QTableWidget &t, int column, lua_State *L)
+{
+    if (column >= 0 && column <= t.columnCount())
+        chargeTableSize(L, &t, t.rowCount(), qint64(t.columnCount()) + 1);
+    t.insertColumn(column);
+}
+void insertRowOf(QTableWidget &t, int row, lua_State *L)
+{
+    if (row >= 0 && row <= t.rowCount())
+        chargeTableSize(L, &t, qint64(t.rowCount()) + 1, t.columnCount());
+    t.insertRow(row);
+}
+void removeColumnOf(QTableWidget &t, int column, lua_State *L)
+{
+    t.removeColumn(column);
+    chargeTableSize(L, &t, t.rowCount(), t.columnCount());
+}
+void removeRowOf(QTableWidget &t, int row, lua_State *L)
+{
+    t.removeRow(row);
+    chargeTableSize(L, &t, t.rowCount(), t.columnCount());
+}
 void sortTable(QTableWidget &t, int column, int order, lua_State *L)
 {
     // Qt sorts the rows by the items of the sort column.
@@ -222,9 +274,17 @@ void setTableSorting(QTableWidget &t, bool v)
 }
 
 int tableRows(const QTableWidget &t) { return t.rowCount(); }
-void setTableRows(QTableWidget &t, int v) { t.setRowCount(qMax(0, v)); }
+void setTableRows(QTableWidget &t, QLuaCoordinate v, lua_State *L)
+{
+    chargeTableSize(L, &t, v, t.columnCount());
+    t.setRowCount(qMax(0, int(v)));
+}
 int tableColumns(const QTableWidget &t) { return t.columnCount(); }
-void setTableColumns(QTableWidget &t, int v) { t.setColumnCount(qMax(0, v)); }
+void setTableColumns(QTableWidget &t, QLuaCoordinate v, lua_State *L)
+{
+    chargeTableSize(L, &t, t.rowCount(), v);
+    t.setColumnCount(qMax(0, int(v)));
+}
 int tableCurrentRow(const QTableWidget &t) { return t.currentRow(); }
 int tableCurrentColumn(const QTableWidget &t) { return t.currentColumn(); }
 luabind::object prototypeOf(const QTableWidget &t, lua_State *L)

@@ -3,6 +3,7 @@
 #include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluacoordinate.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -103,6 +104,7 @@ std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const lua
             children.push_back(value);
         }
     }
+    luaRequireMemory(L, luaItemBytes);
     auto item = std::make_unique<QLuaItem<QTreeWidgetItem>>(L, callsLua && !columns.isEmpty(), columns);
     treeItemMap().apply(static_cast<QTreeWidgetItem *>(item.get()), table);
     path.push_back(self);
@@ -128,6 +130,7 @@ QLuaItem<QTreeWidgetItem> *buildItem(lua_State *L, const luabind::object &table,
 void initItemTable(const luabind::argument &self, const luabind::object &table)
 {
     lua_State *L = self.interpreter();
+    luaRequireMemory(L, luaItemBytes);
     QLuaItem<QTreeWidgetItem> *item =
         luabind::type(table) == LUA_TTABLE ? buildItem(L, table, true) : new QLuaItem<QTreeWidgetItem>(L, false);
     adoptItem<QTreeWidgetItem>(self, item, false);
@@ -349,7 +352,15 @@ void sortTree(QTreeWidget &t, int column, int order, lua_State *L)
 }
 
 int treeColumns(const QTreeWidget &t) { return t.columnCount(); }
-void setTreeColumns(QTreeWidget &t, int v) { t.setColumnCount(qMax(0, v)); }
+// Each column holds a header section and the header item's values for it,
+// outside Lua: charged to the script's state before the tree grows.
+constexpr qint64 treeColumnBytes = 128;
+void setTreeColumns(QTreeWidget &t, QLuaCoordinate v, lua_State *L)
+{
+    const int columns = qMax(0, int(v));
+    luaChargeObject(L, &t, columns * treeColumnBytes);
+    t.setColumnCount(columns);
+}
 int treeCurrentColumn(const QTreeWidget &t) { return t.currentColumn(); }
 luabind::object treeRoot(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.invisibleRootItem()); }
 luabind::object treeHeaderItem(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.headerItem()); }

@@ -3,6 +3,7 @@
 #include "qtvalues/image.h"
 #include "qtvalues/painter.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluacoordinate.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -75,13 +76,21 @@ bool closeWidget(QWidget &widget, lua_State *L)
     return closed;
 }
 
-void moveTo(QWidget &w, int x, int y) { w.move(x, y); }
-void moveToPoint(QWidget &w, const QPoint &p) { w.move(p); }
-void resizeTo(QWidget &w, int width, int height) { w.resize(width, height); }
-void resizeToSize(QWidget &w, const QSize &s) { w.resize(s); }
-void setGeometry4(QWidget &w, int x, int y, int width, int height) { w.setGeometry(x, y, width, height); }
-void setBaseSize2(QWidget &w, int width, int height) { w.setBaseSize(width, height); }
-void setSizeIncrement2(QWidget &w, int width, int height) { w.setSizeIncrement(width, height); }
+// Positions, sizes and rectangles go through luaCoordinate: Qt adds them up
+// in int inline (QRect(x, y, w, h) works out x + w - 1).
+void moveTo(QWidget &w, QLuaCoordinate x, QLuaCoordinate y) { w.move(x, y); }
+void moveToPoint(QWidget &w, const QPoint &p) { w.move(luaPoint(p)); }
+void resizeTo(QWidget &w, QLuaCoordinate width, QLuaCoordinate height) { w.resize(width, height); }
+void resizeToSize(QWidget &w, const QSize &s) { w.resize(luaSize(s)); }
+void setGeometry4(QWidget &w, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate width, QLuaCoordinate height)
+{
+    w.setGeometry(luaRect(x, y, width, height));
+}
+void setBaseSize2(QWidget &w, QLuaCoordinate width, QLuaCoordinate height) { w.setBaseSize(width, height); }
+void setSizeIncrement2(QWidget &w, QLuaCoordinate width, QLuaCoordinate height)
+{
+    w.setSizeIncrement(width, height);
+}
 void setSizePolicy2(QWidget &w, int h, int v)
 {
     w.setSizePolicy(QSizePolicy::Policy(h), QSizePolicy::Policy(v));
@@ -90,30 +99,42 @@ void setAttributeOf(QWidget &w, int attribute, bool on) { w.setAttribute(Qt::Wid
 bool testAttributeOf(const QWidget &w, int attribute) { return w.testAttribute(Qt::WidgetAttribute(attribute)); }
 bool isVisibleTo(const QWidget &w, QWidget *ancestor) { return w.isVisibleTo(ancestor); }
 bool isAncestorOf(const QWidget &w, QWidget *child) { return w.isAncestorOf(child); }
-QWidget *childAtXY(const QWidget &w, int x, int y) { return w.childAt(x, y); }
-QWidget *childAtPoint(const QWidget &w, const QPoint &p) { return w.childAt(p); }
-QPoint mapToGlobalOf(const QWidget &w, const QPoint &p) { return w.mapToGlobal(p); }
-QPoint mapFromGlobalOf(const QWidget &w, const QPoint &p) { return w.mapFromGlobal(p); }
-QPoint mapToParentOf(const QWidget &w, const QPoint &p) { return w.mapToParent(p); }
-QPoint mapFromParentOf(const QWidget &w, const QPoint &p) { return w.mapFromParent(p); }
-void updateRect(QWidget &w, int x, int y, int width, int height) { w.update(x, y, width, height); }
-QPoint mapToOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapTo(other, p) : p; }
-QPoint mapFromOf(const QWidget &w, QWidget *other, const QPoint &p) { return other ? w.mapFrom(other, p) : p; }
-void scrollBy(QWidget &w, int dx, int dy) { w.scroll(dx, dy); }
-void scrollRectBy(QWidget &w, int dx, int dy, const QRect &r) { w.scroll(dx, dy, r); }
+QWidget *childAtXY(const QWidget &w, QLuaCoordinate x, QLuaCoordinate y) { return w.childAt(x, y); }
+QWidget *childAtPoint(const QWidget &w, const QPoint &p) { return w.childAt(luaPoint(p)); }
+// The mapped point is clamped too: a widget a script moved far may lie
+// further away than any coordinate it can give.
+QPoint mapToGlobalOf(const QWidget &w, const QPoint &p) { return luaPoint(w.mapToGlobal(luaPoint(p))); }
+QPoint mapFromGlobalOf(const QWidget &w, const QPoint &p) { return luaPoint(w.mapFromGlobal(luaPoint(p))); }
+QPoint mapToParentOf(const QWidget &w, const QPoint &p) { return luaPoint(w.mapToParent(luaPoint(p))); }
+QPoint mapFromParentOf(const QWidget &w, const QPoint &p) { return luaPoint(w.mapFromParent(luaPoint(p))); }
+void updateRect(QWidget &w, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate width, QLuaCoordinate height)
+{
+    w.update(luaRect(x, y, width, height));
+}
+QPoint mapToOf(const QWidget &w, QWidget *other, const QPoint &p)
+{
+    return luaPoint(other ? w.mapTo(other, luaPoint(p)) : p);
+}
+QPoint mapFromOf(const QWidget &w, QWidget *other, const QPoint &p)
+{
+    return luaPoint(other ? w.mapFrom(other, luaPoint(p)) : p);
+}
+void scrollBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy) { w.scroll(dx, dy); }
+void scrollRectBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy, const QRect &r) { w.scroll(dx, dy, luaRect(r)); }
 void repaintRect(QWidget &w, const QRect &r, lua_State *L)
 {
     QLuaCallGuard guard(L);
-    w.repaint(r);
+    w.repaint(luaRect(r));
     guard.finish();
 }
-void repaintXYWH(QWidget &w, int x, int y, int width, int height, lua_State *L)
+void repaintXYWH(QWidget &w, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate width, QLuaCoordinate height,
+                 lua_State *L)
 {
     QLuaCallGuard guard(L);
-    w.repaint(x, y, width, height);
+    w.repaint(luaRect(x, y, width, height));
     guard.finish();
 }
-void updateRectOf(QWidget &w, const QRect &r) { w.update(r); }
+void updateRectOf(QWidget &w, const QRect &r) { w.update(luaRect(r)); }
 QByteArray saveGeometryOf(const QWidget &w) { return w.saveGeometry(); }
 bool restoreGeometryOf(QWidget &w, const QByteArray &bytes) { return w.restoreGeometry(bytes); }
 // The context is always the window: a script's shortcut serves its dialog.
@@ -130,7 +151,7 @@ constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWi
 void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
 {
     QLuaCallGuard guard(L);
-    w.render(&painter, offset, QRegion(), renderFlags);
+    w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
     guard.finish();
 }
 void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
@@ -143,14 +164,14 @@ void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
 void renderOnImageAt(QWidget &w, ScriptImage &image, const QPoint &offset, lua_State *L)
 {
     if (image.painter && image.painter->isActive()) {
-        renderOnPainterAt(w, *image.painter, offset, L);
+        renderOnPainterAt(w, *image.painter, luaPoint(offset), L);
         return;
     }
     ScriptPainter painter;
-    if (!painter.beginImage(image))
+    if (!painter.beginImage(image, L))
         return;
     QLuaCallGuard guard(L);
-    w.render(&painter, offset, QRegion(), renderFlags);
+    w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
     painter.finish();
     guard.finish();
 }
@@ -165,7 +186,7 @@ void renderOnWidgetAt(QWidget &w, QWidget *target, const QPoint &offset, lua_Sta
     if (!target || target == &w || w.isAncestorOf(target))
         return;
     QLuaCallGuard guard(L);
-    w.render(target, offset, QRegion(), renderFlags);
+    w.render(target, luaPoint(offset), QRegion(), renderFlags);
     guard.finish();
 }
 void renderOnWidget(QWidget &w, QWidget *target, lua_State *L)
@@ -213,38 +234,38 @@ void setVisible(QWidget &w, bool v) { w.setVisible(v); }
 
 // Sizes
 int maximumWidth(const QWidget &w) { return w.maximumWidth(); }
-void setMaximumWidth(QWidget &w, int v) { w.setMaximumWidth(v); }
+void setMaximumWidth(QWidget &w, QLuaCoordinate v) { w.setMaximumWidth(v); }
 int maximumHeight(const QWidget &w) { return w.maximumHeight(); }
-void setMaximumHeight(QWidget &w, int v) { w.setMaximumHeight(v); }
+void setMaximumHeight(QWidget &w, QLuaCoordinate v) { w.setMaximumHeight(v); }
 int minimumWidth(const QWidget &w) { return w.minimumWidth(); }
-void setMinimumWidth(QWidget &w, int v) { w.setMinimumWidth(v); }
+void setMinimumWidth(QWidget &w, QLuaCoordinate v) { w.setMinimumWidth(v); }
 int minimumHeight(const QWidget &w) { return w.minimumHeight(); }
-void setMinimumHeight(QWidget &w, int v) { w.setMinimumHeight(v); }
+void setMinimumHeight(QWidget &w, QLuaCoordinate v) { w.setMinimumHeight(v); }
 
 // The geometry setters keep the other edges, as a script expects of "x = 5".
 int xOf(const QWidget &w) { return w.x(); }
 int yOf(const QWidget &w) { return w.y(); }
 int widthOf(const QWidget &w) { return w.width(); }
 int heightOf(const QWidget &w) { return w.height(); }
-void setX(QWidget &w, int v)
+void setX(QWidget &w, QLuaCoordinate v)
 {
     QRect r = w.geometry();
     r.moveLeft(v);
     w.setGeometry(r);
 }
-void setY(QWidget &w, int v)
+void setY(QWidget &w, QLuaCoordinate v)
 {
     QRect r = w.geometry();
     r.moveTop(v);
     w.setGeometry(r);
 }
-void setWidthOf(QWidget &w, int v)
+void setWidthOf(QWidget &w, QLuaCoordinate v)
 {
     QRect r = w.geometry();
     r.setWidth(v);
     w.setGeometry(r);
 }
-void setHeightOf(QWidget &w, int v)
+void setHeightOf(QWidget &w, QLuaCoordinate v)
 {
     QRect r = w.geometry();
     r.setHeight(v);
@@ -271,18 +292,18 @@ void setWindowOpacity(QWidget &w, double v) { w.setWindowOpacity(v); }
 
 // Object-valued properties: a table may give them too, as the bound value.
 QSize baseSize(const QWidget &w) { return w.baseSize(); }
-void setBaseSize(QWidget &w, const QSize &v) { w.setBaseSize(v); }
+void setBaseSize(QWidget &w, const QSize &v) { w.setBaseSize(luaSize(v)); }
 QRect geometryOf(const QWidget &w) { return w.geometry(); }
-void setGeometryOf(QWidget &w, const QRect &v) { w.setGeometry(v); }
+void setGeometryOf(QWidget &w, const QRect &v) { w.setGeometry(luaRect(v)); }
 void setBaseSizeFromTable(QWidget &w, const luabind::object &v)
 {
     if (auto size = luabind::object_cast_nothrow<QSize>(v))
-        w.setBaseSize(*size);
+        w.setBaseSize(luaSize(*size));
 }
 void setGeometryFromTable(QWidget &w, const luabind::object &v)
 {
     if (auto rect = luabind::object_cast_nothrow<QRect>(v))
-        w.setGeometry(*rect);
+        w.setGeometry(luaRect(*rect));
 }
 
 QFont fontOf(const QWidget &w) { return w.font(); }
@@ -317,7 +338,7 @@ void setLayoutFromTable(QWidget &w, const luabind::object &v)
 }
 
 QPoint posOf(const QWidget &w) { return w.pos(); }
-void setPosOf(QWidget &w, const QPoint &p) { w.move(p); }
+void setPosOf(QWidget &w, const QPoint &p) { w.move(luaPoint(p)); }
 bool hasFocus(const QWidget &w) { return w.hasFocus(); }
 bool underMouse(const QWidget &w) { return w.underMouse(); }
 bool isActiveWindow(const QWidget &w) { return w.isActiveWindow(); }
@@ -341,7 +362,7 @@ QSize sizeOf(const QWidget &w) { return w.size(); }
 QSize frameSizeOf(const QWidget &w) { return w.frameSize(); }
 QSize sizeHintOf(const QWidget &w) { return w.sizeHint(); }
 QSize sizeIncrementOf(const QWidget &w) { return w.sizeIncrement(); }
-void setSizeIncrementOf(QWidget &w, const QSize &s) { w.setSizeIncrement(s); }
+void setSizeIncrementOf(QWidget &w, const QSize &s) { w.setSizeIncrement(luaSize(s)); }
 QMargins contentsMarginsOf(const QWidget &w) { return w.contentsMargins(); }
 int windowTypeOf(const QWidget &w) { return int(w.windowType()); }
 

@@ -365,6 +365,7 @@ QString luaTypeOfSignatureType(const QString &cppType)
         {QStringLiteral("qint64"), QStringLiteral("number")},
         {QStringLiteral("quint64"), QStringLiteral("number")},
         {QStringLiteral("long double"), QStringLiteral("number")},
+        {QStringLiteral("QLuaCoordinate"), QStringLiteral("number")},
     };
     if (pointer && t == QLatin1String("char"))
         return QStringLiteral("string");

@@ -18,6 +18,8 @@
 #include <luabind/detail/constructor.hpp>
 #include <luabind/object.hpp>
 
+#include "values/qluacoordinate.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -112,6 +114,14 @@ public:
         return add(key, [set](T &object, const luabind::object &value) {
             if (luabind::type(value) == LUA_TNUMBER)
                 set(object, luabind::object_cast<int>(value));
+        });
+    }
+    // A key taking a coordinate or a size (luaCoordinate).
+    QLuaPropertyTable &addInt(const char *key, void (*set)(T &, QLuaCoordinate))
+    {
+        return add(key, [set](T &object, const luabind::object &value) {
+            if (luabind::type(value) == LUA_TNUMBER)
+                set(object, QLuaCoordinate(luaCoordinate(luabind::object_cast<double>(value))));
         });
     }
 

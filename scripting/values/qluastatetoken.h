@@ -4,6 +4,7 @@
 #include <memory>
 
 struct lua_State;
+class QLuaMemoryAccount;
 
 // Tells whatever may outlive a Lua state (a Lua value kept in a QVariant, a
 // slot, a timer) whether the state is still open. The owner of the state
@@ -12,6 +13,9 @@ struct lua_State;
 struct QLuaStateToken
 {
     lua_State *state = nullptr;
+    // What the state's values hold outside Lua's allocator; null when the
+    // state keeps no account.
+    std::shared_ptr<QLuaMemoryAccount> memory;
 };
 
 // The token of the state that L belongs to (any of its threads); null when the

@@ -1,0 +1,102 @@
+#ifndef QLUAMEMORY_H
+#define QLUAMEMORY_H
+
+// The memory a script run takes outside Lua's allocator: an image's pixels,
+// the cells and sections of the tables it sizes, the items it makes. Lua's
+// allocator counts only Lua's own values, so a script holding a few images
+// of a few hundred megabytes, or asking a table for ten million rows, would
+// never meet the state's budget. Such memory is charged to the state's
+// account before it is taken, against the same budget as Lua's memory, and
+// given back when the value holding it goes.
+//
+// Images are implicitly shared: a copy shares its pixels until one of them is
+// written to. Every image value a script holds is nevertheless charged its
+// whole size, as any write would make the copy its own: the account may count
+// more than is really taken, never less.
+
+#include <QtGlobal>
+
+#include <memory>
+
+struct lua_State;
+class QObject;
+
+class QLuaMemoryAccount
+{
+public:
+    // budget: the bytes Lua's values and the outside memory may take
+    // together; luaBytes: what Lua's allocator holds now, read at each
+    // charge (null: nothing).
+    QLuaMemoryAccount(qint64 budget, const size_t *luaBytes);
+    QLuaMemoryAccount(const QLuaMemoryAccount &) = delete;
+    QLuaMemoryAccount &operator=(const QLuaMemoryAccount &) = delete;
+
+    qint64 budget() const { return m_budget; }
+    // The bytes charged outside Lua's allocator.
+    qint64 outside() const { return m_outside; }
+    // Charges bytes when they fit the budget with what Lua holds; false,
+    // charging nothing, when they do not.
+    bool take(qint64 bytes);
+    // Charges bytes whether or not they fit (a copy of a value already
+    // charged, memory already taken).
+    void force(qint64 bytes);
+    void give(qint64 bytes);
+    // The state closed: Lua's allocator is no longer read.
+    void detach() { m_lua = nullptr; }
+
+private:
+    qint64 m_budget;
+    qint64 m_outside = 0;
+    const size_t *m_lua;
+};
+
+// The account of the state L belongs to; null for a state without one (a
+// plain Lua state).
+std::shared_ptr<QLuaMemoryAccount> luaMemoryAccount(lua_State *L);
+
+// Whether bytes more would fit L's budget now; when they would not, Lua
+// collects its garbage in full first (values gone since give their memory
+// back) and looks again. True for a state without an account.
+bool luaMemoryFits(lua_State *L, qint64 bytes);
+// Raises the Lua error "not enough memory" (a luabind::error) unless bytes
+// more fit L's budget.
+void luaRequireMemory(lua_State *L, qint64 bytes);
+
+// A charge held by a value: given back when the value goes. A copy charges
+// the same account again, unchecked (what it copies was checked when made).
+class QLuaMemoryCharge
+{
+public:
+    QLuaMemoryCharge() = default;
+    QLuaMemoryCharge(const QLuaMemoryCharge &other);
+    QLuaMemoryCharge &operator=(const QLuaMemoryCharge &other);
+    QLuaMemoryCharge(QLuaMemoryCharge &&other) noexcept;
+    QLuaMemoryCharge &operator=(QLuaMemoryCharge &&other) noexcept;
+    ~QLuaMemoryCharge();
+
+    // Charges bytes to L's state in place of what was held, unchecked: for
+    // memory already taken after luaRequireMemory said it fits. Nothing is
+    // charged for a state without an account.
+    void set(lua_State *L, qint64 bytes);
+    // Changes the charge to bytes, raising "not enough memory" (and keeping
+    // the old charge) when the growth does not fit.
+    void resize(lua_State *L, qint64 bytes);
+    void clear();
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    std::shared_ptr<QLuaMemoryAccount> m_account;
+    qint64 m_bytes = 0;
+};
+
+// Raises message as a Lua error at the script line that made the call (a
+// luabind::error).
+[[noreturn]] void luaRaiseError(lua_State *L, const char *message);
+
+// Charges bytes for what object holds in place of its previous charge (the
+// cells and sections of a table a script sized); given back when object is
+// deleted. Raises "not enough memory", changing nothing, when growth does not
+// fit.
+void luaChargeObject(lua_State *L, QObject *object, qint64 bytes);
+
+#endif // QLUAMEMORY_H

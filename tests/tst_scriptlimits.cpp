@@ -1,0 +1,267 @@
+// What no script may do to the program: take memory past its state's budget
+// outside Lua (images, table cells, items), make an image past the pixel
+// limit through any member, or reach the toolkit's int arithmetic with
+// extreme numbers. Each snippet must end in a Lua error or run through, the
+// program living on (under the sanitizers, no report either).
+
+#include "engine/qscriptstate.h"
+#include "luasnippet.h"
+
+#include <QtTest>
+
+namespace {
+
+// A small budget keeps the memory cases fast and lean.
+constexpr qint64 testBudget = qint64(64) << 20;
+
+// The numbers every coordinate member meets: Lua numbers are doubles.
+const char extremeValues[] = R"(
+local values = {-2147483648, 2147483647, 2^31, -2^31, 2^53, -2^53, 1e300, -1e300, 0/0, math.huge, -math.huge}
+)";
+
+} // namespace
+
+class TestScriptLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QScriptState::setMemoryBudget(testBudget); }
+    void cleanupTestCase() { QScriptState::setMemoryBudget(0); }
+
+    // Memory held outside Lua counts against the budget: past it the call
+    // raises "not enough memory" and the state goes on; what was let go is
+    // given back.
+    void memory_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("images kept") << QStringLiteral(
+            "local t = {} for i = 1, 40 do t[i] = Image(2048, 2048, 5) end") << QStringLiteral("not enough memory");
+        QTest::newRow("images let go") << QStringLiteral(
+            "for i = 1, 12 do local im = Image(2048, 2048, 5) end") << QString();
+        QTest::newRow("one image past the budget") << QStringLiteral(R"(
+local ok, e = pcall(Image, 8000, 8000, 5)
+assert(not ok and e:find("not enough memory"), e)
+assert(Image(64, 64, 5).width == 64)
+)") << QString();
+        QTest::newRow("copies count") << QStringLiteral(
+            "local a = Image(2048, 2048, 5) local t = {} for i = 1, 10 do t[i] = Image(a) end")
+                                      << QStringLiteral("not enough memory");
+        QTest::newRow("results count") << QStringLiteral(
+            "local a = Image(2048, 2048, 5) local t = {} for i = 1, 10 do t[i] = a:mirrored() end")
+                                       << QStringLiteral("not enough memory");
+        QTest::newRow("converted results count") << QStringLiteral(
+            "local a = Image(4096, 2048, 3) local t = {} for i = 1, 10 do t[i] = a:convertToFormat(5) end")
+                                                 << QStringLiteral("not enough memory");
+        QTest::newRow("painting an indexed image") << QStringLiteral(R"(
+local a = Image(8192, 4096, 3)
+a.colorTable = {0xff000000, 0xffffffff}
+local p = Painter(a)
+)") << QStringLiteral("not enough memory");
+        QTest::newRow("table rows") << QStringLiteral("local t = TableWidget() t.rowCount = 1e7 t.columnCount = 1e4")
+                                    << QStringLiteral("not enough memory");
+        QTest::newRow("table columns after rows") << QStringLiteral(
+            "local t = TableWidget() t.rowCount = 1e5 t.columnCount = 1e4") << QStringLiteral("not enough memory");
+        QTest::newRow("table cells past int") << QStringLiteral("local t = TableWidget(100000, 100000)")
+                                              << QStringLiteral("more than 2147483647 cells");
+        QTest::newRow("table constructor keys") << QStringLiteral("local t = TableWidget{rowCount = 1e6, columnCount = 1e3}")
+                                                << QStringLiteral("not enough memory");
+        QTest::newRow("table shrunk gives back") << QStringLiteral(R"(
+local t = TableWidget()
+for i = 1, 3 do t.rowCount = 300000 t.rowCount = 0 end
+local u = TableWidget(300000, 1)
+assert(u.rowCount == 300000)
+)") << QString();
+        QTest::newRow("tables let go") << QStringLiteral(
+            "for i = 1, 4 do local t = TableWidget() t.rowCount = 300000 end") << QString();
+        QTest::newRow("inserted rows") << QStringLiteral(
+            "local t = TableWidget(1, 400000) for i = 1, 100 do t:insertRow(0) end")
+                                       << QStringLiteral("not enough memory");
+        QTest::newRow("tree columns") << QStringLiteral("local t = TreeWidget() t.columnCount = 1e7")
+                                      << QStringLiteral("not enough memory");
+        QTest::newRow("list items") << QStringLiteral(
+            "local l = ListWidget() local s = {} for i = 1, 300000 do s[i] = 'x' end l:addItems(s)")
+                                    << QStringLiteral("not enough memory");
+    }
+    void memory()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, code), error);
+        // The state lives on, and what the snippet let go is given back.
+        const QString after = runSnippet(state, QStringLiteral(R"(
+local t = nil
+collectgarbage()
+local im = Image(2048, 2048, 5)
+assert(im.width == 2048)
+)"));
+        QVERIFY2(after.isEmpty(), qPrintable(after));
+    }
+
+    // Every member that makes an image checks the size of its result
+    // against the pixel limit before anything is allocated.
+    void imageCaps_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("new") << QStringLiteral("Image(1e9, 1e9, 5)");
+        QTest::newRow("new from size") << QStringLiteral("Image(Size(100000, 100000), 5)");
+        QTest::newRow("bytes") << QStringLiteral("Image({1, 2, 3}, 100000, 100000, 5)");
+        QTest::newRow("rows") << QStringLiteral("Image({1, 2, 3}, 100000, 100000, 4, 5)");
+        QTest::newRow("scaledToWidth") << QStringLiteral("Image(1, 8192, 1):scaledToWidth(8192)");
+        QTest::newRow("scaledToHeight") << QStringLiteral("Image(8192, 1, 1):scaledToHeight(8192)");
+        QTest::newRow("copy") << QStringLiteral("Image(2, 2, 5):copy(0, 0, 100000, 100000)");
+        QTest::newRow("copy rect") << QStringLiteral("Image(2, 2, 5):copy(Rect(-50000, -50000, 100000, 100000))");
+        QTest::newRow("scaled") << QStringLiteral("Image(2, 2, 5):scaled(100000, 100000)");
+        QTest::newRow("scaled size") << QStringLiteral("Image(2, 2, 5):scaled(Size(1e10, 1e10))");
+        QTest::newRow("scaled expanding") << QStringLiteral("Image(1, 8192, 1):scaled(8192, 8192, 2)");
+        QTest::newRow("scaled expanding size") << QStringLiteral("Image(8192, 1, 1):scaled(Size(8192, 8192), 2, 1)");
+    }
+    void imageCaps()
+    {
+        QFETCH(QString, code);
+        verifySnippetResult(runSnippet(code), QStringLiteral("larger than 8192 x 8192 pixels"));
+    }
+
+    // The members still make what they always made below the limits.
+    void imagesBelowLimits()
+    {
+        const QString result = runSnippet(QStringLiteral(R"(
+local a = Image(40, 20, 5)
+assert(a:scaled(80, 80, 1).width == 80 and a:scaled(80, 80, 1).height == 40)
+assert(a:scaled(80, 80, 2).width == 160 and a:scaled(Size(80, 80), 2).height == 80)
+assert(a:scaledToWidth(20).height == 10 and a:scaledToHeight(10).width == 20)
+local c = a:copy(30, 10, 20, 20); assert(c.width == 20 and c.height == 20)
+assert(a:copy().width == 40 and Image(a).height == 20)
+assert(a:mirrored().width == 40 and a:convertToFormat(4).format == 4)
+local b = Image({1, 2, 3, 4}, 1, 1, 5); assert(b:pixel(0, 0) ~= 0)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // Extreme numbers through every member taking coordinates or sizes: each
+    // call either works (clamped) or raises a size error, never reaches
+    // signed overflow.
+    void extremeCoordinates_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("Point") << QStringLiteral("local p = Point(v, v) p.x = v p{y = v}");
+        QTest::newRow("Size") << QStringLiteral("local s = Size(v, v) s.width = v s{h = v}");
+        QTest::newRow("Margins") << QStringLiteral("local m = Margins(v, v, v, v) m.left = v");
+        QTest::newRow("Line") << QStringLiteral(R"(
+local l = Line(v, v, -v, -v) local d = l.dx + l.dy
+l = Line(Point(v, v), Point(-v, -v)) d = l.dx + l.dy
+l = Line(0, 0, 1, 1):translated(v, v):translated(v, v) d = l.dx + l.dy
+l:translate(Point(v, v)) l:translate(v, v) d = l.dx
+l:setLine(v, -v, -v, v) d = l.dy
+l:setPoints(Point(v, v), Point(-v, -v)) l.p1 = Point(v, -v) d = l.dx + l.dy
+)");
+        QTest::newRow("Rect") << QStringLiteral(R"(
+local r = Rect(v, v, v, v) local n = r.width + r.height
+r = Rect(Point(v, v), Size(v, v)) n = r.width
+r = Rect(Point(v, v), Point(-v, -v)) n = r.height
+r.width = v r.x = v r.right = v r.size = Size(v, v) r.topLeft = Point(v, v)
+r:contains(v, v) r:intersected(Rect(-v, -v, v, v)) local c = r.center
+r{x = v, w = v}
+)");
+        QTest::newRow("Widget") << QStringLiteral(R"(
+local parent = Widget()
+local w = Widget(parent)
+w:setGeometry(v, v, v, v) w:move(v, v) w:resize(v, v) w:move(Point(v, v)) w:resize(Size(v, v))
+w:update(v, v, v, v) w:update(Rect(v, v, v, v)) w:repaint(v, v, v, v) w:repaint(Rect(v, v, v, v))
+w:scroll(v, v) w:scroll(v, v, Rect(v, v, v, v))
+w.x = v w.y = v w.width = v w.h = v w.pos = Point(v, v) w.geometry = Rect(v, v, v, v)
+w.minimumWidth = v w.maximumHeight = v w.minW = v w.maxW = v
+w:setBaseSize(v, v) w:setSizeIncrement(v, v) w.baseSize = Size(v, v)
+w{x = v, y = v, w = v, h = v}
+local p = w:mapToGlobal(Point(v, v)) p = w:mapFromGlobal(p) p = w:mapTo(parent, p) p = w:mapFrom(parent, p)
+p = w:mapToParent(Point(v, v)) p = w:mapFromParent(p)
+local l = Line(p, w:mapToGlobal(Point(-v, -v))) local d = l.dx + l.dy
+w:childAt(v, v) w:childAt(Point(v, v))
+w:render(Image(4, 4, 5), Point(v, v))
+)");
+        QTest::newRow("Painter") << QStringLiteral(R"(
+local img = Image(16, 16, 5)
+local p = Painter(img)
+p:drawRect(v, v, v, v) p:drawRect(Rect(v, v, v, v)) p:drawRects({Rect(v, v, v, v)})
+p:fillRect(v, v, v, v, Color(1, 2, 3)) p:fillRect(Rect(v, v, v, v), 7) p:fillRect(v, v, v, v, Brush(Color(1, 2, 3)))
+p:eraseRect(v, v, v, v) p:eraseRect(Rect(v, v, v, v))
+p:drawEllipse(v, v, v, v) p:drawEllipse(Point(v, v), v, v) p:drawEllipse(Rect(v, v, v, v))
+p:drawLine(v, v, -v, -v) p:drawLine(Point(v, v), Point(-v, v)) p:drawLine(Line(v, v, -v, -v))
+p:drawLines({Line(v, v, -v, -v)}) p:drawLines({Point(v, v), Point(-v, -v)})
+p:drawPoint(v, v) p:drawPoint(Point(v, v)) p:drawPoints({Point(v, v)})
+p:drawPolygon({Point(v, v), Point(-v, v), Point(0, -v)}) p:drawPolyline({Point(v, v), Point(-v, -v)})
+p:drawConvexPolygon({Point(v, v), Point(-v, v), Point(0, -v)})
+p:drawArc(v, v, v, v, v, v) p:drawPie(v, v, v, v, v, v) p:drawChord(v, v, v, v, v, v)
+p:drawArc(Rect(v, v, v, v), 0, 360)
+p:drawRoundedRect(v, v, v, v, 5, 5) p:drawRoundedRect(Rect(v, v, v, v), 5, 5)
+p:drawText(v, v, "x") p:drawText(Point(v, v), "x") p:drawText(v, v, v, v, 0, "x") p:drawText(Rect(v, v, v, v), 0, "x")
+p:boundingRect(v, v, v, v, 0, "x") p:boundingRect(Rect(v, v, v, v), 0, "x")
+local small = Image(4, 4, 5)
+p:drawImage(v, v, small, v, v, v, v) p:drawImage(Rect(v, v, v, v), small) p:drawImage(Point(v, v), small)
+p:drawImage(Rect(v, v, v, v), small, Rect(v, v, v, v))
+p:setBrushOrigin(v, v) p:setBrushOrigin(Point(v, v))
+p:done()
+)");
+        QTest::newRow("Image") << QStringLiteral(R"(
+local img = Image(16, 16, 5)
+img:pixel(v, v) img:setPixel(v, v, 0) img:valid(v, v) img:pixelIndex(v, v)
+img:pixel(Point(v, v)) img:setPixel(Point(v, v), 0) img:valid(Point(v, v))
+img.offset = Point(v, v)
+local ok = pcall(function() return img:copy(v, v, v, v) end)
+ok = pcall(function() return img:copy(Rect(v, v, v, v)) end)
+ok = pcall(function() return img:scaled(v, v) end)
+ok = pcall(function() return img:scaledToWidth(v) end)
+ok = pcall(function() return img:scaledToHeight(v) end)
+ok = pcall(function() return Image(v, v, 5) end)
+)");
+        QTest::newRow("item views") << QStringLiteral(R"(
+local t = TableWidget()
+pcall(function() t.rowCount = v end)
+pcall(function() t.columnCount = v end)
+pcall(function() return TableWidget(v, v) end)
+local tree = TreeWidget()
+pcall(function() tree.columnCount = v end)
+)");
+        QTest::newRow("layouts") << QStringLiteral(R"(
+local w = Widget()
+local box = VBoxLayout()
+w.layout = box
+box.spacing = v box:setContentsMargins(v, v, v, v) box:addSpacing(v)
+local spacer = SpacerItem(v, v) spacer:changeSize(v, v)
+local grid = GridLayout()
+grid.spacing = v grid:setColumnMinimumWidth(0, v) grid:setRowMinimumHeight(0, v)
+w:adjustSize()
+)");
+        QTest::newRow("number fields") << QStringLiteral(R"(
+local e = IntEdit{minimum = v, maximum = v, value = v}
+e:setRange(v, -v)
+local s = Slider() s:setRange(v, -v) s:setMinimum(v) s:setMaximum(v)
+local b = ProgressBar() b:setRange(v, -v) b:setMinimum(v) b:setMaximum(v)
+)");
+    }
+    void extremeCoordinates()
+    {
+        QFETCH(QString, call);
+        // A size error is an answer; any other error (a missing overload
+        // among them) is not.
+        const QString code = QLatin1String(extremeValues) + QStringLiteral(R"(
+for _, v in ipairs(values) do
+  local ok, e = pcall(function()
+%1
+  end)
+  if not ok and not (tostring(e):find("8192") or tostring(e):find("not enough memory")
+                     or tostring(e):find("cells")) then
+    error(tostring(v) .. ": " .. tostring(e), 0)
+  end
+end
+)").arg(call);
+        const QString result = runSnippet(code);
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+};
+
+QTEST_MAIN(TestScriptLimits)
+#include "tst_scriptlimits.moc"
