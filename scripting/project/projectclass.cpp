@@ -10,6 +10,9 @@
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/quserprompt.h"
 
 namespace {
 namespace projectMembers {
@@ -85,15 +88,25 @@ luabind::object addState(const ProjectRef &self, const QString &title, lua_State
     return luabind::object(L, DocumentRef(self.get(L)->addState(title)));
 }
 
+// The definition file goes through the guard; the files it names are read
+// by the model's own readers, which take regular files only.
 bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool backup, bool adopt,
               lua_State *L)
 {
-    return self.get(L)->fromFile(path, uint(codePage), backup, !adopt);
+    QProject *project = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return project->fromFile(path, uint(codePage), backup, !adopt);
 }
 
 bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L)
 {
-    return self.get(L)->toFile(path, utf8);
+    QProject *project = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return project->toFile(path, utf8);
 }
 
 } // namespace projectMembers

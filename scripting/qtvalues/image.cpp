@@ -4,6 +4,9 @@
 
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/fileutils.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>
@@ -11,6 +14,9 @@
 #include <lua.hpp>
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QSize>
 
 #include <cstring>
@@ -122,15 +128,24 @@ void imageFromNumbers(const luabind::argument &self, int width, int height, int 
                      std::make_unique<ScriptImage>(zeroedImage(width, height, format, self.interpreter())));
 }
 
+// A file a script names goes through the one guard; one it may not read
+// gives the null image, as a file that does not load does.
+QImage imageFile(const QString &fileName, const QByteArray &format)
+{
+    if (!scriptMayUsePath(fileName, ScriptPathUse::File))
+        return QImage();
+    return QImage(fileName, formatPointer(format));
+}
+
 void imageFromFile(const luabind::argument &self, const QString &fileName, const luabind::object &format)
 {
     const QByteArray name = formatName(format);
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName, formatPointer(name))));
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(imageFile(fileName, name)));
 }
 
 void imageFromFileGuessed(const luabind::argument &self, const QString &fileName)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptImage>(QImage(fileName)));
+    adoptLuaInstance(self, std::make_unique<ScriptImage>(imageFile(fileName, QByteArray())));
 }
 
 void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, int width, int height, int format)
@@ -312,7 +327,7 @@ void invertDefault(ScriptImage &image) { image.invertPixels(); }
 bool loadNamed(ScriptImage &image, const QString &fileName, const QByteArray &name)
 {
     QImage loaded;
-    if (!loaded.load(fileName, formatPointer(name)))
+    if (!scriptMayUsePath(fileName, ScriptPathUse::File) || !loaded.load(fileName, formatPointer(name)))
         return false;
     image = ScriptImage(loaded);
     return true;
@@ -372,10 +387,29 @@ void setPixelAtPoint(ScriptImage &image, const QPoint &p, unsigned value) { setP
 
 ScriptImage swapped(const ScriptImage &image) { return image.rgbSwapped(); }
 
+// Written beside the old file and put in its place once whole, so that a
+// failed write (a full disk) says false and leaves the old file; the format
+// comes from the name's suffix when not given, as QImage::save does.
+bool saveNamed(const QImage &image, const QString &fileName, QByteArray name, int quality)
+{
+    if (image.isNull() || !scriptMayUsePath(fileName, ScriptPathUse::File))
+        return false;
+    if (name.isEmpty())
+        name = QFileInfo(fileName).suffix().toLower().toLatin1();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, name);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
+}
 bool save(const ScriptImage &image, const QString &fileName, const luabind::object &format, int quality)
 {
-    const QByteArray name = formatName(format);
-    return image.save(fileName, formatPointer(name), quality);
+    return saveNamed(image, fileName, formatName(format), quality);
 }
 bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind::object &format)
 {
@@ -383,7 +417,7 @@ bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind
 }
 bool saveGuessed(const ScriptImage &image, const QString &fileName)
 {
-    return image.save(fileName);
+    return saveNamed(image, fileName, QByteArray(), -1);
 }
 
 Qt::AspectRatioMode aspect(int mode)
