@@ -70,7 +70,7 @@ expect('File:open rw', not File(name):open())
 expect('File.copy from', not File.copy(name, spare))
 expect('File.setPermissions', not File.setPermissions(name, File.permissions(name)))
 expect('File.resize', not File.resize(name, 0))
-expect('Image()', Image(name).isNull)
+expect('Image()', Image(name):isNull())
 expect('Image:load', not Image():load(name))
 expect('Image:save', not Image(4, 4, 5):save(name, 'PNG'))
 local p = project()
@@ -204,7 +204,7 @@ for line in io.lines(folder .. '/code.lua') do assert(line == 'return 7') end
 local g = File(folder .. '/code.lua'); assert(g:open(1)); assert(#g:readAll() == 8); assert(g:close())
 assert(File.copy(folder .. '/code.lua', folder .. '/copy.lua'))
 assert(Image(4, 4, 5):save(folder .. '/new.png'))
-assert(not Image(folder .. '/new.png').isNull and Image():load(folder .. '/new.png', 'PNG'))
+assert(not Image(folder .. '/new.png'):isNull() and Image():load(folder .. '/new.png', 'PNG'))
 local p = project()
 assert(p.animations:toFile(folder .. '/new.air', false, true))
 assert(p.animations:fromFile(folder .. '/new.air', 0, false))
@@ -341,7 +341,7 @@ assert(f:close() == false, 'File:close')
                                        {{"name", notSprites}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
-        QVERIFY(!m_kfm.project->sprites->fromFile(notSprites));
+        QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
     }

@@ -256,7 +256,14 @@ function setmetatable(t, mt)
   return baseSetmetatable(t, mt)
 end
 local open, lines, input, output = io.open, io.lines, io.input, io.output
+local tostring = tostring
+-- The io functions take a number as the name it prints as.
+local function named(name)
+  if type(name) == 'number' then return tostring(name) end
+  return name
+end
 function io.open(name, ...)
+  name = named(name)
   if type(name) == 'string' then
     local ok, message = regular(name)
     if not ok then return nil, message end
@@ -265,6 +272,7 @@ function io.open(name, ...)
 end
 local function checked(base, name)
   return function(file, ...)
+    file = named(file)
     if type(file) == 'string' then
       local ok, message = regular(file)
       if not ok then error(message, 2) end
@@ -281,6 +289,7 @@ function loadfile(file, ...)
     if select('#', ...) > 1 then return guardedLoad('', '=stdin', 't', select(2, ...)) end
     return guardedLoad('', '=stdin', 't')
   end
+  file = named(file)
   if type(file) == 'string' then
     local ok, message = regular(file)
     if not ok then return nil, message end
