@@ -56,7 +56,9 @@ QByteArray resolve(QByteArray name, bool *exists)
             *exists = true;
             return whole;
         }
-        if (errno != ENOENT && errno != ENOTDIR)
+        // A folder that may not be searched stops the open as it stops
+        // this: the open then fails with the system's own reason.
+        if (errno != ENOENT && errno != ENOTDIR && errno != EACCES)
             return QByteArray();
         // The longest start of the name that exists.
         const QByteArrayList parts = name.split('/');
