@@ -148,7 +148,8 @@ private slots:
         QTest::newRow("relative climb into /proc")
             << QDir::current().relativeFilePath(QStringLiteral("/proc/self/environ"));
         QTest::newRow("climb from a missing folder")
-            << dir + QStringLiteral("/missing") + QStringLiteral("/..").repeated(QDir::cleanPath(dir).count(QLatin1Char('/')) + 1)
+            << dir + QStringLiteral("/missing")
+                   + QStringLiteral("/..").repeated(QDir::cleanPath(dir).count(QLatin1Char('/')) + 1)
                    + QStringLiteral("/proc/self/mem");
 
         const QString fifo = dir + QStringLiteral("/fifo");
@@ -186,9 +187,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(spare));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
         // The script sees why.
-        verifyResult(runWith(QStringLiteral("local f, why = io.open(name); assert(not f); error(why)"),
-                                    {{"name", path}}),
-                            QStringLiteral("not a"));
+        verifyResult(
+            runWith(QStringLiteral("local f, why = io.open(name); assert(not f); error(why)"), {{"name", path}}),
+            QStringLiteral("not a"));
     }
 
     // Files on a disk still work every way, new ones included.
@@ -246,10 +247,9 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
         const int savedInput = ::dup(0);
         ::dup2(pipeEnds[0], 0);
         ::close(pipeEnds[0]);
-        const QString result = runWith(QStringLiteral(
-            "local f = assert(loadfile()); assert(select('#', f()) == 0)\n"
-            "assert(select('#', dofile()) == 0)\n"
-            "assert(io.read('*a') == '')\n"));
+        const QString result = runWith(QStringLiteral("local f = assert(loadfile()); assert(select('#', f()) == 0)\n"
+                                                      "assert(select('#', dofile()) == 0)\n"
+                                                      "assert(io.read('*a') == '')\n"));
         char left[16] = {};
         const ssize_t unread = ::read(0, left, sizeof left);
         ::dup2(savedInput, 0);
@@ -269,14 +269,13 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(size, 'x'));
         }
-        verifyResult(runWith(QStringLiteral("local f = File(big); assert(f:open(1)); f:readAll()"),
-                                    {{"big", big}}),
-                            QStringLiteral("more than 1024 bytes left to read"));
+        verifyResult(runWith(QStringLiteral("local f = File(big); assert(f:open(1)); f:readAll()"), {{"big", big}}),
+                     QStringLiteral("more than 1024 bytes left to read"));
         verifyResult(runWith(QStringLiteral("local f = File(exact); assert(f:open(1))\n"
-                                                   "assert(#f:readAll() == 1024)\n"
-                                                   "local g = File(big); assert(g:open(1)); assert(#g:read(1e12) == 1024)"),
-                                    {{"big", big}, {"exact", exact}}),
-                            QString());
+                                            "assert(#f:readAll() == 1024)\n"
+                                            "local g = File(big); assert(g:open(1)); assert(#g:read(1e12) == 1024)"),
+                             {{"big", big}, {"exact", exact}}),
+                     QString());
         // The model's reader: /proc/self/pagemap says its size is 0 and holds
         // gigabytes.
         QElapsedTimer clock;
@@ -337,8 +336,8 @@ assert(f:close() == false, 'File:close')
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not an archive");
         }
-        const QString result = runWith(QStringLiteral("assert(project().sprites:fromFile(name, false) == false)"),
-                                       {{"name", notSprites}});
+        const QString result =
+            runWith(QStringLiteral("assert(project().sprites:fromFile(name, false) == false)"), {{"name", notSprites}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
         QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));

@@ -19,18 +19,9 @@ public:
     {
         return promptInForce()->question(title, text, buttons, defaultButton);
     }
-    void information(const QString &title, const QString &text) override
-    {
-        QUserPrompt::information(title, text);
-    }
-    void warning(const QString &title, const QString &text) override
-    {
-        QUserPrompt::warning(title, text);
-    }
-    void critical(const QString &title, const QString &text) override
-    {
-        QUserPrompt::critical(title, text);
-    }
+    void information(const QString &title, const QString &text) override { QUserPrompt::information(title, text); }
+    void warning(const QString &title, const QString &text) override { QUserPrompt::warning(title, text); }
+    void critical(const QString &title, const QString &text) override { QUserPrompt::critical(title, text); }
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override
     {
         return promptInForce()->openFileName(title, folder, filter);

@@ -177,7 +177,7 @@ bool removeFile(QDir &dir, const QString &fileName)
 bool renameFile(QDir &dir, const QString &oldName, const QString &newName)
 {
     return mayUse(dir, oldName, ScriptPathUse::Any) && mayUse(dir, newName, ScriptPathUse::Any)
-        && dir.rename(oldName, newName);
+           && dir.rename(oldName, newName);
 }
 bool removeDir(const QDir &dir, const QString &dirName)
 {

@@ -107,7 +107,10 @@ bool linkFile(const QString &fileName, const QString &linkName)
     return mayUse(fileName) && mayUse(linkName) && QFile::link(fileName, linkName);
 }
 int permissionsOfFile(const QString &fileName) { return int(QFile::permissions(fileName)); }
-bool removeFile(const QString &fileName) { return mayUse(fileName) && QFile::remove(fileName); }
+bool removeFile(const QString &fileName)
+{
+    return mayUse(fileName) && QFile::remove(fileName);
+}
 bool renameFile(const QString &oldName, const QString &newName)
 {
     return mayUse(oldName) && mayUse(newName) && QFile::rename(oldName, newName);
@@ -131,8 +134,14 @@ bool linkTo(QFile &file, const QString &linkName)
 {
     return mayUse(file.fileName()) && mayUse(linkName) && file.link(linkName);
 }
-bool openWith(QFile &file, int mode) { return mayOpen(file) && file.open(openModeOf(mode)); }
-bool openReadWrite(QFile &file) { return mayOpen(file) && file.open(QIODevice::ReadWrite); }
+bool openWith(QFile &file, int mode)
+{
+    return mayOpen(file) && file.open(openModeOf(mode));
+}
+bool openReadWrite(QFile &file)
+{
+    return mayOpen(file) && file.open(QIODevice::ReadWrite);
+}
 // Whether what was written reached the file: a full disk shows only when the
 // buffer goes out.
 bool closeFile(QFile &file)
@@ -173,8 +182,8 @@ QByteArray readAll(QFile &file, lua_State *L)
         if (bytes.size() > limit) {
             const QString amount = limit % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(limit >> 20)
                                                           : QStringLiteral("%1 bytes").arg(limit);
-            const QByteArray message
-                = QStringLiteral("File:readAll: more than %1 left to read; read the file in parts").arg(amount).toUtf8();
+            const QByteArray message =
+                QStringLiteral("File:readAll: more than %1 left to read; read the file in parts").arg(amount).toUtf8();
             raiseError(L, message.constData());
         }
     }
@@ -182,7 +191,10 @@ QByteArray readAll(QFile &file, lua_State *L)
 }
 
 // A line without end (/dev/zero) stops at the limit.
-QByteArray readLine(QFile &file) { return file.readLine(byteTableLimit() + 1); }
+QByteArray readLine(QFile &file)
+{
+    return file.readLine(byteTableLimit() + 1);
+}
 
 // Qt counts the terminating byte of C's readLine in maxSize, and 0 means no
 // limit; a limit beyond the file's end is cut to it, as for read.
@@ -199,12 +211,18 @@ QByteArray readLineUpTo(QFile &file, double maxSize)
 bool reset(QFile &file) { return file.reset(); }
 bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
 double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
-bool removeOwn(QFile &file) { return mayUse(file.fileName()) && file.remove(); }
+bool removeOwn(QFile &file)
+{
+    return mayUse(file.fileName()) && file.remove();
+}
 bool renameOwn(QFile &file, const QString &newName)
 {
     return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
 }
-bool resize(QFile &file, double size) { return mayUse(file.fileName()) && file.resize(luaNumberToInt64(size)); }
+bool resize(QFile &file, double size)
+{
+    return mayUse(file.fileName()) && file.resize(luaNumberToInt64(size));
+}
 QString symLinkTarget(const QFile &file) { return file.symLinkTarget(); }
 
 int error(const QFile &file) { return int(file.error()); }
@@ -279,7 +297,10 @@ luabind::object createLocalFromName(const QString &fileName, lua_State *L)
     return keepLocalCopy(L, mayUse(fileName) ? QTemporaryFile::createNativeFile(fileName) : nullptr);
 }
 
-bool openTemporary(QTemporaryFile &file) { return mayOpen(file) && file.open(); }
+bool openTemporary(QTemporaryFile &file)
+{
+    return mayOpen(file) && file.open();
+}
 bool autoRemove(const QTemporaryFile &file) { return file.autoRemove(); }
 void setAutoRemove(QTemporaryFile &file, bool on) { file.setAutoRemove(on); }
 QString fileTemplate(const QTemporaryFile &file) { return file.fileTemplate(); }

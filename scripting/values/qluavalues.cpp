@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace {
 
 bool isAscii(const char *data, size_t size)

@@ -118,7 +118,6 @@ void variantToLua(lua_State *L, const QVariant &value);
 // qint64 (NaN gives 0): Lua numbers are doubles and any of them may arrive.
 qint64 luaNumberToInt64(double number);
 
-
 namespace luabind {
 
 template <>

@@ -27,10 +27,14 @@ const char *const systemRoots[] = {"/proc", "/sys", "/dev"};
 
 // File systems whose files are views of the running system, wherever they
 // are mounted; some lack a constant in older kernel headers.
-const unsigned long pseudoFileSystems[] = {
-    PROC_SUPER_MAGIC, SYSFS_MAGIC,  DEBUGFS_MAGIC, TRACEFS_MAGIC, SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC,
-    CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC, 0x62656570 /* configfs */,
-    PSTOREFS_MAGIC, EFIVARFS_MAGIC, BINFMTFS_MAGIC, 0x19800202 /* mqueue */, NSFS_MAGIC};
+const unsigned long pseudoFileSystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,
+                                           DEBUGFS_MAGIC,       TRACEFS_MAGIC,
+                                           SECURITYFS_MAGIC,    CGROUP_SUPER_MAGIC,
+                                           CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC,
+                                           BPF_FS_MAGIC,        0x62656570 /* configfs */,
+                                           PSTOREFS_MAGIC,      EFIVARFS_MAGIC,
+                                           BINFMTFS_MAGIC,      0x19800202 /* mqueue */,
+                                           NSFS_MAGIC};
 
 QByteArray realPath(const QByteArray &path)
 {

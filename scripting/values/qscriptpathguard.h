@@ -5,9 +5,9 @@
 
 // What a script means to do with a path it names.
 enum class ScriptPathUse {
-    File,   // read or write a file, make one, copy, rename, remove or link it
+    File, // read or write a file, make one, copy, rename, remove or link it
     Folder, // make, rename or remove a folder
-    Any     // rename or remove whichever of the two it is
+    Any // rename or remove whichever of the two it is
 };
 
 // The one guard every path a script names goes through before anything opens,
