@@ -35,14 +35,24 @@ void makeFilePath(const QString &filePath)
         QDir().mkpath(folder);
 }
 
-bool readRegularFile(const QString &path, QByteArray &bytes)
+bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit)
 {
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray read = file.readAll();
+    // In steps, so that nothing near the limit is reserved for a file that
+    // is short.
+    QByteArray read;
+    for (;;) {
+        const QByteArray step = file.read(qMin<qint64>(limit + 1 - read.size(), qint64(4) << 20));
+        if (step.isEmpty())
+            break;
+        read += step;
+        if (read.size() > limit)
+            return false;
+    }
     if (file.error() != QFileDevice::NoError)
         return false;
     bytes = read;

@@ -13,10 +13,15 @@ class QSaveFile;
 // as links: what they point to is never touched.
 bool removeFilesRecursively(const QString &path);
 
+// The most bytes readRegularFile takes in unless told otherwise (256 MB).
+constexpr qint64 regularFileReadLimit = qint64(256) << 20;
+
 // Reads the regular file at path whole into bytes. False (bytes untouched)
 // when path is no regular file (a device or pipe would be read without end),
-// cannot be opened, or a read fails.
-bool readRegularFile(const QString &path, QByteArray &bytes);
+// cannot be opened, a read fails, or it holds more than limit bytes: what is
+// counted is what was read, since a file of /proc says its size is 0 and may
+// hold gigabytes.
+bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit = regularFileReadLimit);
 
 // Creates the folder of the file at `filePath`, with every missing parent.
 void makeFilePath(const QString &filePath);

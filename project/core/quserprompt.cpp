@@ -5,6 +5,36 @@
 namespace {
 QUserPrompt defaultPrompt;
 QUserPrompt *currentPrompt = nullptr;
+
+QUserPrompt *promptInForce()
+{
+    return currentPrompt ? currentPrompt : &defaultPrompt;
+}
+
+// Passes questions and file dialogs on; alarms go to the log only.
+class QuietPrompt : public QUserPrompt
+{
+public:
+    Button question(const QString &title, const QString &text, Buttons buttons, Button defaultButton) override
+    {
+        return promptInForce()->question(title, text, buttons, defaultButton);
+    }
+    void information(const QString &title, const QString &text) override { QUserPrompt::information(title, text); }
+    void warning(const QString &title, const QString &text) override { QUserPrompt::warning(title, text); }
+    void critical(const QString &title, const QString &text) override { QUserPrompt::critical(title, text); }
+    QString openFileName(const QString &title, const QString &folder, const QString &filter) override
+    {
+        return promptInForce()->openFileName(title, folder, filter);
+    }
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override
+    {
+        return promptInForce()->saveFileName(title, folder, filter);
+    }
+
+    int depth = 0;
+};
+
+QuietPrompt quietPrompt;
 }
 
 QUserPrompt::~QUserPrompt() = default;
@@ -44,10 +74,20 @@ QString QUserPrompt::saveFileName(const QString &, const QString &, const QStrin
 
 QUserPrompt *QUserPrompt::instance()
 {
-    return currentPrompt ? currentPrompt : &defaultPrompt;
+    return quietPrompt.depth > 0 ? &quietPrompt : promptInForce();
 }
 
 void QUserPrompt::setInstance(QUserPrompt *prompt)
 {
     currentPrompt = prompt;
+}
+
+QQuietPrompt::QQuietPrompt()
+{
+    ++quietPrompt.depth;
+}
+
+QQuietPrompt::~QQuietPrompt()
+{
+    --quietPrompt.depth;
 }

@@ -54,4 +54,17 @@ public:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QUserPrompt::Buttons)
 
+// While one lives, the model's alarms (information, warning, critical) are
+// held back from the person: a script's operation that fails gives false to
+// the script instead of a box in the middle of its run. Questions and file
+// dialogs still reach the prompt in force. Scopes nest.
+class QQuietPrompt
+{
+public:
+    QQuietPrompt();
+    ~QQuietPrompt();
+    QQuietPrompt(const QQuietPrompt &) = delete;
+    QQuietPrompt &operator=(const QQuietPrompt &) = delete;
+};
+
 #endif // QUSERPROMPT_H

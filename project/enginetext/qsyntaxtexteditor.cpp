@@ -238,8 +238,10 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
 {
     QString decoded;
     {
+        // Engine texts are kilobytes; past 64 MB the name is not one of them
+        // (a file of /proc, say) and the editor would choke on it.
         QByteArray bytes;
-        if (!readRegularFile(path, bytes))
+        if (!readRegularFile(path, bytes, qint64(64) << 20))
             return false;
         int used = m_data->codePage();
         decoded = QTextCodecList::decode(bytes, codePage, &used);

@@ -10,6 +10,7 @@
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
 
 #include "core/quserprompt.h"
 
@@ -29,8 +30,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
-
-#include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -242,9 +241,11 @@ end
 // closes). A table whose metatable has __gc when it is set is not marked for
 // finalisation, so hiding the field for that moment keeps the 5.1 rule.
 //
-// Files: only regular files open (a FIFO would block the open itself, a
-// device such as /dev/zero never ends a line), and standard input is an
-// empty file: a script never waits for a terminal nobody types into.
+// Files: every name goes through the one path guard (scriptMayUsePath: files
+// on a disk only, never a FIFO, a device or /proc), and standard input is an
+// empty file: a script never waits for a terminal nobody types into, nor
+// reads the program's own standard input (loadfile and dofile without a name
+// read that empty input too).
 const char guardedLibraries[] = R"lua(
 local regular, nullInput = ...
 local rawget, rawset, type, error = rawget, rawset, type, error
@@ -263,7 +264,14 @@ function setmetatable(t, mt)
   return baseSetmetatable(t, mt)
 end
 local open, lines, input, output = io.open, io.lines, io.input, io.output
+local tostring = tostring
+-- The io functions take a number as the name it prints as.
+local function named(name)
+  if type(name) == 'number' then return tostring(name) end
+  return name
+end
 function io.open(name, ...)
+  name = named(name)
   if type(name) == 'string' then
     local ok, message = regular(name)
     if not ok then return nil, message end
@@ -272,6 +280,7 @@ function io.open(name, ...)
 end
 local function checked(base, name)
   return function(file, ...)
+    file = named(file)
     if type(file) == 'string' then
       local ok, message = regular(file)
       if not ok then error(message, 2) end
@@ -282,24 +291,44 @@ end
 io.lines = checked(lines, 'lines')
 io.input = checked(input, 'input')
 io.output = checked(output, 'output')
+local guardedLoad, guardedLoadfile, select = load, loadfile, select
+function loadfile(file, ...)
+  if file == nil then
+    if select('#', ...) > 1 then return guardedLoad('', '=stdin', 't', select(2, ...)) end
+    return guardedLoad('', '=stdin', 't')
+  end
+  file = named(file)
+  if type(file) == 'string' then
+    local ok, message = regular(file)
+    if not ok then return nil, message end
+  end
+  return guardedLoadfile(file, ...)
+end
+function dofile(file)
+  local f, message = loadfile(file)
+  if not f then error(message, 2) end
+  return f()
+end
 if nullInput then
   input(nullInput)
   io.stdin = nullInput
 end
 )lua";
 
-// Whether a script may open the file name: a regular file, or one that does
-// not exist yet (to be made); false and why otherwise.
+// Whether a script may open the file name (scriptMayUsePath); false and why
+// otherwise.
 int regularFile(lua_State *L)
 {
-    const char *name = luaL_checkstring(L, 1);
-    struct stat info;
-    if (::stat(name, &info) != 0 || S_ISREG(info.st_mode)) {
+    size_t length = 0;
+    const char *name = luaL_checklstring(L, 1, &length);
+    QString why;
+    if (scriptMayUsePath(QFile::decodeName(QByteArray(name, int(length))), ScriptPathUse::File, &why)) {
         lua_pushboolean(L, 1);
         return 1;
     }
     lua_pushboolean(L, 0);
-    lua_pushfstring(L, "%s: not a regular file", name);
+    const QByteArray message = why.toUtf8();
+    lua_pushlstring(L, message.constData(), size_t(message.size()));
     return 2;
 }
 

@@ -16,6 +16,9 @@
 
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/quserprompt.h"
 
 namespace {
 
@@ -66,16 +69,21 @@ int count(const AnimationsRef &self, lua_State *L) { return self.get(L)->count()
 bool fromFile(const AnimationsRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QAnimations *a = self.get(L);
-    if (!isRegularOrAbsentFile(path))
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     if (a->source())
         endScriptEdit(L, a->source());
+    QQuietPrompt quiet;
     return a->fromFile(path, uint(qMax(0, codePage)), !adopt);
 }
 
 bool toFile(const AnimationsRef &self, const QString &path, bool utf8, bool copy, lua_State *L)
 {
-    return self.get(L)->toFile(path, utf8, copy);
+    QAnimations *a = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return a->toFile(path, utf8, copy);
 }
 
 luabind::object at(const AnimationsRef &self, int i, lua_State *L)

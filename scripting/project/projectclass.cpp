@@ -11,6 +11,9 @@
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/quserprompt.h"
 
 namespace {
 namespace projectMembers {
@@ -86,19 +89,28 @@ luabind::object addState(const ProjectRef &self, const QString &title, lua_State
     return luabind::object(L, DocumentRef(self.get(L)->addState(title)));
 }
 
+// The definition file goes through the guard; the files it names are read
+// by the model's own readers, which take regular files only.
 bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool backup, bool adopt,
               lua_State *L)
 {
     QProject *p = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
     // A load replaces the texts, the archive and their histories: the run's
     // steps close first.
     endScriptEdits(L, p->sprites);
+    QQuietPrompt quiet;
     return p->fromFile(path, uint(codePage), backup, !adopt);
 }
 
 bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L)
 {
-    return self.get(L)->toFile(path, utf8);
+    QProject *project = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return project->toFile(path, utf8);
 }
 
 } // namespace projectMembers

@@ -14,6 +14,9 @@
 
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/quserprompt.h"
 
 namespace {
 
@@ -99,13 +102,15 @@ bool isModified(const SpritesRef &self, lua_State *L) { return self.get(L)->isMo
 int count(const SpritesRef &self, lua_State *L) { return int(self.get(L)->count()); }
 
 // A read replaces the archive and its history: the run's step closes first.
+// A file that does not load gives false, without the program's box.
 bool fromFile(const SpritesRef &self, const QString &path, bool flag, lua_State *L)
 {
     QSprites *s = self.get(L);
     // The archive reader takes the whole file in before it looks at it.
-    if (!isRegularOrAbsentFile(path))
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     endScriptEdit(L, s);
+    QQuietPrompt quiet;
     return s->fromFile(path, flag);
 }
 bool toFile(const SpritesRef &self, const QString &path, double version, bool flag, lua_State *L)
@@ -114,6 +119,9 @@ bool toFile(const SpritesRef &self, const QString &path, double version, bool fl
     const uint v = uint(luaNumberToInt64(version));
     if (v != 0 && v != QSprites::Version101 && v != QSprites::Version200 && v != QSprites::Version201)
         raiseError(L, "unknown sprite file version");
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
     return s->toFile(path, v, flag);
 }
 luabind::object at(const SpritesRef &self, int i, lua_State *L)
@@ -309,9 +317,18 @@ void setColors(const PaletteRef &self, const luabind::object &table, int share, 
 }
 bool fromFile(const PaletteRef &self, const QString &path, lua_State *L)
 {
-    return isRegularOrAbsentFile(path) && edited(L, self)->fromFile(path);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return edited(L, self)->fromFile(path);
 }
-bool toFile(const PaletteRef &self, const QString &path, lua_State *L) { return self.get(L)->toFile(path); }
+bool toFile(const PaletteRef &self, const QString &path, lua_State *L)
+{
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return self.get(L)->toFile(path);
+}
 
 } // namespace paletteMembers
 

@@ -12,6 +12,9 @@
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/quserprompt.h"
 
 namespace {
 namespace documentMembers {
@@ -122,16 +125,21 @@ bool isModified(const DocumentRef &self, lua_State *L)
 bool fromFile(const DocumentRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    if (!isRegularOrAbsentFile(path))
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     // A load replaces the text and its history: the run's step closes first.
     endScriptEdit(L, text);
+    QQuietPrompt quiet;
     return text->load(path, uint(codePage), !adopt);
 }
 
 bool toFile(const DocumentRef &self, const QString &path, bool utf8, bool copy, lua_State *L)
 {
-    return self.get(L)->save(path, utf8, copy);
+    QSyntaxTextEditor *text = self.get(L);
+    if (!scriptMayUsePath(path, ScriptPathUse::File))
+        return false;
+    QQuietPrompt quiet;
+    return text->save(path, utf8, copy);
 }
 
 } // namespace documentMembers

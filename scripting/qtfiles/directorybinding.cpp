@@ -3,6 +3,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -153,14 +154,39 @@ bool cdUp(QDir &dir) { return dir.cdUp(); }
 QString filePath(const QDir &dir, const QString &fileName) { return dir.filePath(fileName); }
 int filter(const QDir &dir) { return dirFiltersToScript(int(dir.filter())); }
 bool makeAbsolute(QDir &dir) { return dir.makeAbsolute(); }
-bool makeDir(const QDir &dir, const QString &dirName) { return dir.mkdir(dirName); }
-bool mkpath(const QDir &dir, const QString &dirPath) { return dir.mkpath(dirPath); }
+// What a directory's members name is guarded where they make, move or
+// remove something; listing and reading names only is not.
+bool mayUse(const QDir &dir, const QString &name, ScriptPathUse use)
+{
+    return scriptMayUsePath(dir.filePath(name), use);
+}
+bool makeDir(const QDir &dir, const QString &dirName)
+{
+    return mayUse(dir, dirName, ScriptPathUse::Folder) && dir.mkdir(dirName);
+}
+bool mkpath(const QDir &dir, const QString &dirPath)
+{
+    return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.mkpath(dirPath);
+}
 void refreshDir(const QDir &dir) { dir.refresh(); }
 QString relativeFilePath(const QDir &dir, const QString &fileName) { return dir.relativeFilePath(fileName); }
-bool removeFile(QDir &dir, const QString &fileName) { return dir.remove(fileName); }
-bool renameFile(QDir &dir, const QString &oldName, const QString &newName) { return dir.rename(oldName, newName); }
-bool removeDir(const QDir &dir, const QString &dirName) { return dir.rmdir(dirName); }
-bool rmpath(const QDir &dir, const QString &dirPath) { return dir.rmpath(dirPath); }
+bool removeFile(QDir &dir, const QString &fileName)
+{
+    return mayUse(dir, fileName, ScriptPathUse::File) && dir.remove(fileName);
+}
+bool renameFile(QDir &dir, const QString &oldName, const QString &newName)
+{
+    return mayUse(dir, oldName, ScriptPathUse::Any) && mayUse(dir, newName, ScriptPathUse::Any)
+           && dir.rename(oldName, newName);
+}
+bool removeDir(const QDir &dir, const QString &dirName)
+{
+    return mayUse(dir, dirName, ScriptPathUse::Folder) && dir.rmdir(dirName);
+}
+bool rmpath(const QDir &dir, const QString &dirPath)
+{
+    return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.rmpath(dirPath);
+}
 
 // The listings: left-out filters and sort flags are QDir::NoFilter and
 // QDir::NoSort, which mean the directory's own.

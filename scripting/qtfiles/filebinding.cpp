@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaobjects.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>
@@ -31,18 +32,22 @@ QFile::Permissions permissionsOf(int permissions)
     return QFile::Permissions(permissions & 0xffff);
 }
 
-// The most bytes one call turns into a byte table: each byte becomes a Lua
-// value of 16 bytes, so this is already half a gigabyte of Lua memory. Reads
-// with a size give at most this much (a short read, as Qt allows); readAll
-// of more is a Lua error rather than an exhausted memory. /dev/zero never
-// ends.
-constexpr qint64 byteTableLimit = qint64(32) << 20;
+// The most bytes one call turns into a byte table (scriptReadLimit, 32 MB):
+// each byte becomes a Lua value of 16 bytes, so this is already half a
+// gigabyte of Lua memory. Reads with a size give at most this much (a short
+// read, as Qt allows); readAll of more is a Lua error rather than an
+// exhausted memory. A file of /proc claims a size of 0 and may never end, so
+// what counts is what was read, never what size() says.
+qint64 byteTableLimit()
+{
+    return scriptReadLimit();
+}
 
 // What a read of maxSize bytes can give: a script's `f:read(1e12)` must not
 // make Qt reserve that much before it finds the file is short.
 qint64 readableSize(const QFile &file, double maxSize)
 {
-    const qint64 wanted = qMin(luaNumberToInt64(maxSize), byteTableLimit);
+    const qint64 wanted = qMin(luaNumberToInt64(maxSize), byteTableLimit());
     if (wanted <= 0)
         return 0;
     if (file.isSequential())
@@ -76,38 +81,77 @@ void initNamedWithParent(const luabind::argument &self, const QString &name, QOb
     adoptQObject(self, new QFile(name, parent));
 }
 
-// Scripts read and write regular files only (a FIFO blocks the open, a
-// device never ends).
-bool regularOrAbsent(const QString &fileName)
+// Every name a script gives goes through the one guard first.
+bool mayUse(const QString &fileName)
 {
-    return isRegularOrAbsentFile(fileName);
+    return scriptMayUsePath(fileName, ScriptPathUse::File);
+}
+
+// A temporary file has no name until it is open: its template says where it
+// will be made.
+bool mayOpen(const QFile &file)
+{
+    const auto *temporary = qobject_cast<const QTemporaryFile *>(&file);
+    if (temporary && !temporary->isOpen() && temporary->fileName().isEmpty())
+        return mayUse(temporary->fileTemplate());
+    return mayUse(file.fileName());
 }
 
 bool copyFile(const QString &fileName, const QString &newName)
 {
-    return regularOrAbsent(fileName) && regularOrAbsent(newName) && QFile::copy(fileName, newName);
+    return mayUse(fileName) && mayUse(newName) && QFile::copy(fileName, newName);
 }
 bool fileExists(const QString &fileName) { return QFile::exists(fileName); }
-bool linkFile(const QString &fileName, const QString &linkName) { return QFile::link(fileName, linkName); }
+bool linkFile(const QString &fileName, const QString &linkName)
+{
+    return mayUse(fileName) && mayUse(linkName) && QFile::link(fileName, linkName);
+}
 int permissionsOfFile(const QString &fileName) { return int(QFile::permissions(fileName)); }
-bool removeFile(const QString &fileName) { return QFile::remove(fileName); }
-bool renameFile(const QString &oldName, const QString &newName) { return QFile::rename(oldName, newName); }
-bool resizeFile(const QString &fileName, double size) { return QFile::resize(fileName, luaNumberToInt64(size)); }
+bool removeFile(const QString &fileName)
+{
+    return mayUse(fileName) && QFile::remove(fileName);
+}
+bool renameFile(const QString &oldName, const QString &newName)
+{
+    return mayUse(oldName) && mayUse(newName) && QFile::rename(oldName, newName);
+}
+bool resizeFile(const QString &fileName, double size)
+{
+    return mayUse(fileName) && QFile::resize(fileName, luaNumberToInt64(size));
+}
 bool setPermissionsOfFile(const QString &fileName, int permissions)
 {
-    return QFile::setPermissions(fileName, permissionsOf(permissions));
+    return mayUse(fileName) && QFile::setPermissions(fileName, permissionsOf(permissions));
 }
 QString symLinkTargetOf(const QString &fileName) { return QFile::symLinkTarget(fileName); }
 
 bool copy(QFile &file, const QString &newName)
 {
-    return regularOrAbsent(file.fileName()) && regularOrAbsent(newName) && file.copy(newName);
+    return mayUse(file.fileName()) && mayUse(newName) && file.copy(newName);
 }
 bool flush(QFile &file) { return file.flush(); }
-bool linkTo(QFile &file, const QString &linkName) { return file.link(linkName); }
-bool openWith(QFile &file, int mode) { return regularOrAbsent(file.fileName()) && file.open(openModeOf(mode)); }
-bool openReadWrite(QFile &file) { return regularOrAbsent(file.fileName()) && file.open(QIODevice::ReadWrite); }
-void closeFile(QFile &file) { file.close(); }
+bool linkTo(QFile &file, const QString &linkName)
+{
+    return mayUse(file.fileName()) && mayUse(linkName) && file.link(linkName);
+}
+bool openWith(QFile &file, int mode)
+{
+    return mayOpen(file) && file.open(openModeOf(mode));
+}
+bool openReadWrite(QFile &file)
+{
+    return mayOpen(file) && file.open(QIODevice::ReadWrite);
+}
+// Whether what was written reached the file: a full disk shows only when the
+// buffer goes out.
+bool closeFile(QFile &file)
+{
+    if (!file.isOpen())
+        return false;
+    const bool flushed = !file.isWritable() || file.flush();
+    file.close();
+    return flushed && file.error() == QFileDevice::NoError;
+}
 
 QByteArray peek(QFile &file, double maxSize)
 {
@@ -123,21 +167,34 @@ QByteArray readUpTo(QFile &file, double maxSize)
     return size > 0 ? file.read(size) : QByteArray();
 }
 
+// Read in steps, so that a stream without end stops at the limit having
+// taken no more than it.
 QByteArray readAll(QFile &file, lua_State *L)
 {
-    if (!file.isSequential()) {
-        if (file.size() - file.pos() > byteTableLimit)
-            raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
-        return file.readAll();
+    const qint64 limit = byteTableLimit();
+    QByteArray bytes;
+    for (;;) {
+        const qint64 step = qMin<qint64>(limit + 1 - bytes.size(), qint64(1) << 20);
+        const QByteArray read = file.read(step);
+        if (read.isEmpty())
+            break;
+        bytes += read;
+        if (bytes.size() > limit) {
+            const QString amount = limit % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(limit >> 20)
+                                                          : QStringLiteral("%1 bytes").arg(limit);
+            const QByteArray message =
+                QStringLiteral("File:readAll: more than %1 left to read; read the file in parts").arg(amount).toUtf8();
+            raiseError(L, message.constData());
+        }
     }
-    QByteArray bytes = file.read(byteTableLimit + 1);
-    if (bytes.size() > byteTableLimit)
-        raiseError(L, "File:readAll: more than 32 MB left to read; read the file in parts");
     return bytes;
 }
 
 // A line without end (/dev/zero) stops at the limit.
-QByteArray readLine(QFile &file) { return file.readLine(byteTableLimit + 1); }
+QByteArray readLine(QFile &file)
+{
+    return file.readLine(byteTableLimit() + 1);
+}
 
 // Qt counts the terminating byte of C's readLine in maxSize, and 0 means no
 // limit; a limit beyond the file's end is cut to it, as for read.
@@ -154,9 +211,18 @@ QByteArray readLineUpTo(QFile &file, double maxSize)
 bool reset(QFile &file) { return file.reset(); }
 bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
 double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
-bool removeOwn(QFile &file) { return file.remove(); }
-bool renameOwn(QFile &file, const QString &newName) { return file.rename(newName); }
-bool resize(QFile &file, double size) { return file.resize(luaNumberToInt64(size)); }
+bool removeOwn(QFile &file)
+{
+    return mayUse(file.fileName()) && file.remove();
+}
+bool renameOwn(QFile &file, const QString &newName)
+{
+    return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
+}
+bool resize(QFile &file, double size)
+{
+    return mayUse(file.fileName()) && file.resize(luaNumberToInt64(size));
+}
 QString symLinkTarget(const QFile &file) { return file.symLinkTarget(); }
 
 int error(const QFile &file) { return int(file.error()); }
@@ -173,7 +239,11 @@ bool canReadLine(const QFile &file) { return file.canReadLine(); }
 bool atEnd(const QFile &file) { return file.atEnd(); }
 double size(const QFile &file) { return double(file.size()); }
 int permissions(const QFile &file) { return int(file.permissions()); }
-void setPermissions(QFile &file, int permissions) { file.setPermissions(permissionsOf(permissions)); }
+void setPermissions(QFile &file, int permissions)
+{
+    if (mayUse(file.fileName()))
+        file.setPermissions(permissionsOf(permissions));
+}
 
 // TemporaryFile
 
@@ -219,15 +289,18 @@ luabind::object keepLocalCopy(lua_State *L, QTemporaryFile *copy)
 
 luabind::object createLocalFromFile(QFile &file, lua_State *L)
 {
-    return keepLocalCopy(L, QTemporaryFile::createNativeFile(file));
+    return keepLocalCopy(L, mayUse(file.fileName()) ? QTemporaryFile::createNativeFile(file) : nullptr);
 }
 
 luabind::object createLocalFromName(const QString &fileName, lua_State *L)
 {
-    return keepLocalCopy(L, QTemporaryFile::createNativeFile(fileName));
+    return keepLocalCopy(L, mayUse(fileName) ? QTemporaryFile::createNativeFile(fileName) : nullptr);
 }
 
-bool openTemporary(QTemporaryFile &file) { return file.open(); }
+bool openTemporary(QTemporaryFile &file)
+{
+    return mayOpen(file) && file.open();
+}
 bool autoRemove(const QTemporaryFile &file) { return file.autoRemove(); }
 void setAutoRemove(QTemporaryFile &file, bool on) { file.setAutoRemove(on); }
 QString fileTemplate(const QTemporaryFile &file) { return file.fileTemplate(); }

@@ -5,6 +5,9 @@
 #include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
+#include "values/qscriptpathguard.h"
+
+#include "core/fileutils.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>
@@ -13,6 +16,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QSize>
 
 #include <cmath>
@@ -156,8 +162,12 @@ ScriptImage readImage(lua_State *L, QImageReader &reader)
     return image;
 }
 
+// A file a script names goes through the one guard; one it may not read
+// gives the null image, as a file that does not load does.
 ScriptImage readFile(lua_State *L, const QString &fileName, const QByteArray &format)
 {
+    if (!scriptMayUsePath(fileName, ScriptPathUse::File))
+        return ScriptImage();
     QImageReader reader(fileName, format);
     return readImage(L, reader);
 }
@@ -476,10 +486,29 @@ ScriptImage swapped(const ScriptImage &image, lua_State *L)
     return image.rgbSwapped();
 }
 
+// Written beside the old file and put in its place once whole, so that a
+// failed write (a full disk) says false and leaves the old file; the format
+// comes from the name's suffix when not given, as QImage::save does.
+bool saveNamed(const QImage &image, const QString &fileName, QByteArray name, int quality)
+{
+    if (image.isNull() || !scriptMayUsePath(fileName, ScriptPathUse::File))
+        return false;
+    if (name.isEmpty())
+        name = QFileInfo(fileName).suffix().toLower().toLatin1();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, name);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
+}
 bool save(const ScriptImage &image, const QString &fileName, const luabind::object &format, int quality)
 {
-    const QByteArray name = formatName(format);
-    return image.save(fileName, formatPointer(name), quality);
+    return saveNamed(image, fileName, formatName(format), quality);
 }
 bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind::object &format)
 {
@@ -487,7 +516,7 @@ bool saveFormat(const ScriptImage &image, const QString &fileName, const luabind
 }
 bool saveGuessed(const ScriptImage &image, const QString &fileName)
 {
-    return image.save(fileName);
+    return saveNamed(image, fileName, QByteArray(), -1);
 }
 
 Qt::AspectRatioMode aspect(int mode)

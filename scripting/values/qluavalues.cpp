@@ -23,8 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 bool isAscii(const char *data, size_t size)
@@ -458,12 +456,4 @@ void variantToLua(lua_State *L, const QVariant &value)
         return;
     }
     luabind::object(L, QVariant_wrapper{value}).push(L);
-}
-
-bool isRegularOrAbsentFile(const QString &fileName)
-{
-    if (fileName.isEmpty())
-        return true;
-    struct stat info;
-    return ::stat(QFile::encodeName(fileName).constData(), &info) != 0 || S_ISREG(info.st_mode);
 }

@@ -118,11 +118,6 @@ void variantToLua(lua_State *L, const QVariant &value);
 // qint64 (NaN gives 0): Lua numbers are doubles and any of them may arrive.
 qint64 luaNumberToInt64(double number);
 
-// Whether a script may open the file fileName: a regular file, or a name that
-// does not exist yet. A FIFO would block the open itself and a device such as
-// /dev/zero never ends, so neither is read or written for a script.
-bool isRegularOrAbsentFile(const QString &fileName);
-
 namespace luabind {
 
 template <>

@@ -1,0 +1,350 @@
+// Every path a script names goes through one guard: the system's files
+// (/proc, /sys, /dev, after links and ".."), FIFOs, devices, sockets and
+// folders never open for a script, whichever way in it takes; reads are
+// bounded by what was read; a failed write says false; a failing model
+// operation gives false without a box.
+
+#include "core/fileutils.h"
+#include "engine/qscriptstate.h"
+#include "filesizelimit.h"
+#include "kfmscriptfixture.h"
+#include "scriptedprompt.h"
+#include "sprites/qsprites.h"
+#include "values/qscriptpathguard.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <exception>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The error text of code run in a fresh state with the globals given;
+// empty when it ran through.
+QString runWith(const QString &code, const QList<QPair<const char *, QString>> &globals = {})
+{
+    QScriptState state;
+    lua_State *L = state.state();
+    for (const auto &global : globals) {
+        const QByteArray value = QFile::encodeName(global.second);
+        lua_pushlstring(L, value.constData(), size_t(value.size()));
+        lua_setglobal(L, global.first);
+    }
+    QString error;
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        error = state.lastError();
+        if (error.isEmpty())
+            error = QStringLiteral("error");
+    }
+    lua_settop(L, 0);
+    return error;
+}
+
+// Every way a script names a file, each expected to refuse `name`; the
+// snippet fails naming the ways that let it through. `spare` is a new file
+// in a good folder.
+const char everyWayIn[] = R"lua(
+local let = {}
+local function expect(way, refused) if not refused then let[#let + 1] = way end end
+expect('io.open', io.open(name, 'rb') == nil)
+expect('io.open r+b', io.open(name, 'r+b') == nil)
+expect('io.open w', io.open(name, 'wb') == nil)
+expect('io.lines', not pcall(io.lines, name))
+expect('io.input', not pcall(io.input, name))
+expect('io.output', not pcall(io.output, name))
+expect('loadfile', loadfile(name) == nil)
+expect('dofile', not pcall(dofile, name))
+expect('File:open', not File(name):open(1))
+expect('File:open rw', not File(name):open())
+expect('File.copy from', not File.copy(name, spare))
+expect('File.setPermissions', not File.setPermissions(name, File.permissions(name)))
+expect('File.resize', not File.resize(name, 0))
+expect('Image()', Image(name):isNull())
+expect('Image:load', not Image():load(name))
+expect('Image:save', not Image(4, 4, 5):save(name, 'PNG'))
+local p = project()
+local sprites, count = p.sprites, p.sprites.count
+expect('sprites:fromFile', not sprites:fromFile(name, false))
+expect('sprites:toFile', not sprites:toFile(name, 0, true))
+expect('palette:fromFile', not sprites:paletteAt(0):fromFile(name))
+expect('palette:toFile', not sprites:paletteAt(0):toFile(name))
+expect('animations:fromFile', not p.animations:fromFile(name, 0, false))
+expect('animations:toFile', not p.animations:toFile(name, false, true))
+expect('commands:fromFile', not p.commands:fromFile(name, 0, false))
+expect('commands:toFile', not p.commands:toFile(name, false, true))
+expect('definitions:toFile', not p.definitions:toFile(name, false, true))
+expect('states:fromFile', not p:states(0):fromFile(name, 0, false))
+expect('Project:fromFile', not p:fromFile(name, 0, false, false))
+expect('Project:toFile', not p:toFile(name, false))
+assert(p.sprites.count == count, 'the sprites changed')
+assert(#let == 0, 'let through: ' .. table.concat(let, ', '))
+)lua";
+
+// A result that ran through (error empty) or failed with a message holding
+// error.
+void verifyResult(const QString &result, const QString &error)
+{
+    if (error.isEmpty())
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    else
+        QVERIFY2(result.contains(error), qPrintable(result));
+}
+
+} // namespace
+
+class TestScriptPaths : public QObject
+{
+    Q_OBJECT
+
+    KfmScriptFixture m_kfm;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        if (!corpusAvailable())
+            QSKIP("the corpus is not available");
+        QVERIFY(m_dir.isValid());
+        m_kfm.start();
+        QVERIFY(m_kfm.open());
+    }
+    void cleanupTestCase()
+    {
+        m_kfm.close();
+        m_kfm.stop();
+    }
+    void cleanup() { setScriptReadLimit(0); }
+
+    void systemAndSpecialFilesRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString dir = m_dir.path();
+        QTest::newRow("/proc/self/mem") << "/proc/self/mem";
+        QTest::newRow("/proc/self/environ") << "/proc/self/environ";
+        QTest::newRow("/proc/self/pagemap") << "/proc/self/pagemap";
+        QTest::newRow("/sys") << "/sys/kernel/notes";
+        QTest::newRow("/dev/full") << "/dev/full";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("new file in /dev") << "/dev/zandrel-paths-test";
+
+        const QString memLink = dir + QStringLiteral("/mem-link");
+        QFile::link(QStringLiteral("/proc/self/mem"), memLink);
+        QTest::newRow("link to /proc/self/mem") << memLink;
+        // A link to a name not made yet: a write would make its target.
+        const QString newDevLink = dir + QStringLiteral("/dev-link");
+        QFile::link(QStringLiteral("/dev/zandrel-paths-test"), newDevLink);
+        QTest::newRow("link to a new name in /dev") << newDevLink;
+        QTest::newRow("relative climb into /proc")
+            << QDir::current().relativeFilePath(QStringLiteral("/proc/self/environ"));
+        QTest::newRow("climb from a missing folder")
+            << dir + QStringLiteral("/missing")
+                   + QStringLiteral("/..").repeated(QDir::cleanPath(dir).count(QLatin1Char('/')) + 1)
+                   + QStringLiteral("/proc/self/mem");
+
+        const QString fifo = dir + QStringLiteral("/fifo");
+        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        QTest::newRow("FIFO") << fifo;
+        const QString fifoLink = dir + QStringLiteral("/fifo-link");
+        QFile::link(fifo, fifoLink);
+        QTest::newRow("link to a FIFO") << fifoLink;
+        QTest::newRow("folder") << dir;
+
+        const QString socketPath = dir + QStringLiteral("/socket");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(socketPath);
+        if (fd >= 0 && size_t(native.size()) < sizeof address.sun_path) {
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+                QTest::newRow("socket") << socketPath;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void systemAndSpecialFilesRefused()
+    {
+        QFETCH(QString, path);
+        ScriptedPrompt prompt;
+        QElapsedTimer clock;
+        clock.start();
+        const QString spare = m_dir.filePath(QStringLiteral("spare"));
+        const QString result = runWith(QString::fromLatin1(everyWayIn), {{"name", path}, {"spare", spare}});
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        QVERIFY(!QFileInfo::exists(spare));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
+        // The script sees why.
+        verifyResult(
+            runWith(QStringLiteral("local f, why = io.open(name); assert(not f); error(why)"), {{"name", path}}),
+            QStringLiteral("not a"));
+    }
+
+    // Files on a disk still work every way, new ones included.
+    void goodFilesStillWork()
+    {
+        ScriptedPrompt prompt;
+        const QString folder = m_dir.filePath(QStringLiteral("good"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString result = runWith(QStringLiteral(R"lua(
+local f = assert(io.open(folder .. '/code.lua', 'wb')); f:write('return 7'); f:close()
+assert(dofile(folder .. '/code.lua') == 7 and loadfile(folder .. '/code.lua')() == 7)
+for line in io.lines(folder .. '/code.lua') do assert(line == 'return 7') end
+local g = File(folder .. '/code.lua'); assert(g:open(1)); assert(#g:readAll() == 8); assert(g:close())
+assert(File.copy(folder .. '/code.lua', folder .. '/copy.lua'))
+assert(Image(4, 4, 5):save(folder .. '/new.png'))
+assert(not Image(folder .. '/new.png'):isNull() and Image():load(folder .. '/new.png', 'PNG'))
+local p = project()
+assert(p.animations:toFile(folder .. '/new.air', false, true))
+assert(p.animations:fromFile(folder .. '/new.air', 0, false))
+assert(p.commands:toFile(folder .. '/new.cmd', false, true))
+assert(p.commands:fromFile(folder .. '/new.cmd', 0, false))
+assert(p.sprites:paletteAt(0):toFile(folder .. '/new.act'))
+assert(Directory(folder):mkdir('sub') and Directory(folder):rmdir('sub'))
+)lua"),
+                                       {{"folder", folder}});
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(prompt.shown.isEmpty());
+    }
+
+    // Folders a script makes or removes go through the guard too.
+    void systemFoldersRefused()
+    {
+        const QString link = m_dir.filePath(QStringLiteral("dev"));
+        QFile::link(QStringLiteral("/dev"), link);
+        const QString result = runWith(QStringLiteral(R"lua(
+assert(not Directory('/dev'):mkdir('zandrel-paths-test'))
+assert(not Directory(link):mkpath('zandrel-paths-test/a'))
+assert(not Directory('/proc/self'):rmdir('fd'))
+assert(not Directory(link):rename('null', 'zandrel-paths-test'))
+)lua"),
+                                       {{"link", link}});
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
+    }
+
+    // The program's own standard input is never read: without a name,
+    // loadfile and dofile read an empty input.
+    void noNameReadsNothing()
+    {
+        int pipeEnds[2];
+        QCOMPARE(::pipe(pipeEnds), 0);
+        const char text[] = "return 42\n";
+        QCOMPARE(qint64(::write(pipeEnds[1], text, sizeof text - 1)), qint64(sizeof text - 1));
+        ::close(pipeEnds[1]);
+        const int savedInput = ::dup(0);
+        ::dup2(pipeEnds[0], 0);
+        ::close(pipeEnds[0]);
+        const QString result = runWith(QStringLiteral("local f = assert(loadfile()); assert(select('#', f()) == 0)\n"
+                                                      "assert(select('#', dofile()) == 0)\n"
+                                                      "assert(io.read('*a') == '')\n"));
+        char left[16] = {};
+        const ssize_t unread = ::read(0, left, sizeof left);
+        ::dup2(savedInput, 0);
+        ::close(savedInput);
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QCOMPARE(QByteArray(left, int(qMax<ssize_t>(0, unread))), QByteArray(text));
+    }
+
+    // Reads are bounded by what was read, not by what the size says.
+    void readsAreCapped()
+    {
+        setScriptReadLimit(1024);
+        const QString big = m_dir.filePath(QStringLiteral("big"));
+        const QString exact = m_dir.filePath(QStringLiteral("exact"));
+        for (const auto &[path, size] : {std::pair{big, 2000}, std::pair{exact, 1024}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(size, 'x'));
+        }
+        verifyResult(runWith(QStringLiteral("local f = File(big); assert(f:open(1)); f:readAll()"), {{"big", big}}),
+                     QStringLiteral("more than 1024 bytes left to read"));
+        verifyResult(runWith(QStringLiteral("local f = File(exact); assert(f:open(1))\n"
+                                            "assert(#f:readAll() == 1024)\n"
+                                            "local g = File(big); assert(g:open(1)); assert(#g:read(1e12) == 1024)"),
+                             {{"big", big}, {"exact", exact}}),
+                     QString());
+        // The model's reader: /proc/self/pagemap says its size is 0 and holds
+        // gigabytes.
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray bytes("kept");
+        QVERIFY(!readRegularFile(QStringLiteral("/proc/self/pagemap"), bytes, qint64(1) << 20));
+        QCOMPARE(bytes, QByteArray("kept"));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // A write that fails says false and leaves the old file.
+    void failedWritesSayFalse()
+    {
+        ScriptedPrompt prompt;
+        const QString png = m_dir.filePath(QStringLiteral("old.png"));
+        const QString air = m_dir.filePath(QStringLiteral("old.air"));
+        const QString raw = m_dir.filePath(QStringLiteral("raw"));
+        for (const QString &path : {png, air}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        QString result;
+        {
+            FileSizeLimit limit(512);
+            result = runWith(QStringLiteral(R"lua(
+local image, v = Image(64, 64, 5), 1
+for y = 0, 63 do for x = 0, 63 do
+  v = (v * 75 + 74) % 65537; image:setPixel(x, y, 4278190080 + v * 256 + v % 256)
+end end
+assert(image:save(png, 'PNG') == false, 'Image:save')
+assert(image:save(png) == false, 'Image:save guessed')
+assert(project().animations:toFile(air, false, true) == false, 'animations:toFile')
+local f = File(raw); assert(f:open(2))
+local bytes = {}; for i = 1, 4096 do bytes[i] = 65 end
+f:write(bytes)
+assert(f:close() == false, 'File:close')
+)lua"),
+                             {{"png", png}, {"air", air}, {"raw", raw}});
+        }
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        for (const QString &path : {png, air}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        }
+        QVERIFY(prompt.shown.isEmpty());
+    }
+
+    // A script's failing model operation gives false without a box; the same
+    // operation from the program keeps its box.
+    void failuresWithoutBoxes()
+    {
+        ScriptedPrompt prompt;
+        const QString notSprites = m_dir.filePath(QStringLiteral("not.sff"));
+        {
+            QFile file(notSprites);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not an archive");
+        }
+        const QString result =
+            runWith(QStringLiteral("assert(project().sprites:fromFile(name, false) == false)"), {{"name", notSprites}});
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
+    }
+};
+
+QTEST_MAIN(TestScriptPaths)
+#include "tst_scriptpaths.moc"
