@@ -305,7 +305,9 @@ private slots:
         const QString box = prompt.shown.last().text;
         QVERIFY2(box.size() < 10000, qPrintable(QString::number(box.size())));
         QVERIFY(box.contains(QLatin1String("xxxx")));
-        QVERIFY2(box.contains(QLatin1String("more characters left out")), qPrintable(box.right(200)));
+        // "script:2: " and the rest of the x after the first 4096 characters.
+        QVERIFY2(box.endsWith(QStringLiteral("[%1 more characters left out]").arg((1 << 24) + 10 - 4096)),
+                 qPrintable(box.right(200)));
         const QStringList lines = printedLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().size() < 5000);

@@ -89,8 +89,8 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
     } catch (const std::exception &e) {
         if (!state.wasStopped())
             QUserPrompt::instance()->critical(tr("Template script error"),
-                                              shownScriptText(shownScriptText(QString::fromUtf8(e.what()))
-                                                              + QLatin1Char(' ') + shownScriptText(state.lastError())));
+                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
+                                                  + shownScriptText(state.lastError()));
         return false;
     }
 }

@@ -80,8 +80,8 @@ QString ThrowCreator::scriptText(const ThrowData &data)
     } catch (const std::exception &e) {
         if (!state.wasStopped())
             QUserPrompt::instance()->critical(QCoreApplication::translate("ThrowCreator", "Throw script error"),
-                                              shownScriptText(shownScriptText(QString::fromUtf8(e.what()))
-                                                              + QLatin1Char(' ') + shownScriptText(state.lastError())));
+                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
+                                                  + shownScriptText(state.lastError()));
         return QString();
     }
 }

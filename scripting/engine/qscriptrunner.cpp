@@ -16,8 +16,8 @@ bool QScriptRunner::run(const QString &title, const std::function<void(QScriptSt
         body(state);
         return true;
     } catch (const std::exception &e) {
-        const QString text = shownScriptText(shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
-                                             + shownScriptText(state.lastError()));
+        const QString text
+            = shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ') + shownScriptText(state.lastError());
         if (message)
             *message = text;
         if (!state.wasStopped())
