@@ -210,15 +210,18 @@ private slots:
     {
         QFETCH(QString, code);
         WatchdogInterval interval(200);
+        // Making the image may take long enough on a busy machine to be
+        // asked about: the answer then is to go on.
         ScriptedPrompt prompt;
-        prompt.answers = {QUserPrompt::Yes};
         QScriptState state;
         QCOMPARE(runSnippet(state, QStringLiteral("image = Image(1024, 1024, 5)")), QString());
+        const int asked = prompt.count(QStringLiteral("question"));
+        prompt.answers = {QUserPrompt::Yes};
         QElapsedTimer clock;
         clock.start();
         const QString result = runSnippet(state, code);
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
-        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QCOMPARE(prompt.count(QStringLiteral("question")), asked + 1);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
