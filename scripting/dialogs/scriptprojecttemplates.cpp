@@ -4,6 +4,7 @@
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptstate.h"
 #include "project/modelrefs.h"
+#include "values/qluavalues.h"
 
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -91,8 +92,10 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
         lua_pop(L, 1);
         return keep;
     } catch (const std::exception &e) {
-        QUserPrompt::instance()->critical(tr("Template script error"),
-                                          QString::fromUtf8(e.what()) + QLatin1Char(' ') + state.lastError());
+        if (!state.wasStopped())
+            QUserPrompt::instance()->critical(tr("Template script error"),
+                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
+                                                  + shownScriptText(state.lastError()));
         return false;
     }
 }

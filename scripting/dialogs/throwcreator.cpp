@@ -2,6 +2,7 @@
 
 #include "dialogs/thrwdlg.h"
 #include "engine/qscriptstate.h"
+#include "values/qluavalues.h"
 
 #include "core/quserprompt.h"
 #include "enginetext/qcommands.h"
@@ -77,8 +78,10 @@ QString ThrowCreator::scriptText(const ThrowData &data)
         lua_pop(L, 1);
         return text;
     } catch (const std::exception &e) {
-        QUserPrompt::instance()->critical(QCoreApplication::translate("ThrowCreator", "Throw script error"),
-                                          QString::fromUtf8(e.what()) + QLatin1Char(' ') + state.lastError());
+        if (!state.wasStopped())
+            QUserPrompt::instance()->critical(QCoreApplication::translate("ThrowCreator", "Throw script error"),
+                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
+                                                  + shownScriptText(state.lastError()));
         return QString();
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/qscriptrunner.h"
 
 #include "engine/qscriptstate.h"
+#include "values/qluavalues.h"
 
 #include "core/quserprompt.h"
 
@@ -15,7 +16,8 @@ bool QScriptRunner::run(const QString &title, const std::function<void(QScriptSt
         body(state);
         return true;
     } catch (const std::exception &e) {
-        const QString text = QString::fromUtf8(e.what()) + QLatin1Char(' ') + state.lastError();
+        const QString text
+            = shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ') + shownScriptText(state.lastError());
         if (message)
             *message = text;
         if (!state.wasStopped())

@@ -14,9 +14,10 @@ class QScriptState;
 namespace QScriptRunner {
 
 // Runs body on a fresh state. A std::exception thrown by it is shown under
-// title as what() + " " + lastError(), unless the user stopped the run through
-// the watchdog (they know already). Returns false when body failed; message
-// (when given) receives the box text.
+// title as what() + " " + lastError() (each cut to a few thousand characters,
+// see shownScriptText), unless the user stopped the run through the watchdog
+// (they know already, and the script's output says so). Returns false when
+// body failed; message (when given) receives the box text.
 bool run(const QString &title, const std::function<void(QScriptState &)> &body, QString *message = nullptr);
 
 // Runs the script file named with its category ("tool/Sub/Check") and then

@@ -12,6 +12,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 
 #include <luabind/detail/class_registry.hpp>
@@ -25,10 +26,16 @@
 #include <QStringDecoder>
 #include <QTextCodec>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -200,10 +207,13 @@ namespace {
 // The key of the running QScriptState in the registry.
 const char stateKey = 0;
 
-// Instructions between two looks at the clock: cheap enough to vanish in a
-// script's own cost, frequent enough to answer within a fraction of a second.
+// Instructions between two looks at the clock besides the watcher's: cheap
+// enough to vanish in a script's own cost.
 constexpr int hookCount = 100000;
 constexpr int defaultWatchdogInterval = 5000;
+// After each answer to go on, the next question waits twice as long, up to
+// this many intervals.
+constexpr qint64 longestQuestionSpacing = 64;
 int watchdogMilliseconds = defaultWatchdogInterval;
 qint64 memoryBudgetBytes = QScriptState::defaultMemoryBudget;
 
@@ -224,12 +234,13 @@ function load(chunk, name, mode, ...)
   return baseLoad(chunk, name, 't')
 end
 loadstring = load
-function loadfile(file, mode, ...)
+local function textLoadfile(file, mode, ...)
   if select('#', ...) > 0 then return baseLoadfile(file, 't', ...) end
   return baseLoadfile(file, 't')
 end
+loadfile = textLoadfile
 function dofile(file)
-  local f, message = loadfile(file)
+  local f, message = textLoadfile(file)
   if not f then error(message, 2) end
   return f()
 end
@@ -248,7 +259,7 @@ end
 // read that empty input too).
 const char guardedLibraries[] = R"lua(
 local regular, nullInput = ...
-local rawget, rawset, type, error = rawget, rawset, type, error
+local rawget, rawset, type, error, pcall = rawget, rawset, type, error, pcall
 local baseSetmetatable = setmetatable
 function setmetatable(t, mt)
   if type(mt) == 'table' and type(t) == 'table' then
@@ -431,6 +442,23 @@ void hideFinalizers(lua_State *L)
     lua_settop(L, 0);
 }
 
+// A stopped run raises its error from the hook, where the debug hooks are
+// off until a protected call ends: a message handler of xpcall would run
+// there unwatched, so once stopped the script's handlers no longer run.
+const char watchGuards[] = R"lua(
+local baseXpcall, type, stopped = xpcall, type, ...
+function xpcall(f, handler, ...)
+  local kind = type(handler)
+  if kind ~= 'function' and kind ~= 'table' and kind ~= 'userdata' then
+    return baseXpcall(f, handler, ...)
+  end
+  return baseXpcall(f, function(message)
+    if stopped() then return message end
+    return handler(message)
+  end, ...)
+end
+)lua";
+
 // An error outside any protected call: said where it can be seen, as the
 // stand-alone interpreter does, before Lua aborts.
 int panic(lua_State *L)
@@ -453,8 +481,11 @@ lua_State *newState(QLuaMemoryPool *pool)
 const char errorFunctionKey = 0;
 
 // Whether the first line of message starts with a position ("name:12: ").
+// A position is a short source name and a line: a huge message is not read
+// further than that.
 bool hasPosition(const char *message, size_t length)
 {
+    length = std::min(length, size_t(LUA_IDSIZE + 32));
     for (size_t i = 0; i < length && message[i] != '\n'; ++i) {
         if (message[i] != ':' || i == 0)
             continue;
@@ -510,10 +541,47 @@ int positionError(lua_State *L)
 
 } // namespace
 
+// Lua's hook may be set from another thread: the watcher arms a
+// one-instruction hook on the Lua thread running at each tick, and the hook
+// (on the script's thread) looks at the clock. Setting the hook goes through
+// the lock on both sides; so does changing which Lua thread runs, so that
+// the watcher never arms a coroutine that has been collected.
+struct QScriptState::Watcher
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    lua_State *current = nullptr;
+    int active = 0;
+    bool quit = false;
+    std::chrono::milliseconds period{100};
+    std::thread thread;
+
+    void run()
+    {
+        std::unique_lock<std::mutex> held(lock);
+        while (!quit) {
+            if (active == 0) {
+                wake.wait(held);
+                continue;
+            }
+            wake.wait_for(held, period);
+            if (!quit && active > 0 && current)
+                lua_sethook(current, &QScriptState::hook, LUA_MASKCOUNT, 1);
+        }
+    }
+
+    void setHook(lua_State *thread, int count)
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        lua_sethook(thread, &QScriptState::hook, LUA_MASKCOUNT, count);
+    }
+};
+
 QScriptState::QScriptState()
     : m_pool(std::make_unique<QLuaMemoryPool>(size_t(memoryBudgetBytes)))
     , m_state(newState(m_pool.get()))
     , m_token(std::make_shared<QLuaStateToken>())
+    , m_watcher(std::make_unique<Watcher>())
 {
     if (!m_state)
         throw std::bad_alloc();
@@ -538,6 +606,7 @@ QScriptState::QScriptState()
     // In 5.1 the base library carried coroutine.
     openLibrary(L, LUA_COLIBNAME, luaopen_coroutine);
     openLua51Compat(L);
+    installWatchGuards();
     lua_getglobal(L, "error");
     lua_rawsetp(L, LUA_REGISTRYINDEX, &errorFunctionKey);
     // Fixed source that compiles and runs; a failure would leave the
@@ -571,7 +640,10 @@ QScriptState::QScriptState()
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
         m_waitWatcher = std::make_unique<QObject>();
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_waitWatcher.get(),
-                         [this] { m_waiting.start(); });
+                         [this] {
+                             if (!m_frames.empty())
+                                 m_waiting.start();
+                         });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_waitWatcher.get(), [this] {
             if (m_waiting.isValid()) {
                 m_waited += m_waiting.elapsed();
@@ -579,11 +651,29 @@ QScriptState::QScriptState()
             }
         });
     }
+    m_nextQuestion = watchdogMilliseconds;
     restartClock();
+    m_token->observer = this;
+
+    m_watcher->period = std::chrono::milliseconds(std::clamp(watchdogMilliseconds / 5, 5, 100));
+    try {
+        m_watcher->thread = std::thread([watcher = m_watcher.get()] { watcher->run(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: the instruction count alone looks at the clock.
+    }
 }
 
 QScriptState::~QScriptState()
 {
+    m_token->observer = nullptr;
+    if (m_watcher->thread.joinable()) {
+        {
+            const std::lock_guard<std::mutex> held(m_watcher->lock);
+            m_watcher->quit = true;
+        }
+        m_watcher->wake.notify_all();
+        m_watcher->thread.join();
+    }
     // Whatever holds a reference into the state learns first that it is gone.
     m_token->state = nullptr;
     setLuaStateToken(m_state, nullptr);
@@ -608,6 +698,8 @@ qint64 QScriptState::workedMilliseconds() const
     qint64 waited = m_waited;
     if (m_waiting.isValid())
         waited += m_waiting.elapsed();
+    if (m_idle.isValid())
+        waited += m_idle.elapsed();
     return m_running.elapsed() - waited;
 }
 
@@ -616,12 +708,19 @@ void QScriptState::restartClock()
     m_running.start();
     m_waited = 0;
     m_waiting.invalidate();
+    if (m_frames.empty())
+        m_idle.start();
+    else
+        m_idle.invalidate();
 }
 
 void QScriptState::allocationGrew()
 {
-    if (!m_stopped && !m_asking && workedMilliseconds() >= watchdogMilliseconds)
-        lua_sethook(m_state, &QScriptState::hook, LUA_MASKCOUNT, 1);
+    if (!m_stopped && !m_asking && workedMilliseconds() >= m_nextQuestion) {
+        const std::lock_guard<std::mutex> held(m_watcher->lock);
+        if (m_watcher->current)
+            lua_sethook(m_watcher->current, &QScriptState::hook, LUA_MASKCOUNT, 1);
+    }
 }
 
 void QScriptState::setWatchdogInterval(int milliseconds)
@@ -634,31 +733,42 @@ int QScriptState::watchdogInterval()
     return watchdogMilliseconds;
 }
 
-void QScriptState::hook(lua_State *L, lua_Debug *)
+QScriptState *QScriptState::of(lua_State *L)
 {
     lua_rawgetp(L, LUA_REGISTRYINDEX, &stateKey);
     auto *self = static_cast<QScriptState *>(lua_touserdata(L, -1));
     lua_pop(L, 1);
+    return self;
+}
+
+void QScriptState::setOutput(std::function<void(const QString &)> output)
+{
+    m_output = std::move(output);
+}
+
+void QScriptState::hook(lua_State *L, lua_Debug *)
+{
+    QScriptState *self = of(L);
     if (!self)
         return;
-    self->watch();
-    if (!self->m_stopped && lua_gethookcount(L) != hookCount)
-        lua_sethook(L, &QScriptState::hook, LUA_MASKCOUNT, hookCount);
+    self->watch(L);
     if (self->m_stopped) {
         // At every instruction from now on, in this thread too: a script
         // looping around its own pcall gets the error again right after it.
-        lua_sethook(L, &QScriptState::hook, LUA_MASKCOUNT, 1);
+        self->m_watcher->setHook(L, 1);
         luaL_error(L, stoppedMessage);
     }
+    self->m_watcher->setHook(L, hookCount);
 }
 
-void QScriptState::watch()
+void QScriptState::watch(lua_State *L)
 {
-    if (m_stopped || m_asking || workedMilliseconds() < watchdogMilliseconds)
+    Q_UNUSED(L);
+    if (m_stopped || m_asking || workedMilliseconds() < m_nextQuestion)
         return;
-    // The box runs an event loop; a hook firing in a script that loop
-    // reaches must not ask again.
+    // The box runs an event loop; nothing of this state runs meanwhile.
     m_asking = true;
+    const qint64 worked = m_workedBefore + workedMilliseconds();
     const QString name = m_name.isEmpty() ? QCoreApplication::translate("QScriptState", "The script")
                                           : QCoreApplication::translate("QScriptState", "The script %1").arg(m_name);
     const QUserPrompt::Button answer = QUserPrompt::instance()->question(
@@ -667,14 +777,195 @@ void QScriptState::watch()
                                     "%1 has been running for %2 seconds.\n"
                                     "Stop it? What it changed so far stays, and can be undone.")
             .arg(name)
-            .arg(workedMilliseconds() / 1000),
+            .arg(worked / 1000),
         QUserPrompt::Buttons(QUserPrompt::Yes | QUserPrompt::No), QUserPrompt::No);
     m_asking = false;
+    m_workedBefore = worked;
+    restartClock();
     if (answer == QUserPrompt::Yes) {
         m_stopped = true;
-        lua_sethook(m_state, &QScriptState::hook, LUA_MASKCOUNT, 1);
+        reportStop();
+    } else {
+        m_nextQuestion = std::min(m_nextQuestion * 2, qint64(watchdogMilliseconds) * longestQuestionSpacing);
     }
-    restartClock();
+}
+
+void QScriptState::reportStop()
+{
+    const QString name = m_name.isEmpty() ? QCoreApplication::translate("QScriptState", "The script")
+                                          : QCoreApplication::translate("QScriptState", "The script %1").arg(m_name);
+    const QString text = QCoreApplication::translate("QScriptState", "%1 was stopped by the user after %2 seconds.")
+                             .arg(name)
+                             .arg(m_workedBefore / 1000);
+    // Called from Lua's hook: nothing may throw through it.
+    try {
+        if (m_output)
+            m_output(text);
+        else
+            scriptMessages().add(QMessage::Info, text);
+    } catch (...) {
+    }
+    // The loops return once their dialogs close; the run then unwinds.
+    for (auto it = m_token->loops.rbegin(); it != m_token->loops.rend(); ++it) {
+        if (QObject *dialog = it->data())
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    }
+}
+
+lua_State *QScriptState::switchThread(lua_State *thread)
+{
+    const std::lock_guard<std::mutex> held(m_watcher->lock);
+    lua_State *previous = m_watcher->current;
+    m_watcher->current = thread;
+    if (m_stopped && thread)
+        lua_sethook(thread, &QScriptState::hook, LUA_MASKCOUNT, 1);
+    return previous;
+}
+
+void QScriptState::beginLua(lua_State *thread)
+{
+    // Lua called from inside an event loop the script waits in: from here
+    // on the time is the run's again.
+    LuaFrame frame{nullptr, false};
+    if (m_frames.empty()) {
+        // Between two calls of the run the program does its own work.
+        if (m_idle.isValid())
+            m_waited += m_idle.elapsed();
+        m_idle.invalidate();
+        m_waiting.invalidate();
+    } else if (m_waiting.isValid()) {
+        m_waited += m_waiting.elapsed();
+        m_waiting.invalidate();
+        frame.reopenWait = true;
+    }
+    {
+        const std::lock_guard<std::mutex> held(m_watcher->lock);
+        frame.outer = m_watcher->current;
+        m_watcher->current = thread;
+        if (m_watcher->active++ == 0)
+            m_watcher->wake.notify_one();
+    }
+    m_frames.push_back(frame);
+}
+
+void QScriptState::endLua()
+{
+    if (m_frames.empty())
+        return;
+    const LuaFrame frame = m_frames.back();
+    m_frames.pop_back();
+    {
+        const std::lock_guard<std::mutex> held(m_watcher->lock);
+        m_watcher->current = frame.outer;
+        --m_watcher->active;
+    }
+    if (frame.reopenWait)
+        m_waiting.start();
+    if (m_frames.empty()) {
+        m_waiting.invalidate();
+        m_idle.start();
+    }
+}
+
+QLuaEntryObserver::Entry QScriptState::enter()
+{
+    if (m_stopped)
+        return Never;
+    if (m_asking)
+        return Later;
+    beginLua(m_state);
+    return Run;
+}
+
+void QScriptState::leave()
+{
+    endLua();
+}
+
+int QScriptState::stoppedNow(lua_State *L)
+{
+    QScriptState *self = of(L);
+    lua_pushboolean(L, self && self->m_stopped);
+    return 1;
+}
+
+// coroutine.resume(co, ...) with co the running thread meanwhile.
+int QScriptState::resumeGuarded(lua_State *L)
+{
+    QScriptState *self = of(L);
+    lua_State *thread = lua_tothread(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    if (!self || !thread) {
+        // The library says what is wrong.
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    lua_State *previous = self->switchThread(thread);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    self->switchThread(previous);
+    if (status != LUA_OK)
+        return lua_error(L);
+    return lua_gettop(L);
+}
+
+// coroutine.wrap(f): the library's function, called with its coroutine as
+// the running thread.
+int QScriptState::wrapGuarded(lua_State *L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    if (!lua_getupvalue(L, -1, 1))
+        return 1;
+    if (!lua_isthread(L, -1)) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    lua_pushcclosure(L, &callWrapped, 2);
+    return 1;
+}
+
+int QScriptState::callWrapped(lua_State *L)
+{
+    QScriptState *self = of(L);
+    lua_State *thread = lua_tothread(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_State *previous = self ? self->switchThread(thread) : nullptr;
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    if (self)
+        self->switchThread(previous);
+    if (status != LUA_OK) {
+        // Where the wrapped function was called, as the library says it.
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            luaL_where(L, 1);
+            lua_insert(L, -2);
+            lua_concat(L, 2);
+        }
+        return lua_error(L);
+    }
+    return lua_gettop(L);
+}
+
+void QScriptState::installWatchGuards()
+{
+    lua_State *L = m_state;
+    lua_getglobal(L, LUA_COLIBNAME);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "resume");
+        lua_pushcclosure(L, &resumeGuarded, 1);
+        lua_setfield(L, -2, "resume");
+        lua_getfield(L, -1, "wrap");
+        lua_pushcclosure(L, &wrapGuarded, 1);
+        lua_setfield(L, -2, "wrap");
+    }
+    lua_pop(L, 1);
+    if (luaL_loadbufferx(L, watchGuards, sizeof watchGuards - 1, "=guards", "t") == LUA_OK) {
+        lua_pushcfunction(L, &stoppedNow);
+        lua_pcall(L, 1, 0, 0);
+    }
+    lua_settop(L, 0);
 }
 
 QByteArray QScriptState::scriptSource(const QByteArray &fileBytes)
@@ -760,7 +1051,12 @@ int QScriptState::protectedCall(lua_State *L, int nargs, int nresults)
     lua_pop(L, 1);
     lua_pushcfunction(L, &positionError);
     lua_insert(L, function);
+    QScriptState *self = of(L);
+    if (self)
+        self->beginLua(L);
     const int status = lua_pcall(L, nargs, nresults, function);
+    if (self)
+        self->endLua();
     lua_remove(L, function);
     return status;
 }

@@ -1,11 +1,15 @@
 #ifndef QSCRIPTSTATE_H
 #define QSCRIPTSTATE_H
 
+#include "values/qluastatetoken.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct lua_State;
 struct QLuaStateToken;
@@ -19,9 +23,16 @@ class QLuaMemoryPool;
 //
 // A watchdog stands by while the state runs Lua code: after a while it asks
 // through the model's prompt whether to stop the script, and stopping raises
-// a Lua error at the next instruction count, also inside the script's own
-// pcall, until the run has unwound.
-class QScriptState
+// a Lua error at the next instruction, also inside the script's own pcall,
+// until the run has unwound. The clock decides, not the instruction count: a
+// watcher thread arms a one-instruction hook on the Lua thread that is
+// running, so a script spending its time in long C calls is asked about too.
+// Lua runs wherever Qt calls into the state (slots, event filters, single
+// shots, Lua virtuals), also inside an event loop the script waits in, and
+// that time counts. While the question is up no call into the state starts
+// (single shots wait for the answer, the rest is dropped), and after a stop
+// none does; the dialogs the script runs its own loop in are closed.
+class QScriptState : private QLuaEntryObserver
 {
 public:
     QScriptState();
@@ -65,11 +76,17 @@ public:
 
     // Whether the user stopped the run through the watchdog's box.
     bool wasStopped() const { return m_stopped; }
+    // Where the run's own notes go (that the user stopped it): the script's
+    // output, as its print; null (the default) for the Issues window.
+    void setOutput(std::function<void(const QString &)> output);
 
     // How long a run goes on before the watchdog asks, in milliseconds (the
     // program's default is a few seconds); 0 or below restores the default.
-    // Only the time the run works counts: time the program waits for the
-    // user (a script's own dialog waiting in exec) does not.
+    // After each answer to go on the wait until the next question doubles.
+    // Only the time Lua runs counts (the C calls it makes included, and Lua
+    // that Qt calls inside an event loop the script waits in): time the
+    // program waits for the user (a script's own dialog waiting in exec) or
+    // works between the run's calls does not.
     static void setWatchdogInterval(int milliseconds);
     static int watchdogInterval();
 
@@ -89,7 +106,26 @@ public:
 private:
     friend class QLuaMemoryPool;
     static void hook(lua_State *L, struct lua_Debug *ar);
-    void watch();
+    void watch(lua_State *L);
+    // The state's QScriptState; null for a state without one.
+    static QScriptState *of(lua_State *L);
+    // The guards of coroutine.resume and coroutine.wrap (the watcher arms
+    // the thread that runs) and the stop as a Lua function (for xpcall's).
+    static int resumeGuarded(lua_State *L);
+    static int wrapGuarded(lua_State *L);
+    static int callWrapped(lua_State *L);
+    static int stoppedNow(lua_State *L);
+    void installWatchGuards();
+    // Makes thread the running one; returns the one before.
+    lua_State *switchThread(lua_State *thread);
+    // Brackets Lua running on thread, called from C++; an open wait ends
+    // there (Lua's time is the run's).
+    void beginLua(lua_State *thread);
+    void endLua();
+    Entry enter() override;
+    void leave() override;
+    // Tells the output and closes the script's dialogs once stopped.
+    void reportStop();
     // The time the run has worked since the clock last started.
     qint64 workedMilliseconds() const;
     void restartClock();
@@ -107,10 +143,27 @@ private:
     // current wait began (invalid while not waiting).
     qint64 m_waited = 0;
     QElapsedTimer m_waiting;
+    // Since when no Lua of the run has been running (invalid while Lua
+    // runs): the program's own time, which does not count either.
+    QElapsedTimer m_idle;
     std::unique_ptr<QObject> m_waitWatcher;
     QString m_name;
     bool m_stopped = false;
     bool m_asking = false;
+    // The time worked before the clock last restarted, and how much more
+    // before the next question.
+    qint64 m_workedBefore = 0;
+    qint64 m_nextQuestion = 0;
+    std::function<void(const QString &)> m_output;
+    struct LuaFrame
+    {
+        lua_State *outer;
+        bool reopenWait;
+    };
+    std::vector<LuaFrame> m_frames;
+    // The thread that arms the hook, and what it shares with this one.
+    struct Watcher;
+    std::unique_ptr<Watcher> m_watcher;
 };
 
 #endif // QSCRIPTSTATE_H

@@ -55,7 +55,7 @@ int projectCount()
 
 void print(const QString &text)
 {
-    scriptMessages().add(QMessage::Info, text);
+    scriptMessages().add(QMessage::Info, shownScriptText(text));
 }
 
 // The comment is the name the running file was loaded under, so that one

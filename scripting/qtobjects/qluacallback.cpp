@@ -124,6 +124,11 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
     lua_State *L = state();
     if (!L)
         return outcome;
+    const QLuaEntry entry(m_token.get());
+    if (!entry.allowed()) {
+        outcome.later = entry.entry() == QLuaEntryObserver::Later;
+        return outcome;
+    }
     Dispatch d{m_ref, name ? name : "", method, wantResult, pushArgs, context, false, false};
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 8))

@@ -56,6 +56,9 @@ public:
         bool result = false;
         // Null when no error; the Lua error's message otherwise.
         QString error;
+        // Not called because the state could not take calls at the moment
+        // (see QLuaEntryObserver::Later).
+        bool later = false;
     };
 
     // Calls the value, protected, in its state: a function with the
@@ -64,6 +67,7 @@ public:
     // handler(object, arguments...); any other value as a method named name
     // (CallMethod) or not at all. pushArgs(L) pushes the arguments and returns
     // their count, or -1 when one cannot be handed to Lua; it may throw.
+    // Nothing is called while the state's owner holds calls off.
     template <class PushArgs>
     Outcome call(const char *name, Method method, bool wantResult, PushArgs &&pushArgs) const
     {

@@ -205,6 +205,10 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     lua_State *L = m_token ? m_token->state : nullptr;
     if (!m_callsLua || !m_hasLuaValue || !L)
         return CallResult::Missing;
+    // Held off: Qt's default answers meanwhile.
+    const QLuaEntry entry(m_token.get());
+    if (!entry.allowed())
+        return CallResult::Missing;
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, nargs + 8))
         return CallResult::Missing;

@@ -13,6 +13,7 @@
 #include <QTableWidgetItem>
 #include <QTreeWidgetItem>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -29,6 +30,9 @@ QByteArray memberText(const QString &signature, const char *format)
     const QString arguments = open < 0 ? signature : signature.mid(open);
     return QString::fromLatin1(format).arg(arguments).toLatin1();
 }
+
+// How soon a single shot held off tries again.
+constexpr int retryMilliseconds = 50;
 
 template <class T>
 void pushValue(lua_State *L, const T &value)
@@ -101,6 +105,11 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
         lua_State *L = m_callback.state();
         if (QLuaStateScope *scope = L ? QLuaStateScope::of(L) : nullptr)
             scope->reportLostError(outcome.error);
+    }
+    // A single shot due while the watchdog asks runs once it has its answer.
+    if (outcome.later && m_deleteAfterCall && !m_disposed) {
+        QTimer::singleShot(retryMilliseconds, this, [this] { general_slot(); });
+        return;
     }
     if (m_deleteAfterCall && !m_disposed) {
         m_disposed = true;

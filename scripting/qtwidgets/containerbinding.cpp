@@ -79,6 +79,7 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 int execDialog(QDialog &dialog, lua_State *L)
 {
     QLuaCallGuard guard(L);
+    const QLuaLoop loop(L, &dialog);
     const int result = dialog.exec();
     guard.finish();
     return result;

@@ -48,6 +48,10 @@ bool callLuaVirtual(const std::shared_ptr<QLuaStateToken> &token, QObject *objec
     lua_State *L = token ? token->state : nullptr;
     if (!L || !object)
         return false;
+    // Held off: Qt's default answers meanwhile.
+    const QLuaEntry entry(token.get());
+    if (!entry.allowed())
+        return false;
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, nargs + 8))
         return false;

@@ -65,7 +65,7 @@ QScriptManager *scriptIndex()
 // debugOutput(text): the text, as it is, at the end of the text output.
 int debugOutput(lua_State *L)
 {
-    const QString text = luaToQString(L, 1);
+    const QString text = shownScriptText(luaToQString(L, 1));
     if (QTextDocument *document = currentDebugDocument.data()) {
         QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
@@ -86,7 +86,7 @@ int printMessage(lua_State *L)
     if (QStringListModel *messages = currentMessages.data()) {
         const int row = messages->rowCount();
         messages->insertRows(row, 1);
-        messages->setData(messages->index(row), parts.join(QLatin1Char('\t')));
+        messages->setData(messages->index(row), shownScriptText(parts.join(QLatin1Char('\t'))));
     }
     return 0;
 }
@@ -453,6 +453,13 @@ void ScriptEd::sRun()
         lua_setglobal(L, "debugOutput");
         lua_pushcfunction(L, &printMessage);
         lua_setglobal(L, "print");
+        state.setOutput([](const QString &text) {
+            if (QStringListModel *messages = currentMessages.data()) {
+                const int row = messages->rowCount();
+                messages->insertRows(row, 1);
+                messages->setData(messages->index(row), text);
+            }
+        });
         state.runString(code);
         switch (category) {
         case 1: {

@@ -38,3 +38,38 @@ void setLuaStateToken(lua_State *L, std::shared_ptr<QLuaStateToken> token)
     else
         tokens().remove(main);
 }
+
+QLuaEntry::QLuaEntry(QLuaStateToken *token)
+    : m_observer(token ? token->observer : nullptr)
+{
+    if (m_observer)
+        m_entry = m_observer->enter();
+}
+
+QLuaEntry::~QLuaEntry()
+{
+    if (m_observer && m_entry == QLuaEntryObserver::Run)
+        m_observer->leave();
+}
+
+QLuaLoop::QLuaLoop(lua_State *L, QObject *dialog)
+    : m_token(luaStateToken(L))
+    , m_dialog(dialog)
+{
+    if (m_token)
+        m_token->loops.emplace_back(dialog);
+}
+
+QLuaLoop::~QLuaLoop()
+{
+    if (!m_token)
+        return;
+    std::vector<QPointer<QObject>> &loops = m_token->loops;
+    for (auto it = loops.end(); it != loops.begin();) {
+        --it;
+        if (it->isNull() || it->data() == m_dialog) {
+            loops.erase(it);
+            break;
+        }
+    }
+}

@@ -1,10 +1,38 @@
 #ifndef QLUASTATETOKEN_H
 #define QLUASTATETOKEN_H
 
+#include <QObject>
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 struct lua_State;
 class QLuaMemoryAccount;
+
+// Told by the calls Qt makes into a state on its own (a slot, an event
+// filter, a single shot, a Lua virtual) when they begin and end, so that the
+// state's owner counts their time and can hold them off.
+class QLuaEntryObserver
+{
+public:
+    virtual ~QLuaEntryObserver() = default;
+
+    // What a call that is about to begin may do.
+    enum Entry
+    {
+        // Run now.
+        Run,
+        // Not now (the watchdog is asking whether to stop the run); a single
+        // shot tries again later, anything else is dropped.
+        Later,
+        // Never (the run was stopped and is unwinding).
+        Never
+    };
+    // Asked before each call; leave() follows each Run, in reverse order.
+    virtual Entry enter() = 0;
+    virtual void leave() = 0;
+};
 
 // Tells whatever may outlive a Lua state (a Lua value kept in a QVariant, a
 // slot, a timer) whether the state is still open. The owner of the state
@@ -16,6 +44,11 @@ struct QLuaStateToken
     // What the state's values hold outside Lua's allocator; null when the
     // state keeps no account.
     std::shared_ptr<QLuaMemoryAccount> memory;
+    // Null when nobody watches the calls into the state.
+    QLuaEntryObserver *observer = nullptr;
+    // The dialogs running their own event loop for a bound call of the state
+    // (exec), innermost last: a run stopped by the user closes them.
+    std::vector<QPointer<QObject>> loops;
 };
 
 // The token of the state that L belongs to (any of its threads); null when the
@@ -23,5 +56,39 @@ struct QLuaStateToken
 std::shared_ptr<QLuaStateToken> luaStateToken(lua_State *L);
 // Gives the state L (its main thread) a token; a null token forgets the state.
 void setLuaStateToken(lua_State *L, std::shared_ptr<QLuaStateToken> token);
+
+// Brackets one call from Qt into the state of a token: whether it may run
+// now, and the matching leave() when it did.
+class QLuaEntry
+{
+public:
+    // token may be null (nobody watches: the call runs).
+    explicit QLuaEntry(QLuaStateToken *token);
+    ~QLuaEntry();
+    QLuaEntry(const QLuaEntry &) = delete;
+    QLuaEntry &operator=(const QLuaEntry &) = delete;
+
+    QLuaEntryObserver::Entry entry() const { return m_entry; }
+    bool allowed() const { return m_entry == QLuaEntryObserver::Run; }
+
+private:
+    QLuaEntryObserver *m_observer = nullptr;
+    QLuaEntryObserver::Entry m_entry = QLuaEntryObserver::Run;
+};
+
+// Registers a dialog as running its own loop for the state of L for the
+// lifetime of the object (see QLuaStateToken::loops).
+class QLuaLoop
+{
+public:
+    QLuaLoop(lua_State *L, QObject *dialog);
+    ~QLuaLoop();
+    QLuaLoop(const QLuaLoop &) = delete;
+    QLuaLoop &operator=(const QLuaLoop &) = delete;
+
+private:
+    std::shared_ptr<QLuaStateToken> m_token;
+    QObject *m_dialog;
+};
 
 #endif // QLUASTATETOKEN_H

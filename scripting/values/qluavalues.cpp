@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QLine>
@@ -18,6 +19,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -456,4 +458,44 @@ void variantToLua(lua_State *L, const QVariant &value)
         return;
     }
     luabind::object(L, QVariant_wrapper{value}).push(L);
+}
+
+QString shownScriptText(const QString &text)
+{
+    if (text.size() <= shownTextLimit)
+        return text;
+    qsizetype kept = shownTextLimit;
+    // Never half a character.
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) + QLatin1Char('\n')
+           + QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
+                                         int(std::min<qsizetype>(text.size() - kept, INT_MAX)));
+}
+
+QString shownScriptText(QByteArrayView text)
+{
+    // Enough bytes for the characters shown and the note that more follow,
+    // cut before a character that continues.
+    qsizetype cut = std::min<qsizetype>(text.size(), shownTextLimit * 4 + 4);
+    while (cut > 0 && cut < text.size() && (uchar(text.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    const QByteArrayView head = text.first(cut);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString shown = decoder.decode(head);
+    if (decoder.hasError())
+        shown = QString::fromLatin1(head);
+    if (cut == text.size())
+        return shownScriptText(shown);
+    // The characters left out of the rest: every byte that begins one.
+    qint64 rest = 0;
+    for (qsizetype i = cut; i < text.size(); ++i)
+        rest += (uchar(text.at(i)) & 0xC0) != 0x80;
+    qsizetype kept = shownTextLimit;
+    if (shown.at(kept - 1).isHighSurrogate())
+        --kept;
+    rest += shown.size() - kept;
+    return shown.left(kept) + QLatin1Char('\n')
+           + QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
+                                         int(std::min<qint64>(rest, INT_MAX)));
 }

@@ -35,6 +35,16 @@ QString luaToQString(lua_State *L, int index);
 // Pushes the text as UTF-8, cut at its first U+0000; a null text pushes "".
 void pushQString(lua_State *L, const QString &text);
 
+// A script's text as the program shows it (an error box, a line of its
+// output): the text itself when it has at most shownTextLimit characters,
+// else its beginning and a last line saying how many characters were left
+// out. A huge message would hold the program for as long as it lays it out.
+constexpr qsizetype shownTextLimit = 4096;
+QString shownScriptText(const QString &text);
+// The same of text given as UTF-8 (Latin-1 when it is not UTF-8), decoding
+// no more of it than is shown.
+QString shownScriptText(QByteArrayView text);
+
 // The bytes of a byte table: its values at the keys 1, 2, 3 ... in key order
 // (other keys are ignored, a hole contributes nothing), each number's
 // integral part taken modulo 256, any other value the byte 0. An empty array

@@ -1,0 +1,324 @@
+// The watchdog of a script run: whatever a script does to keep the program
+// busy (Lua in an event loop it waits in, a message handler, C calls, a
+// coroutine), it is asked about within a short while and stops when the user
+// says so; and what a run shows of its messages stays small.
+
+#include "core/qmessages.h"
+#include "engine/qscriptrunner.h"
+#include "engine/qscriptstate.h"
+#include "scriptedprompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <lua.hpp>
+
+#include <exception>
+
+namespace {
+
+// The error text of code run in state; empty when it ran through.
+QString runSnippet(QScriptState &state, const QString &code)
+{
+    QString error;
+    try {
+        state.runString(code);
+    } catch (const std::exception &) {
+        error = state.lastError();
+        if (error.isEmpty())
+            error = QStringLiteral("error");
+    }
+    lua_settop(state.state(), 0);
+    return error;
+}
+
+// The watchdog's interval, restored however a test ends.
+struct WatchdogInterval
+{
+    explicit WatchdogInterval(int milliseconds) { QScriptState::setWatchdogInterval(milliseconds); }
+    ~WatchdogInterval() { QScriptState::setWatchdogInterval(0); }
+};
+
+// The lines printed into the Issues window, where a tool script's print goes.
+QStringList printedLines()
+{
+    QStringList lines;
+    QMessages &messages = scriptMessages();
+    for (int row = 0; row < messages.rowCount(); ++row)
+        lines << messages.index(row, 0).data().toString();
+    return lines;
+}
+
+const char stopped[] = "stopped by the user";
+
+} // namespace
+
+class TestScriptWatchdog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { scriptMessages().clear(); }
+
+    // Lua runs wherever Qt calls into the state: a runaway handler inside
+    // the script's own dialog is asked about and stopped, and the stop closes
+    // the dialog the script waits in, so the run ends without the user.
+    void runawaysInsideTheScriptsLoop_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("clickButton");
+        QTest::newRow("a single shot") << "Timer.singleShot(0, function() while true do end end)\n"
+                                          "Dialog{}:exec()"
+                                       << false;
+        QTest::newRow("a button's handler") << "local b = PushButton{ text = 'Go' }\n"
+                                               "local d = Dialog{}; d.layout = VBoxLayout{ b }\n"
+                                               "b.clicked = function() while true do end end\n"
+                                               "d:exec()"
+                                            << true;
+        QTest::newRow("a C call in a single shot")
+            << "local image = Image(1024, 1024, 5)\n"
+               "Timer.singleShot(0, function() while true do image:invertPixels() end end)\n"
+               "Dialog{}:exec()"
+            << false;
+    }
+    void runawaysInsideTheScriptsLoop()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, clickButton);
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QTimer clicker;
+        if (clickButton) {
+            clicker.setInterval(20);
+            connect(&clicker, &QTimer::timeout, &clicker, [&clicker] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                auto *button = dialog ? dialog->findChild<QAbstractButton *>() : nullptr;
+                if (!button)
+                    return;
+                clicker.stop();
+                button->click();
+            });
+            clicker.start();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        QVERIFY(state.wasStopped());
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // While the question is up nothing of the state runs: a second runaway
+    // due meanwhile would leave the question unanswerable. A single shot
+    // waits for the answer and runs after it; after a stop, it never runs.
+    void nothingRunsWhileTheQuestionIsUp_data()
+    {
+        QTest::addColumn<QList<QUserPrompt::Button>>("answers");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("go on: the waiting single shot runs later")
+            << QList<QUserPrompt::Button>{QUserPrompt::No} << QString();
+        QTest::newRow("stop: it never runs") << QList<QUserPrompt::Button>{QUserPrompt::Yes} << QString::fromLatin1(stopped);
+    }
+    void nothingRunsWhileTheQuestionIsUp()
+    {
+        QFETCH(QList<QUserPrompt::Button>, answers);
+        QFETCH(QString, error);
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = answers;
+        bool secondRanDuringQuestion = false;
+        prompt.onQuestion = [&secondRanDuringQuestion](const ScriptedPrompt::Shown &) {
+            // The box's own event loop, long enough for the single shot to come due.
+            QTest::qWait(300);
+            secondRanDuringQuestion = printedLines().contains(QStringLiteral("second"));
+        };
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(
+                                                     "local d = Dialog()\n"
+                                                     "Timer.singleShot(0, function()\n"
+                                                     "  Timer.singleShot(0, function() print('second'); d:accept() end)\n"
+                                                     "  local watch = Time(); watch:start()\n"
+                                                     "  while watch.elapsed < 700 do end\n"
+                                                     "end)\n"
+                                                     "d:exec()"));
+        QVERIFY(!secondRanDuringQuestion);
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        if (error.isEmpty()) {
+            QCOMPARE(result, QString());
+            QVERIFY(printedLines().contains(QStringLiteral("second")));
+        } else {
+            QVERIFY2(result.contains(error), qPrintable(result));
+            QVERIFY(!printedLines().contains(QStringLiteral("second")));
+        }
+    }
+
+    // A stopped run raises its error from the hook, where the debug hooks
+    // are off: a message handler that never ends must not run there.
+    void messageHandlersEndWithTheRun_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("handler looping after an error")
+            << "while true do xpcall(function() error('x') end, function(m) while true do end end) end";
+        QTest::newRow("handler looping after the stop")
+            << "xpcall(function() while true do end end, function(m) while true do end end)";
+        QTest::newRow("handler looping, in a coroutine")
+            << "coroutine.wrap(function()\n"
+               "  xpcall(function() while true do end end, function(m) while true do end end)\n"
+               "end)()";
+        QTest::newRow("pcall around the loop") << "while true do pcall(function() while true do end end) end";
+    }
+    void messageHandlersEndWithTheRun()
+    {
+        QFETCH(QString, code);
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QElapsedTimer clock;
+        clock.start();
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // The clock decides, not the instruction count: long C calls between
+    // few instructions are asked about too, in a coroutine as well.
+    void longCallsAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("main") << "while true do image:invertPixels() end";
+        QTest::newRow("coroutine.wrap") << "coroutine.wrap(function() while true do image:invertPixels() end end)()";
+        QTest::newRow("coroutine.resume")
+            << "local co = coroutine.create(function() while true do image:invertPixels() end end)\n"
+               "local ok, message = coroutine.resume(co)\n"
+               "error(message, 0)";
+        QTest::newRow("nested coroutines")
+            << "local inner = coroutine.wrap(function() coroutine.yield(1); while true do image:invertPixels() end end)\n"
+               "local outer = coroutine.wrap(function() inner(); coroutine.yield(2); inner() end)\n"
+               "outer(); outer()";
+    }
+    void longCallsAreAskedAbout()
+    {
+        QFETCH(QString, code);
+        WatchdogInterval interval(200);
+        // Making the image may take long enough on a busy machine to be
+        // asked about: the answer then is to go on.
+        ScriptedPrompt prompt;
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("image = Image(1024, 1024, 5)")), QString());
+        const int asked = prompt.count(QStringLiteral("question"));
+        prompt.answers = {QUserPrompt::Yes};
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = runSnippet(state, code);
+        QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), asked + 1);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Coroutines behave as before behind the watchdog's guards.
+    void coroutinesStillWork()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                       "local co = coroutine.create(function(a) local b = coroutine.yield(a + 1); return b * 2 end)\n"
+                                       "local ok, v = coroutine.resume(co, 1); assert(ok and v == 2)\n"
+                                       "ok, v = coroutine.resume(co, 5); assert(ok and v == 10)\n"
+                                       "assert(coroutine.status(co) == 'dead')\n"
+                                       "ok, v = coroutine.resume(co); assert(not ok and v:find('dead'))\n"
+                                       "assert(not pcall(coroutine.resume, 5))\n"
+                                       "local gen = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)\n"
+                                       "assert(gen() == 1 and gen() == 2 and gen() == 3)\n"
+                                       "local bad = coroutine.wrap(function() error('inside') end)\n"
+                                       "local ok2, m = pcall(bad); assert(not ok2 and m:find('inside'), m)\n"
+                                       "assert(not pcall(coroutine.wrap, 5))\n"
+                                       "assert(select('#', xpcall(function() return 1, 2 end, print)) == 3)\n"
+                                       "local ok3, m3 = xpcall(function() error('y') end, function(m) return 'handled ' .. m end)\n"
+                                       "assert(not ok3 and m3:find('handled'), m3)\n"
+                                       "assert(not xpcall(function() error('z') end, nil))\n")),
+                 QString());
+    }
+
+    // Every guard written in Lua takes what it calls from locals it captured
+    // before any script ran: replacing a global does not reach into it.
+    void guardsIgnoreReplacedGlobals()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                       "local got, realPcall = nil, pcall\n"
+                                       "pcall = function(f, ...) got = f; return true end\n"
+                                       "setmetatable({}, { __gc = function() print('finalised') while true do end end })\n"
+                                       "assert(got == nil, 'the setmetatable guard called the global pcall')\n"
+                                       "loadfile = function() return function() return 'replaced' end end\n"
+                                       "local ok, message = realPcall(dofile, '/nonexistent/file.lua')\n"
+                                       "assert(not ok and got == nil, 'dofile ran the global loadfile')\n"
+                                       "xpcall = nil; error = nil; type = nil; rawget = nil; rawset = nil; select = nil\n"
+                                       "setmetatable({}, { __gc = function() print('finalised') while true do end end })\n"
+                                       "collectgarbage(); collectgarbage()\n")),
+                 QString());
+        QCOMPARE(printedLines(), QStringList());
+    }
+
+    // A long job is asked about with its real running time, less often after
+    // each answer to go on; once stopped, its output says so.
+    void questionsSayTheTimeAndComeLessOften()
+    {
+        WatchdogInterval interval(700);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::No, QUserPrompt::Yes};
+        QString message;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ran = QScriptRunner::run(QStringLiteral("Tool script error"), [](QScriptState &state) {
+            state.runString(QStringLiteral("local p = ProgressDialog{ labelText = 'Working', minDuration = 0, max = 100 }\n"
+                                           "local i = 0\n"
+                                           "while true do p.value = i % 100; i = i + 1 end"));
+        }, &message);
+        QVERIFY(!ran);
+        QVERIFY2(message.contains(QLatin1String(stopped)), qPrintable(message));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+        QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
+        // Asked after 0.7 s, then after 1.4 s more.
+        QVERIFY2(prompt.shown.at(0).text.contains(QLatin1String("running for 0 seconds")), qPrintable(prompt.shown.at(0).text));
+        QVERIFY2(prompt.shown.at(1).text.contains(QLatin1String("running for 2 seconds")), qPrintable(prompt.shown.at(1).text));
+        QVERIFY(clock.elapsed() >= 2000);
+        const QStringList lines = printedLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QLatin1String("stopped by the user after 2 seconds")), qPrintable(lines.first()));
+    }
+
+    // A huge message is shown cut to a few thousand characters, with what
+    // was left out said: in the error box and in the printed output.
+    void hugeMessagesAreCut()
+    {
+        ScriptedPrompt prompt;
+        QScriptRunner::run(QStringLiteral("Tool script error"), [](QScriptState &state) {
+            state.runString(QStringLiteral("print(string.rep('y', 2^24))\nerror(string.rep('x', 2^24))"));
+        });
+        QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+        const QString box = prompt.shown.last().text;
+        QVERIFY2(box.size() < 10000, qPrintable(QString::number(box.size())));
+        QVERIFY(box.contains(QLatin1String("xxxx")));
+        // "script:2: " and the rest of the x after the first 4096 characters.
+        QVERIFY2(box.endsWith(QStringLiteral("[%1 more characters left out]").arg((1 << 24) + 10 - 4096)),
+                 qPrintable(box.right(200)));
+        const QStringList lines = printedLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().size() < 5000);
+        QVERIFY(lines.first().startsWith(QLatin1String("yyyy")));
+        QVERIFY2(lines.first().endsWith(QStringLiteral("[%1 more characters left out]").arg((1 << 24) - 4096)),
+                 qPrintable(lines.first().right(100)));
+    }
+};
+
+QTEST_MAIN(TestScriptWatchdog)
+#include "tst_scriptwatchdog.moc"
