@@ -82,61 +82,67 @@ set(ZANDREL_TEST_GROUP_7
   tst_scriptengine
   tst_scriptfiles_xvfb
   tst_scriptitems_xvfb
+  tst_scriptpatterns
   tst_scriptreference
-  tst_settings
 )
 set(ZANDREL_TEST_GROUP_8
   tst_scriptdialogs
   tst_scripteditor_xvfb
   tst_scriptfields
   tst_scriptitems
+  tst_scriptlimits
   tst_scriptpainting
-  tst_sff
+  tst_settings
   tst_shell
   tst_shelldialogs
   tst_shellkeys
-  tst_snippets
 )
 set(ZANDREL_TEST_GROUP_9
   tst_scriptfiles
   tst_scriptwidgets
-  tst_snd
+  tst_sff
+  tst_snippets
   tst_soundlists
   tst_soundseditor
+  tst_spriteimage
+  tst_stateseditor
+  tst_streamcache
+  tst_syntaxbases
+)
+set(ZANDREL_TEST_GROUP_10
+  tst_scriptmembers
+  tst_snd
+  tst_sounds
   tst_spritecodecs
   tst_spritegroups
   tst_spritepalettes
   tst_spriteseditor
-  tst_spriteundo
-)
-set(ZANDREL_TEST_GROUP_10
-  tst_scriptmembers
-  tst_sounds
-  tst_spriteimage
-  tst_spritesexchange
   tst_sprrender
-  tst_stateseditor
-  tst_streamcache
-  tst_syntaxbases
   tst_syntaxtexteditor
   tst_testrun
 )
 set(ZANDREL_TEST_GROUP_11
-  tst_scriptsafety
+  tst_scriptpaths
   tst_sctrls
   tst_spritelists
+  tst_spritesexchange
+  tst_spriteundo
   tst_texteditors
   tst_textelements
   tst_textworkspace
   tst_throwcreator
   tst_thumbnails
-  tst_tokenizer
-  tst_toolscripts
 )
 set(ZANDREL_TEST_GROUP_12
+  tst_scriptsafety
   tst_sprites
+  tst_tokenizer
+  tst_toolscripts
   tst_userprompt
   tst_vocabulary
   tst_xmlparser
 )
-set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12)
+set(ZANDREL_TEST_GROUP_13
+  tst_scriptwatchdog
+)
+set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12 13)
