@@ -1,6 +1,7 @@
 // File > New's template chooser and the shipped templates, answered through
 // the chooser's test hook, never a modal box.
 
+#include "core/qmessagelist.h"
 #include "dialogs/projdlg.h"
 #include "dialogs/scriptprojecttemplates.h"
 #include "engine/qscriptmanager.h"
@@ -8,19 +9,23 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
-#include "projectvocabulary.h"
+#include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "syntax/installmugensyntax.h"
 #include "sprites/qsprite.h"
 #include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
+#include "text/qsyntaxprocessor.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <memory>
@@ -47,8 +52,19 @@ class TestProjectTemplates : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_vocabulary = std::make_unique<ProjectVocabulary>(); }
-    void cleanupTestCase() { m_vocabulary.reset(); }
+    // The engine-language tables the program ships: the texts the templates
+    // write are checked as F7 checks them.
+    void initTestCase()
+    {
+        installMugenSyntax();
+        m_model = std::make_unique<QModelStartup>(QStringLiteral(ZANDREL_DATA_DIR));
+    }
+
+    void cleanupTestCase()
+    {
+        m_model.reset();
+        uninstallMugenSyntax();
+    }
 
     // Folders become tabs in name order, templates keep the index's order,
     // a template without its picture has an empty icon, and one outside a
@@ -318,8 +334,57 @@ private slots:
         }
     }
 
+    // The project's list (F7) and the code editor's count check a stage's
+    // text at the version its DEF names, on opening and after the version is
+    // edited: keys of 1.1 are right in a 1.1 stage, wrong in a 1.0 one.
+    void stageCheckedAtItsVersion_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("editedTo");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("1.1") << QByteArray("1.1") << QByteArray() << 0;
+        QTest::newRow("1.0") << QByteArray("1.0") << QByteArray() << 2;
+        QTest::newRow("1.0 edited to 1.1") << QByteArray("1.0") << QByteArray("1.1") << 0;
+        QTest::newRow("1.1 edited to 1.0") << QByteArray("1.1") << QByteArray("1.0") << 2;
+    }
+
+    void stageCheckedAtItsVersion()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, editedTo);
+        QFETCH(int, errors);
+        QTemporaryDir out;
+        const QString def = out.filePath(QStringLiteral("zoom.def"));
+        writeFile(def, "[Info]\nname = \"Zoom\"\nmugenversion = " + version
+                           + "\n\n[Camera]\nstartx = 0\nzoomout = 0.8\nzoomin = 1\n\n[BGdef]\n"
+                             "spr = zoom.sff\n");
+        {
+            QProject maker;
+            QVERIFY(maker.sprites->toFile(out.filePath(QStringLiteral("zoom.sff")), 0, true));
+        }
+        QProject project;
+        QVERIFY(project.fromFile(def, 0, false, false));
+        QCOMPARE(int(project.type()), int(Stage));
+        if (!editedTo.isEmpty()) {
+            QTextCursor cursor(project.definitions->document->findBlockByNumber(2));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("mugenversion = ") + QString::fromLatin1(editedTo));
+        }
+        // Past the pauses after which the outline and the version settle.
+        QTest::qWait(1600);
+        project.messages.refresh();
+        QStringList rows;
+        for (int row = 0; row < project.messages.rowCount(); ++row) {
+            uint file = 0;
+            const QMessage m = project.messages.at(row, file);
+            rows << QMessageList::rowText(m, file);
+        }
+        QVERIFY2(int(project.messages.errorCount()) == errors, qPrintable(rows.join(QLatin1Char('\n'))));
+        QCOMPARE(project.definitions->processor()->errorCount(), errors);
+    }
+
 private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+    std::unique_ptr<QModelStartup> m_model;
 };
 
 QTEST_MAIN(TestProjectTemplates)

@@ -196,6 +196,9 @@ void QDefinitions::verTimeOut()
     const quint32 version = checkVersion();
     if (QSyntaxProcessor *own = processor())
         own->setFlags(version);
+    // The lines were checked again at the new version: the project's list
+    // (F7, the Issues window) takes their messages now, not at the next edit.
+    check();
     emit versionSettled(version);
 }
 
