@@ -334,6 +334,52 @@ private slots:
         }
     }
 
+    // What a shipped template writes passes the check (F7) once saved and
+    // opened again: no file it names is missing and no key is unknown. A
+    // new character lacks only the sprites the engine's common states show,
+    // which its DEF says in a comment.
+    void savedTemplatesPassTheCheck_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("def");
+        QTest::newRow("character") << "Basic/Character" << "newcomer.def";
+        QTest::newRow("stage") << "Basic/Stage" << "newstage.def";
+        QTest::newRow("screen") << "Basic/Screen" << "system.def";
+    }
+
+    void savedTemplatesPassTheCheck()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, def);
+        QTemporaryDir user;
+        QTemporaryDir out;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptedPrompt prompt;
+        ScriptProjectTemplates templates;
+        {
+            QProject project;
+            QVERIFY(templates.fill(nullptr, name, &project));
+            const QString path = out.filePath(def);
+            connect(&project, &QProject::saveFileName, [&path](QProjectFileType, const QString &) { return path; });
+            QVERIFY(project.save());
+            if (name == QLatin1String("Basic/Character"))
+                QVERIFY(project.definitions->text().contains(QStringLiteral("Required sprite")));
+        }
+        QProject project;
+        QVERIFY(project.fromFile(out.filePath(def), 0, false, false));
+        QTest::qWait(1600);
+        project.messages.refresh();
+        QStringList rows;
+        for (int row = 0; row < project.messages.rowCount(); ++row) {
+            uint file = 0;
+            const QMessage m = project.messages.at(row, file);
+            const QString text = QMessageList::rowText(m, file);
+            if (!text.contains(QStringLiteral("Required sprite")))
+                rows << text;
+        }
+        QVERIFY2(rows.isEmpty(), qPrintable(rows.join(QLatin1Char('\n'))));
+    }
+
     // The project's list (F7) and the code editor's count check a stage's
     // text at the version its DEF names, on opening and after the version is
     // edited: keys of 1.1 are right in a 1.1 stage, wrong in a 1.0 one.

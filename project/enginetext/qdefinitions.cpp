@@ -36,6 +36,7 @@ void DefFileNames::clear()
     animationFile.clear();
     soundFile.clear();
     commandFile.clear();
+    commonStateFile.clear();
 }
 
 QDefinitions::QDefinitions(QProjectFileOwner *project)
@@ -261,6 +262,8 @@ void QDefinitions::getFiles(DefFileNames &names) const
                     names.paletteFiles[index] = name;
                 break;
             case ParamState:
+                if (index == 15)
+                    names.commonStateFile = name;
                 if (!names.stateFiles.contains(name))
                     names.stateFiles.append(name);
                 break;
