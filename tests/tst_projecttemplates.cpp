@@ -1,4 +1,4 @@
-// File > New's template chooser and the shipped templates, answered through
+// Project > New's template chooser and the shipped templates, answered through
 // the chooser's test hook, never a modal box.
 
 #include "core/qmessagelist.h"
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(dialog.selectedTemplate(), QStringLiteral("Basic/Character"));
     }
 
-    // The chooser as File > New shows it, with the shipped templates.
+    // The chooser as Project > New shows it, with the shipped templates.
     void chooserPicture()
     {
         QTemporaryDir user;
@@ -222,7 +222,7 @@ private slots:
         ScriptProjectTemplates templates;
         QProject project;
         QVERIFY(templates.fill(nullptr, name, &project));
-        project.definitions->setName(QStringLiteral("Project 1")); // as File > New names it
+        project.definitions->setName(QStringLiteral("Project 1")); // as Project > New names it
         QVERIFY(project.isNew());
         QList<int> asked;
         const QString path = out.filePath(def);
