@@ -98,8 +98,11 @@ QProject::QProject(uint cacheType, bool cacheCompression)
 void QProject::applyEngineVersion(quint32 version)
 {
     auto hand = [version](QSyntaxTextEditor *text) {
-        if (QSyntaxProcessor *processor = text ? text->processor() : nullptr)
+        if (QSyntaxProcessor *processor = text ? text->processor() : nullptr) {
             processor->setFlags(version);
+            // The project's list follows what the lines now say.
+            text->check();
+        }
     };
     // The AIR text carries the animations only in a character; the other
     // kinds build them on the DEF text, and a font has none.

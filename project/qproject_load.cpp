@@ -133,7 +133,10 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
         if (entry.isEmpty() || p.endsWith(QLatin1Char('/')))
             continue;
         if (!QFileInfo::exists(p)) {
-            fileProblem(entry, true);
+            // The engine's own common states stand in for a common file the
+            // character does not carry.
+            if (entry != names.commonStateFile)
+                fileProblem(entry, true);
             continue;
         }
         backupCopy(p, entry);

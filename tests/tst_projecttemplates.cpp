@@ -1,6 +1,7 @@
-// File > New's template chooser and the shipped templates, answered through
+// Project > New's template chooser and the shipped templates, answered through
 // the chooser's test hook, never a modal box.
 
+#include "core/qmessagelist.h"
 #include "dialogs/projdlg.h"
 #include "dialogs/scriptprojecttemplates.h"
 #include "engine/qscriptmanager.h"
@@ -8,19 +9,23 @@
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
-#include "projectvocabulary.h"
+#include "qmodelstartup.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "syntax/installmugensyntax.h"
 #include "sprites/qsprite.h"
 #include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "testpaths.h"
+#include "text/qsyntaxprocessor.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <memory>
@@ -47,8 +52,19 @@ class TestProjectTemplates : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_vocabulary = std::make_unique<ProjectVocabulary>(); }
-    void cleanupTestCase() { m_vocabulary.reset(); }
+    // The engine-language tables the program ships: the texts the templates
+    // write are checked as F7 checks them.
+    void initTestCase()
+    {
+        installMugenSyntax();
+        m_model = std::make_unique<QModelStartup>(QStringLiteral(ZANDREL_DATA_DIR));
+    }
+
+    void cleanupTestCase()
+    {
+        m_model.reset();
+        uninstallMugenSyntax();
+    }
 
     // Folders become tabs in name order, templates keep the index's order,
     // a template without its picture has an empty icon, and one outside a
@@ -90,7 +106,7 @@ private slots:
         QCOMPARE(dialog.selectedTemplate(), QStringLiteral("Basic/Character"));
     }
 
-    // The chooser as File > New shows it, with the shipped templates.
+    // The chooser as Project > New shows it, with the shipped templates.
     void chooserPicture()
     {
         QTemporaryDir user;
@@ -206,7 +222,7 @@ private slots:
         ScriptProjectTemplates templates;
         QProject project;
         QVERIFY(templates.fill(nullptr, name, &project));
-        project.definitions->setName(QStringLiteral("Project 1")); // as File > New names it
+        project.definitions->setName(QStringLiteral("Project 1")); // as Project > New names it
         QVERIFY(project.isNew());
         QList<int> asked;
         const QString path = out.filePath(def);
@@ -331,8 +347,103 @@ private slots:
         }
     }
 
+    // What a shipped template writes passes the check (F7) once saved and
+    // opened again: no file it names is missing and no key is unknown. A
+    // new character lacks only the sprites the engine's common states show,
+    // which its DEF says in a comment.
+    void savedTemplatesPassTheCheck_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("def");
+        QTest::newRow("character") << "Basic/Character" << "newcomer.def";
+        QTest::newRow("stage") << "Basic/Stage" << "newstage.def";
+        QTest::newRow("screen") << "Basic/Screen" << "system.def";
+    }
+
+    void savedTemplatesPassTheCheck()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, def);
+        QTemporaryDir user;
+        QTemporaryDir out;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptedPrompt prompt;
+        ScriptProjectTemplates templates;
+        {
+            QProject project;
+            QVERIFY(templates.fill(nullptr, name, &project));
+            const QString path = out.filePath(def);
+            connect(&project, &QProject::saveFileName, [&path](QProjectFileType, const QString &) { return path; });
+            QVERIFY(project.save());
+            if (name == QLatin1String("Basic/Character"))
+                QVERIFY(project.definitions->text().contains(QStringLiteral("Required sprite")));
+        }
+        QProject project;
+        QVERIFY(project.fromFile(out.filePath(def), 0, false, false));
+        QTest::qWait(1600);
+        project.messages.refresh();
+        QStringList rows;
+        for (int row = 0; row < project.messages.rowCount(); ++row) {
+            uint file = 0;
+            const QMessage m = project.messages.at(row, file);
+            const QString text = QMessageList::rowText(m, file);
+            if (!text.contains(QStringLiteral("Required sprite")))
+                rows << text;
+        }
+        QVERIFY2(rows.isEmpty(), qPrintable(rows.join(QLatin1Char('\n'))));
+    }
+
+    // The project's list (F7) and the code editor's count check a stage's
+    // text at the version its DEF names, on opening and after the version is
+    // edited: keys of 1.1 are right in a 1.1 stage, wrong in a 1.0 one.
+    void stageCheckedAtItsVersion_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("editedTo");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("1.1") << QByteArray("1.1") << QByteArray() << 0;
+        QTest::newRow("1.0") << QByteArray("1.0") << QByteArray() << 2;
+        QTest::newRow("1.0 edited to 1.1") << QByteArray("1.0") << QByteArray("1.1") << 0;
+        QTest::newRow("1.1 edited to 1.0") << QByteArray("1.1") << QByteArray("1.0") << 2;
+    }
+
+    void stageCheckedAtItsVersion()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, editedTo);
+        QFETCH(int, errors);
+        QTemporaryDir out;
+        const QString def = out.filePath(QStringLiteral("zoom.def"));
+        writeFile(def, "[Info]\nname = \"Zoom\"\nmugenversion = " + version
+                           + "\n\n[Camera]\nstartx = 0\nzoomout = 0.8\nzoomin = 1\n\n[BGdef]\n"
+                             "spr = zoom.sff\n");
+        {
+            QProject maker;
+            QVERIFY(maker.sprites->toFile(out.filePath(QStringLiteral("zoom.sff")), 0, true));
+        }
+        QProject project;
+        QVERIFY(project.fromFile(def, 0, false, false));
+        QCOMPARE(int(project.type()), int(Stage));
+        if (!editedTo.isEmpty()) {
+            QTextCursor cursor(project.definitions->document->findBlockByNumber(2));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("mugenversion = ") + QString::fromLatin1(editedTo));
+        }
+        // Past the pauses after which the outline and the version settle.
+        QTest::qWait(1600);
+        project.messages.refresh();
+        QStringList rows;
+        for (int row = 0; row < project.messages.rowCount(); ++row) {
+            uint file = 0;
+            const QMessage m = project.messages.at(row, file);
+            rows << QMessageList::rowText(m, file);
+        }
+        QVERIFY2(int(project.messages.errorCount()) == errors, qPrintable(rows.join(QLatin1Char('\n'))));
+        QCOMPARE(project.definitions->processor()->errorCount(), errors);
+    }
+
 private:
-    std::unique_ptr<ProjectVocabulary> m_vocabulary;
+    std::unique_ptr<QModelStartup> m_model;
 };
 
 QTEST_MAIN(TestProjectTemplates)

@@ -521,7 +521,7 @@ void TestStatesEditor::toolsOpenTheirDialogs()
     QVERIFY(m_env->prompt->shown.last().text.contains(QStringLiteral("script")));
     QCOMPARE(m_ws->editor()->toPlainText(), before);
 
-    // With the throw creator installed, its text goes in at the cursor as
+    // With the throw creator installed, its text goes in below the cursor as
     // one undo step; an empty text inserts nothing.
     QStatesEditor::setThrowCreator([](QWidget *, QProject *) { return QString(); });
     states()->action(QStringLiteral("st_throw"))->trigger();
@@ -533,6 +533,40 @@ void TestStatesEditor::toolsOpenTheirDialogs()
     QVERIFY(m_ws->editor()->toPlainText().contains(QStringLiteral("[Statedef 900]\ntype = S")));
     m_ws->editor()->document()->undo();
     QCOMPARE(m_ws->editor()->toPlainText(), before);
+
+    // The throw is whole states: they go in on lines of their own after the
+    // state (or the constants) the cursor is in, never inside a line or a
+    // group, and ahead of the next state's title comment.
+    QTextEditor *view = m_ws->editor();
+    const QString constants = QStringLiteral("[Data]\nlife = 1000\nattack = 101\n\n[Size]\nxscale = 1\n\n"
+                                             "; Stand\n[Statedef 0]\ntype = S\n\n[State 0, 1]\ntype = Null\n"
+                                             "trigger1 = 1\n\n; Walk\n[Statedef 20]\ntype = S\n");
+    QStatesEditor::setThrowCreator([](QWidget *, QProject *) { return QStringLiteral("[Statedef 900]\ntype = S\n"); });
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("attack = 1"),
+         QStringLiteral("[Data]\nlife = 1000\nattack = 101\n\n[Size]\nxscale = 1\n\n[Statedef 900]\ntype = S\n\n"
+                        "; Stand\n[Statedef 0]")},
+        {QStringLiteral("[State 0, 1]\nty"),
+         QStringLiteral("trigger1 = 1\n\n[Statedef 900]\ntype = S\n\n; Walk\n[Statedef 20]\ntype = S\n")},
+        {QStringLiteral("[Statedef 20]\nty"), QStringLiteral("; Walk\n[Statedef 20]\ntype = S\n\n[Statedef 900]\ntype = S\n")},
+    };
+    for (const auto &[where, expected] : cases) {
+        view->setPlainText(constants);
+        QTextCursor cursor(view->document());
+        cursor.setPosition(int(constants.indexOf(where) + where.size()));
+        view->setTextCursor(cursor);
+        states()->action(QStringLiteral("st_throw"))->trigger();
+        const QString text = view->toPlainText();
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("[Statedef 900]")), 1);
+        QVERIFY(text.contains(QStringLiteral("attack = 101\n")));
+        QCOMPARE(view->textCursor().block().text(), QStringLiteral("[Statedef 900]"));
+    }
+    // Without a line end at the end of the text, the states still start a line.
+    view->setPlainText(QStringLiteral("[Statedef 20]\ntype = S"));
+    states()->action(QStringLiteral("st_throw"))->trigger();
+    QCOMPARE(view->toPlainText(), QStringLiteral("[Statedef 20]\ntype = S\n\n[Statedef 900]\ntype = S\n"));
+    QStatesEditor::setThrowCreator(nullptr);
 }
 
 void TestStatesEditor::variableOptions()

@@ -189,18 +189,33 @@ private slots:
     }
 
     // Insert hands the dialog's throw to the script; Close gives nothing.
+    // The dialog opens on free numbers that are not the engine's; taken or
+    // common numbers are used only when the user says so, and Cancel at that
+    // question goes back to the dialog with everything as it was.
     void create()
     {
         ScriptedPrompt prompt;
         ThrowCreator::setDialogHook([](ThrwDlg &) { return int(QDialog::Rejected); });
         QVERIFY(ThrowCreator::create(nullptr, m_project.get()).isEmpty());
+
+        // Kung Fu Man's throw is 800, 810 and 820: the next free three.
+        int proposed = 0;
+        ThrowCreator::setDialogHook([&proposed](ThrwDlg &d) {
+            proposed = d.stateDefField()->value();
+            return int(QDialog::Accepted);
+        });
+        QString text = ThrowCreator::create(nullptr, m_project.get());
+        QCOMPARE(proposed, 801);
+        QVERIFY(text.contains(QStringLiteral("[Statedef 801]")));
+        QVERIFY(prompt.shown.isEmpty());
+
         ThrowCreator::setDialogHook([](ThrwDlg &d) {
             d.stateDefField()->setValue(3000);
             return int(QDialog::Accepted);
         });
         // 3000 is Kung Fu Man's own: the user is told and offered free numbers.
         prompt.answers << QUserPrompt::No;
-        QString text = ThrowCreator::create(nullptr, m_project.get());
+        text = ThrowCreator::create(nullptr, m_project.get());
         QVERIFY(text.contains(QStringLiteral("[Statedef 3000]")));
         QCOMPARE(prompt.count(QStringLiteral("question")), 1);
         QVERIFY2(prompt.shown.first().text.contains(QStringLiteral("3000")), qPrintable(prompt.shown.first().text));
@@ -210,9 +225,44 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("[Statedef 3000]")));
         for (const char *line : {"[Statedef 3001]", "[Statedef 3002]", "[Statedef 3003]"})
             QVERIFY2(text.contains(QLatin1String(line)), line);
+
+        // The engine's common numbers are said as such, and never offered.
+        prompt.shown.clear();
+        ThrowCreator::setDialogHook([](ThrwDlg &d) {
+            d.stateDefField()->setValue(1);
+            return int(QDialog::Accepted);
+        });
+        prompt.answers << QUserPrompt::Yes;
+        text = ThrowCreator::create(nullptr, m_project.get());
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY2(prompt.shown.first().text.contains(QStringLiteral("engine's common states")),
+                 qPrintable(prompt.shown.first().text));
+        QVERIFY(prompt.shown.first().text.contains(QStringLiteral("201, 202 and 203")));
+        QVERIFY(!text.contains(QStringLiteral("[Statedef 1]")));
+        QVERIFY(text.contains(QStringLiteral("[Statedef 201]"))); // 200 is Kung Fu Man's
+
+        // Cancel: the same dialog again, its settings kept; closing it then
+        // gives nothing.
+        prompt.shown.clear();
+        int shown = 0;
+        QList<int> seen;
+        ThrowCreator::setDialogHook([&shown, &seen](ThrwDlg &d) {
+            ++shown;
+            if (shown == 1) {
+                d.stateDefField()->setValue(3000);
+                d.xVelocityField()->setValue(-7);
+                d.slider()->setValue(1);
+                d.bindXField()->setValue(12.5);
+                return int(QDialog::Accepted);
+            }
+            seen << d.stateDefField()->value() << d.xVelocityField()->value() << int(d.throwData().binds.at(1).x * 10);
+            return int(QDialog::Rejected);
+        });
         prompt.answers << QUserPrompt::Cancel;
         QVERIFY(ThrowCreator::create(nullptr, m_project.get()).isEmpty());
-        QCOMPARE(prompt.count(QStringLiteral("question")), 3);
+        QCOMPARE(shown, 2);
+        QCOMPARE(seen, QList<int>({3000, -7, 125}));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
 
         // Free numbers ask nothing.
         prompt.shown.clear();
@@ -227,17 +277,24 @@ private slots:
     }
 
     // The numbers taken are read from every state file and the command file;
-    // the next free three skip any one taken.
+    // the next free three skip any one taken and the engine's common states.
     void freeStateNumbers()
     {
         const QSet<int> defined = ThrowCreator::definedStates(m_project.get());
         for (int n : {-1, 0, 200, 3000, 3050, 3051, 5900})
             QVERIFY2(defined.contains(n), qPrintable(QString::number(n)));
         QVERIFY(!defined.contains(3001));
-        QCOMPARE(ThrowCreator::firstFreeThrow({10, 13}, 10), 14);
-        QCOMPARE(ThrowCreator::firstFreeThrow({10, 13}, 11), 14);
-        QCOMPARE(ThrowCreator::firstFreeThrow({9, 13}, 10), 10);
-        QCOMPARE(ThrowCreator::firstFreeThrow({}, -3), -3);
+        QCOMPARE(ThrowCreator::firstFreeThrow({810, 813}, 810), 814);
+        QCOMPARE(ThrowCreator::firstFreeThrow({810, 813}, 811), 814);
+        QCOMPARE(ThrowCreator::firstFreeThrow({809, 813}, 810), 810);
+        QCOMPARE(ThrowCreator::firstFreeThrow({}, -3), 200);
+        QCOMPARE(ThrowCreator::firstFreeThrow({}, 4998), 6000);
+        for (int n : {-3, 0, 199, 5000, 5999})
+            QVERIFY2(ThrowCreator::isCommonState(n), qPrintable(QString::number(n)));
+        for (int n : {200, 4999, 6000})
+            QVERIFY2(!ThrowCreator::isCommonState(n), qPrintable(QString::number(n)));
+        QProject empty;
+        QCOMPARE(ThrowCreator::proposedThrow(&empty), 800);
     }
 
 private:

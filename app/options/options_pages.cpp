@@ -112,7 +112,7 @@ void Options::buildGeneral()
     auto *page = named(new QWidget, "tab");
     auto *grid = new QGridLayout(page);
     m_confirmExit = check("confirmExit", tr("Request confirmation on exit"));
-    m_confirmPalSave = check("confirmPalSave", tr("Ask to save palettes (File: Save / Save as)"));
+    m_confirmPalSave = check("confirmPalSave", tr("Ask to save palettes (Project: Save / Save as)"));
     m_confirmDelete = check("confirmDelete", tr("Request confirmation on delete"));
     m_backupLoad = check("backupLoad", tr("Make a backup on load"));
     m_fileW = check("fileW", tr("Enable the file modification watcher"));

@@ -6,7 +6,7 @@
 class QProject;
 class QWidget;
 
-// What File > New asks of the scripting engine, which lies above the shell:
+// What Project > New asks of the scripting engine, which lies above the shell:
 // the program installs one at start-up. Without one, every new project
 // starts empty.
 class QProjectTemplates

@@ -115,9 +115,6 @@ void QStatesEditor::createMenu()
     menuAction("st_palfx", 215, SLOT(palFXEditor()), true);
     menuAction("st_offset", 216, SLOT(offsetViewer()), true);
     menuAction("st_throw", 217, SLOT(throwCreator()), true);
-    // The throw is written by a script, and scripts do not run yet.
-    if (QAction *a = action(QStringLiteral("st_throw")))
-        a->setToolTip(tr("The throw creator needs scripting, which this version does not have yet"));
 
     controller->registerControl(QStringLiteral("st_tree"),
                                 new QInterfaceControlWidget(QInterfaceControl::TreeView, QInterfaceControl::NoCaption,
@@ -519,6 +516,54 @@ bool QStatesEditor::insertText(const QString &text)
     return true;
 }
 
+int QStatesEditor::stateBoundary(const QTextDocument *document, int position)
+{
+    static const QRegularExpression header(QStringLiteral("^\\s*\\[\\s*statedef\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!document)
+        return 0;
+    for (QTextBlock b = document->findBlock(position).next(); b.isValid(); b = b.next()) {
+        if (!header.match(b.text()).hasMatch())
+            continue;
+        // The comment lines right above a state are its title.
+        while (b.previous().isValid() && b.previous().text().trimmed().startsWith(QLatin1Char(';')))
+            b = b.previous();
+        return b.position();
+    }
+    return document->characterCount() - 1;
+}
+
+bool QStatesEditor::insertStates(const QString &text)
+{
+    QTextEditor *v = view();
+    if (!m_currentFile || !v || v->document() != m_currentFile->document || v->isReadOnly())
+        return false;
+    QTextDocument *document = v->document();
+    const int at = stateBoundary(document, v->textCursor().position());
+    QString states = text;
+    if (!states.endsWith(QLatin1Char('\n')))
+        states += QLatin1Char('\n');
+    const QTextBlock before = document->findBlock(at).previous();
+    QString lead;
+    if (at == document->characterCount() - 1 && !document->lastBlock().text().isEmpty()) {
+        // The last line has no line end yet.
+        lead = QStringLiteral("\n\n");
+    } else if (before.isValid() && !before.text().trimmed().isEmpty()) {
+        lead = QStringLiteral("\n");
+    }
+    if (at < document->characterCount() - 1)
+        states += QLatin1Char('\n');
+    QTextCursor cursor(document);
+    cursor.setPosition(at);
+    cursor.beginEditBlock();
+    cursor.insertText(lead + states);
+    cursor.endEditBlock();
+    cursor.setPosition(at + int(lead.size()));
+    v->setTextCursor(cursor);
+    v->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void QStatesEditor::varList(bool on)
 {
     m_varListMode = on;
@@ -588,5 +633,5 @@ void QStatesEditor::throwCreator()
     if (text.isEmpty())
         return;
     makeCurrent();
-    insertText(text);
+    insertStates(text);
 }

@@ -16,6 +16,7 @@ class QProject;
 class QStatesEditorData;
 class QSyntaxTextEditor;
 class QTabBar;
+class QTextDocument;
 class QTreeView;
 struct PalFXParams;
 
@@ -63,6 +64,17 @@ public:
     // Writes text at the code editor's cursor as one undo step (replacing a
     // selection) and gives the editor the focus. False without a current file.
     bool insertText(const QString &text);
+    // Where whole states go in a text whose cursor is at position: the start
+    // of the first "[Statedef" line below the cursor's line (with the comment
+    // lines right above it, its title), so that the
+    // state the cursor is in keeps its controllers and groups of constants
+    // stay whole; the end of the text when no state follows.
+    static int stateBoundary(const QTextDocument *document, int position);
+    // Writes whole states at the state boundary after the code editor's
+    // cursor, on lines of their own with a blank line around them, as one
+    // undo step, and puts the cursor at their start. False without a current
+    // file.
+    bool insertStates(const QString &text);
 
     // What the throw command runs (the scripting engine, above this library,
     // installs it): given the parent window and the project, the text to

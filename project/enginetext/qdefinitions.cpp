@@ -36,6 +36,7 @@ void DefFileNames::clear()
     animationFile.clear();
     soundFile.clear();
     commandFile.clear();
+    commonStateFile.clear();
 }
 
 QDefinitions::QDefinitions(QProjectFileOwner *project)
@@ -196,6 +197,9 @@ void QDefinitions::verTimeOut()
     const quint32 version = checkVersion();
     if (QSyntaxProcessor *own = processor())
         own->setFlags(version);
+    // The lines were checked again at the new version: the project's list
+    // (F7, the Issues window) takes their messages now, not at the next edit.
+    check();
     emit versionSettled(version);
 }
 
@@ -258,6 +262,8 @@ void QDefinitions::getFiles(DefFileNames &names) const
                     names.paletteFiles[index] = name;
                 break;
             case ParamState:
+                if (index == 15)
+                    names.commonStateFile = name;
                 if (!names.stateFiles.contains(name))
                     names.stateFiles.append(name);
                 break;

@@ -20,6 +20,10 @@ struct DefFileNames
     QString animationFile;
     QString soundFile;
     QString commandFile;
+    // The "stcommon" entry, also in stateFiles; empty when the DEF names none.
+    // The engine looks for it beside the DEF, then in its own data folder,
+    // which holds the common states every character shares.
+    QString commonStateFile;
 
     void clear();
 };

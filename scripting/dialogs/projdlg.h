@@ -8,7 +8,7 @@ class QLabel;
 class QTabWidget;
 class QVBoxLayout;
 
-// The chooser of File > New: one tab per folder of the "project" scripts,
+// The chooser of Project > New: one tab per folder of the "project" scripts,
 // each template shown with the picture of its name. A template lying outside
 // a folder is not listed; the dialog says so below the tabs.
 class ProjDlg : public QDialog

@@ -7,7 +7,7 @@
 
 class ProjDlg;
 
-// File > New's templates as the scripting engine gives them: ProjDlg to
+// Project > New's templates as the scripting engine gives them: ProjDlg to
 // choose, then the template's function "template" run on the new project in
 // a state of its own.
 class ScriptProjectTemplates : public QProjectTemplates

@@ -112,48 +112,77 @@ QSet<int> ThrowCreator::definedStates(const QProject *project)
     return numbers;
 }
 
+bool ThrowCreator::isCommonState(int number)
+{
+    return number < 200 || (number >= 5000 && number <= 5999);
+}
+
 int ThrowCreator::firstFreeThrow(const QSet<int> &taken, int from)
 {
+    auto used = [&taken](int n) { return taken.contains(n) || isCommonState(n); };
     int n = from;
-    while (n < INT_MAX - 2 && (taken.contains(n) || taken.contains(n + 1) || taken.contains(n + 2)))
+    while (n < INT_MAX - 2 && (used(n) || used(n + 1) || used(n + 2)))
         ++n;
     return n;
 }
 
+int ThrowCreator::proposedThrow(const QProject *project)
+{
+    return firstFreeThrow(definedStates(project), 800);
+}
+
 namespace {
 
-// Two states of one number would leave the engine using the first and the
-// throw silently dead: the user hears of it and may take free numbers.
-// False when the user cancelled the throw.
-bool chooseStateNumbers(const QProject *project, ThrowData &data)
+enum class Numbers { Keep, Back };
+
+// A state of a number the character already has leaves the engine using
+// the first and the throw silently dead; one of the engine's common numbers
+// replaces the state every character stands, walks or falls in. The user
+// hears which and may take free numbers. Back: the user wants the dialog
+// again.
+Numbers chooseStateNumbers(const QProject *project, ThrowData &data)
 {
     const QSet<int> defined = ThrowCreator::definedStates(project);
-    QStringList taken;
+    QStringList own;
+    QStringList common;
     for (int n = data.stateDef; n <= data.stateDef + 2; ++n) {
         if (defined.contains(n))
-            taken << QString::number(n);
+            own << QString::number(n);
+        else if (ThrowCreator::isCommonState(n))
+            common << QString::number(n);
     }
-    if (taken.isEmpty())
-        return true;
+    if (own.isEmpty() && common.isEmpty())
+        return Numbers::Keep;
+    QStringList why;
+    if (!own.isEmpty())
+        why << QCoreApplication::translate("ThrowCreator", "The character already has states numbered %1.")
+                   .arg(own.join(QStringLiteral(", ")));
+    if (!common.isEmpty())
+        why << QCoreApplication::translate("ThrowCreator",
+                                           "The states %1 are the engine's common states (numbers below 200 and "
+                                           "5000 to 5999), which every character uses: a state of the character "
+                                           "with such a number replaces the engine's.")
+                   .arg(common.join(QStringLiteral(", ")));
     const int free = ThrowCreator::firstFreeThrow(defined, data.stateDef + 1);
     const auto answer = QUserPrompt::instance()->question(
         QCoreApplication::translate("ThrwDlg", "Throw Creator"),
-        QCoreApplication::translate("ThrowCreator",
-                                    "The character already has states numbered %1. The throw needs three states "
-                                    "of its own: insert it as the states %2, %3 and %4 instead?\n"
-                                    "Choose No to insert it as the states %5 to %6 all the same.")
-            .arg(taken.join(QStringLiteral(", ")))
-            .arg(free)
-            .arg(free + 1)
-            .arg(free + 2)
-            .arg(data.stateDef)
-            .arg(data.stateDef + 2),
+        why.join(QLatin1Char(' ')) + QLatin1Char('\n')
+            + QCoreApplication::translate("ThrowCreator",
+                                          "The throw needs three states of its own: insert it as the states %1, "
+                                          "%2 and %3 instead?\n"
+                                          "No inserts it as the states %4 to %5 all the same; Cancel goes back to "
+                                          "the throw creator.")
+                  .arg(free)
+                  .arg(free + 1)
+                  .arg(free + 2)
+                  .arg(data.stateDef)
+                  .arg(data.stateDef + 2),
         QUserPrompt::Buttons(QUserPrompt::Yes | QUserPrompt::No | QUserPrompt::Cancel), QUserPrompt::Yes);
     if (answer == QUserPrompt::Cancel)
-        return false;
+        return Numbers::Back;
     if (answer == QUserPrompt::Yes)
         data.stateDef = free;
-    return true;
+    return Numbers::Keep;
 }
 
 } // namespace
@@ -161,13 +190,21 @@ bool chooseStateNumbers(const QProject *project, ThrowData &data)
 QString ThrowCreator::create(QWidget *parent, QProject *project)
 {
     ThrwDlg dialog(parent, project);
-    const int result = dialogHook() ? dialogHook()(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return QString();
-    ThrowData data = dialog.throwData();
-    if (!chooseStateNumbers(project, data))
-        return QString();
-    return scriptText(data);
+    dialog.stateDefField()->setValue(proposedThrow(project));
+    dialog.stateDefField()->setToolTip(
+        QCoreApplication::translate("ThrowCreator",
+                                    "The first of the throw's three states. Numbers below 200 and from 5000 to "
+                                    "5999 are the engine's common states; the number proposed is the first free "
+                                    "one from 800 on."));
+    for (;;) {
+        const int result = dialogHook() ? dialogHook()(dialog) : dialog.exec();
+        if (result != QDialog::Accepted)
+            return QString();
+        ThrowData data = dialog.throwData();
+        if (chooseStateNumbers(project, data) == Numbers::Back)
+            continue;
+        return scriptText(data);
+    }
 }
 
 void installThrowCreator()

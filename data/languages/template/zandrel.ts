@@ -1068,7 +1068,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ask to save palettes (File: Save / Save as)</source>
+        <source>Ask to save palettes (Project: Save / Save as)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

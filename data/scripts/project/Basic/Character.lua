@@ -18,6 +18,9 @@ cmd = newcomer.cmd
 cns = newcomer.cns
 st = newcomer.cns
 stcommon = common1.cns
+; The engine's common states show sprites the character must have: getting
+; hit, falling and lying down (groups 5000 to 5072). Until the SFF has them,
+; the check (F7) lists each as "Required sprite ..., ... is missing!".
 sprite = newcomer.sff
 anim = newcomer.air
 ; sound = newcomer.snd  ; name the sound archive here once the character has sounds

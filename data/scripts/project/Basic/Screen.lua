@@ -9,18 +9,23 @@ localcoord = 320,240
 
 [Files]
 spr = system.sff
-snd = system.snd
+; The pack has only its sprites yet. Name its other files here as you make
+; them; the engine looks for each beside this DEF, then in its data folder,
+; so "select.def", "fight.def" and the fonts there serve until then:
+; snd = system.snd
+; select = select.def
+; fight = fight.def
+; font1 = f-4x6.fnt
 logo.storyboard =
 intro.storyboard =
-select = select.def
-fight = fight.def
 
 [Title Info]
 fadein.time = 10
 fadeout.time = 10
 menu.pos = 159,158
-menu.item.font = 3,0,0
-menu.item.active.font = 3,5,0
+; The menu's font: its number in [Files] (font1 above), bank, alignment.
+; menu.item.font = 1,0,0
+; menu.item.active.font = 1,5,0
 menu.item.spacing = 0,13
 menu.itemname.arcade = "ARCADE"
 menu.itemname.versus = "VS MODE"

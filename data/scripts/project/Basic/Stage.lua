@@ -24,11 +24,9 @@ tension = 50
 [PlayerInfo]
 p1startx = -70
 p1starty = 0
-p1startz = 0
 p1facing = 1
 p2startx = 70
 p2starty = 0
-p2startz = 0
 p2facing = -1
 leftbound = -1000
 rightbound = 1000
