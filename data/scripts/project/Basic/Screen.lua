@@ -9,15 +9,15 @@ localcoord = 320,240
 
 [Files]
 spr = system.sff
-; The pack has only its sprites yet. Name its other files here as you make
-; them; the engine looks for each beside this DEF, then in its data folder,
-; so "select.def", "fight.def" and the fonts there serve until then:
+; The pack has only its sprites yet. The engine looks for each file beside
+; this DEF, then in its data folder: the engine's own select.def and fight.def
+; serve until the pack has its own. Name its other files here as you make them:
 ; snd = system.snd
-; select = select.def
-; fight = fight.def
 ; font1 = f-4x6.fnt
 logo.storyboard =
 intro.storyboard =
+select = select.def
+fight = fight.def
 
 [Title Info]
 fadein.time = 10
