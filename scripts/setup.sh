@@ -9,7 +9,7 @@ PACKAGES=(
   breeze-icon-theme
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6opengl6-dev libgl-dev
   libluabind-dev liblua5.2-dev libboost-dev
-  libuchardet-dev zlib1g-dev libdeflate-dev
+  libuchardet-dev zlib1g-dev libdeflate-dev libpcre2-dev
   libbenchmark-dev
   clang libclang-rt-dev lld
   xvfb xauth

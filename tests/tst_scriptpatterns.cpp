@@ -1,15 +1,24 @@
 // Script pattern matching: the string library's bounded matcher gives what
-// Lua's own gives, and RegExp gives what Qt's QRegExp gives, while a pattern
-// that would backtrack for hours ends with a Lua error within seconds.
+// Lua's own gives, RegExp gives what Qt's QRegExp gives, and Directory name
+// filters and findItems give what Qt gives, while a pattern that would
+// backtrack for hours ends with a Lua error within seconds.
 
 #include "engine/qscriptstate.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
 #include <QRegExp>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -87,8 +96,17 @@ private slots:
     void regExpSameAsQt();
     void runawayRegExps_data();
     void runawayRegExps();
+    void exitWhileRegExpSearches();
+    void nameFiltersSameAsQt_data();
+    void nameFiltersSameAsQt();
+    void findItemsSameAsQt_data();
+    void findItemsSameAsQt();
+    void runawayFilters_data();
+    void runawayFilters();
 
 private:
+    QTemporaryDir m_folder; // name filter cases
+    QTemporaryDir m_longNames; // one long file name
     // One of each for the table of cases: opening a script state costs more
     // than a case.
     std::unique_ptr<PlainLua> m_plain;
@@ -99,6 +117,17 @@ void TestScriptPatterns::initTestCase()
 {
     m_plain = std::make_unique<PlainLua>();
     m_state = std::make_unique<QScriptState>();
+    QVERIFY(m_folder.isValid() && m_longNames.isValid());
+    const QDir folder(m_folder.path());
+    for (const char *name : {"kfm.def", "KFM.DEF", "kfm.sff", "readme.txt", ".hidden.def", "sprite[1].sff",
+                             "évian.air"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(folder.mkdir(QStringLiteral("chars")) && folder.mkdir(QStringLiteral("stages.def")));
+    QFile longName(QDir(m_longNames.path()).filePath(QString(240, QLatin1Char('a')) + QLatin1Char('c')
+                                                     + QString(9, QLatin1Char('a'))));
+    QVERIFY(longName.open(QIODevice::WriteOnly));
 }
 
 void TestScriptPatterns::cleanupTestCase()
@@ -368,6 +397,252 @@ void TestScriptPatterns::runawayRegExps()
     QVERIFY2(raised.contains(error), qPrintable(raised));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(errorOf(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
+}
+
+// The test program runs itself again for this test alone: two searches given
+// up (the most that may run), the state closed, and the program ends while
+// both still run. It ends cleanly and at once.
+void TestScriptPatterns::exitWhileRegExpSearches()
+{
+    if (qEnvironmentVariableIsSet("ZANDREL_TEST_EXIT_WHILE_SEARCHING")) {
+        int givenUp = 0;
+        {
+            QScriptState state;
+            for (const char *code : {"RegExp('(é+)+x'):indexIn(string.rep('é', 100000))",
+                                     "RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))"}) {
+                if (errorOf(state, QString::fromUtf8(code)).contains(QLatin1String("too complex")))
+                    ++givenUp;
+            }
+        }
+        std::printf("given up: %d\n", givenUp);
+        std::fflush(stdout);
+        return;
+    }
+    // A test program runs the test its first argument names (tests/common/testgroup.h).
+    const QStringList arguments{QStringLiteral("tst_scriptpatterns"), QStringLiteral("exitWhileRegExpSearches")};
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZANDREL_TEST_EXIT_WHILE_SEARCHING"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    QVERIFY(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("given up: 2")), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("Sanitizer")) && !output.contains(QLatin1String("runtime error")),
+             qPrintable(output));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestScriptPatterns::nameFiltersSameAsQt_data()
+{
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::addColumn<int>("filters");
+    QTest::addColumn<int>("sort");
+    const int files = int(QDir::Files);
+    QTest::newRow("directory's own") << QStringList{QStringLiteral("*.def")} << -1 << -1;
+    QTest::newRow("two filters") << QStringList{QStringLiteral("*.def"), QStringLiteral("*.sff")} << files
+                                 << int(QDir::Name);
+    QTest::newRow("case sensitive") << QStringList{QStringLiteral("*.DEF")} << (files | int(QDir::CaseSensitive))
+                                    << int(QDir::Name);
+    QTest::newRow("hidden, ignoring case") << QStringList{QStringLiteral("k*"), QStringLiteral(".*")}
+                                           << int(QDir::AllEntries | QDir::Hidden)
+                                           << int(QDir::Name | QDir::IgnoreCase);
+    QTest::newRow("all folders") << QStringList{QStringLiteral("*.def")} << int(QDir::Files | QDir::AllDirs)
+                                 << int(QDir::Name | QDir::DirsFirst);
+    QTest::newRow("sets and question marks") << QStringList{QStringLiteral("[kr]??*"), QStringLiteral("sprite[[]*")}
+                                             << files << int(QDir::Name | QDir::Reversed);
+    QTest::newRow("star") << QStringList{QStringLiteral("*")} << int(QDir::AllEntries | QDir::NoDotAndDotDot)
+                          << int(QDir::Name);
+    QTest::newRow("accents") << QStringList{QStringLiteral("É*")} << files << int(QDir::Name);
+    QTest::newRow("no filter bits") << QStringList{QStringLiteral("*.DEF")} << int(QDir::NoFilter) << int(QDir::Name);
+    QTest::newRow("empty table") << QStringList() << files << int(QDir::Name);
+}
+
+// entryList, entryInfoList, the constructors' filters with count and
+// entryList(), and Directory.match give what QDir gives.
+void TestScriptPatterns::nameFiltersSameAsQt()
+{
+    QFETCH(QStringList, nameFilters);
+    QFETCH(int, filters);
+    QFETCH(int, sort);
+    const QString path = m_folder.path();
+    const QDir plain(path);
+    const QDir built(path, nameFilters.join(QLatin1Char(';')), QDir::SortFlags(sort), QDir::Filters(filters));
+    QString qt = plain.entryList(nameFilters, QDir::Filters(filters), QDir::SortFlags(sort)).join(QLatin1Char('|'));
+    qt += QLatin1Char('#') + built.entryList().join(QLatin1Char('|'));
+    qt += QLatin1Char('#') + QString::number(built.count());
+    qt += QLatin1Char('#');
+    for (const QString &name : plain.entryList(QDir::AllEntries | QDir::Hidden, QDir::Name))
+        qt += QDir::match(nameFilters, name) ? QLatin1Char('1') : QLatin1Char('0');
+
+    QScriptState state;
+    lua_State *L = state.state();
+    lua_pushstring(L, path.toUtf8().constData());
+    lua_setglobal(L, "path");
+    lua_newtable(L);
+    for (int i = 0; i < nameFilters.size(); ++i) {
+        lua_pushstring(L, nameFilters.at(i).toUtf8().constData());
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "filters");
+    const QString code = QStringLiteral(
+        "local plain = Directory(path) "
+        "local names = {} for _, info in ipairs(plain:entryInfoList(filters, %1, %2)) do "
+        "names[#names + 1] = info.fileName end "
+        "assert(table.concat(names, '|') == table.concat(plain:entryList(filters, %1, %2), '|')) "
+        "local built = Directory(path, table.concat(filters, ';'), %2, %1) "
+        "local r = table.concat(names, '|') .. '#' .. table.concat(built:entryList(), '|') .. '#' .. built.count .. '#' "
+        "for _, name in ipairs(plain:entryList(0x107, 0)) do r = r .. (Directory.match(filters, name) and '1' or '0') end "
+        "result = r")
+                             .arg(filters)
+                             .arg(sort);
+    const QString error = errorOf(state, code);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    lua_getglobal(L, "result");
+    const QString script = QString::fromUtf8(lua_tostring(L, -1));
+    lua_settop(L, 0);
+    QCOMPARE(script, qt);
+}
+
+void TestScriptPatterns::findItemsSameAsQt_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("flags");
+    const int wildcard = int(Qt::MatchWildcard);
+    const int rx = int(Qt::MatchRegularExpression);
+    const int cs = int(Qt::MatchCaseSensitive);
+    QTest::newRow("wildcard") << "*.def" << wildcard;
+    QTest::newRow("wildcard case sensitive") << "*.DEF" << (wildcard | cs);
+    QTest::newRow("wildcard over a slash") << "a*b" << wildcard;
+    QTest::newRow("wildcard set and question mark") << "[a-k]?m*" << wildcard;
+    QTest::newRow("wildcard recursive") << "*x" << (wildcard | int(Qt::MatchRecursive));
+    QTest::newRow("expression") << "\\.def$" << rx;
+    QTest::newRow("expression case sensitive") << "^K" << (rx | cs);
+    QTest::newRow("expression accents") << "^é" << rx;
+    QTest::newRow("expression empty") << "" << rx;
+    QTest::newRow("expression recursive") << "/x$" << (rx | int(Qt::MatchRecursive));
+    QTest::newRow("contains") << "kfm" << int(Qt::MatchContains);
+}
+
+// findItems of a list, a table and a tree give what Qt's own give.
+void TestScriptPatterns::findItemsSameAsQt()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, flags);
+    const QStringList texts{QStringLiteral("kfm.def"), QStringLiteral("KFM.DEF"), QStringLiteral("a/b"),
+                            QStringLiteral("ab"), QStringLiteral("sprite[1].sff"), QStringLiteral("Évian"),
+                            QString(), QStringLiteral("x.y.z")};
+    QListWidget list;
+    list.addItems(texts);
+    QTableWidget table(int(texts.size()), 2);
+    QTreeWidget tree;
+    tree.setColumnCount(2);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i % 3 != 0)
+            table.setItem(i, i % 2, new QTableWidgetItem(texts.at(i)));
+        auto *item = new QTreeWidgetItem(QStringList{texts.at(i), texts.at(i).toUpper()});
+        tree.addTopLevelItem(item);
+        item->addChild(new QTreeWidgetItem(QStringList{texts.at(i) + QStringLiteral("/x"), QStringLiteral("c")}));
+    }
+    QString qt;
+    for (QListWidgetItem *item : list.findItems(pattern, Qt::MatchFlags(flags)))
+        qt += item->text() + QLatin1Char('|');
+    qt += QLatin1Char('#');
+    for (QTableWidgetItem *item : table.findItems(pattern, Qt::MatchFlags(flags)))
+        if (item) // an empty cell's match has no item: the script's table has a hole there
+            qt += item->text() + QLatin1Char('|');
+    qt += QLatin1Char('#');
+    for (QTreeWidgetItem *item : tree.findItems(pattern, Qt::MatchFlags(flags), 0))
+        qt += item->text(0) + QLatin1Char('|');
+    qt += QLatin1Char('#');
+    for (QTreeWidgetItem *item : tree.findItems(pattern, Qt::MatchFlags(flags), 1))
+        qt += item->text(0) + QLatin1Char('|');
+
+    QScriptState state;
+    lua_State *L = state.state();
+    lua_pushstring(L, pattern.toUtf8().constData());
+    lua_setglobal(L, "pattern");
+    lua_newtable(L);
+    for (int i = 0; i < texts.size(); ++i) {
+        lua_pushstring(L, texts.at(i).toUtf8().constData());
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "texts");
+    const QString code = QStringLiteral(
+        "local list = ListWidget() list:addItems(texts) "
+        "local tab = TableWidget(#texts, 2) local tree = TreeWidget{columnCount = 2} "
+        "for i, t in ipairs(texts) do "
+        "  if (i - 1) % 3 ~= 0 then tab:setItem(i - 1, (i - 1) % 2, TableWidgetItem(t)) end "
+        "  local item = TreeWidgetItem({t, t:upper()}) tree:addTopLevelItem(item) "
+        "  item:addChild(TreeWidgetItem({t .. '/x', 'c'})) "
+        "end "
+        "local r = '' "
+        "for _, item in ipairs(list:findItems(pattern, %1)) do r = r .. item.text .. '|' end r = r .. '#' "
+        "local cells, rows = tab:findItems(pattern, %1), {} for row in pairs(cells) do rows[#rows + 1] = row end "
+        "table.sort(rows) for _, row in ipairs(rows) do r = r .. cells[row].text .. '|' end r = r .. '#' "
+        "for _, item in ipairs(tree:findItems(pattern, %1)) do r = r .. item:text(0) .. '|' end r = r .. '#' "
+        "for _, item in ipairs(tree:findItems(pattern, %1, 1)) do r = r .. item:text(0) .. '|' end "
+        "result = r")
+                             .arg(flags);
+    const QString error = errorOf(state, code);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    lua_getglobal(L, "result");
+    const QString script = QString::fromUtf8(lua_tostring(L, -1));
+    lua_settop(L, 0);
+    QCOMPARE(script, qt);
+}
+
+void TestScriptPatterns::runawayFilters_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("error");
+    const QString filter = QStringLiteral("name filter too complex: matching \"*a*a*a*a*c\"");
+    const QString name = QStringLiteral("string.rep('a', 240) .. 'c' .. string.rep('a', 9)");
+    QTest::newRow("entryList") << QStringLiteral("Directory(path):entryList({'*a*a*a*a*c'})") << filter;
+    QTest::newRow("entryInfoList") << QStringLiteral("Directory(path):entryInfoList({'*.def', '*a*a*a*a*c'}, 2, 0)")
+                                   << filter;
+    QTest::newRow("constructor") << QStringLiteral("Directory(path, '*a*a*a*a*c'):entryList()") << filter;
+    QTest::newRow("count") << QStringLiteral("local n = Directory(path, '*a*a*a*a*c', 0, 2).count") << filter;
+    QTest::newRow("set name filters") << QStringLiteral("local d = Directory(path) d.nameFilters = {'*a*a*a*a*c'} "
+                                                        "d:entryList(2)")
+                                      << filter;
+    QTest::newRow("match") << QStringLiteral("Directory.match('*a*a*a*a*c', %1)").arg(name) << filter;
+    QTest::newRow("list wildcard") << QStringLiteral("local l = ListWidget() l:addItems{%1} "
+                                                     "l:findItems('*a*a*a*a*c', 5)").arg(name)
+                                   << QStringLiteral("wildcard too complex: the search was given up");
+    QTest::newRow("table expression") << QStringLiteral("local t = TableWidget(1, 1) t:setItem(0, 0, "
+                                                        "TableWidgetItem(string.rep('a', 40) .. 'bc')) "
+                                                        "t:findItems('(a|aa)+$', 4)")
+                                      << QStringLiteral("regular expression too complex: the search was given up");
+    QTest::newRow("tree child") << QStringLiteral("local t = TreeWidget() local top = TreeWidgetItem({'top'}) "
+                                                  "t:addTopLevelItem(top) top:addChild(TreeWidgetItem({%1})) "
+                                                  "t:findItems('*a*a*a*a*c', 5 + 64)").arg(name)
+                                << QStringLiteral("wildcard too complex: the search was given up");
+    // Each text alone within bounds, all of them together not.
+    QTest::newRow("many texts") << QStringLiteral("local l = ListWidget() for i = 1, 3000 do "
+                                                  "l:addItem(string.rep('a', 700) .. 'c' .. i) end "
+                                                  "l:findItems('*a*a*c', 5)")
+                                << QStringLiteral("wildcard too complex: the search was given up after 2 seconds");
+}
+
+void TestScriptPatterns::runawayFilters()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    QScriptState state;
+    lua_pushstring(state.state(), m_longNames.path().toUtf8().constData());
+    lua_setglobal(state.state(), "path");
+    QElapsedTimer timer;
+    timer.start();
+    const QString raised = errorOf(state, code);
+    QVERIFY2(raised.contains(error), qPrintable(raised));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(errorOf(state, QStringLiteral("assert(#Directory(path):entryList({'*c*'}, 2) == 1)")).isEmpty(),
+             "after the error");
 }
 
 QTEST_MAIN(TestScriptPatterns)

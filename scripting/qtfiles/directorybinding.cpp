@@ -1,5 +1,7 @@
 #include "qtfiles/qtfilebinding.h"
 
+#include "engine/qboundedregex.h"
+
 #include "qtobjects/qluaobjects.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
@@ -124,8 +126,15 @@ QDir home() { return QDir::home(); }
 QString homePath() { return QDir::homePath(); }
 bool isAbsolutePath(const QString &path) { return QDir::isAbsolutePath(path); }
 bool isRelativePath(const QString &path) { return QDir::isRelativePath(path); }
-bool matchAny(const QStringList &filters, const QString &fileName) { return QDir::match(filters, fileName); }
-bool matchOne(const QString &filter, const QString &fileName) { return QDir::match(filter, fileName); }
+bool matchAny(const QStringList &filters, const QString &fileName, lua_State *L)
+{
+    checkNameFilters(L, filters, {fileName}, Qt::CaseInsensitive);
+    return QDir::match(filters, fileName);
+}
+bool matchOne(const QString &filter, const QString &fileName, lua_State *L)
+{
+    return matchAny(QDir::nameFiltersFromString(filter), fileName, L);
+}
 QDir root() { return QDir::root(); }
 QString rootPath() { return QDir::rootPath(); }
 QStringList searchPaths(const QString &prefix) { return QDir::searchPaths(prefix); }
@@ -188,13 +197,32 @@ bool rmpath(const QDir &dir, const QString &dirPath)
     return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.rmpath(dirPath);
 }
 
-// The listings: left-out filters and sort flags are QDir::NoFilter and
-// QDir::NoSort, which mean the directory's own.
+// Qt matches name filters without a bound and answers "no match" where PCRE2
+// gives up: the names a listing would match are matched, bounded, first, and
+// Qt lists only when that went through, so its results stay its own.
+void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters, QDir::Filters filters)
+{
+    if (nameFilters.isEmpty())
+        return;
+    QDir::Filters effective = filters == QDir::NoFilter ? dir.filter() : filters;
+    if (effective == QDir::NoFilter)
+        effective = QDir::AllEntries;
+    // The name filters decide only among the entries the filter bits let
+    // through: those are the names to match.
+    const QStringList candidates = dir.entryList(QStringList(), effective, QDir::Unsorted);
+    checkNameFilters(L, nameFilters, candidates,
+                     effective.testFlag(QDir::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+// The listings: left-out name filters, filters and sort flags are the
+// directory's own (filters -1 and sort -1 too); an empty table of name
+// filters lists every name.
 luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, int filters, int sort)
 {
+    checkListing(L, dir, names, filtersOf(filters));
     return infoTable(L, dir.entryInfoList(names, filtersOf(filters), sortOf(sort)));
 }
-luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, {}, -1, -1); }
+luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, dir.nameFilters(), -1, -1); }
 luabind::object infosNamed(const QDir &dir, lua_State *L, const QStringList &names)
 {
     return infos(dir, L, names, -1, -1);
@@ -203,26 +231,43 @@ luabind::object infosNamedFiltered(const QDir &dir, lua_State *L, const QStringL
 {
     return infos(dir, L, names, filters, -1);
 }
-luabind::object infosFiltered(const QDir &dir, lua_State *L, int filters) { return infos(dir, L, {}, filters, -1); }
+luabind::object infosFiltered(const QDir &dir, lua_State *L, int filters)
+{
+    return infos(dir, L, dir.nameFilters(), filters, -1);
+}
 luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, int filters, int sort)
 {
-    return infos(dir, L, {}, filters, sort);
+    return infos(dir, L, dir.nameFilters(), filters, sort);
 }
 
-QStringList names(const QDir &dir, const QStringList &nameFilters, int filters, int sort)
+QStringList names(const QDir &dir, const QStringList &nameFilters, int filters, int sort, lua_State *L)
 {
+    checkListing(L, dir, nameFilters, filtersOf(filters));
     return dir.entryList(nameFilters, filtersOf(filters), sortOf(sort));
 }
-QStringList namesAll(const QDir &dir) { return names(dir, {}, -1, -1); }
-QStringList namesNamed(const QDir &dir, const QStringList &nameFilters) { return names(dir, nameFilters, -1, -1); }
-QStringList namesNamedFiltered(const QDir &dir, const QStringList &nameFilters, int filters)
+QStringList namesAll(const QDir &dir, lua_State *L) { return names(dir, dir.nameFilters(), -1, -1, L); }
+QStringList namesNamed(const QDir &dir, const QStringList &nameFilters, lua_State *L)
 {
-    return names(dir, nameFilters, filters, -1);
+    return names(dir, nameFilters, -1, -1, L);
 }
-QStringList namesFiltered(const QDir &dir, int filters) { return names(dir, {}, filters, -1); }
-QStringList namesFilteredSorted(const QDir &dir, int filters, int sort) { return names(dir, {}, filters, sort); }
+QStringList namesNamedFiltered(const QDir &dir, const QStringList &nameFilters, int filters, lua_State *L)
+{
+    return names(dir, nameFilters, filters, -1, L);
+}
+QStringList namesFiltered(const QDir &dir, int filters, lua_State *L)
+{
+    return names(dir, dir.nameFilters(), filters, -1, L);
+}
+QStringList namesFilteredSorted(const QDir &dir, int filters, int sort, lua_State *L)
+{
+    return names(dir, dir.nameFilters(), filters, sort, L);
+}
 
-double count(const QDir &dir) { return double(dir.count()); }
+double count(const QDir &dir, lua_State *L)
+{
+    checkListing(L, dir, dir.nameFilters(), QDir::NoFilter);
+    return double(dir.count());
+}
 QString dirName(const QDir &dir) { return dir.dirName(); }
 bool dirExists(const QDir &dir) { return dir.exists(); }
 bool dirIsAbsolute(const QDir &dir) { return dir.isAbsolute(); }

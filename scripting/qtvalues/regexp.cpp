@@ -9,7 +9,6 @@
 #include <QRegExp>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -166,8 +165,14 @@ double worstCase(const QRegExp &rx, const QString &text)
     return work;
 }
 
-// A search run on a thread of its own: the expression and text are copies, so
-// that a search given up can finish (or not) without touching the script's.
+// A search run on a thread of its own. The thread touches nothing but this:
+// a copy of the expression whose engine was made ready on the script's
+// thread, and a copy of the text. It never destroys it either: a search
+// finished is destroyed on the script's thread, and one given up is kept
+// until a later search finds it finished. One still running when the program
+// exits is never destroyed, so the exit neither waits for it nor frees
+// anything under it, and the thread never reaches Qt's pattern cache (which
+// the exit destroys) nor anything else the exit tears down.
 struct RegExpSearch
 {
     enum Kind { Index, LastIndex, Exact };
@@ -180,13 +185,37 @@ struct RegExpSearch
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    bool abandoned = false;
     pid_t thread = 0;
 };
 
-// Searches given up that have not finished yet: they still take a processor
-// each (at the lowest priority), so a script cannot pile them up.
-std::atomic<int> searchesGivenUp{0};
+// The searches given up, for as long as the program runs: made once and never
+// destroyed (see RegExpSearch).
+struct GivenUpSearches
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<RegExpSearch>> searches;
+};
+
+GivenUpSearches &givenUp()
+{
+    static auto *searches = new GivenUpSearches;
+    return *searches;
+}
+
+// Destroys the searches given up that have finished since; how many still
+// run. They take a processor each (at the lowest priority), so a script cannot
+// pile them up.
+int reapGivenUp()
+{
+    GivenUpSearches &all = givenUp();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto finished = [](const std::unique_ptr<RegExpSearch> &search) {
+        std::lock_guard<std::mutex> searchLock(search->mutex);
+        return search->done;
+    };
+    all.searches.erase(std::remove_if(all.searches.begin(), all.searches.end(), finished), all.searches.end());
+    return int(all.searches.size());
+}
 constexpr int maxGivenUp = 2;
 
 int runSearch(RegExpSearch &s)
@@ -223,60 +252,68 @@ int boundedSearch(lua_State *L, QRegExp &rx, const QString &text, RegExpSearch::
                                               "seconds (simplify the pattern, for instance nested repetitions such "
                                               "as (a+)+, or search a shorter text)")
                                    .arg(std::chrono::duration<double>(searchLimit).count());
-    if (searchesGivenUp.load() >= maxGivenUp)
+    if (reapGivenUp() >= maxGivenUp)
         raiseRegExpError(L, tooComplex + QStringLiteral("; earlier searches given up are still running"));
-    auto search = std::make_shared<RegExpSearch>();
+    auto search = std::make_unique<RegExpSearch>();
     search->rx = rx;
-    search->text = text;
+    // The engine is made (or found in Qt's cache) here, not on the thread.
+    search->rx.isValid();
+    search->text = QString(text.constData(), text.size());
     search->kind = kind;
     search->offset = offset;
     search->caret = caret;
+    RegExpSearch *const s = search.get();
     std::thread worker;
     try {
-        worker = std::thread([search] {
+        worker = std::thread([s] {
             {
-                std::lock_guard<std::mutex> lock(search->mutex);
-                search->thread = pid_t(::syscall(SYS_gettid));
+                std::lock_guard<std::mutex> lock(s->mutex);
+                s->thread = pid_t(::syscall(SYS_gettid));
             }
             // Nothing may leave a thread's function: a search that cannot
             // get its memory finds nothing.
             int result = -1;
             try {
-                result = runSearch(*search);
+                result = runSearch(*s);
             } catch (...) {
                 result = -1;
             }
-            std::lock_guard<std::mutex> lock(search->mutex);
-            search->result = result;
-            search->done = true;
-            if (search->abandoned)
-                --searchesGivenUp;
-            search->finished.notify_all();
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->result = result;
+            s->done = true;
+            s->finished.notify_all();
         });
     } catch (const std::system_error &) {
         raiseRegExpError(L, QStringLiteral("regular expression: no thread to search with"));
     }
     const auto started = std::chrono::steady_clock::now();
-    std::unique_lock<std::mutex> lock(search->mutex);
-    while (!search->done) {
-        search->finished.wait_for(lock, std::chrono::milliseconds(20));
-        if (search->done)
+    std::unique_lock<std::mutex> lock(s->mutex);
+    while (!s->done) {
+        s->finished.wait_for(lock, std::chrono::milliseconds(20));
+        if (s->done)
             break;
         if (processorTime(worker) > searchLimit || std::chrono::steady_clock::now() - started > waitLimit) {
-            search->abandoned = true;
-            ++searchesGivenUp;
-            if (search->thread != 0)
-                ::setpriority(PRIO_PROCESS, id_t(search->thread), 19);
+            if (s->thread != 0)
+                ::setpriority(PRIO_PROCESS, id_t(s->thread), 19);
             lock.unlock();
             worker.detach();
+            {
+                GivenUpSearches &all = givenUp();
+                std::lock_guard<std::mutex> listLock(all.mutex);
+                try {
+                    all.searches.push_back(std::move(search));
+                } catch (const std::bad_alloc &) {
+                    (void)search.release(); // the thread still works on it
+                }
+            }
             raiseRegExpError(L, tooComplex);
         }
     }
     lock.unlock();
     worker.join();
     // The match state (positions, captures, the text) comes back with it.
-    rx = search->rx;
-    return search->result;
+    rx = s->rx;
+    return s->result;
 }
 
 // Enumerations arrive as plain numbers: anything outside Qt's range is the

@@ -6,6 +6,7 @@
 // item accessors of the views, and the sort that keeps Qt's algorithms away
 // from an inconsistent Lua "__lt".
 
+#include "engine/qboundedregex.h"
 #include "qtobjects/qluaitems.h"
 #include "values/qluavalues.h"
 
@@ -16,6 +17,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+
+class QListWidget;
+class QTableWidget;
+class QTreeWidget;
 
 #include <stdexcept>
 #include <string>
@@ -113,9 +118,20 @@ template <class V, class I> int row(V &v, I *item) { return v.row(item); }
 template <class V> luabind::object currentItem(V &v, lua_State *L) { return itemObject(L, v.currentItem()); }
 template <class V, class I> void setCurrentItem(V &v, I *item) { v.setCurrentItem(item); }
 template <class V> luabind::object selectedItems(V &v, lua_State *L) { return luaItemTable(L, v.selectedItems()); }
+// The texts findItems compares: every item's (in column of a tree, its
+// descendants' too with Qt::MatchRecursive), every cell's of a table.
+QStringList searchedTexts(const QListWidget &v, int flags);
+QStringList searchedTexts(const QTableWidget &v, int flags);
+QStringList searchedTexts(const QTreeWidget &v, int flags, int column = 0);
+// A regular expression or wildcard is matched, bounded, against those first,
+// so that where Qt's own matching would give up silently the call raises an
+// error instead; Qt's results are given otherwise.
 template <class V, class... C>
 luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_State *L)
 {
+    const int type = flags & int(Qt::MatchTypeMask);
+    if (type == int(Qt::MatchRegularExpression) || type == int(Qt::MatchWildcard))
+        checkFindItems(L, text, flags, searchedTexts(v, flags, c...));
     return luaItemTable(L, v.findItems(text, Qt::MatchFlags(flags), c...));
 }
 template <class V, class I> void scrollToVisible(V &v, I *item) { v.scrollToItem(item); }

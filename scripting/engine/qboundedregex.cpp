@@ -1,0 +1,194 @@
+#include "engine/qboundedregex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <luabind/luabind.hpp>
+
+#include <lua.hpp>
+
+#include <time.h>
+
+#include <vector>
+
+namespace {
+
+// Steps (PCRE2's match limit) one match may take: a few hundred milliseconds
+// at most. An ordinary filter takes about as many steps as the name has
+// characters; Qt allows ten million, and a filter of four '*' already needs
+// more than that against a long name.
+constexpr uint32_t matchSteps = 1000000;
+// The interpreter's nesting of backtracking points, where PCRE2 cannot
+// compile the pattern to machine code.
+constexpr uint32_t matchDepth = 1000000;
+// Qt's machine stack for compiled matches: the same, so that a match that
+// succeeds here succeeds in Qt too.
+constexpr size_t jitStackStart = 32 * 1024;
+constexpr size_t jitStackMax = 512 * 1024;
+
+std::chrono::nanoseconds threadTime()
+{
+    timespec used{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+[[noreturn]] void raiseError(lua_State *L, const QString &message)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, message.toUtf8().constData());
+    lua_concat(L, 2);
+    throw luabind::error(L);
+}
+
+QString shortened(const QString &text)
+{
+    return text.size() <= 60 ? text : text.left(57) + QStringLiteral("...");
+}
+
+} // namespace
+
+struct QBoundedRegex::Compiled
+{
+    pcre2_code *code = nullptr;
+    pcre2_match_context *context = nullptr;
+    pcre2_jit_stack *stack = nullptr;
+    pcre2_match_data *data = nullptr;
+
+    ~Compiled()
+    {
+        pcre2_match_data_free(data);
+        pcre2_jit_stack_free(stack);
+        pcre2_match_context_free(context);
+        pcre2_code_free(code);
+    }
+};
+
+QBoundedRegex::QBoundedRegex(const QString &pattern, Qt::CaseSensitivity cs)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    uint32_t options = PCRE2_UTF;
+    if (cs == Qt::CaseInsensitive)
+        options |= PCRE2_CASELESS;
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                     options, &error, &offset, nullptr);
+    if (!code)
+        return;
+    auto compiled = std::make_unique<Compiled>();
+    compiled->code = code;
+    // Without machine code PCRE2 interprets the pattern: slower, with the same
+    // results and limits.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    compiled->context = pcre2_match_context_create(nullptr);
+    compiled->stack = pcre2_jit_stack_create(jitStackStart, jitStackMax, nullptr);
+    compiled->data = pcre2_match_data_create_from_pattern(code, nullptr);
+    if (!compiled->context || !compiled->stack || !compiled->data)
+        return; // no memory: every match gives up
+    pcre2_jit_stack_assign(compiled->context, nullptr, compiled->stack);
+    pcre2_set_match_limit(compiled->context, matchSteps);
+    pcre2_set_depth_limit(compiled->context, matchDepth);
+    m_compiled = std::move(compiled);
+}
+
+QBoundedRegex::~QBoundedRegex() = default;
+
+QBoundedRegex::Result QBoundedRegex::match(QStringView subject) const
+{
+    if (!m_compiled)
+        return NoMatch;
+    const int rc = pcre2_match(m_compiled->code, reinterpret_cast<PCRE2_SPTR>(subject.utf16()),
+                               PCRE2_SIZE(subject.size()), 0, 0, m_compiled->data, m_compiled->context);
+    if (rc >= 0)
+        return Match;
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+        return TooComplex;
+    default:
+        // No match, or a text that is not valid UTF-16: Qt finds nothing there either.
+        return NoMatch;
+    }
+}
+
+QMatchBudget::QMatchBudget()
+    : m_start(threadTime())
+{
+}
+
+bool QMatchBudget::exhausted() const
+{
+    return threadTime() - m_start > limit;
+}
+
+void checkNameFilters(lua_State *L, const QStringList &filters, const QStringList &names, Qt::CaseSensitivity cs)
+{
+    // A listing with the filter "*" among its filters filters nothing.
+    if (filters.isEmpty() || names.isEmpty() || filters.contains(QLatin1String("*")))
+        return;
+    std::vector<std::unique_ptr<QBoundedRegex>> compiled;
+    compiled.reserve(size_t(filters.size()));
+    for (const QString &filter : filters)
+        compiled.push_back(std::make_unique<QBoundedRegex>(QRegularExpression::wildcardToRegularExpression(filter), cs));
+    const QMatchBudget budget;
+    const QString advice = QStringLiteral("(use fewer '*' in the name filters, or list a folder of shorter names)");
+    for (const QString &name : names) {
+        // As QDir: the filters in order, up to the first that matches.
+        for (size_t i = 0; i < compiled.size(); ++i) {
+            const QBoundedRegex::Result result = compiled[i]->match(name);
+            if (result == QBoundedRegex::TooComplex) {
+                raiseError(L, QStringLiteral("name filter too complex: matching \"%1\" against a file name was "
+                                             "given up %2")
+                                  .arg(shortened(filters.at(qsizetype(i))), advice));
+            }
+            if (budget.exhausted()) {
+                raiseError(L, QStringLiteral("name filter too complex: the listing was given up after %1 seconds %2")
+                                  .arg(std::chrono::duration<double>(QMatchBudget::limit).count())
+                                  .arg(advice));
+            }
+            if (result == QBoundedRegex::Match)
+                break;
+        }
+    }
+}
+
+void checkFindItems(lua_State *L, const QString &text, int flags, const QStringList &texts)
+{
+    const int matchType = flags & int(Qt::MatchTypeMask);
+    const Qt::CaseSensitivity cs = (flags & int(Qt::MatchCaseSensitive)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QString tooComplex;
+    QString pattern;
+    if (matchType == int(Qt::MatchRegularExpression)) {
+        pattern = text;
+        tooComplex = QStringLiteral("regular expression too complex: the search was given up%1 (simplify the "
+                                    "pattern, for instance nested repetitions such as (a+)+, or search shorter "
+                                    "texts)");
+    } else if (matchType == int(Qt::MatchWildcard)) {
+        pattern = QRegularExpression::wildcardToRegularExpression(text);
+        tooComplex = QStringLiteral("wildcard too complex: the search was given up%1 (use fewer '*' in the "
+                                    "wildcard, or search shorter texts)");
+    } else {
+        return;
+    }
+    const QBoundedRegex rx(pattern, cs);
+    const QMatchBudget budget;
+    QSet<QString> seen;
+    for (const QString &t : texts) {
+        if (seen.contains(t))
+            continue;
+        seen.insert(t);
+        if (rx.match(t) == QBoundedRegex::TooComplex)
+            raiseError(L, tooComplex.arg(QString()));
+        if (budget.exhausted()) {
+            raiseError(L, tooComplex.arg(QStringLiteral(" after %1 seconds")
+                                             .arg(std::chrono::duration<double>(QMatchBudget::limit).count())));
+        }
+    }
+}
