@@ -218,6 +218,15 @@ void TestPalettesEditor::showsAndWalksPalettes()
     static_cast<QSpinBox *>(f.editor.controlWidget("pal_grp"))->setValue(5);
     QCOMPARE(f.project.sprites->paletteAt(2)->itemGroup(), 5u);
     QCOMPARE(f.project.sprites->undoStack()->count(), 1);
+    // What is typed into one of them is one step, whatever its length.
+    auto *number = static_cast<QSpinBox *>(f.editor.controlWidget("pal_num"));
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("1234"));
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemIndex(), 1234u);
+    QCOMPARE(f.project.sprites->undoStack()->count(), 2);
+    f.project.sprites->undoStack()->undo();
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemIndex(), 3u);
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemGroup(), 5u);
 }
 
 void TestPalettesEditor::addWithoutFiles()

@@ -66,6 +66,13 @@ QElementTextEditor::QElementTextEditor(bool connectChanges)
         connect(document, &QTextDocument::contentsChange, this,
                 &QElementTextEditor::contentsChanged);
     }
+    // A change outside a block (typing, undo, redo, an edit of ours made
+    // without one) or a save comes between two blocks: they stay apart.
+    connect(document, &QTextDocument::contentsChange, this, [this]() {
+        if (editDepth == 0)
+            m_joinKey = 0;
+    });
+    connect(document, &QTextDocument::modificationChanged, this, [this]() { m_joinKey = 0; });
     installTextDocLayout(document);
     editCursor = QElementCursor(this);
     suppressCount = 0;
@@ -475,14 +482,21 @@ void QElementTextEditor::deliver(QList<QTextElementChange> &changes, bool change
         pendingChange = pendingChange || changed;
 }
 
-void QElementTextEditor::beginEdit()
+void QElementTextEditor::beginEdit(quint64 joinKey)
 {
     // Only the outermost block starts collecting, so that a nested block does
     // not forget what the outer one already changed.
-    if (editDepth == 0)
+    bool join = false;
+    if (editDepth == 0) {
         pendingChange = false;
+        join = joinKey != 0 && joinKey == m_joinKey;
+        m_joinKey = joinKey;
+    }
     ++editDepth;
-    editCursor.cursor.beginEditBlock();
+    if (join)
+        editCursor.cursor.joinPreviousEditBlock();
+    else
+        editCursor.cursor.beginEditBlock();
 }
 
 void QElementTextEditor::endEdit()

@@ -46,7 +46,12 @@ public:
 
     void analyseAll();
 
-    void beginEdit();
+    // Opens a block of edits, one undo step, closed by endEdit; blocks nest.
+    // An outermost block opened with a joinKey above 0 joins the undo step of
+    // the block before it when that block had the same key and nothing else
+    // changed the document since (the changes a panel field sends while the
+    // user types into it); 0 joins nothing.
+    void beginEdit(quint64 joinKey = 0);
     void endEdit();
 
     virtual void elementsChanged(QList<QTextElementChange> &changes);
@@ -105,6 +110,8 @@ private:
     const QVector<QTextElementReg *> &enabledRecognisers();
 
     QTextElement *m_lastElement = nullptr;
+    // The key of the last outermost block while no change came after it.
+    quint64 m_joinKey = 0;
     QVector<QTextElementReg *> m_enabledRegs;
     quint64 m_enabledRegistryGeneration = 0;
     bool m_enabledRegsDirty = true;
