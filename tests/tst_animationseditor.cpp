@@ -43,6 +43,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -102,6 +103,9 @@ private slots:
     void frameTexts();
     void fieldEditsRewriteOneLineAndUndo_data();
     void fieldEditsRewriteOneLineAndUndo();
+    void typingIntoAFieldIsOneUndoStep_data();
+    void typingIntoAFieldIsOneUndoStep();
+    void blendFieldsFollowTheShownFrame();
     void addsDeletesAndDuplicates();
     void numberDialogRanges();
     void editsOneAnimationAsText();
@@ -121,6 +125,7 @@ private slots:
     void hostileNumbersInPlayback();
     void playbackThroughTheEditor();
     void playbackStopsWhenTheWindowGoes();
+    void undoWhilePlayingLeavesOnlyStopChecked();
     void importDialogChoices();
     void importsFromAnotherProject();
     void searchesAnimations_data();
@@ -232,6 +237,119 @@ void TestAnimationsEditor::fieldEditsRewriteOneLineAndUndo()
     }
     m_editor->undo();
     QCOMPARE(m_editor->document()->document->toPlainText(), before);
+}
+
+void TestAnimationsEditor::typingIntoAFieldIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("time") << "air_frame_time" << "12" << "0,1, 0,0, 12";
+    QTest::newRow("group") << "air_frame_grp" << "123" << "123,1, 0,0, -1";
+    QTest::newRow("index") << "air_frame_num" << "45" << "0,45, 0,0, -1";
+    QTest::newRow("x") << "air_frame_xaxis" << "-35" << "0,1, -35,0, -1";
+    QTest::newRow("y") << "air_frame_yaxis" << "70" << "0,1, 0,70, -1";
+    QTest::newRow("name") << "air_name" << "Walk" << "Walk";
+}
+
+// Each key reaches the model at once (the canvas follows the typing), but
+// what one field takes from the user is one undo step: typing 12 is never
+// undone to a 1 nobody typed.
+void TestAnimationsEditor::typingIntoAFieldIsOneUndoStep()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    load(threeFrames);
+    m_editor->frameSelPosChanged(1);
+    QWidget *widget = m_c->controlWidget(field);
+    QVERIFY(widget && widget->isEnabled());
+    QTextDocument *text = m_editor->document()->document;
+    const QString before = text->toPlainText();
+    const auto typeInto = [&](const QString &keys) {
+        if (auto *line = qobject_cast<QLineEdit *>(widget))
+            line->selectAll();
+        else
+            static_cast<QAbstractSpinBox *>(widget)->selectAll();
+        QTest::keyClicks(widget, keys);
+    };
+    typeInto(typed);
+    QVERIFY2(text->toPlainText().contains(written), qPrintable(text->toPlainText()));
+    m_editor->undo();
+    QCOMPARE(text->toPlainText(), before);
+    m_editor->redo();
+    QVERIFY(text->toPlainText().contains(written));
+
+    // Enter ends the edit: what is typed then is a step of its own.
+    QTest::keyClick(widget, Qt::Key_Return);
+    const QString first = text->toPlainText();
+    typeInto(QStringLiteral("7"));
+    QVERIFY(text->toPlainText() != first);
+    m_editor->undo();
+    QCOMPARE(text->toPlainText(), first);
+
+    // So is an edit of another field, and one of the same field after it.
+    auto *time = qobject_cast<QSpinBox *>(m_c->controlWidget(QStringLiteral("air_frame_time")));
+    auto *group = qobject_cast<QSpinBox *>(m_c->controlWidget(QStringLiteral("air_frame_grp")));
+    QVERIFY(time && group);
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("33"));
+    group->selectAll();
+    QTest::keyClicks(group, QStringLiteral("9"));
+    const QString both = text->toPlainText();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("4"));
+    m_editor->undo();
+    QCOMPARE(text->toPlainText(), both);
+    m_editor->undo();
+    QVERIFY(text->toPlainText().contains(QStringLiteral(", 33")));
+    QVERIFY(!text->toPlainText().contains(QStringLiteral("9,1,")));
+
+    // After an undo the next key starts a new step, not one joined to a
+    // step that was taken back.
+    m_editor->undo();
+    const QString undone = text->toPlainText();
+    QTest::keyClicks(time, QStringLiteral("5"));
+    m_editor->undo();
+    QCOMPARE(text->toPlainText(), undone);
+}
+
+// Source and Dest take input for a frame that adds, whichever way it came to
+// be shown: by the selector, by choosing its mode, after playback.
+void TestAnimationsEditor::blendFieldsFollowTheShownFrame()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 2, , A\n0,1, 0,0, 2, , S\n0,2, 0,0, 2\n"));
+    QWidget *source = m_c->controlWidget(QStringLiteral("air_frame_transsrc"));
+    QWidget *dest = m_c->controlWidget(QStringLiteral("air_frame_transdst"));
+    auto *mode = qobject_cast<QComboBox *>(m_c->controlWidget(QStringLiteral("air_frame_trans")));
+    QVERIFY(source && dest && mode);
+    const auto enabledFor = [&](int frame) {
+        const bool adds = m_editor->animations()->at(0)->frameAt(uint(frame))->blendMode() == 1;
+        return source->isEnabled() == adds && dest->isEnabled() == adds;
+    };
+    // Every path to each frame.
+    for (int frame : {0, 1, 2, 1, 0, 2, 0}) {
+        m_editor->frameSelPosChanged(frame);
+        QVERIFY2(enabledFor(frame), qPrintable(QStringLiteral("frame %1 by the selector").arg(frame)));
+    }
+    m_editor->definePos(0);
+    QVERIFY(enabledFor(0));
+    m_editor->frameSelPosChanged(1);
+    m_editor->nextFrame();
+    m_editor->prevFrame();
+    QVERIFY2(enabledFor(1), "subtraction by the frame buttons");
+    m_editor->playChanged(true);
+    QVERIFY(!source->isEnabled());
+    m_editor->stopChanged(true);
+    QVERIFY2(enabledFor(m_editor->animations()->at(0)->currentFrame), "after playback");
+    // Choosing the mode: subtraction and none take the alphas away, addition gives them.
+    m_editor->frameSelPosChanged(0);
+    for (int chosen : {2, 1, 0, 1}) {
+        mode->setCurrentIndex(chosen);
+        QVERIFY2(enabledFor(0), qPrintable(QStringLiteral("mode %1 chosen").arg(chosen)));
+    }
+    m_editor->undo();
+    QVERIFY2(enabledFor(0), "after undo");
 }
 
 void TestAnimationsEditor::addsDeletesAndDuplicates()
@@ -787,6 +905,35 @@ void TestAnimationsEditor::playbackThroughTheEditor()
              qPrintable(QStringLiteral("%1 ticks for %2 due").arg(ticks).arg(due)));
     m_editor->stopChanged(true);
     QVERIFY(!m_editor->isPlaying());
+}
+
+// Whatever stops playback (Stop, Undo, an edit), Play is unchecked after it
+// and Stop checked, so that the next Play starts again.
+void TestAnimationsEditor::undoWhilePlayingLeavesOnlyStopChecked()
+{
+    load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
+    m_editor->frameTimeChanged(3);
+    QAction *play = m_c->actions()->action(QStringLiteral("air_play"));
+    QAction *stop = m_c->actions()->action(QStringLiteral("air_stop"));
+    QAction *undo = m_c->actions()->action(QStringLiteral("edit_undo"));
+    QVERIFY(play && stop && undo);
+    const auto checks = [&]() {
+        return QStringLiteral("play %1, stop %2").arg(play->isChecked()).arg(stop->isChecked());
+    };
+    for (const char *how : {"Stop", "Undo", "an edit"}) {
+        play->trigger();
+        QVERIFY(m_editor->isPlaying());
+        QCOMPARE(checks(), QStringLiteral("play 1, stop 0"));
+        if (how == QLatin1String("Stop"))
+            stop->trigger();
+        else if (how == QLatin1String("Undo"))
+            undo->trigger();
+        else
+            m_editor->frameAdd();
+        QVERIFY2(!m_editor->isPlaying(), how);
+        QCOMPARE(checks(), QStringLiteral("play 0, stop 1"));
+    }
+    QCOMPARE(m_editor->animations()->at(0)->frameAt(0)->time(), 1);
 }
 
 void TestAnimationsEditor::playbackStopsWhenTheWindowGoes()

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -218,6 +219,15 @@ void TestPalettesEditor::showsAndWalksPalettes()
     static_cast<QSpinBox *>(f.editor.controlWidget("pal_grp"))->setValue(5);
     QCOMPARE(f.project.sprites->paletteAt(2)->itemGroup(), 5u);
     QCOMPARE(f.project.sprites->undoStack()->count(), 1);
+    // What is typed into one of them is one step, whatever its length.
+    auto *number = static_cast<QSpinBox *>(f.editor.controlWidget("pal_num"));
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("1234"));
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemIndex(), 1234u);
+    QCOMPARE(f.project.sprites->undoStack()->count(), 2);
+    f.project.sprites->undoStack()->undo();
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemIndex(), 3u);
+    QCOMPARE(f.project.sprites->paletteAt(2)->itemGroup(), 5u);
 }
 
 void TestPalettesEditor::addWithoutFiles()
@@ -619,6 +629,26 @@ void TestPalettesEditor::panelInTheProgram()
     QVERIFY(panel->menu()->menuAction()->isVisible());
     c->rebindProject();
     QVERIFY(panel->menu()->menuAction()->isVisible());
+    // An editor without a right panel (definitions, states) leaves no side
+    // editor current: the menu goes and the bar reads as before the sprites.
+    const auto shownMenus = [&window]() {
+        QStringList titles;
+        for (QAction *entry : window.menuBar()->actions())
+            if (entry->isVisible())
+                titles << entry->text();
+        return titles;
+    };
+    QStringList withoutPalettes = shownMenus();
+    QVERIFY(withoutPalettes.removeAll(QStringLiteral("Palettes")) == 1);
+    for (int editor : {0, 4}) {
+        c->setCurrentEditor(editor);
+        QCOMPARE(c->currentExtraEditorIndex(), 4);
+        QVERIFY2(!panel->menu()->menuAction()->isVisible(), qPrintable(QString::number(editor)));
+        QCOMPARE(shownMenus(), withoutPalettes);
+        c->setCurrentEditor(1);
+        QVERIFY(panel->menu()->menuAction()->isVisible());
+        QCOMPARE(c->currentExtraEditorIndex(), 1);
+    }
     // A colour picked on the workspace's canvas joins the grid's selection.
     auto *workspace = qobject_cast<QAnimSpriteWorkspace *>(c->workspace(1));
     QVERIFY(workspace && workspace->renderer());

@@ -341,9 +341,19 @@ void TestProjects::saveAsRoundTrip()
     for (const ScriptedPrompt::Shown &s : std::as_const(m_prompt->shown))
         if (s.kind == QLatin1String("question"))
             questions << s.title;
-    // The SFF 1.01 character is asked about its palettes too (answered No).
-    QCOMPARE(questions.first(), QStringLiteral("Save as UTF-8"));
-    QCOMPARE(questions.size(), project->sprites->version() == 0x01000100 ? 2 : 1);
+    // An SFF 1.01 character's palettes go with the copy, each once, into
+    // the new folder under the DEF's names: nothing more is asked, no file
+    // name for a palette and no question about them.
+    QCOMPARE(questions, QStringList({"Save as UTF-8"}));
+    int palettes = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (names.paletteFiles[i].isEmpty() || project->sprites->findPalette(0, 1, uint(i + 1)) < 0)
+            continue;
+        const QString written = out.filePath(QString(names.paletteFiles[i]).replace('\\', '/'));
+        QVERIFY2(QFileInfo(written).size() == 768, qPrintable(written));
+        ++palettes;
+    }
+    QCOMPARE(palettes > 0, def.startsWith(QLatin1String("catwalk")));
     QCOMPARE(project->definitions->fileName(), newDef);
 
     // The project now is the new DEF: opening that again brings its tab forward.
@@ -609,14 +619,15 @@ void TestProjects::palettesAreAskedBeforeAnythingIsWritten()
     QCOMPARE(seen, QStringList({"unwritten"}));
     QVERIFY(!readAll(def).endsWith("; stale\r\n"));
 
-    // Save as asks "Save as UTF-8" and then the palettes, both before writing.
+    // Save as asks "Save as UTF-8" before writing, and nothing about the
+    // palettes: the copy always takes them.
     QVERIFY(writeAll(def, before + "; stale\r\n"));
-    m_prompt->answers << QUserPrompt::No << QUserPrompt::No;
+    m_prompt->answers << QUserPrompt::No;
     m_prompt->fileNames << def;
     ModalAnswerer version(acceptSffVersion);
     c->fileSaveAs();
     m_prompt->onQuestion = nullptr;
-    QCOMPARE(seen, QStringList({"unwritten", "unwritten", "unwritten"}));
+    QCOMPARE(seen, QStringList({"unwritten", "unwritten"}));
 }
 
 // File > New, then Save: one question, where the DEF goes, opening where the

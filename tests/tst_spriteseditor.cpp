@@ -85,6 +85,8 @@ private slots:
     void find();
     void replaceRenumbersOneUndoStepPerSprite();
     void axisEditsRecordOnlyRealChanges();
+    void typingIntoAFieldIsOneUndoStep_data();
+    void typingIntoAFieldIsOneUndoStep();
     void addsFilesAfterTheCurrentSprite();
     void addWithTheDialogNumbersAroundTakenIndexes();
     void savesAndReopensAsEveryVersion();
@@ -280,6 +282,74 @@ void TestSpritesEditor::replaceRenumbersOneUndoStepPerSprite()
     // A group past 65535 is no number an archive can hold.
     m_editor->replace(QStringLiteral("6,0"), QStringLiteral("70000"), QQuickFindOptions(), true);
     QCOMPARE(m_sprites->at(3)->subItem(), QSubItem(6, 0));
+}
+
+void TestSpritesEditor::typingIntoAFieldIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("axis x") << "spr_xaxis" << "-123";
+    QTest::newRow("axis y") << "spr_yaxis" << "45";
+    QTest::newRow("group") << "spr_grp" << "5000";
+    QTest::newRow("number") << "spr_num" << "12";
+}
+
+// Each key changes the sprite at once, but what one field takes from the
+// user is one undo step; the next field, or the same one after Enter, is
+// another.
+void TestSpritesEditor::typingIntoAFieldIsOneUndoStep()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    fillTen();
+    m_c->setCurrentEditor(1); // the fields take input once there are sprites
+    QSprite *s = m_sprites->at(0);
+    const auto state = [s]() {
+        return QStringLiteral("%1,%2 at %3,%4")
+            .arg(s->itemGroup())
+            .arg(s->itemIndex())
+            .arg(s->offsetX())
+            .arg(s->offsetY());
+    };
+    const QString before = state();
+    auto *box = qobject_cast<QSpinBox *>(m_c->controlWidget(field));
+    QVERIFY(box && box->isEnabled());
+    QUndoStack *undo = m_sprites->undoStack();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->value(), typed.toInt());
+    QVERIFY(state() != before);
+    QCOMPARE(undo->count(), 1);
+    m_editor->undo();
+    QCOMPARE(state(), before);
+    m_editor->redo();
+    const QString typedState = state();
+
+    // Enter ends the edit; another field is another edit.
+    QTest::keyClick(box, Qt::Key_Return);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("7"));
+    auto *other = qobject_cast<QSpinBox *>(m_c->controlWidget(field == "spr_xaxis" ? "spr_yaxis" : "spr_xaxis"));
+    QVERIFY(other);
+    other->selectAll();
+    QTest::keyClicks(other, QStringLiteral("31"));
+    QCOMPARE(undo->count(), 3);
+    m_editor->undo();
+    m_editor->undo();
+    QCOMPARE(state(), typedState);
+
+    // The fields' reports of an alignment are steps of their own, not part
+    // of what was just typed.
+    if (field == "spr_xaxis" || field == "spr_yaxis") {
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("9"));
+        const int steps = undo->index();
+        m_editor->alignTopLeft();
+        QVERIFY(undo->index() > steps);
+        while (undo->index() > steps)
+            m_editor->undo();
+        QCOMPARE(box->value(), 9);
+    }
 }
 
 void TestSpritesEditor::axisEditsRecordOnlyRealChanges()

@@ -69,6 +69,7 @@ private slots:
     void cleanup();
     void outlineLeadsToTheLine();
     void outlineFollowsTheCursor();
+    void applyingOptionsKeepsTheOutline();
     void organizerLeadsToTheCommand();
     void switchingKeepsEachTextsPlace();
     void openSaveAndSaveAs();
@@ -127,6 +128,34 @@ void TestTextEditors::openFixture(bool withVersion)
     m_window->resize(1100, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+// Options > Apply gives every text its font and colours again; its outline
+// is not read anew for that, so the tree keeps what the user opened and
+// where it stood.
+void TestTextEditors::applyingOptionsKeepsTheOutline()
+{
+    openFixture(true);
+    m_c->setCurrentEditor(0);
+    auto *editor = qobject_cast<QDefinitionsEditor *>(m_c->editor(0));
+    QVERIFY(editor && editor->outlineView());
+    QTreeView *tree = editor->outlineView();
+    QSyntaxHierarchy *outline = m_project->definitions->processor()->hierarchy();
+    QCOMPARE(tree->model(), outline);
+    const QModelIndex info = outline->index(0, 0);
+    QVERIFY(outline->rowCount(info) > 0);
+    tree->expand(info);
+    const int scroll = tree->verticalScrollBar()->value();
+    QSignalSpy removed(outline, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(outline, &QAbstractItemModel::modelReset);
+    m_c->applyConfig();
+    // Past the pause after which a changed text's outline is read again.
+    QTest::qWait(1600);
+    QCoreApplication::processEvents();
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(reset.count(), 0);
+    QVERIFY(tree->isExpanded(outline->index(0, 0)));
+    QCOMPARE(tree->verticalScrollBar()->value(), scroll);
 }
 
 void TestTextEditors::outlineLeadsToTheLine()

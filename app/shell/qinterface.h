@@ -304,14 +304,12 @@ private:
     // One warning for a whole operation naming every part that failed;
     // nothing when none did.
     static void reportFailures(const QString &title, const QStringList &failed);
-    // The palette question of Save and Save as; true when asked and answered Yes.
+    // The palette question of Save; true when asked and answered Yes.
     bool askSavePalettes(QProject *project, const QString &title);
     // Writes the group-1 palettes under the DEF's palette names, only inside
     // the DEF's folder: a name that leaves it is asked again. The files that
     // could not be written.
     QStringList saveDefPalettes(QProject *project);
-    // Asks a file for each group-1 palette; the files that could not be written.
-    QStringList savePalettesAsked(QProject *project);
     // Puts replacement into the tab of current and deletes current.
     void swapProject(QProject *current, std::unique_ptr<QProject> replacement);
     void openPendingFiles();

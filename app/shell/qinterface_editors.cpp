@@ -271,6 +271,10 @@ void QInterface::setCurrentEditor(int index)
             showStackedPage(m_leftStack, host);
         }
         applyPanelMetric(m_leftPanel, name, QStringLiteral("editor"));
+        // An editor without a right panel has no side editor either: the one
+        // left current would keep its menu in the menu bar.
+        if (!(panels & ExtraEditorPanel))
+            setCurrentExtraEditor(NoExtraEditor);
         next->activate(true);
     }
     if (m_actionDock) {

@@ -267,15 +267,14 @@ void QInterface::fileSaveAs()
     ++m_busy;
     // Asked before the progress box exists, so that nothing covers it.
     const bool utf8 = askSaveAsUtf8(QFileInfo(path).fileName());
-    const bool palettes = askSavePalettes(p, m_actions.unit().actionText(116));
+    // The copy takes the palettes its DEF names into its own folder with the
+    // other parts (QProject::toFile): there is nothing more to ask.
     QStringList failed;
     if (!writeWithProgress(p, [p, &path, utf8] { return p->toFile(path, utf8); }, &failed)) {
         --m_busy;
         QTimer::singleShot(0, this, &QInterface::openPendingFiles);
         return;
     }
-    if (failed.isEmpty() && palettes)
-        failed += savePalettesAsked(p);
     --m_busy;
     reportFailures(m_actions.unit().actionText(6), failed);
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
@@ -380,21 +379,6 @@ QStringList QInterface::saveDefPalettes(QProject *project)
         }
         makeFilePath(target);
         if (!project->sprites->paletteAt(uint(k))->toFile(target))
-            failed << target;
-    }
-    return failed;
-}
-
-QStringList QInterface::savePalettesAsked(QProject *project)
-{
-    QStringList failed;
-    for (const QSpritePalette *palette : project->sprites->palettes()) {
-        if (palette->itemGroup() != 1)
-            continue;
-        const QString target = QUserPrompt::instance()->saveFileName(
-            m_actions.unit().actionText(123) + QStringLiteral(" 1, %1").arg(palette->itemIndex()),
-            project->pathSetting(QStringLiteral("proj_path")), QLatin1String(paletteFilter));
-        if (!target.isEmpty() && !palette->toFile(target))
             failed << target;
     }
     return failed;

@@ -8,6 +8,7 @@
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
 #include "common/qeditorcontrols.h"
+#include "common/qfieldedits.h"
 #include "core/qmugenmodel.h"
 #include "core/qorganizableobject.h"
 #include "core/quserprompt.h"
@@ -72,6 +73,7 @@ QAnimationsEditor::QAnimationsEditor(QEditorHost *host)
     m_playTimer.setParent(this);
     m_playTimer.setObjectName(QStringLiteral("playback"));
     connect(&m_playTimer, &QTimer::timeout, this, &QAnimationsEditor::onPlayTimer);
+    m_fieldEdits = new QFieldEdits(this);
     createMenu();
     createControls();
 }
@@ -445,7 +447,7 @@ void QAnimationsEditor::refreshFrameRange()
     }
     const bool hasFrame = shownFrame() != nullptr;
     emit frameEnabled(hasFrame && !m_playing);
-    emit transEnabled(hasFrame && !m_playing);
+    emit transEnabled(blendFieldsEnabled());
     emit enableNew(hasFrame && engineIsNew());
 }
 
@@ -475,6 +477,9 @@ void QAnimationsEditor::updated(bool changed)
         animChanged();
         return;
     }
+    // A field's value rewrote its own line: the panel shows it already.
+    if (m_fieldEditing > 0 && !changed)
+        return;
     m_syncText = false;
     if (changed)
         refreshList();

@@ -17,6 +17,7 @@ class QAnimation;
 class QAnimationFrame;
 class QAnimations;
 class QAnimSpriteWorkspace;
+class QFieldEdits;
 class QMenu;
 class QOrganizableObject;
 class QProject;
@@ -216,6 +217,14 @@ private:
     void connectModel(bool on);
     // True when the field slots may write: active, not re-entered, a frame shown.
     QAnimationFrame *editableFrame() const;
+    // Whether Source and Dest take input: a shown frame that adds, while
+    // nothing plays. The frame alone decides, however it came to be shown.
+    bool blendFieldsEnabled() const;
+    // Brackets a field slot's edit of item (a frame, an animation) as one
+    // macro: the changes one field sends for one item while the user types
+    // into it join one undo step.
+    void beginFieldEdit(const void *item);
+    void endFieldEdit();
     void showFrameAgain();
     void selectSpritePalette();
     void moveAxis(int dx, int dy);
@@ -238,6 +247,9 @@ private:
     QProject *m_project = nullptr;
     QAnimations *m_animations = nullptr;
     int m_updating = 0;
+    // Raised while a field slot's macro is open: its end re-shows nothing.
+    int m_fieldEditing = 0;
+    QFieldEdits *m_fieldEdits = nullptr;
     bool m_syncText = true;
     bool m_playing = false;
     bool m_activeInText = false;   // the mode of the last activation

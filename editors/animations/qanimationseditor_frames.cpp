@@ -7,6 +7,7 @@
 #include "canvas/canvasmath.h"
 #include "canvas/exaxisdlg.h"
 #include "canvas/qsprrender.h"
+#include "common/qfieldedits.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "enginetext/qanimation.h"
@@ -167,8 +168,7 @@ void QAnimationsEditor::frameSelPosChanged(int i)
     emit setFrameIScale(f->checkInterFrame(InterpolateScale));
     emit setFrameIAngle(f->checkInterFrame(InterpolateAngle));
     --m_updating;
-    if (!m_playing)
-        emit transEnabled(f->blendMode() != 0);
+    emit transEnabled(blendFieldsEnabled());
     m_renderer->setPalette(-1);
     m_renderer->refreshContent();
     syncTextCursor();
@@ -303,7 +303,9 @@ void QAnimationsEditor::nameChanged(const QString &s)
     QAnimation *a = shownAnimation();
     if (m_updating > 0 || !m_active || !a || a->name() == s)
         return;
+    beginFieldEdit(a);
     a->setName(s);
+    endFieldEdit();
     animChanged();
 }
 
@@ -343,6 +345,25 @@ void QAnimationsEditor::frameDel()
     syncTextCursor();
 }
 
+bool QAnimationsEditor::blendFieldsEnabled() const
+{
+    // Only an adding frame has alphas: a subtracting one is written without.
+    const QAnimationFrame *f = shownFrame();
+    return !m_playing && f && f->blendMode() == 1;
+}
+
+void QAnimationsEditor::beginFieldEdit(const void *item)
+{
+    ++m_fieldEditing;
+    m_animations->beginJoinedMacro(m_fieldEdits->editOf(sender(), item));
+}
+
+void QAnimationsEditor::endFieldEdit()
+{
+    m_animations->endMacro();
+    --m_fieldEditing;
+}
+
 QAnimationFrame *QAnimationsEditor::editableFrame() const
 {
     if (m_updating > 0 || !m_active || m_playing)
@@ -363,7 +384,9 @@ void QAnimationsEditor::showFrameAgain()
 void QAnimationsEditor::frameGrpChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->spriteGroup() != v) {
+        beginFieldEdit(f);
         f->setSpriteGroup(v);
+        endFieldEdit();
         showFrameAgain();
         animChanged();
     }
@@ -372,7 +395,9 @@ void QAnimationsEditor::frameGrpChanged(int v)
 void QAnimationsEditor::frameNumChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->spriteIndex() != v) {
+        beginFieldEdit(f);
         f->setSpriteIndex(v);
+        endFieldEdit();
         showFrameAgain();
         animChanged();
     }
@@ -381,7 +406,9 @@ void QAnimationsEditor::frameNumChanged(int v)
 void QAnimationsEditor::frameXChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->offsetX() != v) {
+        beginFieldEdit(f);
         f->setOffsetX(v);
+        endFieldEdit();
         if (m_renderer)
             m_renderer->refresh();
         animChanged();
@@ -391,7 +418,9 @@ void QAnimationsEditor::frameXChanged(int v)
 void QAnimationsEditor::frameYChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->offsetY() != v) {
+        beginFieldEdit(f);
         f->setOffsetY(v);
+        endFieldEdit();
         if (m_renderer)
             m_renderer->refresh();
         animChanged();
@@ -401,7 +430,9 @@ void QAnimationsEditor::frameYChanged(int v)
 void QAnimationsEditor::frameTimeChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->time() != v) {
+        beginFieldEdit(f);
         f->setTime(v);
+        endFieldEdit();
         animChanged();
     }
 }
@@ -417,21 +448,21 @@ void QAnimationsEditor::frameFlipChanged(int v)
 
 void QAnimationsEditor::frameTransChanged(int v)
 {
-    // While playing the blend fields stay disabled whatever frame shows.
-    if (!m_playing)
-        emit transEnabled(v == 1);
     if (QAnimationFrame *f = editableFrame(); f && v >= 0 && v <= 2 && f->blendMode() != v) {
         f->setBlendMode(v);
         if (m_renderer)
             m_renderer->update();
         animChanged();
     }
+    emit transEnabled(blendFieldsEnabled());
 }
 
 void QAnimationsEditor::frameSrcChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && v >= 0 && v <= 256 && f->blendSource() != v) {
+        beginFieldEdit(f);
         f->setBlendSource(quint16(v));
+        endFieldEdit();
         if (m_renderer) {
             m_renderer->blendSource = qint16(v);
             m_renderer->update();
@@ -443,7 +474,9 @@ void QAnimationsEditor::frameSrcChanged(int v)
 void QAnimationsEditor::frameDstChanged(int v)
 {
     if (QAnimationFrame *f = editableFrame(); f && v >= 0 && v <= 256 && f->blendDestination() != v) {
+        beginFieldEdit(f);
         f->setBlendDestination(quint16(v));
+        endFieldEdit();
         if (m_renderer) {
             m_renderer->blendDestination = qint16(v);
             m_renderer->update();
@@ -455,7 +488,9 @@ void QAnimationsEditor::frameDstChanged(int v)
 void QAnimationsEditor::frameScaleXChanged(double v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->scaleX() != v) {
+        beginFieldEdit(f);
         f->setScaleX(v);
+        endFieldEdit();
         if (m_renderer) {
             m_renderer->frameScaleX = v;
             m_renderer->update();
@@ -467,7 +502,9 @@ void QAnimationsEditor::frameScaleXChanged(double v)
 void QAnimationsEditor::frameScaleYChanged(double v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->scaleY() != v) {
+        beginFieldEdit(f);
         f->setScaleY(v);
+        endFieldEdit();
         if (m_renderer) {
             m_renderer->frameScaleY = v;
             m_renderer->update();
@@ -479,7 +516,9 @@ void QAnimationsEditor::frameScaleYChanged(double v)
 void QAnimationsEditor::frameAngleChanged(double v)
 {
     if (QAnimationFrame *f = editableFrame(); f && f->angle() != v) {
+        beginFieldEdit(f);
         f->setAngle(v);
+        endFieldEdit();
         if (m_renderer) {
             m_renderer->frameAngle = int(v);
             m_renderer->update();

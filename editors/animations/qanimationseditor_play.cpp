@@ -53,19 +53,21 @@ void QAnimationsEditor::stopChanged(bool)
     if (m_updating > 0) {
         return;
     }
+    // Stopped before Play is unchecked: Play's own slot puts its check mark
+    // back while playback still runs.
+    const bool was = m_playing;
+    m_playing = false;
+    m_playTimer.stop();
+    m_player.stop();
     ++m_updating;
     if (m_playAction)
         m_playAction->setChecked(false);
     if (m_stopAction)
         m_stopAction->setChecked(true);
     --m_updating;
-    const bool was = m_playing;
-    m_playing = false;
-    m_playTimer.stop();
-    m_player.stop();
     const QAnimationFrame *f = m_renderer ? m_renderer->frame() : nullptr;
     emit frameEnabled(f != nullptr);
-    emit transEnabled(f && f->blendMode() == 1);
+    emit transEnabled(blendFieldsEnabled());
     if (was && m_renderer && f) {
         // Back to the frame's own values, not the last interpolated ones.
         QAnimation *a = m_renderer->animation();

@@ -3,6 +3,7 @@
 
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
+#include "common/qfieldedits.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "framework/qinterfacecontrol.h"
@@ -54,6 +55,7 @@ QPalettesEditor::QPalettesEditor(QEditorHost *host)
     QEditorHost *shell = host;
     m_actions = shell ? shell->actions() : (m_ownActions = new QActionManager(this));
     m_ownControls = !shell;
+    m_fieldEdits = new QFieldEdits(this);
     QWidget *parentWindow = window();
     m_remapDialog = new RemapDlg(parentWindow);
 
@@ -472,6 +474,7 @@ void QPalettesEditor::grpChanged(int group)
 {
     if (m_updating > 0 || !m_currentPalette)
         return;
+    const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), m_currentPalette));
     m_currentPalette->setItemGroup(uint(group));
 }
 
@@ -479,5 +482,6 @@ void QPalettesEditor::numChanged(int number)
 {
     if (m_updating > 0 || !m_currentPalette)
         return;
+    const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), m_currentPalette));
     m_currentPalette->setItemIndex(uint(number));
 }

@@ -20,6 +20,7 @@
 class PalEditor;
 class QAction;
 class QActionManager;
+class QFieldEdits;
 class QImage;
 class QInterfaceControl;
 class QMenu;
@@ -166,6 +167,8 @@ private:
     // The project and its parts may go while the panel stays.
     QPointer<QProject> m_project;
     QPointer<QSprites> m_sprites;
+    // What the user types into the group or index field is one undo step.
+    QFieldEdits *m_fieldEdits = nullptr;
     QPointer<QSpritePalette> m_currentPalette;
     QPaletteWidget *m_paletteView = nullptr;
     QRGBPalette *m_viewPalette = nullptr;

@@ -5,6 +5,7 @@
 #include "canvas/qsprrender.h"
 #include "common/editormenu.h"
 #include "common/qeditorcontrols.h"
+#include "common/qfieldedits.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
@@ -38,6 +39,7 @@ const int axisRange[2] = {-32768, 32767};
 
 QSpritesEditor::QSpritesEditor(QEditorHost *host) : QListEditor(host, {1, "editor_sff", "sprites", 1, 255, 69})
 {
+    m_fieldEdits = new QFieldEdits(this);
     createMenu();
     createControls();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFieldEdits;
 class ImgEdit;
 class QImage;
 class QMenu;
@@ -222,6 +223,8 @@ private:
     void connectArchive(bool on);
 
     QSprites *m_sprites = nullptr;
+    // What the user types into one number or axis field is one undo step.
+    QFieldEdits *m_fieldEdits = nullptr;
     QList<QAction *> m_spriteActions;
     QPointer<QAction> m_frameAction;
     QPointer<ImgEdit> m_imgEdit;

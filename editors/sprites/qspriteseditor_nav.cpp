@@ -6,6 +6,7 @@
 #include "canvas/qsprrender.h"
 #include "core/qmugenmodel.h"
 #include "common/qeditorcontrols.h"
+#include "common/qfieldedits.h"
 #include "core/quserprompt.h"
 #include "framework/qeditorhost.h"
 #include "framework/qinterfaceextraeditor.h"
@@ -210,8 +211,10 @@ void QSpritesEditor::grpChanged(int group)
     if (!fieldEditAllowed())
         return;
     QSprite *s = shownSprite();
-    if (s->itemGroup() != uint(group))
+    if (s->itemGroup() != uint(group)) {
+        const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), s));
         s->setItemGroup(uint(group));
+    }
 }
 
 void QSpritesEditor::numChanged(int number)
@@ -219,8 +222,10 @@ void QSpritesEditor::numChanged(int number)
     if (!fieldEditAllowed())
         return;
     QSprite *s = shownSprite();
-    if (s->itemIndex() != uint(number))
+    if (s->itemIndex() != uint(number)) {
+        const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), s));
         s->setItemIndex(uint(number));
+    }
 }
 
 void QSpritesEditor::xChanged(int x)
@@ -231,7 +236,10 @@ void QSpritesEditor::xChanged(int x)
     const int stored = reversedAxis() ? -x : x;
     if (s->offsetX() == stored)
         return;
-    s->setOffsetX(stored);
+    {
+        const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), s));
+        s->setOffsetX(stored);
+    }
     if (m_renderer)
         m_renderer->refresh();
 }
@@ -244,7 +252,10 @@ void QSpritesEditor::yChanged(int y)
     const int stored = reversedAxis() ? -y : y;
     if (s->offsetY() == stored)
         return;
-    s->setOffsetY(stored);
+    {
+        const QSprites::JoinEdits join(m_sprites, m_fieldEdits->editOf(sender(), s));
+        s->setOffsetY(stored);
+    }
     if (m_renderer)
         m_renderer->refresh();
 }
@@ -314,7 +325,11 @@ void QSpritesEditor::align(int horizontal, int vertical)
     const int y = (vertical == 0 ? 0 : vertical == 1 ? h / 2 : h) - guide.y();
     // Through the fields, so that the fields and the sprite agree; an
     // unchanged coordinate records nothing.
+    // The fields' own reports are steps of their own, not a part of what
+    // the user may just have typed into them.
+    m_fieldEdits->finish();
     showAxis(QPoint(x, y));
+    m_fieldEdits->finish();
     xChanged(reversedAxis() ? -x : x);
     yChanged(reversedAxis() ? -y : y);
 }

@@ -268,6 +268,12 @@ void QAnimations::beginMacro()
         m_source->beginEdit();
 }
 
+void QAnimations::beginJoinedMacro(quint64 joinKey)
+{
+    if (m_source)
+        m_source->beginEdit(joinKey);
+}
+
 void QAnimations::endMacro()
 {
     if (m_source)

@@ -76,6 +76,11 @@ public:
     // The animation the editor shows; the model does not use it.
     int currentAnimation = 0;
 
+    // Opens a macro that joins the undo step of the macro before it when
+    // that one had the same joinKey above 0 and nothing changed the text
+    // since (QElementTextEditor::beginEdit); closed by endMacro.
+    void beginJoinedMacro(quint64 joinKey);
+
 public slots:
     void beginMacro() override;
     void endMacro() override;

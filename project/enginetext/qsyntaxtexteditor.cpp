@@ -685,9 +685,14 @@ void rehighlightAllTexts()
 
 void QSyntaxTextEditor::refreshFormats()
 {
+    // The highlighter's pass reports every line changed, but no text
+    // changed: the outline is not read again, which would collapse its view.
+    const bool outlineDue = m_outlineTimer.isActive();
     document->setDefaultFont(QSyntaxFormats::instance()->font());
     // The highlighter lays every line out again, also where only the family
     // of the font changed (the document re-lays itself out only for a size).
     if (m_processor)
         m_processor->rehighlight();
+    if (!outlineDue)
+        m_outlineTimer.stop();
 }

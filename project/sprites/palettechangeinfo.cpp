@@ -2,9 +2,25 @@
 
 #include "sprites/qsprites.h"
 
-PaletteChangeInfo::PaletteChangeInfo(QSprites *owner, uint position, QSubItem groupIndex, ushort colorCount)
-    : SpriteUndoCommand(owner), m_position(position), m_groupIndex(groupIndex), m_colorCount(colorCount)
+PaletteChangeInfo::PaletteChangeInfo(QSprites *owner, uint position, QSubItem groupIndex, ushort colorCount,
+                                     quint64 joinKey)
+    : SpriteUndoCommand(owner)
+    , m_position(position)
+    , m_groupIndex(groupIndex)
+    , m_colorCount(colorCount)
+    , m_joinKey(joinKey)
 {
+}
+
+int PaletteChangeInfo::id() const
+{
+    return m_joinKey != 0 ? 2 : -1;
+}
+
+bool PaletteChangeInfo::mergeWith(const QUndoCommand *other)
+{
+    const auto *later = dynamic_cast<const PaletteChangeInfo *>(other);
+    return later && later->m_joinKey == m_joinKey && later->m_position == m_position;
 }
 
 void PaletteChangeInfo::undo()

@@ -8,9 +8,15 @@
 class PaletteChangeInfo : public SpriteUndoCommand
 {
 public:
-    PaletteChangeInfo(QSprites *owner, uint position, QSubItem groupIndex, ushort colorCount);
+    // joinKey: the field edit the change belongs to (QSprites::JoinEdits);
+    // 0: it joins nothing.
+    PaletteChangeInfo(QSprites *owner, uint position, QSubItem groupIndex, ushort colorCount, quint64 joinKey = 0);
 
     void undo() override;
+    int id() const override;
+    // Takes a later change of the same palette under the same key: this step
+    // keeps the numbers from before the first.
+    bool mergeWith(const QUndoCommand *other) override;
 
 protected:
     void apply() override;
@@ -19,6 +25,7 @@ private:
     const uint m_position;
     QSubItem m_groupIndex;
     ushort m_colorCount;
+    const quint64 m_joinKey;
 };
 
 #endif // PALETTECHANGEINFO_H

@@ -43,7 +43,7 @@ void QSprite::recordInfo()
         return;
     const int position = index();
     if (position >= 0)
-        m_owner->undoStack()->push(new SpriteChangeInfo(m_owner, uint(position), info()));
+        m_owner->undoStack()->push(new SpriteChangeInfo(m_owner, uint(position), info(), m_owner->joinKey));
 }
 
 void QSprite::setItemGroup(uint group)

@@ -49,7 +49,8 @@ void QSpritePalette::recordInfo()
         return;
     const int position = index();
     if (position >= 0)
-        m_owner->undoStack()->push(new PaletteChangeInfo(m_owner, uint(position), subItem(), m_colorCount));
+        m_owner->undoStack()->push(
+            new PaletteChangeInfo(m_owner, uint(position), subItem(), m_colorCount, m_owner->joinKey));
 }
 
 void QSpritePalette::setItemGroup(uint group)

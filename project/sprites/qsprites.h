@@ -51,6 +51,9 @@ public:
 
     // The undo-suspension counter; raise and lower it in pairs (SuspendUndo).
     uint undoSuspend = 0;
+    // The edit of a panel field the info changes under way belong to (see
+    // JoinEdits); 0: none, each change is a step of its own.
+    quint64 joinKey = 0;
 
     // Sprite list model.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -204,6 +207,29 @@ public:
 
     private:
         QSprites *m_sprites;
+    };
+
+    // For its lifetime, the changes of a sprite's or palette's numbers,
+    // axis and colour count join the undo step on top of the stack when that
+    // step changed the same item under the same key above 0: what the user
+    // types into one field, key by key, is undone in one step. Key 0 joins
+    // nothing.
+    class JoinEdits
+    {
+    public:
+        JoinEdits(QSprites *sprites, quint64 key)
+            : m_sprites(sprites)
+            , m_held(sprites->joinKey)
+        {
+            m_sprites->joinKey = key;
+        }
+        ~JoinEdits() { m_sprites->joinKey = m_held; }
+        JoinEdits(const JoinEdits &) = delete;
+        JoinEdits &operator=(const JoinEdits &) = delete;
+
+    private:
+        QSprites *m_sprites;
+        quint64 m_held;
     };
 
 public slots:

@@ -8,9 +8,15 @@
 class SpriteChangeInfo : public SpriteUndoCommand
 {
 public:
-    SpriteChangeInfo(QSprites *owner, uint position, const QSpriteInfo &info);
+    // joinKey: the field edit the change belongs to (QSprites::JoinEdits);
+    // 0: it joins nothing.
+    SpriteChangeInfo(QSprites *owner, uint position, const QSpriteInfo &info, quint64 joinKey = 0);
 
     void undo() override;
+    int id() const override;
+    // Takes a later change of the same sprite under the same key: this step
+    // keeps the info from before the first.
+    bool mergeWith(const QUndoCommand *other) override;
 
 protected:
     void apply() override;
@@ -18,6 +24,7 @@ protected:
 private:
     const uint m_position;
     SpriteUndoInfo m_info;
+    const quint64 m_joinKey;
 };
 
 #endif // SPRITECHANGEINFO_H

@@ -66,6 +66,13 @@ QElementTextEditor::QElementTextEditor(bool connectChanges)
         connect(document, &QTextDocument::contentsChange, this,
                 &QElementTextEditor::contentsChanged);
     }
+    // A change outside a block (typing, undo, redo, an edit of ours made
+    // without one) or a save comes between two blocks: they stay apart.
+    connect(document, &QTextDocument::contentsChange, this, [this]() {
+        if (editDepth == 0)
+            m_joinKey = 0;
+    });
+    connect(document, &QTextDocument::modificationChanged, this, [this]() { m_joinKey = 0; });
     installTextDocLayout(document);
     editCursor = QElementCursor(this);
     suppressCount = 0;
@@ -475,12 +482,29 @@ void QElementTextEditor::deliver(QList<QTextElementChange> &changes, bool change
         pendingChange = pendingChange || changed;
 }
 
-void QElementTextEditor::beginEdit(bool joinPrevious)
+void QElementTextEditor::beginEdit(quint64 joinKey)
 {
     // Only the outermost block starts collecting, so that a nested block does
     // not forget what the outer one already changed.
-    if (editDepth == 0)
+    bool join = false;
+    if (editDepth == 0) {
         pendingChange = false;
+        join = joinKey != 0 && joinKey == m_joinKey;
+        m_joinKey = joinKey;
+    }
+    ++editDepth;
+    if (join)
+        editCursor.cursor.joinPreviousEditBlock();
+    else
+        editCursor.cursor.beginEditBlock();
+}
+
+void QElementTextEditor::beginEditJoined(bool joinPrevious)
+{
+    if (editDepth == 0) {
+        pendingChange = false;
+        m_joinKey = 0;
+    }
     ++editDepth;
     if (joinPrevious)
         editCursor.cursor.joinPreviousEditBlock();

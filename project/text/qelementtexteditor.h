@@ -46,10 +46,16 @@ public:
 
     void analyseAll();
 
-    // Edits between these are one undo step and one updated() signal. With
-    // joinPrevious, the step joins the document's last undo step (for edits
-    // that continue an earlier block of the same operation).
-    void beginEdit(bool joinPrevious = false);
+    // Opens a block of edits, one undo step, closed by endEdit; blocks nest.
+    // An outermost block opened with a joinKey above 0 joins the undo step of
+    // the block before it when that block had the same key and nothing else
+    // changed the document since (the changes a panel field sends while the
+    // user types into it); 0 joins nothing.
+    void beginEdit(quint64 joinKey = 0);
+    // The same with the join decided by the caller: joinPrevious joins the
+    // document's last undo step (edits that continue an earlier block of the
+    // same operation, such as a script's run); false opens a step of its own.
+    void beginEditJoined(bool joinPrevious);
     void endEdit();
 
     virtual void elementsChanged(QList<QTextElementChange> &changes);
@@ -108,6 +114,8 @@ private:
     const QVector<QTextElementReg *> &enabledRecognisers();
 
     QTextElement *m_lastElement = nullptr;
+    // The key of the last outermost block while no change came after it.
+    quint64 m_joinKey = 0;
     QVector<QTextElementReg *> m_enabledRegs;
     quint64 m_enabledRegistryGeneration = 0;
     bool m_enabledRegsDirty = true;

@@ -132,7 +132,7 @@ struct TextEdit
             return;
         heldFrom = text->document->availableUndoSteps();
         heldJoins = canJoin();
-        text->beginEdit(heldJoins);
+        text->beginEditJoined(heldJoins);
         held = true;
     }
     void release()

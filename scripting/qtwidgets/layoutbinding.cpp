@@ -1,6 +1,7 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "qtwidgets/layoutbindingparts.h"
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
@@ -8,42 +9,11 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
-#include <QBoxLayout>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QHash>
-#include <QLabel>
 #include <QSpacerItem>
-#include <QStackedLayout>
 #include <QWidget>
 
-namespace {
-
-const char currentChangedSignature[] = "currentChanged(int)";
-const char widgetRemovedSignature[] = "widgetRemoved(int)";
-
-QLuaPropertyMap &layoutMap()
-{
-    static QLuaPropertyMap map;
-    return map;
-}
-QLuaPropertyMap &gridMap()
-{
-    static QLuaPropertyMap map;
-    return map;
-}
-QLuaPropertyMap &formMap()
-{
-    static QLuaPropertyMap map;
-    return map;
-}
-QLuaPropertyMap &stackedMap()
-{
-    static QLuaPropertyMap map;
-    return map;
-}
-
-QLayout *asLayout(const luabind::object &value)
+QLayout *layoutbinding::asLayout(const luabind::object &value)
 {
     if (luabind::type(value) != LUA_TUSERDATA)
         return nullptr;
@@ -54,7 +24,7 @@ QLayout *asLayout(const luabind::object &value)
     }
 }
 
-QWidget *asWidget(const luabind::object &value)
+QWidget *layoutbinding::asWidget(const luabind::object &value)
 {
     if (luabind::type(value) != LUA_TUSERDATA)
         return nullptr;
@@ -65,43 +35,26 @@ QWidget *asWidget(const luabind::object &value)
     }
 }
 
-// The items of a table are its array entries, 1 to its length, so that a
-// table lays out alike in every run; named entries are keys, never items.
-template <class Visit>
-void forEachItem(const luabind::object &table, Visit visit)
-{
-    if (luabind::type(table) != LUA_TTABLE)
-        return;
-    lua_State *L = table.interpreter();
-    table.push(L);
-    const int length = int(lua_rawlen(L, -1));
-    lua_pop(L, 1);
-    for (int i = 1; i <= length; ++i)
-        visit(i, luabind::object(table[i]));
-}
-
-// Adding runs Qt's layout code, which may reach Lua layouts and filters.
-struct Guarded
-{
-    explicit Guarded(lua_State *L)
-        : guard(L)
-    {
-    }
-    ~Guarded() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == 0)
-            guard.finish();
-    }
-    QLuaCallGuard guard;
-};
-
-void addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L)
+void layoutbinding::addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L)
 {
     if (!widget)
         return;
-    Guarded guard(L);
+    layoutbinding::Guarded guard(L);
     layout.addWidget(widget);
     handOverWidget(&layout, widget, L);
+}
+
+int layoutbinding::layoutCount(const QLayout &l)
+{
+    return l.count();
+}
+
+namespace {
+
+QLuaPropertyMap &layoutMap()
+{
+    static QLuaPropertyMap map;
+    return map;
 }
 
 // Layout items that are no layouts (a widget's item, a spacer) are not
@@ -405,488 +358,9 @@ void setSpacingOf(QLayout &l, QLuaCoordinate v) { l.setSpacing(v); }
 QRect layoutGeometry(const QLayout &l) { return l.geometry(); }
 void setLayoutGeometry(QLayout &l, const QRect &r, lua_State *L)
 {
-    Guarded guard(L);
+    layoutbinding::Guarded guard(L);
     l.setGeometry(r);
 }
-int layoutCount(const QLayout &l) { return l.count(); }
-
-// BoxLayout
-void initBox(const luabind::argument &self)
-{
-    adoptQObject(self, new QBoxLayout(QBoxLayout::LeftToRight));
-}
-void initBoxDirection(const luabind::argument &self, int direction)
-{
-    adoptQObject(self, new QBoxLayout(QBoxLayout::Direction(direction)));
-}
-void initBoxDirectionParent(const luabind::argument &self, int direction, QWidget *parent)
-{
-    adoptQObject(self, new QBoxLayout(QBoxLayout::Direction(direction), parent));
-}
-void boxAddWidget(QBoxLayout &b, QWidget *w, lua_State *L)
-{
-    addWidgetTo(b, w, L);
-}
-void boxAddWidgetStretch(QBoxLayout &b, QWidget *w, int stretch, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    b.addWidget(w, stretch);
-    handOverWidget(&b, w, L);
-}
-void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, int alignment, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    b.addWidget(w, stretch, Qt::Alignment(alignment));
-    handOverWidget(&b, w, L);
-}
-void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(l); }
-void boxAddLayoutStretch(QBoxLayout &b, QLayout *l, int stretch) { if (l) b.addLayout(l, stretch); }
-void boxAddSpacing(QBoxLayout &b, QLuaCoordinate size) { b.addSpacing(size); }
-void boxAddStretch(QBoxLayout &b) { b.addStretch(); }
-void boxAddStretchOf(QBoxLayout &b, int stretch) { b.addStretch(stretch); }
-void boxAddStrut(QBoxLayout &b, int size) { b.addStrut(size); }
-int boxDirection(const QBoxLayout &b) { return int(b.direction()); }
-void setBoxDirection(QBoxLayout &b, int v) { b.setDirection(QBoxLayout::Direction(v)); }
-int boxStretch(const QBoxLayout &b, int index) { return b.stretch(index); }
-void setBoxStretch(QBoxLayout &b, int index, int stretch) { b.setStretch(index, stretch); }
-
-// "1,2," gives the first items stretch 1 and 2; a part that is no number
-// takes no item.
-void setLayoutStretchText(QBoxLayout &box, const QString &text)
-{
-    int index = 0;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int value = part.toInt(&ok, 10);
-        if (!ok)
-            continue;
-        if (index < box.count())
-            box.setStretch(index, value);
-        ++index;
-    }
-}
-QString layoutStretchText(const QBoxLayout &box)
-{
-    QString text;
-    for (int i = 0; i < box.count(); ++i)
-        text += QStringLiteral("%1,").arg(box.stretch(i));
-    return text;
-}
-
-void fillBox(QBoxLayout *box, const luabind::object &table)
-{
-    lua_State *L = table.interpreter();
-    Guarded guard(L);
-    forEachItem(table, [&](int, const luabind::object &value) {
-        if (QLayout *layout = asLayout(value)) {
-            box->addLayout(layout, 0);
-        } else if (luabind::type(value) == LUA_TSTRING) {
-            setLayoutStretchText(*box, luabind::object_cast<QString>(value));
-        } else if (QWidget *widget = asWidget(value)) {
-            box->addWidget(widget, 0, Qt::Alignment());
-            handOverToLayout(box, value);
-        }
-    });
-}
-
-template <class T>
-void initBoxEmpty(const luabind::argument &self)
-{
-    adoptQObject(self, new T);
-}
-template <class T>
-void initBoxTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *box = new T;
-    adoptQObject(self, box);
-    fillBox(box, table);
-}
-template <class T>
-void initBoxParent(const luabind::argument &self, QWidget *parent)
-{
-    adoptQObject(self, new T(parent));
-}
-template <class T>
-luabind::object applyBoxTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *box = luabind::object_cast<T *>(value))
-        fillBox(box, table);
-    return value;
-}
-
-// GridLayout
-void fillGrid(QGridLayout *grid, const luabind::object &table)
-{
-    if (luabind::type(table) != LUA_TTABLE)
-        return;
-    applyPropertyMaps({{&gridMap(), grid}}, table);
-    lua_State *L = table.interpreter();
-    Guarded guard(L);
-    forEachItem(table, [&](int rowKey, const luabind::object &row) {
-        const int r = rowKey - 1;
-        if (luabind::type(row) == LUA_TTABLE) {
-            forEachItem(row, [&](int columnKey, const luabind::object &cell) {
-                const int c = columnKey - 1;
-                if (luabind::type(cell) == LUA_TNUMBER) {
-                    grid->setColumnMinimumWidth(c, int(luabind::object_cast<double>(cell)));
-                } else if (QLayout *layout = asLayout(cell)) {
-                    grid->addLayout(layout, r, c, Qt::Alignment());
-                } else if (QWidget *widget = asWidget(cell)) {
-                    grid->addWidget(widget, r, c, Qt::Alignment());
-                    handOverToLayout(grid, cell);
-                }
-            });
-        } else if (luabind::type(row) == LUA_TNUMBER) {
-            grid->setRowMinimumHeight(r, int(luabind::object_cast<double>(row)));
-        }
-    });
-}
-void initGrid(const luabind::argument &self)
-{
-    adoptQObject(self, new QGridLayout);
-}
-void initGridParent(const luabind::argument &self, QWidget *parent)
-{
-    adoptQObject(self, new QGridLayout(parent));
-}
-void initGridTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *grid = new QGridLayout;
-    adoptQObject(self, grid);
-    fillGrid(grid, table);
-}
-luabind::object applyGridTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *grid = luabind::object_cast<QGridLayout *>(value))
-        fillGrid(grid, table);
-    return value;
-}
-void gridAddWidget3(QGridLayout &g, QWidget *w, int r, int c, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    g.addWidget(w, r, c);
-    handOverWidget(&g, w, L);
-}
-void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, int a, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    g.addWidget(w, r, c, Qt::Alignment(a));
-    handOverWidget(&g, w, L);
-}
-void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    g.addWidget(w, r, c, rs, cs);
-    handOverWidget(&g, w, L);
-}
-void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, int a, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    g.addWidget(w, r, c, rs, cs, Qt::Alignment(a));
-    handOverWidget(&g, w, L);
-}
-void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c) { if (l) g.addLayout(l, r, c); }
-void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a) { if (l) g.addLayout(l, r, c, Qt::Alignment(a)); }
-void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs) { if (l) g.addLayout(l, r, c, rs, cs); }
-void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, int a)
-{
-    if (l)
-        g.addLayout(l, r, c, rs, cs, Qt::Alignment(a));
-}
-QRect gridCellRect(const QGridLayout &g, int r, int c) { return g.cellRect(r, c); }
-int gridColumnMinimumWidth(const QGridLayout &g, int c) { return g.columnMinimumWidth(c); }
-void gridSetColumnMinimumWidth(QGridLayout &g, int c, QLuaCoordinate v) { g.setColumnMinimumWidth(c, v); }
-int gridRowMinimumHeight(const QGridLayout &g, int r) { return g.rowMinimumHeight(r); }
-void gridSetRowMinimumHeight(QGridLayout &g, int r, QLuaCoordinate v) { g.setRowMinimumHeight(r, v); }
-int gridColumnStretch(const QGridLayout &g, int c) { return g.columnStretch(c); }
-void gridSetColumnStretch(QGridLayout &g, int c, int v) { g.setColumnStretch(c, v); }
-int gridRowStretch(const QGridLayout &g, int r) { return g.rowStretch(r); }
-void gridSetRowStretch(QGridLayout &g, int r, int v) { g.setRowStretch(r, v); }
-int gridColumnCount(const QGridLayout &g) { return g.columnCount(); }
-int gridRowCount(const QGridLayout &g) { return g.rowCount(); }
-int gridSpacing(const QGridLayout &g) { return g.spacing(); }
-void setGridSpacing(QGridLayout &g, QLuaCoordinate v) { g.setSpacing(v); }
-int gridHSpacing(const QGridLayout &g) { return g.horizontalSpacing(); }
-void setGridHSpacing(QGridLayout &g, QLuaCoordinate v) { g.setHorizontalSpacing(v); }
-int gridVSpacing(const QGridLayout &g) { return g.verticalSpacing(); }
-void setGridVSpacing(QGridLayout &g, QLuaCoordinate v) { g.setVerticalSpacing(v); }
-
-// FormLayout
-void fillForm(QFormLayout *form, const luabind::object &table)
-{
-    if (luabind::type(table) != LUA_TTABLE)
-        return;
-    applyPropertyMaps({{&formMap(), form}}, table);
-    lua_State *L = table.interpreter();
-    Guarded guard(L);
-    forEachItem(table, [&](int, const luabind::object &value) {
-        if (luabind::type(value) == LUA_TTABLE) {
-            // The first value that is not false labels the row; the last value
-            // after it is the field.
-            luabind::object label;
-            luabind::object field;
-            forEachItem(value, [&](int, const luabind::object &part) {
-                if (!label.is_valid() || luabind::type(label) == LUA_TBOOLEAN)
-                    label = part;
-                else
-                    field = part;
-            });
-            if (!label.is_valid() || !field.is_valid() || luabind::type(label) == LUA_TBOOLEAN
-                || luabind::type(field) == LUA_TBOOLEAN)
-                return;
-            QLayout *fieldLayout = asLayout(field);
-            QWidget *fieldWidget = fieldLayout ? nullptr : asWidget(field);
-            if (!fieldLayout && !fieldWidget)
-                return;
-            if (luabind::type(label) == LUA_TSTRING) {
-                const QString text = luabind::object_cast<QString>(label);
-                if (fieldLayout)
-                    form->addRow(text, fieldLayout);
-                else
-                    form->addRow(text, fieldWidget);
-                QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
-                handOverWidget(form, made, L);
-            } else if (QWidget *labelWidget = asWidget(label)) {
-                if (fieldLayout)
-                    form->addRow(labelWidget, fieldLayout);
-                else
-                    form->addRow(labelWidget, fieldWidget);
-                handOverToLayout(form, label);
-            } else {
-                return;
-            }
-            if (fieldWidget)
-                handOverToLayout(form, field);
-        } else if (QLayout *layout = asLayout(value)) {
-            form->addRow(layout);
-        } else if (luabind::type(value) == LUA_TSTRING) {
-            auto *label = new QLabel(luabind::object_cast<QString>(value));
-            form->addRow(label);
-            handOverWidget(form, label, L);
-        } else if (QWidget *widget = asWidget(value)) {
-            form->addRow(widget);
-            handOverToLayout(form, value);
-        }
-    });
-}
-void initForm(const luabind::argument &self)
-{
-    adoptQObject(self, new QFormLayout);
-}
-void initFormParent(const luabind::argument &self, QWidget *parent)
-{
-    adoptQObject(self, new QFormLayout(parent));
-}
-void initFormTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *form = new QFormLayout;
-    adoptQObject(self, form);
-    fillForm(form, table);
-}
-luabind::object applyFormTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *form = luabind::object_cast<QFormLayout *>(value))
-        fillForm(form, table);
-    return value;
-}
-void formAddRowWidgets(QFormLayout &f, QWidget *label, QWidget *field, lua_State *L)
-{
-    if (!label || !field)
-        return;
-    Guarded guard(L);
-    f.addRow(label, field);
-    handOverWidget(&f, label, L);
-    handOverWidget(&f, field, L);
-}
-void formAddRowWidgetLayout(QFormLayout &f, QWidget *label, QLayout *field, lua_State *L)
-{
-    if (!label || !field)
-        return;
-    Guarded guard(L);
-    f.addRow(label, field);
-    handOverWidget(&f, label, L);
-}
-void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, lua_State *L)
-{
-    if (!field)
-        return;
-    Guarded guard(L);
-    f.addRow(label, field);
-    handOverWidget(&f, field, L);
-    handOverWidget(&f, f.labelForField(field), L);
-}
-void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, lua_State *L)
-{
-    if (!field)
-        return;
-    Guarded guard(L);
-    f.addRow(label, field);
-    handOverWidget(&f, f.labelForField(field), L);
-}
-void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    f.addRow(w);
-    handOverWidget(&f, w, L);
-}
-void formAddRowLayout(QFormLayout &f, QLayout *l) { if (l) f.addRow(l); }
-// Rows inserted at row; Qt appends for a row outside the form.
-void formInsertRowWidgets(QFormLayout &f, int row, QWidget *label, QWidget *field, lua_State *L)
-{
-    if (!label || !field)
-        return;
-    Guarded guard(L);
-    f.insertRow(row, label, field);
-    handOverWidget(&f, label, L);
-    handOverWidget(&f, field, L);
-}
-void formInsertRowWidgetLayout(QFormLayout &f, int row, QWidget *label, QLayout *field, lua_State *L)
-{
-    if (!label || !field)
-        return;
-    Guarded guard(L);
-    f.insertRow(row, label, field);
-    handOverWidget(&f, label, L);
-}
-void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWidget *field, lua_State *L)
-{
-    if (!field)
-        return;
-    Guarded guard(L);
-    f.insertRow(row, label, field);
-    handOverWidget(&f, field, L);
-    handOverWidget(&f, f.labelForField(field), L);
-}
-void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLayout *field, lua_State *L)
-{
-    if (!field)
-        return;
-    Guarded guard(L);
-    f.insertRow(row, label, field);
-    handOverWidget(&f, f.labelForField(field), L);
-}
-void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    f.insertRow(row, w);
-    handOverWidget(&f, w, L);
-}
-void formInsertRowLayout(QFormLayout &f, int row, QLayout *l) { if (l) f.insertRow(row, l); }
-void formSetItem(QFormLayout &f, int row, int role, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    f.setWidget(row, QFormLayout::ItemRole(role), w);
-    handOverWidget(&f, w, L);
-}
-QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelForField(w); }
-QWidget *formLabelForLayout(const QFormLayout &f, QLayout *l) { return f.labelForField(l); }
-int formRowCount(const QFormLayout &f) { return f.rowCount(); }
-int formWrap(const QFormLayout &f) { return int(f.rowWrapPolicy()); }
-void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(QFormLayout::RowWrapPolicy(v)); }
-int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
-void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
-int formSpacing(const QFormLayout &f) { return f.spacing(); }
-void setFormSpacing(QFormLayout &f, QLuaCoordinate v) { f.setSpacing(v); }
-int formVSpacing(const QFormLayout &f) { return f.verticalSpacing(); }
-void setFormVSpacing(QFormLayout &f, QLuaCoordinate v) { f.setVerticalSpacing(v); }
-
-// StackedLayout
-void fillStacked(QStackedLayout *stack, const luabind::object &table)
-{
-    if (luabind::type(table) != LUA_TTABLE)
-        return;
-    applyPropertyMaps({{&stackedMap(), stack}}, table);
-    lua_State *L = table.interpreter();
-    Guarded guard(L);
-    forEachItem(table, [&](int, const luabind::object &value) {
-        if (QWidget *widget = asWidget(value)) {
-            stack->addWidget(widget);
-            handOverToLayout(stack, value);
-        }
-    });
-}
-void initStacked(const luabind::argument &self)
-{
-    adoptQObject(self, new QStackedLayout);
-}
-void initStackedParent(const luabind::argument &self, QWidget *parent)
-{
-    adoptQObject(self, new QStackedLayout(parent));
-}
-void initStackedInLayout(const luabind::argument &self, QLayout *parent)
-{
-    adoptQObject(self, new QStackedLayout(parent));
-}
-void initStackedTable(const luabind::argument &self, const luabind::object &table)
-{
-    auto *stack = new QStackedLayout;
-    adoptQObject(self, stack);
-    fillStacked(stack, table);
-}
-luabind::object applyStackedTable(const luabind::argument &self, const luabind::object &table)
-{
-    luabind::object value = selfObject(self);
-    if (auto *stack = luabind::object_cast<QStackedLayout *>(value))
-        fillStacked(stack, table);
-    return value;
-}
-int stackAddWidget(QStackedLayout &s, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return -1;
-    Guarded guard(L);
-    const int index = s.addWidget(w);
-    handOverWidget(&s, w, L);
-    return index;
-}
-int stackInsertWidget(QStackedLayout &s, int index, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return -1;
-    Guarded guard(L);
-    const int at = s.insertWidget(index, w);
-    handOverWidget(&s, w, L);
-    return at;
-}
-void stackSetCurrentIndex(QStackedLayout &s, int i, lua_State *L)
-{
-    Guarded guard(L);
-    s.setCurrentIndex(i);
-}
-void stackSetCurrentWidget(QStackedLayout &s, QWidget *w, lua_State *L)
-{
-    if (!w)
-        return;
-    Guarded guard(L);
-    s.setCurrentWidget(w);
-}
-QWidget *stackWidget(const QStackedLayout &s, int i) { return s.widget(i); }
-int stackCurrentIndex(const QStackedLayout &s) { return s.currentIndex(); }
-void setStackCurrentIndex(QStackedLayout &s, int i) { s.setCurrentIndex(i); }
-int stackMode(const QStackedLayout &s) { return int(s.stackingMode()); }
-void setStackMode(QStackedLayout &s, int v) { s.setStackingMode(QStackedLayout::StackingMode(v)); }
-QWidget *stackCurrentWidget(const QStackedLayout &s) { return s.currentWidget(); }
 
 // SpacerItem
 void spacerChange2(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h) { s.changeSize(w, h, QSizePolicy::Minimum, QSizePolicy::Minimum); }
@@ -906,111 +380,6 @@ luabind::scope bindLayouts()
     using luabind::class_;
     using luabind::constructor;
 
-    class_<QBoxLayout, QLayout> box("BoxLayout");
-    box.def("__init", &initBox)
-        .def("__init", &initBoxDirection)
-        .def("__init", &initBoxDirectionParent)
-        .def("addWidget", &boxAddWidget)
-        .def("addWidget", &boxAddWidgetStretch)
-        .def("addWidget", &boxAddWidgetStretchAlign)
-        .def("addLayout", &boxAddLayout)
-        .def("addLayout", &boxAddLayoutStretch)
-        .def("addSpacing", &boxAddSpacing)
-        .def("addStretch", &boxAddStretch)
-        .def("addStretch", &boxAddStretchOf)
-        .def("addStrut", &boxAddStrut)
-        .def("stretch", &boxStretch)
-        .def("setStretch", &setBoxStretch)
-        .property("count", &layoutCount)
-        .property("direction", &boxDirection, &setBoxDirection)
-        .property("layoutStrech", &layoutStretchText, &setLayoutStretchText);
-
-    class_<QVBoxLayout, QBoxLayout> vbox("VBoxLayout");
-    vbox.def("__init", &initBoxEmpty<QVBoxLayout>)
-        .def("__init", &initBoxTable<QVBoxLayout>)
-        .def("__init", &initBoxParent<QVBoxLayout>)
-        .def("__call", &applyBoxTable<QVBoxLayout>);
-    class_<QHBoxLayout, QBoxLayout> hbox("HBoxLayout");
-    hbox.def("__init", &initBoxEmpty<QHBoxLayout>)
-        .def("__init", &initBoxTable<QHBoxLayout>)
-        .def("__init", &initBoxParent<QHBoxLayout>)
-        .def("__call", &applyBoxTable<QHBoxLayout>);
-
-    class_<QGridLayout, QLayout> grid("GridLayout");
-    grid.def("__init", &initGrid)
-        .def("__init", &initGridParent)
-        .def("__init", &initGridTable)
-        .def("__call", &applyGridTable)
-        .def("addWidget", &gridAddWidget3)
-        .def("addWidget", &gridAddWidget4)
-        .def("addWidget", &gridAddWidget5)
-        .def("addWidget", &gridAddWidget6)
-        .def("addLayout", &gridAddLayout3)
-        .def("addLayout", &gridAddLayout4)
-        .def("addLayout", &gridAddLayout5)
-        .def("addLayout", &gridAddLayout6)
-        .def("cellRect", &gridCellRect)
-        .def("columnMinimumWidth", &gridColumnMinimumWidth)
-        .def("setColumnMinimumWidth", &gridSetColumnMinimumWidth)
-        .def("rowMinimumHeight", &gridRowMinimumHeight)
-        .def("setRowMinimumHeight", &gridSetRowMinimumHeight)
-        .def("columnStretch", &gridColumnStretch)
-        .def("setColumnStretch", &gridSetColumnStretch)
-        .def("rowStretch", &gridRowStretch)
-        .def("setRowStretch", &gridSetRowStretch)
-        .property("count", &layoutCount)
-        .property("columnCount", &gridColumnCount)
-        .property("rowCount", &gridRowCount);
-    luaTableProperty(grid, gridMap(), "spacing", &gridSpacing, &setGridSpacing);
-    luaTableProperty(grid, gridMap(), "horizontalSpacing", &gridHSpacing, &setGridHSpacing);
-    luaTableProperty(grid, gridMap(), "verticalSpacing", &gridVSpacing, &setGridVSpacing);
-    luaTableProperty(grid, gridMap(), "hSpacing", &gridHSpacing, &setGridHSpacing);
-    luaTableProperty(grid, gridMap(), "vSpacing", &gridVSpacing, &setGridVSpacing);
-
-    class_<QFormLayout, QLayout> form("FormLayout");
-    form.def("__init", &initForm)
-        .def("__init", &initFormParent)
-        .def("__init", &initFormTable)
-        .def("__call", &applyFormTable)
-        .def("addRow", &formAddRowWidgets)
-        .def("addRow", &formAddRowWidgetLayout)
-        .def("addRow", &formAddRowTextWidget)
-        .def("addRow", &formAddRowTextLayout)
-        .def("addRow", &formAddRowWidget)
-        .def("addRow", &formAddRowLayout)
-        .def("insertRow", &formInsertRowWidgets)
-        .def("insertRow", &formInsertRowWidgetLayout)
-        .def("insertRow", &formInsertRowTextWidget)
-        .def("insertRow", &formInsertRowTextLayout)
-        .def("insertRow", &formInsertRowWidget)
-        .def("insertRow", &formInsertRowLayout)
-        .def("setItem", &formSetItem)
-        .def("labelForField", &formLabelForWidget)
-        .def("labelForField", &formLabelForLayout)
-        .property("rowCount", &formRowCount);
-    luaTableProperty(form, formMap(), "rowWrapPolicy", &formWrap, &setFormWrap);
-    luaTableProperty(form, formMap(), "labelAlignment", &formLabelAlignment, &setFormLabelAlignment);
-    luaTableProperty(form, formMap(), "spacing", &formSpacing, &setFormSpacing);
-    luaTableProperty(form, formMap(), "verticalSpacing", &formVSpacing, &setFormVSpacing);
-
-    class_<QStackedLayout, QLayout> stacked("StackedLayout");
-    stacked.def("__init", &initStacked)
-        .def("__init", &initStackedParent)
-        .def("__init", &initStackedInLayout)
-        .def("__init", &initStackedTable)
-        .def("__call", &applyStackedTable)
-        .def("addWidget", &stackAddWidget)
-        .def("insertWidget", &stackInsertWidget)
-        .def("setCurrentIndex", &stackSetCurrentIndex)
-        .def("setCurrentWidget", &stackSetCurrentWidget)
-        .def("widget", &stackWidget)
-        .property("count", &layoutCount)
-        .property("currentWidget", &stackCurrentWidget, &stackSetCurrentWidget);
-    luaTableProperty(stacked, stackedMap(), "currentIndex", &stackCurrentIndex, &setStackCurrentIndex);
-    luaTableProperty(stacked, stackedMap(), "stackingMode", &stackMode, &setStackMode);
-    luaSignalProperty<QStackedLayout, currentChangedSignature>(stacked, &stackedMap(), "currentChanged");
-    luaSignalProperty<QStackedLayout, widgetRemovedSignature>(stacked, &stackedMap(), "widgetRemoved");
-
     class_<QSpacerItem, QLayoutItem> spacer("SpacerItem");
     spacer.def(constructor<QLuaCoordinate, QLuaCoordinate>())
         .def(constructor<QLuaCoordinate, QLuaCoordinate, QSizePolicy::Policy>())
@@ -1019,8 +388,10 @@ luabind::scope bindLayouts()
         .def("changeSize", &spacerChange3)
         .def("changeSize", &spacerChange4);
 
-    luabind::scope all(box);
-    all, vbox, hbox, grid, form, stacked, spacer;
+    // In the order scripts have always found them: the families, then the spacer.
+    luabind::scope all(layoutbinding::bindBoxLayouts());
+    all, layoutbinding::bindGridLayout(), layoutbinding::bindFormLayout(), layoutbinding::bindStackedLayout();
+    all, spacer;
     return all;
 }
 
@@ -1042,7 +413,7 @@ luabind::scope bindLayout()
         .def("__init", &initLayoutParent)
         .def("__call", &applyLayoutTable)
         .def("setContentsMargins", &setMargins4)
-        .def("addWidget", &addWidgetTo);
+        .def("addWidget", &layoutbinding::addWidgetTo);
     cls.property("contentsMargins", &marginsOf, &setMarginsOf);
     layoutMap().add("contentsMargins", &setMarginsFromTable);
     luaTableProperty(cls, layoutMap(), "spacing", &spacingOf, &setSpacingOf);

@@ -1,0 +1,237 @@
+#include "qtwidgets/layoutbindingparts.h"
+
+#include "qtwidgets/qluawidgettables.h"
+#include "values/qluacoordinate.h"
+
+#include <luabind/class.hpp>
+#include <luabind/luabind.hpp>
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+
+QLuaPropertyMap &formMap()
+{
+    static QLuaPropertyMap map;
+    return map;
+}
+
+void fillForm(QFormLayout *form, const luabind::object &table)
+{
+    if (luabind::type(table) != LUA_TTABLE)
+        return;
+    applyPropertyMaps({{&formMap(), form}}, table);
+    lua_State *L = table.interpreter();
+    layoutbinding::Guarded guard(L);
+    layoutbinding::forEachItem(table, [&](int, const luabind::object &value) {
+        if (luabind::type(value) == LUA_TTABLE) {
+            // The first value that is not false labels the row; the last value
+            // after it is the field.
+            luabind::object label;
+            luabind::object field;
+            layoutbinding::forEachItem(value, [&](int, const luabind::object &part) {
+                if (!label.is_valid() || luabind::type(label) == LUA_TBOOLEAN)
+                    label = part;
+                else
+                    field = part;
+            });
+            if (!label.is_valid() || !field.is_valid() || luabind::type(label) == LUA_TBOOLEAN
+                || luabind::type(field) == LUA_TBOOLEAN)
+                return;
+            QLayout *fieldLayout = layoutbinding::asLayout(field);
+            QWidget *fieldWidget = fieldLayout ? nullptr : layoutbinding::asWidget(field);
+            if (!fieldLayout && !fieldWidget)
+                return;
+            if (luabind::type(label) == LUA_TSTRING) {
+                const QString text = luabind::object_cast<QString>(label);
+                if (fieldLayout)
+                    form->addRow(text, fieldLayout);
+                else
+                    form->addRow(text, fieldWidget);
+                QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
+                handOverWidget(form, made, L);
+            } else if (QWidget *labelWidget = layoutbinding::asWidget(label)) {
+                if (fieldLayout)
+                    form->addRow(labelWidget, fieldLayout);
+                else
+                    form->addRow(labelWidget, fieldWidget);
+                handOverToLayout(form, label);
+            } else {
+                return;
+            }
+            if (fieldWidget)
+                handOverToLayout(form, field);
+        } else if (QLayout *layout = layoutbinding::asLayout(value)) {
+            form->addRow(layout);
+        } else if (luabind::type(value) == LUA_TSTRING) {
+            auto *label = new QLabel(luabind::object_cast<QString>(value));
+            form->addRow(label);
+            handOverWidget(form, label, L);
+        } else if (QWidget *widget = layoutbinding::asWidget(value)) {
+            form->addRow(widget);
+            handOverToLayout(form, value);
+        }
+    });
+}
+void initForm(const luabind::argument &self)
+{
+    adoptQObject(self, new QFormLayout);
+}
+void initFormParent(const luabind::argument &self, QWidget *parent)
+{
+    adoptQObject(self, new QFormLayout(parent));
+}
+void initFormTable(const luabind::argument &self, const luabind::object &table)
+{
+    auto *form = new QFormLayout;
+    adoptQObject(self, form);
+    fillForm(form, table);
+}
+luabind::object applyFormTable(const luabind::argument &self, const luabind::object &table)
+{
+    luabind::object value = selfObject(self);
+    if (auto *form = luabind::object_cast<QFormLayout *>(value))
+        fillForm(form, table);
+    return value;
+}
+void formAddRowWidgets(QFormLayout &f, QWidget *label, QWidget *field, lua_State *L)
+{
+    if (!label || !field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.addRow(label, field);
+    handOverWidget(&f, label, L);
+    handOverWidget(&f, field, L);
+}
+void formAddRowWidgetLayout(QFormLayout &f, QWidget *label, QLayout *field, lua_State *L)
+{
+    if (!label || !field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.addRow(label, field);
+    handOverWidget(&f, label, L);
+}
+void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, lua_State *L)
+{
+    if (!field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.addRow(label, field);
+    handOverWidget(&f, field, L);
+    handOverWidget(&f, f.labelForField(field), L);
+}
+void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, lua_State *L)
+{
+    if (!field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.addRow(label, field);
+    handOverWidget(&f, f.labelForField(field), L);
+}
+void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
+{
+    if (!w)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.addRow(w);
+    handOverWidget(&f, w, L);
+}
+void formAddRowLayout(QFormLayout &f, QLayout *l) { if (l) f.addRow(l); }
+// Rows inserted at row; Qt appends for a row outside the form.
+void formInsertRowWidgets(QFormLayout &f, int row, QWidget *label, QWidget *field, lua_State *L)
+{
+    if (!label || !field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.insertRow(row, label, field);
+    handOverWidget(&f, label, L);
+    handOverWidget(&f, field, L);
+}
+void formInsertRowWidgetLayout(QFormLayout &f, int row, QWidget *label, QLayout *field, lua_State *L)
+{
+    if (!label || !field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.insertRow(row, label, field);
+    handOverWidget(&f, label, L);
+}
+void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWidget *field, lua_State *L)
+{
+    if (!field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.insertRow(row, label, field);
+    handOverWidget(&f, field, L);
+    handOverWidget(&f, f.labelForField(field), L);
+}
+void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLayout *field, lua_State *L)
+{
+    if (!field)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.insertRow(row, label, field);
+    handOverWidget(&f, f.labelForField(field), L);
+}
+void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
+{
+    if (!w)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.insertRow(row, w);
+    handOverWidget(&f, w, L);
+}
+void formInsertRowLayout(QFormLayout &f, int row, QLayout *l) { if (l) f.insertRow(row, l); }
+void formSetItem(QFormLayout &f, int row, int role, QWidget *w, lua_State *L)
+{
+    if (!w)
+        return;
+    layoutbinding::Guarded guard(L);
+    f.setWidget(row, QFormLayout::ItemRole(role), w);
+    handOverWidget(&f, w, L);
+}
+QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelForField(w); }
+QWidget *formLabelForLayout(const QFormLayout &f, QLayout *l) { return f.labelForField(l); }
+int formRowCount(const QFormLayout &f) { return f.rowCount(); }
+int formWrap(const QFormLayout &f) { return int(f.rowWrapPolicy()); }
+void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(QFormLayout::RowWrapPolicy(v)); }
+int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
+void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
+int formSpacing(const QFormLayout &f) { return f.spacing(); }
+void setFormSpacing(QFormLayout &f, QLuaCoordinate v) { f.setSpacing(v); }
+int formVSpacing(const QFormLayout &f) { return f.verticalSpacing(); }
+void setFormVSpacing(QFormLayout &f, QLuaCoordinate v) { f.setVerticalSpacing(v); }
+
+} // namespace
+
+luabind::scope layoutbinding::bindFormLayout()
+{
+    using luabind::class_;
+
+    class_<QFormLayout, QLayout> form("FormLayout");
+    form.def("__init", &initForm)
+        .def("__init", &initFormParent)
+        .def("__init", &initFormTable)
+        .def("__call", &applyFormTable)
+        .def("addRow", &formAddRowWidgets)
+        .def("addRow", &formAddRowWidgetLayout)
+        .def("addRow", &formAddRowTextWidget)
+        .def("addRow", &formAddRowTextLayout)
+        .def("addRow", &formAddRowWidget)
+        .def("addRow", &formAddRowLayout)
+        .def("insertRow", &formInsertRowWidgets)
+        .def("insertRow", &formInsertRowWidgetLayout)
+        .def("insertRow", &formInsertRowTextWidget)
+        .def("insertRow", &formInsertRowTextLayout)
+        .def("insertRow", &formInsertRowWidget)
+        .def("insertRow", &formInsertRowLayout)
+        .def("setItem", &formSetItem)
+        .def("labelForField", &formLabelForWidget)
+        .def("labelForField", &formLabelForLayout)
+        .property("rowCount", &formRowCount);
+    luaTableProperty(form, formMap(), "rowWrapPolicy", &formWrap, &setFormWrap);
+    luaTableProperty(form, formMap(), "labelAlignment", &formLabelAlignment, &setFormLabelAlignment);
+    luaTableProperty(form, formMap(), "spacing", &formSpacing, &setFormSpacing);
+    luaTableProperty(form, formMap(), "verticalSpacing", &formVSpacing, &setFormVSpacing);
+    return form;
+}
