@@ -111,9 +111,10 @@ private slots:
 
         QTest::newRow("kfm") << "kfm/kfm.def" << int(Character) << QList<int>({281, 6, 117, 37, 2, 12})
                              << QStringList() << 18u << 18u;
-        // Ten palette files named, the engine's common states named but not there.
+        // Ten palette files named; the engine's common states are named but
+        // not there, which is no fault: the engine takes its own.
         QTest::newRow("catwalk") << "catwalk/Catwalk.def" << int(Character) << QList<int>({160, 11, 129, 37, 3, 36})
-                                 << QStringList({"DEF(19): The file \"common1.cns\" does not exist."}) << 20u << 19u;
+                                 << QStringList() << 20u << 19u;
         QTest::newRow("stage0") << "stage0/stage0.def" << int(Stage) << QList<int>({2, 0, 0, 0, 0, 0})
                                 << QStringList() << 16u << 16u;
         QTest::newRow("fight") << "fight/fight.def" << int(FightFX) << QList<int>({43, 0, 5, 0, 0, 8})

@@ -247,7 +247,8 @@ private slots:
             "local p = project(); local first = p:states(0)\n"
             "assert(p:fromFile('%1', 0, false, true))\n"
             "assert(p.statesCount == 2, p.statesCount)\n"
-            "assert(first.lineNumber == 0, 'the first file is still the one a script holds')")
+            "assert(not pcall(function() return first.lineNumber end), 'a text held across the reload is gone')\n"
+            "assert(p:states(0).lineNumber == 0)")
                                               .arg(dir.filePath(QStringLiteral("t.def"))));
         setScriptProjects(nullptr);
         QVERIFY2(result.isEmpty(), qPrintable(result));

@@ -303,7 +303,7 @@ io.lines = checked(lines, 'lines')
 io.input = checked(input, 'input')
 io.output = checked(output, 'output')
 local guardedLoad, guardedLoadfile, select = load, loadfile, select
-function loadfile(file, ...)
+local function checkedLoadfile(file, ...)
   if file == nil then
     if select('#', ...) > 1 then return guardedLoad('', '=stdin', 't', select(2, ...)) end
     return guardedLoad('', '=stdin', 't')
@@ -315,8 +315,9 @@ function loadfile(file, ...)
   end
   return guardedLoadfile(file, ...)
 end
+loadfile = checkedLoadfile
 function dofile(file)
-  local f, message = loadfile(file)
+  local f, message = checkedLoadfile(file)
   if not f then error(message, 2) end
   return f()
 end
