@@ -82,8 +82,8 @@ set(ZANDREL_TEST_GROUP_7
   tst_scriptengine
   tst_scriptfiles_xvfb
   tst_scriptitems_xvfb
-  tst_scriptpatterns
   tst_scriptreference
+  tst_settings
 )
 set(ZANDREL_TEST_GROUP_8
   tst_scriptdialogs
@@ -92,22 +92,22 @@ set(ZANDREL_TEST_GROUP_8
   tst_scriptitems
   tst_scriptlimits
   tst_scriptpainting
-  tst_settings
-  tst_shell
-  tst_shelldialogs
-  tst_shellkeys
+  tst_scriptpaths
+  tst_scriptpatterns
+  tst_scriptsafety
+  tst_scriptwatchdog
 )
 set(ZANDREL_TEST_GROUP_9
   tst_scriptfiles
   tst_scriptwidgets
   tst_sff
+  tst_shell
+  tst_shelldialogs
+  tst_shellkeys
   tst_snippets
   tst_soundlists
   tst_soundseditor
   tst_spriteimage
-  tst_stateseditor
-  tst_streamcache
-  tst_syntaxbases
 )
 set(ZANDREL_TEST_GROUP_10
   tst_scriptmembers
@@ -118,31 +118,29 @@ set(ZANDREL_TEST_GROUP_10
   tst_spritepalettes
   tst_spriteseditor
   tst_sprrender
-  tst_syntaxtexteditor
-  tst_testrun
+  tst_stateseditor
+  tst_streamcache
 )
 set(ZANDREL_TEST_GROUP_11
-  tst_scriptpaths
   tst_sctrls
   tst_spritelists
   tst_spritesexchange
   tst_spriteundo
+  tst_syntaxbases
+  tst_syntaxtexteditor
+  tst_testrun
   tst_texteditors
   tst_textelements
   tst_textworkspace
-  tst_throwcreator
-  tst_thumbnails
 )
 set(ZANDREL_TEST_GROUP_12
-  tst_scriptsafety
   tst_sprites
+  tst_throwcreator
+  tst_thumbnails
   tst_tokenizer
   tst_toolscripts
   tst_userprompt
   tst_vocabulary
   tst_xmlparser
 )
-set(ZANDREL_TEST_GROUP_13
-  tst_scriptwatchdog
-)
-set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12 13)
+set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12)

@@ -3,6 +3,7 @@
 // filters and findItems give what Qt gives, while a pattern that would
 // backtrack for hours ends with a Lua error within seconds.
 
+#include "luasnippet.h"
 #include "engine/qscriptstate.h"
 
 #include <QDir>
@@ -44,21 +45,6 @@ QString resultsOf(lua_State *L, const QByteArray &code)
     }
     lua_settop(L, 0);
     return out;
-}
-
-// The error a snippet raised in a script state; empty when it ran.
-QString errorOf(QScriptState &state, const QString &code)
-{
-    QString error;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        error = state.lastError();
-        if (error.isEmpty())
-            error = QStringLiteral("error");
-    }
-    lua_settop(state.state(), 0);
-    return error;
 }
 
 } // namespace
@@ -287,7 +273,7 @@ void TestScriptPatterns::runawayPatterns()
     QScriptState state;
     QElapsedTimer timer;
     timer.start();
-    const QString error = errorOf(state, code);
+    const QString error = runSnippet(state, code);
     QVERIFY2(error.contains(QLatin1String("pattern too complex: gave up after")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("simplify the pattern")), qPrintable(error));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
@@ -360,7 +346,7 @@ void TestScriptPatterns::regExpSameAsQt()
                              .arg(syntax)
                              .arg(minimal ? QStringLiteral("true") : QStringLiteral("false"))
                              .arg(offset);
-    const QString error = errorOf(state, code);
+    const QString error = runSnippet(state, code);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     lua_getglobal(L, "result");
     const QString script = QString::fromUtf8(lua_tostring(L, -1));
@@ -393,10 +379,10 @@ void TestScriptPatterns::runawayRegExps()
     QScriptState state;
     QElapsedTimer timer;
     timer.start();
-    const QString raised = errorOf(state, code);
+    const QString raised = runSnippet(state, code);
     QVERIFY2(raised.contains(error), qPrintable(raised));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY2(errorOf(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
+    QVERIFY2(runSnippet(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
 }
 
 // The test program runs itself again for this test alone: two searches given
@@ -410,7 +396,7 @@ void TestScriptPatterns::exitWhileRegExpSearches()
             QScriptState state;
             for (const char *code : {"RegExp('(é+)+x'):indexIn(string.rep('é', 100000))",
                                      "RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))"}) {
-                if (errorOf(state, QString::fromUtf8(code)).contains(QLatin1String("too complex")))
+                if (runSnippet(state, QString::fromUtf8(code)).contains(QLatin1String("too complex")))
                     ++givenUp;
             }
         }
@@ -500,7 +486,7 @@ void TestScriptPatterns::nameFiltersSameAsQt()
         "result = r")
                              .arg(filters)
                              .arg(sort);
-    const QString error = errorOf(state, code);
+    const QString error = runSnippet(state, code);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     lua_getglobal(L, "result");
     const QString script = QString::fromUtf8(lua_tostring(L, -1));
@@ -588,7 +574,7 @@ void TestScriptPatterns::findItemsSameAsQt()
         "for _, item in ipairs(tree:findItems(pattern, %1, 1)) do r = r .. item:text(0) .. '|' end "
         "result = r")
                              .arg(flags);
-    const QString error = errorOf(state, code);
+    const QString error = runSnippet(state, code);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     lua_getglobal(L, "result");
     const QString script = QString::fromUtf8(lua_tostring(L, -1));
@@ -638,10 +624,10 @@ void TestScriptPatterns::runawayFilters()
     lua_setglobal(state.state(), "path");
     QElapsedTimer timer;
     timer.start();
-    const QString raised = errorOf(state, code);
+    const QString raised = runSnippet(state, code);
     QVERIFY2(raised.contains(error), qPrintable(raised));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY2(errorOf(state, QStringLiteral("assert(#Directory(path):entryList({'*c*'}, 2) == 1)")).isEmpty(),
+    QVERIFY2(runSnippet(state, QStringLiteral("assert(#Directory(path):entryList({'*c*'}, 2) == 1)")).isEmpty(),
              "after the error");
 }
 

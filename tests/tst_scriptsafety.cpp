@@ -2,6 +2,7 @@
 // leave half its edits behind, and what it gets instead (a Lua error, a
 // question, one undo step).
 
+#include "luasnippet.h"
 #include "core/qmessages.h"
 #include "engine/qscriptstate.h"
 #include "enginetext/qanimations.h"
@@ -28,31 +29,6 @@
 #include <sys/types.h>
 
 namespace {
-
-// The error text of code run in state; empty when it ran through.
-QString runSnippet(QScriptState &state, const QString &code)
-{
-    QString error;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        error = state.lastError();
-        if (error.isEmpty())
-            error = QStringLiteral("error");
-    }
-    lua_settop(state.state(), 0);
-    return error;
-}
-
-// A snippet's result: it ran when error is empty, else it failed with a
-// message holding error.
-void verifySnippetResult(const QString &result, const QString &error)
-{
-    if (error.isEmpty())
-        QVERIFY2(result.isEmpty(), qPrintable(result));
-    else
-        QVERIFY2(result.contains(error), qPrintable(result));
-}
 
 // A Lua layout keeping every item Qt hands it in self.items (and the last
 // one in the global kept).

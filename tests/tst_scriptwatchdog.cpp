@@ -3,6 +3,7 @@
 // coroutine), it is asked about within a short while and stops when the user
 // says so; and what a run shows of its messages stays small.
 
+#include "luasnippet.h"
 #include "core/qmessages.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
@@ -20,21 +21,6 @@
 #include <exception>
 
 namespace {
-
-// The error text of code run in state; empty when it ran through.
-QString runSnippet(QScriptState &state, const QString &code)
-{
-    QString error;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        error = state.lastError();
-        if (error.isEmpty())
-            error = QStringLiteral("error");
-    }
-    lua_settop(state.state(), 0);
-    return error;
-}
 
 // The watchdog's interval, restored however a test ends.
 struct WatchdogInterval

@@ -2,6 +2,7 @@
 #define KFMSCRIPTFIXTURE_H
 
 #include "corpuscopy.h"
+#include "luasnippet.h"
 #include "engine/qscriptstate.h"
 #include "project/projectbinding.h"
 #include "projectvocabulary.h"
@@ -76,17 +77,5 @@ public:
     std::unique_ptr<QProject> project;
     ScriptTestProjects projects;
 };
-
-// The error text of a snippet run in a fresh state; empty when it ran through.
-inline QString runSnippet(const QString &code)
-{
-    QScriptState state;
-    try {
-        state.runString(code);
-    } catch (const std::exception &) {
-        return state.lastError();
-    }
-    return QString();
-}
 
 #endif // KFMSCRIPTFIXTURE_H
