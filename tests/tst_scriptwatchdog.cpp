@@ -93,6 +93,7 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
+        scriptMessages().clear();
         QScriptState state;
         const QString result = runSnippet(state, code);
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
@@ -100,6 +101,10 @@ private slots:
         QCOMPARE(prompt.count(QStringLiteral("question")), 1);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!QApplication::activeModalWidget());
+        // The handler ended through the stop: that is no error of the script's.
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            QVERIFY2(scriptMessages().at(row).kind != QMessage::Error, qPrintable(scriptMessages().at(row).text));
+        scriptMessages().clear();
     }
 
     // While the question is up nothing of the state runs: a second runaway

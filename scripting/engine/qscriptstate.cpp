@@ -217,7 +217,6 @@ constexpr qint64 longestQuestionSpacing = 64;
 int watchdogMilliseconds = defaultWatchdogInterval;
 qint64 memoryBudgetBytes = QScriptState::defaultMemoryBudget;
 
-const char stoppedMessage[] = "script stopped by the user";
 
 void openLibrary(lua_State *L, const char *name, lua_CFunction open)
 {
@@ -757,7 +756,7 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
         // At every instruction from now on, in this thread too: a script
         // looping around its own pcall gets the error again right after it.
         self->m_watcher->setHook(L, 1);
-        luaL_error(L, stoppedMessage);
+        luaL_error(L, luaStoppedMessage);
     }
     self->m_watcher->setHook(L, hookCount);
 }

@@ -5,6 +5,8 @@
 #include <luabind/detail/class_registry.hpp>
 
 #include "core/qmessages.h"
+#include "values/qluastatetoken.h"
+#include "values/qluavalues.h"
 
 #include <QCoreApplication>
 
@@ -210,7 +212,10 @@ void QLuaStateScope::reportLostError(const QString &message)
 {
     // A handler on a fast timer fails at every tick: the list would fill up.
     constexpr int mostReported = 50;
-    constexpr qsizetype mostCharacters = 4000;
+    // A handler ends with the stop's own error when the user stops the run;
+    // the run's output says so once already.
+    if (message.endsWith(QLatin1String(luaStoppedMessage)))
+        return;
     if (m_reported.size() > mostReported || m_reported.contains(message))
         return;
     m_reported.insert(message);
@@ -219,9 +224,7 @@ void QLuaStateScope::reportLostError(const QString &message)
                                                                           "Further errors in handlers are not shown."));
         return;
     }
-    QString text = message.isEmpty() ? QStringLiteral("error") : message;
-    if (text.size() > mostCharacters)
-        text = text.left(mostCharacters) + QStringLiteral(" ...");
+    QString text = message.isEmpty() ? QStringLiteral("error") : shownScriptText(message);
     // The message names the script file and line when Lua knew them; the
     // running script's name is added when it does not.
     lua_State *L = m_token ? m_token->state : nullptr;

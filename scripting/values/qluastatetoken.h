@@ -10,6 +10,10 @@
 struct lua_State;
 class QLuaMemoryAccount;
 
+// The error a run stopped by the user raises at every instruction until it
+// has unwound.
+constexpr char luaStoppedMessage[] = "script stopped by the user";
+
 // Told by the calls Qt makes into a state on its own (a slot, an event
 // filter, a single shot, a Lua virtual) when they begin and end, so that the
 // state's owner counts their time and can hold them off.
