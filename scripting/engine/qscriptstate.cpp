@@ -761,6 +761,15 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
     self->m_watcher->setHook(L, hookCount);
 }
 
+bool QScriptState::checkpoint(lua_State *L)
+{
+    QScriptState *self = L ? of(L) : nullptr;
+    if (!self)
+        return true;
+    self->watch(L);
+    return !self->m_stopped;
+}
+
 void QScriptState::watch(lua_State *L)
 {
     Q_UNUSED(L);

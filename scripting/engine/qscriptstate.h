@@ -76,6 +76,16 @@ public:
 
     // Whether the user stopped the run through the watchdog's box.
     bool wasStopped() const { return m_stopped; }
+
+    // For a long C call made from Lua (a pattern search, a filter over a big
+    // image): looks at the run's clock as an instruction would, so that the
+    // watchdog's question comes on time during the call; "No" lets the call
+    // go on. Returns false once the run is stopped: the caller then gives up
+    // its work and raises luaStoppedMessage (with luaL_error from C, or by
+    // throwing from a bound C++ function). Cheap (one look at a clock), but
+    // meant for every few thousand steps, not every step. True for a state
+    // that is not a script run's.
+    static bool checkpoint(lua_State *L);
     // Where the run's own notes go (that the user stopped it): the script's
     // output, as its print; null (the default) for the Issues window.
     void setOutput(std::function<void(const QString &)> output);
