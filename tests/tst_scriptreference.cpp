@@ -56,6 +56,12 @@ private slots:
         QVERIFY(!label.members.contains(QStringLiteral("show")));
         QVERIFY(r.classes.value(QStringLiteral("Widget")).members.contains(QStringLiteral("show")));
 
+        // A member a fast path took over keeps the forms of the binding's own.
+        const QScriptClassInfo command = r.classes.value(QStringLiteral("Command"));
+        QCOMPARE(command.members.value(QStringLiteral("name")).signatures, QStringList{QStringLiteral("-> string")});
+        QCOMPARE(r.classes.value(QStringLiteral("Commands")).members.value(QStringLiteral("at")).signatures,
+                 QStringList{QStringLiteral("(number) -> Command")});
+
         for (const char *name : {"connect", "project", "projectCount", "print", "setfenv", "table.getn", "math.mod"})
             QVERIFY2(r.globals.contains(QLatin1String(name)), name);
         for (const char *name : {"ipairs", "string.format", "Sprite", "_G"})
@@ -100,7 +106,9 @@ private slots:
         write(QStringLiteral("classes/FormLayout.ref"),
               "group: Layouts\nsummary: A form.\n\n.addRow: Adds a row.\n.?insertRow: Inserts a row.\n");
         write(QStringLiteral("classes/Label.ref"), "group: Widgets\nsummary: A label.\n");
-        write(QStringLiteral("classes/Sprite.ref"), "group: Project model\nsummary: A sprite.\n\n.itemGroup: Its group.\n");
+        write(QStringLiteral("classes/Sprite.ref"), "group: Project model\nsummary: A sprite.\n\n.itemGroup: Its group.\n"
+                                                    ".at -> Sprite or nil: A sprite.\n.palette -> Palette or nil: Its "
+                                                    "palette.\n.image -> Image: Its picture.\n");
         QScriptReference reference;
         QString error;
         QVERIFY2(reference.load(dir.path(), &error), qPrintable(error));
@@ -111,6 +119,17 @@ private slots:
         QScriptMemberInfo m;
         m.name = QStringLiteral("brandNew");
         cls.members.insert(m.name, m);
+        // What the binding types may only gain the nil the member gives
+        // besides; a type of its own stands only where it says "any".
+        const auto member = [&cls](const char *name, const char *signature) {
+            QScriptMemberInfo info;
+            info.name = QLatin1String(name);
+            info.signatures = QStringList{QLatin1String(signature)};
+            cls.members.insert(info.name, info);
+        };
+        member("at", "(number) -> Sprite");
+        member("palette", "-> Sprite");
+        member("image", "(number) -> any");
         r.classes.insert(cls.name, cls);
         QScriptClassInfo form;
         form.name = QStringLiteral("FormLayout");
@@ -122,6 +141,14 @@ private slots:
         QVERIFY(problems.contains(QStringLiteral("Sprite.brandNew: registered, but no entry")));
         QVERIFY(problems.contains(QStringLiteral("Sprite.itemGroup: entry, but nothing registered")));
         QVERIFY(problems.contains(QStringLiteral("Label: table, but no such class registered")));
+        QVERIFY(problems.contains(
+            QStringLiteral("Sprite.palette: declared -> Palette or nil, but the binding gives -> Sprite")));
+        QVERIFY(!problems.join(QLatin1Char('\n')).contains(QStringLiteral("Sprite.at:")));
+        QVERIFY(!problems.join(QLatin1Char('\n')).contains(QStringLiteral("Sprite.image:")));
+        const QScriptClassInfo typed = reference.typed(r).classes.value(QStringLiteral("Sprite"));
+        QCOMPARE(typed.members.value(QStringLiteral("at")).signatures, QStringList{QStringLiteral("(number) -> Sprite or nil")});
+        QCOMPARE(typed.members.value(QStringLiteral("image")).signatures, QStringList{QStringLiteral("(number) -> Image")});
+        QCOMPARE(typed.members.value(QStringLiteral("palette")).signatures, QStringList{QStringLiteral("-> Sprite")});
     }
 
 private:

@@ -12,6 +12,20 @@ namespace {
 
 const QString globalsName = QStringLiteral("globals");
 
+// Where in signature a declared type may stand: after "-> " when luabind
+// cannot tell the result ("any"), or when it names the class and the member
+// also gives nil ("Command or nil" for "-> Command"); -1 elsewhere.
+int declarableAt(const QString &signature, const QString &declared)
+{
+    const int arrow = signature.lastIndexOf(QLatin1String("-> "));
+    if (arrow < 0)
+        return -1;
+    const QString given = signature.mid(arrow + 3);
+    if (given == QLatin1String("any") || declared == given + QLatin1String(" or nil"))
+        return arrow + 3;
+    return -1;
+}
+
 bool readTable(const QString &path, QScriptReferenceTable &table, QString *error)
 {
     QFile file(path);
@@ -551,14 +565,15 @@ QStringList QScriptReference::problems(const QScriptReflection &registered) cons
         for (auto it = table->entries.cbegin(); it != table->entries.cend(); ++it)
             if (!known.contains(it.key()) && !table->ahead.contains(it.key()))
                 result << QStringLiteral("%1.%2: entry, but nothing registered").arg(cls.name, it.key());
-        // A declared type stands only where the binding cannot tell.
+        // A declared type stands only where the binding cannot tell, or adds
+        // the nil a member gives besides the class the binding names.
         for (auto it = table->types.cbegin(); it != table->types.cend(); ++it) {
             const auto member = cls.members.constFind(it.key());
             if (member == cls.members.constEnd())
                 continue;
             bool untyped = false;
             for (const QString &s : member->signatures)
-                untyped = untyped || s.endsWith(QLatin1String("-> any"));
+                untyped = untyped || declarableAt(s, it.value()) >= 0;
             if (!untyped)
                 result << QStringLiteral("%1.%2: declared -> %3, but the binding gives %4")
                               .arg(cls.name, it.key(), it.value(), member->signatures.join(QStringLiteral(" or ")));
@@ -643,9 +658,11 @@ QScriptReflection QScriptReference::typed(const QScriptReflection &registered) c
             const auto member = cls.members.find(it.key());
             if (member == cls.members.end())
                 continue;
-            for (QString &s : member->signatures)
-                if (s.endsWith(QLatin1String("-> any")))
-                    s = s.chopped(3) + it.value();
+            for (QString &s : member->signatures) {
+                const int at = declarableAt(s, it.value());
+                if (at >= 0)
+                    s = s.left(at) + it.value();
+            }
         }
     }
     return result;

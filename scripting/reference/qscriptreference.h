@@ -18,7 +18,9 @@
 //   .name -> Sprite: what it does      the same, for a member whose binding
 //                                       gives "any" (a Lua value luabind
 //                                       cannot type): the type it really
-//                                       gives, checked by the tests
+//                                       gives, checked by the tests; or
+//   .name -> Sprite or nil: ...         for a member the binding types as
+//                                       Sprite that gives nil as well
 //   .?name: what it will do             an entry written ahead of its member
 //                                       (another branch adds it): used once
 //                                       the member is registered, and no
@@ -74,7 +76,8 @@ public:
     QStringList aheadButRegistered(const QScriptReflection &registered) const;
 
     // What registered holds, with the types the tables declare (".at ->
-    // Sprite:") in place of "any".
+    // Sprite:") in place of "any", and "Sprite or nil" in place of "Sprite"
+    // where a table declares so.
     QScriptReflection typed(const QScriptReflection &registered) const;
 
     // Writes the reference's pages into folder (made when missing): index.html

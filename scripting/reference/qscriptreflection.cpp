@@ -104,10 +104,9 @@ QStringList cppSignatures(lua_State *L, int index)
     if (!lua_iscfunction(L, index))
         return signatures;
     const char *second = lua_getupvalue(L, index, 2);
-    if (!second)
-        return signatures;
-    const bool tagged = lua_islightuserdata(L, -1);
-    lua_pop(L, 1);
+    const bool tagged = second && lua_islightuserdata(L, -1);
+    if (second)
+        lua_pop(L, 1);
     if (!tagged) {
         // A fast path put in front of luabind's function keeps that function
         // as its first upvalue: its forms are the ones scripts call.
