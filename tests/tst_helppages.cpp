@@ -127,17 +127,27 @@ private slots:
     }
 
 
+    // Each example that reads the project runs twice: on a new character
+    // of the shipped template, and on an empty project (no sprites, boxes,
+    // pictures or commands), which a reader's project may well be.
     void examplesRun_data()
     {
         QTest::addColumn<QString>("name");
-        for (const QScriptReferenceTable &table : m_reference.classes())
-            if (!table.example.isEmpty())
-                QTest::newRow(qPrintable(table.name)) << table.name;
-        QTest::newRow("globals") << QStringLiteral("globals");
+        QTest::addColumn<bool>("empty");
+        for (const QScriptReferenceTable &table : m_reference.classes()) {
+            if (table.example.isEmpty())
+                continue;
+            QTest::newRow(qPrintable(table.name)) << table.name << false;
+            if (readsProject(table))
+                QTest::newRow(qPrintable(table.name + QStringLiteral(" (empty project)"))) << table.name << true;
+        }
+        QTest::newRow("globals") << QStringLiteral("globals") << false;
+        QTest::newRow("globals (empty project)") << QStringLiteral("globals") << true;
     }
     void examplesRun()
     {
         QFETCH(QString, name);
+        QFETCH(bool, empty);
         const QScriptReferenceTable table =
             name == QLatin1String("globals") ? m_reference.globals() : m_reference.classes().value(name);
         QVERIFY(!table.example.isEmpty());
@@ -145,10 +155,11 @@ private slots:
         QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
         ScriptedPrompt prompt;
         std::unique_ptr<QProject> project;
-        if (table.group == QLatin1String("Project model") || table.example.contains(QLatin1String("project()"))) {
+        if (readsProject(table)) {
             project = std::make_unique<QProject>();
             ScriptProjectTemplates templates;
-            QVERIFY(templates.fill(nullptr, QStringLiteral("Basic/Character"), project.get()));
+            if (!empty)
+                QVERIFY(templates.fill(nullptr, QStringLiteral("Basic/Character"), project.get()));
             m_projects.list = {project.get()};
             m_projects.current = project.get();
         }
@@ -159,9 +170,11 @@ private slots:
         m_projects.current = nullptr;
         QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(": ") + error));
         // What an example prints is a value a reader can use: never a member
-        // printed instead of called ("function: 0x..."), and no handler of
-        // the example failed.
-        static const QRegularExpression address(QStringLiteral("\\b(function|table|userdata|thread): (0x)?[0-9a-f]+"));
+        // printed instead of called ("function: 0x..."), nor an object or
+        // a table printed whole ("Variant_wrapper object: 0x..."), and no
+        // handler of the example failed.
+        static const QRegularExpression address(
+            QStringLiteral("\\b(function|table|userdata|thread|object): (0x)?[0-9a-f]{6,}"));
         for (int row = 0; row < scriptMessages().rowCount(); ++row) {
             const QMessage message = scriptMessages().at(row);
             QVERIFY2(message.kind != QMessage::Error && !address.match(message.text).hasMatch(),
@@ -226,6 +239,18 @@ private slots:
             {"ParameterGroup.at", "project().definitions:singletonGroup(TextDocument.Info):at(0)"},
             {"ParameterGroup.findByName", "project().definitions:singletonGroup(TextDocument.Info):findByName('name')"},
             {"TextDocument.singletonGroup", "project().definitions:singletonGroup(TextDocument.Info)"},
+            {"Commands.at", "project().commands:at(0)"},
+            {"Sprites.addPalette", "project().sprites:addPalette({rgb(1, 2, 3)}, SpritePalette.NoShare, 0, -1)"},
+            {"Sprites.insertPalette", "project().sprites:insertPalette(0, {rgb(1, 2, 3)}, SpritePalette.NoShare, 0, -1)"},
+            {"Project.addState", "project():addState('extra')"},
+            {"Project.states", "(function() local p = project() p:addState('extra') return p:states(p.statesCount - 1) end)()"},
+            {"TableWidget.item", "(function() local t = TableWidget(1, 1) t:setItem(0, 0, TableWidgetItem('a')) "
+                                 "return t:item(0, 0) end)()"},
+            {"TreeWidget.topLevelItem", "(function() local t = TreeWidget() t:addTopLevelItem(TreeWidgetItem()) "
+                                        "return t:topLevelItem(0) end)()"},
+            {"ListWidget.item", "(function() local l = ListWidget() l:addItem('a') return l:item(0) end)()"},
+            {"TreeWidgetItem.child", "(function() local i = TreeWidgetItem() i:addChild(TreeWidgetItem()) "
+                                     "return i:child(0) end)()"},
         };
         static const QString check = QStringLiteral(
             "local v, declared, name = (%1), %2, %3\n"
@@ -264,6 +289,11 @@ private slots:
     }
 
 private:
+    static bool readsProject(const QScriptReferenceTable &table)
+    {
+        return table.group == QLatin1String("Project model") || table.example.contains(QLatin1String("project()"));
+    }
+
     std::unique_ptr<ProjectVocabulary> m_vocabulary;
     ScriptTestProjects m_projects;
     QScriptReference m_reference;
