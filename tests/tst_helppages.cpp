@@ -122,6 +122,17 @@ private slots:
         QVERIFY(browser.toPlainText().contains(QStringLiteral("itemGroup")));
         QVERIFY(browser.documentTitle().startsWith(QStringLiteral("Sprite")));
         browser.grab().save(screenshotFolder() + QStringLiteral("/reference_sprite.png"));
+        // The types the binding cannot tell, as the tables declare them, and
+        // the way a label shows a picture.
+        const QString reference = out.path() + QStringLiteral("/en-us/reference/");
+        browser.setSource(QUrl::fromLocalFile(reference + QStringLiteral("Commands.html")));
+        QVERIFY(browser.toPlainText().contains(QStringLiteral(":at(number) -> Command or nil")));
+        browser.setSource(QUrl::fromLocalFile(reference + QStringLiteral("Sprites.html")));
+        QVERIFY(browser.toPlainText().contains(
+            QStringLiteral(":addPalette(table, number, number, number) -> SpritePalette")));
+        browser.setSource(QUrl::fromLocalFile(reference + QStringLiteral("Label.html")));
+        QVERIFY(browser.toPlainText().contains(QStringLiteral("To show an Image, paint it")));
+        browser.grab().save(screenshotFolder() + QStringLiteral("/reference_label.png"));
         browser.setSource(QUrl::fromLocalFile(out.path() + QStringLiteral("/en-us/index.html")));
         browser.grab().save(screenshotFolder() + QStringLiteral("/help_index.png"));
     }

@@ -108,7 +108,9 @@ private slots:
         write(QStringLiteral("classes/Label.ref"), "group: Widgets\nsummary: A label.\n");
         write(QStringLiteral("classes/Sprite.ref"), "group: Project model\nsummary: A sprite.\n\n.itemGroup: Its group.\n"
                                                     ".at -> Sprite or nil: A sprite.\n.palette -> Palette or nil: Its "
-                                                    "palette.\n.image -> Image: Its picture.\n");
+                                                    "palette.\n.image -> Image: Its picture.\n"
+                                                    ".add (table, number) -> Sprite: Adds one.\n"
+                                                    ".remove (table): Removes one.\n");
         QScriptReference reference;
         QString error;
         QVERIFY2(reference.load(dir.path(), &error), qPrintable(error));
@@ -130,6 +132,8 @@ private slots:
         member("at", "(number) -> Sprite");
         member("palette", "-> Sprite");
         member("image", "(number) -> any");
+        member("add", "(any, number) -> any");
+        member("remove", "(number)");
         r.classes.insert(cls.name, cls);
         QScriptClassInfo form;
         form.name = QStringLiteral("FormLayout");
@@ -149,6 +153,11 @@ private slots:
         QCOMPARE(typed.members.value(QStringLiteral("at")).signatures, QStringList{QStringLiteral("(number) -> Sprite or nil")});
         QCOMPARE(typed.members.value(QStringLiteral("image")).signatures, QStringList{QStringLiteral("(number) -> Image")});
         QCOMPARE(typed.members.value(QStringLiteral("palette")).signatures, QStringList{QStringLiteral("-> Sprite")});
+        // Declared arguments name what the binding calls "any", nothing else.
+        QCOMPARE(typed.members.value(QStringLiteral("add")).signatures,
+                 QStringList{QStringLiteral("(table, number) -> Sprite")});
+        QVERIFY(problems.contains(QStringLiteral("Sprite.remove: declared (table), but the binding takes (number)")));
+        QVERIFY(!problems.join(QLatin1Char('\n')).contains(QStringLiteral("Sprite.add:")));
     }
 
 private:

@@ -35,7 +35,8 @@ bool readTable(const QString &path, QScriptReferenceTable &table, QString *error
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     static const QRegularExpression entry(
-        QStringLiteral("^\\.(\\?)?([A-Za-z_][A-Za-z0-9_.]*)(?:\\s*->\\s*([A-Za-z][A-Za-z ]*[A-Za-z]))?:\\s*(.*)$"));
+        QStringLiteral("^\\.(\\?)?([A-Za-z_][A-Za-z0-9_.]*)(\\s*\\([A-Za-z ,]*\\))?"
+                       "(?:\\s*->\\s*([A-Za-z][A-Za-z ]*[A-Za-z]))?:\\s*(.*)$"));
     static const QRegularExpression key(QStringLiteral("^(group|summary|get|text):\\s*(.*)$"));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
@@ -52,9 +53,11 @@ bool readTable(const QString &path, QScriptReferenceTable &table, QString *error
                 *error = QStringLiteral("%1:%2: a second entry for %3").arg(path).arg(i + 1).arg(name);
                 return false;
             }
-            table.entries.insert(name, e.captured(4));
+            table.entries.insert(name, e.captured(5));
             if (!e.captured(3).isEmpty())
-                table.types.insert(name, e.captured(3));
+                table.arguments.insert(name, e.captured(3).trimmed());
+            if (!e.captured(4).isEmpty())
+                table.types.insert(name, e.captured(4));
             if (!e.captured(1).isEmpty())
                 table.ahead.insert(name);
             continue;
@@ -508,6 +511,27 @@ bool writeFile(const QString &path, const QString &text, QString *error)
     return true;
 }
 
+// The signature with its arguments read as declared ("(table, number)"),
+// when they fit it: as many, each the same or one the binding calls "any".
+// Empty when they do not fit.
+QString withArguments(const QString &signature, const QString &declared)
+{
+    if (!signature.startsWith(QLatin1Char('(')))
+        return QString();
+    const int close = signature.indexOf(QLatin1Char(')'));
+    const auto split = [](const QString &forms) {
+        return forms.mid(1, forms.size() - 2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    const QStringList given = split(signature.left(close + 1));
+    const QStringList wanted = split(declared);
+    if (close < 0 || given.size() != wanted.size())
+        return QString();
+    for (int i = 0; i < given.size(); ++i)
+        if (given.at(i).trimmed() != wanted.at(i).trimmed() && given.at(i).trimmed() != QLatin1String("any"))
+            return QString();
+    return declared + signature.mid(close + 1);
+}
+
 } // namespace
 
 bool QScriptReference::load(const QString &folder, QString *error)
@@ -576,6 +600,22 @@ QStringList QScriptReference::problems(const QScriptReflection &registered) cons
                 untyped = untyped || declarableAt(s, it.value()) >= 0;
             if (!untyped)
                 result << QStringLiteral("%1.%2: declared -> %3, but the binding gives %4")
+                              .arg(cls.name, it.key(), it.value(), member->signatures.join(QStringLiteral(" or ")));
+        }
+    }
+    for (const QScriptClassInfo &cls : registered.classes) {
+        const auto table = m_classes.constFind(cls.name);
+        if (table == m_classes.constEnd())
+            continue;
+        for (auto it = table->arguments.cbegin(); it != table->arguments.cend(); ++it) {
+            const auto member = cls.members.constFind(it.key());
+            if (member == cls.members.constEnd())
+                continue;
+            bool fits = false;
+            for (const QString &s : member->signatures)
+                fits = fits || !withArguments(s, it.value()).isEmpty();
+            if (!fits)
+                result << QStringLiteral("%1.%2: declared %3, but the binding takes %4")
                               .arg(cls.name, it.key(), it.value(), member->signatures.join(QStringLiteral(" or ")));
         }
     }
@@ -662,6 +702,16 @@ QScriptReflection QScriptReference::typed(const QScriptReflection &registered) c
                 const int at = declarableAt(s, it.value());
                 if (at >= 0)
                     s = s.left(at) + it.value();
+            }
+        }
+        for (auto it = table->arguments.cbegin(); it != table->arguments.cend(); ++it) {
+            const auto member = cls.members.find(it.key());
+            if (member == cls.members.end())
+                continue;
+            for (QString &s : member->signatures) {
+                const QString declared = withArguments(s, it.value());
+                if (!declared.isEmpty())
+                    s = declared;
             }
         }
     }

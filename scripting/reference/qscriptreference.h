@@ -21,6 +21,9 @@
 //                                       gives, checked by the tests; or
 //   .name -> Sprite or nil: ...         for a member the binding types as
 //                                       Sprite that gives nil as well
+//   .name (table, number): ...          the arguments of a form whose
+//                                       binding takes "any" for a value of
+//                                       one kind (with or without "->")
 //   .?name: what it will do             an entry written ahead of its member
 //                                       (another branch adds it): used once
 //                                       the member is registered, and no
@@ -52,6 +55,8 @@ struct QScriptReferenceTable
     QSet<QString> ahead;
     // Member name to the type its line declares (".at -> Sprite:").
     QMap<QString, QString> types;
+    // Member name to the arguments its line declares (".add (table):").
+    QMap<QString, QString> arguments;
     QString example;
 };
 
@@ -77,7 +82,8 @@ public:
 
     // What registered holds, with the types the tables declare (".at ->
     // Sprite:") in place of "any", and "Sprite or nil" in place of "Sprite"
-    // where a table declares so.
+    // where a table declares so; declared arguments in place of the forms
+    // they fit.
     QScriptReflection typed(const QScriptReflection &registered) const;
 
     // Writes the reference's pages into folder (made when missing): index.html
