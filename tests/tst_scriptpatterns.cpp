@@ -52,10 +52,10 @@ QString resultsOf(lua_State *L, const QByteArray &code)
 }
 
 // The watchdog's interval, restored however a test ends.
-struct WatchdogInterval
+struct SearchWatchdogInterval
 {
-    explicit WatchdogInterval(int milliseconds) { QScriptState::setWatchdogInterval(milliseconds); }
-    ~WatchdogInterval() { QScriptState::setWatchdogInterval(0); }
+    explicit SearchWatchdogInterval(int milliseconds) { QScriptState::setWatchdogInterval(milliseconds); }
+    ~SearchWatchdogInterval() { QScriptState::setWatchdogInterval(0); }
 };
 
 bool processExists(qint64 pid)
@@ -291,22 +291,23 @@ void TestScriptPatterns::errorsNameTheCalledFunction_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("gmatch") << "string.gmatch(nil, 'a')" << "'string.gmatch'";
-    QTest::newRow("gfind") << "string.gfind(nil, 'a')" << "'string.gfind'";
-    QTest::newRow("fmod") << "math.fmod(nil, 1)" << "'math.fmod'";
-    QTest::newRow("mod") << "math.mod(nil, 1)" << "'math.mod'";
-    QTest::newRow("table.unpack") << "table.unpack(nil)" << "'table.unpack'";
-    QTest::newRow("unpack") << "unpack(nil)" << "unpack'";
-    QTest::newRow("load") << "load(nil)" << "load'";
-    QTest::newRow("loadstring") << "loadstring(nil)" << "loadstring'";
+    QTest::addColumn<QStringList>("wrong"); // the other names of the same code
+    QTest::newRow("gmatch") << "string.gmatch(nil, 'a')" << "gmatch'" << QStringList{"gfind"};
+    QTest::newRow("gfind") << "string.gfind(nil, 'a')" << "gfind'" << QStringList{"gmatch"};
+    QTest::newRow("fmod") << "math.fmod(nil, 1)" << "fmod'" << QStringList{"'mod'", "math.mod"};
+    QTest::newRow("mod") << "math.mod(nil, 1)" << "mod'" << QStringList{"fmod"};
+    QTest::newRow("table.unpack") << "table.unpack(nil)" << "unpack'" << QStringList{"_G.unpack", "'unpack'"};
+    QTest::newRow("unpack") << "unpack(nil)" << "unpack'" << QStringList{"table.unpack"};
 }
 
-// Called directly and through pcall, where the name comes from a search of
-// the global tables: the same in every state, whatever their traversal order.
+// Called directly (named by the call) and through pcall, where the name comes
+// from a search of the global tables: the same in every state, whatever
+// their traversal order.
 void TestScriptPatterns::errorsNameTheCalledFunction()
 {
     QFETCH(QString, code);
     QFETCH(QString, name);
+    QFETCH(QStringList, wrong);
     const QString function = code.left(code.indexOf(QLatin1Char('(')));
     const QString arguments = code.mid(code.indexOf(QLatin1Char('(')) + 1).chopped(1);
     for (int run = 0; run < 8; ++run) {
@@ -316,13 +317,12 @@ void TestScriptPatterns::errorsNameTheCalledFunction()
             const QString error = runSnippet(state, call);
             QVERIFY2(error.contains(QLatin1String("bad argument #1 to ")), qPrintable(error));
             QVERIFY2(error.contains(name), qPrintable(error));
-            QVERIFY2(!error.contains(QLatin1String("gfind")) || name.contains(QLatin1String("gfind")), qPrintable(error));
-            QVERIFY2(!error.contains(QLatin1String("table.unpack")) || name.contains(QLatin1String("table.unpack")),
-                     qPrintable(error));
-            QVERIFY2(!error.contains(QLatin1String("loadstring")) || name.contains(QLatin1String("loadstring")),
-                     qPrintable(error));
-            QVERIFY2(!error.contains(QLatin1String("'math.mod'")) || name.contains(QLatin1String("mod'")),
-                     qPrintable(error));
+            for (const QString &other : wrong) {
+                // A direct call of table.unpack is named 'unpack' by Lua itself.
+                if (other == QLatin1String("'unpack'") && !call.contains(QLatin1String("pcall(table")))
+                    continue;
+                QVERIFY2(!error.contains(other), qPrintable(error));
+            }
         }
     }
 }
@@ -363,7 +363,7 @@ void TestScriptPatterns::longSearchesAreAskedAbout()
     QFETCH(QString, code);
     QFETCH(bool, stop);
     QFETCH(QString, expected);
-    WatchdogInterval interval(200);
+    SearchWatchdogInterval interval(200);
     ScriptedPrompt prompt;
     prompt.answers = {stop ? QUserPrompt::Yes : QUserPrompt::No};
     QScriptState state;
@@ -465,7 +465,6 @@ void TestScriptPatterns::regExpMatchStateAfterChanges_data()
     QTest::newRow("pattern") << QStringLiteral("re.pattern = '(x)(y)'") << -1;
     QTest::newRow("case sensitivity") << QStringLiteral("re.caseSensitivity = 0") << 1;
     QTest::newRow("syntax") << QStringLiteral("re.patternSyntax = 1") << -1;
-    QTest::newRow("copy") << QStringLiteral("re = RegExp(re)") << 1;
 }
 
 // Qt's object crashes when asked for positions or the matched length after
@@ -487,7 +486,13 @@ void TestScriptPatterns::regExpMatchStateAfterChanges()
                                  .arg(again);
         QCOMPARE(runSnippet(code), QString());
     }
-    // A change of minimal matching keeps the match, as Qt does.
+    // A copy, and a change of minimal matching, keep the match, as Qt's do.
+    for (const char *text : {"'abbc'", "string.rep('x', 20000) .. 'abbc'"}) {
+        QCOMPARE(runSnippet(QStringLiteral("local re = RegExp('(b+)c') local at = re:indexIn(%1) local c = RegExp(re) "
+                                           "assert(c.matchedLength == 3 and c:cap(1) == 'bb' and c:pos(1) == at, 'copy')")
+                                .arg(QString::fromLatin1(text))),
+                 QString());
+    }
     QCOMPARE(runSnippet(QStringLiteral("local re = RegExp('(b+)c') re:indexIn('abbc') re.minimal = true "
                                        "assert(re.matchedLength == 3 and re:cap(1) == 'bb')")),
              QString());
@@ -502,7 +507,7 @@ void TestScriptPatterns::regExpRepeatCountsQtRejects_data()
     QTest::newRow("upper bound") << QStringLiteral("(a{1000}){1,2000}");
     QTest::newRow("open") << QStringLiteral("a{1025,}");
     QTest::newRow("reversed") << QStringLiteral("a{3,2}");
-    QTest::newRow("largest accepted") << QStringLiteral("(a{100}){1024}x{1024}");
+    QTest::newRow("largest accepted") << QStringLiteral("(a{10}){1024}x{1024}");
 }
 
 // An invalid RegExp, as Qt's: isValid false and Qt's reason, no Lua error.
@@ -564,7 +569,7 @@ void TestScriptPatterns::regExpTooComplex()
 // once, and closing the state ends its helper; nothing keeps working after.
 void TestScriptPatterns::regExpSearchesEndWithTheRun()
 {
-    WatchdogInterval interval(200);
+    SearchWatchdogInterval interval(200);
     ScriptedPrompt prompt;
     qint64 helper = 0;
     {

@@ -192,8 +192,7 @@ void openLua51Compat(lua_State *L)
     setIfMissing(L, "table", "setn", tableSetn);
     alias(L, "math", "fmod", "math", "mod");
     alias(L, "string", "gmatch", "string", "gfind");
-    // The distribution's build has these as second names of table.unpack and
-    // load, the same values: made functions of their own too.
+    // The distribution's build has this as a second name of table.unpack,
+    // the same value: made a function of its own too.
     alias(L, "table", "unpack", "", "unpack");
-    alias(L, "", "load", "", "loadstring");
 }

@@ -81,7 +81,7 @@ bool QRegExpSearchWorker::start(QString &error)
     }
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(QProcess::nullDevice());
-    m_process->start(path, {QStringLiteral("--serve")}, QIODevice::ReadWrite | QIODevice::Unbuffered);
+    m_process->start(path, {QStringLiteral("--serve")});
     if (!m_process->waitForStarted(10000)) {
         error = QStringLiteral("the search helper %1 could not be started (%2)")
                     .arg(QDir::toNativeSeparators(path), m_process->errorString());

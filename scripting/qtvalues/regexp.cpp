@@ -39,11 +39,8 @@ struct ScriptRegExp
         : rx(other)
     {
     }
-    // A copy, as QRegExp's: the expression, with the state of no match.
-    ScriptRegExp(const ScriptRegExp &other)
-        : rx(other.rx)
-    {
-    }
+    // A copy has the match state too, as QRegExp's.
+    ScriptRegExp(const ScriptRegExp &) = default;
     ScriptRegExp &operator=(const ScriptRegExp &) = delete;
 
     void forgetMatch()
