@@ -59,14 +59,14 @@ std::string run(lua_State *L, const std::string &subject, const std::string &pat
     return std::string(text, length);
 }
 
-lua_State *openState(bool bounded)
+lua_State *openState(bool ours)
 {
     lua_State *L = luaL_newstate();
     luaL_requiref(L, "_G", luaopen_base, 1);
     luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
     luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
     lua_settop(L, 0);
-    if (bounded)
+    if (ours)
         openLuaPatterns(L, &stopAfterAWhile);
     return L;
 }
@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string subject(reinterpret_cast<const char *>(data + 1), subjectLength);
     const std::string pattern(reinterpret_cast<const char *>(data + 1 + subjectLength), size - 1 - subjectLength);
     checkpointsLeft = 100;
-    const std::string bounded = run(ours, subject, pattern);
-    if (bounded.find(luaStoppedMessage) != std::string::npos)
+    const std::string ourResults = run(ours, subject, pattern);
+    if (ourResults.find(luaStoppedMessage) != std::string::npos)
         return 0;
-    if (run(lua, subject, pattern) != bounded)
+    if (run(lua, subject, pattern) != ourResults)
         std::abort();
     return 0;
 }

@@ -210,7 +210,7 @@ double worstCase(const QRegExp &rx, const QString &text)
     return work;
 }
 
-int boundedSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchRequest::Kind kind, int offset,
+int runSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchRequest::Kind kind, int offset,
                   QRegExp::CaretMode caret)
 {
     QRegExp &rx = r.rx;
@@ -299,35 +299,35 @@ QString capWhole(const ScriptRegExp &r) { return cap(r, 0); }
 
 int indexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, int caretMode)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::Index, offset, caretOf(caretMode));
+    return runSearch(L, r, text, QRegExpSearchRequest::Index, offset, caretOf(caretMode));
 }
 int indexInText(lua_State *L, ScriptRegExp &r, const QString &text)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::Index, 0, QRegExp::CaretAtZero);
+    return runSearch(L, r, text, QRegExpSearchRequest::Index, 0, QRegExp::CaretAtZero);
 }
 int indexInFrom(lua_State *L, ScriptRegExp &r, const QString &text, int offset)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::Index, offset, QRegExp::CaretAtZero);
+    return runSearch(L, r, text, QRegExpSearchRequest::Index, offset, QRegExp::CaretAtZero);
 }
 
 int lastIndexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, int caretMode)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::LastIndex, offset, caretOf(caretMode));
+    return runSearch(L, r, text, QRegExpSearchRequest::LastIndex, offset, caretOf(caretMode));
 }
 int lastIndexInText(lua_State *L, ScriptRegExp &r, const QString &text)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::LastIndex, -1, QRegExp::CaretAtZero);
+    return runSearch(L, r, text, QRegExpSearchRequest::LastIndex, -1, QRegExp::CaretAtZero);
 }
 int lastIndexInFrom(lua_State *L, ScriptRegExp &r, const QString &text, int offset)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::LastIndex, offset, QRegExp::CaretAtZero);
+    return runSearch(L, r, text, QRegExpSearchRequest::LastIndex, offset, QRegExp::CaretAtZero);
 }
 
 int pos(const ScriptRegExp &r, int n) { return r.kept ? r.positions.value(n, -1) : r.rx.pos(n); }
 int posWhole(const ScriptRegExp &r) { return pos(r, 0); }
 bool exactMatch(lua_State *L, ScriptRegExp &r, const QString &text)
 {
-    return boundedSearch(L, r, text, QRegExpSearchRequest::Exact, 0, QRegExp::CaretAtZero) == 1;
+    return runSearch(L, r, text, QRegExpSearchRequest::Exact, 0, QRegExp::CaretAtZero) == 1;
 }
 
 int captureCount(const ScriptRegExp &r) { return r.rx.captureCount(); }
