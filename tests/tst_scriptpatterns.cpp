@@ -544,6 +544,11 @@ void TestScriptPatterns::regExpTooComplex_data()
     QTest::newRow("nested groups at the bound") << QStringLiteral("assert(RegExp(string.rep('(', 1000) .. 'a' .. "
                                                                   "string.rep(')', 1000)):indexIn('xa') == 1)")
                                                 << QString();
+    const QString optional = QStringLiteral("regular expression too complex: more than 1024 of the items");
+    QTest::newRow("optional items") << QStringLiteral("RegExp('(a?){1000}(b?){1000}')") << optional;
+    QTest::newRow("optional items nested") << QStringLiteral("RegExp('((a*b*){10}){60}')") << optional;
+    QTest::newRow("optional items at the bound") << QStringLiteral("assert(RegExp('(a?){1000}b(c*){24}').isValid)")
+                                                 << QString();
     QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')") << compiles;
     QTest::newRow("repeat counts set") << QStringLiteral("local re = RegExp('a') re.pattern = '((a{100}){100}){100}'")
                                        << compiles;

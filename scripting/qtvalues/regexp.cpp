@@ -77,9 +77,15 @@ constexpr int maxNesting = 1000;
 // (Qt's "bad repetition syntax"), and Qt copies nothing for it.
 constexpr int maxRepeatCount = 1024;
 
+// Items that may match nothing ('?', '*'): Qt links each to every item it
+// may skip to, and its compile time grows with about the cube of their
+// number in a row, a second for some 1500 ("(a?){700}(b?){700}").
+constexpr double maxOptional = 1024;
+
 struct PatternSize
 {
     double expansion = 0; // how many copies of its items a pattern compiles to; an upper bound
+    double optional = 0; // how many of those may match nothing; an upper bound
     int nesting = 0; // the deepest nesting of groups
 };
 
@@ -97,6 +103,8 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
         double alternatives = 0;
         double current = 0;
         double last = 0;
+        double optional = 0; // in the whole group
+        double lastOptional = 0; // in the last item
     };
     std::vector<Group> groups(1);
     const int n = p.size();
@@ -106,6 +114,7 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
         if (c == QLatin1Char('\\')) {
             ++i;
             g.last = 1;
+            g.lastOptional = 0;
             g.current += 1;
         } else if (c == QLatin1Char('[')) {
             ++i;
@@ -119,6 +128,7 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
                 ++i;
             }
             g.last = 1;
+            g.lastOptional = 0;
             g.current += 1;
         } else if (c == QLatin1Char('(')) {
             groups.emplace_back();
@@ -128,9 +138,12 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
                 return size;
         } else if (c == QLatin1Char(')') && groups.size() > 1) {
             const double inner = std::max(groups.back().alternatives, groups.back().current) + 1;
+            const double innerOptional = groups.back().optional;
             groups.pop_back();
             groups.back().last = inner;
             groups.back().current += inner;
+            groups.back().lastOptional = innerOptional;
+            groups.back().optional += innerOptional;
         } else if (c == QLatin1Char('|')) {
             g.alternatives += g.current;
             g.current = 0;
@@ -160,13 +173,20 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
             count = std::max(count, larger);
             g.current += g.last * (std::max(count, 1.0) - 1);
             g.last *= std::max(count, 1.0);
+            g.optional += g.lastOptional * (std::max(count, 1.0) - 1);
+            g.lastOptional *= std::max(count, 1.0);
         } else {
+            if (c == QLatin1Char('?') || c == QLatin1Char('*'))
+                g.optional += g.last;
             g.last = 1;
+            g.lastOptional = 0;
             g.current += 1;
         }
     }
-    for (const Group &g : groups)
+    for (const Group &g : groups) {
         size.expansion += g.alternatives + g.current;
+        size.optional += g.optional;
+    }
     return size;
 }
 
@@ -178,6 +198,12 @@ void checkPattern(lua_State *L, const QString &pattern, QRegExp::PatternSyntax s
         raiseRegExpError(L, QStringLiteral("regular expression too complex: it nests more than %1 groups "
                                            "inside each other")
                                 .arg(maxNesting));
+    }
+    if (size.optional > maxOptional) {
+        raiseRegExpError(L, QStringLiteral("regular expression too complex: more than %1 of the items it compiles "
+                                           "to may match nothing (use smaller repeat counts of items with '?' or "
+                                           "'*')")
+                                .arg(qint64(maxOptional)));
     }
     if (size.expansion > maxExpansion) {
         raiseRegExpError(L, QStringLiteral("regular expression too complex: it compiles to more than %1 items "
