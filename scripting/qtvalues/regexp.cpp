@@ -89,7 +89,7 @@ struct PatternSize
     int nesting = 0; // the deepest nesting of groups
 };
 
-PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
+PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
 {
     PatternSize size;
     if (syntax != QRegExp::RegExp && syntax != QRegExp::RegExp2 && syntax != QRegExp::W3CXmlSchema11) {
@@ -193,7 +193,7 @@ PatternSize sizeOf(const QString &p, QRegExp::PatternSyntax syntax)
 // Qt compiles a pattern as soon as it is given one: checked before.
 void checkPattern(lua_State *L, const QString &pattern, QRegExp::PatternSyntax syntax)
 {
-    const PatternSize size = sizeOf(pattern, syntax);
+    const PatternSize size = patternSize(pattern, syntax);
     if (size.nesting > maxNesting) {
         raiseRegExpError(L, QStringLiteral("regular expression too complex: it nests more than %1 groups "
                                            "inside each other")
@@ -221,7 +221,7 @@ double worstCase(const QRegExp &rx, const QString &text)
     if (rx.patternSyntax() == QRegExp::FixedString)
         return double(text.size()) * double(rx.pattern().size() + 1);
     const double length = double(text.size()) + 1;
-    const double states = sizeOf(rx.pattern(), rx.patternSyntax()).expansion + 1;
+    const double states = patternSize(rx.pattern(), rx.patternSyntax()).expansion + 1;
     double work = length * length * states * states;
     if (rx.patternSyntax() == QRegExp::Wildcard || rx.patternSyntax() == QRegExp::WildcardUnix)
         return work;
