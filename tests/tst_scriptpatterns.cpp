@@ -352,8 +352,8 @@ void TestScriptPatterns::longSearchesAreAskedAbout_data()
     // "No": the search goes on to Lua's and Qt's own result.
     QTest::newRow("go on: pattern") << QStringLiteral("result = tostring(string.find(string.rep('x', 15000), '.-y'))")
                                     << false << QStringLiteral("nil");
-    QTest::newRow("go on: RegExp") << QStringLiteral("local re = RegExp('(a?){100}b') "
-                                                     "result = re:indexIn(string.rep('a', 100)) .. ' ' "
+    QTest::newRow("go on: RegExp") << QStringLiteral("local re = RegExp('(a?){150}b') "
+                                                     "result = re:indexIn(string.rep('a', 120)) .. ' ' "
                                                      ".. re.matchedLength .. ' ' .. re:pos(1)")
                                    << false << QStringLiteral("-1 -1 -1");
 }
