@@ -1,9 +1,11 @@
-// The scripts' bounded pattern matcher against Lua's own. Input: one byte
-// giving the subject's length, the subject, then the pattern. find, match,
-// gmatch and gsub (with a replacement string using captures) must give the
-// same values or the same error in both; a search ours gives up is not run
-// through Lua's, which could take hours on it.
+// The scripts' pattern matcher against Lua's own. Input: one byte giving the
+// subject's length, the subject, then the pattern. find, match, gmatch and
+// gsub (with a replacement string using captures) must give the same values
+// or the same error in both. The matcher's checkpoint stands in for the
+// user's stop: it ends a search after some millions of steps, and such a
+// case is not run through Lua's, which could take hours on it.
 #include "engine/qluapatterns.h"
+#include "values/qluastatetoken.h"
 
 #include <lua.hpp>
 
@@ -12,6 +14,13 @@
 #include <string>
 
 namespace {
+
+// Calls of the checkpoint in one input (one call every 65536 steps).
+int checkpointsLeft = 0;
+bool stopAfterAWhile(lua_State *)
+{
+    return --checkpointsLeft >= 0;
+}
 
 const char harness[] = R"lua(
 local s, p = ...
@@ -50,15 +59,15 @@ std::string run(lua_State *L, const std::string &subject, const std::string &pat
     return std::string(text, length);
 }
 
-lua_State *openState(bool bounded)
+lua_State *openState(bool ours)
 {
     lua_State *L = luaL_newstate();
     luaL_requiref(L, "_G", luaopen_base, 1);
     luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
     luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
     lua_settop(L, 0);
-    if (bounded)
-        openLuaPatterns(L);
+    if (ours)
+        openLuaPatterns(L, &stopAfterAWhile);
     return L;
 }
 
@@ -73,10 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t subjectLength = data[0] < size - 1 ? data[0] : size - 1;
     const std::string subject(reinterpret_cast<const char *>(data + 1), subjectLength);
     const std::string pattern(reinterpret_cast<const char *>(data + 1 + subjectLength), size - 1 - subjectLength);
-    const std::string bounded = run(ours, subject, pattern);
-    if (bounded.find("pattern too complex: gave up") != std::string::npos)
+    checkpointsLeft = 100;
+    const std::string ourResults = run(ours, subject, pattern);
+    if (ourResults.find(luaStoppedMessage) != std::string::npos)
         return 0;
-    if (run(lua, subject, pattern) != bounded)
+    if (run(lua, subject, pattern) != ourResults)
         std::abort();
     return 0;
 }

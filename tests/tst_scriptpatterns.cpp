@@ -1,10 +1,12 @@
-// Script pattern matching: the string library's bounded matcher gives what
-// Lua's own gives, RegExp gives what Qt's QRegExp gives, and Directory name
-// filters and findItems give what Qt gives, while a pattern that would
-// backtrack for hours ends with a Lua error within seconds.
+// Script pattern matching: the string library's matcher gives what Lua's own
+// gives, RegExp gives what Qt's QRegExp gives, and Directory name filters and
+// findItems give what Qt gives, however long they take; a long search gets the
+// watchdog's question as a long Lua loop does, and a stop ends it at once.
 
 #include "luasnippet.h"
+#include "engine/qregexpsearch.h"
 #include "engine/qscriptstate.h"
+#include "scriptedprompt.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,9 +21,11 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
+#include <cerrno>
 #include <exception>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -45,6 +49,18 @@ QString resultsOf(lua_State *L, const QByteArray &code)
     }
     lua_settop(L, 0);
     return out;
+}
+
+// The watchdog's interval, restored however a test ends.
+struct SearchWatchdogInterval
+{
+    explicit SearchWatchdogInterval(int milliseconds) { QScriptState::setWatchdogInterval(milliseconds); }
+    ~SearchWatchdogInterval() { QScriptState::setWatchdogInterval(0); }
+};
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
 }
 
 } // namespace
@@ -75,18 +91,26 @@ private slots:
     void cleanupTestCase();
     void sameAsLua_data();
     void sameAsLua();
-    void stringMethodsAreBounded();
-    void runawayPatterns_data();
-    void runawayPatterns();
+    void stringMethodsAreOurs();
+    void errorsNameTheCalledFunction_data();
+    void errorsNameTheCalledFunction();
+    void longSearchesAreAskedAbout_data();
+    void longSearchesAreAskedAbout();
     void regExpSameAsQt_data();
     void regExpSameAsQt();
-    void runawayRegExps_data();
-    void runawayRegExps();
-    void exitWhileRegExpSearches();
+    void regExpMatchStateAfterChanges_data();
+    void regExpMatchStateAfterChanges();
+    void regExpRepeatCountsQtRejects_data();
+    void regExpRepeatCountsQtRejects();
+    void regExpTooComplex_data();
+    void regExpTooComplex();
+    void regExpSearchesEndWithTheRun();
     void nameFiltersSameAsQt_data();
     void nameFiltersSameAsQt();
     void findItemsSameAsQt_data();
     void findItemsSameAsQt();
+    void longFiltersAnswerAsQt_data();
+    void longFiltersAnswerAsQt();
     void runawayFilters_data();
     void runawayFilters();
 
@@ -198,6 +222,15 @@ void TestScriptPatterns::sameAsLua_data()
     QTest::newRow("gsub function position") << QByteArray(
         "return string.gsub('abc', '()', function(p) return p end)");
     QTest::newRow("gsub zero bytes") << QByteArray("return string.gsub('a\\0b\\0', '%z', '.')");
+    // Searches that take time growing with the square of the subject: no
+    // length and no number of steps is refused.
+    QTest::newRow("quadratic star") << QByteArray("return (('x'):rep(3672)):find('x*y')");
+    QTest::newRow("quadratic lazy capture") << QByteArray("return (('a'):rep(3671)):find('(.-)=%s')");
+    QTest::newRow("quadratic trailing spaces") << QByteArray("return ((' '):rep(3673) .. 'x'):find('%s+$')");
+    QTest::newRow("quadratic set") << QByteArray("return (('a'):rep(5000)):find('[^;]*;')");
+    QTest::newRow("strip trailing spaces") << QByteArray(
+        "local t = (('word  '):rep(30) .. '\\n' .. ('x'):rep(150) .. '\\n'):rep(500) "
+        "local r, n = t:gsub('([^\\n]-)%s+\\n', '%1\\n') return #r, n, r:sub(1, 40)");
     // Errors, with Lua's own messages.
     QTest::newRow("error ends with percent") << QByteArray("return string.find('a', 'a%')");
     QTest::newRow("error missing bracket") << QByteArray("return string.find('a', '[a')");
@@ -243,42 +276,113 @@ void TestScriptPatterns::sameAsLua()
         QCOMPARE(resultsOf(ours, methods), resultsOf(lua, methods));
 }
 
-void TestScriptPatterns::stringMethodsAreBounded()
+void TestScriptPatterns::stringMethodsAreOurs()
 {
     lua_State *ours = m_state->state();
-    QCOMPARE(resultsOf(ours, "return ('x').find == string.find, ('x').gsub == string.gsub, "
-                                      "string.gfind == string.gmatch"),
-             QStringLiteral("boolean:true boolean:true boolean:true "));
-    // A long subject scanned once, far beyond the fixed part of the allowance.
+    QCOMPARE(resultsOf(ours, "return ('x').find == string.find, ('x').gsub == string.gsub"),
+             QStringLiteral("boolean:true boolean:true "));
+    // A long subject scanned once.
     QCOMPARE(resultsOf(ours, "local s = ('ab '):rep(400000) local r, n = s:gsub('%w+', 'x') "
-                                      "return n, #r, select(2, s:gsub('%s*$', ''))"),
+                             "return n, #r, select(2, s:gsub('%s*$', ''))"),
              QStringLiteral("number:400000 number:800000 number:2 "));
 }
 
-void TestScriptPatterns::runawayPatterns_data()
+void TestScriptPatterns::errorsNameTheCalledFunction_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::newRow("lazy items") << QStringLiteral("string.find(string.rep('a', 40), string.rep('a-', 40) .. 'b')");
-    QTest::newRow("method") << QStringLiteral("local s = string.rep('a', 40) s:match(string.rep('a*', 40) .. 'b')");
-    QTest::newRow("gmatch") << QStringLiteral("for m in string.rep('a', 40):gmatch(string.rep('a-', 40) .. 'b') do end");
-    QTest::newRow("gsub") << QStringLiteral("string.gsub(string.rep('a', 40), string.rep('a*', 40) .. 'b', '')");
-    QTest::newRow("quadratic") << QStringLiteral("string.find(string.rep('x', 100000), '.-y')");
-    QTest::newRow("balance") << QStringLiteral("string.find(string.rep('(', 100000), '%b()')");
-    QTest::newRow("back reference") << QStringLiteral("string.find(string.rep('a', 100000), '(.*)%1b')");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("wrong"); // the other names of the same code
+    QTest::newRow("gmatch") << "string.gmatch(nil, 'a')" << "gmatch'" << QStringList{"gfind"};
+    QTest::newRow("gfind") << "string.gfind(nil, 'a')" << "gfind'" << QStringList{"gmatch"};
+    QTest::newRow("fmod") << "math.fmod(nil, 1)" << "fmod'" << QStringList{"'mod'", "math.mod"};
+    QTest::newRow("mod") << "math.mod(nil, 1)" << "mod'" << QStringList{"fmod"};
+    QTest::newRow("table.unpack") << "table.unpack(nil)" << "unpack'" << QStringList{"_G.unpack", "'unpack'"};
+    QTest::newRow("unpack") << "unpack(nil)" << "unpack'" << QStringList{"table.unpack"};
 }
 
-void TestScriptPatterns::runawayPatterns()
+// Called directly (named by the call) and through pcall, where the name comes
+// from a search of the global tables: the same in every state, whatever
+// their traversal order.
+void TestScriptPatterns::errorsNameTheCalledFunction()
 {
     QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QStringList, wrong);
+    const QString function = code.left(code.indexOf(QLatin1Char('(')));
+    const QString arguments = code.mid(code.indexOf(QLatin1Char('(')) + 1).chopped(1);
+    for (int run = 0; run < 8; ++run) {
+        QScriptState state;
+        for (const QString &call : {QStringLiteral("local ok, e = pcall(%1, %2) error(e, 0)").arg(function, arguments),
+                                    QStringLiteral("local ok, e = pcall(function() %1 end) error(e, 0)").arg(code)}) {
+            const QString error = runSnippet(state, call);
+            QVERIFY2(error.contains(QLatin1String("bad argument #1 to ")), qPrintable(error));
+            QVERIFY2(error.contains(name), qPrintable(error));
+            for (const QString &other : wrong) {
+                // A direct call of table.unpack is named 'unpack' by Lua itself.
+                if (other == QLatin1String("'unpack'") && !call.contains(QLatin1String("pcall(table")))
+                    continue;
+                QVERIFY2(!error.contains(other), qPrintable(error));
+            }
+        }
+    }
+}
+
+void TestScriptPatterns::longSearchesAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QString>("expected"); // the error when stopped; else what the snippet leaves in "result"
+    const QString bigSet = QStringLiteral("'[' .. string.rep('b', 1000000) .. ']'");
+    auto stopped = [](const char *name, const QString &code) { QTest::newRow(name) << code << true << QString(); };
+    stopped("lazy items", QStringLiteral("string.find(string.rep('a', 40), string.rep('a-', 40) .. 'b')"));
+    stopped("method", QStringLiteral("local s = string.rep('a', 40) s:match(string.rep('a*', 40) .. 'b')"));
+    stopped("gmatch", QStringLiteral("for m in string.rep('a', 40):gmatch(string.rep('a-', 40) .. 'b') do end"));
+    stopped("gfind", QStringLiteral("for m in string.gfind(string.rep('a', 40), string.rep('a-', 40) .. 'b') do end"));
+    stopped("gsub", QStringLiteral("string.gsub(string.rep('a', 40), string.rep('a*', 40) .. 'b', '')"));
+    stopped("balance", QStringLiteral("string.find(string.rep('(', 300000), '%b()')"));
+    stopped("back reference", QStringLiteral("string.find(string.rep('a', 300000), '(.*)%1b')"));
+    stopped("set of a million characters", QStringLiteral("string.find(string.rep('a', 5000), %1)").arg(bigSet));
+    stopped("RegExp optional copies", QStringLiteral("RegExp('(a?){1000}b'):indexIn(string.rep('a', 60))"));
+    stopped("RegExp nested repetition", QStringLiteral("RegExp('(é+)+x'):indexIn(string.rep('é', 100000))"));
+    stopped("RegExp backwards", QStringLiteral("RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))"));
+    stopped("RegExp exact match", QStringLiteral("RegExp('(é+)+\\\\1x'):exactMatch(string.rep('é', 100000))"));
+    stopped("findItems over many texts", QStringLiteral("local l = ListWidget() for i = 1, 3000 do "
+                                                        "l:addItem(string.rep('a', 700) .. 'c' .. i) end "
+                                                        "l:findItems('*a*a*c', 5)"));
+    // "No": the search goes on to Lua's and Qt's own result.
+    QTest::newRow("go on: pattern") << QStringLiteral("result = tostring(string.find(string.rep('x', 15000), '.-y'))")
+                                    << false << QStringLiteral("nil");
+    QTest::newRow("go on: RegExp") << QStringLiteral("local re = RegExp('(a?){150}b') "
+                                                     "result = re:indexIn(string.rep('a', 120)) .. ' ' "
+                                                     ".. re.matchedLength .. ' ' .. re:pos(1)")
+                                   << false << QStringLiteral("-1 -1 -1");
+}
+
+void TestScriptPatterns::longSearchesAreAskedAbout()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, stop);
+    QFETCH(QString, expected);
+    SearchWatchdogInterval interval(200);
+    ScriptedPrompt prompt;
+    prompt.answers = {stop ? QUserPrompt::Yes : QUserPrompt::No};
     QScriptState state;
     QElapsedTimer timer;
     timer.start();
     const QString error = runSnippet(state, code);
-    QVERIFY2(error.contains(QLatin1String("pattern too complex: gave up after")), qPrintable(error));
-    QVERIFY2(error.contains(QLatin1String("simplify the pattern")), qPrintable(error));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
-    // The state goes on working.
-    QCOMPARE(resultsOf(state.state(), "return ('abc'):find('b')"), QStringLiteral("number:2 number:2 "));
+    QVERIFY2(prompt.count(QStringLiteral("question")) >= 1, "no question");
+    if (stop) {
+        QVERIFY2(error.contains(QLatin1String(luaStoppedMessage)), qPrintable(error));
+        QVERIFY(state.wasStopped());
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    lua_getglobal(state.state(), "result");
+    QCOMPARE(QString::fromUtf8(lua_tostring(state.state(), -1)), expected);
+    lua_settop(state.state(), 0);
 }
 
 void TestScriptPatterns::regExpSameAsQt_data()
@@ -304,13 +408,13 @@ void TestScriptPatterns::regExpSameAsQt_data()
     QTest::newRow("wildcard unix") << "k?m.[ch]*" << int(QRegExp::WildcardUnix) << 1 << false << "kfm.cns" << 0;
     QTest::newRow("fixed string") << "a.b(" << int(QRegExp::FixedString) << 1 << false << "xa.b(" << 0;
     QTest::newRow("repeat counts") << "(\\d{1,3})(\\.\\d{1,3}){3}" << rx << 1 << false << "ip 10.0.0.255" << 0;
-    QTest::newRow("long text on a thread") << "(\\w+)\\s*=\\s*(\\d+)" << rx << 1 << false << longText << 2990;
+    QTest::newRow("long text in the helper") << "(\\w+)\\s*=\\s*(\\d+)" << rx << 1 << false << longText << 2990;
     QTest::newRow("long text nested repeat") << "(a+)+ l" << rx << 1 << false << longText.left(1500) + " l" << 0;
     QTest::newRow("long text no match") << "(\\d+)x" << rx << 1 << false << longText << 0;
 }
 
 // indexIn, lastIndexIn and exactMatch give QRegExp's own results, whether the
-// search ran in place or on a thread.
+// search ran in place or in the search helper.
 void TestScriptPatterns::regExpSameAsQt()
 {
     QFETCH(QString, pattern);
@@ -354,73 +458,149 @@ void TestScriptPatterns::regExpSameAsQt()
     QCOMPARE(script, qt);
 }
 
-void TestScriptPatterns::runawayRegExps_data()
+void TestScriptPatterns::regExpMatchStateAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("again"); // where the changed expression finds 'xbc'
+    QTest::newRow("pattern") << QStringLiteral("re.pattern = '(x)(y)'") << -1;
+    QTest::newRow("case sensitivity") << QStringLiteral("re.caseSensitivity = 0") << 1;
+    QTest::newRow("syntax") << QStringLiteral("re.patternSyntax = 1") << -1;
+}
+
+// Qt's object crashes when asked for positions or the matched length after
+// such a change; the script reads the state of no match, as from a copy.
+// The search ran in the helper (a long text) or in place.
+void TestScriptPatterns::regExpMatchStateAfterChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, again);
+    for (const char *text : {"'abbc'", "string.rep('x', 20000) .. 'abbc'"}) {
+        const QString code = QStringLiteral(
+            "local re = RegExp('(b+)c') assert(re:indexIn(%1) >= 0) assert(re.matchedLength == 3) %2 "
+            "assert(re.matchedLength == -1, 'length') assert(re:pos() == -1 and re:pos(1) == -1, 'pos') "
+            "assert(re:cap() == '' and re:cap(1) == '', 'cap') "
+            "assert(#re.capturedTexts == re.captureCount + 1, 'texts') "
+            "assert(re:indexIn('xbc') == %3, 'search again') "
+            "assert(re.matchedLength == (%3 >= 0 and 2 or -1), 'length again')")
+                                 .arg(QString::fromLatin1(text), change)
+                                 .arg(again);
+        QCOMPARE(runSnippet(code), QString());
+    }
+    // A copy, and a change of minimal matching, keep the match, as Qt's do.
+    for (const char *text : {"'abbc'", "string.rep('x', 20000) .. 'abbc'"}) {
+        QCOMPARE(runSnippet(QStringLiteral("local re = RegExp('(b+)c') local at = re:indexIn(%1) local c = RegExp(re) "
+                                           "assert(c.matchedLength == 3 and c:cap(1) == 'bb' and c:pos(1) == at, 'copy')")
+                                .arg(QString::fromLatin1(text))),
+                 QString());
+    }
+    QCOMPARE(runSnippet(QStringLiteral("local re = RegExp('(b+)c') re:indexIn('abbc') re.minimal = true "
+                                       "assert(re.matchedLength == 3 and re:cap(1) == 'bb')")),
+             QString());
+}
+
+void TestScriptPatterns::regExpRepeatCountsQtRejects_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("a hundred thousand") << QStringLiteral("a{100001}");
+    QTest::newRow("group") << QStringLiteral("(ab){60000}");
+    QTest::newRow("just above the largest") << QStringLiteral("a{1025}");
+    QTest::newRow("upper bound") << QStringLiteral("(a{1000}){1,2000}");
+    QTest::newRow("open") << QStringLiteral("a{1025,}");
+    QTest::newRow("reversed") << QStringLiteral("a{3,2}");
+    QTest::newRow("largest accepted") << QStringLiteral("(a{10}){1024}x{1024}");
+}
+
+// An invalid RegExp, as Qt's: isValid false and Qt's reason, no Lua error.
+void TestScriptPatterns::regExpRepeatCountsQtRejects()
+{
+    QFETCH(QString, pattern);
+    const QRegExp qt(pattern);
+    QScriptState state;
+    lua_pushstring(state.state(), pattern.toUtf8().constData());
+    lua_setglobal(state.state(), "pattern");
+    const QString code = QStringLiteral(
+        "local re = RegExp(pattern) local set = RegExp('a') set.pattern = pattern "
+        "assert(re.isValid == %1 and set.isValid == %1, 'valid') "
+        "assert(re.errorString == set.errorString) result = re.errorString .. ' ' .. re:indexIn('aaa')")
+                             .arg(qt.isValid() ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(runSnippet(state, code), QString());
+    lua_getglobal(state.state(), "result");
+    QCOMPARE(QString::fromUtf8(lua_tostring(state.state(), -1)),
+             qt.errorString() + QLatin1Char(' ') + QString::number(QRegExp(qt).indexIn(QStringLiteral("aaa"))));
+    lua_settop(state.state(), 0);
+}
+
+void TestScriptPatterns::regExpTooComplex_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("error");
-    QTest::newRow("nested repetition") << QStringLiteral("RegExp('(é+)+x'):indexIn(string.rep('é', 100000))")
-                                       << QStringLiteral("regular expression too complex: the search was given up");
-    QTest::newRow("backwards") << QStringLiteral("RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))")
-                               << QStringLiteral("regular expression too complex: the search was given up");
-    QTest::newRow("exact match") << QStringLiteral("RegExp('(é+)+\\\\1x'):exactMatch(string.rep('é', 100000))")
-                                 << QStringLiteral("regular expression too complex: the search was given up");
-    QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')")
-                                   << QStringLiteral("regular expression too complex: it compiles to more than");
+    const QString nests = QStringLiteral("regular expression too complex: it nests more than 1000 groups");
+    const QString compiles = QStringLiteral("regular expression too complex: it compiles to more than 100000 items");
+    QTest::newRow("nested groups") << QStringLiteral("RegExp(string.rep('(', 20000) .. 'a' .. string.rep(')', 20000))")
+                                   << nests;
+    QTest::newRow("nested groups set") << QStringLiteral("local re = RegExp('a') re.pattern = string.rep('(?:', 1001) "
+                                                         ".. 'a' .. string.rep(')', 1001)")
+                                       << nests;
+    QTest::newRow("nested groups at the bound") << QStringLiteral("assert(RegExp(string.rep('(', 1000) .. 'a' .. "
+                                                                  "string.rep(')', 1000)):indexIn('xa') == 1)")
+                                                << QString();
+    const QString optional = QStringLiteral("regular expression too complex: more than 1024 of the items");
+    QTest::newRow("optional items") << QStringLiteral("RegExp('(a?){1000}(b?){1000}')") << optional;
+    QTest::newRow("optional items nested") << QStringLiteral("RegExp('((a*b*){10}){60}')") << optional;
+    QTest::newRow("optional items at the bound") << QStringLiteral("assert(RegExp('(a?){1000}b(c*){24}').isValid)")
+                                                 << QString();
+    QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')") << compiles;
     QTest::newRow("repeat counts set") << QStringLiteral("local re = RegExp('a') re.pattern = '((a{100}){100}){100}'")
-                                       << QStringLiteral("regular expression too complex: it compiles to more than");
+                                       << compiles;
     QTest::newRow("repeat counts syntax") << QStringLiteral("RegExp('(a{1000}){1000}', 1, 2).patternSyntax = 0")
-                                          << QStringLiteral("regular expression too complex: it compiles to more than");
+                                          << compiles;
 }
 
-void TestScriptPatterns::runawayRegExps()
+// Refused before Qt parses: Qt's parser would overflow the stack, or compile
+// for minutes. The state goes on working.
+void TestScriptPatterns::regExpTooComplex()
 {
     QFETCH(QString, code);
     QFETCH(QString, error);
     QScriptState state;
     QElapsedTimer timer;
     timer.start();
-    const QString raised = runSnippet(state, code);
-    QVERIFY2(raised.contains(error), qPrintable(raised));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    verifySnippetResult(runSnippet(state, code), error);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(runSnippet(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
 }
 
-// The test program runs itself again for this test alone: two searches given
-// up (the most that may run), the state closed, and the program ends while
-// both still run. It ends cleanly and at once.
-void TestScriptPatterns::exitWhileRegExpSearches()
+// A run's searches end with the run: a stop ends the search in progress at
+// once, and closing the state ends its helper; nothing keeps working after.
+void TestScriptPatterns::regExpSearchesEndWithTheRun()
 {
-    if (qEnvironmentVariableIsSet("ZANDREL_TEST_EXIT_WHILE_SEARCHING")) {
-        int givenUp = 0;
-        {
-            QScriptState state;
-            for (const char *code : {"RegExp('(é+)+x'):indexIn(string.rep('é', 100000))",
-                                     "RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))"}) {
-                if (runSnippet(state, QString::fromUtf8(code)).contains(QLatin1String("too complex")))
-                    ++givenUp;
-            }
-        }
-        std::printf("given up: %d\n", givenUp);
-        std::fflush(stdout);
-        return;
+    SearchWatchdogInterval interval(200);
+    ScriptedPrompt prompt;
+    qint64 helper = 0;
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(RegExp('(a)x'):indexIn(string.rep('a', 20000) .. 'x') == 19999)")),
+                 QString());
+        helper = QRegExpSearchWorker::processId(state.state());
+        QVERIFY(processExists(helper));
+        // The helper's text stays for the next search; a new one replaces it.
+        QCOMPARE(runSnippet(state, QStringLiteral("local t = string.rep('a', 20000) .. 'x' local re = RegExp('(a)x') "
+                                                  "assert(re:lastIndexIn(t) == 19999 and re:cap(1) == 'a') "
+                                                  "assert(re:indexIn(t .. 'ax') == 19999) "
+                                                  "assert(re:indexIn('b' .. t, 3) == 20000)")),
+                 QString());
+        QCOMPARE(QRegExpSearchWorker::processId(state.state()), helper);
     }
-    // A test program runs the test its first argument names (tests/common/testgroup.h).
-    const QStringList arguments{QStringLiteral("tst_scriptpatterns"), QStringLiteral("exitWhileRegExpSearches")};
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZANDREL_TEST_EXIT_WHILE_SEARCHING"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
+    QVERIFY(!processExists(helper));
+
+    QScriptState state;
+    prompt.answers = {QUserPrompt::Yes};
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    QVERIFY(child.waitForFinished(30000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(QLatin1String("given up: 2")), qPrintable(output));
-    QVERIFY2(!output.contains(QLatin1String("Sanitizer")) && !output.contains(QLatin1String("runtime error")),
-             qPrintable(output));
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    const QString error = runSnippet(state, QStringLiteral("RegExp('(a?){1000}b'):indexIn(string.rep('a', 60))"));
+    QVERIFY2(error.contains(QLatin1String(luaStoppedMessage)), qPrintable(error));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
 }
 
 void TestScriptPatterns::nameFiltersSameAsQt_data()
@@ -582,6 +762,48 @@ void TestScriptPatterns::findItemsSameAsQt()
     QCOMPARE(script, qt);
 }
 
+void TestScriptPatterns::longFiltersAnswerAsQt_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    const QString longName = QStringLiteral("string.rep('a', 150) .. 'bc'");
+    QTest::newRow("match") << QStringLiteral("result = tostring(Directory.match('*a*a*a*b', %1))").arg(longName)
+                           << QStringLiteral("false");
+    QTest::newRow("match found") << QStringLiteral("result = tostring(Directory.match('*a*a*a*c', %1))").arg(longName)
+                                 << QStringLiteral("true");
+    QTest::newRow("entryList") << QStringLiteral("result = #Directory(folder):entryList({'*a*a*a*b'})")
+                               << QStringLiteral("0");
+    QTest::newRow("findItems expression") << QStringLiteral("local l = ListWidget() l:addItems{string.rep('a', 26)} "
+                                                            "result = #l:findItems('(a+)+c', 4)")
+                                          << QStringLiteral("0");
+    QTest::newRow("findItems wildcard") << QStringLiteral("local l = ListWidget() l:addItems{%1, 'x'} "
+                                                          "result = #l:findItems('*a*a*a*c', 5)")
+                                               .arg(longName)
+                                        << QStringLiteral("1");
+}
+
+// Name filters and findItems that Qt answers, however slowly, give Qt's
+// answer, not an error.
+void TestScriptPatterns::longFiltersAnswerAsQt()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 5; ++i) {
+        QFile file(QDir(folder.path()).filePath(QString(150 + i, QLatin1Char('a')) + QStringLiteral("bc")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*a*a*a*b")}).size(), 0);
+    QScriptState state;
+    lua_pushstring(state.state(), folder.path().toUtf8().constData());
+    lua_setglobal(state.state(), "folder");
+    QCOMPARE(runSnippet(state, code), QString());
+    lua_getglobal(state.state(), "result");
+    QCOMPARE(QString::fromUtf8(luaL_tolstring(state.state(), -1, nullptr)), expected);
+    lua_settop(state.state(), 0);
+}
+
 void TestScriptPatterns::runawayFilters_data()
 {
     QTest::addColumn<QString>("code");
@@ -608,13 +830,10 @@ void TestScriptPatterns::runawayFilters_data()
                                                   "t:addTopLevelItem(top) top:addChild(TreeWidgetItem({%1})) "
                                                   "t:findItems('*a*a*a*a*c', 5 + 64)").arg(name)
                                 << QStringLiteral("wildcard too complex: the search was given up");
-    // Each text alone within bounds, all of them together not.
-    QTest::newRow("many texts") << QStringLiteral("local l = ListWidget() for i = 1, 3000 do "
-                                                  "l:addItem(string.rep('a', 700) .. 'c' .. i) end "
-                                                  "l:findItems('*a*a*c', 5)")
-                                << QStringLiteral("wildcard too complex: the search was given up after 2 seconds");
 }
 
+// Where Qt itself gives up matching (and would answer "no match" silently),
+// the call raises an error instead.
 void TestScriptPatterns::runawayFilters()
 {
     QFETCH(QString, code);

@@ -106,20 +106,61 @@ int gcinfo(lua_State *L)
     return 1;
 }
 
-// Copies library.from to library.to when the latter is missing.
-void alias(lua_State *L, const char *library, const char *from, const char *to)
+// Sets library.to (library "" for a global) to the C function library.from,
+// as a function value of its own: an error in a library function names it by
+// the first field of the global tables holding its value, in the tables'
+// traversal order, so two names for one value would name either one from run
+// to run. The alias runs the same code with the same upvalues, plus one more
+// the original never reads, which makes it a closure of its own even where
+// the original is a light function.
+void pushGlobalOrField(lua_State *L, const char *library, const char *name)
 {
+    if (*library == '\0') {
+        lua_getglobal(L, name);
+        return;
+    }
+    lua_getglobal(L, library);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_getfield(L, -1, name);
+    lua_remove(L, -2);
+}
+
+void setGlobalOrField(lua_State *L, const char *library, const char *name)
+{
+    if (*library == '\0') {
+        lua_setglobal(L, name);
+        return;
+    }
     lua_getglobal(L, library);
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, to);
-        const bool missing = lua_isnil(L, -1);
+        lua_insert(L, -2);
+        lua_setfield(L, -2, name);
         lua_pop(L, 1);
-        if (missing) {
-            lua_getfield(L, -1, from);
-            lua_setfield(L, -2, to);
-        }
+    } else {
+        lua_pop(L, 2);
     }
-    lua_pop(L, 1);
+}
+
+void alias(lua_State *L, const char *fromLibrary, const char *from, const char *toLibrary, const char *to)
+{
+    pushGlobalOrField(L, fromLibrary, from);
+    const int original = lua_gettop(L);
+    const lua_CFunction function = lua_tocfunction(L, original);
+    if (!function) {
+        lua_settop(L, original - 1);
+        return;
+    }
+    int upvalues = 0;
+    while (lua_getupvalue(L, original, upvalues + 1))
+        ++upvalues;
+    lua_pushstring(L, to);
+    lua_pushcclosure(L, function, upvalues + 1);
+    setGlobalOrField(L, toLibrary, to);
+    lua_settop(L, original - 1);
 }
 
 void setIfMissing(lua_State *L, const char *library, const char *name, lua_CFunction function)
@@ -149,23 +190,9 @@ void openLua51Compat(lua_State *L)
     lua_setglobal(L, "gcinfo");
     setIfMissing(L, "table", "getn", tableGetn);
     setIfMissing(L, "table", "setn", tableSetn);
-    alias(L, "math", "fmod", "mod");
-    alias(L, "string", "gmatch", "gfind");
-    // Present in the distribution's build; kept in case a build lacks them.
-    lua_getglobal(L, "unpack");
-    const bool noUnpack = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (noUnpack) {
-        lua_getglobal(L, "table");
-        lua_getfield(L, -1, "unpack");
-        lua_setglobal(L, "unpack");
-        lua_pop(L, 1);
-    }
-    lua_getglobal(L, "loadstring");
-    const bool noLoadstring = lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (noLoadstring) {
-        lua_getglobal(L, "load");
-        lua_setglobal(L, "loadstring");
-    }
+    alias(L, "math", "fmod", "math", "mod");
+    alias(L, "string", "gmatch", "string", "gfind");
+    // The distribution's build has this as a second name of table.unpack,
+    // the same value: made a function of its own too.
+    alias(L, "table", "unpack", "", "unpack");
 }

@@ -6,8 +6,9 @@ struct lua_State;
 // Gives a Lua 5.2 state the Lua 5.1 functions that older scripts call and the
 // distribution's compatibility build lacks: setfenv and getfenv (on the
 // function's own _ENV upvalue), table.getn and table.setn, math.mod,
-// string.gfind and gcinfo. Needs the base, table, string and math libraries
-// open.
+// string.gfind and gcinfo; math.mod, string.gfind and unpack are
+// function values of their own, so that an error names the function the
+// script called. Needs the base, table, string and math libraries open.
 void openLua51Compat(lua_State *L);
 
 #endif // LUACOMPAT_H

@@ -1,5 +1,8 @@
 #include "engine/qboundedregex.h"
 
+#include "engine/qscriptstate.h"
+#include "values/qluastatetoken.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -10,32 +13,16 @@
 
 #include <lua.hpp>
 
-#include <time.h>
 
 #include <vector>
 
 namespace {
 
-// Steps (PCRE2's match limit) one match may take: a few hundred milliseconds
-// at most. An ordinary filter takes about as many steps as the name has
-// characters; Qt allows ten million, and a filter of four '*' already needs
-// more than that against a long name.
-constexpr uint32_t matchSteps = 1000000;
-// The interpreter's nesting of backtracking points, where PCRE2 cannot
-// compile the pattern to machine code.
-constexpr uint32_t matchDepth = 1000000;
 // Qt's machine stack for compiled matches: the same, so that a match that
-// succeeds here succeeds in Qt too.
+// succeeds here succeeds in Qt too. The match limits are PCRE2's defaults, as
+// Qt's: a match gives up exactly where Qt's would.
 constexpr size_t jitStackStart = 32 * 1024;
 constexpr size_t jitStackMax = 512 * 1024;
-
-std::chrono::nanoseconds threadTime()
-{
-    timespec used{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0)
-        return std::chrono::nanoseconds(0);
-    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
-}
 
 [[noreturn]] void raiseError(lua_State *L, const QString &message)
 {
@@ -90,8 +77,6 @@ QBoundedRegex::QBoundedRegex(const QString &pattern, Qt::CaseSensitivity cs)
     if (!compiled->context || !compiled->stack || !compiled->data)
         return; // no memory: every match gives up
     pcre2_jit_stack_assign(compiled->context, nullptr, compiled->stack);
-    pcre2_set_match_limit(compiled->context, matchSteps);
-    pcre2_set_depth_limit(compiled->context, matchDepth);
     m_compiled = std::move(compiled);
 }
 
@@ -118,14 +103,12 @@ QBoundedRegex::Result QBoundedRegex::match(QStringView subject) const
     }
 }
 
-QMatchBudget::QMatchBudget()
-    : m_start(threadTime())
+// Between two matches of a long series (each ends within Qt's own limit):
+// the watchdog's question comes on time, and a stop ends the series.
+void checkRun(lua_State *L)
 {
-}
-
-bool QMatchBudget::exhausted() const
-{
-    return threadTime() - m_start > limit;
+    if (!QScriptState::checkpoint(L))
+        raiseError(L, QString::fromLatin1(luaStoppedMessage));
 }
 
 void checkNameFilters(lua_State *L, const QStringList &filters, const QStringList &names, Qt::CaseSensitivity cs)
@@ -137,21 +120,16 @@ void checkNameFilters(lua_State *L, const QStringList &filters, const QStringLis
     compiled.reserve(size_t(filters.size()));
     for (const QString &filter : filters)
         compiled.push_back(std::make_unique<QBoundedRegex>(QRegularExpression::wildcardToRegularExpression(filter), cs));
-    const QMatchBudget budget;
-    const QString advice = QStringLiteral("(use fewer '*' in the name filters, or list a folder of shorter names)");
     for (const QString &name : names) {
         // As QDir: the filters in order, up to the first that matches.
         for (size_t i = 0; i < compiled.size(); ++i) {
+            checkRun(L);
             const QBoundedRegex::Result result = compiled[i]->match(name);
             if (result == QBoundedRegex::TooComplex) {
                 raiseError(L, QStringLiteral("name filter too complex: matching \"%1\" against a file name was "
-                                             "given up %2")
-                                  .arg(shortened(filters.at(qsizetype(i))), advice));
-            }
-            if (budget.exhausted()) {
-                raiseError(L, QStringLiteral("name filter too complex: the listing was given up after %1 seconds %2")
-                                  .arg(std::chrono::duration<double>(QMatchBudget::limit).count())
-                                  .arg(advice));
+                                             "given up (use fewer '*' in the name filters, or list a folder of "
+                                             "shorter names)")
+                                  .arg(shortened(filters.at(qsizetype(i)))));
             }
             if (result == QBoundedRegex::Match)
                 break;
@@ -167,28 +145,24 @@ void checkFindItems(lua_State *L, const QString &text, int flags, const QStringL
     QString pattern;
     if (matchType == int(Qt::MatchRegularExpression)) {
         pattern = text;
-        tooComplex = QStringLiteral("regular expression too complex: the search was given up%1 (simplify the "
+        tooComplex = QStringLiteral("regular expression too complex: the search was given up (simplify the "
                                     "pattern, for instance nested repetitions such as (a+)+, or search shorter "
                                     "texts)");
     } else if (matchType == int(Qt::MatchWildcard)) {
         pattern = QRegularExpression::wildcardToRegularExpression(text);
-        tooComplex = QStringLiteral("wildcard too complex: the search was given up%1 (use fewer '*' in the "
+        tooComplex = QStringLiteral("wildcard too complex: the search was given up (use fewer '*' in the "
                                     "wildcard, or search shorter texts)");
     } else {
         return;
     }
     const QBoundedRegex rx(pattern, cs);
-    const QMatchBudget budget;
     QSet<QString> seen;
     for (const QString &t : texts) {
         if (seen.contains(t))
             continue;
         seen.insert(t);
+        checkRun(L);
         if (rx.match(t) == QBoundedRegex::TooComplex)
-            raiseError(L, tooComplex.arg(QString()));
-        if (budget.exhausted()) {
-            raiseError(L, tooComplex.arg(QStringLiteral(" after %1 seconds")
-                                             .arg(std::chrono::duration<double>(QMatchBudget::limit).count())));
-        }
+            raiseError(L, tooComplex);
     }
 }

@@ -5,15 +5,13 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <chrono>
 #include <memory>
 
 struct lua_State;
 
 // A regular expression compiled by the distribution's PCRE2 with the options
-// QRegularExpression gives it, so that it matches as Qt's does, but whose
-// matches give up once they need more steps than any ordinary pattern: Qt
-// gives up only at PCRE2's own limit, and then silently answers "no match".
+// and limits QRegularExpression gives it, so that it matches as Qt's does and
+// gives up exactly where Qt's would; Qt then silently answers "no match".
 // Scripts reach Qt's matching through name filters and findItems; those
 // bindings match with this first and raise a Lua error where it gives up.
 class QBoundedRegex
@@ -37,23 +35,11 @@ private:
     std::unique_ptr<Compiled> m_compiled; // null when the pattern did not compile
 };
 
-// The processor time a series of bounded matches may take in all: each is
-// bounded, but a folder of thousands of names is not.
-class QMatchBudget
-{
-public:
-    QMatchBudget();
-    // True once this thread has worked longer than the limit since made.
-    bool exhausted() const;
-    static constexpr std::chrono::milliseconds limit{2000};
-
-private:
-    std::chrono::nanoseconds m_start;
-};
-
-// Raises a Lua error at the script line that made the call, when one of the
-// name filters (wildcards, Qt's QDir syntax) cannot be matched against one of
-// names, in the order QDir matches them, within the bounds. cs as the listing's.
+// Raises a Lua error at the script line that made the call, when Qt would give
+// up matching one of the name filters (wildcards, Qt's QDir syntax) against
+// one of names, in the order QDir matches them. cs as the listing's. Looks at
+// the run's clock between matches: the watchdog's question comes during a long
+// series, and a stopped run ends it with the stop's error.
 void checkNameFilters(lua_State *L, const QStringList &filters, const QStringList &names, Qt::CaseSensitivity cs);
 
 // The same for findItems of an item view: text and flags as given to it

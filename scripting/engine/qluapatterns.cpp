@@ -1,5 +1,7 @@
 #include "engine/qluapatterns.h"
 
+#include "values/qluastatetoken.h"
+
 #include <lua.hpp>
 
 #include <cstddef>
@@ -20,13 +22,14 @@ constexpr int maxDepth = 200;
 constexpr ptrdiff_t unfinishedCapture = -1;
 constexpr ptrdiff_t positionCapture = -2;
 
-// The steps one call may take: each matcher call, each character a repetition
-// or a balance scans, each character a back reference compares. An ordinary
-// pattern takes a few steps per character of its subject; the allowance grows
-// with the subject, so that a long text scanned once never reaches it, while
-// a pattern that backtracks without end is stopped in well under a second.
-constexpr long long baseSteps = 20000000;
-constexpr long long stepsPerByte = 64;
+// The steps of a search: each matcher call, each character a repetition or
+// a balance scans, each character a set or a back reference compares. Lua's
+// own matcher runs as one C call that the interpreter's hooks never reach, so
+// a long search would hold the program without the watchdog's question: every
+// so many steps the matcher looks at the run's clock and stop state instead.
+// Counting is cheap; the look at the clock is a few hundred nanoseconds, a
+// small part of the steps between two looks.
+constexpr long long stepsPerCheck = 1 << 16;
 
 struct Capture
 {
@@ -37,35 +40,50 @@ struct Capture
 struct Matcher
 {
     lua_State *L;
+    LuaPatternCheckpoint checkpoint;
     const char *subject;
     const char *subjectEnd;
     const char *patternEnd;
     int level;
     int depthLeft;
-    long long stepsLeft;
+    long long untilCheck;
     Capture captures[maxCaptures];
 };
 
-void tooManySteps(Matcher &m)
+void checkRun(Matcher &m)
 {
-    luaL_error(m.L, "pattern too complex: gave up after %d million steps (simplify the pattern, or match a shorter string)",
-               int((baseSteps + stepsPerByte * (m.subjectEnd - m.subject)) / 1000000));
+    m.untilCheck = stepsPerCheck;
+    if (m.checkpoint && !m.checkpoint(m.L)) {
+        // As the stop raises it in Lua code: at the script line that called.
+        luaL_where(m.L, 1);
+        lua_pushstring(m.L, luaStoppedMessage);
+        lua_concat(m.L, 2);
+        lua_error(m.L);
+    }
 }
 
 inline void step(Matcher &m, long long count = 1)
 {
-    m.stepsLeft -= count;
-    if (m.stepsLeft < 0)
-        tooManySteps(m);
+    m.untilCheck -= count;
+    if (m.untilCheck < 0)
+        checkRun(m);
 }
 
-void start(Matcher &m, lua_State *L, const char *s, size_t length, const char *pattern, size_t patternLength)
+// The checkpoint the string functions of L were opened with (their upvalue).
+LuaPatternCheckpoint checkpointOf(lua_State *L)
+{
+    return reinterpret_cast<LuaPatternCheckpoint>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+void start(Matcher &m, lua_State *L, const char *s, size_t length, const char *pattern, size_t patternLength,
+           LuaPatternCheckpoint checkpoint)
 {
     m.L = L;
+    m.checkpoint = checkpoint;
     m.subject = s;
     m.subjectEnd = s + length;
     m.patternEnd = pattern + patternLength;
-    m.stepsLeft = baseSteps + stepsPerByte * (long long)length;
+    m.untilCheck = stepsPerCheck;
 }
 
 // Before each attempt at a start position.
@@ -147,6 +165,7 @@ const char *itemEnd(Matcher &m, const char *p)
         return p + 1;
     }
     if (first == '[') {
+        const char *open = p - 1;
         if (*p == '^')
             ++p;
         // The first character of a set is a member even when it is ']'.
@@ -157,13 +176,14 @@ const char *itemEnd(Matcher &m, const char *p)
             if (c == escapeChar && p < m.patternEnd)
                 ++p;
         } while (*p != ']');
+        step(m, p - open);
         return p + 1;
     }
     return p;
 }
 
 // Whether the item from p to end matches the character at s.
-bool matchesOne(const Matcher &m, const char *s, const char *p, const char *end)
+bool matchesOne(Matcher &m, const char *s, const char *p, const char *end)
 {
     if (s >= m.subjectEnd)
         return false;
@@ -171,7 +191,9 @@ bool matchesOne(const Matcher &m, const char *s, const char *p, const char *end)
     switch (*p) {
     case '.': return true;
     case escapeChar: return inClass(c, (unsigned char)p[1]);
-    case '[': return inSet(c, p, end - 1);
+    case '[':
+        step(m, end - p);
+        return inSet(c, p, end - 1);
     default: return (unsigned char)*p == c;
     }
 }
@@ -320,6 +342,7 @@ const char *matchHere(Matcher &m, const char *s, const char *p)
             const int before = s == m.subject ? 0 : (unsigned char)s[-1];
             // At the end of the subject the character after is its
             // terminating zero.
+            step(m, 2 * (end - p));
             if (!inSet(before, p, end - 1) && inSet((unsigned char)*s, p, end - 1)) {
                 p = end;
                 continue;
@@ -454,7 +477,7 @@ int findOrMatch(lua_State *L, bool find)
         --patternLength;
     }
     Matcher m;
-    start(m, L, s, length, p, patternLength);
+    start(m, L, s, length, p, patternLength, checkpointOf(L));
     const char *from = s + init - 1;
     do {
         reset(m);
@@ -474,23 +497,24 @@ int findOrMatch(lua_State *L, bool find)
 int stringFind(lua_State *L) { return findOrMatch(L, true); }
 int stringMatch(lua_State *L) { return findOrMatch(L, false); }
 
-// The iterator of gmatch; upvalues: the subject, the pattern, where the next
-// search starts (0-based). A '^' is an ordinary character here, as in Lua 5.2.
+// The iterator of gmatch; upvalues: the checkpoint, the subject, the pattern,
+// where the next search starts (0-based). A '^' is an ordinary character
+// here, as in Lua 5.2.
 int gmatchNext(lua_State *L)
 {
     size_t length = 0;
     size_t patternLength = 0;
-    const char *s = lua_tolstring(L, lua_upvalueindex(1), &length);
-    const char *p = lua_tolstring(L, lua_upvalueindex(2), &patternLength);
+    const char *s = lua_tolstring(L, lua_upvalueindex(2), &length);
+    const char *p = lua_tolstring(L, lua_upvalueindex(3), &patternLength);
     Matcher m;
-    start(m, L, s, length, p, patternLength);
-    for (const char *from = s + size_t(lua_tointeger(L, lua_upvalueindex(3))); from <= m.subjectEnd; ++from) {
+    start(m, L, s, length, p, patternLength, checkpointOf(L));
+    for (const char *from = s + size_t(lua_tointeger(L, lua_upvalueindex(4))); from <= m.subjectEnd; ++from) {
         reset(m);
         if (const char *end = matchHere(m, from, p)) {
             // After an empty match the next search starts one further on.
             const size_t next = size_t(end - s) + (end == from ? 1 : 0);
             lua_pushinteger(L, lua_Integer(next));
-            lua_replace(L, lua_upvalueindex(3));
+            lua_replace(L, lua_upvalueindex(4));
             return pushCaptures(m, from, end);
         }
         step(m);
@@ -503,8 +527,10 @@ int stringGmatch(lua_State *L)
     luaL_checkstring(L, 1);
     luaL_checkstring(L, 2);
     lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
     lua_pushinteger(L, 0);
-    lua_pushcclosure(L, &gmatchNext, 3);
+    lua_pushcclosure(L, &gmatchNext, 4);
     return 1;
 }
 
@@ -580,7 +606,7 @@ int stringGsub(lua_State *L)
         --patternLength;
     }
     Matcher m;
-    start(m, L, s, length, p, patternLength);
+    start(m, L, s, length, p, patternLength, checkpointOf(L));
     const char *from = s;
     size_t replaced = 0;
     while (replaced < maxReplacements) {
@@ -609,10 +635,12 @@ int stringGsub(lua_State *L)
 } // namespace
 } // namespace luapatterns
 
-void openLuaPatterns(lua_State *L)
+void openLuaPatterns(lua_State *L, LuaPatternCheckpoint checkpoint)
 {
     lua_getglobal(L, LUA_STRLIBNAME);
     if (lua_istable(L, -1)) {
+        // The iterators gmatch makes read it from gmatch's own upvalue.
+        lua_pushlightuserdata(L, reinterpret_cast<void *>(checkpoint));
         const luaL_Reg functions[] = {
             {"find", &luapatterns::stringFind},
             {"match", &luapatterns::stringMatch},
@@ -620,7 +648,7 @@ void openLuaPatterns(lua_State *L)
             {"gsub", &luapatterns::stringGsub},
             {nullptr, nullptr},
         };
-        luaL_setfuncs(L, functions, 0);
+        luaL_setfuncs(L, functions, 1);
     }
     lua_pop(L, 1);
 }

@@ -601,7 +601,7 @@ QScriptState::QScriptState()
     lua_setfield(L, -2, "popen");
     lua_pop(L, 1);
     openLibrary(L, LUA_STRLIBNAME, luaopen_string);
-    openLuaPatterns(L);
+    openLuaPatterns(L, &QScriptState::checkpoint);
     openLibrary(L, LUA_MATHLIBNAME, luaopen_math);
     // In 5.1 the base library carried coroutine.
     openLibrary(L, LUA_COLIBNAME, luaopen_coroutine);

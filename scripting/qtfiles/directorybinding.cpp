@@ -197,9 +197,10 @@ bool rmpath(const QDir &dir, const QString &dirPath)
     return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.rmpath(dirPath);
 }
 
-// Qt matches name filters without a bound and answers "no match" where PCRE2
-// gives up: the names a listing would match are matched, bounded, first, and
-// Qt lists only when that went through, so its results stay its own.
+// Qt answers "no match" silently where PCRE2 gives up: the names a listing
+// would match are matched first with Qt's own limits (asking the watchdog's
+// question between matches), and Qt lists only when that went through, so its
+// results stay its own.
 void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters, QDir::Filters filters)
 {
     if (nameFilters.isEmpty())

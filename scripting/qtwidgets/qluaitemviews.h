@@ -123,9 +123,9 @@ template <class V> luabind::object selectedItems(V &v, lua_State *L) { return lu
 QStringList searchedTexts(const QListWidget &v, int flags);
 QStringList searchedTexts(const QTableWidget &v, int flags);
 QStringList searchedTexts(const QTreeWidget &v, int flags, int column = 0);
-// A regular expression or wildcard is matched, bounded, against those first,
-// so that where Qt's own matching would give up silently the call raises an
-// error instead; Qt's results are given otherwise.
+// A regular expression or wildcard is matched with Qt's own limits against
+// those first, so that where Qt's own matching would give up silently the
+// call raises an error instead; Qt's results are given otherwise.
 template <class V, class... C>
 luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_State *L)
 {
