@@ -343,6 +343,8 @@ void TestAnimationsEditor::undoKeysTakeBackWhatAFieldTook()
     QFETCH(QString, written);
     QFETCH(int, leave);
     load(threeFrames);
+    // As a file just opened: its first edit marks it modified.
+    m_editor->document()->document->setModified(false);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
