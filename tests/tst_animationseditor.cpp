@@ -105,6 +105,8 @@ private slots:
     void fieldEditsRewriteOneLineAndUndo();
     void typingIntoAFieldIsOneUndoStep_data();
     void typingIntoAFieldIsOneUndoStep();
+    void undoKeysTakeBackWhatAFieldTook_data();
+    void undoKeysTakeBackWhatAFieldTook();
     void blendFieldsFollowTheShownFrame();
     void addsDeletesAndDuplicates();
     void numberDialogRanges();
@@ -312,6 +314,79 @@ void TestAnimationsEditor::typingIntoAFieldIsOneUndoStep()
     QTest::keyClicks(time, QStringLiteral("5"));
     m_editor->undo();
     QCOMPARE(text->toPlainText(), undone);
+}
+
+void TestAnimationsEditor::undoKeysTakeBackWhatAFieldTook_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("leave");
+    const struct {
+        const char *field;
+        const char *written;
+    } fields[] = {{"air_frame_time", "0,0, 0,0, 12"}, {"air_frame_xaxis", "0,0, 12,0, 5"},
+                  {"air_frame_num", "0,12, 0,0, 5"}, {"air_frame_grp", "12,0, 0,0, 5"}};
+    for (const auto &f : fields) {
+        QTest::addRow("%s, Tab", f.field) << f.field << f.written << int(Qt::Key_Tab);
+        QTest::addRow("%s, Enter", f.field) << f.field << f.written << int(Qt::Key_Return);
+    }
+}
+
+// As the user meets it in the window: 12 typed into a field and the field
+// left (Tab) or taken (Enter); then Ctrl+Z, wherever the focus went, takes
+// the whole 12 back in one step, never to a 1 nobody meant; Ctrl+Y brings it
+// again, and Edit > Undo in the main window does the same as the key. The
+// ticks of the frame follow the time as it is typed.
+void TestAnimationsEditor::undoKeysTakeBackWhatAFieldTook()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    QFETCH(int, leave);
+    load(threeFrames);
+    // As a file just opened: its first edit marks it modified.
+    m_editor->document()->document->setModified(false);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_editor->frameSelPosChanged(0);
+    QTextDocument *text = m_editor->document()->document;
+    const QString before = text->toPlainText();
+    auto *spin = qobject_cast<QSpinBox *>(m_c->controlWidget(field));
+    QVERIFY(spin && spin->isVisible() && spin->isEnabled());
+    const int old = spin->value();
+    QSignalSpy ticks(m_editor, &QAnimationsEditor::setFramePosText);
+    spin->setFocus(Qt::TabFocusReason);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key(leave));
+    QVERIFY2(text->toPlainText().contains(written), qPrintable(text->toPlainText()));
+    if (field == QLatin1String("air_frame_time")) {
+        QVERIFY(!ticks.isEmpty());
+        QCOMPARE(ticks.last().at(0).toString(), QStringLiteral("1 / 3 - 12 ticks"));
+    }
+    const auto keys = [](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+    };
+    keys(Qt::Key_Z);
+    QCOMPARE(text->toPlainText(), before);
+    QCOMPARE(spin->value(), old);
+    if (field == QLatin1String("air_frame_time"))
+        QCOMPARE(ticks.last().at(0).toString(), QStringLiteral("1 / 3 - 5 ticks"));
+    keys(Qt::Key_Z); // nothing older to take back: the text stays as loaded
+    QCOMPARE(text->toPlainText(), before);
+    keys(Qt::Key_Y);
+    QVERIFY(text->toPlainText().contains(written));
+    QCOMPARE(spin->value(), 12);
+
+    QAction *undo = m_c->actions()->action(QStringLiteral("edit_undo"));
+    QVERIFY(undo);
+    undo->trigger();
+    QCOMPARE(text->toPlainText(), before);
+    QCOMPARE(spin->value(), old);
+    if (QTest::currentDataTag() == QByteArray("air_frame_time, Enter"))
+        QVERIFY(m_window->grab().save(screenshotFolder() + QStringLiteral("/animationseditor_fields.png")));
 }
 
 // Source and Dest take input for a frame that adds, whichever way it came to

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QListView>
 #include <QMenu>
@@ -118,6 +119,7 @@ private slots:
     void layersAsSprites();
     void openGroupAlignsAxes();
     void savesBackThroughTheSpritesEditor();
+    void closingAsksOnlyWhenThePictureWouldBeLost();
     void saveAsNewSpriteThenSave();
     void kfmScreenshot();
 
@@ -1066,6 +1068,47 @@ void TestImageEditor::savesBackThroughTheSpritesEditor()
     edit->close();
     QCOMPARE(edit->canvas()->layers()->count(), 0);
     window.reset();
+}
+
+// Closing asks only when the picture would be lost: never after a load or a
+// save (whatever "confirm_close" says), always after an edit, and again once
+// a saved edit is undone. No keeps the window and the picture.
+void TestImageEditor::closingAsksOnlyWhenThePictureWouldBeLost()
+{
+    ScriptedPrompt &prompt = *m_env->prompt;
+    setting(QStringLiteral("confirm_close")) = true;
+    QTemporaryDir dir;
+    const auto closeAnswering = [&](QUserPrompt::Button answer) {
+        prompt.shown.clear();
+        prompt.answers = {answer};
+        m_edit->close();
+        prompt.answers.clear();
+        return QStringLiteral("%1 question(s), %2").arg(prompt.count(QStringLiteral("question")))
+            .arg(m_edit->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+    };
+    openBlank(40, 30);
+    QCOMPARE(closeAnswering(QUserPrompt::No), QStringLiteral("0 question(s), closed"));
+
+    openBlank(40, 30);
+    useTool(5);
+    click(QPoint(3, 3));
+    QCOMPARE(closeAnswering(QUserPrompt::No), QStringLiteral("1 question(s), open"));
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Discard changes"));
+    QVERIFY(!pixelsOf(layerImage(), 7).isEmpty());
+
+    prompt.fileNames << dir.filePath(QStringLiteral("saved.png"));
+    m_edit->action("imgedit_save_file")->trigger();
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("saved.png"))));
+    QCOMPARE(closeAnswering(QUserPrompt::No), QStringLiteral("0 question(s), closed"));
+
+    // Saved, then undone: the window no longer holds what the file holds.
+    openBlank(40, 30);
+    useTool(5);
+    click(QPoint(5, 5));
+    m_edit->action("imgedit_save")->trigger(); // the file of the picture again
+    m_edit->action("imgedit_undo")->trigger();
+    QCOMPARE(closeAnswering(QUserPrompt::Yes), QStringLiteral("1 question(s), closed"));
+    QCOMPARE(m_edit->canvas()->layers()->count(), 0);
 }
 
 // Save as > New sprite makes the new sprite the current one (with the

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QGuiApplication>
@@ -114,6 +115,8 @@ class TestOptions : public QObject
 
 private slots:
     void roundTripEveryKey();
+    void engineDialogRefusesAnEmptyEntry();
+    void helpWithoutABrowserSaysWhereThePagesAre();
     void emptyMeansThePresets();
     void outOfRangeValuesAreClamped();
     void roleClicksKeepTheColourSet();
@@ -302,6 +305,9 @@ void TestOptions::engineList()
             auto *engine = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(engine);
             engine->findChild<QLineEdit *>(QStringLiteral("mugenName"))->setText(name);
+            auto *executable = engine->findChild<QLineEdit *>(QStringLiteral("mugenExe"));
+            if (executable->text().isEmpty())
+                executable->setText(QStringLiteral("/x"));
             engine->accept();
         });
     };
@@ -352,6 +358,46 @@ void TestOptions::engineList()
     QCOMPARE(names(), QStringLiteral("ab2c"));
     click(dialog, "mugenDel");
     QCOMPARE(names(), QStringLiteral("ac"));
+}
+
+// OK in the engine dialog with no name or no executable would add an entry
+// nobody can tell apart or start: it is refused with the reason, the dialog
+// stays open with what was typed, and nothing reaches the list.
+void TestOptions::engineDialogRefusesAnEmptyEntry()
+{
+    Fixture f;
+    QMugenModel &s = *f.settings;
+    Options dialog(f.dir.path());
+    dialog.prepare();
+    QStringList steps;
+    QTimer::singleShot(0, [&] {
+        auto *engine = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(engine);
+        auto *name = engine->findChild<QLineEdit *>(QStringLiteral("mugenName"));
+        auto *executable = engine->findChild<QLineEdit *>(QStringLiteral("mugenExe"));
+        QPushButton *ok = engine->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                              ->button(QDialogButtonBox::Ok);
+        const auto press = [&](const QString &typedName, const QString &typedExecutable) {
+            name->setText(typedName);
+            executable->setText(typedExecutable);
+            ok->click();
+            const QString said = f.prompt.shown.isEmpty() ? QString() : f.prompt.shown.last().text;
+            steps << QStringLiteral("%1|%2").arg(engine->isVisible()).arg(said.section(QLatin1Char(':'), 0, 0));
+            f.prompt.shown.clear();
+        };
+        press(QString(), QString());
+        press(QStringLiteral("   "), QStringLiteral("/games/mugen"));
+        press(QStringLiteral("Mine"), QStringLiteral(" "));
+        QCOMPARE(name->text(), QStringLiteral("Mine"));
+        press(QStringLiteral("Mine"), QStringLiteral("/games/mugen"));
+    });
+    click(dialog, "mugenAdd");
+    QCOMPARE(steps, QStringList({QStringLiteral("1|Give the M.U.G.E.N. a name"),
+                                 QStringLiteral("1|Give the M.U.G.E.N. a name"),
+                                 QStringLiteral("1|Choose the M.U.G.E.N. executable"), QStringLiteral("0|")}));
+    QCOMPARE(s.engines().size(), 1);
+    QCOMPARE(s.engines().first().name, QStringLiteral("Mine"));
+    QCOMPARE(s.engines().first().executable, QStringLiteral("/games/mugen"));
 }
 
 void TestOptions::screenshots()
@@ -430,6 +476,39 @@ void TestOptions::windowSettingsRoundTrip()
     QCOMPARE(s["window_height"].toInt(), 500);
     QCOMPARE(s["show_left_panel"].toBool(), false);
     QCOMPARE(s["show_right_panel"].toBool(), true);
+}
+
+// F1 on a desktop without a web browser: the user is told, with the folder
+// of the pages and the page to open, instead of nothing happening.
+void TestOptions::helpWithoutABrowserSaysWhereThePagesAre()
+{
+    ShellEnvironment env;
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    qunsetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+    });
+    MainWindow window(testEditorFactories(), false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAction *help = window.controller()->actions()->action(QStringLiteral("ref_docs"));
+    QCOMPARE(window.controller()->actions()->shortcut(help), QKeySequence(Qt::Key_F1));
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(env.prompt->count(QStringLiteral("warning")), 1);
+    const ScriptedPrompt::Shown said = env.prompt->shown.last();
+    QCOMPARE(said.title, QStringLiteral("Help"));
+    const QString page = QMugenModel::programFolder() + QStringLiteral("/docs/en-us/index.html");
+    QVERIFY2(said.text.contains(QStringLiteral("no web browser")) && said.text.contains(page)
+                 && said.text.contains(QFileInfo(page).absolutePath() + QStringLiteral(";")),
+             qPrintable(said.text));
+    // The menu entry says the same.
+    help->trigger();
+    QCOMPARE(env.prompt->count(QStringLiteral("warning")), 2);
 }
 
 void TestOptions::findBarAndFloatingDialogs()

@@ -21,7 +21,10 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -132,6 +135,7 @@ private slots:
     void commitWritesUndoableColours_data();
     void commitWritesUndoableColours();
     void archiveSliders();
+    void closingAsksOnlyWhenSomethingWouldBeLost();
     void screenshot();
 };
 
@@ -605,6 +609,117 @@ void TestPalEditor::archiveSliders()
     QSignalSpy palettes(&editor, &PalEditor::setPalette);
     editor.saveGrpIdx();
     QCOMPARE(palettes.size(), 1);
+}
+
+// Escape or the close button asks before the editor drops what exists
+// nowhere else: a change neither committed to the sprites, nor given back to
+// the host, nor saved; never when everything shown is kept somewhere.
+void TestPalEditor::closingAsksOnlyWhenSomethingWouldBeLost()
+{
+    QSprites sprites(nullptr, 0, false);
+    sprites.addPalette(ramp(), NewPalette, 1, 1);
+    QSprite *sprite = sprites.add();
+    QImage image(4, 4, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    QRGBPal colours = ramp();
+    QRGBPalette::toColorTable(&colours, table);
+    image.setColorTable(table);
+    image.fill(5);
+    sprite->setImage(image, NoShare, false, OwnPalette, QSubItem(1, 1));
+    sprites.undoStack()->clear();
+    QTemporaryDir dir;
+    const QString act = dir.filePath(QStringLiteral("kept.act"));
+
+    using Edit = std::function<void(ScriptedPalEditor &)>;
+    const auto button = [](ScriptedPalEditor &e, const char *name) {
+        e.findChild<QToolButton *>(QLatin1String(name))->click();
+    };
+    const auto applyHue = [button](ScriptedPalEditor &e) {
+        select(e.leftPalette(), {5, 6});
+        e.findChild<QSlider *>(QStringLiteral("hueHue"))->setValue(120);
+        button(e, "hueYes");
+    };
+    const struct {
+        const char *name;
+        bool archive;
+        Edit edit;
+        bool asks;
+    } cases[] = {
+        {"nothing edited", true, [](ScriptedPalEditor &) {}, false},
+        {"hue applied, not committed", true, applyHue, true},
+        {"hue previewed", true,
+         [](ScriptedPalEditor &e) {
+             select(e.leftPalette(), {5});
+             e.findChild<QSlider *>(QStringLiteral("hueSat"))->setValue(-40);
+         },
+         true},
+        {"hue applied and committed", true, [=](ScriptedPalEditor &e) { applyHue(e); button(e, "commChanges"); },
+         false},
+        {"hue applied and undone", true, [=](ScriptedPalEditor &e) { applyHue(e); button(e, "undo"); }, false},
+        {"hue applied and saved to a file", true,
+         [=](ScriptedPalEditor &e) {
+             applyHue(e);
+             e.files << act;
+             button(e, "savePal");
+         },
+         false},
+        {"sprite adapted to the colours it has", true, [=](ScriptedPalEditor &e) { button(e, "adaptImg"); }, false},
+        {"sprite adapted to other colours", true,
+         [=](ScriptedPalEditor &e) {
+             applyHue(e);
+             button(e, "commChanges");
+             button(e, "grayScale");
+         },
+         true},
+        {"other side's palette opened from a file", true,
+         [=](ScriptedPalEditor &e) {
+             e.findChild<QRadioButton *>(QStringLiteral("imgpalOpt"))->setChecked(true);
+             e.files << act;
+             button(e, "openPal");
+         },
+         false},
+        {"alone, a colour set", false,
+         [=](ScriptedPalEditor &e) {
+             select(e.leftPalette(), {9});
+             e.colours << QColor(Qt::red);
+             button(e, "setCor");
+         },
+         true},
+        {"image editor's colours, nothing edited", false,
+         [&](ScriptedPalEditor &e) { e.setImage(&colours, image); }, false},
+    };
+    // The file the cases open and save into.
+    QVERIFY(QRGBPalette(&colours).saveAct(act));
+    for (const auto &c : cases) {
+        ScriptedPrompt prompt;
+        QMap<QString, QString> folders;
+        ScriptedPalEditor editor(nullptr, &folders, c.archive ? &sprites : nullptr);
+        if (c.archive) {
+            editor.setImgIndex(0);
+            editor.setPalIndex(0);
+        }
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        c.edit(editor);
+        prompt.shown.clear();
+        prompt.answers << QUserPrompt::No;
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QCOMPARE(prompt.count(QStringLiteral("question")) == 1, c.asks);
+        QVERIFY2(editor.isVisible() == c.asks, c.name);
+        if (c.asks) {
+            QCOMPARE(prompt.shown.last().title, QStringLiteral("Discard changes"));
+            // The close button asks the same; Yes closes.
+            prompt.answers << QUserPrompt::Yes;
+            editor.close();
+            QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+            QVERIFY2(!editor.isVisible(), c.name);
+        }
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        // The committed case wrote the sprites; the others never did.
+        sprites.undoStack()->clear();
+        sprites.paletteAt(0)->setColors(ramp(), NoShare);
+        sprites.undoStack()->clear();
+    }
 }
 
 void TestPalEditor::screenshot()

@@ -2,6 +2,7 @@
 // questions answered from a script; the status bar's project field and error
 // indicator; the recent-file list; backups; the test run in the engine.
 
+#include "actions/qactionmanager.h"
 #include "core/qmessages.h"
 #include "corpuscopy.h"
 #include "core/qmugenmodel.h"
@@ -880,6 +881,24 @@ void TestProjects::testRun()
     QVERIFY(c->engineRun()->isIdle());
     // The copy was made and is gone again, with the folders the run made.
     QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars/zd3_0"))));
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
+
+    // F5 with a sprite that has no image: the archive says so in its own
+    // box, and the run's message points there for the reason, not at a name
+    // leading out of the engine's folder.
+    QVERIFY(c->project()->sprites->add());
+    QAction *run = c->actions()->action(QStringLiteral("file_run_mugen"));
+    QCOMPARE(c->actions()->shortcut(run), QKeySequence(Qt::Key_F5));
+    m_prompt->shown.clear();
+    run->trigger();
+    QCOMPARE(m_prompt->count(QStringLiteral("critical")), 1);
+    QVERIFY2(m_prompt->shown.first().text.contains(QStringLiteral("is empty")), qPrintable(m_prompt->shown.first().text));
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    const QString said = m_prompt->shown.last().text;
+    QVERIFY2(!said.contains(QStringLiteral("leads out"))
+                 && said.contains(QDir::toNativeSeparators(QStringLiteral("/chars/zd3_0/kfm.sff"))
+                                  + QStringLiteral(": the message before this one says why")),
+             qPrintable(said));
     QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
 }
 

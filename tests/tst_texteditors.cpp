@@ -2,6 +2,7 @@
 // dialog that the text workspace asks for a code page.
 #include "actions/qactionmanager.h"
 #include "commands/qcommandseditor.h"
+#include "core/qmessages.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "definitions/qdefinitionseditor.h"
@@ -10,6 +11,7 @@
 #include "encoding/encdlg.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "find/findinstall.h"
 #include "organizer/qorganizereditor.h"
 #include "testeditors.h"
@@ -30,6 +32,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTreeView>
 #include <QtTest>
 
@@ -77,6 +80,7 @@ private slots:
     void failedReadsAndWritesAreReported();
     void encodingDialog();
     void workspaceTakesTheChosenCodePage();
+    void syntaxErrorCountFollowsTheVersion();
 
 private:
     void openFixture(bool withVersion);
@@ -419,6 +423,44 @@ void TestTextEditors::workspaceTakesTheChosenCodePage()
     m_ws->statusClicked();
     QCOMPARE(prompt.count(QStringLiteral("question")), 1);
     QCOMPARE(def->codePage(), answer);
+}
+
+// The status bar's syntax error count of the text shown follows the check
+// the engine version starts: a controller's parameters that only 1.1 knows
+// are errors at once when the DEF says 1.0, and none again at 1.1, as the
+// project's list (F7) says, without the cursor having to move.
+void TestTextEditors::syntaxErrorCountFollowsTheVersion()
+{
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral("test.def")),
+                     "[Info]\r\nname = \"Tester\"\r\nmugenversion = 1.1\r\n[Files]\r\nst = test.cns\r\n"));
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral("test.cns")),
+                     "[Statedef 200]\r\n\r\n[State 200, Gone]\r\ntype = DestroySelf\r\ntrigger1 = 1\r\n"
+                     "recursive = 1\r\nremoveexplods = 1\r\n"));
+    QVERIFY(m_c->openProject(m_dir->filePath(QStringLiteral("test.def"))));
+    m_project = m_c->project();
+    QVERIFY(m_project && m_project->states.size() == 1);
+    m_window->resize(1100, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QSyntaxTextEditor *states = m_project->states.first();
+    const auto setVersion = [this](const char *from, const char *to) {
+        // Typed in the DEF's editor; the user goes back to the states at once.
+        m_c->setCurrentEditor(0);
+        QTextCursor cursor = view()->document()->find(QLatin1String(from));
+        QVERIFY(!cursor.isNull());
+        view()->setTextCursor(cursor);
+        QTest::keyClicks(view(), QLatin1String(to));
+        m_c->setCurrentEditor(4);
+    };
+    const auto errors = [&]() {
+        return QStringLiteral("status %1, list %2 [%3]").arg(m_c->statusText(1)).arg(states->messages.count(0)).arg(states->processor()->errorCount());
+    };
+    m_c->setCurrentEditor(4);
+    QCOMPARE(errors(), QStringLiteral("status Syntax error count: 0, list 0 [0]"));
+    setVersion("1.1", "1.0");
+    QTRY_COMPARE(errors(), QStringLiteral("status Syntax error count: 2, list 2 [2]"));
+    setVersion("1.0", "1.1");
+    QTRY_COMPARE(errors(), QStringLiteral("status Syntax error count: 0, list 0 [0]"));
 }
 
 QTEST_MAIN(TestTextEditors)

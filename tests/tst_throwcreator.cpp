@@ -241,6 +241,20 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("[Statedef 1]")));
         QVERIFY(text.contains(QStringLiteral("[Statedef 201]"))); // 200 is Kung Fu Man's
 
+        // A number both taken and common is said to be both.
+        prompt.shown.clear();
+        ThrowCreator::setDialogHook([](ThrwDlg &d) {
+            d.stateDefField()->setValue(150);
+            return int(QDialog::Accepted);
+        });
+        prompt.answers << QUserPrompt::Yes;
+        ThrowCreator::create(nullptr, m_project.get());
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        const QString both = prompt.shown.first().text;
+        QVERIFY2(both.contains(QStringLiteral("already has states numbered 150, 151, 152"))
+                     && both.contains(QStringLiteral("The states 150, 151, 152 are the engine's common states")),
+                 qPrintable(both));
+
         // Cancel: the same dialog again, its settings kept; closing it then
         // gives nothing.
         prompt.shown.clear();

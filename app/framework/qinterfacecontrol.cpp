@@ -11,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +25,33 @@
 #include <utility>
 
 namespace {
+
+// Undo and Redo typed in a panel field are the window's, as everywhere else
+// in it: the field's own history would take its keys back one by one, each
+// a fresh edit of the model, where the editor's history holds the whole
+// typing as one step. Lives as the field's child.
+class QFieldUndoKeys : public QObject
+{
+public:
+    explicit QFieldUndoKeys(QWidget *field)
+        : QObject(field)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // Left unclaimed, the override lets the window's shortcut run; a
+            // key that reaches the field anyway does nothing there.
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 std::function<QWidget *()> &paletteFactory()
 {
@@ -232,6 +261,9 @@ QWidget *QInterfaceControlWidgetBase::createWidget(QObject *owner, const char *s
     }
     if (!w)
         return nullptr;
+
+    if (m_kind == LineEdit || m_kind == SpinBox || m_kind == DoubleSpinBox || m_kind == EditableComboBox)
+        new QFieldUndoKeys(w);
 
     const KindSignals sig = kindSignals(m_kind);
     if (owner && slot && sig.change) {

@@ -314,7 +314,15 @@ void QInterface::helpRefDocs()
         QUserPrompt::instance()->information(tr("Help"), tr("The documentation is not installed (%1).").arg(path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a web browser (or a program that finds one) the desktop opens
+    // nothing and says nothing: the user learns it here, with the way there.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        QUserPrompt::instance()->warning(
+            tr("Help"), tr("The help pages could not be shown: no web browser was found to open them.\n"
+                           "They are in the folder %1; open %2 in a web browser.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                                 QDir::toNativeSeparators(path)));
+    }
 }
 
 void QInterface::toolsOptions()

@@ -106,6 +106,27 @@ MugenEntry MugenDlg::engine() const
     return {m_name->text(), m_executable->text(), m_parameters->text(), m_icon->text()};
 }
 
+void MugenDlg::accept()
+{
+    // Blanks alone name nothing either.
+    QLineEdit *missing = nullptr;
+    QString why;
+    if (m_name->text().trimmed().isEmpty()) {
+        missing = m_name;
+        why = tr("Give the M.U.G.E.N. a name: it tells it apart in the list and when a test run asks which one to "
+                 "start.");
+    } else if (m_executable->text().trimmed().isEmpty()) {
+        missing = m_executable;
+        why = tr("Choose the M.U.G.E.N. executable: a test run starts it.");
+    }
+    if (missing) {
+        QUserPrompt::instance()->warning(tr("M.U.G.E.N."), why);
+        missing->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDialog::accept();
+}
+
 void MugenDlg::on_pushButton_clicked()
 {
     // Any program will do: a native engine has no ".exe", and a Windows

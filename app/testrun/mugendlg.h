@@ -11,7 +11,8 @@ class QLineEdit;
 // Edits one engine installation: its name, executable, icon and parameter
 // line, the line picked from a list of usual ones or typed freely. The
 // executable may be any program (a native engine, or a Windows one whose
-// parameter line names a launcher); nothing is checked here.
+// parameter line names a launcher); OK is refused while the name or the
+// executable is empty, which would make an entry nobody can tell apart or run.
 class MugenDlg : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,11 @@ public:
     // The parameter line each entry of the list of usual lines writes, by
     // its position.
     static QStringList presetParameters();
+
+public slots:
+    // Closes with Accepted only when the name and the executable are filled
+    // in; otherwise says which is missing and leaves the dialog open on it.
+    void accept() override;
 
 private slots:
     void on_pushButton_clicked();

@@ -314,14 +314,24 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
     m_written.removeDuplicates();
 
     if (!saved) {
-        QStringList paths;
+        // Each file with its own reason: a writer that refused its content
+        // (an empty sprite, say) has said why in a box of its own already.
+        const QString inside = QDir::cleanPath(folder) + QLatin1Char('/');
+        QStringList rows;
         const QList<QProjectWriteFailure> failures = project->writeFailures();
-        for (const QProjectWriteFailure &failure : failures)
-            paths << failure.path;
+        for (const QProjectWriteFailure &failure : failures) {
+            QString why;
+            if (!QDir::cleanPath(failure.path).startsWith(inside))
+                why = text("its name leads out of the engine's folder, which is refused");
+            else if (!failure.reason.isEmpty())
+                why = failure.reason;
+            else
+                why = text("the message before this one says why");
+            rows << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failure.path), why);
+        }
         warn(text("Oops, the project could not be copied for the test, so M.U.G.E.N. was not started. "
-                  "These files could not be written (a name that leads out of the engine's folder is "
-                  "refused):\n%1")
-                 .arg(paths.join(QLatin1Char('\n'))));
+                  "These files could not be written:\n%1")
+                 .arg(rows.join(QLatin1Char('\n'))));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "workspace/qtextdocumenteditor.h"
 
 #include "core/qmugenmodel.h"
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 #include "editor/qtexteditor.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -63,6 +64,7 @@ void QTextDocumentEditor::deactivate()
     disconnect(m_workspace, SIGNAL(currentLineChanged(int)), this, SLOT(currLineChanged(int)));
     if (QSyntaxTextEditor *doc = document())
         disconnect(doc, SIGNAL(hierarchyUpdated()), this, SLOT(updated()));
+    watchMessages(nullptr);
     m_workspace->showDocument(nullptr);
 }
 
@@ -112,6 +114,35 @@ void QTextDocumentEditor::cursorChanged(QPoint pos)
         return;
     const int lines = v->document() ? v->document()->blockCount() : 1;
     shell->setStatusText(0, tr("Line: %1, Column: %2, Line count: %3").arg(pos.x() + 1).arg(pos.y() + 1).arg(lines));
+    // Every text shown comes through here (activation, another state file).
+    watchMessages(document());
+    showErrorCount();
+    if (QSyntaxTextEditor *doc = document())
+        shell->setStatusText(2, tr("Encoding: %1").arg(doc->codePageName()));
+}
+
+void QTextDocumentEditor::watchMessages(QSyntaxTextEditor *doc)
+{
+    if (doc == m_watched && (doc || m_countConnections.isEmpty()))
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_countConnections))
+        disconnect(c);
+    m_countConnections.clear();
+    m_watched = doc;
+    if (!doc)
+        return;
+    // A check refills the messages: removed, then added one by one.
+    m_countConnections << connect(&doc->messages, &QAbstractItemModel::rowsRemoved, this,
+                                  &QTextDocumentEditor::showErrorCount)
+                       << connect(&doc->messages, &QAbstractItemModel::rowsInserted, this,
+                                  &QTextDocumentEditor::showErrorCount);
+}
+
+void QTextDocumentEditor::showErrorCount()
+{
+    QEditorHost *shell = host();
+    if (!shell || !view())
+        return;
     QSyntaxTextEditor *doc = document();
     QSyntaxProcessor *processor = doc ? doc->processor() : nullptr;
     QString base = tr("Syntax error count: %1").arg(processor ? processor->errorCount() : 0);
@@ -119,8 +150,6 @@ void QTextDocumentEditor::cursorChanged(QPoint pos)
     if (outline && outline->uniqueCommands() > 0)
         base = tr("%1, Unique commands: %2").arg(base).arg(outline->uniqueCommands());
     shell->setStatusText(1, base);
-    if (doc)
-        shell->setStatusText(2, tr("Encoding: %1").arg(doc->codePageName()));
 }
 
 void QTextDocumentEditor::currLineChanged(int block)

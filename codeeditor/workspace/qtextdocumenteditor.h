@@ -3,7 +3,9 @@
 
 #include "framework/qinterfaceeditor.h"
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 
 class QSyntaxTextEditor;
 class QTextEditor;
@@ -53,8 +55,19 @@ public slots:
     virtual void currLineChanged(int block);
     void updated();
 
+private slots:
+    // The syntax error count of the status bar, again: called whenever the
+    // text's messages are collected, so that it follows every check (one the
+    // engine version started too), not only the cursor.
+    void showErrorCount();
+
 private:
+    // Follows the messages of doc (null: of none) for showErrorCount.
+    void watchMessages(QSyntaxTextEditor *doc);
+
     QTextWorkspace *m_workspace;
+    QPointer<QSyntaxTextEditor> m_watched;
+    QList<QMetaObject::Connection> m_countConnections;
 };
 
 #endif // QTEXTDOCUMENTEDITOR_H

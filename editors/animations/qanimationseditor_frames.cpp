@@ -433,6 +433,10 @@ void QAnimationsEditor::frameTimeChanged(int v)
         beginFieldEdit(f);
         f->setTime(v);
         endFieldEdit();
+        // The ticks up to this frame's end changed with it; the field's own
+        // edit re-shows nothing else.
+        if (QAnimation *a = shownAnimation())
+            emit setFramePosText(frameText(a, a->currentFrame));
         animChanged();
     }
 }

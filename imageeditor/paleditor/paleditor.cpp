@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 using PalEditorParts::coloursOf;
 
 QRGBPal PalEditorParts::coloursOf(const QPaletteWidget *grid)
@@ -109,6 +111,8 @@ PalEditor::PalEditor(QWidget *parent, QMap<QString, QString> *folders, QSprites 
     m_charOpt->setChecked(true);
     m_activePalette = m_leftPalette;
     m_activeImage = m_leftImage;
+    keepColours(m_leftPalette);
+    keepColours(m_rightPalette);
 }
 
 PalEditor::~PalEditor() = default;
@@ -397,6 +401,63 @@ QString PalEditor::folder(const char *key) const
 void PalEditor::rememberFolder(const char *key, const QString &file)
 {
     setLastPath(*m_folders, QString::fromLatin1(key), QFileInfo(file).absolutePath());
+}
+
+// ---------------------------------------------------------------- closing
+
+void PalEditor::keepColours(const QPaletteWidget *grid)
+{
+    m_keptColours[grid == m_leftPalette ? 0 : 1] = coloursOf(grid);
+}
+
+void PalEditor::keepImage(const QImageWidget *image)
+{
+    m_keptImages[image == m_leftImage ? 0 : 1] = image->image();
+}
+
+namespace {
+
+// The pixels alone: an indexed image shows through the palette beside it,
+// so its own colour table tells nothing (an image adapted to the colours it
+// already has is the same image).
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.cacheKey() == b.cacheKey())
+        return true;
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const qsizetype bytes = (qsizetype(a.width()) * a.depth() + 7) / 8;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(bytes)) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PalEditor::hasUnkeptChanges() const
+{
+    // A preview shows in the grid's colours: it counts as a change too.
+    return !(coloursOf(m_leftPalette) == m_keptColours[0]) || !(coloursOf(m_rightPalette) == m_keptColours[1])
+           || !samePixels(m_leftImage->image(), m_keptImages[0])
+           || !samePixels(m_rightImage->image(), m_keptImages[1]);
+}
+
+void PalEditor::reject()
+{
+    if (hasUnkeptChanges()) {
+        const QString text = m_sprites
+            ? tr("The palettes or images shown have changes that were neither committed to the sprites nor saved. "
+                 "Do you want to close the editor and discard them?")
+            : tr("The palettes or images shown have changes that were not saved. Do you want to close the editor "
+                 "and discard them?");
+        if (QUserPrompt::instance()->question(tr("Discard changes"), text, QUserPrompt::Yes | QUserPrompt::No,
+                                              QUserPrompt::No)
+            != QUserPrompt::Yes)
+            return;
+    }
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- sides

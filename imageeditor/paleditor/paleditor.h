@@ -64,6 +64,11 @@ public:
     QColor gradientStartColor() const { return m_gradientStart; }
     QColor gradientEndColor() const { return m_gradientEnd; }
 
+    // True when closing would lose something: a side's palette or image is
+    // not what it last took from or gave to the archive or the host, nor
+    // what it last read from or wrote to a file.
+    bool hasUnkeptChanges() const;
+
     // Made indexed: an octree palette of the image becomes the active
     // palette and the image takes it as its colour table. Null for null.
     QImage quantizeImage(const QImage &image);
@@ -75,6 +80,10 @@ signals:
     void setPalette(QRGBPal *colours);
 
 public slots:
+    // Escape and the window's close button: asks first when something would
+    // be lost (hasUnkeptChanges); answered No, the dialog stays open.
+    void reject() override;
+
     void activeChar(bool on);
     void activeImgPal(bool on);
     void setCor1(ushort index);
@@ -154,6 +163,9 @@ private:
     QString folder(const char *key) const;
     void rememberFolder(const char *key, const QString &file);
     void warn(const QString &title, const QString &text);
+    // What a side shows now exists outside the dialog as well.
+    void keepColours(const QPaletteWidget *grid);
+    void keepImage(const QImageWidget *image);
 
     QMap<QString, QString> *m_folders;
     QSprites *m_sprites;
@@ -167,6 +179,10 @@ private:
     QImageWidget *m_rightImage = nullptr;
     QImageWidget *m_activeImage = nullptr;
     QRGBPal m_backup;
+    // What each side (left, right) last took in or gave out, to tell what
+    // closing would lose.
+    QRGBPal m_keptColours[2];
+    QImage m_keptImages[2];
     QActionManager *m_actionManager = nullptr;
     QColor m_maskColor = Qt::magenta;
     QColor m_gradientStart = Qt::black;

@@ -72,6 +72,7 @@ void PalEditor::imgSelChanged(int i)
     if (!image.isNull() && image.format() != QImage::Format_Indexed8)
         image = quantizeImage(image);
     m_leftImage->setImage(image);
+    keepImage(m_leftImage);
     palSelChanged(m_palSel->value());
     m_imgSelLb->setText(QStringLiteral("%1,%2").arg(sprite->itemGroup()).arg(sprite->itemIndex()));
 }
@@ -85,6 +86,7 @@ void PalEditor::palSelChanged(int p)
     if (const QRGBPal *colours = palette->colorData()) {
         m_leftPalette->palette()->setColors(*colours);
         m_leftPalette->clearHistory();
+        keepColours(m_leftPalette);
     }
     m_palSelLb->setText(QStringLiteral("%1,%2").arg(palette->itemGroup()).arg(palette->itemIndex()));
 }
@@ -95,9 +97,11 @@ void PalEditor::setImage(const QRGBPal *colours, const QImage &image)
     if (!shown.isNull() && shown.format() != QImage::Format_Indexed8)
         shown = quantizeImage(shown);
     m_leftImage->setImage(shown);
+    keepImage(m_leftImage);
     if (colours) {
         m_leftPalette->palette()->setColors(*colours);
         m_leftPalette->clearHistory();
+        keepColours(m_leftPalette);
     }
 }
 
@@ -105,6 +109,7 @@ void PalEditor::saveGrpIdx()
 {
     QRGBPal colours = activeColours();
     emit setPalette(&colours);
+    keepColours(m_activePalette);
     if (m_sprites)
         m_palSel->setMaximum(int(m_sprites->paletteCount()) - 1);
 }
@@ -127,6 +132,7 @@ void PalEditor::commChanges()
     palette->setColors(colours, AskToShare);
     palette->setColorCount(count);
     m_sprites->endMacro();
+    keepColours(m_leftPalette);
 }
 
 void PalEditor::commSprChanges()
@@ -147,6 +153,7 @@ void PalEditor::commSprChanges()
         image.setColorTable(table);
     }
     emit setSprite(image);
+    keepImage(m_activeImage);
     m_sprites->setCurrentIndex(previous);
     m_palSel->setMaximum(int(m_sprites->paletteCount()) - 1);
 }
@@ -169,6 +176,7 @@ void PalEditor::open()
         return;
     }
     m_activePalette->palette()->setColors(read);
+    keepColours(m_activePalette);
 }
 
 void PalEditor::save()
@@ -179,6 +187,8 @@ void PalEditor::save()
     rememberFolder("pal_path", file);
     if (!m_activePalette->palette()->saveAct(file))
         warn(tr("Save palette"), tr("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+    else
+        keepColours(m_activePalette);
 }
 
 void PalEditor::openImg()
@@ -201,11 +211,15 @@ void PalEditor::openImg()
             QRGBPal colours; // opaque black where the table ends
             QRGBPalette::fromColorTable(image.colorTable(), colours);
             m_activePalette->palette()->setColors(colours);
+            keepColours(m_activePalette);
         }
     } else {
+        // The colours come from the file as much as the image does.
         image = quantizeImage(image);
+        keepColours(m_activePalette);
     }
     m_activeImage->setImage(image);
+    keepImage(m_activeImage);
 }
 
 void PalEditor::saveImg()
@@ -223,8 +237,13 @@ void PalEditor::saveImg()
         QRGBPalette::toColorTable(&colours, table);
         image.setColorTable(table);
     }
-    if (image.isNull() || !saveImageFile(file, image))
+    if (image.isNull() || !saveImageFile(file, image)) {
         warn(tr("Save image"), tr("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    keepImage(m_activeImage);
+    if (image.format() == QImage::Format_Indexed8)
+        keepColours(m_activePalette);
 }
 
 void PalEditor::adaptImg()

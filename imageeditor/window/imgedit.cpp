@@ -513,10 +513,18 @@ void ImgEdit::showEvent(QShowEvent *event)
         newImage(320, 240, QImage::Format_Indexed8);
 }
 
+bool ImgEdit::hasUnsavedChanges()
+{
+    return !canvas()->undoStack()->isClean();
+}
+
 void ImgEdit::closeEvent(QCloseEvent *event)
 {
-    if (setting(QStringLiteral("confirm_close")).toBool()
-        && QUserPrompt::instance()->question(tr("Close"), tr("Do you really want to close the Image editor?"),
+    // A picture as it was loaded or last saved loses nothing: no question.
+    if (hasUnsavedChanges()
+        && QUserPrompt::instance()->question(tr("Discard changes"),
+                                             tr("The picture has changes that were not saved. Do you want to close "
+                                                "the Image editor and discard them?"),
                                              QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
                != QUserPrompt::Yes) {
         event->ignore();

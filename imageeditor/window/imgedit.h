@@ -96,6 +96,9 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name) { m_fileName = name; }
     bool spriteLink() const { return m_spriteLink; }
+    // True when the picture changed since it was loaded or last saved (into
+    // a sprite or a file): closing the window would lose that.
+    bool hasUnsavedChanges();
     void setSpriteLink(bool on) { m_spriteLink = on; }
 
 signals:

@@ -242,6 +242,7 @@ bool ImgEdit::writeImage(const QString &path)
                                                           .arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    canvas()->undoStack()->setClean();
     return true;
 }
 
@@ -267,6 +268,7 @@ void ImgEdit::fileSave()
             sprite->setOffset(m_axis);
         s->endMacro();
         dropEmptyStep(s->undoStack());
+        canvas()->undoStack()->setClean();
         return;
     }
     if (!m_fileName.isEmpty() && QFileInfo::exists(m_fileName)) {
@@ -307,6 +309,7 @@ void ImgEdit::fileSaveSprNew()
     sprite->setInfo(QSubItem(uint(v.group), uint(v.index)), m_axis, nullptr, 0);
     sprite->setImage(picture, Share, false, OwnPalette, QSubItem(0, 0));
     s->endMacro();
+    canvas()->undoStack()->setClean();
     // Only now does the position exist; Save then writes into the new sprite.
     const int position = s->indexOf(sprite);
     if (position >= 0)
@@ -350,11 +353,15 @@ void ImgEdit::fileSaveSprGrp()
     for (int i = 0; i < 256; ++i)
         table[i] = m_palette->rgb(uchar(i));
     const QList<QImageLayer *> layers = canvas()->layers()->list();
+    // A layer without a sprite's name stays only here.
+    bool everyLayer = true;
     s->beginMacro();
     for (QImageLayer *layer : layers) {
         uint group = 0, index = 0;
-        if (!layerNameItem(layer->name(), group, index))
+        if (!layerNameItem(layer->name(), group, index)) {
+            everyLayer = false;
             continue;
+        }
         QImage image = layer->image().copy();
         if (image.format() == QImage::Format_Indexed8)
             image.setColorTable(table);
@@ -370,4 +377,6 @@ void ImgEdit::fileSaveSprGrp()
         sprite->setImage(image, Share, false, OwnPalette, QSubItem(0, 0));
     }
     s->endMacro();
+    if (everyLayer)
+        canvas()->undoStack()->setClean();
 }

@@ -72,7 +72,13 @@ QElementTextEditor::QElementTextEditor(bool connectChanges)
         if (editDepth == 0)
             m_joinKey = 0;
     });
-    connect(document, &QTextDocument::modificationChanged, this, [this]() { m_joinKey = 0; });
+    // Only a save (or an undo back to it) marks the text unmodified. The
+    // first edit of a text just opened marks it modified from inside its own
+    // block: that must not part it from the next key of the same field.
+    connect(document, &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified)
+            m_joinKey = 0;
+    });
     installTextDocLayout(document);
     editCursor = QElementCursor(this);
     suppressCount = 0;

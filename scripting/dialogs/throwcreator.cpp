@@ -146,9 +146,11 @@ Numbers chooseStateNumbers(const QProject *project, ThrowData &data)
     QStringList own;
     QStringList common;
     for (int n = data.stateDef; n <= data.stateDef + 2; ++n) {
+        // A number can be both: the character's own state then already
+        // replaces the engine's, and the throw would replace it again.
         if (defined.contains(n))
             own << QString::number(n);
-        else if (ThrowCreator::isCommonState(n))
+        if (ThrowCreator::isCommonState(n))
             common << QString::number(n);
     }
     if (own.isEmpty() && common.isEmpty())
