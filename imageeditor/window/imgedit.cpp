@@ -513,7 +513,7 @@ void ImgEdit::showEvent(QShowEvent *event)
         newImage(320, 240, QImage::Format_Indexed8);
 }
 
-bool ImgEdit::hasUnsavedChanges()
+bool ImgEdit::hasUnsavedChanges() const
 {
     return !canvas()->undoStack()->isClean();
 }

@@ -98,7 +98,7 @@ public:
     bool spriteLink() const { return m_spriteLink; }
     // True when the picture changed since it was loaded or last saved (into
     // a sprite or a file): closing the window would lose that.
-    bool hasUnsavedChanges();
+    bool hasUnsavedChanges() const;
     void setSpriteLink(bool on) { m_spriteLink = on; }
 
 signals:
