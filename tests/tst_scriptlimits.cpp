@@ -101,6 +101,51 @@ assert(im.width == 2048)
         QVERIFY2(after.isEmpty(), qPrintable(after));
     }
 
+    // A charge that does not fit collects in full inside the call: a parent
+    // only Lua held is collected there, and its Qt children with it, the
+    // call's own object among them. The object lives until the call returns,
+    // then goes with its parent.
+    void collectionInsideACall_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("use");
+        QTest::newRow("list item") << QStringLiteral("ListWidget(p)") << QStringLiteral("o:addItem('x')");
+        QTest::newRow("list items") << QStringLiteral("ListWidget(p)") << QStringLiteral("o:addItems({'x', 'y'})");
+        QTest::newRow("table rows") << QStringLiteral("TableWidget(p)") << QStringLiteral("o.rowCount = 1000");
+        QTest::newRow("table columns") << QStringLiteral("TableWidget(p)") << QStringLiteral("o:insertColumn(0)");
+        QTest::newRow("table table") << QStringLiteral("TableWidget(p)") << QStringLiteral("o{rowCount = 1000}");
+        QTest::newRow("tree columns") << QStringLiteral("TreeWidget(p)") << QStringLiteral("o.columnCount = 1000");
+    }
+    void collectionInsideACall()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, use);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local p = Widget()
+local o = %1
+p = nil
+-- Made before the memory is full: nothing may be left to make them after.
+local size, junk = 0, {}
+local function add() junk[#junk + 1] = string.rep("x", size) .. #junk end
+local function use() %2 end
+collectgarbage("stop")
+-- Lua's memory up to the budget, held: nothing is collected meanwhile.
+for _, s in ipairs{1048576, 65536, 4096, 256, 16} do
+  size = s
+  while pcall(add) do end
+end
+local ok, e = pcall(use)
+assert(ok or e:find("not enough memory"), e)
+junk = nil
+collectgarbage("restart")
+collectgarbage()
+local gone, e2 = pcall(function() return o.objectName end)
+assert(not gone and e2:find("object no longer exists"), e2)
+)").arg(make, use));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
     // Every member that makes an image checks the size of its result
     // against the pixel limit before anything is allocated.
     void imageCaps_data()

@@ -194,6 +194,34 @@ private slots:
                                 << QStringList{"script:2: No matching overload found, candidates:\n",
                                                "\n  Widget:resize(number, number)\n",
                                                "\nbut the call was Widget:resize(string, Point)"};
+        // Every reader gets the same text, made where the error is raised:
+        // the script's own pcall and xpcall, a coroutine, the error box.
+        const QString print42 = QStringLiteral("No matching overload found, candidates:\n  print(string)\n"
+                                               "but the call was print(number)");
+        QTest::newRow("pcall") << "local ok, e = pcall(print, 42)\nerror(e, 0)"
+                               << QStringList{QStringLiteral("script:1: ") + print42};
+        QTest::newRow("xpcall") << "local e\nxpcall(function() print(42) end, function(m) e = m end)\nerror(e, 0)"
+                                << QStringList{QStringLiteral("script:2: ") + print42};
+        QTest::newRow("coroutine") << "local co = coroutine.create(function()\n  print(42)\nend)\n"
+                                      "local ok, e = coroutine.resume(co)\nerror(e, 0)"
+                                   << QStringList{QStringLiteral("script:2: ") + print42};
+        QTest::newRow("pcall of a constructor")
+            << "local ok, e = pcall(Rect, 1, 2, 3)\nerror(e, 0)"
+            << QStringList{"script:1: No matching overload found, candidates:\n", "\n  Rect()\n",
+                           "\n  Rect(number, number, number, number)\n",
+                           "\nbut the call was Rect(number, number, number)"};
+        QTest::newRow("pcall of a method")
+            << "local w = Widget()\nlocal ok, e = pcall(function() w:resize('a', Point(1, 2)) end)\nerror(e, 0)"
+            << QStringList{"script:2: No matching overload found, candidates:\n", "\n  Widget:resize(number, number)\n",
+                           "\nbut the call was Widget:resize(string, Point)"};
+        QTest::newRow("property")
+            << "local l = Label()\nl.pixmap = Image(2, 2, 5)"
+            << QStringList{"script:2: No matching overload found, candidates:\n  Label.pixmap = picture\n"
+                           "but the call was Label.pixmap = Image"};
+        QTest::newRow("pcall of a property")
+            << "local l = Label()\nlocal ok, e = pcall(function() l.pixmap = Image(2, 2, 5) end)\nerror(e, 0)"
+            << QStringList{"script:2: No matching overload found, candidates:\n  Label.pixmap = picture\n"
+                           "but the call was Label.pixmap = Image"};
     }
     void argumentErrorsNameTheLuaForms()
     {

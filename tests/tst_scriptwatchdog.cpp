@@ -309,6 +309,48 @@ private slots:
         QVERIFY2(lines.first().endsWith(QStringLiteral("[%1 more characters left out]").arg((1 << 24) - 4096)),
                  qPrintable(lines.first().right(100)));
     }
+
+    // A message of bytes that are not UTF-8 is cut as any other, also when
+    // it is raised outside main, while the chunk runs.
+    void messagesOfAnyBytesAreCut_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not UTF-8") << QStringLiteral("error(string.rep('\\128', 20000), 0)") << QStringLiteral("\u0080");
+        QTest::newRow("UTF-8") << QStringLiteral("error(string.rep('\\195\\169', 20000), 0)") << QStringLiteral("\u00e9");
+    }
+    void messagesOfAnyBytesAreCut()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        ScriptedPrompt prompt;
+        QScriptRunner::run(QStringLiteral("Tool script error"), [&code](QScriptState &state) { state.runString(code); });
+        QCOMPARE(prompt.count(QStringLiteral("critical")), 1);
+        const QString box = prompt.shown.last().text;
+        QVERIFY2(box.size() < 10000, qPrintable(QString::number(box.size())));
+        QVERIFY(box.startsWith(shown.repeated(4096) + QLatin1Char('\n')));
+        QVERIFY2(box.endsWith(QStringLiteral("[%1 more characters left out]").arg(20000 - 4096)), qPrintable(box.right(100)));
+    }
+
+    // A script's keyboard and mouse grabs and its popups would take the keys
+    // and clicks meant for the question: they are gone before it shows.
+    void questionGetsTheKeysAndClicks()
+    {
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QList<const void *> seen;
+        prompt.onQuestion = [&seen](const ScriptedPrompt::Shown &) {
+            seen = {QWidget::keyboardGrabber(), QWidget::mouseGrabber(), QApplication::activePopupWidget()};
+        };
+        QScriptRunner::run(QStringLiteral("Tool script error"), [](QScriptState &state) {
+            state.runString(QStringLiteral("w = Widget() w:show() w:grabKeyboard() w:grabMouse()\n"
+                                           "p = Widget() p.windowFlags = 9 p:show()\n" // Qt::Popup
+                                           "while true do end"));
+        });
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QCOMPARE(seen, (QList<const void *>{nullptr, nullptr, nullptr}));
+    }
 };
 
 QTEST_MAIN(TestScriptWatchdog)

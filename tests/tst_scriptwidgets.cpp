@@ -369,6 +369,71 @@ private slots:
         state.reset();
         QCOMPARE(QWidget::mouseGrabber(), nullptr);
     }
+
+    // A number that becomes a Qt enumeration must be one of its values: Qt
+    // shifts by it or indexes its arrays with it. Past the range the call is
+    // an argument error at the script's line, for pcall too.
+    void enumerationsAreChecked_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("negative attribute") << "w:testAttribute(-1)" << "bad argument: widget attribute -1 out of range";
+        QTest::newRow("attribute past the array") << "w:setAttribute(200, true)" << "widget attribute 200 out of range";
+        QTest::newRow("largest int attribute") << "w:setAttribute(2^31 - 1, true)" << "widget attribute 2147483647 out";
+        QTest::newRow("attribute past int") << "w:setAttribute(2^32, true)" << "widget attribute 4294967296 out";
+        QTest::newRow("attribute NaN") << "w:setAttribute(0/0, true)" << "widget attribute nan out of range";
+        QTest::newRow("background role") << "w.backgroundRole = 99" << "colour role 99 out of range";
+        QTest::newRow("foreground role") << "w.foregroundRole = -5" << "colour role -5 out of range";
+        QTest::newRow("role in a table") << "w{backgroundRole = 1e10}" << "colour role 10000000000 out of range";
+        QTest::newRow("size policy") << "w:setSizePolicy(0, 1000)" << "size policy 1000 out of range";
+        QTest::newRow("focus policy") << "w.focusPolicy = 16" << "focus policy 16 out of range";
+        QTest::newRow("event type") << "Event(70000)" << "event type 70000 out of range";
+        QTest::newRow("in range") << "w:setAttribute(4, true) assert(w:testAttribute(4))\n"
+                                     "w.backgroundRole = 9 assert(w.backgroundRole == 9)"
+                                  << QString();
+    }
+    void enumerationsAreChecked()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, "local w = Widget()\n" + code), error);
+        if (!error.isEmpty()) {
+            QVERIFY2(runSnippet(state, "local w = Widget()\n" + code).startsWith(QLatin1String("script:2: ")),
+                     qPrintable(code));
+            const QString caught = runSnippet(
+                state, "local w = Widget()\nlocal ok, e = pcall(function()\n" + code + "\nend)\nerror(e, 0)");
+            QVERIFY2(caught.startsWith(QLatin1String("script:3: bad argument: ")), qPrintable(caught));
+        }
+    }
+
+    // Qt walks a layout's parents: two layouts holding each other would be
+    // walked for ever. A layout that holds the one it is added to already
+    // (or is that one) is refused; both stay usable.
+    void layoutsCannotHoldThemselves_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("each other") << QStringLiteral("a:addLayout(b) b:addLayout(a)");
+        QTest::newRow("itself") << QStringLiteral("a:addLayout(a)");
+        QTest::newRow("with stretch") << QStringLiteral("a:addLayout(b, 1) b:addLayout(a, 1)");
+        QTest::newRow("three deep") << QStringLiteral("a:addLayout(b) b:addLayout(c) c:addLayout(a)");
+        QTest::newRow("grid") << QStringLiteral("g:addLayout(a, 0, 0) a:addLayout(g)");
+        QTest::newRow("into a grid") << QStringLiteral("a:addLayout(g) g:addLayout(a, 0, 0, 1, 1)");
+        QTest::newRow("form") << QStringLiteral("f:addRow(a) a:addLayout(f)");
+        QTest::newRow("into a form") << QStringLiteral("a:addLayout(f) f:addRow('label', a)");
+        QTest::newRow("table") << QStringLiteral("a:addLayout(b) b{ a }");
+        QTest::newRow("constructor table") << QStringLiteral("local d = VBoxLayout{ a } a:addLayout(d)");
+    }
+    void layoutsCannotHoldThemselves()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(
+            "a, b, c, g, f = VBoxLayout(), HBoxLayout(), VBoxLayout(), GridLayout(), FormLayout()\n") + code);
+        QVERIFY2(result.contains(QLatin1String("a layout cannot hold itself")), qPrintable(result));
+        QCOMPARE(runSnippet(state, QStringLiteral("local w = Widget() w.layout = a a:addWidget(Label()) assert(a.count >= 1)")),
+                 QString());
+    }
 };
 
 QTEST_MAIN(TestScriptWidgets)

@@ -1,11 +1,13 @@
 #include "engine/qscriptstate.h"
 
 #include "engine/luacompat.h"
+#include "engine/qluaboundfunctions.h"
 #include "engine/qluapatterns.h"
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
 #include "qtobjects/qluacallback.h"
+#include "qtwidgets/qtwidgetbinding.h"
 #include "reference/qscriptreflection.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
@@ -632,6 +634,7 @@ QScriptState::QScriptState()
     luabind::open(L);
     openQtBinding(L);
     bindProjectModel(L);
+    guardBoundFunctions(L);
     hideFinalizers(L);
     lua_settop(L, 0);
     m_pool->owner = this;
@@ -777,6 +780,8 @@ void QScriptState::watch(lua_State *L)
         return;
     // The box runs an event loop; nothing of this state runs meanwhile.
     m_asking = true;
+    // Else the script's grab or popup takes the answer's keys and clicks.
+    releaseScriptGrabs();
     const qint64 worked = m_workedBefore + workedMilliseconds();
     const QString name = m_name.isEmpty() ? QCoreApplication::translate("QScriptState", "The script")
                                           : QCoreApplication::translate("QScriptState", "The script %1").arg(m_name);

@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -118,9 +119,9 @@ void initEvent(const luabind::argument &self)
     adoptLuaInstance(self, std::make_unique<QEvent>(QEvent::None));
 }
 
-void initEventOfType(const luabind::argument &self, int type)
+void initEventOfType(const luabind::argument &self, double type)
 {
-    adoptLuaInstance(self, std::make_unique<QEvent>(static_cast<QEvent::Type>(type)));
+    adoptLuaInstance(self, std::make_unique<QEvent>(luaEnum(type, QEvent::None, QEvent::MaxUser, "event type")));
 }
 
 int eventType(const QEvent &event)
@@ -158,9 +159,9 @@ void setInputModifiers(QInputEvent &event, int modifiers)
     event.setModifiers(Qt::KeyboardModifiers(modifiers));
 }
 
-bool keyMatches(const QKeyEvent &event, int key)
+bool keyMatches(const QKeyEvent &event, double key)
 {
-    return event.matches(static_cast<QKeySequence::StandardKey>(key));
+    return event.matches(luaEnum(key, QKeySequence::UnknownKey, QKeySequence::Cancel, "standard key"));
 }
 
 int keyCount(const QKeyEvent &event)

@@ -55,12 +55,86 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
 }
 
 int QLuaQtCall::s_depth = 0;
+std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
+std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
+
+QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
+    : m_outer(s_frames.size())
+{
+    lua_Debug ar;
+    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments});
+}
+
+bool QLuaBoundCall::inUse(const QObject *object)
+{
+    for (const Frame &frame : s_frames) {
+        if (!frame.call)
+            continue;
+        // Only a call Lua still runs: a bracket a Lua error jumped over
+        // records a call that ended.
+        lua_Debug ar;
+        bool active = false;
+        for (int level = 0; !active && lua_getstack(frame.L, level, &ar); ++level)
+            active = static_cast<void *>(ar.i_ci) == frame.call;
+        if (!active || !lua_checkstack(frame.L, 2))
+            continue;
+        for (int n = 1; n <= frame.arguments; ++n) {
+            if (!lua_getlocal(frame.L, &ar, n))
+                break;
+            QObject *argument = nullptr;
+            if (object_rep *rep = get_instance(frame.L, -1)) {
+                try {
+                    argument = static_cast<QObject *>(rep->get_instance(registered_class<QObject>::id).first);
+                } catch (...) {
+                    argument = nullptr;
+                }
+            }
+            lua_pop(frame.L, 1);
+            for (const QObject *o = argument; o; o = o->parent()) {
+                if (o == object)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void QLuaBoundCall::deleteAfterCall(QObject *object, bool later)
+{
+    s_pending.push_back({object, later});
+}
+
+void QLuaBoundCall::deletePending()
+{
+    // Deleting may run Lua (a destroyed handler) that defers more deletes.
+    while (!s_pending.empty()) {
+        std::vector<Pending> pending;
+        pending.swap(s_pending);
+        for (const Pending &entry : pending) {
+            QObject *object = entry.object.data();
+            if (!object || object->parent())
+                continue;
+            if (entry.later || QLuaQtCall::running())
+                object->deleteLater();
+            else
+                delete object;
+        }
+    }
+}
+
+void QLuaBoundCall::settle()
+{
+    s_frames.clear();
+    deletePending();
+}
 
 QLuaObjectHolder::~QLuaObjectHolder()
 {
     // One owner: a Qt parent, once there is one, deletes the object instead.
     if (m_owned && m_object && !m_object->parent()) {
-        if (QLuaQtCall::running())
+        if (QLuaBoundCall::running() && QLuaBoundCall::inUse(m_object.data()))
+            QLuaBoundCall::deleteAfterCall(m_object.data(), QLuaQtCall::running());
+        else if (QLuaQtCall::running())
             m_object->deleteLater();
         else
             delete m_object.data();
@@ -188,6 +262,7 @@ int QLuaStateScope::close(lua_State *L)
         return 0;
     QLuaStateScope *scope = *slot;
     *slot = nullptr;
+    QLuaBoundCall::settle();
     // Nothing may call into the state or release references in it from now
     // on; the filters and pending single shots go with the scope.
     if (scope->m_token) {

@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 class QEvent;
 
@@ -51,6 +52,58 @@ public:
 
 private:
     static int s_depth;
+};
+
+// Brackets a bound call: a member or function of the binding a script calls,
+// with its arguments the values 1 to arguments of L's stack. A collection may
+// run inside it (a charge that does not fit collects in full, any allocation
+// may step the collector), and deleting a Lua-owned object there deletes its
+// Qt children too, the call's own object or its arguments among them. Such an
+// object (one that is, or holds, an argument of a running bound call) is
+// deleted when the outermost bound call returns; any other goes at once, so
+// that its memory serves the call. A Lua error that jumps over a bracket
+// (Lua's own longjmp, as when its allocator fails) leaves it open: its
+// deletes then wait until the state closes.
+class QLuaBoundCall
+{
+public:
+    QLuaBoundCall(lua_State *L, int arguments);
+    ~QLuaBoundCall()
+    {
+        s_frames.resize(m_outer);
+        if (m_outer == 0 && !s_pending.empty())
+            deletePending();
+    }
+    QLuaBoundCall(const QLuaBoundCall &) = delete;
+    QLuaBoundCall &operator=(const QLuaBoundCall &) = delete;
+    static bool running() { return !s_frames.empty(); }
+    // Whether object is, or holds (as a Qt ancestor), an argument of a bound
+    // call that runs.
+    static bool inUse(const QObject *object);
+    // Deletes object when the outermost bound call returns, unless it has a
+    // Qt parent by then; later: from the event loop then (it was let go
+    // while Qt called into Lua, and Qt may still use it after the call).
+    static void deleteAfterCall(QObject *object, bool later);
+    // A state closes: none of its calls runs any more, so whatever waits is
+    // deleted now.
+    static void settle();
+
+private:
+    struct Frame
+    {
+        lua_State *L;
+        void *call; // Lua's record of the call (lua_Debug::i_ci)
+        int arguments;
+    };
+    struct Pending
+    {
+        QPointer<QObject> object;
+        bool later;
+    };
+    static void deletePending();
+    static std::vector<Frame> s_frames;
+    static std::vector<Pending> s_pending;
+    size_t m_outer;
 };
 
 // Holds one QObject for one Lua value.

@@ -2,6 +2,7 @@
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -16,11 +17,11 @@ void initBox(const luabind::argument &self)
 }
 void initBoxDirection(const luabind::argument &self, int direction)
 {
-    adoptQObject(self, new QBoxLayout(QBoxLayout::Direction(direction)));
+    adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction")));
 }
 void initBoxDirectionParent(const luabind::argument &self, int direction, QWidget *parent)
 {
-    adoptQObject(self, new QBoxLayout(QBoxLayout::Direction(direction), parent));
+    adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction"), parent));
 }
 void boxAddWidget(QBoxLayout &b, QWidget *w, lua_State *L)
 {
@@ -42,14 +43,18 @@ void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, int alignm
     b.addWidget(w, stretch, Qt::Alignment(alignment));
     handOverWidget(&b, w, L);
 }
-void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(l); }
-void boxAddLayoutStretch(QBoxLayout &b, QLayout *l, int stretch) { if (l) b.addLayout(l, stretch); }
+void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(layoutbinding::intoLayout(b, l)); }
+void boxAddLayoutStretch(QBoxLayout &b, QLayout *l, int stretch)
+{
+    if (l)
+        b.addLayout(layoutbinding::intoLayout(b, l), stretch);
+}
 void boxAddSpacing(QBoxLayout &b, QLuaCoordinate size) { b.addSpacing(size); }
 void boxAddStretch(QBoxLayout &b) { b.addStretch(); }
 void boxAddStretchOf(QBoxLayout &b, int stretch) { b.addStretch(stretch); }
 void boxAddStrut(QBoxLayout &b, int size) { b.addStrut(size); }
 int boxDirection(const QBoxLayout &b) { return int(b.direction()); }
-void setBoxDirection(QBoxLayout &b, int v) { b.setDirection(QBoxLayout::Direction(v)); }
+void setBoxDirection(QBoxLayout &b, int v) { b.setDirection(luaEnum(v, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction")); }
 int boxStretch(const QBoxLayout &b, int index) { return b.stretch(index); }
 void setBoxStretch(QBoxLayout &b, int index, int stretch) { b.setStretch(index, stretch); }
 
@@ -82,7 +87,7 @@ void fillBox(QBoxLayout *box, const luabind::object &table)
     layoutbinding::Guarded guard(L);
     layoutbinding::forEachItem(table, [&](int, const luabind::object &value) {
         if (QLayout *layout = layoutbinding::asLayout(value)) {
-            box->addLayout(layout, 0);
+            box->addLayout(layoutbinding::intoLayout(*box, layout), 0);
         } else if (luabind::type(value) == LUA_TSTRING) {
             setLayoutStretchText(*box, luabind::object_cast<QString>(value));
         } else if (QWidget *widget = layoutbinding::asWidget(value)) {

@@ -3,6 +3,7 @@
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>
@@ -249,7 +250,7 @@ void setMenuOf(QPushButton &b, const luabind::object &value)
 bool isTristate(const QCheckBox &c) { return c.isTristate(); }
 void setTristate(QCheckBox &c, bool v) { c.setTristate(v); }
 int checkStateOf(const QCheckBox &c) { return int(c.checkState()); }
-void setCheckStateOf(QCheckBox &c, int v) { c.setCheckState(Qt::CheckState(v)); }
+void setCheckStateOf(QCheckBox &c, int v) { c.setCheckState(luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 
 // ButtonGroup
 void initGroup(const luabind::argument &self)

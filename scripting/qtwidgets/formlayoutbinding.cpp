@@ -2,6 +2,7 @@
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -46,14 +47,14 @@ void fillForm(QFormLayout *form, const luabind::object &table)
             if (luabind::type(label) == LUA_TSTRING) {
                 const QString text = luabind::object_cast<QString>(label);
                 if (fieldLayout)
-                    form->addRow(text, fieldLayout);
+                    form->addRow(text, layoutbinding::intoLayout(*form, fieldLayout));
                 else
                     form->addRow(text, fieldWidget);
                 QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
                 handOverWidget(form, made, L);
             } else if (QWidget *labelWidget = layoutbinding::asWidget(label)) {
                 if (fieldLayout)
-                    form->addRow(labelWidget, fieldLayout);
+                    form->addRow(labelWidget, layoutbinding::intoLayout(*form, fieldLayout));
                 else
                     form->addRow(labelWidget, fieldWidget);
                 handOverToLayout(form, label);
@@ -63,7 +64,7 @@ void fillForm(QFormLayout *form, const luabind::object &table)
             if (fieldWidget)
                 handOverToLayout(form, field);
         } else if (QLayout *layout = layoutbinding::asLayout(value)) {
-            form->addRow(layout);
+            form->addRow(layoutbinding::intoLayout(*form, layout));
         } else if (luabind::type(value) == LUA_TSTRING) {
             auto *label = new QLabel(luabind::object_cast<QString>(value));
             form->addRow(label);
@@ -109,7 +110,7 @@ void formAddRowWidgetLayout(QFormLayout &f, QWidget *label, QLayout *field, lua_
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(label, layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, lua_State *L)
@@ -126,7 +127,7 @@ void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, 
     if (!field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(label, layoutbinding::intoLayout(f, field));
     handOverWidget(&f, f.labelForField(field), L);
 }
 void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
@@ -137,7 +138,11 @@ void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
     f.addRow(w);
     handOverWidget(&f, w, L);
 }
-void formAddRowLayout(QFormLayout &f, QLayout *l) { if (l) f.addRow(l); }
+void formAddRowLayout(QFormLayout &f, QLayout *l)
+{
+    if (l)
+        f.addRow(layoutbinding::intoLayout(f, l));
+}
 // Rows inserted at row; Qt appends for a row outside the form.
 void formInsertRowWidgets(QFormLayout &f, int row, QWidget *label, QWidget *field, lua_State *L)
 {
@@ -153,7 +158,7 @@ void formInsertRowWidgetLayout(QFormLayout &f, int row, QWidget *label, QLayout 
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWidget *field, lua_State *L)
@@ -170,7 +175,7 @@ void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLay
     if (!field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     handOverWidget(&f, f.labelForField(field), L);
 }
 void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
@@ -181,20 +186,24 @@ void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
     f.insertRow(row, w);
     handOverWidget(&f, w, L);
 }
-void formInsertRowLayout(QFormLayout &f, int row, QLayout *l) { if (l) f.insertRow(row, l); }
+void formInsertRowLayout(QFormLayout &f, int row, QLayout *l)
+{
+    if (l)
+        f.insertRow(row, layoutbinding::intoLayout(f, l));
+}
 void formSetItem(QFormLayout &f, int row, int role, QWidget *w, lua_State *L)
 {
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.setWidget(row, QFormLayout::ItemRole(role), w);
+    f.setWidget(row, luaEnum(role, QFormLayout::LabelRole, QFormLayout::SpanningRole, "item role"), w);
     handOverWidget(&f, w, L);
 }
 QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelForField(w); }
 QWidget *formLabelForLayout(const QFormLayout &f, QLayout *l) { return f.labelForField(l); }
 int formRowCount(const QFormLayout &f) { return f.rowCount(); }
 int formWrap(const QFormLayout &f) { return int(f.rowWrapPolicy()); }
-void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(QFormLayout::RowWrapPolicy(v)); }
+void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(luaEnum(v, QFormLayout::DontWrapRows, QFormLayout::WrapAllRows, "row wrap policy")); }
 int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
 void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
 int formSpacing(const QFormLayout &f) { return f.spacing(); }

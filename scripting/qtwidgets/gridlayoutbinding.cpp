@@ -31,7 +31,7 @@ void fillGrid(QGridLayout *grid, const luabind::object &table)
                 if (luabind::type(cell) == LUA_TNUMBER) {
                     grid->setColumnMinimumWidth(c, int(luabind::object_cast<double>(cell)));
                 } else if (QLayout *layout = layoutbinding::asLayout(cell)) {
-                    grid->addLayout(layout, r, c, Qt::Alignment());
+                    grid->addLayout(layoutbinding::intoLayout(*grid, layout), r, c, Qt::Alignment());
                 } else if (QWidget *widget = layoutbinding::asWidget(cell)) {
                     grid->addWidget(widget, r, c, Qt::Alignment());
                     handOverToLayout(grid, cell);
@@ -95,13 +95,13 @@ void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, in
     g.addWidget(w, r, c, rs, cs, Qt::Alignment(a));
     handOverWidget(&g, w, L);
 }
-void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c) { if (l) g.addLayout(l, r, c); }
-void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a) { if (l) g.addLayout(l, r, c, Qt::Alignment(a)); }
-void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs) { if (l) g.addLayout(l, r, c, rs, cs); }
+void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c); }
+void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c, Qt::Alignment(a)); }
+void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs); }
 void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, int a)
 {
     if (l)
-        g.addLayout(l, r, c, rs, cs, Qt::Alignment(a));
+        g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs, Qt::Alignment(a));
 }
 QRect gridCellRect(const QGridLayout &g, int r, int c) { return g.cellRect(r, c); }
 int gridColumnMinimumWidth(const QGridLayout &g, int c) { return g.columnMinimumWidth(c); }

@@ -5,13 +5,24 @@
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSpacerItem>
 #include <QWidget>
+
+QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
+{
+    for (const QObject *o = &into; added && o; o = o->parent()) {
+        if (o == added)
+            throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a layout cannot hold itself"));
+    }
+    return added;
+}
 
 QLayout *layoutbinding::asLayout(const luabind::object &value)
 {
@@ -366,11 +377,11 @@ void setLayoutGeometry(QLayout &l, const QRect &r, lua_State *L)
 void spacerChange2(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h) { s.changeSize(w, h, QSizePolicy::Minimum, QSizePolicy::Minimum); }
 void spacerChange3(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp)
 {
-    s.changeSize(w, h, QSizePolicy::Policy(hp), QSizePolicy::Minimum);
+    s.changeSize(w, h, luaEnum(hp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"), QSizePolicy::Minimum);
 }
 void spacerChange4(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp, int vp)
 {
-    s.changeSize(w, h, QSizePolicy::Policy(hp), QSizePolicy::Policy(vp));
+    s.changeSize(w, h, luaEnum(hp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"), luaEnum(vp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"));
 }
 
 } // namespace

@@ -53,6 +53,10 @@ struct Guarded
     QLuaCallGuard guard;
 };
 
+// added, refused ("a layout cannot hold itself") when it is into or holds
+// into already: Qt's walk through the parents would never end.
+QLayout *intoLayout(const QLayout &into, QLayout *added);
+
 // Adds widget to layout and hands it over; nothing for a null widget.
 void addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L);
 int layoutCount(const QLayout &l);

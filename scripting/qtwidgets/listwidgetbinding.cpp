@@ -3,6 +3,7 @@
 #include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -132,9 +133,10 @@ std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
 }
 void sortList(QListWidget &list, int order, lua_State *L)
 {
+    const Qt::SortOrder sortOrder = luaEnum(order, Qt::AscendingOrder, Qt::DescendingOrder, "sort order");
     luaSortItems(
         list, L, [&list](QLuaItemSortScope &scope, const QPointer<QListWidget> &) { scope.rank(rowsOf(list)); },
-        [&list, order] { list.sortItems(Qt::SortOrder(order)); });
+        [&list, sortOrder] { list.sortItems(sortOrder); });
 }
 void sortListAscending(QListWidget &list, lua_State *L)
 {

@@ -1,6 +1,7 @@
 #include "qtwidgets/inputbinding.h"
 
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -88,9 +89,9 @@ void stepByOf(QAbstractSpinBox &b, int steps) { b.stepBy(steps); }
 int alignmentOf(const QAbstractSpinBox &b) { return int(b.alignment()); }
 void setAlignmentOf(QAbstractSpinBox &b, int v) { b.setAlignment(Qt::Alignment(v)); }
 int buttonSymbolsOf(const QAbstractSpinBox &b) { return int(b.buttonSymbols()); }
-void setButtonSymbolsOf(QAbstractSpinBox &b, int v) { b.setButtonSymbols(QAbstractSpinBox::ButtonSymbols(v)); }
+void setButtonSymbolsOf(QAbstractSpinBox &b, int v) { b.setButtonSymbols(luaEnum(v, QAbstractSpinBox::UpDownArrows, QAbstractSpinBox::NoButtons, "button symbols")); }
 int correctionModeOf(const QAbstractSpinBox &b) { return int(b.correctionMode()); }
-void setCorrectionModeOf(QAbstractSpinBox &b, int v) { b.setCorrectionMode(QAbstractSpinBox::CorrectionMode(v)); }
+void setCorrectionModeOf(QAbstractSpinBox &b, int v) { b.setCorrectionMode(luaEnum(v, QAbstractSpinBox::CorrectToPreviousValue, QAbstractSpinBox::CorrectToNearestValue, "correction mode")); }
 bool frameOf(const QAbstractSpinBox &b) { return b.hasFrame(); }
 void setFrameOf(QAbstractSpinBox &b, bool v) { b.setFrame(v); }
 bool readOnlyOf(const QAbstractSpinBox &b) { return b.isReadOnly(); }

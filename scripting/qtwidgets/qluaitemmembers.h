@@ -10,6 +10,7 @@
 #include "qtobjects/qluaitems.h"
 #include "qtobjects/qluapropertymap.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluaenums.h"
 
 #include <luabind/object.hpp>
 
@@ -102,7 +103,7 @@ template <class I, class... C> void setToolTip(I &i, C... c, const QString &v) {
 template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
 template <class I, class... C> void setAlignment(I &i, C... c, int v) { i.setTextAlignment(c..., Qt::Alignment(v)); }
 template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
-template <class I, class... C> void setCheckState(I &i, C... c, int v) { i.setCheckState(c..., Qt::CheckState(v)); }
+template <class I, class... C> void setCheckState(I &i, C... c, int v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
 template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v) { i.setBackground(c..., v); }
 template <class I, class... C> QBrush foreground(const I &i, C... c) { return i.foreground(c...); }

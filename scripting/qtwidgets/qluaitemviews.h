@@ -8,6 +8,7 @@
 
 #include "engine/qboundedregex.h"
 #include "qtobjects/qluaitems.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
 #include <luabind/object.hpp>
@@ -137,7 +138,7 @@ luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_Stat
 template <class V, class I> void scrollToVisible(V &v, I *item) { v.scrollToItem(item); }
 template <class V, class I> void scrollTo(V &v, I *item, int hint)
 {
-    v.scrollToItem(item, QAbstractItemView::ScrollHint(hint));
+    v.scrollToItem(item, luaEnum(hint, QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtCenter, "scroll hint"));
 }
 template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c) { return v.itemWidget(item, c...); }
 template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)

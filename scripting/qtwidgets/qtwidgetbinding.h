@@ -44,4 +44,9 @@ luabind::scope bindWizard();
 luabind::scope bindProgressBar();
 luabind::scope bindProgressDialog();
 
+// Releases the keyboard and mouse grabs and closes the popups a script left
+// open, which would otherwise take every key and click meant for a question
+// the program asks while the script runs.
+void releaseScriptGrabs();
+
 #endif // QTWIDGETBINDING_H

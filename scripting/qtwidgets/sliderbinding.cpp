@@ -1,6 +1,7 @@
 #include "qtwidgets/inputbinding.h"
 
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -70,12 +71,12 @@ void initSliderWithParent(const luabind::argument &self, QWidget *parent)
 template <class T>
 void initSliderOriented(const luabind::argument &self, int orientation)
 {
-    adoptQObject(self, new T(Qt::Orientation(orientation)));
+    adoptQObject(self, new T(luaEnum(orientation, Qt::Horizontal, Qt::Vertical, "orientation")));
 }
 template <class T>
 void initSliderOrientedWithParent(const luabind::argument &self, int orientation, QWidget *parent)
 {
-    adoptQObject(self, new T(Qt::Orientation(orientation), parent));
+    adoptQObject(self, new T(luaEnum(orientation, Qt::Horizontal, Qt::Vertical, "orientation"), parent));
 }
 template <class T>
 void initSliderTable(const luabind::argument &self, const luabind::object &table)
@@ -93,9 +94,9 @@ luabind::object callSlider(const luabind::argument &self, const luabind::object 
     return value;
 }
 
-void triggerActionOf(QAbstractSlider &s, int action) { s.triggerAction(QAbstractSlider::SliderAction(action)); }
+void triggerActionOf(QAbstractSlider &s, int action) { s.triggerAction(luaEnum(action, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderMove, "slider action")); }
 void setValueOf(QAbstractSlider &s, int v) { s.setValue(v); }
-void setOrientationOf(QAbstractSlider &s, int v) { s.setOrientation(Qt::Orientation(v)); }
+void setOrientationOf(QAbstractSlider &s, int v) { s.setOrientation(luaEnum(v, Qt::Horizontal, Qt::Vertical, "orientation")); }
 void setMaximumOf(QAbstractSlider &s, int v) { s.setMaximum(v); }
 void setMinimumOf(QAbstractSlider &s, int v) { s.setMinimum(v); }
 void setRangeOf(QAbstractSlider &s, int minimum, int maximum) { s.setRange(minimum, maximum); }
@@ -122,7 +123,7 @@ int valueOf(const QAbstractSlider &s) { return s.value(); }
 int tickIntervalOf(const QSlider &s) { return s.tickInterval(); }
 void setTickIntervalOf(QSlider &s, int v) { s.setTickInterval(v); }
 int tickPositionOf(const QSlider &s) { return int(s.tickPosition()); }
-void setTickPositionOf(QSlider &s, int v) { s.setTickPosition(QSlider::TickPosition(v)); }
+void setTickPositionOf(QSlider &s, int v) { s.setTickPosition(luaEnum(v, QSlider::NoTicks, QSlider::TicksBothSides, "tick position")); }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
 #include "values/qluamemory.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -249,7 +250,8 @@ void sortTable(QTableWidget &t, int column, int order, lua_State *L)
                     items.push_back(item);
         scope.rank(items);
     };
-    luaSortItems(t, L, rank, [&t, column, order] { t.sortItems(column, Qt::SortOrder(order)); });
+    const Qt::SortOrder sortOrder = luaEnum(order, Qt::AscendingOrder, Qt::DescendingOrder, "sort order");
+    luaSortItems(t, L, rank, [&t, column, sortOrder] { t.sortItems(column, sortOrder); });
 }
 void sortTableAscending(QTableWidget &t, int column, lua_State *L)
 {

@@ -3,6 +3,7 @@
 #include "qtvalues/paintvalues.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -219,7 +220,7 @@ template <class Edit> void setEditCursorWidth(Edit &e, int v) { e.setCursorWidth
 template <class Edit> bool editTabChangesFocus(const Edit &e) { return e.tabChangesFocus(); }
 template <class Edit> void setEditTabChangesFocus(Edit &e, bool v) { e.setTabChangesFocus(v); }
 template <class Edit> int editWordWrapMode(const Edit &e) { return int(e.wordWrapMode()); }
-template <class Edit> void setEditWordWrapMode(Edit &e, int v) { e.setWordWrapMode(QTextOption::WrapMode(v)); }
+template <class Edit> void setEditWordWrapMode(Edit &e, int v) { e.setWordWrapMode(luaEnum(v, QTextOption::NoWrap, QTextOption::WrapAtWordBoundaryOrAnywhere, "wrap mode")); }
 
 // TextEdit
 void teScrollToAnchor(QTextEdit &e, const QString &name) { e.scrollToAnchor(name); }

@@ -4,6 +4,7 @@
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -341,14 +342,15 @@ void sortTree(QTreeWidget &t, int column, int order, lua_State *L)
 {
     // Qt's items compare in the sort column: set it first, without the
     // header sorting at once.
+    const Qt::SortOrder sortOrder = luaEnum(order, Qt::AscendingOrder, Qt::DescendingOrder, "sort order");
     {
         const QSignalBlocker blocker(t.header());
-        t.header()->setSortIndicator(column, Qt::SortOrder(order));
+        t.header()->setSortIndicator(column, sortOrder);
     }
     const auto rank = [&t](QLuaItemSortScope &scope, const QPointer<QTreeWidget> &alive) {
         rankLevels(scope, t.invisibleRootItem(), alive);
     };
-    luaSortItems(t, L, rank, [&t, column, order] { t.sortItems(column, Qt::SortOrder(order)); });
+    luaSortItems(t, L, rank, [&t, column, sortOrder] { t.sortItems(column, sortOrder); });
 }
 
 int treeColumns(const QTreeWidget &t) { return t.columnCount(); }

@@ -4,11 +4,13 @@
 #include "qtvalues/painter.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QApplication>
 #include <QFont>
 #include <QKeySequence>
 #include <QLayout>
@@ -91,12 +93,18 @@ void setSizeIncrement2(QWidget &w, QLuaCoordinate width, QLuaCoordinate height)
 {
     w.setSizeIncrement(width, height);
 }
-void setSizePolicy2(QWidget &w, int h, int v)
+QSizePolicy::Policy sizePolicyOf(double v)
 {
-    w.setSizePolicy(QSizePolicy::Policy(h), QSizePolicy::Policy(v));
+    return luaEnum(v, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy");
 }
-void setAttributeOf(QWidget &w, int attribute, bool on) { w.setAttribute(Qt::WidgetAttribute(attribute), on); }
-bool testAttributeOf(const QWidget &w, int attribute) { return w.testAttribute(Qt::WidgetAttribute(attribute)); }
+void setSizePolicy2(QWidget &w, double h, double v) { w.setSizePolicy(sizePolicyOf(h), sizePolicyOf(v)); }
+// Qt keeps the attributes as bits of a fixed array.
+Qt::WidgetAttribute attributeOf(double attribute)
+{
+    return luaEnum(attribute, Qt::WA_Disabled, Qt::WidgetAttribute(Qt::WA_AttributeCount - 1), "widget attribute");
+}
+void setAttributeOf(QWidget &w, double attribute, bool on) { w.setAttribute(attributeOf(attribute), on); }
+bool testAttributeOf(const QWidget &w, double attribute) { return w.testAttribute(attributeOf(attribute)); }
 bool isVisibleTo(const QWidget &w, QWidget *ancestor) { return w.isVisibleTo(ancestor); }
 bool isAncestorOf(const QWidget &w, QWidget *child) { return w.isAncestorOf(child); }
 QWidget *childAtXY(const QWidget &w, QLuaCoordinate x, QLuaCoordinate y) { return w.childAt(x, y); }
@@ -199,7 +207,10 @@ void unsetLocaleOf(QWidget &w) { w.unsetLocale(); }
 void clearMaskOf(QWidget &w) { w.clearMask(); }
 bool isEnabledToOf(const QWidget &w, QWidget *ancestor) { return w.isEnabledTo(ancestor); }
 QRect childrenRectOf(const QWidget &w) { return w.childrenRect(); }
-void setFocusReason(QWidget &w, int reason) { w.setFocus(Qt::FocusReason(reason)); }
+void setFocusReason(QWidget &w, double reason)
+{
+    w.setFocus(luaEnum(reason, Qt::MouseFocusReason, Qt::NoFocusReason, "focus reason"));
+}
 void setTabOrder(QWidget *first, QWidget *second) { QWidget::setTabOrder(first, second); }
 
 // Strings
@@ -278,15 +289,26 @@ void setWindowFlags(QWidget &w, int v) { w.setWindowFlags(Qt::WindowFlags(v)); }
 int windowState(const QWidget &w) { return int(w.windowState()); }
 void setWindowState(QWidget &w, int v) { w.setWindowState(Qt::WindowStates(v)); }
 int windowModality(const QWidget &w) { return int(w.windowModality()); }
-void setWindowModality(QWidget &w, int v) { w.setWindowModality(Qt::WindowModality(v)); }
+void setWindowModality(QWidget &w, double v)
+{
+    w.setWindowModality(luaEnum(v, Qt::NonModal, Qt::ApplicationModal, "window modality"));
+}
 int backgroundRole(const QWidget &w) { return int(w.backgroundRole()); }
-void setBackgroundRole(QWidget &w, int v) { w.setBackgroundRole(QPalette::ColorRole(v)); }
+// Qt indexes the palette's colour array with the role.
+QPalette::ColorRole colorRoleOf(double v)
+{
+    return luaEnum(v, QPalette::WindowText, QPalette::ColorRole(QPalette::NColorRoles - 1), "colour role");
+}
+void setBackgroundRole(QWidget &w, double v) { w.setBackgroundRole(colorRoleOf(v)); }
 int foregroundRole(const QWidget &w) { return int(w.foregroundRole()); }
-void setForegroundRole(QWidget &w, int v) { w.setForegroundRole(QPalette::ColorRole(v)); }
+void setForegroundRole(QWidget &w, double v) { w.setForegroundRole(colorRoleOf(v)); }
 int focusPolicy(const QWidget &w) { return int(w.focusPolicy()); }
-void setFocusPolicy(QWidget &w, int v) { w.setFocusPolicy(Qt::FocusPolicy(v)); }
+void setFocusPolicy(QWidget &w, double v) { w.setFocusPolicy(luaEnum(v, Qt::NoFocus, Qt::WheelFocus, "focus policy")); }
 int layoutDirection(const QWidget &w) { return int(w.layoutDirection()); }
-void setLayoutDirection(QWidget &w, int v) { w.setLayoutDirection(Qt::LayoutDirection(v)); }
+void setLayoutDirection(QWidget &w, double v)
+{
+    w.setLayoutDirection(luaEnum(v, Qt::LeftToRight, Qt::LayoutDirectionAuto, "layout direction"));
+}
 double windowOpacity(const QWidget &w) { return w.windowOpacity(); }
 void setWindowOpacity(QWidget &w, double v) { w.setWindowOpacity(v); }
 
@@ -520,4 +542,21 @@ luabind::scope bindWidget()
         .property("contentsMargins", &contentsMarginsOf)
         .property("windowType", &windowTypeOf);
     return std::move(cls);
+}
+
+void releaseScriptGrabs()
+{
+    if (QWidget *grabber = QWidget::keyboardGrabber())
+        grabber->releaseKeyboard();
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    // A popup takes the keys and clicks of the whole program while it is
+    // open. Each close is bounded: a popup whose close is refused is hidden.
+    for (int n = 0; n < 64; ++n) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        if (!popup->close() || QApplication::activePopupWidget() == popup)
+            popup->hide();
+    }
 }

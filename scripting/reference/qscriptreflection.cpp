@@ -484,12 +484,15 @@ QString functionNameOf(const QString &cpp)
 
 } // namespace
 
-QString scriptArgumentError(lua_State *L, int messageIndex)
+namespace {
+
+// What scriptArgumentError and scriptCallArgumentError share: message is
+// luabind's text, the bound function runs at level of L's stack, given holds
+// the types of the values it was called with (the object first for a
+// member), property names the property whose setter it is (null for any
+// other function).
+QString argumentErrorText(lua_State *L, const QString &message, int level, QStringList given, const char *property)
 {
-    messageIndex = lua_absindex(L, messageIndex);
-    if (lua_type(L, messageIndex) != LUA_TSTRING)
-        return QString();
-    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
     static const QLatin1String noMatch("No matching overload found, candidates:\n");
     static const QLatin1String ambiguous("Ambiguous, candidates:\n");
     const bool isAmbiguous = message.startsWith(ambiguous);
@@ -504,7 +507,7 @@ QString scriptArgumentError(lua_State *L, int messageIndex)
             more = true;
     }
     lua_Debug ar;
-    if (candidates.isEmpty() || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "S", &ar)
+    if (candidates.isEmpty() || !lua_getstack(L, level, &ar) || !lua_getinfo(L, "S", &ar)
         || std::strcmp(ar.what, "C") != 0)
         return QString();
     const QString cppName = functionNameOf(candidates.first());
@@ -513,9 +516,9 @@ QString scriptArgumentError(lua_State *L, int messageIndex)
     // argument; the call's name is where Lua called the function from (a
     // quick path of C in front of luabind's function has none).
     bool method = false;
-    for (int level = 1; !constructor; ++level) {
+    for (int at = level; !constructor && !property; ++at) {
         lua_Debug caller;
-        if (!lua_getstack(L, level, &caller) || !lua_getinfo(L, "nS", &caller))
+        if (!lua_getstack(L, at, &caller) || !lua_getinfo(L, "nS", &caller))
             break;
         if (caller.name) {
             method = caller.namewhat && std::strcmp(caller.namewhat, "method") == 0;
@@ -524,21 +527,15 @@ QString scriptArgumentError(lua_State *L, int messageIndex)
         if (std::strcmp(caller.what, "C") != 0)
             break;
     }
-    const bool self = constructor || method;
-    QStringList given;
+    const bool self = constructor || method || property;
     QString className;
-    for (int n = 1; n < 256; ++n) {
-        if (!lua_getlocal(L, &ar, n))
-            break;
-        if (n == 1 && self)
-            className = typeOfValue(L, -1);
-        else
-            given << typeOfValue(L, -1);
-        lua_pop(L, 1);
-    }
+    if (self && !given.isEmpty())
+        className = given.takeFirst();
     QString name = cppName;
     if (constructor)
         name = className;
+    else if (property)
+        name = className + QLatin1Char('.') + QString::fromUtf8(property);
     else if (method && !className.isEmpty())
         name = className + QLatin1Char(':') + cppName;
     QStringList forms;
@@ -547,14 +544,51 @@ QString scriptArgumentError(lua_State *L, int messageIndex)
         const qsizetype arrow = form.indexOf(QLatin1String(" -> "));
         if (arrow >= 0)
             form.truncate(arrow);
+        // An assignment reads as one: "Label.pixmap = picture".
+        if (property)
+            form = QLatin1String(" = ") + form.mid(1, form.size() - 2);
         form.prepend(name);
         if (!forms.contains(form))
             forms << form;
     }
     if (more)
         forms << QStringLiteral("...");
+    const QString call = property ? name + QLatin1String(" = ") + given.join(QLatin1String(", "))
+                                  : name + QLatin1Char('(') + given.join(QLatin1String(", ")) + QLatin1Char(')');
     // luabind's opening stays: scripts and their authors look for it.
-    return QStringLiteral("%1\n  %2\nbut the call was %3(%4)")
-        .arg(isAmbiguous ? ambiguous.trimmed() : noMatch.trimmed(), forms.join(QLatin1String("\n  ")), name,
-             given.join(QLatin1String(", ")));
+    return QStringLiteral("%1\n  %2\nbut the call was %3")
+        .arg(isAmbiguous ? ambiguous.trimmed() : noMatch.trimmed(), forms.join(QLatin1String("\n  ")), call);
+}
+
+} // namespace
+
+QString scriptArgumentError(lua_State *L, int messageIndex)
+{
+    messageIndex = lua_absindex(L, messageIndex);
+    if (lua_type(L, messageIndex) != LUA_TSTRING)
+        return QString();
+    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
+    lua_Debug ar;
+    if (!lua_getstack(L, 1, &ar))
+        return QString();
+    QStringList given;
+    for (int n = 1; n < 256; ++n) {
+        if (!lua_getlocal(L, &ar, n))
+            break;
+        given << typeOfValue(L, -1);
+        lua_pop(L, 1);
+    }
+    return argumentErrorText(L, message, 1, given, nullptr);
+}
+
+QString scriptCallArgumentError(lua_State *L, int messageIndex, int arguments, const char *property)
+{
+    messageIndex = lua_absindex(L, messageIndex);
+    if (lua_type(L, messageIndex) != LUA_TSTRING)
+        return QString();
+    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
+    QStringList given;
+    for (int n = 1; n <= arguments; ++n)
+        given << typeOfValue(L, n);
+    return argumentErrorText(L, message, 0, given, property);
 }

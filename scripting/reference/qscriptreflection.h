@@ -85,5 +85,11 @@ QString luaTypeOfSignatureType(const QString &cppType);
 // message is at messageIndex and the bound function at level 1 of L's stack.
 // Empty when the message is no such error.
 QString scriptArgumentError(lua_State *L, int messageIndex);
+// The same, said by the bound function itself as it raises the error (level
+// 0 of L's stack), called with the values 1 to arguments of its stack.
+// property names the property whose setter the function is ("Label.pixmap =
+// picture\nbut the call was Label.pixmap = Image"); null for any other
+// function.
+QString scriptCallArgumentError(lua_State *L, int messageIndex, int arguments, const char *property);
 
 #endif // QSCRIPTREFLECTION_H

@@ -476,23 +476,30 @@ QString shownScriptText(const QString &text)
 QString shownScriptText(QByteArrayView text)
 {
     // Enough bytes for the characters shown and the note that more follow,
-    // cut before a character that continues.
+    // cut before a character that continues: at most three bytes back, as a
+    // UTF-8 character has four at most (text that is not UTF-8 reads as
+    // Latin-1, where every byte is a character).
     qsizetype cut = std::min<qsizetype>(text.size(), shownTextLimit * 4 + 4);
-    while (cut > 0 && cut < text.size() && (uchar(text.at(cut)) & 0xC0) == 0x80)
+    for (int back = 0; back < 3 && cut > 0 && cut < text.size() && (uchar(text.at(cut)) & 0xC0) == 0x80; ++back)
         --cut;
     const QByteArrayView head = text.first(cut);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString shown = decoder.decode(head);
-    if (decoder.hasError())
+    const bool latin1 = decoder.hasError();
+    if (latin1)
         shown = QString::fromLatin1(head);
     if (cut == text.size())
         return shownScriptText(shown);
     // The characters left out of the rest: every byte that begins one.
     qint64 rest = 0;
-    for (qsizetype i = cut; i < text.size(); ++i)
-        rest += (uchar(text.at(i)) & 0xC0) != 0x80;
-    qsizetype kept = shownTextLimit;
-    if (shown.at(kept - 1).isHighSurrogate())
+    if (latin1) {
+        rest = text.size() - cut;
+    } else {
+        for (qsizetype i = cut; i < text.size(); ++i)
+            rest += (uchar(text.at(i)) & 0xC0) != 0x80;
+    }
+    qsizetype kept = std::min<qsizetype>(shownTextLimit, shown.size());
+    if (kept > 0 && shown.at(kept - 1).isHighSurrogate())
         --kept;
     rest += shown.size() - kept;
     return shown.left(kept) + QLatin1Char('\n')

@@ -1,0 +1,218 @@
+#include "engine/qluaboundfunctions.h"
+
+#include "qtobjects/qluaobjects.h"
+#include "reference/qscriptreflection.h"
+#include "values/qluaenums.h"
+#include "values/qluavalues.h"
+
+#include <luabind/detail/call.hpp>
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/exception_handler.hpp>
+#include <luabind/make_function.hpp>
+#include <lua.hpp>
+
+namespace {
+
+// "name:12: " of the script line that led to the call: the first level with
+// a line (the caller may be C: pcall, a constructor, a quick path).
+void pushScriptPosition(lua_State *L)
+{
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
+}
+
+// What luabind's entry point does, bracketed as a bound call and with its
+// argument errors said in Lua's terms. Upvalues: luabind's function object
+// and its tag (so that luabind still knows the function for its own), and for
+// a property's setter the property's name.
+int guardedEntry(lua_State *L)
+{
+    const auto *impl =
+        *static_cast<const luabind::detail::function_object *const *>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int arguments = lua_gettop(L);
+    int results = 0;
+    bool error = false;
+    {
+        const QLuaBoundCall call(L, arguments);
+        try {
+            luabind::detail::invoke_context context;
+            results = impl->call(L, context);
+            if (!context) {
+                context.format_error(L, impl);
+                error = true;
+                const char *property =
+                    lua_type(L, lua_upvalueindex(3)) == LUA_TSTRING ? lua_tostring(L, lua_upvalueindex(3)) : nullptr;
+                const QString text = scriptCallArgumentError(L, -1, arguments, property);
+                if (!text.isEmpty()) {
+                    pushScriptPosition(L);
+                    pushQString(L, text);
+                    lua_concat(L, 2);
+                    lua_replace(L, -2);
+                }
+            }
+        } catch (const QLuaArgumentError &e) {
+            error = true;
+            pushScriptPosition(L);
+            lua_pushstring(L, e.what());
+            lua_concat(L, 2);
+        } catch (...) {
+            error = true;
+            luabind::detail::handle_exception_aux(L);
+        }
+    }
+    // Outside the bracket: Lua's error and yield jump over this frame.
+    if (error)
+        return lua_error(L);
+    if (results < 0)
+        return lua_yield(L, -results - 1);
+    return results;
+}
+
+bool isLuabindFunction(lua_State *L, int index)
+{
+    return lua_iscfunction(L, index) && lua_tocfunction(L, index) != &guardedEntry
+           && luabind::detail::is_luabind_function(L, index);
+}
+
+class Guard
+{
+public:
+    explicit Guard(lua_State *L)
+        : m_L(L)
+    {
+        // Each function once: luabind copies a base's members into each
+        // derived class's table, and those copies must stay the same value.
+        lua_newtable(L);
+        m_done = lua_gettop(L);
+    }
+    ~Guard() { lua_remove(m_L, m_done); }
+
+    // Every entry of the table at index.
+    void table(int index)
+    {
+        lua_State *L = m_L;
+        index = lua_absindex(L, index);
+        lua_pushnil(L);
+        while (lua_next(L, index)) {
+            const char *key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : nullptr;
+            if (isLuabindFunction(L, -1)) {
+                guarded(lua_gettop(L), nullptr);
+                lua_pushvalue(L, -3);
+                lua_insert(L, -2);
+                lua_rawset(L, index);
+            } else if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
+                property(lua_gettop(L), key);
+            } else if (lua_iscfunction(L, -1)) {
+                quickPath(lua_gettop(L), nullptr);
+            }
+            lua_pop(L, 1);
+        }
+    }
+
+private:
+    // Pushes the guarded form of the luabind function at index.
+    void guarded(int index, const char *propertyName)
+    {
+        lua_State *L = m_L;
+        lua_pushvalue(L, index);
+        lua_rawget(L, m_done);
+        if (!lua_isnil(L, -1))
+            return;
+        lua_pop(L, 1);
+        lua_getupvalue(L, index, 1);
+        lua_getupvalue(L, index, 2);
+        int upvalues = 2;
+        if (propertyName) {
+            lua_pushstring(L, propertyName);
+            ++upvalues;
+        }
+        lua_pushcclosure(L, &guardedEntry, upvalues);
+        lua_pushvalue(L, index);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, m_done);
+    }
+
+    // A C function put in front of a luabind function keeps it as its first
+    // upvalue, and calls it from there.
+    void quickPath(int index, const char *propertyName)
+    {
+        lua_State *L = m_L;
+        if (!lua_getupvalue(L, index, 1))
+            return;
+        if (isLuabindFunction(L, -1)) {
+            guarded(lua_gettop(L), propertyName);
+            lua_setupvalue(L, index, 1);
+        }
+        lua_pop(L, 1);
+    }
+
+    // A property's entry holds its getter and its setter as upvalues 1 and 2.
+    void property(int index, const char *name)
+    {
+        lua_State *L = m_L;
+        lua_pushvalue(L, index);
+        lua_rawget(L, m_done);
+        const bool done = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (done)
+            return;
+        lua_pushvalue(L, index);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, m_done);
+        for (int n = 1; n <= 2; ++n) {
+            if (!lua_getupvalue(L, index, n))
+                continue;
+            const int accessor = lua_gettop(L);
+            const char *setterOf = n == 2 ? name : nullptr;
+            if (isLuabindFunction(L, accessor)) {
+                guarded(accessor, setterOf);
+                lua_setupvalue(L, index, n);
+            } else if (lua_iscfunction(L, accessor)) {
+                quickPath(accessor, setterOf);
+            }
+            lua_settop(L, accessor - 1);
+        }
+    }
+
+    lua_State *m_L;
+    int m_done;
+};
+
+} // namespace
+
+void guardBoundFunctions(lua_State *L)
+{
+    const int top = lua_gettop(L);
+    Guard guard(L);
+    if (luabind::detail::class_registry *registry = luabind::detail::class_registry::get_registry(L)) {
+        for (const auto &entry : registry->get_classes()) {
+            const luabind::detail::class_rep *crep = entry.second;
+            if (!crep)
+                continue;
+            crep->get_table(L);
+            guard.table(-1);
+            lua_pop(L, 1);
+            crep->get_default_table(L);
+            guard.table(-1);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushglobaltable(L);
+    const int globals = lua_gettop(L);
+    guard.table(globals);
+    // The functions the program adds to the libraries' tables.
+    lua_pushnil(L);
+    while (lua_next(L, globals)) {
+        if (lua_istable(L, -1) && !lua_rawequal(L, -1, globals))
+            guard.table(-1);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
