@@ -277,9 +277,8 @@ void setImage(const SpriteRef &self, const ScriptImage &image, int share, bool r
     // What the model would tell in a box (an image that is not indexed) is
     // one line of the script messages: a loop over many sprites would
     // otherwise stop at a box per sprite.
-    QQuietPrompt notices([](const QString &, const QString &text) {
-        scriptMessages().add(QMessage::Warning, shownScriptText(text));
-    });
+    QQuietPrompt notices(
+        [](const QString &, const QString &text) { scriptMessages().add(QMessage::Warning, shownScriptText(text)); });
     edited(L, self)->setImage(image, mode, reversed, QSpritePaletteMode(paletteMode),
                               QSubItem(quint32(luaNumberToInt64(group)), quint32(luaNumberToInt64(index))));
 }
