@@ -285,6 +285,8 @@ void QProject::fileProblem(const QString &name, bool missing)
             break;
         }
     }
+    if (!missing && !m_unreadable.contains(name))
+        m_unreadable << name;
     if (missing)
         m_fileMessages->add(QMessage::Warning, tr("The file \"%1\" does not exist.").arg(name), 0, line);
     else
@@ -322,7 +324,7 @@ void QProject::stageText(QSyntaxTextEditor *text, QProjectFileType fileType, int
           [text, asUtf8, switchedToUtf8](const QString &aside, QString *reason) {
               return text->writeFile(aside, asUtf8, *switchedToUtf8, reason);
           },
-          [text, path, switchedToUtf8]() { text->takeFile(path, *switchedToUtf8); }, text);
+          [text, path, switchedToUtf8]() { text->takeFile(path, *switchedToUtf8); }, text, text);
 }
 
 void QProject::saveSounds(bool inPlace, bool onlyModified)
@@ -348,7 +350,7 @@ void QProject::stageSounds(const QString &path)
               *reason = sounds->writeError();
               return written;
           },
-          [this, path]() { sounds->takeFile(path); });
+          [this, path]() { sounds->takeFile(path); }, nullptr, sounds);
 }
 
 void QProject::stageSprites(const QString &path, quint32 version)
@@ -365,7 +367,8 @@ void QProject::stageSprites(const QString &path, quint32 version)
               sprites->setModified(false);
               if (!sprites->isMacroOpen())
                   emit sprites->changed();
-          });
+          },
+          nullptr, sprites);
 }
 
 bool QProject::writeSoundsCopy(const QString &path)

@@ -17,11 +17,14 @@ class QAnimations;
 class QCommands;
 class QDefinitions;
 class QFileWatchObject;
+class QGroupParam;
 class QMessages;
+class QProjectFile;
 class QSounds;
 class QSprites;
 class QSyntaxTextEditor;
 struct DefFileNames;
+enum QGroupParamID : quint32;
 
 // One part a save, a backup or a test copy could not write. The file on disk
 // is as it was before the attempt.
@@ -79,6 +82,10 @@ public:
     QMessageList *projectMessages() override { return &messages; }
     QProjectType projectKind() const override { return type(); }
     QProject *project() override { return this; }
+    // A part saved under a new name (an editor's Save as, a script's toFile
+    // that is no copy, a name asked for a part without file) is named by its
+    // DEF line from then on, as one edit of the DEF that Undo takes back.
+    void partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path) override;
     bool isEmpty() const;
     // Asks every part in turn whether its changes may go; false at the first
     // refusal.
@@ -91,6 +98,10 @@ public:
     // file that does not exist or cannot be read); a list of the DEF's file
     // type, so that its rows lead to the DEF line that names the file.
     QMessages *fileMessages() const { return m_fileMessages; }
+    // Refills fileMessages() from the DEF's file lines as they stand now: a
+    // line that names a file that does not exist, or one the last load could
+    // not read. Nothing for a project never saved.
+    void checkFiles();
 
     int stateCount() const { return int(states.size()); }
     // Null for a position outside the list.
@@ -135,7 +146,13 @@ public:
     // the new DEF names each part under its new name. All or nothing, as
     // save. False when a part failed, or when a receiver answered a question
     // empty or 0 (saveAsCancelled(); nothing is written or changed then).
-    bool toFile(const QString &path, bool asUtf8);
+    //
+    // Without askNames (a script's save) nothing is asked: each part keeps
+    // its file name, and its place below the DEF, in path's folder, the
+    // archive its version; a part without file takes the name the DEF gives
+    // it, else the DEF's own with the part's extension. False then also when
+    // a part that holds something was refused by its save check.
+    bool toFile(const QString &path, bool asUtf8, bool askNames = true);
     // Whether the last toFile, or save of a new project, ended on a
     // cancelled question.
     bool saveAsCancelled() const { return m_cancelled; }
@@ -186,6 +203,8 @@ private:
         std::function<void()> take;
         // The text whose watched file this may be.
         QFileWatchObject *watched = nullptr;
+        // The part that takes the file; null for palettes.
+        QProjectFile *part = nullptr;
     };
 
     void updateAnimationSource();
@@ -209,7 +228,7 @@ private:
     // commitStaged; records the failure when write fails.
     void stage(QProjectFileType fileType, int stateIndex, const QString &target,
                const std::function<bool(const QString &, QString *)> &write, const std::function<void()> &take,
-               QFileWatchObject *watched = nullptr);
+               QFileWatchObject *watched = nullptr, QProjectFile *part = nullptr);
     // Puts every staged file in place and lets its part take it, or, when a
     // part failed, none: the written files are removed and every target is
     // as it was. False when nothing was put in place.
@@ -239,10 +258,39 @@ private:
     // dialog in folder; sets m_cancelled when a receiver answered empty.
     QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current);
     bool cancelSaveAs();
-    // Rewrites the DEF's file lines that name one of the (old absolute path,
-    // new name relative to the new DEF) pairs, in one undo step. False when
-    // nothing changed.
-    bool renameInDefinitions(const QList<std::pair<QString, QString>> &renamed);
+    // Where a save without questions into folder puts a part whose file is
+    // current (may be empty) and which the DEF names defined.
+    QString keptName(const QString &folder, const QString &current, const QString &defined,
+                     const QString &fallback) const;
+    // A part going by a new file: its name before (empty for none) and
+    // after, both absolute.
+    struct Renamed
+    {
+        QProjectFile *part = nullptr;
+        QString oldPath;
+        QString newPath;
+    };
+    // The keys of the DEF lines that can name part's file; empty for a part
+    // the DEF names no file for in this project's kind.
+    QList<QGroupParamID> definitionKeys(const QProjectFile *part) const;
+    // The DEF lines for renamed.part, none of taken: those naming its old
+    // file, else the one naming the new file below folder, else the one its
+    // key gives it. Empty when the DEF has none.
+    QList<QGroupParam *> definitionLines(const Renamed &renamed, const QString &folder,
+                                         const QList<QGroupParam *> &taken) const;
+    // Points each part's DEF line at its new file, relative to folder (the
+    // DEF's folder once it is saved), in one undo step of the DEF. False
+    // when nothing changed.
+    bool nameInDefinitions(const QList<Renamed> &renamed, const QString &folder);
+    // The key of a new DEF line for part ("sprite", "st2"), none of those in
+    // the group or in added (whole lines); empty when the DEF takes none.
+    QString newLineKey(const QProjectFile *part, const QStringList &added) const;
+    // The parts the staged writes give a new name, for nameInDefinitions.
+    QList<Renamed> stagedRenames() const;
+    // Names the staged parts in the DEF (relative to folder), stages the
+    // DEF under defPath (none when empty) and puts everything in place, as
+    // commitStaged; the DEF's edit is taken back when nothing was placed.
+    bool placeStaged(const QString &defPath, bool asUtf8, const QString &folder);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
 
@@ -250,7 +298,12 @@ private:
     QList<QProjectWriteFailure> m_failures;
     QList<StagedWrite> m_staged;
     QString m_backupFolder;
+    // Names of the DEF whose files the last load could not read.
+    QStringList m_unreadable;
     bool m_cancelled = false;
+    // While a save of the project's own puts its files in place: it has
+    // named the parts in the DEF already.
+    bool m_placing = false;
 };
 
 // The value under key in a folder map; a missing key is inserted empty.

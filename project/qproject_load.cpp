@@ -21,6 +21,7 @@ using namespace QProjectFiles;
 bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames)
 {
     m_fileMessages->clear();
+    m_unreadable.clear();
 
     // Without a DEF there is no folder to back up into (and nothing to load).
     QString backupFolder;

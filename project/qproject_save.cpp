@@ -32,7 +32,7 @@ using namespace QProjectFiles;
 
 void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &target,
                      const std::function<bool(const QString &, QString *)> &write, const std::function<void()> &take,
-                     QFileWatchObject *watched)
+                     QFileWatchObject *watched, QProjectFile *part)
 {
     // Later parts are still written after one failed, so that the user
     // learns of every part that cannot be saved at once.
@@ -51,7 +51,7 @@ void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &t
     // The new file keeps the access rights of the one it replaces.
     if (info.exists())
         QFile::setPermissions(written, QFile::permissions(target));
-    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), folder, take, watched});
+    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), folder, take, watched, part});
 }
 
 bool QProject::commitStaged()
@@ -159,10 +159,10 @@ bool QProject::save()
         return saveNew();
     // Every part is written beside its file first; the files are replaced
     // only once all of them were written, so a save that fails on one part
-    // leaves every file as it was.
-    const QString def = definitions->fileName();
-    if (isFile(def))
-        stageText(definitions, FileDEF, -1, def, false);
+    // leaves every file as it was. The DEF goes last, naming the files the
+    // parts were given.
+    const QString def = isFile(definitions->fileName()) ? definitions->fileName() : QString();
+    const QString folder = definitions->baseDirectory();
 
     // A save cannot be cancelled: the answers are not looked at.
     const uint total = uint(states.size()) + 4;
@@ -181,7 +181,7 @@ bool QProject::save()
         // System screens and fight HUDs may name a sound archive of their own.
         if (isFile(sounds->fileName()))
             saveSounds(true, onlyModified);
-        return commitStaged();
+        return placeStaged(def, false, folder);
     }
 
     QSyntaxTextEditor *source = animations->source();
@@ -204,7 +204,7 @@ bool QProject::save()
 
     saveSounds(true, onlyModified);
     report(uint(4 + states.size()), total);
-    return commitStaged();
+    return placeStaged(def, false, folder);
 }
 
 bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)
@@ -212,28 +212,52 @@ bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)
     m_failures.clear();
     m_staged.clear();
     writePart(fileType, asUtf8, stateIndex);
-    return commitStaged();
+    return placeStaged(QString(), asUtf8, definitions->baseDirectory());
 }
 
-bool QProject::toFile(const QString &path, bool asUtf8)
+bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
 {
     m_failures.clear();
     m_staged.clear();
     m_cancelled = false;
     const QString folder = QFileInfo(path).absolutePath();
+    DefFileNames names;
+    projectFiles(names);
+    QStringList kept;
+    bool refused = false;
+    // Without questions each part keeps its name, and its place below the
+    // DEF, in the new folder.
+    const auto nameFor = [&](QProjectFileType fileType, const QString &current, const QString &defined,
+                             const QString &fallback) {
+        if (askNames)
+            return askNewName(fileType, folder, current);
+        QString target = keptName(folder, current, defined, fallback);
+        for (int n = 2; kept.contains(target, Qt::CaseInsensitive); ++n) {
+            const QFileInfo info(target);
+            target = info.path() + QStringLiteral("/%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+        }
+        kept << target;
+        makeFilePath(target);
+        return target;
+    };
+    const QString stem = QFileInfo(path).completeBaseName();
 
     // Every name is asked before anything is written or changed: a question
     // cancelled (a file name, the archive's version) cancels the whole Save as.
     quint32 sffVersion = 0;
     QString sff;
     if (sprites->count() > 0) {
-        sffVersion = emit spritesVersionToSave(sprites->version());
-        if (sffVersion == 0 && isSignalConnected(QMetaMethod::fromSignal(&QProject::spritesVersionToSave)))
-            return cancelSaveAs();
-        if (sprites->canSave(sffVersion)) {
-            sff = askNewName(FileSFF, folder, sprites->fileName());
+        if (askNames) {
+            sffVersion = emit spritesVersionToSave(sprites->version());
+            if (sffVersion == 0 && isSignalConnected(QMetaMethod::fromSignal(&QProject::spritesVersionToSave)))
+                return cancelSaveAs();
+        }
+        if (sprites->canSave(sffVersion != 0 ? sffVersion : sprites->version())) {
+            sff = nameFor(FileSFF, sprites->fileName(), names.spriteFile, stem + QStringLiteral(".sff"));
             if (m_cancelled)
                 return cancelSaveAs();
+        } else {
+            refused = true;
         }
     }
     QSyntaxTextEditor *source = animations->source();
@@ -241,53 +265,75 @@ bool QProject::toFile(const QString &path, bool asUtf8)
     QStringList stateNames;
     const bool character = type() == Character;
     if (character) {
-        if (source && animations->count() > 0 && animations->canSave(0)) {
-            air = askNewName(FileAIR, folder, source->fileName());
-            if (m_cancelled)
-                return cancelSaveAs();
-        }
-        if (!commands->isEmpty() && commands->canSave(0)) {
-            cmd = askNewName(FileCMD, folder, commands->fileName());
-            if (m_cancelled)
-                return cancelSaveAs();
-        }
-        for (QSyntaxTextEditor *state : std::as_const(states)) {
-            QString name;
-            if (!state->isEmpty() && state->canSave(0)) {
-                name = askNewName(FileST, folder, state->fileName());
+        if (source && animations->count() > 0) {
+            if (animations->canSave(0)) {
+                air = nameFor(FileAIR, source->fileName(), names.animationFile, stem + QStringLiteral(".air"));
                 if (m_cancelled)
                     return cancelSaveAs();
+            } else {
+                refused = true;
+            }
+        }
+        if (!commands->isEmpty()) {
+            if (commands->canSave(0)) {
+                cmd = nameFor(FileCMD, commands->fileName(), names.commandFile, stem + QStringLiteral(".cmd"));
+                if (m_cancelled)
+                    return cancelSaveAs();
+            } else {
+                refused = true;
+            }
+        }
+        for (int i = 0; i < states.size(); ++i) {
+            QSyntaxTextEditor *state = states.at(i);
+            QString name;
+            if (!state->isEmpty()) {
+                if (state->canSave(0)) {
+                    QString fallback = state->title();
+                    if (fallback.isEmpty())
+                        fallback = stem + (i > 0 ? QString::number(i) : QString());
+                    if (QFileInfo(fallback).suffix().isEmpty())
+                        fallback += QStringLiteral(".cns");
+                    name = nameFor(FileST, state->fileName(), names.stateFiles.value(i), fallback);
+                    if (m_cancelled)
+                        return cancelSaveAs();
+                } else {
+                    refused = true;
+                }
             }
             stateNames << name;
         }
     }
-    if (sounds->count() > 0 && sounds->canSave(0)) {
-        snd = askNewName(FileSND, folder, sounds->fileName());
-        if (m_cancelled)
-            return cancelSaveAs();
+    if (sounds->count() > 0) {
+        if (sounds->canSave(0)) {
+            snd = nameFor(FileSND, sounds->fileName(), names.soundFile, stem + QStringLiteral(".snd"));
+            if (m_cancelled)
+                return cancelSaveAs();
+        } else {
+            refused = true;
+        }
     }
 
-    // The new DEF names every part under the name it is saved as; the text
-    // takes the new names only with the files.
-    QList<std::pair<QString, QString>> renamed;
-    const auto rename = [&renamed, &folder](const QString &old, const QString &now) {
-        if (!old.isEmpty() && !now.isEmpty())
-            renamed.append({old, QDir(folder).relativeFilePath(now)});
-    };
-    rename(sprites->fileName(), sff);
-    if (source)
-        rename(source->fileName(), air);
-    rename(commands->fileName(), cmd);
-    for (int i = 0; i < stateNames.size(); ++i)
-        rename(states.at(i)->fileName(), stateNames.at(i));
-    rename(sounds->fileName(), snd);
-    const bool defEdited = renameInDefinitions(renamed);
+    // As in save: all parts under their new names, or none; the new DEF
+    // names every part under the name it is saved as.
+    const bool written = writeParts({path, sff, sffVersion, air, cmd, stateNames, snd}, asUtf8);
+    return written && (askNames || !refused);
+}
 
-    // As in save: all parts under their new names, or none.
-    const bool saved = writeParts({path, sff, sffVersion, air, cmd, stateNames, snd}, asUtf8);
-    if (!saved && defEdited)
-        definitions->document->undo();
-    return saved;
+QString QProject::keptName(const QString &folder, const QString &current, const QString &defined,
+                           const QString &fallback) const
+{
+    if (!current.isEmpty()) {
+        const QString base = definitions->baseDirectory();
+        if (!base.isEmpty()) {
+            const QString inside =
+                pathInside(folder, QDir(base).relativeFilePath(QFileInfo(current).absoluteFilePath()));
+            if (!inside.isEmpty())
+                return inside;
+        }
+        return folder + QLatin1Char('/') + QFileInfo(current).fileName();
+    }
+    const QString inside = pathInside(folder, defined);
+    return inside.isEmpty() ? folder + QLatin1Char('/') + fallback : inside;
 }
 
 bool QProject::saveNew()
@@ -378,7 +424,6 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
     const QString folder = QFileInfo(paths.def).absolutePath();
     const bool character = type() == Character;
     QSyntaxTextEditor *source = animations->source();
-    stageText(definitions, FileDEF, -1, paths.def, asUtf8);
     const uint total = uint(states.size()) + 4;
     report(0, total);
     if (!paths.sff.isEmpty())
@@ -402,7 +447,7 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
         stageSounds(paths.snd);
     if (character)
         report(uint(4 + states.size()), total);
-    return commitStaged();
+    return placeStaged(paths.def, asUtf8, folder);
 }
 
 bool QProject::cancelSaveAs()
@@ -420,56 +465,6 @@ QString QProject::askNewName(QProjectFileType fileType, const QString &folder, c
     if (answer.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&QProject::saveFileName)))
         m_cancelled = true;
     return answer;
-}
-
-bool QProject::renameInDefinitions(const QList<std::pair<QString, QString>> &renamed)
-{
-    const QString base = definitions->baseDirectory();
-    if (renamed.isEmpty() || base.isEmpty())
-        return false;
-    static const QRegularExpression stagesPrefix(QStringLiteral("^/?stages/"), QRegularExpression::CaseInsensitiveOption);
-    const auto samePath = [](const QString &a, const QString &b) {
-        return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-    };
-    // The lines to change, by block, found before any is changed.
-    QList<std::pair<int, QString>> edits;
-    for (const auto &[e, written] : definedFiles(definitions)) {
-        QString stripped = written;
-        stripped.remove(stagesPrefix);
-        for (const auto &[old, now] : renamed) {
-            if (samePath(base + QLatin1Char('/') + written, old) || samePath(base + QLatin1Char('/') + stripped, old)) {
-                if (written.compare(now, Qt::CaseInsensitive) != 0)
-                    edits.append({e->firstBlockNumber(), now});
-                break;
-            }
-        }
-    }
-    if (edits.isEmpty())
-        return false;
-    QTextCursor cursor(definitions->document);
-    cursor.beginEditBlock();
-    for (const auto &[blockNumber, now] : edits) {
-        const QTextBlock block = definitions->document->findBlockByNumber(blockNumber);
-        const QString line = block.text();
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        int end = line.indexOf(QLatin1Char(';'), equals);
-        if (end < 0)
-            end = int(line.size());
-        int from = equals + 1;
-        while (from < end && line.at(from).isSpace())
-            ++from;
-        while (end > from && line.at(end - 1).isSpace())
-            --end;
-        const bool quoted = (end > from && line.at(from) == QLatin1Char('"')) || now.contains(QLatin1Char(' '))
-                            || now.contains(QLatin1Char(';'));
-        cursor.setPosition(block.position() + from);
-        cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
-        cursor.insertText(quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now);
-    }
-    cursor.endEditBlock();
-    return true;
 }
 
 // The copy keeps the DEF's own palette names, so the palettes it names go

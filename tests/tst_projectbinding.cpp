@@ -12,6 +12,8 @@
 #include "kfmscriptfixture.h"
 #include "qproject.h"
 #include "sprites/qsprites.h"
+#include "corpuscopy.h"
+#include "scriptedprompt.h"
 #include "testpaths.h"
 
 #include <QTextBlock>
@@ -450,6 +452,76 @@ assert(s.version == Sprites.Version_201 and not s.isModified)
         QCOMPARE(sffVersion(readAll(sff)), version);
         // Written as 1.01 it would be more than twice the size.
         QVERIFY(readAll(sff).size() < before.size() * 11 / 10);
+    }
+
+    // A run reads back what it has just written: a section by the outline's
+    // short name, a value it changed.
+    void runSeesItsOwnEdits()
+    {
+        const QString error = runSnippet(QStringLiteral(R"(
+local st = project():states(0)
+assert(st:findValue("Data", "life") == "1000")
+st.position = 0
+st:insertText("[Statedef 4242]\ntype = S\n\n[Data]\nlife = 700\n\n")
+assert(st:sectionExists("4242") and st:sectionExists("Statedef 4242") and st:sectionExists("200"))
+assert(not st:sectionExists("4243") and not st:sectionExists("Statedef4242"))
+assert(st:findValue("Data", "life") == "700", st:findValue("Data", "life"))
+st.position = #"[Statedef 4242]\ntype = S\n\n[Data]\n"
+st:movePosition(TextDocument.EndOfLine, TextDocument.KeepAnchor, 1)
+st:removeSelectedText(); st:insertText("life = 650")
+assert(st:findValue("Data", "life") == "650", st:findValue("Data", "life"))
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A script's save asks nothing and opens no box: every part keeps its
+    // name in the new folder, and the copy opens whole.
+    void scriptSaveAsksNothing()
+    {
+        QProject *p = m_kfm.project.get();
+        int asked = 0;
+        connect(p, &QProject::saveFileName, this, [&asked](QProjectFileType, const QString &) {
+            ++asked;
+            return QString();
+        });
+        connect(p, &QProject::spritesVersionToSave, this, [&asked](quint32) {
+            ++asked;
+            return quint32(0);
+        });
+        QTemporaryDir out;
+        const QString def = out.filePath(QStringLiteral("copy/fighter.def"));
+        QVERIFY(QDir().mkpath(out.filePath(QStringLiteral("copy"))));
+        const QString error = runSnippet(QStringLiteral(R"(
+assert(project():toFile("%1", false) == true)
+)").arg(def));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(asked, 0);
+        QCOMPARE(filesBelow(out.filePath(QStringLiteral("copy"))),
+                 QStringList({"common1.cns", "fighter.def", "kfm.air", "kfm.cmd", "kfm.cns", "kfm.sff", "kfm.snd"}));
+        QProject copy;
+        QVERIFY(copy.fromFile(def, 0, false, false));
+        QCOMPARE(copy.fileMessages()->rowCount(), 0);
+        QCOMPARE(copy.sprites->count(), p->sprites->count());
+        QCOMPARE(copy.stateCount(), 2);
+        QCOMPARE(copy.state(1)->text(), p->state(1)->text());
+    }
+
+    // The notice that an image is not indexed goes to the script messages,
+    // one line per sprite, never a box.
+    void imageNoticesGoToTheScriptMessages()
+    {
+        m_kfm.project->sprites->setVersion(QSprites::Version200);
+        ScriptedPrompt prompt;
+        const QString error = runSnippet(QStringLiteral(R"(
+local s = project().sprites
+for i = 0, 2 do s:at(i):setImage(Image(4, 4, 5), Sprite.NoShare, false, Sprite.OwnPalette, 0, 0) end
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(prompt.shown.isEmpty());
+        QCOMPARE(scriptMessages().rowCount(), 3);
+        QCOMPARE(scriptMessages().at(0).kind, QMessage::Warning);
+        QVERIFY2(scriptMessages().at(2).text.contains(QLatin1String("isn't color indexed")),
+                 qPrintable(scriptMessages().at(2).text));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "qproject.h"
 #include "sounds/qsounds.h"
 #include "sprites/qsprite.h"
+#include "imaging/qrgbpalette.h"
 #include "sprites/qsprites.h"
 #include "text/qsyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -16,6 +17,7 @@
 #include "testpaths.h"
 
 #include <QDirIterator>
+#include <QTextBlock>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTemporaryDir>
@@ -84,6 +86,26 @@ private:
     DefFileNames m_names;
     QStringList m_states;
 };
+
+// The DEF line that sets key, up to its comment, without the blanks around.
+QString defLine(const QProject &project, const QString &key)
+{
+    const QRegularExpression start(QStringLiteral("^\\s*%1\\s*=").arg(QRegularExpression::escape(key)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (QTextBlock block = project.definitions->document->begin(); block.isValid(); block = block.next()) {
+        if (start.match(block.text()).hasMatch())
+            return block.text().section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+    return QString();
+}
+
+QStringList fileRows(const QProject &project)
+{
+    QStringList rows;
+    for (int i = 0; i < project.fileMessages()->rowCount(); ++i)
+        rows << QMessageList::rowText(project.fileMessages()->at(i), 0);
+    return rows;
+}
 
 const QRegularExpression backupName(QStringLiteral("^\\d{2}-\\d{2}-\\d{4} ([1-9]|1[0-2])-\\d{1,2}-\\d{1,2} (am|pm)$"));
 
@@ -636,6 +658,216 @@ private slots:
         // The empty answer skipped the command file and nothing else.
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("kfm.cmd"))));
         QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.snd"))).startsWith("ElecbyteSnd"));
+    }
+
+    // Save as of a new stage: the DEF names the archive under the name it
+    // was given, in the form its line had, and the copy opens with it.
+    void saveAsNamesTheNewFilesInTheDef_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("plain") << "spr = sunset.sff" << "spr = dusk.sff";
+        QTest::newRow("from the engine's folder") << "spr = stages/sunset.sff" << "spr = stages/dusk.sff";
+        QTest::newRow("Windows form") << "SPR=Stages\\sunset.sff ; art" << "SPR=Stages\\dusk.sff";
+        QTest::newRow("quoted") << "spr = \"sun set.sff\"" << "spr = \"dusk.sff\"";
+    }
+
+    void saveAsNamesTheNewFilesInTheDef()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, line);
+        QFETCH(QString, named);
+        QTemporaryDir out;
+        QProject project;
+        project.definitions->insertText(QStringLiteral("[Info]\nname = \"Sunset\"\n\n[BGdef]\n%1\n").arg(line));
+        project.definitions->updateHierarchy();
+        QCOMPARE(project.type(), Stage);
+        // Read without taking the file's name, as a template fills a new stage.
+        QVERIFY(project.sprites->fromFile(corpusPath(QStringLiteral("stage0/stage0.sff")), true));
+        QVERIFY(project.sprites->fileName().isEmpty());
+        connect(&project, &QProject::spritesVersionToSave, [](quint32 current) { return current; });
+        connect(&project, &QProject::saveFileName, [&out](QProjectFileType type, const QString &) {
+            return type == FileSFF ? out.filePath(QStringLiteral("dusk.sff")) : QString();
+        });
+        const QString def = out.filePath(QStringLiteral("dusk.def"));
+        QVERIFY(project.toFile(def, false));
+        QCOMPARE(defLine(project, QStringLiteral("spr")), named);
+        QVERIFY(!project.definitions->isModified());
+        QVERIFY(QString::fromUtf8(readAll(def)).contains(named));
+
+        QProject copy;
+        QVERIFY(copy.fromFile(def, 0, false, false));
+        QCOMPARE(fileRows(copy), QStringList());
+        QCOMPARE(copy.sprites->count(), project.sprites->count());
+    }
+
+    // A part saved under a new name that the project then uses is named so in
+    // the DEF, as one edit Undo takes back; a copy changes nothing.
+    void partSavedUnderANewNameIsNamedInTheDef()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("kfm"));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        const QString defText = project.definitions->text();
+
+        QVERIFY(project.sprites->toFile(dir.filePath(QStringLiteral("spare.sff")), 0, true));
+        QVERIFY(project.commands->save(dir.filePath(QStringLiteral("spare.cmd")), false, true));
+        QCOMPARE(project.definitions->text(), defText);
+        QVERIFY(!project.definitions->isModified());
+
+        QVERIFY(project.sprites->toFile(dir.filePath(QStringLiteral("copy10.sff")), 0, false));
+        QCOMPARE(defLine(project, QStringLiteral("sprite")), QStringLiteral("sprite  = copy10.sff"));
+        QVERIFY(project.definitions->isModified());
+        project.definitions->document->undo();
+        QCOMPARE(project.definitions->text(), defText);
+        project.definitions->document->redo();
+        QCOMPARE(defLine(project, QStringLiteral("sprite")), QStringLiteral("sprite  = copy10.sff"));
+
+        // Both lines that name the constants follow their file into a folder.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("states"))));
+        QVERIFY(project.state(0)->save(dir.filePath(QStringLiteral("states/fighter.cns")), false, false));
+        QCOMPARE(defLine(project, QStringLiteral("cns")), QStringLiteral("cns     = states/fighter.cns"));
+        QCOMPARE(defLine(project, QStringLiteral("st")), QStringLiteral("st      = states/fighter.cns"));
+        QVERIFY(project.sounds->toFile(dir.filePath(QStringLiteral("voice.snd")), false));
+        QCOMPARE(defLine(project, QStringLiteral("sound")), QStringLiteral("sound   = voice.snd"));
+
+        // The project's save writes the edit into the file the DEF names.
+        project.sprites->at(0)->setOffset(QPoint(31, 41));
+        QVERIFY(project.save());
+        QProject copy;
+        QVERIFY(copy.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QCOMPARE(fileRows(copy), QStringList());
+        QCOMPARE(copy.sprites->fileName(), dir.filePath(QStringLiteral("copy10.sff")));
+        QCOMPARE(copy.sprites->at(0)->offset(), QPoint(31, 41));
+        QCOMPARE(copy.state(0)->fileName(), dir.filePath(QStringLiteral("states/fighter.cns")));
+        QCOMPARE(copy.sounds->fileName(), dir.filePath(QStringLiteral("voice.snd")));
+    }
+
+    // A part without file that the save asks a name for is named in the DEF
+    // that goes with it.
+    void nameAskedOnSaveIsNamedInTheDef()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("kfm"));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        project.commands->setFilePath(QString());
+        connect(&project, &QProject::saveFileName, [&dir](QProjectFileType type, const QString &) {
+            return type == FileCMD ? dir.filePath(QStringLiteral("moves.cmd")) : QString();
+        });
+        QVERIFY(project.save());
+        QVERIFY(!project.definitions->isModified());
+        QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.def"))).contains("cmd     = moves.cmd"));
+        QCOMPARE(fileRows(project), QStringList());
+    }
+
+    // The check (F7) reports a DEF line that names a file that does not
+    // exist, as the DEF stands now.
+    void checkReportsLinesNamingNoFile()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("kfm"));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("kfm.snd"))));
+        project.checkFiles();
+        QCOMPARE(fileRows(project), QStringList({"DEF(23): The file \"kfm.snd\" does not exist."}));
+        QTextCursor cursor = project.definitions->document->find(QStringLiteral("kfm.air"));
+        QVERIFY(!cursor.isNull());
+        cursor.insertText(QStringLiteral("gone.air"));
+        project.checkFiles();
+        QCOMPARE(fileRows(project), QStringList({"DEF(22): The file \"gone.air\" does not exist.",
+                                                 "DEF(23): The file \"kfm.snd\" does not exist."}));
+    }
+
+    // Without questions a Save as keeps each part's name, and its place below
+    // the DEF, in the new folder.
+    void saveWithoutQuestionsKeepsTheNames()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("kfm"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("art"))));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("kfm.sff")), dir.filePath(QStringLiteral("art/kfm.sff"))));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("kfm.def")),
+                         readAll(dir.filePath(QStringLiteral("kfm.def"))).replace("= kfm.sff", "= art/kfm.sff")));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QSyntaxTextEditor *extra = project.addState(QStringLiteral("extra.st"));
+        extra->insertText(QStringLiteral("[Statedef 4242]\ntype = S\n"));
+        ScriptedPrompt prompt;
+        QTemporaryDir out;
+        const QString def = out.filePath(QStringLiteral("fighter.def"));
+        QVERIFY(project.toFile(def, false, false));
+        QCOMPARE(prompt.shown.size(), 0);
+        QCOMPARE(filesBelow(out.path()), QStringList({"art/kfm.sff", "common1.cns", "extra.st", "fighter.def",
+                                                      "kfm.air", "kfm.cmd", "kfm.cns", "kfm.snd"}));
+        QProject copy;
+        QVERIFY(copy.fromFile(def, 0, false, false));
+        QCOMPARE(fileRows(copy), QStringList());
+        QCOMPARE(copy.stateCount(), 3);
+        QCOMPARE(copy.state(2)->text(), extra->text());
+    }
+
+    // SFF 1.01 keeps a character's palettes 1,1 to 1,12 through the DEF's
+    // palette files and the others only through the sprites that use them:
+    // one beyond those is reported once added, and when saved.
+    void paletteSff101CannotKeepIsReported()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        QSprites *sprites = project.sprites;
+        sprites->setVersion(QSprites::Version101);
+        sprites->check();
+        const auto lost = [sprites]() {
+            QStringList rows;
+            for (int i = 0; i < sprites->messages.rowCount(); ++i) {
+                const QString text = sprites->messages.at(i).text;
+                if (text.contains(QLatin1String("drops it on saving")))
+                    rows << text.section(QLatin1Char(' '), 0, 1);
+            }
+            return rows;
+        };
+        const QStringList before = lost();
+        QRGBPal colours;
+        QVERIFY(sprites->addPalette(colours, NewPalette, 1, 12));
+        QCOMPARE(lost(), before);
+        QVERIFY(sprites->addPalette(colours, NewPalette, 1, 13));
+        QCOMPARE(lost(), before + QStringList({"Palette 1,13"}));
+
+        ScriptedPrompt prompt;
+        QVERIFY(sprites->canSave(0));
+        QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+        QVERIFY2(prompt.shown.last().text.endsWith(QLatin1String("1,13.")), qPrintable(prompt.shown.last().text));
+        QVERIFY(sprites->canSave(QSprites::Version201));
+        QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+        sprites->setVersion(QSprites::Version201);
+        sprites->check();
+        QCOMPARE(lost(), QStringList());
+    }
+
+    // A load that fails (no file, a file past the cap on texts) leaves the
+    // animations as they were.
+    void failedAnimationsLoadKeepsThem()
+    {
+        REQUIRE_CORPUS();
+        QProject project;
+        QVERIFY(project.fromFile(corpusPath(QStringLiteral("kfm/kfm.def")), 0, false, false));
+        const int count = project.animations->count();
+        const QString text = project.airText->text();
+        const QString name = project.airText->fileName();
+        QVERIFY(count > 0);
+        QTemporaryDir dir;
+        QFile big(dir.filePath(QStringLiteral("big.air")));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(65) << 20));
+        big.close();
+        for (const QString &file : {big.fileName(), dir.filePath(QStringLiteral("missing.air"))}) {
+            QVERIFY(!project.animations->fromFile(file, 0, false));
+            QCOMPARE(project.animations->count(), count);
+            QCOMPARE(project.airText->text(), text);
+            QCOMPARE(project.airText->fileName(), name);
+        }
     }
 
     void failedPartIsReportedAndLeavesItsFile()

@@ -194,6 +194,7 @@ private slots:
     void saveAsCancelledLeavesEverything_data();
     void saveAsCancelledLeavesEverything();
     void saveAsNamesNewPartsInTheDef();
+    void saveAsOfANewStageNamesItsArchive();
     void openingAnOpenProjectSwitchesToIt();
     void saveWritesPalettesOnlyInsideFolder();
     void palettesAreAskedBeforeAnythingIsWritten();
@@ -539,6 +540,60 @@ void TestProjects::saveAsNamesNewPartsInTheDef()
     QCOMPARE(copy->stateCount(), 2);
     QCOMPARE(copy->state(0)->text(), p->state(0)->text());
     QCOMPARE(copy->sounds->count(), p->sounds->count());
+}
+
+// Project > Save as of a new stage whose archive is named dusk.sff when
+// asked: the DEF names dusk.sff, the copy opens with its sprites, and F7
+// tells of a DEF line whose file is gone.
+void TestProjects::saveAsOfANewStageNamesItsArchive()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    struct Template : QProjectTemplates
+    {
+        bool choose(QWidget *, QString &name) override
+        {
+            name = QStringLiteral("Stage/Sunset");
+            return true;
+        }
+        bool fill(QWidget *, const QString &, QProject *project) override
+        {
+            project->definitions->insertText(
+                QStringLiteral("[Info]\nname = \"Sunset\"\n\n[BGdef]\nspr = sunset.sff\n"));
+            return project->sprites->fromFile(corpusPath(QStringLiteral("stage0/stage0.sff")), true);
+        }
+    } filler;
+    QProjectTemplates *before = QProjectTemplates::instance();
+    QProjectTemplates::setInstance(&filler);
+    c->fileNew();
+    QProjectTemplates::setInstance(before);
+    QProject *p = c->project();
+    // The kind follows the DEF's groups once its outline is built.
+    QTRY_COMPARE(p->type(), Stage);
+
+    const QString def = out.filePath(QStringLiteral("dusk.def"));
+    m_prompt->fileNames << def << out.filePath(QStringLiteral("dusk.sff"));
+    ModalAnswerer sff(acceptSffVersion);
+    c->actions()->action(QStringLiteral("file_saveas"))->trigger();
+    QCOMPARE(sff.handled, 1);
+    QVERIFY(m_prompt->fileNames.isEmpty());
+    QVERIFY(readAll(def).contains("spr = dusk.sff"));
+    QProject copy;
+    QVERIFY(copy.fromFile(def, 0, false, false));
+    QCOMPARE(copy.sprites->count(), p->sprites->count());
+
+    // F7 reads the DEF's lines as they stand.
+    const auto check = [&]() {
+        m_prompt->shown.clear();
+        c->actions()->action(QStringLiteral("file_check_errors"))->trigger();
+        return m_prompt->shown.isEmpty() ? QString() : m_prompt->shown.last().text;
+    };
+    QVERIFY(!check().contains(QLatin1String("does not exist")));
+    QVERIFY(QFile::remove(out.filePath(QStringLiteral("dusk.sff"))));
+    QVERIFY2(check().contains(QLatin1String("The file \"dusk.sff\" does not exist.")), qPrintable(check()));
 }
 
 void TestProjects::openingAnOpenProjectSwitchesToIt()

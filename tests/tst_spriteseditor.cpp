@@ -19,6 +19,9 @@
 #include "sprites/qspriteseditor.h"
 #include "sprites/qspriteseditordata.h"
 #include "sprites/qsprites.h"
+#include "corpuscopy.h"
+#include "core/qmessages.h"
+#include "enginetext/qdefinitions.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
@@ -100,6 +103,7 @@ private slots:
     void orderAndSharingDialogs();
     void smallDialogs();
     void editorOnKfm();
+    void saveAsIsNamedInTheDef();
 
 private:
     void fillTen();
@@ -588,6 +592,34 @@ void TestSpritesEditor::editorOnKfm()
     m_window->show();
     QTest::qWait(50);
     m_window->grab().save(screenshotFolder() + QStringLiteral("/spriteseditor_kfm.png"));
+}
+
+// Sprites > Save as gives the archive a new file that the project then
+// saves into: the DEF names it, so that the project opens with the edits made
+// after it.
+void TestSpritesEditor::saveAsIsNamedInTheDef()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy dir(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(dir.filePath(QStringLiteral("kfm.def"))));
+    m_c->setCurrentEditor(1);
+    QProject *project = m_c->project();
+    QSprites *kfm = m_editor->sprites();
+    QVERIFY(project && kfm == project->sprites);
+    const QString copy10 = dir.filePath(QStringLiteral("copy10.sff"));
+    m_env->prompt->fileNames = {copy10};
+    answerVersionDialog(2);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    QCOMPARE(kfm->fileName(), copy10);
+    QVERIFY(project->definitions->text().contains(QLatin1String("sprite  = copy10.sff")));
+
+    kfm->at(0)->setOffset(QPoint(17, -3));
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QProject reopened;
+    QVERIFY(reopened.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+    QCOMPARE(reopened.sprites->fileName(), copy10);
+    QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(17, -3));
+    QCOMPARE(reopened.fileMessages()->rowCount(), 0);
 }
 
 void TestSpritesEditor::organizerMoves_data()

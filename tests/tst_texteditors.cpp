@@ -320,9 +320,14 @@ void TestTextEditors::openSaveAndSaveAs()
     QCOMPARE(prompt.shown.last().text, QStringLiteral("Commands (*.cmd)"));
     QVERIFY(QFileInfo(other).isFile());
     QCOMPARE(m_project->commands->fileName(), other);
+    // The DEF names the text's new file, an edit of the DEF not saved yet.
+    QVERIFY(m_project->definitions->isModified());
+    QVERIFY(m_project->definitions->text().contains(QLatin1String("cmd = other.cmd")));
 
-    // New empties the text; Save then asks a name, the DEF's as "Save project".
+    // New empties the text (once that edit may go); Save then asks a name,
+    // the DEF's as "Save project".
     m_c->setCurrentEditor(0);
+    prompt.answers << QUserPrompt::Yes;
     defs->clear();
     QVERIFY(m_project->definitions->text().isEmpty());
     QVERIFY(m_project->definitions->fileName().isEmpty());

@@ -5,7 +5,11 @@
 #include "core/qmessages.h"
 #include "shell/mainwindow.h"
 #include "shell/qinterface.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "qproject.h"
 #include "shellenvironment.h"
+#include "testpaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +28,7 @@ private slots:
     void scriptBesideFolderOfItsName();
     void scriptCopiedInIsListedWhenTheMenuOpens();
     void outputAndHandlerErrorsShowAtTheRunsEnd();
+    void oneUndoTakesARunBackInEveryStateFile();
 };
 
 namespace {
@@ -175,6 +180,58 @@ void TestToolScripts::outputAndHandlerErrorsShowAtTheRunsEnd()
     QCOMPARE(scriptMessages().at(1).kind, QMessage::Error);
     issues->hide();
     scriptMessages().clear();
+}
+
+// A run that edited both state files of kfm: one Edit > Undo in the states
+// editor gives back both, one Redo does both again, and the DEF the run also
+// edited is left to its own editor.
+void TestToolScripts::oneUndoTakesARunBackInEveryStateFile()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    ShellEnvironment env;
+    const QString user = QInterface::settingsFolder() + QStringLiteral("/scripts/tool/");
+    writeScript(user + QStringLiteral("Both.lua"), "function main()\n"
+                                                   "  local p = project()\n"
+                                                   "  for i = 0, p.statesCount - 1 do\n"
+                                                   "    local s = p:states(i); s.position = 0\n"
+                                                   "    s:insertText('; one\\n'); s:insertText('; two\\n')\n"
+                                                   "  end\n"
+                                                   "  p.definitions:insertText('; def\\n')\n"
+                                                   "end\n");
+    QEditorFactories f = programFactories();
+    MainWindow window(f, false);
+    QInterface *c = window.controller();
+    QVERIFY(c->openProject(corpusPath(QStringLiteral("kfm/kfm.def"))));
+    QProject *p = c->project();
+    QCOMPARE(p->stateCount(), 2);
+    const QString first = p->state(0)->text(), second = p->state(1)->text(), def = p->definitions->text();
+    auto *tools = window.findChild<QMenu *>(QStringLiteral("menuTools"));
+    QVERIFY(tools);
+    QAction *both = findAction(tools, QStringLiteral("Both"));
+    QVERIFY(both);
+    both->trigger();
+    QVERIFY(env.prompt->shown.isEmpty());
+    QVERIFY(p->state(0)->text().startsWith(QLatin1String("; one\n; two\n")));
+    QVERIFY(p->state(1)->text().startsWith(QLatin1String("; one\n; two\n")));
+
+    c->setCurrentEditor(4);
+    QAction *undo = c->actions()->action(QStringLiteral("edit_undo"));
+    QAction *redo = c->actions()->action(QStringLiteral("edit_redo"));
+    QVERIFY(undo && redo);
+    undo->trigger();
+    QCOMPARE(p->state(0)->text(), first);
+    QCOMPARE(p->state(1)->text(), second);
+    QVERIFY(p->definitions->text() != def);
+    redo->trigger();
+    QVERIFY(p->state(0)->text().startsWith(QLatin1String("; one\n; two\n")));
+    QVERIFY(p->state(1)->text().startsWith(QLatin1String("; one\n; two\n")));
+
+    // Typed after the run, the shown file's own step comes first.
+    p->state(0)->document->undo();
+    p->state(0)->insertText(QStringLiteral("; typed\n"));
+    undo->trigger();
+    QVERIFY(p->state(1)->text().startsWith(QLatin1String("; one\n")));
 }
 
 QTEST_MAIN(TestToolScripts)

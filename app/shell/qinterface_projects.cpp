@@ -455,6 +455,10 @@ void QInterface::swapProject(QProject *current, std::unique_ptr<QProject> replac
 
 void QInterface::fileCheck()
 {
+    // The DEF's file lines may name files that were moved or deleted since
+    // the project was opened.
+    if (m_project)
+        m_project->checkFiles();
     if (m_issuesWindow) {
         m_issuesWindow->show();
         m_issuesWindow->raise();

@@ -20,6 +20,7 @@
 #include "palfx/palfxdlg.h"
 #include "qproject.h"
 #include "states/qstateseditordata.h"
+#include "text/qjointundo.h"
 #include "text/qsyntaxprocessor.h"
 #include "workspace/qtextworkspace.h"
 
@@ -165,6 +166,33 @@ void QStatesEditor::retranslate(QTranslationUnit &unit)
 QTabBar *QStatesEditor::tabs() const
 {
     return workspace() ? workspace()->tabBar() : nullptr;
+}
+
+void QStatesEditor::undo()
+{
+    QSyntaxTextEditor *text = document();
+    const auto stateFile = [this](const QTextDocument *d) { return isStateDocument(d); };
+    if (!text || !QJointUndo::undo(text->document, stateFile, [this]() { QTextDocumentEditor::undo(); }))
+        QTextDocumentEditor::undo();
+}
+
+void QStatesEditor::redo()
+{
+    QSyntaxTextEditor *text = document();
+    const auto stateFile = [this](const QTextDocument *d) { return isStateDocument(d); };
+    if (!text || !QJointUndo::redo(text->document, stateFile, [this]() { QTextDocumentEditor::redo(); }))
+        QTextDocumentEditor::redo();
+}
+
+bool QStatesEditor::isStateDocument(const QTextDocument *d) const
+{
+    if (!m_project)
+        return false;
+    for (const QSyntaxTextEditor *text : std::as_const(m_project->states)) {
+        if (text->document == d)
+            return true;
+    }
+    return false;
 }
 
 QSyntaxTextEditor *QStatesEditor::document() const

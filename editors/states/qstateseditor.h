@@ -87,6 +87,9 @@ signals:
     void enabled(bool on);
 
 public slots:
+    // One Undo or Redo spans every state file a script run edited.
+    void undo() override;
+    void redo() override;
     void clear() override;
     void open() override;
     void save() override;
@@ -114,6 +117,8 @@ private:
     // file stays out of the project) when it cannot be read.
     bool addFile(const QString &path);
     QTabBar *tabs() const;
+    // Whether d is the text of one of the project's state files.
+    bool isStateDocument(const QTextDocument *d) const;
     QString tabText(const QSyntaxTextEditor *text) const;
     void connectTabs(bool on);
     QString actionText(uint id, const char *fallback) const;

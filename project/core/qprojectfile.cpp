@@ -17,6 +17,12 @@ bool QProjectFile::canSave(uint version)
     return true;
 }
 
+void QProjectFile::tookFile(const QString &oldPath, const QString &path)
+{
+    if (m_owner && !path.isEmpty() && oldPath != path)
+        m_owner->partFileTaken(this, oldPath, path);
+}
+
 bool QProjectFile::askDiscard(const QString &text)
 {
     const QString title = QCoreApplication::translate("QProjectFile", "Discard changes");

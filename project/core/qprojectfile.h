@@ -44,6 +44,9 @@ protected:
     // The question "Discard changes" with Yes and No, No being the default;
     // true when the user chose Yes.
     static bool askDiscard(const QString &text);
+    // Tells the owner that the part now goes by the file path (a save that
+    // was not a copy); nothing without owner or when oldPath is path.
+    void tookFile(const QString &oldPath, const QString &path);
 
 private:
     QProjectFileOwner *const m_owner;

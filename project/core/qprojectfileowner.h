@@ -5,6 +5,8 @@
 
 class QMessageList;
 class QProject;
+class QProjectFile;
+class QString;
 
 // What a part needs of the project it belongs to, so that the parts need not
 // know the project itself: the combined list their messages join and the
@@ -17,6 +19,10 @@ public:
     virtual QProjectType projectKind() const = 0;
     // The project as the shell and the editors know it.
     virtual QProject *project() = 0;
+    // part was written under path and goes by that name from now on, where it
+    // went by oldPath (empty when it had none) before: a save under a new
+    // name, never a copy. The project's DEF follows it.
+    virtual void partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path) = 0;
 
 protected:
     ~QProjectFileOwner() = default;

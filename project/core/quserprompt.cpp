@@ -19,9 +19,18 @@ public:
     {
         return promptInForce()->question(title, text, buttons, defaultButton);
     }
-    void information(const QString &title, const QString &text) override { QUserPrompt::information(title, text); }
-    void warning(const QString &title, const QString &text) override { QUserPrompt::warning(title, text); }
-    void critical(const QString &title, const QString &text) override { QUserPrompt::critical(title, text); }
+    void information(const QString &title, const QString &text) override
+    {
+        notice ? notice(title, text) : QUserPrompt::information(title, text);
+    }
+    void warning(const QString &title, const QString &text) override
+    {
+        notice ? notice(title, text) : QUserPrompt::warning(title, text);
+    }
+    void critical(const QString &title, const QString &text) override
+    {
+        notice ? notice(title, text) : QUserPrompt::critical(title, text);
+    }
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override
     {
         return promptInForce()->openFileName(title, folder, filter);
@@ -32,6 +41,7 @@ public:
     }
 
     int depth = 0;
+    std::function<void(const QString &, const QString &)> notice;
 };
 
 QuietPrompt quietPrompt;
@@ -83,11 +93,20 @@ void QUserPrompt::setInstance(QUserPrompt *prompt)
 }
 
 QQuietPrompt::QQuietPrompt()
+    : m_outer(quietPrompt.notice)
 {
+    ++quietPrompt.depth;
+}
+
+QQuietPrompt::QQuietPrompt(std::function<void(const QString &, const QString &)> notice)
+    : m_outer(quietPrompt.notice)
+{
+    quietPrompt.notice = std::move(notice);
     ++quietPrompt.depth;
 }
 
 QQuietPrompt::~QQuietPrompt()
 {
     --quietPrompt.depth;
+    quietPrompt.notice = m_outer;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QFlags>
 
+#include <functional>
+
 // The one way the model talks to the person using the program: questions,
 // alarms and file names. The application installs an implementation built on
 // message boxes and file dialogs; tests install one that answers from a script.
@@ -62,9 +64,15 @@ class QQuietPrompt
 {
 public:
     QQuietPrompt();
+    // The alarms held back go to notice (title, text) instead of the log,
+    // while this is the innermost scope.
+    explicit QQuietPrompt(std::function<void(const QString &, const QString &)> notice);
     ~QQuietPrompt();
     QQuietPrompt(const QQuietPrompt &) = delete;
     QQuietPrompt &operator=(const QQuietPrompt &) = delete;
+
+private:
+    std::function<void(const QString &, const QString &)> m_outer;
 };
 
 #endif // QUSERPROMPT_H

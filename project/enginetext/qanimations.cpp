@@ -198,8 +198,8 @@ bool QAnimations::fromFile(const QString &path, uint codePage, bool keepNames)
     if (!m_source)
         return false;
     // A file that cannot be read leaves the text and its animations alone.
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable())
+    QByteArray bytes;
+    if (!QSyntaxTextEditor::readTextFile(path, bytes))
         return false;
     // Clearing drops the text's name too, which a load that keeps the names
     // (a backup read in place of the project's files) must still find; the
@@ -208,9 +208,9 @@ bool QAnimations::fromFile(const QString &path, uint codePage, bool keepNames)
         m_source->clear();
     // A file is taken in with its own counts and indexes untouched.
     m_updatesOn = false;
-    const bool ok = m_source->load(path, codePage, keepNames);
+    m_source->loadBytes(bytes, path, codePage, keepNames);
     m_updatesOn = true;
-    return ok;
+    return true;
 }
 
 bool QAnimations::save()

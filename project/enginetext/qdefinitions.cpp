@@ -276,6 +276,25 @@ void QDefinitions::getFiles(DefFileNames &names) const
     }
 }
 
+QParamGroup *QDefinitions::filesGroup() const
+{
+    QTextElementSubType kind = QTextElementSubType::Files;
+    switch (m_kind) {
+    case Storyboard:
+        kind = QTextElementSubType::SceneDef;
+        break;
+    case Stage:
+        kind = QTextElementSubType::BGDef;
+        break;
+    case Font:
+        kind = QTextElementSubType::Def;
+        break;
+    default:
+        break;
+    }
+    return static_cast<QParamGroup *>(singletonGroup(kind));
+}
+
 QString QDefinitions::fileNameOf(const QString &written)
 {
     // The engine takes a name in double quotes without them; blanks inside

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+class QParamGroup;
+
 // The file names a DEF gives, relative to `folder` as far as the DEF writes
 // them so, with "/" as separator and each name in the case its file has on
 // disk where that file exists.
@@ -61,6 +63,9 @@ public:
     QString baseDirectory() const { return m_baseDirectory; }
 
     void getFiles(DefFileNames &names) const;
+    // The group whose file lines name the project's files for its kind
+    // ([Files], [BGdef], [SceneDef], [Def]); null when the text has none.
+    QParamGroup *filesGroup() const;
     // A file name as a DEF line writes it, as the engine reads it: without
     // the double quotes around it and with "/" for every backslash.
     static QString fileNameOf(const QString &written);

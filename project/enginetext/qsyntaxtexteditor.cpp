@@ -234,19 +234,31 @@ QString QSyntaxTextEditor::findValue(const QString &section, const QString &key)
     return outline ? outline->findValue(section, key) : QString();
 }
 
+bool QSyntaxTextEditor::readTextFile(const QString &path, QByteArray &bytes)
+{
+    // Engine texts are kilobytes; past 64 MB the name is not one of them
+    // (a file of /proc, say) and the editor would choke on it.
+    return readRegularFile(path, bytes, qint64(64) << 20);
+}
+
 bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
+{
+    QByteArray bytes;
+    if (!readTextFile(path, bytes))
+        return false;
+    loadBytes(bytes, path, codePage, keepNames);
+    return true;
+}
+
+void QSyntaxTextEditor::loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames)
 {
     QString decoded;
     {
-        // Engine texts are kilobytes; past 64 MB the name is not one of them
-        // (a file of /proc, say) and the editor would choke on it.
-        QByteArray bytes;
-        if (!readRegularFile(path, bytes, qint64(64) << 20))
-            return false;
         int used = m_data->codePage();
         decoded = QTextCodecList::decode(bytes, codePage, &used);
         m_data->setCodePage(used);
         m_data->setUtf8ByteOrderMark(used == utf8CodePage() && bytes.startsWith(utf8ByteOrderMark));
+        bytes = QByteArray();
     }
 
     setProcessor(detectLanguage(decoded));
@@ -278,7 +290,6 @@ bool QSyntaxTextEditor::load(const QString &path, uint codePage, bool keepNames)
 
     document->setModified(false);
     updateHierarchy();
-    return true;
 }
 
 bool QSyntaxTextEditor::decodesBack(const QByteArray &bytes, const QString &text, int codePage) const
@@ -363,7 +374,8 @@ void QSyntaxTextEditor::takeFile(const QString &path, bool switchedToUtf8)
     if (switchedToUtf8)
         m_data->setCodePage(utf8CodePage());
     setTitle(QFileInfo(path).fileName());
-    if (path != fileName()) {
+    const QString previousName = fileName();
+    if (path != previousName) {
         // Watch the file under the name it now has.
         QFileWatcherManager *watcher = QFileWatcherManager::instance();
         if (watcher)
@@ -371,6 +383,7 @@ void QSyntaxTextEditor::takeFile(const QString &path, bool switchedToUtf8)
         setFileName(path);
         if (watcher)
             watcher->addObject(this);
+        tookFile(previousName, path);
     }
 }
 
@@ -415,6 +428,17 @@ void QSyntaxTextEditor::updateHierarchy()
     updateType();
     emit hierarchyUpdated();
     check();
+}
+
+void QSyntaxTextEditor::settleOutline()
+{
+    if (m_outlineTimer.isActive()) {
+        updateHierarchy();
+        return;
+    }
+    QSyntaxHierarchy *outline = m_outlineEnabled && m_processor ? m_processor->hierarchy() : nullptr;
+    if (outline && outline->rebuildPending())
+        outline->finishRebuild();
 }
 
 void QSyntaxTextEditor::updateHierarchyLater()

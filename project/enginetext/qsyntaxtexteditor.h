@@ -67,6 +67,13 @@ public:
     void reload(const QString &path) override;
 
     virtual bool load(const QString &path, uint codePage, bool keepNames);
+    // The bytes of a text file as load reads them; false, bytes unchanged,
+    // for a file that is missing, no regular file, unreadable or past the cap
+    // on text files.
+    static bool readTextFile(const QString &path, QByteArray &bytes);
+    // The second half of load: takes bytes read from path as the text
+    // (bytes are emptied on the way).
+    void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames);
     // Ties the text to another file (a project read from a backup takes its
     // own files' names back); the text and its modified state stay, the file
     // watcher follows.
@@ -154,6 +161,10 @@ signals:
 public slots:
     // Rebuilds the outline at once, then the type and the messages.
     void updateHierarchy();
+    // Brings the outline up to the text at once when an edit's rebuild is
+    // still due, so that what was just written can be looked up
+    // (sectionExists, findValue); nothing when it is up to date.
+    void settleOutline();
     // What follows a pause in typing: the outline is rebuilt off the
     // window's thread where its language allows, and the type follows it
     // when it arrives; the messages are collected at once.

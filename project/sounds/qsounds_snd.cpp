@@ -227,17 +227,22 @@ bool QSounds::toFile(const QString &path, bool keepName)
         return false;
 
     m_modified = false;
+    const QString previousName = m_fileName;
     if (!keepName)
         m_fileName = path;
     emit changed();
+    if (!keepName)
+        tookFile(previousName, path);
     return true;
 }
 
 void QSounds::takeFile(const QString &path)
 {
     m_modified = false;
+    const QString previousName = m_fileName;
     m_fileName = path;
     emit changed();
+    tookFile(previousName, path);
 }
 
 QSoundInfo QSounds::readWaveInfo(const QByteArray &sample)

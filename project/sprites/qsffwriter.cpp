@@ -478,6 +478,7 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         return false;
     }
 
+    const QString previousName = m_fileName;
     if (!asCopy) {
         setFileName(path);
         setModified(false);
@@ -486,5 +487,7 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         emit changed();
         check();
     }
+    if (!asCopy)
+        tookFile(previousName, path);
     return true;
 }

@@ -315,6 +315,18 @@ bool QSprites::canSave(uint version)
         QUserPrompt::instance()->warning(tr("Save SFF"), tr("You can't save this SFF without palettes."));
         return false;
     }
+    if (target == Version101) {
+        QStringList lost;
+        for (const QSpritePalette *palette : palettesLostIn101())
+            lost << QStringLiteral("%1,%2").arg(palette->itemGroup()).arg(palette->itemIndex());
+        // The save goes on: the sprites are all there, only these are not.
+        if (!lost.isEmpty())
+            QUserPrompt::instance()->warning(
+                tr("Save SFF"),
+                tr("SFF 1.01 keeps only the palettes its sprites use and a character's palettes 1,1 to 1,12 (the "
+                   "DEF's palette files). These palettes are not saved: %1.")
+                    .arg(lost.join(QStringLiteral(", "))));
+    }
     return true;
 }
 

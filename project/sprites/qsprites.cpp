@@ -1,5 +1,7 @@
 #include "sprites/qsprites.h"
 
+#include <QSet>
+
 #include "core/qmugenmodel.h"
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
@@ -700,6 +702,24 @@ bool QSprites::confirmDiscard()
     return askDiscard(tr("Do you really want to discard the changes made in the sprites and/or palettes?"));
 }
 
+QList<const QSpritePalette *> QSprites::palettesLostIn101() const
+{
+    QList<const QSpritePalette *> lost;
+    if (m_version != Version101)
+        return lost;
+    QSet<const QSpritePalette *> used;
+    for (const QSprite *sprite : std::as_const(m_sprites))
+        used.insert(sprite->palette());
+    const bool character = projectKind() == uint(Character);
+    for (const QSpritePalette *palette : std::as_const(m_palettes)) {
+        const bool characterPalette =
+            character && palette->itemGroup() == 1 && palette->itemIndex() >= 1 && palette->itemIndex() <= 12;
+        if (!used.contains(palette) && !characterPalette)
+            lost << palette;
+    }
+    return lost;
+}
+
 void QSprites::check()
 {
     messages.beginRefill();
@@ -777,10 +797,18 @@ void QSprites::check()
         }
     }
 
+    const QList<const QSpritePalette *> lost = palettesLostIn101();
     // As for sprites: one message per repeated number, naming the palette before.
     QHash<QSubItem, int> seenPalettes;
     for (int i = 0; i < m_palettes.size(); ++i) {
         const QSpritePalette *palette = m_palettes.at(i);
+        if (lost.contains(palette))
+            messages.add(QMessage::Warning,
+                         tr("Palette %1,%2 is used by no sprite and is no character palette 1,1 to 1,12: an SFF 1.01 "
+                            "file drops it on saving.")
+                             .arg(palette->itemGroup())
+                             .arg(palette->itemIndex()),
+                         i, 1);
         if (!palette->colorRecord())
             messages.add(QMessage::Error, tr("Empty palette!"), i, 1);
         const auto holder = seenPalettes.find(palette->subItem());

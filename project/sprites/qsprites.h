@@ -122,6 +122,10 @@ public:
     // clears the file name and the modified flag; palettes stay.
     void clear();
     bool hasIndexedSprite() const;
+    // The palettes an SFF 1.01 file of this archive would drop: those no
+    // sprite uses, but for a character's palettes 1,1 to 1,12, which its DEF's
+    // palette files keep. Empty for the other versions.
+    QList<const QSpritePalette *> palettesLostIn101() const;
     // For an indexed image whose palette holds count colours: every pixel
     // value at or above count becomes the first index with the same colour
     // (0 when the value lies outside colours). True when such a value occurred.

@@ -9,6 +9,7 @@
 #include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
 #include "text/qelementtexteditor.h"
+#include "text/qjointundo.h"
 
 #include <lua.hpp>
 
@@ -153,10 +154,16 @@ struct RunEdits
 {
     ~RunEdits()
     {
+        // The run's step of each text it edited, where it is still the
+        // text's last: one Undo of an editor takes the run back in all of them.
+        QList<QTextDocument *> joint;
         for (TextEdit &edit : texts) {
             if (edit.text)
                 edit.release();
+            if (edit.text && edit.text->document && edit.canJoin())
+                joint << edit.text->document;
         }
+        QJointUndo::record(joint);
         for (const QPointer<QSprites> &s : archives)
             close(s);
     }

@@ -110,7 +110,8 @@ bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
-    return project->toFile(path, utf8);
+    // A script's save asks nothing: every part keeps its name in the new folder.
+    return project->toFile(path, utf8, false);
 }
 
 } // namespace projectMembers

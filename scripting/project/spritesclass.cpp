@@ -16,6 +16,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -273,6 +274,11 @@ void setImage(const SpriteRef &self, const ScriptImage &image, int share, bool r
     if (paletteMode < Ignore || paletteMode > SwapPalette)
         raiseError(L, "unknown palette mode");
     checkSpriteImage(L, image, paletteMode);
+    // What the model would tell in a box (an image that is not indexed) is
+    // one line of the script messages: a loop over many sprites would
+    // otherwise stop at a box per sprite.
+    QQuietPrompt notices(
+        [](const QString &, const QString &text) { scriptMessages().add(QMessage::Warning, shownScriptText(text)); });
     edited(L, self)->setImage(image, mode, reversed, QSpritePaletteMode(paletteMode),
                               QSubItem(quint32(luaNumberToInt64(group)), quint32(luaNumberToInt64(index))));
 }

@@ -91,7 +91,15 @@ bool hasHeader(const QTextDocument *document, const QString &name)
         const qsizetype close = line.indexOf(QLatin1Char(']'));
         if (close < 0)
             continue;
-        if (QStringView(line).mid(1, close - 1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        const QStringView header = QStringView(line).mid(1, close - 1).trimmed();
+        if (header.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+        // The outline's short name of a state: its number ("200" for
+        // [Statedef 200]), whatever comment the outline adds to its row.
+        static const QLatin1String statedef("statedef");
+        if (header.startsWith(statedef, Qt::CaseInsensitive)
+            && header.mid(statedef.size()).trimmed().compare(wanted, Qt::CaseInsensitive) == 0
+            && header.size() > statedef.size() && header.at(statedef.size()).isSpace())
             return true;
     }
     return false;
@@ -100,13 +108,19 @@ bool hasHeader(const QTextDocument *document, const QString &name)
 bool sectionExists(const DocumentRef &self, const QString &name, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    // The outline's own names stay good too ("200" for [Statedef 200]).
-    return hasHeader(text->document, name) || text->sectionExists(name);
+    // The outline's own names stay good too ("200" for [Statedef 200]), also
+    // for a section the run has just written.
+    if (hasHeader(text->document, name))
+        return true;
+    text->settleOutline();
+    return text->sectionExists(name);
 }
 
 QString findValue(const DocumentRef &self, const QString &section, const QString &key, lua_State *L)
 {
-    return self.get(L)->findValue(section, key);
+    QSyntaxTextEditor *text = self.get(L);
+    text->settleOutline();
+    return text->findValue(section, key);
 }
 
 luabind::object singletonGroup(const DocumentRef &self, int kind, lua_State *L)

@@ -1,0 +1,321 @@
+#include "qproject.h"
+#include "qproject_p.h"
+
+#include "core/qmessages.h"
+#include "enginetext/qanimations.h"
+#include "enginetext/qcommands.h"
+#include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "sounds/qsounds.h"
+#include "sprites/qsprites.h"
+#include "text/qfileparam.h"
+#include "text/qgroupparam.h"
+#include "text/qparamgroup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace QProjectFiles;
+
+namespace {
+
+// A stage's sprite line names its file from the engine's folder
+// ("stages/x.sff"); the project reads it beside the DEF.
+const QRegularExpression &stagesPrefix()
+{
+    static const QRegularExpression prefix(QStringLiteral("^/?stages/"), QRegularExpression::CaseInsensitiveOption);
+    return prefix;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    // Engine content comes from Windows, where names ignore case.
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+QString writtenName(const QGroupParam *param)
+{
+    return QDefinitions::fileNameOf(static_cast<const QFileParam *>(param)->text());
+}
+
+} // namespace
+
+QList<QGroupParamID> QProject::definitionKeys(const QProjectFile *part) const
+{
+    if (part == sprites)
+        return {ParamSprite, ParamSpr, ParamSff, ParamFile};
+    // Stages, storyboards and fonts name no sound archive of their own.
+    if (part == sounds)
+        return type() == Stage || type() == Storyboard || type() == Font ? QList<QGroupParamID>()
+                                                                         : QList<QGroupParamID>{ParamSound};
+    if (type() != Character)
+        return {};
+    if (part == airText)
+        return {ParamAnim};
+    if (part == commands)
+        return {ParamCmd};
+    for (const QSyntaxTextEditor *state : states) {
+        if (part == state)
+            return {ParamState};
+    }
+    return {};
+}
+
+QList<QGroupParam *> QProject::definitionLines(const Renamed &renamed, const QString &folder,
+                                               const QList<QGroupParam *> &taken) const
+{
+    const QList<QGroupParamID> keys = definitionKeys(renamed.part);
+    QParamGroup *group = definitions->filesGroup();
+    if (keys.isEmpty() || !group)
+        return {};
+    QList<QGroupParam *> lines;
+    for (int i = 0; i < group->count(); ++i) {
+        QGroupParam *param = group->at(i);
+        if (param->valueKind == QTextElementSubType::ValueFile && !taken.contains(param)
+            && keys.contains(QGroupParamID(quint32(param->id) & 0xFFFFu)))
+            lines << param;
+    }
+    const QString base = definitions->baseDirectory();
+    const auto names = [&base](const QGroupParam *line, const QString &path) {
+        if (base.isEmpty() || path.isEmpty())
+            return false;
+        QString name = writtenName(line);
+        if (samePath(base + QLatin1Char('/') + name, path))
+            return true;
+        return name.remove(stagesPrefix()) != writtenName(line) && samePath(base + QLatin1Char('/') + name, path);
+    };
+    // Every line that names the file the part had (a character's "cns" and
+    // "st" may both name its constants), else one that names the new one.
+    QList<QGroupParam *> found;
+    for (QGroupParam *line : std::as_const(lines)) {
+        if (names(line, renamed.oldPath))
+            found << line;
+    }
+    if (!found.isEmpty())
+        return found;
+    for (QGroupParam *line : std::as_const(lines)) {
+        QString name = writtenName(line);
+        if (samePath(folder + QLatin1Char('/') + name, renamed.newPath)
+            || (name.remove(stagesPrefix()) != writtenName(line)
+                && samePath(folder + QLatin1Char('/') + name, renamed.newPath)))
+            return {line};
+    }
+    if (lines.isEmpty())
+        return {};
+    if (definitionKeys(renamed.part).contains(ParamState)) {
+        // A state file that had no file of its own takes a line that names
+        // none of the project's other state files.
+        for (QGroupParam *line : std::as_const(lines)) {
+            bool other = false;
+            for (const QSyntaxTextEditor *state : states)
+                other = other || (state != renamed.part && names(line, state->fileName()));
+            if (!other)
+                return {line};
+        }
+        return {};
+    }
+    // The engine takes the last of several lines of one key.
+    return {lines.last()};
+}
+
+bool QProject::nameInDefinitions(const QList<Renamed> &renamed, const QString &folder)
+{
+    if (renamed.isEmpty() || folder.isEmpty())
+        return false;
+    // The lines to change, by block, found before any is changed.
+    QList<QGroupParam *> taken;
+    QList<std::pair<int, QString>> edits;
+    QStringList added;
+    for (const Renamed &part : renamed) {
+        if (part.newPath.isEmpty())
+            continue;
+        const QList<QGroupParam *> lines = definitionLines(part, folder, taken);
+        if (lines.isEmpty()) {
+            // A DEF without a line for the part gets one, or the saved
+            // project would open without it.
+            const QString key = newLineKey(part.part, added);
+            if (!key.isEmpty()) {
+                QString name = QDir(folder).relativeFilePath(QFileInfo(part.newPath).absoluteFilePath());
+                if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(';')))
+                    name = QLatin1Char('"') + name + QLatin1Char('"');
+                added << key + QStringLiteral(" = ") + name;
+            }
+            continue;
+        }
+        for (QGroupParam *line : lines) {
+            taken << line;
+            const QString raw = static_cast<const QFileParam *>(line)->text();
+            const QString written = writtenName(line);
+            QString now = QDir(folder).relativeFilePath(QFileInfo(part.newPath).absoluteFilePath());
+            // The line keeps the form its author gave it: a stage's "stages/"
+            // and Windows' backslashes.
+            const QRegularExpressionMatch prefix = stagesPrefix().match(written);
+            if (type() == Stage && prefix.hasMatch())
+                now = prefix.captured(0) + now;
+            if (samePath(written, now))
+                continue;
+            if (raw.contains(QLatin1Char('\\')))
+                now.replace(QLatin1Char('/'), QLatin1Char('\\'));
+            edits.append({line->firstBlockNumber(), now});
+        }
+    }
+    QParamGroup *group = definitions->filesGroup();
+    if (!group)
+        added.clear();
+    if (edits.isEmpty() && added.isEmpty())
+        return false;
+    QTextCursor cursor(definitions->document);
+    cursor.beginEditBlock();
+    if (!added.isEmpty()) {
+        // Below the group's last file line, or its header; the lines edited
+        // below are all above this one or in it, so their numbers hold.
+        int anchor = group->firstBlockNumber();
+        for (int i = 0; i < group->count(); ++i)
+            anchor = qMax(anchor, group->at(i)->lastBlockNumber());
+        const QTextBlock block = definitions->document->findBlockByNumber(anchor);
+        cursor.setPosition(block.position() + block.length() - 1);
+        cursor.insertText(QLatin1Char('\n') + added.join(QLatin1Char('\n')));
+    }
+    for (const auto &[blockNumber, now] : std::as_const(edits)) {
+        const QTextBlock block = definitions->document->findBlockByNumber(blockNumber);
+        const QString line = block.text();
+        const int equals = int(line.indexOf(QLatin1Char('=')));
+        if (equals < 0)
+            continue;
+        // The value runs up to a comment, which stays.
+        int end = int(line.indexOf(QLatin1Char(';'), equals));
+        if (end < 0)
+            end = int(line.size());
+        int from = equals + 1;
+        while (from < end && line.at(from).isSpace())
+            ++from;
+        while (end > from && line.at(end - 1).isSpace())
+            --end;
+        const bool quoted = (end > from && line.at(from) == QLatin1Char('"')) || now.contains(QLatin1Char(' '))
+                            || now.contains(QLatin1Char(';'));
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+        cursor.insertText(quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now);
+    }
+    cursor.endEditBlock();
+    // The parts' names are read from the lines at once, not after a pause.
+    definitions->updateHierarchy();
+    return true;
+}
+
+QString QProject::newLineKey(const QProjectFile *part, const QStringList &added) const
+{
+    const QList<QGroupParamID> keys = definitionKeys(part);
+    QParamGroup *group = definitions->filesGroup();
+    if (keys.isEmpty() || !group)
+        return QString();
+    const bool files = type() != Stage && type() != Storyboard && type() != Font;
+    if (keys.contains(ParamState)) {
+        // The engine reads st, then st1 to st9.
+        QStringList used;
+        for (int i = 0; i < group->count(); ++i)
+            used << group->at(i)->name();
+        for (const QString &line : added)
+            used << line.section(QLatin1Char(' '), 0, 0);
+        for (int n = 0; n <= 9; ++n) {
+            const QString key = n == 0 ? QStringLiteral("st") : QStringLiteral("st%1").arg(n);
+            if (!used.contains(key, Qt::CaseInsensitive))
+                return key;
+        }
+        return QString();
+    }
+    if (part == sprites) {
+        if (type() == Font)
+            return QStringLiteral("file");
+        return files && type() == Character ? QStringLiteral("sprite") : QStringLiteral("spr");
+    }
+    if (part == sounds)
+        return type() == Character ? QStringLiteral("sound") : QStringLiteral("snd");
+    if (keys.contains(ParamAnim))
+        return QStringLiteral("anim");
+    if (keys.contains(ParamCmd))
+        return QStringLiteral("cmd");
+    return QString();
+}
+
+void QProject::partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path)
+{
+    // The project's own saves name the parts in the DEF before they write it.
+    if (m_placing || part == definitions)
+        return;
+    const QString folder = definitions->baseDirectory();
+    if (folder.isEmpty() || definitionKeys(part).isEmpty())
+        return;
+    nameInDefinitions({{part, oldPath, path}}, folder);
+    checkFiles();
+}
+
+void QProject::checkFiles()
+{
+    m_fileMessages->clear();
+    DefFileNames names;
+    projectFiles(names);
+    // A project never saved names files that are to be written yet.
+    if (names.folder.isEmpty())
+        return;
+    const QString base = names.folder + QLatin1Char('/');
+    const auto look = [this, &base](const QString &name) {
+        if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+            return;
+        if (!QFileInfo::exists(base + name))
+            fileProblem(name, true);
+        else if (m_unreadable.contains(name))
+            fileProblem(name, false);
+    };
+    for (const QString &palette : names.paletteFiles)
+        look(palette);
+    look(names.spriteFile);
+    if (type() == Character)
+        look(names.animationFile);
+    look(names.soundFile);
+    look(names.commandFile);
+    for (const QString &entry : std::as_const(names.stateFiles)) {
+        // The engine's own common states stand in for a common file the
+        // character does not carry.
+        if (entry != names.commonStateFile || QFileInfo::exists(base + entry))
+            look(entry);
+    }
+}
+
+QList<QProject::Renamed> QProject::stagedRenames() const
+{
+    QList<Renamed> renamed;
+    for (const StagedWrite &write : m_staged) {
+        if (!write.part || write.part == definitions)
+            continue;
+        QString old;
+        if (write.part == sprites)
+            old = sprites->fileName();
+        else if (write.part == sounds)
+            old = sounds->fileName();
+        else
+            old = static_cast<QSyntaxTextEditor *>(write.part)->fileName();
+        if (old.isEmpty() || QFileInfo(old).absoluteFilePath() != write.target)
+            renamed.append({write.part, old, write.target});
+    }
+    return renamed;
+}
+
+bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &folder)
+{
+    const bool edited = nameInDefinitions(stagedRenames(), folder);
+    if (!defPath.isEmpty())
+        stageText(definitions, FileDEF, -1, defPath, asUtf8);
+    m_placing = true;
+    const bool placed = commitStaged();
+    m_placing = false;
+    // Nothing was saved: the DEF names what it named.
+    if (!placed && edited)
+        definitions->document->undo();
+    if (placed)
+        checkFiles();
+    return placed;
+}
