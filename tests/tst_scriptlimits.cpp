@@ -132,6 +132,9 @@ assert(u.rowCount == 300000)
         QTest::newRow("text edit documents") << QStringLiteral(
             "local s = string.rep('xxxxxxxxxxxxxxx\\n', 65536) local e = TextEdit() for i = 1, 10 do e:append(s .. i) end")
                                              << QStringLiteral("not enough memory");
+        QTest::newRow("form row labels") << big + QStringLiteral(
+            "local f = FormLayout() for i = 1, 60 do f:addRow(s .. i, Widget()) end")
+                                         << QStringLiteral("not enough memory");
         QTest::newRow("widget texts replaced give back") << big + QStringLiteral(
             "local w = Widget() local e = TextEdit() for i = 1, 40 do w.windowTitle = s .. i e:setPlainText(s .. i) end")
                                                          << QString();
