@@ -18,6 +18,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -384,6 +385,35 @@ st:insertText("ONE")
 )"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(states->text(), QStringLiteral("ONE\ntwo\nthree"));
+    }
+
+    // A count far past the text moves no further than the text goes, and
+    // returns at once.
+    void cursorMovesFarPastTheText()
+    {
+        QSyntaxTextEditor *states = m_kfm.project->state(0);
+        states->document->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        QElapsedTimer timer;
+        timer.start();
+        const QString error = runSnippet(QStringLiteral(R"(
+local st = project():states(0)
+local far = 2^31 - 1
+st.position = 5
+st:movePosition(TextDocument.NoMove, TextDocument.MoveAnchor, far)
+assert(st.position == 5)
+st:movePosition(TextDocument.NextCharacter, TextDocument.KeepAnchor, far)
+assert(st.atEnd and st.selectedText == "wo\nthree", st.selectedText)
+st:movePosition(TextDocument.PreviousCharacter, TextDocument.MoveAnchor, far)
+assert(st.atStart)
+st:movePosition(TextDocument.NextLine, TextDocument.MoveAnchor, far)
+assert(st.lineNumber == 2)
+st:movePosition(TextDocument.Start, TextDocument.MoveAnchor, far)
+assert(st.atStart)
+st:movePosition(TextDocument.NextCharacter, TextDocument.MoveAnchor, 2)
+assert(st.position == 2)
+)"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // LineUnderCursor is Qt's block under the cursor: the line with the line

@@ -1,15 +1,36 @@
 // What no script may do to the program: take memory past its state's budget
-// outside Lua (images, table cells, items), make an image past the pixel
-// limit through any member, or reach the toolkit's int arithmetic with
-// extreme numbers. Each snippet must end in a Lua error or run through, the
+// outside Lua (images, table cells, items, texts, objects), make an image
+// past the pixel limit through any member, spend minutes in one C++ call,
+// or reach the toolkit's int arithmetic with extreme numbers. Each snippet must end in a Lua error or run through, the
 // program living on (under the sanitizers, no report either).
 
+#include "core/qmessages.h"
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
+#include "scriptedprompt.h"
+#include "values/qluamemory.h"
 
 #include <QtTest>
 
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer's own count (its allocator replaces malloc's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+// The bytes the process's heap holds now.
+qint64 heapBytes()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
 
 // A small budget keeps the memory cases fast and lean.
 constexpr qint64 testBudget = qint64(64) << 20;
@@ -84,6 +105,65 @@ assert(u.rowCount == 300000)
         QTest::newRow("list items") << QStringLiteral(
             "local l = ListWidget() local s = {} for i = 1, 300000 do s[i] = 'x' end l:addItems(s)")
                                     << QStringLiteral("not enough memory");
+
+        // What Qt holds for a script's calls beyond pixels and cells, each
+        // kept until its holder goes: texts are held as UTF-16, twice the
+        // bytes of the Lua string that gave them.
+        const QString big = QStringLiteral("local s = string.rep('x', 1000000) ");
+        QTest::newRow("item texts") << big + QStringLiteral(
+            "local t = {} for i = 1, 60 do local it = ListWidgetItem() it.text = s .. i t[i] = it end")
+                                    << QStringLiteral("not enough memory");
+        QTest::newRow("item tool tips in a view") << big + QStringLiteral(
+            "local l = TableWidget(1, 60) for i = 0, 59 do local it = TableWidgetItem() it.toolTip = s .. i l:setItem(0, i, it) end")
+                                                  << QStringLiteral("not enough memory");
+        QTest::newRow("item texts made with the item") << big + QStringLiteral(
+            "local l = ListWidget() for i = 1, 60 do l:addItem(s .. i) end")
+                                                       << QStringLiteral("not enough memory");
+        QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
+                                           << QStringLiteral("not enough memory");
+        QTest::newRow("item texts replaced give back") << big + QStringLiteral(
+            "local it = ListWidgetItem() for i = 1, 40 do it.text = s .. i end") << QString();
+        QTest::newRow("widget tool tips") << big + QStringLiteral(
+            "local t = {} for i = 1, 60 do local w = Widget() w.toolTip = s .. i t[i] = w end")
+                                          << QStringLiteral("not enough memory");
+        QTest::newRow("button texts") << big + QStringLiteral(
+            "local t = {} for i = 1, 60 do t[i] = PushButton() t[i].text = s .. i end")
+                                      << QStringLiteral("not enough memory");
+        QTest::newRow("text edit documents") << QStringLiteral(
+            "local s = string.rep('xxxxxxxxxxxxxxx\\n', 65536) local e = TextEdit() for i = 1, 10 do e:append(s .. i) end")
+                                             << QStringLiteral("not enough memory");
+        QTest::newRow("form row labels") << big + QStringLiteral(
+            "local f = FormLayout() for i = 1, 60 do f:addRow(s .. i, Widget()) end")
+                                         << QStringLiteral("not enough memory");
+        QTest::newRow("widget texts replaced give back") << big + QStringLiteral(
+            "local w = Widget() local e = TextEdit() for i = 1, 40 do w.windowTitle = s .. i e:setPlainText(s .. i) end")
+                                                         << QString();
+        QTest::newRow("widgets let go give back") << big + QStringLiteral(
+            "for i = 1, 40 do local w = Widget() w.toolTip = s .. i end") << QString();
+        QTest::newRow("combo box entries") << big + QStringLiteral(
+            "local c = ComboBox() for i = 1, 60 do c:addItem(s .. i) end") << QStringLiteral("not enough memory");
+        QTest::newRow("combo box entry lists") << big + QStringLiteral(
+            "local c = ComboBox() for i = 1, 60 do c:addItems({s .. i}) end") << QStringLiteral("not enough memory");
+        QTest::newRow("combo box cleared gives back") << big + QStringLiteral(
+            "local c = ComboBox() for i = 1, 40 do c:addItem(s .. i) c:clear() end") << QString();
+        QTest::newRow("texture brushes") << QStringLiteral(
+            "local t = {} for i = 1, 40 do t[i] = Brush(Image(1024, 1024, 5)) collectgarbage() end")
+                                         << QStringLiteral("not enough memory");
+        QTest::newRow("texture brushes in items") << QStringLiteral(
+            "local t = {} for i = 1, 40 do local it = ListWidgetItem() it.background = Brush(Image(1024, 1024, 5)) t[i] = it collectgarbage() end")
+                                                  << QStringLiteral("not enough memory");
+        QTest::newRow("tiny images") << QStringLiteral(
+            "local t = {} for i = 1, 300000 do t[i] = Image(1, 1, 5) end") << QStringLiteral("not enough memory");
+        QTest::newRow("objects") << QStringLiteral("local t = {} for i = 1, 120000 do t[i] = Object() end")
+                                 << QStringLiteral("not enough memory");
+        QTest::newRow("widgets") << QStringLiteral("local t = {} for i = 1, 20000 do t[i] = Widget() end")
+                                 << QStringLiteral("not enough memory");
+        QTest::newRow("dynamic properties") << big + QStringLiteral(
+            "local o = Object() for i = 1, 60 do o:setProperty('p' .. i, s .. i) end")
+                                            << QStringLiteral("not enough memory");
+        QTest::newRow("grid rows and columns") << QStringLiteral(
+            "local t = {} for i = 1, 100 do local g = GridLayout() g:setRowStretch(9999, 1) g:setColumnStretch(9999, 1) t[i] = g end")
+                                               << QStringLiteral("not enough memory");
     }
     void memory()
     {
@@ -144,6 +224,130 @@ local gone, e2 = pcall(function() return o.objectName end)
 assert(not gone and e2:find("object no longer exists"), e2)
 )").arg(make, use));
         QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // A handler failing with distinct huge messages: what the run keeps of
+    // them to say each once stays small, on the state's account.
+    void handlerErrorsKeptSmall()
+    {
+        scriptMessages().clear();
+        QScriptState state;
+        const qint64 before = heapBytes();
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local o = Object()
+connect(o, 'objectNameChanged(QString)', function(n) error(string.rep('e', 1000000) .. n) end)
+for i = 1, 40 do o.objectName = tostring(i) collectgarbage() end
+o = nil
+collectgarbage()
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        // 40 messages of 2 MB as UTF-16 would be 80 MB.
+        const qint64 grown = heapBytes() - before;
+        QVERIFY2(grown < (qint64(32) << 20), qPrintable(QString::number(grown)));
+        QVERIFY(scriptMessages().rowCount() >= 40);
+        QVERIFY(luaMemoryAccount(state.state())->outside() < (qint64(1) << 20));
+        scriptMessages().clear();
+    }
+
+    // Calls whose single C++ step would grow with an input are bounded by
+    // it, or work in parts that look at the run's clock; below the bounds
+    // they do what they always did.
+    void longCalls_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString points = QStringLiteral(
+            "local img = Image(2048, 2048, 5) local p = Painter(img) local pts = {} "
+            "for i = 1, %1 do pts[i] = Point(i % 2 * 2047, i % 2048) end ");
+        QTest::newRow("polygon points") << points.arg(200000) + QStringLiteral("p:drawPolygon(pts)")
+                                        << QStringLiteral("more than 10000 points in one polygon");
+        QTest::newRow("convex polygon points") << points.arg(10001) + QStringLiteral("p:drawConvexPolygon(pts)")
+                                               << QStringLiteral("more than 10000 points in one polygon");
+        QTest::newRow("polygon at the bound") << points.arg(10000) + QStringLiteral(
+            "p.pen = Pen(0) p:drawPolygon(pts) p:drawPolygon(pts, 1) p:done()") << QString();
+        // Long outlines and lists of shapes go in parts: every part drawn.
+        QTest::newRow("shapes in parts") << QStringLiteral(R"(
+local img = Image(400, 400, 5)
+local p = Painter(img)
+local pts = {}
+for i = 0, 299 do pts[#pts + 1] = Point(0, i) pts[#pts + 1] = Point(99, i) end
+pts[#pts + 1] = Point(5, 5)
+p:drawLines(pts)
+local rects = {}
+for i = 0, 299 do rects[#rects + 1] = Rect(100, i, 1, 1) end
+p:drawRects(rects)
+local down = {}
+for i = 0, 299 do down[#down + 1] = Point(115, i) end
+p:drawPolyline(down)
+local ring = {}
+for i = 0, 299 do ring[#ring + 1] = Point(200 + i % 2, i) end
+for i = 299, 0, -1 do ring[#ring + 1] = Point(390 - i % 2, i) end
+p:drawPolygon(ring)
+p:done()
+for y = 0, 299 do
+  assert(img:pixel(50, y) ~= 0, "line " .. y)
+  assert(img:pixel(100, y) ~= 0, "rect " .. y)
+  assert(img:pixel(115, y) ~= 0, "polyline " .. y)
+  assert(img:pixel(200 + y % 2, y) ~= 0 and img:pixel(390 - y % 2, y) ~= 0, "outline " .. y)
+end
+assert(img:pixel(300, 0) ~= 0 and img:pixel(300, 150) == 0)
+local filled = Image(400, 400, 5)
+p = Painter(filled)
+p.brush = Brush(Color(0, 255, 0), 1)
+p:drawPolygon(ring)
+p:done()
+assert(filled:pixel(300, 150) ~= 0)
+)") << QString();
+        QTest::newRow("word-wrapped label") << QStringLiteral(
+            "local l = Label() l.wordWrap = true l:setText(string.rep('word ', 3400000))")
+                                            << QStringLiteral("Label: text longer than 100000 characters");
+        QTest::newRow("label property") << QStringLiteral("local l = Label{wordWrap = true, text = string.rep('x', 100001)}")
+                                        << QStringLiteral("Label: text longer than 100000 characters");
+        QTest::newRow("label made with its text") << QStringLiteral("Label(string.rep('x', 100001))")
+                                                  << QStringLiteral("Label: text longer than 100000 characters");
+        QTest::newRow("label at the bound") << QStringLiteral(
+            "local l = Label(string.rep('x', 100000)) l.wordWrap = true assert(#l.text == 100000)") << QString();
+        const QString gridError = QStringLiteral("GridLayout: rows and columns go from 0 to 9999");
+        QTest::newRow("grid row stretch far") << QStringLiteral("GridLayout():setRowStretch(2^26, 1)") << gridError;
+        QTest::newRow("grid column far") << QStringLiteral("GridLayout():setColumnMinimumWidth(10000, 1)") << gridError;
+        QTest::newRow("grid negative row") << QStringLiteral("GridLayout():setRowStretch(-1, 1)") << gridError;
+        QTest::newRow("grid widget far") << QStringLiteral("GridLayout():addWidget(Widget(), 0, 2^30)") << gridError;
+        QTest::newRow("grid span far") << QStringLiteral("GridLayout():addWidget(Widget(), 0, 0, 20000, 1)") << gridError;
+        QTest::newRow("grid layout far") << QStringLiteral("GridLayout():addLayout(VBoxLayout(), 10000, 0)") << gridError;
+        QTest::newRow("grid table far") << QStringLiteral(
+            "local row = {} for i = 1, 10001 do row[i] = 5 end GridLayout{row}") << gridError;
+        QTest::newRow("grid within bounds") << QStringLiteral(R"(
+local g = GridLayout()
+assert(g:rowStretch(-1) == 0 and g:columnStretch(5000) == 0 and g:rowMinimumHeight(7) == 0)
+g:setRowStretch(9999, 2)
+g:addWidget(Widget(), 0, 0, -1, -1)
+assert(g:rowStretch(9999) == 2 and g.rowCount == 10000, g.rowCount)
+)") << QString();
+    }
+    void longCalls()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        verifySnippetResult(runSnippet(code), error);
+    }
+
+    // A drawing longer than the watchdog's wait is asked about, and stops
+    // when the user says so.
+    void longDrawingsStop()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QScriptState::setWatchdogInterval(300);
+        const QString result = runSnippet(QStringLiteral(R"(
+local img = Image(2048, 2048, 5)
+local p = Painter(img)
+local pts = {}
+for i = 1, 200000 do pts[i] = Point(i % 2 * 2047, i % 2048) end
+p:drawPolyline(pts)
+)"));
+        QScriptState::setWatchdogInterval(0);
+        QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+        QCOMPARE(prompt.shown.size(), 1);
     }
 
     // Every member that makes an image checks the size of its result

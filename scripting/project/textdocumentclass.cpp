@@ -11,6 +11,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "engine/qscriptstate.h"
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
@@ -53,7 +54,24 @@ void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_S
         raiseError(L, "unknown cursor operation");
     if (mode != QTextCursor::MoveAnchor && mode != QTextCursor::KeepAnchor)
         raiseError(L, "unknown cursor mode");
-    text->movePosition(QTextCursor::MoveOperation(operation), QTextCursor::MoveMode(mode), n);
+    if (operation == QTextCursor::NoMove || n <= 0)
+        return;
+    // Every move but the ones that land on a fixed place (which stay once
+    // there) takes the cursor at least one character further, so more moves
+    // than the text has characters change nothing. The moves go in steps,
+    // looking at the run's clock between them.
+    constexpr int step = 4096;
+    n = qMin(n, text->document->characterCount() + 1);
+    while (n > 0) {
+        const int before = text->position();
+        const int moves = qMin(n, step);
+        n -= moves;
+        if (!text->movePosition(QTextCursor::MoveOperation(operation), QTextCursor::MoveMode(mode), moves)
+            || text->position() == before)
+            return;
+        if (!QScriptState::checkpoint(L))
+            raiseError(L, luaStoppedMessage);
+    }
 }
 
 void select(const DocumentRef &self, int selection, lua_State *L)

@@ -26,8 +26,9 @@ QString objectName(const QObject &object)
     return object.objectName();
 }
 
-void setObjectName(QObject &object, const QString &name)
+void setObjectName(QObject &object, const QString &name, lua_State *L)
 {
+    luaChargeText(L, &object, "objectName", name);
     object.setObjectName(name);
 }
 
@@ -82,6 +83,10 @@ bool setPropertyOf(QObject &object, const char *name, const luabind::object &val
     value.push(L);
     const QVariant variant = luaToVariant(L, -1);
     lua_pop(L, 1);
+    // Each property name holds its value (a dynamic one its name too).
+    const QByteArray part = QByteArray("property ") + name;
+    luaChargeObject(L, &object, part.constData(),
+                    variant.isValid() ? luaTextBytes(QString::fromUtf8(name)) + luaVariantBytes(variant) + 64 : 0);
     QLuaCallGuard guard(L);
     const bool declared = object.setProperty(name, variant);
     guard.finish();

@@ -95,6 +95,12 @@ template <class T>
 QObject *makeLuaEventFilter(lua_State *L, int index)
 {
     auto *filter = new QLuaEventFilter<T>(L, index);
+    // Each filter a script installs stays until its object or the state
+    // goes: charged as an object.
+    if (!luaChargeNewObject(L, filter)) {
+        delete filter;
+        luaRaiseError(L, "not enough memory");
+    }
     filter->setParent(QLuaStateScope::of(L));
     return filter;
 }

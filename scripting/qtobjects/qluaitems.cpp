@@ -194,6 +194,29 @@ void QLuaItemLink::takeBack()
     m_strongRef = LUA_NOREF;
 }
 
+void QLuaItemLink::chargeValue(int column, int role, qint64 bytes, int columns)
+{
+    // The items keep the edit role's value as the display role's.
+    if (role == Qt::EditRole)
+        role = Qt::DisplayRole;
+    const qint64 key = (qint64(column) << 32) | quint32(role);
+    qint64 &held = m_valueBytes[key];
+    m_valuesTotal += bytes - held;
+    held = bytes;
+    if (bytes == 0)
+        m_valueBytes.remove(key);
+    m_columns = qMax(1, columns);
+    m_charge.change(luaItemBytes + qint64(m_columns - 1) * luaItemColumnBytes + m_valuesTotal);
+}
+
+qint64 luaItemTextBytes(const QStringList &texts)
+{
+    qint64 bytes = 0;
+    for (const QString &text : texts)
+        bytes += luaItemBytes + luaTextBytes(text);
+    return bytes;
+}
+
 bool QLuaItemLink::luaRunning()
 {
     return itemCallDepth > 0;
@@ -383,8 +406,32 @@ QVariant QLuaItemWrapper<Item, Columns...>::data(Columns... column, int role) co
 template <class Item, class... Columns>
 void QLuaItemWrapper<Item, Columns...>::setData(Columns... column, int role, const QVariant &value)
 {
-    if (!luaSetData({column..., role}, value))
-        Item::setData(column..., role, value);
+    if (luaSetData({column..., role}, value))
+        return;
+    Item::setData(column..., role, value);
+    if constexpr (sizeof...(Columns) == 0) {
+        chargeValue(0, role, luaVariantBytes(value), 1);
+    } else {
+        if (((column < 0) || ...))
+            return;
+        chargeValue(column..., role, luaVariantBytes(value), Item::columnCount());
+    }
+}
+
+template <class Item, class... Columns>
+void QLuaItemWrapper<Item, Columns...>::chargeMadeValues()
+{
+    // A copy's roles other than the text are few and small; its texts and
+    // tool tips are what may be large.
+    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::BackgroundRole)}) {
+        if constexpr (sizeof...(Columns) == 0) {
+            chargeValue(0, role, luaVariantBytes(Item::data(role)), 1);
+        } else {
+            const int columns = Item::columnCount();
+            for (int c = 0; c < columns; ++c)
+                chargeValue(c, role, luaVariantBytes(Item::data(c, role)), columns);
+        }
+    }
 }
 
 template class QLuaItemWrapper<QListWidgetItem>;

@@ -26,6 +26,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QListWidgetItem>
 #include <QTableWidgetItem>
 #include <QTreeWidgetItem>
@@ -45,10 +46,15 @@ struct QLuaItemLife
     bool luaOwned = true;
 };
 
-// What an item the binding makes is charged to the state's budget (the item,
-// its stored values, the view's row for it); a bound call making items checks
-// with luaRequireMemory before it makes them.
+// What an item the binding makes is charged to the state's budget: the item
+// and the view's row for it, and beyond that the values it stores at their
+// size (luaVariantBytes: its texts, tool tips, texture brushes) and each
+// column a tree item holds. A bound call making items or setting their
+// values checks with luaRequireMemory before it does (luaItemTextBytes).
 constexpr qint64 luaItemBytes = 256;
+constexpr qint64 luaItemColumnBytes = 64;
+// What items with these texts take, charged as above.
+qint64 luaItemTextBytes(const QStringList &texts);
 
 // The part every wrapper adds to its Qt item.
 class QLuaItemLink
@@ -91,6 +97,11 @@ public:
                        const std::function<void(lua_State *)> &readResults) const;
 
 protected:
+    // What the item stores for (column, role) now takes bytes, charged
+    // (unchecked) in place of what was charged for it; columns: how many
+    // columns of values the item holds now.
+    void chargeValue(int column, int role, qint64 bytes, int columns);
+
     // The item's data(keys..., role) asked of its Lua class; false (value
     // untouched) when the item's own data answers instead.
     bool luaData(std::initializer_list<int> keys, QVariant &value) const;
@@ -105,6 +116,10 @@ private:
     bool m_hasLuaValue = false;
     int m_strongRef;
     QLuaMemoryCharge m_charge;
+    // What each (column, role) is charged, their sum, and the columns.
+    QHash<qint64, qint64> m_valueBytes;
+    qint64 m_valuesTotal = 0;
+    int m_columns = 1;
 };
 
 // The link of an item, null for an item Qt made by itself.
@@ -127,12 +142,18 @@ public:
         : Item(std::forward<Args>(args)...)
         , QLuaItemLink(L, callsLua)
     {
+        chargeMadeValues();
     }
     ~QLuaItemWrapper() override;
 
     QVariant data(Columns... column, int role) const override;
     void setData(Columns... column, int role, const QVariant &value) override;
     bool operator<(const Item &other) const override;
+
+private:
+    // Qt's constructors store their texts (or a copy's values) without the
+    // virtual setData.
+    void chargeMadeValues();
 };
 
 // The wrapper of each item class, made in qluaitems.cpp.

@@ -9,6 +9,7 @@
 #include "values/qluavalues.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 
 #include <lua.hpp>
 
@@ -283,6 +284,9 @@ void QLuaStateScope::recordError(const QString &message)
         reportLostError(message);
 }
 
+// A digest in the set of reported messages, with the set's own node.
+constexpr qint64 reportedEntryBytes = 96;
+
 void QLuaStateScope::reportLostError(const QString &message)
 {
     // A handler on a fast timer fails at every tick: the list would fill up.
@@ -291,15 +295,26 @@ void QLuaStateScope::reportLostError(const QString &message)
     // the run's output says so once already.
     if (message.endsWith(QLatin1String(luaStoppedMessage)))
         return;
-    if (m_reported.size() > mostReported || m_reported.contains(message))
+    // A message is remembered by its digest and charged to the state: a
+    // handler may fail with messages of many megabytes.
+    if (m_reported.size() > mostReported)
         return;
-    m_reported.insert(message);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(message.constData()), message.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha1);
+    if (m_reported.contains(digest))
+        return;
+    m_reported.insert(digest);
+    if (lua_State *state = m_token ? m_token->state : nullptr)
+        m_reportedCharge.set(state, m_reportedCharge.bytes() + reportedEntryBytes);
     if (m_reported.size() > mostReported) {
         scriptMessages().add(QMessage::Error, QCoreApplication::translate("QLuaStateScope",
                                                                           "Further errors in handlers are not shown."));
         return;
     }
     QString text = message.isEmpty() ? QStringLiteral("error") : shownScriptText(message);
+    if (lua_State *state = m_token ? m_token->state : nullptr)
+        m_reportedCharge.set(state, m_reportedCharge.bytes() + luaTextBytes(text));
     // The message names the script file and line when Lua knew them; the
     // running script's name is added when it does not.
     lua_State *L = m_token ? m_token->state : nullptr;

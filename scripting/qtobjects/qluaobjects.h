@@ -15,6 +15,7 @@
 // shots) holds the state's token and a registry reference, never a Lua value,
 // and goes quiet once the state is closed.
 
+#include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 
 #include <luabind/luabind.hpp>
@@ -190,12 +191,18 @@ void pushQObject(lua_State *L, T *object)
 }
 
 // Makes object the C++ instance of the Lua value being constructed (self of
-// an "__init"): Lua owns it from then on, as long as it has no Qt parent.
+// an "__init"): Lua owns it from then on, as long as it has no Qt parent. Its
+// C++ side is charged to the state; when that does not fit, object is
+// deleted and "not enough memory" raised.
 template <class T>
 void adoptQObject(const luabind::argument &self, T *object)
 {
     using namespace luabind::detail;
     lua_State *L = self.interpreter();
+    if (!luaChargeNewObject(L, object)) {
+        delete object;
+        luaRaiseError(L, "not enough memory");
+    }
     object_rep *rep = luabind::touserdata<object_rep>(self);
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
     void *storage = rep->allocate(sizeof(QLuaObjectHolder));
@@ -263,7 +270,10 @@ private:
     bool m_ownToken;
     int m_depth = 0;
     QString m_error;
-    QSet<QString> m_reported;
+    // The digests of the messages reported, and what they and the texts
+    // shown for them take.
+    QSet<QByteArray> m_reported;
+    QLuaMemoryCharge m_reportedCharge;
 };
 
 // Runs a bound call that may reach Lua handlers inside Qt virtuals (event

@@ -85,6 +85,13 @@ public:
         return insert(name, StringValue,
                       [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), luaToQString(L, i)); });
     }
+    // A text charged to the state's budget while the object holds it.
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, const QString &, lua_State *))
+    {
+        return insert(name, StringValue,
+                      [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), luaToQString(L, i), L); });
+    }
     template <class T>
     QLuaPropertyMap &add(const char *name, void (*set)(T &, bool))
     {
@@ -109,6 +116,11 @@ public:
     }
     template <class T, class A>
     QLuaPropertyMap &add(const char *name, void (*)(T &, A))
+    {
+        return insert(name, NoValue, nullptr);
+    }
+    template <class T, class A>
+    QLuaPropertyMap &add(const char *name, void (*)(T &, A, lua_State *))
     {
         return insert(name, NoValue, nullptr);
     }

@@ -36,6 +36,11 @@ void singleShot(int msec, const luabind::object &callback)
         delete slot;
         return;
     }
+    // A pending shot holds its slot until it fires: charged as an object.
+    if (!luaChargeNewObject(L, slot)) {
+        delete slot;
+        luaRaiseError(L, "not enough memory");
+    }
     slot->setParent(scope);
     QTimer::singleShot(msec, slot, "1general_slot()");
 }

@@ -41,7 +41,7 @@ void ScriptImage::chargeTo(lua_State *L)
     if (isNull())
         m_charge.clear();
     else
-        m_charge.set(L, sizeInBytes());
+        m_charge.set(L, sizeInBytes() + luaImageBlockBytes);
 }
 
 ScriptImage::~ScriptImage()
@@ -755,5 +755,6 @@ void checkNewScriptImage(lua_State *L, qint64 width, qint64 height, QImage::Form
 {
     if (!scriptImageSizeAllowed(width, height))
         raiseError(L, "Image: larger than 8192 x 8192 pixels in all");
-    luaRequireMemory(L, scriptImageBytes(width, height, format));
+    const qint64 bytes = scriptImageBytes(width, height, format);
+    luaRequireMemory(L, bytes > 0 ? bytes + luaImageBlockBytes : 0);
 }

@@ -1,5 +1,6 @@
 #include "qtvalues/painter.h"
 
+#include "engine/qscriptstate.h"
 #include "qtvalues/image.h"
 #include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
@@ -110,6 +111,73 @@ QPolygon polygonOf(const luabind::object &table)
     return polygon;
 }
 
+// Filling a polygon takes one C++ call whose work grows with its edges times
+// the rows they cross: its points are bounded. Stroking takes time with the
+// length of the outline, which no bound on points limits: long outlines and
+// lists of shapes are drawn a part at a time, looking at the run's clock
+// between the parts.
+constexpr qsizetype maxPolygonPoints = 10000;
+constexpr int strokePartPoints = 64;
+
+QPolygon boundedPolygonOf(const luabind::object &table)
+{
+    QPolygon polygon = polygonOf(table);
+    if (polygon.size() > maxPolygonPoints)
+        luaRaiseError(table.interpreter(), "Painter: more than 10000 points in one polygon");
+    return polygon;
+}
+
+void checkClock(lua_State *L)
+{
+    if (!QScriptState::checkpoint(L))
+        luaRaiseError(L, luaStoppedMessage);
+}
+
+template <class T, class Draw>
+void drawInParts(lua_State *L, const QList<T> &items, qsizetype part, Draw draw)
+{
+    for (qsizetype from = 0; from < items.size(); from += part) {
+        draw(items.constData() + from, int(qMin(part, items.size() - from)));
+        checkClock(L);
+    }
+}
+
+// A polyline of more than one part is stroked as consecutive polylines
+// sharing their end points (a wide pen draws its caps there instead of a
+// join).
+void strokeInParts(lua_State *L, ScriptPainter &p, const QPolygon &line)
+{
+    if (line.size() <= strokePartPoints) {
+        p.drawPolyline(line);
+        return;
+    }
+    for (qsizetype from = 0; from + 1 < line.size(); from += strokePartPoints - 1) {
+        p.drawPolyline(line.constData() + from, int(qMin<qsizetype>(strokePartPoints, line.size() - from)));
+        checkClock(L);
+    }
+}
+
+// A polygon small enough is drawn in one call; a larger one is filled without
+// the pen, then its outline stroked in parts.
+template <class Fill>
+void drawPolygonInParts(lua_State *L, ScriptPainter &p, const QPolygon &polygon, Fill fill)
+{
+    if (polygon.size() <= strokePartPoints) {
+        fill(polygon);
+        return;
+    }
+    const QPen pen = p.pen();
+    p.setPen(Qt::NoPen);
+    fill(polygon);
+    p.setPen(pen);
+    checkClock(L);
+    if (pen.style() == Qt::NoPen)
+        return;
+    QPolygon outline = polygon;
+    outline << polygon.first();
+    strokeInParts(L, p, outline);
+}
+
 void painterOnImage(const luabind::argument &self, ScriptImage &image)
 {
     auto painter = std::make_unique<ScriptPainter>();
@@ -188,7 +256,10 @@ void drawChordRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawChord
 void drawChord(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawChord(luaRect(x, y, w, h), a, s); }
 void drawPieRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawPie(luaRect(r), a, s); }
 void drawPie(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawPie(luaRect(x, y, w, h), a, s); }
-void drawConvexPolygon(ScriptPainter &p, const luabind::object &t) { p.drawConvexPolygon(polygonOf(t)); }
+void drawConvexPolygon(ScriptPainter &p, const luabind::object &t)
+{
+    drawPolygonInParts(t.interpreter(), p, boundedPolygonOf(t), [&p](const QPolygon &poly) { p.drawConvexPolygon(poly); });
+}
 void drawEllipseRect(ScriptPainter &p, const QRect &r) { p.drawEllipse(luaRect(r)); }
 void drawEllipse(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.drawEllipse(luaRect(x, y, w, h)); }
 void drawEllipseCenter(ScriptPainter &p, const QPoint &c, QLuaCoordinate rx, QLuaCoordinate ry) { p.drawEllipse(luaPoint(c), rx, ry); }
@@ -204,7 +275,7 @@ void drawLines(ScriptPainter &p, const luabind::object &t)
     for (QLine &line : lines)
         line = luaLine(line);
     if (!lines.isEmpty()) {
-        p.drawLines(lines);
+        drawInParts(t.interpreter(), lines, 64, [&p](const QLine *part, int n) { p.drawLines(part, n); });
         return;
     }
     QList<QPoint> points = valuesOf<QPoint>(t, "Point");
@@ -212,19 +283,24 @@ void drawLines(ScriptPainter &p, const luabind::object &t)
         point = luaPoint(point);
     if (points.size() % 2)
         points.removeLast();
-    if (!points.isEmpty())
-        p.drawLines(points);
+    // Pairs of points stay together in each part (of an even size).
+    drawInParts(t.interpreter(), points, 128, [&p](const QPoint *part, int n) { p.drawLines(part, n / 2); });
 }
 
 void drawPointPoint(ScriptPainter &p, const QPoint &pt) { p.drawPoint(luaPoint(pt)); }
 void drawPoint(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y) { p.drawPoint(x, y); }
-void drawPoints(ScriptPainter &p, const luabind::object &t) { p.drawPoints(polygonOf(t)); }
+void drawPoints(ScriptPainter &p, const luabind::object &t)
+{
+    drawInParts(t.interpreter(), QList<QPoint>(polygonOf(t)), 4096, [&p](const QPoint *points, int n) { p.drawPoints(points, n); });
+}
 void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
 {
-    p.drawPolygon(polygonOf(t), rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    const Qt::FillRule fillRule = rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill;
+    drawPolygonInParts(t.interpreter(), p, boundedPolygonOf(t),
+                       [&p, fillRule](const QPolygon &poly) { p.drawPolygon(poly, fillRule); });
 }
-void drawPolygon(ScriptPainter &p, const luabind::object &t) { p.drawPolygon(polygonOf(t), Qt::OddEvenFill); }
-void drawPolyline(ScriptPainter &p, const luabind::object &t) { p.drawPolyline(polygonOf(t)); }
+void drawPolygon(ScriptPainter &p, const luabind::object &t) { drawPolygonRule(p, t, Qt::OddEvenFill); }
+void drawPolyline(ScriptPainter &p, const luabind::object &t) { strokeInParts(t.interpreter(), p, polygonOf(t)); }
 void drawRectRect(ScriptPainter &p, const QRect &r) { p.drawRect(luaRect(r)); }
 void drawRect(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.drawRect(luaRect(x, y, w, h)); }
 void drawRects(ScriptPainter &p, const luabind::object &t)
@@ -232,8 +308,7 @@ void drawRects(ScriptPainter &p, const luabind::object &t)
     QList<QRect> rects = valuesOf<QRect>(t, "Rect");
     for (QRect &rect : rects)
         rect = luaRect(rect);
-    if (!rects.isEmpty())
-        p.drawRects(rects);
+    drawInParts(t.interpreter(), rects, 16, [&p](const QRect *part, int n) { p.drawRects(part, n); });
 }
 Qt::SizeMode sizeMode(int mode)
 {

@@ -121,9 +121,33 @@ void brushFromGlobalStyle(const luabind::argument &self, int color, int style)
     brushFromColorStyle(self, globalColor(color), style);
 }
 
+// A brush made from an image holds the image's pixels for as long as it
+// lives, also after the image value is collected and gives its charge back:
+// the brush value carries a charge of its own.
+class ChargedBrushHolder : public luabind::detail::pointer_holder<std::unique_ptr<QBrush>, QBrush>
+{
+public:
+    // brush: a new brush the holder owns from now on.
+    ChargedBrushHolder(QBrush *brush, lua_State *L, qint64 bytes)
+        : pointer_holder(std::unique_ptr<QBrush>(brush), luabind::detail::registered_class<QBrush>::id, brush)
+    {
+        m_charge.set(L, bytes);
+    }
+
+private:
+    QLuaMemoryCharge m_charge;
+};
+
 void brushFromImage(const luabind::argument &self, const ScriptImage &image)
 {
-    adoptLuaInstance(self, std::make_unique<QBrush>(QImage(image)));
+    using namespace luabind::detail;
+    lua_State *L = self.interpreter();
+    const qint64 bytes = image.isNull() ? 0 : image.sizeInBytes() + luaImageBlockBytes;
+    luaRequireMemory(L, bytes);
+    auto brush = std::make_unique<QBrush>(QImage(image));
+    object_rep *rep = luabind::touserdata<object_rep>(self);
+    void *storage = rep->allocate(sizeof(ChargedBrushHolder));
+    rep->set_instance(new (storage) ChargedBrushHolder(brush.release(), L, bytes));
 }
 
 QColor brushColor(const QBrush &brush)

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
@@ -199,7 +200,11 @@ void setChecked(QAbstractButton &b, bool v) { b.setChecked(v); }
 bool isDown(const QAbstractButton &b) { return b.isDown(); }
 void setDown(QAbstractButton &b, bool v) { b.setDown(v); }
 QString buttonText(const QAbstractButton &b) { return b.text(); }
-void setButtonText(QAbstractButton &b, const QString &v) { b.setText(v); }
+void setButtonText(QAbstractButton &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setText", v);
+    b.setText(v);
+}
 QKeySequence shortcutOf(const QAbstractButton &b) { return b.shortcut(); }
 void setShortcutOf(QAbstractButton &b, const QKeySequence &k) { b.setShortcut(k); }
 QButtonGroup *buttonGroupOf(const QAbstractButton &b) { return b.group(); }

@@ -1,4 +1,5 @@
 #include "qtwidgets/inputbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
@@ -125,11 +126,29 @@ std::vector<ComboEntry> entriesOf(const luabind::object &list)
     return entries;
 }
 
+// What the entries hold (each entry's item in the combo box's model, its
+// text and data) is charged to the script's state before they are added. No
+// member removes one entry, so the charge only grows until clear.
+constexpr qint64 comboEntryBytes = 256;
+qint64 entryBytes(const QString &text, const QVariant &data = QVariant())
+{
+    return comboEntryBytes + luaTextBytes(text) + luaVariantBytes(data);
+}
+void chargeEntries(lua_State *L, QComboBox &combo, qint64 added)
+{
+    luaChargeObject(L, &combo, "entries", luaObjectCharge(&combo, "entries") + added);
+}
+
 // Entries are gathered first and added one at a time: a handler that an
 // added entry runs (currentIndexChanged) cannot disturb the traversal.
 void addEntries(QComboBox &combo, const luabind::object &list)
 {
-    for (const ComboEntry &entry : entriesOf(list))
+    const std::vector<ComboEntry> entries = entriesOf(list);
+    qint64 bytes = 0;
+    for (const ComboEntry &entry : entries)
+        bytes += entryBytes(entry.text, entry.data);
+    chargeEntries(list.interpreter(), combo, bytes);
+    for (const ComboEntry &entry : entries)
         combo.addItem(entry.text, entry.data);
 }
 
@@ -169,29 +188,58 @@ luabind::object callCombo(const luabind::argument &self, const luabind::object &
 }
 
 QString itemTextOf(const QComboBox &c, int index) { return c.itemText(index); }
-void clearCombo(QComboBox &c) { c.clear(); }
+void clearCombo(QComboBox &c, lua_State *L)
+{
+    c.clear();
+    luaChargeObject(L, &c, "entries", 0);
+}
 void clearEditTextOf(QComboBox &c) { c.clearEditText(); }
 void setCurrentIndexOf(QComboBox &c, int index) { c.setCurrentIndex(index); }
-void setEditTextOf(QComboBox &c, const QString &text) { c.setEditText(text); }
-
-void addItemText(QComboBox &c, const QString &text) { c.addItem(text); }
-void addItemData(QComboBox &c, const QString &text, const QVariant &data) { c.addItem(text, data); }
-void addItemIcon(QComboBox &c, const QIcon &icon, const QString &text) { c.addItem(icon, text); }
-void addItemIconData(QComboBox &c, const QIcon &icon, const QString &text, const QVariant &data)
+void setEditTextOf(QComboBox &c, const QString &text, lua_State *L)
 {
+    luaChargeText(L, &c, "editText", text);
+    c.setEditText(text);
+}
+
+void addItemText(QComboBox &c, const QString &text, lua_State *L)
+{
+    chargeEntries(L, c, entryBytes(text));
+    c.addItem(text);
+}
+void addItemData(QComboBox &c, const QString &text, const QVariant &data, lua_State *L)
+{
+    chargeEntries(L, c, entryBytes(text, data));
+    c.addItem(text, data);
+}
+void addItemIcon(QComboBox &c, const QIcon &icon, const QString &text, lua_State *L)
+{
+    chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
+    c.addItem(icon, text);
+}
+void addItemIconData(QComboBox &c, const QIcon &icon, const QString &text, const QVariant &data, lua_State *L)
+{
+    chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.addItem(icon, text, data);
 }
-void insertItemText(QComboBox &c, int index, const QString &text) { c.insertItem(index, text); }
-void insertItemData(QComboBox &c, int index, const QString &text, const QVariant &data)
+void insertItemText(QComboBox &c, int index, const QString &text, lua_State *L)
 {
+    chargeEntries(L, c, entryBytes(text));
+    c.insertItem(index, text);
+}
+void insertItemData(QComboBox &c, int index, const QString &text, const QVariant &data, lua_State *L)
+{
+    chargeEntries(L, c, entryBytes(text, data));
     c.insertItem(index, text, data);
 }
-void insertItemIcon(QComboBox &c, int index, const QIcon &icon, const QString &text)
+void insertItemIcon(QComboBox &c, int index, const QIcon &icon, const QString &text, lua_State *L)
 {
+    chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
     c.insertItem(index, icon, text);
 }
-void insertItemIconData(QComboBox &c, int index, const QIcon &icon, const QString &text, const QVariant &data)
+void insertItemIconData(QComboBox &c, int index, const QIcon &icon, const QString &text, const QVariant &data,
+                        lua_State *L)
 {
+    chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.insertItem(index, icon, text, data);
 }
 QIcon itemIconOf(const QComboBox &c, int index) { return c.itemIcon(index); }
@@ -209,14 +257,32 @@ void insertItemsOf(QComboBox &c, int index, const luabind::object &list)
         texts.append(luaToQString(L, -1));
         lua_pop(L, 1);
     }
-    if (!texts.isEmpty())
-        c.insertItems(index, texts);
+    if (texts.isEmpty())
+        return;
+    qint64 bytes = 0;
+    for (const QString &text : texts)
+        bytes += entryBytes(text);
+    chargeEntries(L, c, bytes);
+    c.insertItems(index, texts);
 }
 
 QVariant itemDataOf(const QComboBox &c, int index) { return c.itemData(index); }
 QVariant itemDataRole(const QComboBox &c, int index, int role) { return c.itemData(index, role); }
-void setItemDataOf(QComboBox &c, int index, const QVariant &value) { c.setItemData(index, value); }
-void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role) { c.setItemData(index, value, role); }
+// What the data replaces stays charged until clear.
+void setItemDataOf(QComboBox &c, int index, const QVariant &value, lua_State *L)
+{
+    if (index < 0 || index >= c.count())
+        return;
+    chargeEntries(L, c, luaVariantBytes(value));
+    c.setItemData(index, value);
+}
+void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role, lua_State *L)
+{
+    if (index < 0 || index >= c.count())
+        return;
+    chargeEntries(L, c, luaVariantBytes(value));
+    c.setItemData(index, value, role);
+}
 int findTextOf(const QComboBox &c, const QString &text) { return c.findText(text, Qt::MatchCaseSensitive); }
 int findDataOf(const QComboBox &c, const QVariant &data) { return c.findData(data, Qt::UserRole, Qt::MatchCaseSensitive); }
 int findDataRole(const QComboBox &c, const QVariant &data, int role)
@@ -231,7 +297,11 @@ int currentIndexOf(const QComboBox &c) { return c.currentIndex(); }
 void setCurrentIndexProperty(QComboBox &c, int v) { c.setCurrentIndex(v); }
 QString currentTextOf(const QComboBox &c) { return c.currentText(); }
 // Sets the edit text (shown only while editable); it chooses no entry.
-void setCurrentTextOf(QComboBox &c, const QString &v) { c.setEditText(v); }
+void setCurrentTextOf(QComboBox &c, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &c, "editText", v);
+    c.setEditText(v);
+}
 QLineEdit *lineEditOf(const QComboBox &c) { return c.lineEdit(); }
 // The combo box takes the line edit as its child; Qt refuses a null one.
 void setLineEditOf(QComboBox &c, QLineEdit *edit)

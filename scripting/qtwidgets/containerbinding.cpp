@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 
@@ -150,7 +151,11 @@ luabind::object applyGroupBoxTable(const luabind::argument &self, const luabind:
     return value;
 }
 QString groupTitle(const QGroupBox &b) { return b.title(); }
-void setGroupTitle(QGroupBox &b, const QString &v) { b.setTitle(v); }
+void setGroupTitle(QGroupBox &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setTitle", v);
+    b.setTitle(v);
+}
 bool groupFlat(const QGroupBox &b) { return b.isFlat(); }
 void setGroupFlat(QGroupBox &b, bool v) { b.setFlat(v); }
 bool groupCheckable(const QGroupBox &b) { return b.isCheckable(); }

@@ -1,4 +1,5 @@
 #include "qtwidgets/layoutbindingparts.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
@@ -11,6 +12,21 @@
 #include <QLabel>
 
 namespace {
+
+// A label the form makes from a text is charged as a widget a script makes,
+// with its text.
+constexpr qint64 rowLabelBytes = 4096;
+void requireRowLabel(lua_State *L, const QString &text)
+{
+    luaRequireMemory(L, rowLabelBytes + luaTextBytes(text));
+}
+void chargeRowLabel(lua_State *L, QWidget *label, const QString &text)
+{
+    if (!label)
+        return;
+    luaChargeObject(L, label, "object", rowLabelBytes);
+    luaChargeText(L, label, "setText", text);
+}
 
 QLuaPropertyMap &formMap()
 {
@@ -46,11 +62,13 @@ void fillForm(QFormLayout *form, const luabind::object &table)
                 return;
             if (luabind::type(label) == LUA_TSTRING) {
                 const QString text = luabind::object_cast<QString>(label);
+                requireRowLabel(L, text);
                 if (fieldLayout)
                     form->addRow(text, layoutbinding::intoLayout(*form, fieldLayout));
                 else
                     form->addRow(text, fieldWidget);
                 QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
+                chargeRowLabel(L, made, text);
                 handOverWidget(form, made, L);
             } else if (QWidget *labelWidget = layoutbinding::asWidget(label)) {
                 if (fieldLayout)
@@ -66,7 +84,10 @@ void fillForm(QFormLayout *form, const luabind::object &table)
         } else if (QLayout *layout = layoutbinding::asLayout(value)) {
             form->addRow(layoutbinding::intoLayout(*form, layout));
         } else if (luabind::type(value) == LUA_TSTRING) {
-            auto *label = new QLabel(luabind::object_cast<QString>(value));
+            const QString text = luabind::object_cast<QString>(value);
+            requireRowLabel(L, text);
+            auto *label = new QLabel(text);
+            chargeRowLabel(L, label, text);
             form->addRow(label);
             handOverWidget(form, label, L);
         } else if (QWidget *widget = layoutbinding::asWidget(value)) {
@@ -117,8 +138,10 @@ void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, 
 {
     if (!field)
         return;
+    requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
     f.addRow(label, field);
+    chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
 }
@@ -126,8 +149,10 @@ void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, 
 {
     if (!field)
         return;
+    requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
     f.addRow(label, layoutbinding::intoLayout(f, field));
+    chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, f.labelForField(field), L);
 }
 void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
@@ -165,8 +190,10 @@ void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWid
 {
     if (!field)
         return;
+    requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
     f.insertRow(row, label, field);
+    chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
 }
@@ -174,8 +201,10 @@ void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLay
 {
     if (!field)
         return;
+    requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
     f.insertRow(row, label, layoutbinding::intoLayout(f, field));
+    chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, f.labelForField(field), L);
 }
 void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)

@@ -2,6 +2,7 @@
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluamemory.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -14,6 +15,48 @@ QLuaPropertyMap &gridMap()
 {
     static QLuaPropertyMap map;
     return map;
+}
+
+// Qt keeps arrays as long as the highest row and column a grid names (and
+// walks them at every layout), and reads them unchecked: a script's row and
+// column numbers stay within 0 to maxGridLine, and the lines are charged to
+// the script's state.
+constexpr int maxGridLine = 9999;
+constexpr qint64 gridLineBytes = 128;
+
+void checkGridLine(lua_State *L, qint64 line, qint64 span = 1)
+{
+    // A span of -1 or less reaches the last line.
+    const qint64 last = span > 0 ? line + span - 1 : line;
+    if (line < 0 || last > maxGridLine)
+        luaRaiseError(L, "GridLayout: rows and columns go from 0 to 9999");
+}
+
+// Charges the lines the grid holds after a call that may have added some.
+void chargeGridLines(lua_State *L, QGridLayout *grid)
+{
+    luaChargeObject(L, grid, "lines", (qint64(grid->rowCount()) + grid->columnCount()) * gridLineBytes);
+}
+
+// Before a call makes the grid rowsAfter x columnsAfter: "not enough memory"
+// unless the new lines fit.
+void requireGridLines(lua_State *L, const QGridLayout &grid, qint64 rowsAfter, qint64 columnsAfter)
+{
+    const qint64 added = qMax<qint64>(0, rowsAfter - grid.rowCount()) + qMax<qint64>(0, columnsAfter - grid.columnCount());
+    luaRequireMemory(L, added * gridLineBytes);
+}
+
+// The checks and charge around one call naming a cell (spans as Qt takes
+// them).
+template <class Call>
+void atGridCell(lua_State *L, QGridLayout &grid, qint64 row, qint64 column, qint64 rowSpan, qint64 columnSpan,
+                Call call)
+{
+    checkGridLine(L, row, rowSpan);
+    checkGridLine(L, column, columnSpan);
+    requireGridLines(L, grid, row + qMax<qint64>(1, rowSpan), column + qMax<qint64>(1, columnSpan));
+    call();
+    chargeGridLines(L, &grid);
 }
 
 void fillGrid(QGridLayout *grid, const luabind::object &table)
@@ -29,16 +72,20 @@ void fillGrid(QGridLayout *grid, const luabind::object &table)
             layoutbinding::forEachItem(row, [&](int columnKey, const luabind::object &cell) {
                 const int c = columnKey - 1;
                 if (luabind::type(cell) == LUA_TNUMBER) {
-                    grid->setColumnMinimumWidth(c, int(luabind::object_cast<double>(cell)));
+                    atGridCell(L, *grid, 0, c, 1, 1, [&] {
+                        grid->setColumnMinimumWidth(c, luaCoordinate(luabind::object_cast<double>(cell)));
+                    });
                 } else if (QLayout *layout = layoutbinding::asLayout(cell)) {
-                    grid->addLayout(layoutbinding::intoLayout(*grid, layout), r, c, Qt::Alignment());
+                    atGridCell(L, *grid, r, c, 1, 1, [&] { grid->addLayout(layoutbinding::intoLayout(*grid, layout), r, c, Qt::Alignment()); });
                 } else if (QWidget *widget = layoutbinding::asWidget(cell)) {
-                    grid->addWidget(widget, r, c, Qt::Alignment());
+                    atGridCell(L, *grid, r, c, 1, 1, [&] { grid->addWidget(widget, r, c, Qt::Alignment()); });
                     handOverToLayout(grid, cell);
                 }
             });
         } else if (luabind::type(row) == LUA_TNUMBER) {
-            grid->setRowMinimumHeight(r, int(luabind::object_cast<double>(row)));
+            atGridCell(L, *grid, r, 0, 1, 1, [&] {
+                grid->setRowMinimumHeight(r, luaCoordinate(luabind::object_cast<double>(row)));
+            });
         }
     });
 }
@@ -68,7 +115,7 @@ void gridAddWidget3(QGridLayout &g, QWidget *w, int r, int c, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    g.addWidget(w, r, c);
+    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, int a, lua_State *L)
@@ -76,7 +123,7 @@ void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, int a, lua_State *
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    g.addWidget(w, r, c, Qt::Alignment(a));
+    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c, Qt::Alignment(a)); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lua_State *L)
@@ -84,7 +131,7 @@ void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lu
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    g.addWidget(w, r, c, rs, cs);
+    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, int a, lua_State *L)
@@ -92,26 +139,55 @@ void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, in
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    g.addWidget(w, r, c, rs, cs, Qt::Alignment(a));
+    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs, Qt::Alignment(a)); });
     handOverWidget(&g, w, L);
 }
-void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c); }
-void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c, Qt::Alignment(a)); }
-void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs) { if (l) g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs); }
-void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, int a)
+void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c, lua_State *L)
 {
     if (l)
-        g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs, Qt::Alignment(a));
+        atGridCell(L, g, r, c, 1, 1, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c); });
+}
+void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a, lua_State *L)
+{
+    if (l)
+        atGridCell(L, g, r, c, 1, 1, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, Qt::Alignment(a)); });
+}
+void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, lua_State *L)
+{
+    if (l)
+        atGridCell(L, g, r, c, rs, cs, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs); });
+}
+void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, int a, lua_State *L)
+{
+    if (l)
+        atGridCell(L, g, r, c, rs, cs, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs, Qt::Alignment(a)); });
 }
 QRect gridCellRect(const QGridLayout &g, int r, int c) { return g.cellRect(r, c); }
-int gridColumnMinimumWidth(const QGridLayout &g, int c) { return g.columnMinimumWidth(c); }
-void gridSetColumnMinimumWidth(QGridLayout &g, int c, QLuaCoordinate v) { g.setColumnMinimumWidth(c, v); }
-int gridRowMinimumHeight(const QGridLayout &g, int r) { return g.rowMinimumHeight(r); }
-void gridSetRowMinimumHeight(QGridLayout &g, int r, QLuaCoordinate v) { g.setRowMinimumHeight(r, v); }
-int gridColumnStretch(const QGridLayout &g, int c) { return g.columnStretch(c); }
-void gridSetColumnStretch(QGridLayout &g, int c, int v) { g.setColumnStretch(c, v); }
-int gridRowStretch(const QGridLayout &g, int r) { return g.rowStretch(r); }
-void gridSetRowStretch(QGridLayout &g, int r, int v) { g.setRowStretch(r, v); }
+// Lines the grid does not hold read as Qt's defaults (Qt would read past its
+// arrays).
+int gridColumnMinimumWidth(const QGridLayout &g, int c)
+{
+    return c >= 0 && c < g.columnCount() ? g.columnMinimumWidth(c) : 0;
+}
+void gridSetColumnMinimumWidth(QGridLayout &g, int c, QLuaCoordinate v, lua_State *L)
+{
+    atGridCell(L, g, 0, c, 1, 1, [&] { g.setColumnMinimumWidth(c, v); });
+}
+int gridRowMinimumHeight(const QGridLayout &g, int r) { return r >= 0 && r < g.rowCount() ? g.rowMinimumHeight(r) : 0; }
+void gridSetRowMinimumHeight(QGridLayout &g, int r, QLuaCoordinate v, lua_State *L)
+{
+    atGridCell(L, g, r, 0, 1, 1, [&] { g.setRowMinimumHeight(r, v); });
+}
+int gridColumnStretch(const QGridLayout &g, int c) { return c >= 0 && c < g.columnCount() ? g.columnStretch(c) : 0; }
+void gridSetColumnStretch(QGridLayout &g, int c, int v, lua_State *L)
+{
+    atGridCell(L, g, 0, c, 1, 1, [&] { g.setColumnStretch(c, v); });
+}
+int gridRowStretch(const QGridLayout &g, int r) { return r >= 0 && r < g.rowCount() ? g.rowStretch(r) : 0; }
+void gridSetRowStretch(QGridLayout &g, int r, int v, lua_State *L)
+{
+    atGridCell(L, g, r, 0, 1, 1, [&] { g.setRowStretch(r, v); });
+}
 int gridColumnCount(const QGridLayout &g) { return g.columnCount(); }
 int gridRowCount(const QGridLayout &g) { return g.rowCount(); }
 int gridSpacing(const QGridLayout &g) { return g.spacing(); }

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -86,13 +87,31 @@ void initLabelWithParent(const luabind::argument &self, QWidget *parent)
 {
     adoptQObject(self, new QLabel(parent));
 }
+// A label lays its whole text out again at every size question (a wrapped
+// one line by line, for each width tried) in one C++ call: its text is
+// bounded instead, far above what a label shows.
+constexpr qsizetype maxLabelText = 100000;
+void checkLabelText(lua_State *L, const QString &text)
+{
+    if (text.size() > maxLabelText)
+        luaRaiseError(L, "Label: text longer than 100000 characters");
+}
+
 void initLabelText(const luabind::argument &self, const QString &text)
 {
-    adoptQObject(self, new QLabel(text));
+    lua_State *L = self.interpreter();
+    checkLabelText(L, text);
+    auto *label = new QLabel(text);
+    adoptQObject(self, label);
+    luaChargeText(L, label, "setText", text);
 }
 void initLabelTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
-    adoptQObject(self, new QLabel(text, parent));
+    lua_State *L = self.interpreter();
+    checkLabelText(L, text);
+    auto *label = new QLabel(text, parent);
+    adoptQObject(self, label);
+    luaChargeText(L, label, "setText", text);
 }
 void initLabelTable(const luabind::argument &self, const luabind::object &table)
 {
@@ -107,11 +126,21 @@ luabind::object applyLabelTable(const luabind::argument &self, const luabind::ob
         applyLabelMaps(label, table);
     return value;
 }
-void setLabelTextCall(QLabel &l, const QString &v) { l.setText(v); }
+void setLabelTextCall(QLabel &l, const QString &v, lua_State *L)
+{
+    checkLabelText(L, v);
+    luaChargeText(L, &l, "setText", v);
+    l.setText(v);
+}
 void setLabelNumber(QLabel &l, double v) { l.setNum(v); }
 void clearLabel(QLabel &l) { l.clear(); }
 QString labelText(const QLabel &l) { return l.text(); }
-void setLabelText(QLabel &l, const QString &v) { l.setText(v); }
+void setLabelText(QLabel &l, const QString &v, lua_State *L)
+{
+    checkLabelText(L, v);
+    luaChargeText(L, &l, "setText", v);
+    l.setText(v);
+}
 int labelIndent(const QLabel &l) { return l.indent(); }
 void setLabelIndent(QLabel &l, int v) { l.setIndent(v); }
 int labelMargin(const QLabel &l) { return l.margin(); }
@@ -156,11 +185,15 @@ void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
 }
 void initLineEditText(const luabind::argument &self, const QString &text)
 {
-    adoptQObject(self, new QLineEdit(text));
+    auto *edit = new QLineEdit(text);
+    adoptQObject(self, edit);
+    luaChargeText(self.interpreter(), edit, "setText", text);
 }
 void initLineEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
-    adoptQObject(self, new QLineEdit(text, parent));
+    auto *edit = new QLineEdit(text, parent);
+    adoptQObject(self, edit);
+    luaChargeText(self.interpreter(), edit, "setText", text);
 }
 void initLineEditTable(const luabind::argument &self, const luabind::object &table)
 {
@@ -192,16 +225,25 @@ void doCopy(QLineEdit &e) { e.copy(); }
 void doPaste(QLineEdit &e) { e.paste(); }
 void doDeselect(QLineEdit &e) { e.deselect(); }
 QString lineEditText(const QLineEdit &e) { return e.text(); }
-void setLineEditText(QLineEdit &e, const QString &v) { e.setText(v); }
+void setLineEditText(QLineEdit &e, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &e, "setText", v);
+    e.setText(v);
+}
 // Setting the text sends textChanged, which may reach the script's handlers.
 void setLineEditTextGuarded(QLineEdit &e, const QString &v, lua_State *L)
 {
+    luaChargeText(L, &e, "setText", v);
     QLuaCallGuard guard(L);
     e.setText(v);
     guard.finish();
 }
 QString editInputMask(const QLineEdit &e) { return e.inputMask(); }
-void setEditInputMask(QLineEdit &e, const QString &v) { e.setInputMask(v); }
+void setEditInputMask(QLineEdit &e, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &e, "setInputMask", v);
+    e.setInputMask(v);
+}
 bool editHasSelected(const QLineEdit &e) { return e.hasSelectedText(); }
 QString editSelected(const QLineEdit &e) { return e.selectedText(); }
 bool editModified(const QLineEdit &e) { return e.isModified(); }
@@ -211,7 +253,11 @@ void setEditReadOnly(QLineEdit &e, bool v) { e.setReadOnly(v); }
 int editEchoMode(const QLineEdit &e) { return int(e.echoMode()); }
 void setEditEchoMode(QLineEdit &e, int v) { e.setEchoMode(luaEnum(v, QLineEdit::Normal, QLineEdit::PasswordEchoOnEdit, "echo mode")); }
 QString editPlaceholder(const QLineEdit &e) { return e.placeholderText(); }
-void setEditPlaceholder(QLineEdit &e, const QString &v) { e.setPlaceholderText(v); }
+void setEditPlaceholder(QLineEdit &e, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &e, "setPlaceholderText", v);
+    e.setPlaceholderText(v);
+}
 
 } // namespace
 

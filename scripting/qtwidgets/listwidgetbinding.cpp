@@ -47,7 +47,7 @@ int itemRow(const QListWidgetItem &i) { return i.listWidget() ? i.listWidget()->
 void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_State *L)
 {
     // The binding makes the rows itself, so that their life is known.
-    luaRequireMemory(L, luaItemBytes * strings.size());
+    luaRequireMemory(L, luaItemTextBytes(strings));
     for (const QString &text : strings)
         list->insertItem(row++, new QLuaItem<QListWidgetItem>(L, false, text));
 }
@@ -97,7 +97,7 @@ void insertItems(QListWidget &list, int row, const luabind::object &table, lua_S
 }
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {
-    luaRequireMemory(L, luaItemBytes);
+    luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void addItem(QListWidget &list, QListWidgetItem *item)
@@ -109,7 +109,7 @@ void addItem(QListWidget &list, QListWidgetItem *item)
 }
 void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
-    luaRequireMemory(L, luaItemBytes);
+    luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }
 void insertItem(QListWidget &list, int row, QListWidgetItem *item)

@@ -1,4 +1,5 @@
 #include "qtwidgets/inputbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -80,7 +81,11 @@ luabind::object callSpin(const luabind::argument &self, const luabind::object &t
 }
 
 // AbstractSpinBox
-void setSpecialValueTextOf(QAbstractSpinBox &b, const QString &text) { b.setSpecialValueText(text); }
+void setSpecialValueTextOf(QAbstractSpinBox &b, const QString &text, lua_State *L)
+{
+    luaChargeText(L, &b, "setSpecialValueText", text);
+    b.setSpecialValueText(text);
+}
 void clearSpin(QAbstractSpinBox &b) { b.clear(); }
 void selectAllOf(QAbstractSpinBox &b) { b.selectAll(); }
 void stepUpOf(QAbstractSpinBox &b) { b.stepUp(); }
@@ -113,11 +118,19 @@ void setIntMaximum(QSpinBox &b, int v) { b.setMaximum(v); }
 int intMinimum(const QSpinBox &b) { return b.minimum(); }
 void setIntMinimum(QSpinBox &b, int v) { b.setMinimum(v); }
 QString intPrefix(const QSpinBox &b) { return b.prefix(); }
-void setIntPrefix(QSpinBox &b, const QString &v) { b.setPrefix(v); }
+void setIntPrefix(QSpinBox &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setPrefix", v);
+    b.setPrefix(v);
+}
 int intSingleStep(const QSpinBox &b) { return b.singleStep(); }
 void setIntSingleStep(QSpinBox &b, int v) { b.setSingleStep(v); }
 QString intSuffix(const QSpinBox &b) { return b.suffix(); }
-void setIntSuffix(QSpinBox &b, const QString &v) { b.setSuffix(v); }
+void setIntSuffix(QSpinBox &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setSuffix", v);
+    b.setSuffix(v);
+}
 int intValue(const QSpinBox &b) { return b.value(); }
 
 // FloatEdit
@@ -131,11 +144,19 @@ void setFloatMaximum(QDoubleSpinBox &b, double v) { b.setMaximum(v); }
 double floatMinimum(const QDoubleSpinBox &b) { return b.minimum(); }
 void setFloatMinimum(QDoubleSpinBox &b, double v) { b.setMinimum(v); }
 QString floatPrefix(const QDoubleSpinBox &b) { return b.prefix(); }
-void setFloatPrefix(QDoubleSpinBox &b, const QString &v) { b.setPrefix(v); }
+void setFloatPrefix(QDoubleSpinBox &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setPrefix", v);
+    b.setPrefix(v);
+}
 double floatSingleStep(const QDoubleSpinBox &b) { return b.singleStep(); }
 void setFloatSingleStep(QDoubleSpinBox &b, double v) { b.setSingleStep(v); }
 QString floatSuffix(const QDoubleSpinBox &b) { return b.suffix(); }
-void setFloatSuffix(QDoubleSpinBox &b, const QString &v) { b.setSuffix(v); }
+void setFloatSuffix(QDoubleSpinBox &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setSuffix", v);
+    b.setSuffix(v);
+}
 double floatValue(const QDoubleSpinBox &b) { return b.value(); }
 
 } // namespace

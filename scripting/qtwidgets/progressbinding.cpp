@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -68,7 +69,11 @@ void barSetRange(QProgressBar &b, int minimum, int maximum, lua_State *L)
 int barAlignment(const QProgressBar &b) { return int(b.alignment()); }
 void setBarAlignment(QProgressBar &b, int v) { b.setAlignment(Qt::Alignment(QFlag(v))); }
 QString barFormat(const QProgressBar &b) { return b.format(); }
-void setBarFormat(QProgressBar &b, const QString &v) { b.setFormat(v); }
+void setBarFormat(QProgressBar &b, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &b, "setFormat", v);
+    b.setFormat(v);
+}
 bool barInverted(const QProgressBar &b) { return b.invertedAppearance(); }
 void setBarInverted(QProgressBar &b, bool v) { b.setInvertedAppearance(v); }
 int barMaximum(const QProgressBar &b) { return b.maximum(); }
@@ -129,7 +134,11 @@ void setDialogAutoClose(QProgressDialog &d, bool v) { d.setAutoClose(v); }
 bool dialogAutoReset(const QProgressDialog &d) { return d.autoReset(); }
 void setDialogAutoReset(QProgressDialog &d, bool v) { d.setAutoReset(v); }
 QString dialogLabelText(const QProgressDialog &d) { return d.labelText(); }
-void setDialogLabelText(QProgressDialog &d, const QString &v) { d.setLabelText(v); }
+void setDialogLabelText(QProgressDialog &d, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &d, "setLabelText", v);
+    d.setLabelText(v);
+}
 int dialogMaximum(const QProgressDialog &d) { return d.maximum(); }
 void setDialogMaximum(QProgressDialog &d, int v) { d.setMaximum(v); }
 int dialogMinimum(const QProgressDialog &d) { return d.minimum(); }

@@ -17,6 +17,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 #include <QVariant>
 
 // Whether a constructor's arguments name a view or parent item for the new
@@ -36,12 +37,27 @@ bool luaItemHasOwner(const T &, const Rest &...rest)
     return luaItemHasOwner(rest...);
 }
 
+// What the texts among a constructor's arguments take in the new item.
+inline qint64 luaItemArgBytes(const QString &text)
+{
+    return luaTextBytes(text);
+}
+inline qint64 luaItemArgBytes(const QStringList &texts)
+{
+    return luaItemTextBytes(texts) - luaItemBytes * texts.size() + luaItemColumnBytes * texts.size();
+}
+template <class T>
+qint64 luaItemArgBytes(const T &)
+{
+    return 0;
+}
+
 // "__init" with the arguments of one of Qt's constructors: a wrapper that
 // calls Lua, which the view or parent item among args owns from the start.
 template <class Item, class... Args>
 void luaInitItem(const luabind::argument &self, Args... args)
 {
-    luaRequireMemory(self.interpreter(), luaItemBytes);
+    luaRequireMemory(self.interpreter(), luaItemBytes + (qint64(0) + ... + luaItemArgBytes(args)));
     adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
 }
 
@@ -72,9 +88,21 @@ QVariant luaItemData(const Item &item, Columns... column, int role)
 {
     return item.Item::data(column..., role);
 }
-template <class Item, class... Columns>
-void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value)
+// Before a script stores value in item (at column C for a tree item): "not
+// enough memory" unless the value and the columns it adds fit the budget.
+template <class Item, class... C>
+void luaRequireItemValue(lua_State *L, const Item &item, const QVariant &value, C... column)
 {
+    qint64 bytes = luaVariantBytes(value);
+    if constexpr (sizeof...(C) > 0)
+        bytes += qMax<qint64>(0, ((qint64(column) + 1) + ...) - item.columnCount()) * luaItemColumnBytes;
+    luaRequireMemory(L, bytes);
+}
+
+template <class Item, class... Columns>
+void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value, lua_State *L)
+{
+    luaRequireItemValue(L, item, value, column...);
     item.Item::setData(column..., role, value);
 }
 template <class Item>
@@ -97,17 +125,33 @@ void luaItemOverridables(Class &cls)
 
 namespace luaitem {
 template <class I, class... C> QString text(const I &i, C... c) { return i.text(c...); }
-template <class I, class... C> void setText(I &i, C... c, const QString &v) { i.setText(c..., v); }
+template <class I, class... C> void setText(I &i, C... c, const QString &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(v), c...);
+    i.setText(c..., v);
+}
 template <class I, class... C> QString toolTip(const I &i, C... c) { return i.toolTip(c...); }
-template <class I, class... C> void setToolTip(I &i, C... c, const QString &v) { i.setToolTip(c..., v); }
+template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(v), c...);
+    i.setToolTip(c..., v);
+}
 template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
 template <class I, class... C> void setAlignment(I &i, C... c, int v) { i.setTextAlignment(c..., Qt::Alignment(v)); }
 template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
 template <class I, class... C> void setCheckState(I &i, C... c, int v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
-template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v) { i.setBackground(c..., v); }
+template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(v), c...);
+    i.setBackground(c..., v);
+}
 template <class I, class... C> QBrush foreground(const I &i, C... c) { return i.foreground(c...); }
-template <class I, class... C> void setForeground(I &i, C... c, const QBrush &v) { i.setForeground(c..., v); }
+template <class I, class... C> void setForeground(I &i, C... c, const QBrush &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(v), c...);
+    i.setForeground(c..., v);
+}
 template <class I, class... C> QColor backgroundColor(const I &i, C... c) { return i.background(c...).color(); }
 template <class I, class... C> void setBackgroundColor(I &i, C... c, const QColor &v)
 {

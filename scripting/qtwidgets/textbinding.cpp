@@ -152,15 +152,45 @@ void initEdit(const luabind::argument &self)
 {
     adoptQObject(self, new Edit);
 }
+// What a text edit's document holds is charged to the script's state: the
+// text it was given and its blocks. A call that replaces the text is charged
+// what the document holds afterwards; one that adds to it keeps what was
+// charged, as the undo steps keep the text the additions replaced.
+constexpr qint64 documentBlockBytes = 256;
+qint64 addedTextBytes(const QString &text)
+{
+    return luaTextBytes(text) + (text.count(QLatin1Char('\n')) + 1) * documentBlockBytes;
+}
+template <class Edit>
+void chargeDocumentBefore(lua_State *L, Edit &e, const QString &text, bool replaces)
+{
+    luaChargeObject(L, &e, "document", (replaces ? 0 : luaObjectCharge(&e, "document")) + addedTextBytes(text));
+}
+template <class Edit>
+void chargeDocumentAfter(lua_State *L, Edit &e, bool replaces)
+{
+    if (!replaces)
+        return;
+    const QTextDocument *document = e.document();
+    luaChargeObject(L, &e, "document",
+                    2 * qint64(document->characterCount()) + document->blockCount() * documentBlockBytes);
+}
+
 template <class Edit>
 void initEditText(const luabind::argument &self, const QString &text)
 {
-    adoptQObject(self, new Edit(text));
+    luaRequireMemory(self.interpreter(), addedTextBytes(text));
+    auto *edit = new Edit(text);
+    adoptQObject(self, edit);
+    chargeDocumentAfter(self.interpreter(), *edit, true);
 }
 template <class Edit>
 void initEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
-    adoptQObject(self, new Edit(text, parent));
+    luaRequireMemory(self.interpreter(), addedTextBytes(text));
+    auto *edit = new Edit(text, parent);
+    adoptQObject(self, edit);
+    chargeDocumentAfter(self.interpreter(), *edit, true);
 }
 template <class Edit, QLuaPropertyMap &(*Map)()>
 void initEditTable(const luabind::argument &self, const luabind::object &table)
@@ -187,20 +217,28 @@ template <class Edit> void editUndo(Edit &e) { e.undo(); }
 template <class Edit> void editSelectAll(Edit &e) { e.selectAll(); }
 template <class Edit> void editEnsureCursorVisible(Edit &e) { e.ensureCursorVisible(); }
 
-// A text call that sends textChanged, guarded as guardedEdit is.
-template <class Edit, void (Edit::*Call)(const QString &)>
+// A text call that sends textChanged, guarded as guardedEdit is. Replaces:
+// the call replaces the whole text.
+template <class Edit, void (Edit::*Call)(const QString &), bool Replaces = false>
 void guardedTextCall(Edit &e, const QString &t, lua_State *L)
 {
+    chargeDocumentBefore(L, e, t, Replaces);
     QLuaCallGuard guard(L);
     (e.*Call)(t);
     guard.finish();
+    chargeDocumentAfter(L, e, Replaces);
 }
 
 template <class Edit> bool editFind(Edit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
 template <class Edit> bool editFindForward(Edit &e, const QString &t) { return e.find(t); }
 
 template <class Edit> QString editPlainText(const Edit &e) { return e.toPlainText(); }
-template <class Edit> void setEditPlainText(Edit &e, const QString &v) { e.setPlainText(v); }
+template <class Edit> void setEditPlainText(Edit &e, const QString &v, lua_State *L)
+{
+    chargeDocumentBefore(L, e, v, true);
+    e.setPlainText(v);
+    chargeDocumentAfter(L, e, true);
+}
 template <class Edit> bool editReadOnly(const Edit &e) { return e.isReadOnly(); }
 template <class Edit> void setEditReadOnly(Edit &e, bool v) { e.setReadOnly(v); }
 template <class Edit> bool editUndoRedo(const Edit &e) { return e.isUndoRedoEnabled(); }
@@ -239,7 +277,12 @@ void teZoomOut(QTextEdit &e, int range) { e.zoomOut(range); }
 void teZoomInOne(QTextEdit &e) { e.zoomIn(1); }
 void teZoomOutOne(QTextEdit &e) { e.zoomOut(1); }
 QString teHtml(const QTextEdit &e) { return e.toHtml(); }
-void teSetHtml(QTextEdit &e, const QString &v) { e.setHtml(v); }
+void teSetHtml(QTextEdit &e, const QString &v, lua_State *L)
+{
+    chargeDocumentBefore(L, e, v, true);
+    e.setHtml(v);
+    chargeDocumentAfter(L, e, true);
+}
 
 // PlainTextEdit
 // No Lua class stands for QMenu: handing the menu to Lua raises the binding's
@@ -323,9 +366,9 @@ luabind::scope bindTextEdit()
         .def("setFontPointSize", &teSetFontPointSize)
         .def("setFontUnderline", &teSetFontUnderline)
         .def("setFontWeight", &teSetFontWeight)
-        .def("setHtml", &guardedTextCall<E, &E::setHtml>)
-        .def("setPlainText", &guardedTextCall<E, &E::setPlainText>)
-        .def("setText", &guardedTextCall<E, &E::setText>)
+        .def("setHtml", &guardedTextCall<E, &E::setHtml, true>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, true>)
+        .def("setText", &guardedTextCall<E, &E::setText, true>)
         .def("setTextBackgroundColor", &teSetTextBackgroundColor)
         .def("setTextColor", &teSetTextColor)
         .def("undo", &guardedEdit<E, editUndo<E>>)
@@ -366,7 +409,7 @@ luabind::scope bindPlainTextEdit()
         .def("paste", &guardedEdit<E, editPaste<E>>)
         .def("redo", &guardedEdit<E, editRedo<E>>)
         .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
-        .def("setPlainText", &guardedTextCall<E, &E::setPlainText>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, true>)
         .def("undo", &guardedEdit<E, editUndo<E>>)
         .def("find", &editFind<E>)
         .def("find", &editFindForward<E>);

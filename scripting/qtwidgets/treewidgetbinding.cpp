@@ -105,7 +105,7 @@ std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const lua
             children.push_back(value);
         }
     }
-    luaRequireMemory(L, luaItemBytes);
+    luaRequireMemory(L, luaItemBytes + luaItemArgBytes(columns));
     auto item = std::make_unique<QLuaItem<QTreeWidgetItem>>(L, callsLua && !columns.isEmpty(), columns);
     treeItemMap().apply(static_cast<QTreeWidgetItem *>(item.get()), table);
     path.push_back(self);

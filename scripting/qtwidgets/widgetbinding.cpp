@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtvalues/image.h"
 #include "qtvalues/painter.h"
@@ -215,17 +216,41 @@ void setTabOrder(QWidget *first, QWidget *second) { QWidget::setTabOrder(first, 
 
 // Strings
 QString windowTitle(const QWidget &w) { return w.windowTitle(); }
-void setWindowTitle(QWidget &w, const QString &v) { w.setWindowTitle(v); }
+void setWindowTitle(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setWindowTitle", v);
+    w.setWindowTitle(v);
+}
 QString windowIconText(const QWidget &w) { return w.windowIconText(); }
-void setWindowIconText(QWidget &w, const QString &v) { w.setWindowIconText(v); }
+void setWindowIconText(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setWindowIconText", v);
+    w.setWindowIconText(v);
+}
 QString windowFilePath(const QWidget &w) { return w.windowFilePath(); }
-void setWindowFilePath(QWidget &w, const QString &v) { w.setWindowFilePath(v); }
+void setWindowFilePath(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setWindowFilePath", v);
+    w.setWindowFilePath(v);
+}
 QString windowRole(const QWidget &w) { return w.windowRole(); }
-void setWindowRole(QWidget &w, const QString &v) { w.setWindowRole(v); }
+void setWindowRole(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setWindowRole", v);
+    w.setWindowRole(v);
+}
 QString styleSheet(const QWidget &w) { return w.styleSheet(); }
-void setStyleSheet(QWidget &w, const QString &v) { w.setStyleSheet(v); }
+void setStyleSheet(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setStyleSheet", v);
+    w.setStyleSheet(v);
+}
 QString toolTip(const QWidget &w) { return w.toolTip(); }
-void setToolTip(QWidget &w, const QString &v) { w.setToolTip(v); }
+void setToolTip(QWidget &w, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &w, "setToolTip", v);
+    w.setToolTip(v);
+}
 
 // Booleans
 bool isEnabled(const QWidget &w) { return w.isEnabled(); }

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "values/qluamemory.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
@@ -110,9 +111,17 @@ luabind::object applyWizardPageTable(const luabind::argument &self, const luabin
 }
 int pageNextId(const QWizardPage &p) { return p.nextId(); }
 QString pageTitle(const QWizardPage &p) { return p.title(); }
-void setPageTitle(QWizardPage &p, const QString &v) { p.setTitle(v); }
+void setPageTitle(QWizardPage &p, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &p, "setTitle", v);
+    p.setTitle(v);
+}
 QString pageSubTitle(const QWizardPage &p) { return p.subTitle(); }
-void setPageSubTitle(QWizardPage &p, const QString &v) { p.setSubTitle(v); }
+void setPageSubTitle(QWizardPage &p, const QString &v, lua_State *L)
+{
+    luaChargeText(L, &p, "setSubTitle", v);
+    p.setSubTitle(v);
+}
 
 // Wizard
 void applyWizardMaps(QWizard *wizard, const luabind::object &table)

@@ -2,12 +2,23 @@
 
 #include "values/qluastatetoken.h"
 
-#include <luabind/error.hpp>
 
 #include <lua.hpp>
 
+#include <QBrush>
+#include <QByteArray>
 #include <QHash>
+#include <QIcon>
+#include <QImage>
 #include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <stdexcept>
+#include <string>
 
 QLuaMemoryAccount::QLuaMemoryAccount(qint64 budget, const size_t *luaBytes)
     : m_budget(budget)
@@ -67,10 +78,14 @@ bool luaMemoryFits(lua_State *L, qint64 bytes)
 
 void luaRaiseError(lua_State *L, const char *message)
 {
+    // Thrown as a C++ exception, which luabind turns into the Lua error once
+    // the stack is unwound: a luabind::error carries its message on the Lua
+    // stack, which the index proxies of a table traversal pop on the way.
     luaL_where(L, 1);
-    lua_pushstring(L, message);
-    lua_concat(L, 2);
-    throw luabind::error(L);
+    std::string text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    text += message;
+    throw std::runtime_error(text);
 }
 
 void luaRequireMemory(lua_State *L, qint64 bytes)
@@ -144,6 +159,16 @@ void QLuaMemoryCharge::set(lua_State *L, qint64 bytes)
     }
 }
 
+void QLuaMemoryCharge::change(qint64 bytes)
+{
+    if (!m_account)
+        return;
+    bytes = qMax<qint64>(0, bytes);
+    m_account->force(bytes);
+    m_account->give(m_bytes);
+    m_bytes = bytes;
+}
+
 void QLuaMemoryCharge::resize(lua_State *L, qint64 bytes)
 {
     if (bytes > m_bytes)
@@ -153,33 +178,143 @@ void QLuaMemoryCharge::resize(lua_State *L, qint64 bytes)
 
 namespace {
 
-// The charges of objects (GUI thread only, as every script run).
-QHash<const QObject *, QLuaMemoryCharge> &objectCharges()
+// The charges of objects by part (GUI thread only, as every script run). A
+// map's nodes stay where they are while others are added.
+using ObjectParts = std::map<QByteArray, QLuaMemoryCharge>;
+QHash<const QObject *, ObjectParts> &objectCharges()
 {
-    static QHash<const QObject *, QLuaMemoryCharge> charges;
+    static QHash<const QObject *, ObjectParts> charges;
     return charges;
+}
+
+// Made when the part is first charged; the object's entry goes when the
+// object does.
+QLuaMemoryCharge &chargeOf(QObject *object, const char *part)
+{
+    QHash<const QObject *, ObjectParts> &charges = objectCharges();
+    auto it = charges.find(object);
+    if (it == charges.end()) {
+        QObject::connect(object, &QObject::destroyed, [object] { objectCharges().remove(object); });
+        it = charges.insert(object, ObjectParts());
+    }
+    return (*it)[QByteArray(part)];
 }
 
 } // namespace
 
-void luaChargeObject(lua_State *L, QObject *object, qint64 bytes)
+qint64 luaObjectCharge(const QObject *object, const char *part)
+{
+    const auto it = objectCharges().constFind(object);
+    if (it == objectCharges().constEnd())
+        return 0;
+    const auto held = it->find(QByteArray(part));
+    return held == it->end() ? 0 : held->second.bytes();
+}
+
+void luaChargeObject(lua_State *L, QObject *object, const char *part, qint64 bytes)
 {
     if (!object)
         return;
+    bytes = qMax<qint64>(0, bytes);
     // Looked up again after the check: a collection there may delete other
     // objects, which drops their entries.
-    const auto held = objectCharges().constFind(object);
-    const qint64 heldBytes = held == objectCharges().constEnd() ? 0 : held->bytes();
-    if (bytes > heldBytes)
-        luaRequireMemory(L, bytes - heldBytes);
-    QHash<const QObject *, QLuaMemoryCharge> &charges = objectCharges();
-    auto it = charges.find(object);
-    if (it != charges.end()) {
-        it->set(L, bytes);
+    const qint64 held = luaObjectCharge(object, part);
+    if (bytes > held)
+        luaRequireMemory(L, bytes - held);
+    if (bytes == 0 && held == 0)
         return;
+    chargeOf(object, part).set(L, bytes);
+}
+
+void luaChargeObject(lua_State *L, QObject *object, qint64 bytes)
+{
+    luaChargeObject(L, object, "", bytes);
+}
+
+void luaChargeText(lua_State *L, QObject *object, const char *part, const QString &text)
+{
+    luaChargeObject(L, object, part, text.isEmpty() ? 0 : luaTextBytes(text));
+}
+
+bool luaChargeNewObject(lua_State *L, QObject *object)
+{
+    // Measured roughly on Qt 6: a plain object with its private part,
+    // connection lists and the account's own entries for it, a widget with
+    // its private part and window data, and the views and dialogs that make
+    // a dozen helper objects (scroll bars, viewport, models, headers,
+    // buttons) of their own.
+    qint64 bytes = 512;
+    if (object->inherits("QAbstractScrollArea") || object->inherits("QDialog"))
+        bytes = 32768;
+    else if (object->isWidgetType())
+        bytes = 4096;
+    else if (object->inherits("QLayout"))
+        bytes = 512;
+    if (!luaMemoryFits(L, bytes))
+        return false;
+    chargeOf(object, "object").set(L, bytes);
+    return true;
+}
+
+qint64 luaTextBytes(const QString &text)
+{
+    // The block's header and the allocator's own.
+    return 2 * qint64(text.size()) + 48;
+}
+
+qint64 luaVariantBytes(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return luaTextBytes(value.toString());
+    case QMetaType::QByteArray:
+        return qint64(value.toByteArray().size()) + 48;
+    case QMetaType::QStringList: {
+        qint64 bytes = 48;
+        for (const QString &text : value.toStringList())
+            bytes += luaTextBytes(text) + qint64(sizeof(QString));
+        return bytes;
     }
-    if (bytes <= 0)
-        return;
-    QObject::connect(object, &QObject::destroyed, [object] { objectCharges().remove(object); });
-    charges[object].set(L, bytes);
+    case QMetaType::QVariantList: {
+        qint64 bytes = 48;
+        for (const QVariant &item : value.toList())
+            bytes += luaVariantBytes(item) + qint64(sizeof(QVariant));
+        return bytes;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 bytes = 48;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            bytes += luaTextBytes(it.key()) + luaVariantBytes(it.value()) + 64;
+        return bytes;
+    }
+    case QMetaType::QImage: {
+        const QImage image = value.value<QImage>();
+        return image.isNull() ? 0 : image.sizeInBytes() + luaImageBlockBytes;
+    }
+    case QMetaType::QPixmap: {
+        const QPixmap pixmap = value.value<QPixmap>();
+        return pixmap.isNull() ? 0 : qint64(pixmap.width()) * pixmap.height() * qMax(4, pixmap.depth() / 8)
+                                         + luaImageBlockBytes;
+    }
+    case QMetaType::QBrush: {
+        const QBrush brush = value.value<QBrush>();
+        if (brush.style() != Qt::TexturePattern)
+            return 0;
+        const QImage image = brush.textureImage();
+        if (!image.isNull())
+            return image.sizeInBytes() + luaImageBlockBytes;
+        const QPixmap pixmap = brush.texture();
+        return qint64(pixmap.width()) * pixmap.height() * 4 + luaImageBlockBytes;
+    }
+    case QMetaType::QIcon: {
+        const QIcon icon = value.value<QIcon>();
+        qint64 bytes = 0;
+        for (const QSize &size : icon.availableSizes())
+            bytes += qint64(size.width()) * size.height() * 4 + luaImageBlockBytes;
+        return bytes;
+    }
+    default:
+        return 0;
+    }
 }

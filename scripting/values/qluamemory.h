@@ -20,6 +20,8 @@
 
 struct lua_State;
 class QObject;
+class QString;
+class QVariant;
 
 class QLuaMemoryAccount
 {
@@ -58,7 +60,7 @@ std::shared_ptr<QLuaMemoryAccount> luaMemoryAccount(lua_State *L);
 // collects its garbage in full first (values gone since give their memory
 // back) and looks again. True for a state without an account.
 bool luaMemoryFits(lua_State *L, qint64 bytes);
-// Raises the Lua error "not enough memory" (a luabind::error) unless bytes
+// Raises the Lua error "not enough memory" (as luaRaiseError) unless bytes
 // more fit L's budget.
 void luaRequireMemory(lua_State *L, qint64 bytes);
 
@@ -81,6 +83,10 @@ public:
     // Changes the charge to bytes, raising "not enough memory" (and keeping
     // the old charge) when the growth does not fit.
     void resize(lua_State *L, qint64 bytes);
+    // Charges bytes in place of what was held, unchecked, to the account
+    // charged now; nothing when none is (a value never charged, a state
+    // without an account).
+    void change(qint64 bytes);
     void clear();
     qint64 bytes() const { return m_bytes; }
 
@@ -90,7 +96,7 @@ private:
 };
 
 // Raises message as a Lua error at the script line that made the call (a
-// luabind::error).
+// std::runtime_error luabind hands to the script).
 [[noreturn]] void luaRaiseError(lua_State *L, const char *message);
 
 // Charges bytes for what object holds in place of its previous charge (the
@@ -98,5 +104,33 @@ private:
 // deleted. Raises "not enough memory", changing nothing, when growth does not
 // fit.
 void luaChargeObject(lua_State *L, QObject *object, qint64 bytes);
+// The same for one part of what object holds (its text, its tool tip, a combo
+// box's entries): each part is charged apart from the others, and each is
+// given back when object is deleted. part names a static text.
+void luaChargeObject(lua_State *L, QObject *object, const char *part, qint64 bytes);
+// What part of object is charged now; 0 when nothing.
+qint64 luaObjectCharge(const QObject *object, const char *part);
+// The part of object charged for text in place of its previous text:
+// luaChargeObject with luaTextBytes.
+void luaChargeText(lua_State *L, QObject *object, const char *part, const QString &text);
+
+// What a Qt object a script makes takes on the C++ side before it holds
+// anything (its private part, a widget's window data, a view's models and
+// scroll bars): charged while the object lives, given back when it is
+// deleted. False, charging nothing, when the charge does not fit: the caller
+// then deletes the object and raises "not enough memory".
+bool luaChargeNewObject(lua_State *L, QObject *object);
+
+// What QImage takes for an image beyond its pixels (its shared data and the
+// pixel block's own header): a script making millions of tiny images holds
+// far more than their pixels.
+constexpr qint64 luaImageBlockBytes = 256;
+
+// The bytes a text takes held by Qt (UTF-16 with its block's header).
+qint64 luaTextBytes(const QString &text);
+// The bytes a value stored by Qt takes beyond the value itself: a text's
+// characters, a byte array, an image's or a texture brush's pixels, each of
+// a list's values; 0 for the small values (numbers, colours, points).
+qint64 luaVariantBytes(const QVariant &value);
 
 #endif // QLUAMEMORY_H
