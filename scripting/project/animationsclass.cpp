@@ -69,7 +69,7 @@ int count(const AnimationsRef &self, lua_State *L) { return self.get(L)->count()
 bool fromFile(const AnimationsRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QAnimations *a = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     if (a->source())
         endScriptEdit(L, a->source());

@@ -95,7 +95,7 @@ bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool ba
               lua_State *L)
 {
     QProject *p = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     // A load replaces the texts, the archive and their histories: the run's
     // steps close first.

@@ -107,7 +107,7 @@ bool fromFile(const SpritesRef &self, const QString &path, bool flag, lua_State 
 {
     QSprites *s = self.get(L);
     // The archive reader takes the whole file in before it looks at it.
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     endScriptEdit(L, s);
     QQuietPrompt quiet;
@@ -317,7 +317,7 @@ void setColors(const PaletteRef &self, const luabind::object &table, int share, 
 }
 bool fromFile(const PaletteRef &self, const QString &path, lua_State *L)
 {
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     QQuietPrompt quiet;
     return edited(L, self)->fromFile(path);

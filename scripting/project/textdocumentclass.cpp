@@ -125,7 +125,7 @@ bool isModified(const DocumentRef &self, lua_State *L)
 bool fromFile(const DocumentRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     // A load replaces the text and its history: the run's step closes first.
     endScriptEdit(L, text);
