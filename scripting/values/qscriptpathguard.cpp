@@ -339,6 +339,28 @@ int scriptOpenFile(const QString &name, int flags, QString *why)
     return fd;
 }
 
+namespace {
+
+// Gives file the error of a failed open, as its own open would: Qt keeps
+// the error code to itself, so a folder (which QFile never opens, and whose
+// open neither waits nor changes anything) fails in its place.
+struct ErrorAccess : QFile
+{
+    using QIODevice::setErrorString;
+};
+
+void failOpen(QFile &file, const QString &message)
+{
+    const QString name = file.fileName();
+    file.setFileName(QStringLiteral("/"));
+    if (file.open(QIODevice::ReadOnly))
+        file.close();
+    file.setFileName(name);
+    (file.*(&ErrorAccess::setErrorString))(message);
+}
+
+} // namespace
+
 bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
 {
     int flags = O_RDONLY;
@@ -359,9 +381,14 @@ bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
         flags &= ~O_CREAT;
     else if (mode & QIODevice::NewOnly)
         flags |= O_CREAT | O_EXCL;
-    const int fd = scriptOpenFile(file.fileName(), flags, why);
-    if (fd < 0)
+    QString message;
+    const int fd = scriptOpenFile(file.fileName(), flags, &message);
+    if (fd < 0) {
+        failOpen(file, message);
+        if (why)
+            *why = message;
         return false;
+    }
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         if (why)
             *why = file.errorString();
