@@ -419,7 +419,6 @@ for i = 1, 4000 do
   if chunk then assert(chunk() == 'good') else assert(why:find('not a'), why) end
   local g = File(name)
   if g:open(1) then assert(#g:readAll() == 13, 'File read another file'); g:close() end
-  local image = Image(name)
 end
 assert(opened > 0, 'the good file never opened')
 )lua"),
