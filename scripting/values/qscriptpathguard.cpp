@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -247,16 +248,6 @@ void setScriptReadLimit(qint64 bytes)
     readLimit = bytes > 0 ? bytes : defaultReadLimit;
 }
 
-namespace {
-
-// Modes whose file may be made; the rest open what is there.
-bool makes(int flags)
-{
-    return flags & O_CREAT;
-}
-
-} // namespace
-
 int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
 {
     const auto refuse = [&](const QByteArray &reason, int error = EACCES) {
@@ -281,7 +272,7 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         if (!(flags & O_EXCL)) {
             fd = ::open(name.constData(), base);
-            if (fd >= 0 || errno != ENOENT || !makes(flags))
+            if (fd >= 0 || errno != ENOENT || !(flags & O_CREAT))
                 break;
         }
         fd = ::open(name.constData(), base | O_CREAT | O_EXCL, 0666);
