@@ -317,15 +317,12 @@ bool readNumber(lua_State *L, FILE *f, ReadBudget &budget)
         digits = "0123456789abcdefABCDEF";
         exponent = "pP";
     }
-    while (accept(digits)) {
-    }
+    while (accept(digits)) { }
     if (accept("."))
-        while (accept(digits)) {
-        }
+        while (accept(digits)) { }
     if (accept(exponent)) {
         accept("+-");
-        while (accept("0123456789")) {
-        }
+        while (accept("0123456789")) { }
     }
     if (c != EOF)
         std::ungetc(c, f);
@@ -360,7 +357,8 @@ int readFormats(lua_State *L, FILE *f, int first)
         for (; formats-- && success; ++n) {
             if (lua_type(L, n) == LUA_TNUMBER) {
                 const lua_Number count = lua_tonumber(L, n);
-                success = count < 1 ? atEnd(L, f) : readChars(L, f, count >= 9e15 ? qint64(9e15) : qint64(count), budget);
+                success =
+                    count < 1 ? atEnd(L, f) : readChars(L, f, count >= 9e15 ? qint64(9e15) : qint64(count), budget);
                 continue;
             }
             const char *format = lua_tostring(L, n);
@@ -692,8 +690,8 @@ void openGuardedIo(lua_State *L)
     lua_rawsetp(L, LUA_REGISTRYINDEX, &baseInputKey);
     lua_getfield(L, io, "output");
     lua_rawsetp(L, LUA_REGISTRYINDEX, &baseOutputKey);
-    const luaL_Reg functions[] = {{"open", &ioOpen},   {"input", &ioInput}, {"output", &ioOutput},
-                                  {"read", &ioRead},   {"lines", &ioLines}, {nullptr, nullptr}};
+    const luaL_Reg functions[] = {{"open", &ioOpen}, {"input", &ioInput}, {"output", &ioOutput},
+                                  {"read", &ioRead}, {"lines", &ioLines}, {nullptr, nullptr}};
     luaL_setfuncs(L, functions, 0);
 
     // An empty standard input.
