@@ -19,11 +19,14 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -485,6 +488,92 @@ assert(f:close() == false, 'File:close')
         QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
+    }
+
+    // The model's readers take the name a script gave again: a link flipped
+    // between a good file, /proc/self/environ and a FIFO while they open it
+    // leads to the good file or a refusal, and no reader stays waiting on
+    // the FIFO (a writer the flipper opens now and then would free one).
+    void modelReadsOfASwappedLink()
+    {
+        const QString sff = m_kfm.copy->filePath(QStringLiteral("kfm.sff"));
+        QVERIFY(QFileInfo(sff).isFile());
+        const QString goodSprites = m_dir.filePath(QStringLiteral("model-good.sff"));
+        QVERIFY(QFile::copy(sff, goodSprites));
+        const QString goodText = m_dir.filePath(QStringLiteral("model-good.def"));
+        {
+            QFile file(goodText);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Info]\nname = \"good\"\n\n[Good]\nvalue = 1\n");
+        }
+        const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("model-fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("model-swap")));
+        const QByteArray fresh = name + ".new";
+        std::atomic<bool> stop{false};
+        std::atomic<bool> readerWaited{false};
+        std::atomic<int> good{0};
+        QCOMPARE(::symlink(QFile::encodeName(goodText).constData(), name.constData()), 0);
+        std::thread flipper([&] {
+            QElapsedTimer sinceProbe;
+            sinceProbe.start();
+            for (unsigned i = 1; !stop; ++i) {
+                const QByteArray targets[] = {QFile::encodeName(good ? goodSprites : goodText), "/proc/self/environ",
+                                              fifo};
+                ::unlink(fresh.constData());
+                if (::symlink(targets[i % 3].constData(), fresh.constData()) == 0)
+                    ::rename(fresh.constData(), name.constData());
+                if (sinceProbe.elapsed() < 100)
+                    continue;
+                sinceProbe.restart();
+                // A reader that still has the FIFO open a while after a
+                // writer came was waiting on it (a judged open lets go at
+                // once); closing the writer then ends its read.
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer < 0)
+                    continue;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                pollfd probe{writer, POLLOUT, 0};
+                if (::poll(&probe, 1, 0) == 1 && !(probe.revents & POLLERR))
+                    readerWaited = true;
+                ::close(writer);
+            }
+        });
+        const auto run = [&](const char *code, int useSprites) {
+            good = useSprites;
+            return runWith(QString::fromLatin1(code), {{"name", name}});
+        };
+        QString result = run(R"lua(
+local d = project():states(0)
+local loaded = 0
+for i = 1, 400 do
+  if d:fromFile(name, 0, false) then
+    assert(d:sectionExists('Good'), 'a text read another file')
+    loaded = loaded + 1
+  end
+end
+assert(loaded > 0, 'the good text never loaded')
+)lua", 0);
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        result = run(R"lua(
+local s = project().sprites
+for i = 1, 60 do
+  if s:fromFile(name, false) then assert(s.count > 0) end
+end
+)lua", 1);
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        result = run(R"lua(
+local p = project()
+for i = 1, 60 do
+  if p:fromFile(name, 0, false, false) then
+    assert(p.definitions:sectionExists('Good'), 'a project read another file')
+  end
+end
+)lua", 0);
+        stop = true;
+        flipper.join();
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(!readerWaited);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -73,6 +74,8 @@ bool fromFile(const AnimationsRef &self, const QString &path, int codePage, bool
         return false;
     if (a->source())
         endScriptEdit(L, a->source());
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return a->fromFile(path, uint(qMax(0, codePage)), !adopt);
 }

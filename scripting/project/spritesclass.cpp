@@ -16,6 +16,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -110,6 +111,8 @@ bool fromFile(const SpritesRef &self, const QString &path, bool flag, lua_State 
     if (!scriptMayReadFile(path))
         return false;
     endScriptEdit(L, s);
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return s->fromFile(path, flag);
 }
@@ -319,6 +322,8 @@ bool fromFile(const PaletteRef &self, const QString &path, lua_State *L)
 {
     if (!scriptMayReadFile(path))
         return false;
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return edited(L, self)->fromFile(path);
 }

@@ -14,6 +14,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -129,6 +130,8 @@ bool fromFile(const DocumentRef &self, const QString &path, int codePage, bool a
         return false;
     // A load replaces the text and its history: the run's step closes first.
     endScriptEdit(L, text);
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return text->load(path, uint(codePage), !adopt);
 }
