@@ -543,7 +543,8 @@ assert(f:close() == false, 'File:close')
             good = useSprites;
             return runWith(QString::fromLatin1(code), {{"name", name}});
         };
-        QString result = run(R"lua(
+        QStringList results;
+        results << run(R"lua(
 local d = project():states(0)
 local loaded = 0
 for i = 1, 400 do
@@ -554,15 +555,13 @@ for i = 1, 400 do
 end
 assert(loaded > 0, 'the good text never loaded')
 )lua", 0);
-        QVERIFY2(result.isEmpty(), qPrintable(result));
-        result = run(R"lua(
+        results << run(R"lua(
 local s = project().sprites
 for i = 1, 60 do
   if s:fromFile(name, false) then assert(s.count > 0) end
 end
 )lua", 1);
-        QVERIFY2(result.isEmpty(), qPrintable(result));
-        result = run(R"lua(
+        results << run(R"lua(
 local p = project()
 for i = 1, 60 do
   if p:fromFile(name, 0, false, false) then
@@ -572,7 +571,8 @@ end
 )lua", 0);
         stop = true;
         flipper.join();
-        QVERIFY2(result.isEmpty(), qPrintable(result));
+        for (const QString &result : std::as_const(results))
+            QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY(!readerWaited);
     }
 };
