@@ -1,7 +1,7 @@
 #include "core/qxmlparser.h"
 
-#include "core/quserprompt.h"
 #include "core/fileutils.h"
+#include "core/quserprompt.h"
 
 #include <QFile>
 #include <QFileInfo>
