@@ -554,13 +554,15 @@ for i = 1, 400 do
   end
 end
 assert(loaded > 0, 'the good text never loaded')
-)lua", 0);
+)lua",
+                       0);
         results << run(R"lua(
 local s = project().sprites
 for i = 1, 60 do
   if s:fromFile(name, false) then assert(s.count > 0) end
 end
-)lua", 1);
+)lua",
+                       1);
         results << run(R"lua(
 local p = project()
 for i = 1, 60 do
@@ -568,7 +570,8 @@ for i = 1, 60 do
     assert(p.definitions:sectionExists('Good'), 'a project read another file')
   end
 end
-)lua", 0);
+)lua",
+                       0);
         stop = true;
         flipper.join();
         for (const QString &result : std::as_const(results))
