@@ -5,6 +5,7 @@
 #include "text/qtokenizer.h"
 #include "core/quserprompt.h"
 #include "imaging/spritecodecs.h"
+#include "core/fileutils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -332,8 +333,8 @@ bool loadEngineFont(const QString &path, QDefinitions *definitions, QSprites *sp
 {
     if (!definitions || !sprites)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
     EngineFont font;
     QString reason;

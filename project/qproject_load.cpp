@@ -30,7 +30,7 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
         if (!folder.isEmpty()) {
             backupFolder = folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
             QDir().mkpath(backupFolder);
-            QFile::copy(path, backupFolder + QFileInfo(path).fileName());
+            copyRegularFile(path, backupFolder + QFileInfo(path).fileName());
         }
     }
     auto backupCopy = [&backupFolder](const QString &source, const QString &name) {
@@ -40,7 +40,7 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
         if (target.isEmpty())
             return;
         makeFilePath(target);
-        QFile::copy(source, target);
+        copyRegularFile(source, target);
     };
 
     if (!definitions->load(path, codePage, keepNames))

@@ -3,6 +3,7 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "core/fileutils.h"
 #include "core/qmessages.h"
 #include "core/qmugenmodel.h"
 #include "qproject.h"
@@ -24,9 +25,16 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +367,71 @@ private slots:
         QCOMPARE(project.fileMessages()->rowCount(), 0);
         QCOMPARE(project.stateCount(), 1);
         QCOMPARE(project.state(0)->text().trimmed(), QStringLiteral("[Statedef 1]"));
+    }
+
+    // A part's file that is a FIFO (with no writer) or a device is refused
+    // at once, with the project's message; nothing waits for a writer or
+    // reads without end.
+    void specialPartFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << QString() << QStringLiteral("It is a FIFO, not a regular file.");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("It is a device, not a regular file.");
+    }
+    void specialPartFilesAreRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        if (target.isEmpty()) {
+            target = dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        }
+        const QStringList parts = {"x.act", "x.sff", "x.air", "x.snd", "x.cmd", "x.cns"};
+        for (const QString &part : parts)
+            QVERIFY(QFile::link(target, dir.filePath(part)));
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("x.def")),
+                         "[Files]\r\npal1 = x.act\r\nsprite = x.sff\r\nanim = x.air\r\nsound = x.snd\r\n"
+                         "cmd = x.cmd\r\nst = x.cns\r\n"));
+
+        // Should a reader wait on the FIFO, a writer frees it after a while
+        // and the time below tells.
+        std::atomic<bool> done{false};
+        std::thread rescuer([&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (!done && clock.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            while (!done) {
+                const int writer = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        ScriptedPrompt prompt;
+        QProject project;
+        const bool loaded = project.fromFile(dir.filePath(QStringLiteral("x.def")), 0, true, false);
+        QString why;
+        QByteArray bytes;
+        const bool read = readRegularFile(dir.filePath(QStringLiteral("x.cns")), bytes, 1024, &why);
+        done = true;
+        rescuer.join();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(loaded);
+        QVERIFY(!read);
+        QCOMPARE(why, reason);
+        QStringList rows;
+        for (int i = 0; i < project.fileMessages()->rowCount(); ++i)
+            rows << QMessageList::rowText(project.fileMessages()->at(i), 0);
+        QCOMPARE(rows.size(), parts.size());
+        for (const QString &row : std::as_const(rows))
+            QVERIFY2(row.endsWith(QLatin1String("can't be read.")), qPrintable(row));
+        QCOMPARE(project.sprites->count(), 0u);
+        QCOMPARE(project.stateCount(), 0);
     }
 
     void namesIgnoreCaseAndBackslashes()

@@ -408,6 +408,78 @@ f:close()
         QVERIFY(QFileInfo(dir.path() + "/big.bin").size() <= 4096);
     }
 
+    // io's handles keep Lua's behaviour for every read form, mode and
+    // method; loadfile reads source as the stand-alone interpreter does. F
+    // names a file holding the row's bytes.
+    void ioFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("lines") << QByteArray("a\nbb\n\nc") << R"(
+local t = {}; for l in io.lines(F) do t[#t + 1] = l end; assert(table.concat(t, ',') == 'a,bb,,c')
+local f = io.open(F); assert(f:read() == 'a' and f:read('*L') == 'bb\n' and f:read('L') == '\n')
+assert(f:read('*l') == 'c' and f:read('*l') == nil and f:read('*a') == '' and f:read(0) == nil); f:close()
+)";
+        QTest::newRow("numbers") << QByteArray("  12 0x1F -3.5e2\n4.5 abc") << R"(
+local f = io.open(F)
+assert(f:read('*n') == 12 and f:read('*n') == 31 and f:read('*n') == -350 and f:read('n') == 4.5)
+assert(f:read('*n') == nil and f:read('*a') == 'abc')
+local g = io.open(F); local a, b, c = g:read('*n', '*l', '*l'); assert(a == 12 and b == ' 0x1F -3.5e2' and c == '4.5 abc')
+)";
+        QTest::newRow("counts and zeros") << QByteArray("ab\0cd\nef", 8) << R"(
+local f = io.open(F, 'rb')
+assert(f:read(2) == 'ab' and f:read(0) == '' and f:read('*l') == '\0cd' and f:read(10) == 'ef' and f:read(1) == nil)
+)";
+        QTest::newRow("lines with formats") << QByteArray("1 2\n3 4\n") << R"(
+local sum = 0; for a, b in io.open(F):lines('*n', '*n') do sum = sum + a * b end; assert(sum == 14)
+local n = 0; for l in io.lines(F, '*L') do n = n + #l end; assert(n == 8)
+local it = io.lines(F); while it() do end; assert(not pcall(it))
+)";
+        QTest::newRow("default input and output") << QByteArray("first\nsecond\n") << R"(
+assert(io.type(io.input(F)) == 'file' and io.read() == 'first' and io.read('*a') == 'second\n')
+io.output(F .. '.out'); io.write('x', 1); io.close(); io.output(io.stdout)
+assert(io.open(F .. '.out'):read('*a') == 'x1')
+for l in io.lines() do error('standard input is empty') end
+)";
+        QTest::newRow("modes") << QByteArray("abc") << R"(
+local f = assert(io.open(F, 'r+')); assert(f:seek('set', 1) == 1); f:write('Z'); f:seek('set')
+assert(f:read('*a') == 'aZc'); f:close(); assert(io.type(f) == 'closed file' and not pcall(f.read, f))
+local a = assert(io.open(F, 'ab')); a:write('!'); a:close(); assert(io.open(F):read('*a') == 'aZc!')
+local p = assert(io.open(F, 'a+')); p:write('?'); p:seek('set'); assert(p:read('*a') == 'aZc!?'); p:close()
+assert(io.open(F, 'w')):close(); assert(io.open(F):read('*a') == '')
+assert(io.open(F, 'w+')):write('new'):close(); assert(io.open(F):read('*a') == 'new')
+assert(not pcall(io.open, F, 'rw') and not pcall(io.open, F, 'x'))
+assert(not pcall(io.open(F).read, io.open(F), '*x'))
+assert(tostring(io.open(F)):find('^file %(') and io.type(io.stdout) == 'file')
+local missing, why, code = io.open(F .. '.none'); assert(missing == nil and why:find('No such file') and code > 0)
+)";
+        QTest::newRow("loadfile") << QByteArray("\xEF\xBB\xBF#!/usr/bin/lua\nlocal x = ...\nreturn value, x") << R"(
+local f = assert(loadfile(F, 'bt', {value = 5})); local a, b = f(7); assert(a == 5 and b == 7)
+value = 6; assert(dofile(F) == 6)
+)";
+        QTest::newRow("loadfile keeps line numbers") << QByteArray("#!x\n\nerror('here')") << R"(
+local ok, why = pcall(dofile, F); assert(not ok and why:find(':3: here'), why)
+)";
+        QTest::newRow("no precompiled chunks") << QByteArray("\x1bLua\x52\0", 6) << R"(
+local f, why = loadfile(F); assert(f == nil and why:find('binary'), why)
+)";
+        QTest::newRow("syntax errors") << QByteArray("return +") << R"(
+local f, why = loadfile(F); assert(f == nil and why:find('unexpected symbol'), why)
+)";
+    }
+
+    void ioFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("f"));
+        writeFile(path, bytes);
+        const QString error = run(QStringLiteral("F = DIR .. '/f'\n") + code, dir.path());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void temporaryFiles()
     {
         QTemporaryDir dir;

@@ -18,9 +18,15 @@
 
 #include <lua.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <thread>
+#include <tuple>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,16 +34,33 @@
 
 namespace {
 
+// A global string for a snippet: a path as the system spells it, or the
+// bytes of a name that is not text.
+struct Global
+{
+    Global(const char *name, const QString &path)
+        : name(name)
+        , value(QFile::encodeName(path))
+    {
+    }
+    Global(const char *name, const QByteArray &bytes)
+        : name(name)
+        , value(bytes)
+    {
+    }
+    const char *name;
+    QByteArray value;
+};
+
 // The error text of code run in a fresh state with the globals given;
 // empty when it ran through.
-QString runWith(const QString &code, const QList<QPair<const char *, QString>> &globals = {})
+QString runWith(const QString &code, const QList<Global> &globals = {})
 {
     QScriptState state;
     lua_State *L = state.state();
-    for (const auto &global : globals) {
-        const QByteArray value = QFile::encodeName(global.second);
-        lua_pushlstring(L, value.constData(), size_t(value.size()));
-        lua_setglobal(L, global.first);
+    for (const Global &global : globals) {
+        lua_pushlstring(L, global.value.constData(), size_t(global.value.size()));
+        lua_setglobal(L, global.name);
     }
     QString error;
     try {
@@ -53,18 +76,25 @@ QString runWith(const QString &code, const QList<QPair<const char *, QString>> &
 
 // Every way a script names a file, each expected to refuse `name`; the
 // snippet fails naming the ways that let it through. `spare` is a new file
-// in a good folder.
+// in a good folder. A name whose bytes are not text (bytesOnly) reaches Qt's
+// ways in as another name (its bytes read as Latin-1): only the ways that
+// take the bytes as they are count there.
 const char everyWayIn[] = R"lua(
 local let = {}
 local function expect(way, refused) if not refused then let[#let + 1] = way end end
 expect('io.open', io.open(name, 'rb') == nil)
 expect('io.open r+b', io.open(name, 'r+b') == nil)
 expect('io.open w', io.open(name, 'wb') == nil)
+expect('io.open a+', io.open(name, 'a+') == nil)
 expect('io.lines', not pcall(io.lines, name))
 expect('io.input', not pcall(io.input, name))
 expect('io.output', not pcall(io.output, name))
 expect('loadfile', loadfile(name) == nil)
 expect('dofile', not pcall(dofile, name))
+if bytesOnly then
+  assert(#let == 0, 'let through: ' .. table.concat(let, ', '))
+  return
+end
 expect('File:open', not File(name):open(1))
 expect('File:open rw', not File(name):open())
 expect('File.copy from', not File.copy(name, spare))
@@ -129,36 +159,37 @@ private slots:
     void systemAndSpecialFilesRefused_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("bytes");
         const QString dir = m_dir.path();
-        QTest::newRow("/proc/self/mem") << "/proc/self/mem";
-        QTest::newRow("/proc/self/environ") << "/proc/self/environ";
-        QTest::newRow("/proc/self/pagemap") << "/proc/self/pagemap";
-        QTest::newRow("/sys") << "/sys/kernel/notes";
-        QTest::newRow("/dev/full") << "/dev/full";
-        QTest::newRow("/dev/zero") << "/dev/zero";
-        QTest::newRow("new file in /dev") << "/dev/zandrel-paths-test";
+        QTest::newRow("/proc/self/mem") << "/proc/self/mem" << QByteArray();
+        QTest::newRow("/proc/self/environ") << "/proc/self/environ" << QByteArray();
+        QTest::newRow("/proc/self/pagemap") << "/proc/self/pagemap" << QByteArray();
+        QTest::newRow("/sys") << "/sys/kernel/notes" << QByteArray();
+        QTest::newRow("/dev/full") << "/dev/full" << QByteArray();
+        QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray();
+        QTest::newRow("new file in /dev") << "/dev/zandrel-paths-test" << QByteArray();
 
         const QString memLink = dir + QStringLiteral("/mem-link");
         QFile::link(QStringLiteral("/proc/self/mem"), memLink);
-        QTest::newRow("link to /proc/self/mem") << memLink;
+        QTest::newRow("link to /proc/self/mem") << memLink << QByteArray();
         // A link to a name not made yet: a write would make its target.
         const QString newDevLink = dir + QStringLiteral("/dev-link");
         QFile::link(QStringLiteral("/dev/zandrel-paths-test"), newDevLink);
-        QTest::newRow("link to a new name in /dev") << newDevLink;
+        QTest::newRow("link to a new name in /dev") << newDevLink << QByteArray();
         QTest::newRow("relative climb into /proc")
-            << QDir::current().relativeFilePath(QStringLiteral("/proc/self/environ"));
+            << QDir::current().relativeFilePath(QStringLiteral("/proc/self/environ")) << QByteArray();
         QTest::newRow("climb from a missing folder")
             << dir + QStringLiteral("/missing")
                    + QStringLiteral("/..").repeated(QDir::cleanPath(dir).count(QLatin1Char('/')) + 1)
-                   + QStringLiteral("/proc/self/mem");
+                   + QStringLiteral("/proc/self/mem") << QByteArray();
 
         const QString fifo = dir + QStringLiteral("/fifo");
         ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
-        QTest::newRow("FIFO") << fifo;
+        QTest::newRow("FIFO") << fifo << QByteArray();
         const QString fifoLink = dir + QStringLiteral("/fifo-link");
         QFile::link(fifo, fifoLink);
-        QTest::newRow("link to a FIFO") << fifoLink;
-        QTest::newRow("folder") << dir;
+        QTest::newRow("link to a FIFO") << fifoLink << QByteArray();
+        QTest::newRow("folder") << dir << QByteArray();
 
         const QString socketPath = dir + QStringLiteral("/socket");
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -168,28 +199,44 @@ private slots:
         if (fd >= 0 && size_t(native.size()) < sizeof address.sun_path) {
             std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
             if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-                QTest::newRow("socket") << socketPath;
+                QTest::newRow("socket") << socketPath << QByteArray();
         }
         if (fd >= 0)
             ::close(fd);
+
+        // Names that are not text, judged by their own bytes.
+        const QByteArray folder = QFile::encodeName(dir);
+        const QByteArray envName = folder + "/env\xff";
+        ::symlink("/proc/self/environ", envName.constData());
+        QTest::newRow("non-text link to /proc/self/environ") << QString() << envName;
+        const QByteArray memName = folder + "/mem\xff";
+        ::symlink("/proc/self/mem", memName.constData());
+        QTest::newRow("non-text link to /proc/self/mem") << QString() << memName;
+        const QByteArray pipeName = folder + "/pipe\xff";
+        ::mkfifo(pipeName.constData(), 0600);
+        QTest::newRow("non-text FIFO") << QString() << pipeName;
     }
     void systemAndSpecialFilesRefused()
     {
         QFETCH(QString, path);
+        QFETCH(QByteArray, bytes);
+        const Global name = bytes.isEmpty() ? Global("name", path) : Global("name", bytes);
         ScriptedPrompt prompt;
         QElapsedTimer clock;
         clock.start();
         const QString spare = m_dir.filePath(QStringLiteral("spare"));
-        const QString result = runWith(QString::fromLatin1(everyWayIn), {{"name", path}, {"spare", spare}});
+        QString code = QString::fromLatin1(everyWayIn);
+        if (!bytes.isEmpty())
+            code.prepend(QStringLiteral("bytesOnly = true\n"));
+        const QString result = runWith(code, {name, {"spare", spare}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
         QVERIFY(!QFileInfo::exists(spare));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
         // The script sees why.
-        verifyResult(
-            runWith(QStringLiteral("local f, why = io.open(name); assert(not f); error(why)"), {{"name", path}}),
-            QStringLiteral("not a"));
+        verifyResult(runWith(QStringLiteral("local f, why = io.open(name); assert(not f); error(why)"), {name}),
+                     QStringLiteral("not a"));
     }
 
     // Files on a disk still work every way, new ones included.
@@ -286,6 +333,104 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
         QVERIFY(clock.elapsed() < 5000);
     }
 
+    // Every read form of io, and loadfile, stops at the read limit with a
+    // clear error, counting what was read: a sparse file of zeros holds no
+    // line end, a file of spaces no number, and neither ends soon.
+    void ioReadsAreCapped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString tooMuch = QStringLiteral("more than 1 MB in one read");
+        QTest::newRow("*a") << "io.open(zeros):read('*a')" << tooMuch;
+        QTest::newRow("*l") << "io.open(zeros):read('*l')" << tooMuch;
+        QTest::newRow("*L") << "io.open(zeros):read('*L')" << tooMuch;
+        QTest::newRow("*n") << "io.open(spaces):read('*n')" << tooMuch;
+        QTest::newRow("a count") << "io.open(zeros):read(1e12)" << tooMuch;
+        QTest::newRow("several formats") << "io.open(exact):read('*a', '*a', 1)" << QString();
+        QTest::newRow("file lines") << "for l in io.open(zeros):lines() do end" << tooMuch;
+        QTest::newRow("io.lines") << "for l in io.lines(zeros, '*L') do end" << tooMuch;
+        QTest::newRow("io.read") << "io.input(zeros); io.read('*l')" << tooMuch;
+        QTest::newRow("loadfile of a long comment")
+            << "local f, why = loadfile(comment); assert(not f); error(why, 0)" << "larger than 1 MB";
+        QTest::newRow("dofile of a long comment") << "dofile(comment)" << "larger than 1 MB";
+        QTest::newRow("up to the limit")
+            << "local f = io.open(exact); assert(#f:read('*a') == 1048576 and f:read('*a') == '')\n"
+               "assert(#io.open(exact):read(1e12) == 1048576 and #io.open(exact):read('*l') == 1048576)\n"
+               "assert(loadfile(exact))"
+            << QString();
+    }
+    void ioReadsAreCapped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        setScriptReadLimit(qint64(1) << 20);
+        const QString zeros = m_dir.filePath(QStringLiteral("sparse-zeros"));
+        const QString comment = m_dir.filePath(QStringLiteral("sparse-comment.lua"));
+        const QString spaces = m_dir.filePath(QStringLiteral("spaces"));
+        const QString exact = m_dir.filePath(QStringLiteral("exact-limit"));
+        for (const auto &[path, start, size] :
+             {std::tuple{zeros, QByteArray(), qint64(1) << 32}, std::tuple{comment, QByteArray("--[["), qint64(1) << 32},
+              std::tuple{spaces, QByteArray(qint64(3) << 20, ' '), qint64(3) << 20},
+              std::tuple{exact, QByteArray("--") + QByteArray((qint64(1) << 20) - 2, 'x'), qint64(1) << 20}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(start) == start.size());
+            QVERIFY(file.resize(size));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        verifyResult(runWith(code, {{"zeros", zeros}, {"comment", comment}, {"spaces", spaces}, {"exact", exact}}),
+                     error);
+        QVERIFY(clock.elapsed() < 10000);
+    }
+
+    // A link flipped between a good file, /proc/self/environ and a FIFO while
+    // a script opens it by name: each open gives the good file or a refusal,
+    // and none waits for a writer.
+    void linkSwappedWhileOpening()
+    {
+        const QString good = m_dir.filePath(QStringLiteral("swap-good.lua"));
+        {
+            QFile file(good);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("return 'good'");
+        }
+        const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("swap-fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("swap")));
+        const QByteArray fresh = name + ".new";
+        const QByteArray targets[] = {QFile::encodeName(good), "/proc/self/environ", fifo};
+        QCOMPARE(::symlink(targets[0].constData(), name.constData()), 0);
+        std::atomic<bool> stop{false};
+        std::thread flipper([&] {
+            for (unsigned i = 1; !stop; ++i) {
+                ::unlink(fresh.constData());
+                if (::symlink(targets[i % 3].constData(), fresh.constData()) == 0)
+                    ::rename(fresh.constData(), name.constData());
+            }
+        });
+        const QString result = runWith(QStringLiteral(R"lua(
+local opened = 0
+for i = 1, 4000 do
+  local f = io.open(name, 'rb')
+  if f then
+    local text = f:read('*a'); f:close()
+    assert(text == "return 'good'", 'io.open read another file')
+    opened = opened + 1
+  end
+  local chunk, why = loadfile(name)
+  if chunk then assert(chunk() == 'good') else assert(why:find('not a'), why) end
+  local g = File(name)
+  if g:open(1) then assert(#g:readAll() == 13, 'File read another file'); g:close() end
+end
+assert(opened > 0, 'the good file never opened')
+)lua"),
+                                       {{"name", name}});
+        stop = true;
+        flipper.join();
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
     // A write that fails says false and leaves the old file.
     void failedWritesSayFalse()
     {
@@ -343,6 +488,95 @@ assert(f:close() == false, 'File:close')
         QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
+    }
+
+    // The model's readers take the name a script gave again: a link flipped
+    // between a good file, /proc/self/environ and a FIFO while they open it
+    // leads to the good file or a refusal, and no reader stays waiting on
+    // the FIFO (a writer the flipper opens now and then would free one).
+    void modelReadsOfASwappedLink()
+    {
+        const QString sff = m_kfm.copy->filePath(QStringLiteral("kfm.sff"));
+        QVERIFY(QFileInfo(sff).isFile());
+        const QString goodSprites = m_dir.filePath(QStringLiteral("model-good.sff"));
+        QVERIFY(QFile::copy(sff, goodSprites));
+        const QString goodText = m_dir.filePath(QStringLiteral("model-good.def"));
+        {
+            QFile file(goodText);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Info]\nname = \"good\"\n\n[Good]\nvalue = 1\n");
+        }
+        const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("model-fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("model-swap")));
+        const QByteArray fresh = name + ".new";
+        std::atomic<bool> stop{false};
+        std::atomic<bool> readerWaited{false};
+        std::atomic<int> good{0};
+        QCOMPARE(::symlink(QFile::encodeName(goodText).constData(), name.constData()), 0);
+        std::thread flipper([&] {
+            QElapsedTimer sinceProbe;
+            sinceProbe.start();
+            for (unsigned i = 1; !stop; ++i) {
+                const QByteArray targets[] = {QFile::encodeName(good ? goodSprites : goodText), "/proc/self/environ",
+                                              fifo};
+                ::unlink(fresh.constData());
+                if (::symlink(targets[i % 3].constData(), fresh.constData()) == 0)
+                    ::rename(fresh.constData(), name.constData());
+                if (sinceProbe.elapsed() < 100)
+                    continue;
+                sinceProbe.restart();
+                // A reader that still has the FIFO open a while after a
+                // writer came was waiting on it (a judged open lets go at
+                // once); closing the writer then ends its read.
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer < 0)
+                    continue;
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                pollfd probe{writer, POLLOUT, 0};
+                if (::poll(&probe, 1, 0) == 1 && !(probe.revents & POLLERR))
+                    readerWaited = true;
+                ::close(writer);
+            }
+        });
+        const auto run = [&](const char *code, int useSprites) {
+            good = useSprites;
+            return runWith(QString::fromLatin1(code), {{"name", name}});
+        };
+        QStringList results;
+        results << run(R"lua(
+local d = project():states(0)
+local loaded = 0
+for i = 1, 400 do
+  if d:fromFile(name, 0, false) then
+    assert(d:sectionExists('Good'), 'a text read another file')
+    loaded = loaded + 1
+  end
+end
+assert(loaded > 0, 'the good text never loaded')
+)lua",
+                       0);
+        results << run(R"lua(
+local s = project().sprites
+for i = 1, 60 do
+  if s:fromFile(name, false) then assert(s.count > 0) end
+end
+)lua",
+                       1);
+        results << run(R"lua(
+local p = project()
+for i = 1, 60 do
+  if p:fromFile(name, 0, false, false) then
+    assert(p.definitions:sectionExists('Good'), 'a project read another file')
+  end
+end
+)lua",
+                       0);
+        stop = true;
+        flipper.join();
+        for (const QString &result : std::as_const(results))
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(!readerWaited);
     }
 };
 

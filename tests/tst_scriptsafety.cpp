@@ -201,6 +201,9 @@ private slots:
                                     "local f = Final(); f = nil\n"
                                     "collectgarbage(); collectgarbage()\n"
                                     "assert(getmetatable(io.stdout) == false)\n"
+                                    "local handles = io.stdout.__index\n"
+                                    "if type(handles) == 'table' then rawset(handles, '__gc', function() print('handle') end) end\n"
+                                    "io.tmpfile(); collectgarbage(); collectgarbage()\n"
                                     "assert(not pcall(setmetatable, setmetatable({}, { __metatable = 1 }), {}))\n")),
                                 QString());
         }

@@ -7,6 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool removeFilesRecursively(const QString &path)
 {
@@ -35,12 +43,157 @@ void makeFilePath(const QString &filePath)
         QDir().mkpath(folder);
 }
 
-bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit)
+namespace {
+
+thread_local OpenedFileCheck installedCheck = nullptr;
+
+QString fileText(const char *text)
 {
-    if (!QFileInfo(path).isFile())
+    return QCoreApplication::translate("fileutils", text);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Qt opens "prefix:name" in the first folder registered for prefix that
+// holds name (or in the first folder when none does); anything else is a
+// path of its own.
+QString diskPath(const QString &path)
+{
+    const qsizetype colon = path.indexOf(QLatin1Char(':'));
+    if (colon < 2 || path.left(colon).contains(QLatin1Char('/')))
+        return path;
+    const QStringList folders = QDir::searchPaths(path.left(colon));
+    if (folders.isEmpty())
+        return path;
+    const QString rest = path.mid(colon + 1);
+    for (const QString &folder : folders) {
+        const QString candidate = QDir(folder).filePath(rest);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QDir(folders.first()).filePath(rest);
+}
+
+// Why what fd holds is not read: empty when it is a regular file.
+QString notRegularReason(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return systemReason(errno);
+    if (S_ISREG(status.st_mode))
+        return QString();
+    if (S_ISDIR(status.st_mode))
+        return fileText(QT_TRANSLATE_NOOP("fileutils", "It is a folder, not a file."));
+    if (S_ISFIFO(status.st_mode))
+        return fileText(QT_TRANSLATE_NOOP("fileutils", "It is a FIFO, not a regular file."));
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return fileText(QT_TRANSLATE_NOOP("fileutils", "It is a device, not a regular file."));
+    return fileText(QT_TRANSLATE_NOOP("fileutils", "It is not a regular file."));
+}
+
+} // namespace
+
+OpenedFileCheckScope::OpenedFileCheckScope(OpenedFileCheck check)
+    : m_previous(installedCheck)
+{
+    installedCheck = check;
+}
+
+OpenedFileCheckScope::~OpenedFileCheckScope()
+{
+    installedCheck = m_previous;
+}
+
+bool openRegularFile(QFile &file, const QString &path, QString *why)
+{
+    file.close();
+    file.setFileName(path);
+    const auto refuse = [&](QString reason) {
+        if (reason.isEmpty())
+            reason = fileText(QT_TRANSLATE_NOOP("fileutils", "It was refused."));
+        if (why)
+            *why = reason;
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    };
+    if (path.isEmpty())
+        return refuse(fileText(QT_TRANSLATE_NOOP("fileutils", "There is no file name.")));
+    if (path.startsWith(QLatin1Char(':'))) {
+        // A resource lives in the program's memory: it never waits nor ends.
+        if (installedCheck)
+            return refuse(fileText(QT_TRANSLATE_NOOP("fileutils", "It is not a file on a disk.")));
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(file.errorString());
+        return true;
+    }
+
+    const QByteArray name = QFile::encodeName(diskPath(path));
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refuse(systemReason(errno));
+    // Everything is judged on the descriptor: the name may lead elsewhere by
+    // now.
+    QString reason = notRegularReason(fd);
+    if (reason.isEmpty() && installedCheck && !installedCheck(fd, &reason) && reason.isEmpty())
+        reason = fileText(QT_TRANSLATE_NOOP("fileutils", "It was refused."));
+    if (reason.isEmpty()) {
+        // Reads of a regular file never wait anyway; the flag goes so that
+        // the descriptor behaves as the one a plain open gives.
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1)
+            reason = systemReason(errno);
+    }
+    if (!reason.isEmpty()) {
+        ::close(fd);
+        return refuse(reason);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
+        ::close(fd);
+        file.setFileName(path);
+        return refuse(reason);
+    }
+    return true;
+}
+
+bool copyRegularFile(const QString &source, const QString &target)
+{
+    QFile in;
+    if (!openRegularFile(in, source))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool copied = true;
+    for (;;) {
+        const QByteArray step = in.read(qint64(1) << 20);
+        if (step.isEmpty()) {
+            copied = in.error() == QFileDevice::NoError;
+            break;
+        }
+        if (!writeWhole(out, step)) {
+            copied = false;
+            break;
+        }
+    }
+    out.close();
+    if (!copied || out.error() != QFileDevice::NoError) {
+        out.remove();
+        return false;
+    }
+    out.setPermissions(in.permissions());
+    return true;
+}
+
+bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit, QString *why)
+{
+    QFile file;
+    if (!openRegularFile(file, path, why))
         return false;
     // In steps, so that nothing near the limit is reserved for a file that
     // is short.
@@ -50,11 +203,17 @@ bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit)
         if (step.isEmpty())
             break;
         read += step;
-        if (read.size() > limit)
+        if (read.size() > limit) {
+            if (why)
+                *why = QCoreApplication::translate("fileutils", "It holds more than %1 bytes.").arg(limit);
             return false;
+        }
     }
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (why)
+            *why = file.errorString();
         return false;
+    }
     bytes = read;
     return true;
 }

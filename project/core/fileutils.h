@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
 class QIODevice;
 class QSaveFile;
 
@@ -13,15 +14,54 @@ class QSaveFile;
 // as links: what they point to is never touched.
 bool removeFilesRecursively(const QString &path);
 
+// A judgement of a file just opened for reading, made on its descriptor (so
+// that it holds for what was opened, whatever the name led to meanwhile).
+// False refuses the file; why, when given, then receives the reason.
+using OpenedFileCheck = bool (*)(int fd, QString *why);
+
+// While it lives, every openRegularFile on this thread also puts what it
+// opened to check (the scripting layer sets its own for the length of a
+// script's call into the model). Scopes nest: the check before comes back
+// when the scope ends.
+class OpenedFileCheckScope
+{
+public:
+    explicit OpenedFileCheckScope(OpenedFileCheck check);
+    ~OpenedFileCheckScope();
+    OpenedFileCheckScope(const OpenedFileCheckScope &) = delete;
+    OpenedFileCheckScope &operator=(const OpenedFileCheckScope &) = delete;
+
+private:
+    OpenedFileCheck m_previous;
+};
+
+// Opens the file at path for reading, the way every reader of a user's file
+// opens it: the descriptor is opened without waiting (a FIFO with no writer
+// would block the open for good), must be a regular file (a device or pipe
+// would be read without end) and must pass the installed OpenedFileCheck;
+// only then is it handed to file (which takes path as its name and closes
+// the descriptor). "prefix:name" stands for the first of Qt's search paths
+// for prefix that holds name; a resource (":/name") is read from the
+// program itself, and refused while a check is installed (there is no
+// descriptor to judge). False, with file closed and, in why when given, the
+// reason as a sentence ("It is a FIFO, not a regular file."), otherwise.
+bool openRegularFile(QFile &file, const QString &path, QString *why = nullptr);
+
+// Copies the regular file source, opened as openRegularFile does, to target,
+// which must not exist yet. False (nothing left at target) when source does
+// not open or the copy fails.
+bool copyRegularFile(const QString &source, const QString &target);
+
 // The most bytes readRegularFile takes in unless told otherwise (256 MB).
 constexpr qint64 regularFileReadLimit = qint64(256) << 20;
 
-// Reads the regular file at path whole into bytes. False (bytes untouched)
-// when path is no regular file (a device or pipe would be read without end),
-// cannot be opened, a read fails, or it holds more than limit bytes: what is
+// Reads the regular file at path, opened by openRegularFile, whole into
+// bytes. False (bytes untouched and, in why when given, the reason) when it
+// does not open, a read fails, or it holds more than limit bytes: what is
 // counted is what was read, since a file of /proc says its size is 0 and may
 // hold gigabytes.
-bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit = regularFileReadLimit);
+bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit = regularFileReadLimit,
+                     QString *why = nullptr);
 
 // Creates the folder of the file at `filePath`, with every missing parent.
 void makeFilePath(const QString &filePath);

@@ -1,5 +1,6 @@
 #include "core/qxmlparser.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 #include <QFile>
@@ -62,9 +63,10 @@ bool QXmlParser::openFile(QFile &file, QString *damage)
         damage->clear();
     if (!file.exists())
         return false;
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (!openRegularFile(file, file.fileName(), &why)) {
         if (damage)
-            *damage = file.errorString().isEmpty() ? tr("It is not a regular file.") : file.errorString();
+            *damage = why;
         return false;
     }
     return true;

@@ -75,11 +75,9 @@ bool QRGBPalette::load(const QString &path)
         // Entries past a short colour table keep their colours.
         fromColorTable(image.colorTable(), colours);
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = file.errorString();
+        QFile file;
+        if (!openRegularFile(file, path, &m_error))
             return false;
-        }
         QRGBPal read;
         std::memset(static_cast<void *>(&read), 0, sizeof read);
         const PaletteReader reader = readerFor(suffix, file.peek(4));

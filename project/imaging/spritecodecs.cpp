@@ -221,15 +221,20 @@ QByteArray encodePng(const QImage &image)
 
 QImage loadImageFile(const QString &path)
 {
+    QFile file;
+    if (!openRegularFile(file, path))
+        return QImage();
     // Suffixes compare without case: content made on Windows often names its
     // files KFM.PCX, and Linux keeps the case.
-    if (QFileInfo(path).suffix().compare(QLatin1String("pcx"), Qt::CaseInsensitive) == 0) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QImage();
+    if (QFileInfo(path).suffix().compare(QLatin1String("pcx"), Qt::CaseInsensitive) == 0)
         return decodePcx(file.readAll());
-    }
-    QImageReader reader(path);
+    // The reader gets the opened file, which it cannot name: the content
+    // says the format, else the suffix (as Qt's reader of a name does).
+    QByteArray format = QImageReader::imageFormat(&file);
+    if (format.isEmpty())
+        format = QFileInfo(path).suffix().toLower().toLatin1();
+    file.seek(0);
+    QImageReader reader(&file, format);
     return reader.read();
 }
 

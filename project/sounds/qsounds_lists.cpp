@@ -219,10 +219,9 @@ bool QSounds::exportSounds(const QList<int> &rows, const QString &path)
 bool QSounds::importFromDef(const QString &path, int index)
 {
     const QString title = tr("Import sounds");
-    const QFileInfo info(path);
-    QFile file(path);
+    QFile file;
     // Only a regular file: a device would be read without end.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file, path)) {
         QUserPrompt::instance()->warning(title, tr("The list %1 cannot be read.").arg(shownPath(path)));
         return false;
     }
@@ -240,7 +239,7 @@ bool QSounds::importFromDef(const QString &path, int index)
     const QString text = utf8(bytes);
 
     QStringList problems;
-    importList(text, info.absolutePath(), index, problems);
+    importList(text, QFileInfo(path).absolutePath(), index, problems);
     if (problems.isEmpty())
         return true;
     showProblems(title, tr("Some entries of the list %1 were not imported:").arg(shownPath(path)), problems);
@@ -309,12 +308,12 @@ void QSounds::importList(const QString &text, const QString &folder, int index, 
                 // leaves it is taken as the list names it.
                 const QString target = base.filePath(value);
                 const qint64 room = SndLimit - archiveSize - SndSubHeaderSize;
-                QFile sampleFile(target);
+                QFile sampleFile;
                 if (value.isEmpty()) {
                     problems << tr("Line %1: the file name is missing.").arg(line);
                 } else if (!QFileInfo(target).isFile()) {
                     problems << tr("Line %1: the file %2 was not found.").arg(line).arg(shownPath(target));
-                } else if (!sampleFile.open(QIODevice::ReadOnly)) {
+                } else if (!openRegularFile(sampleFile, target)) {
                     problems << tr("Line %1: the file %2 cannot be read.").arg(line).arg(shownPath(target));
                 } else if (sampleFile.size() > room) {
                     problems << tr("Line %1: the file %2 does not fit into a sound archive.")

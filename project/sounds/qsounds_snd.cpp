@@ -47,8 +47,8 @@ void putU32(char *at, quint32 value)
 bool QSounds::fromFile(const QString &path, bool keepName)
 {
     stopPlayback();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
     // The header is tested before anything is dropped: a file that is not an
     // archive leaves the sounds and their undo history alone.

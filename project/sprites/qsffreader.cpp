@@ -10,6 +10,7 @@
 #include "imaging/qstreamcachefilter.h"
 #include "core/quserprompt.h"
 #include "imaging/spritecodecs.h"
+#include "core/fileutils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -639,8 +640,8 @@ void QSffReader::commit2()
 
 bool QSprites::fromFile(const QString &path, bool keepFileName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
     QSffReader reader(this, projectKind());
     return reader.read(&file, path, keepFileName);

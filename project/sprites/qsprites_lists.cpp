@@ -581,13 +581,11 @@ bool QSprites::exportAll(const QString &listPath)
 
 bool QSprites::importDef(const QString &listPath, int position)
 {
-    QFile file(listPath);
+    QFile file;
     QString error;
-    if (!QFileInfo(listPath).isFile())
+    if (!QFileInfo::exists(listPath))
         error = QSprites::tr("The file does not exist.");
-    else if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else if (file.size() > MaxListBytes)
+    else if (openRegularFile(file, listPath, &error) && file.size() > MaxListBytes)
         error = QSprites::tr("The file is larger than %1 MB.").arg(MaxListBytes / (1024 * 1024));
     if (!error.isEmpty()) {
         QUserPrompt::instance()->critical(

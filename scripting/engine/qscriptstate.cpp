@@ -1,7 +1,11 @@
 #include "engine/qscriptstate.h"
 
 #include "engine/luacompat.h"
+#include "engine/luafinalizerguard.h"
+#include "engine/luaioguard.h"
 #include "engine/qluaboundfunctions.h"
+#include "engine/luaxpcallguard.h"
+#include "engine/qluamemorypool.h"
 #include "engine/qluapatterns.h"
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
@@ -12,13 +16,10 @@
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
 
 #include "core/qmessages.h"
 #include "core/quserprompt.h"
 
-#include <luabind/detail/class_registry.hpp>
-#include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <lua.hpp>
 
@@ -39,170 +40,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZANDREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define ZANDREL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define ZANDREL_POISON(p, n) ((void)(p), (void)(n))
-#define ZANDREL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
-// The interpreter's memory. A script makes small objects by the thousand (an
-// object per command it walks, a string per name it reads) while the model
-// edits its text between them; from the one heap, the two would interleave
-// and scatter the model's own blocks. Small blocks are cut from chunks of
-// their own and reused through one free list per size; larger ones, and
-// everything once the state is closed, go back to the heap. A state keeps at
-// most what it once held at its peak, until it closes.
-//
-// The pool also keeps the state's budget: an allocation that would take the
-// state past it fails, which Lua reports as "not enough memory" after one
-// last full collection. The state's account counts, against the same budget,
-// what its values hold outside this allocator (images, table cells).
-class QLuaMemoryPool
-{
-public:
-    explicit QLuaMemoryPool(size_t budget)
-        : m_budget(budget)
-    {
-        account = std::make_shared<QLuaMemoryAccount>(qint64(budget), &m_used);
-    }
-    QLuaMemoryPool(const QLuaMemoryPool &) = delete;
-    QLuaMemoryPool &operator=(const QLuaMemoryPool &) = delete;
-    ~QLuaMemoryPool()
-    {
-        for (void *chunk : m_chunks) {
-            ZANDREL_UNPOISON(chunk, chunkSize);
-            std::free(chunk);
-        }
-    }
-
-    // Lua's allocation function (lua_Alloc), with the pool as ud. When ptr is
-    // null, osize is the kind of object, not a size.
-    static void *allocate(void *ud, void *ptr, size_t osize, size_t nsize)
-    {
-        auto *pool = static_cast<QLuaMemoryPool *>(ud);
-        if (nsize == 0) {
-            if (ptr) {
-                pool->release(ptr, osize);
-                pool->m_used -= osize;
-            }
-            return nullptr;
-        }
-        const size_t old = ptr ? osize : 0;
-        if (nsize > old && !pool->grow(nsize - old))
-            return nullptr;
-        void *result = pool->resize(ptr, old, nsize);
-        if (result)
-            pool->m_used = pool->m_used - old + nsize;
-        return result;
-    }
-
-    QScriptState *owner = nullptr;
-    std::shared_ptr<QLuaMemoryAccount> account;
-
-private:
-    // Whether the state may take grown bytes more; counts growth towards the
-    // watchdog's look at the clock.
-    bool grow(size_t grown)
-    {
-        const size_t outside = size_t(account->outside());
-        if (m_used + outside + grown > m_budget || m_used + grown < m_used)
-            return false;
-        m_sinceLook += grown;
-        if (m_sinceLook >= lookEvery) {
-            m_sinceLook = 0;
-            if (owner)
-                owner->allocationGrew();
-        }
-        return true;
-    }
-
-    void *resize(void *ptr, size_t osize, size_t nsize)
-    {
-        QLuaMemoryPool *pool = this;
-        if (!ptr)
-            return pool->take(nsize);
-        if (osize > maxSmall && nsize > maxSmall)
-            return std::realloc(ptr, nsize);
-        if (osize <= maxSmall && nsize <= maxSmall && sizeClass(osize) == sizeClass(nsize)) {
-            ZANDREL_POISON(ptr, sizeClass(osize) * granule);
-            ZANDREL_UNPOISON(ptr, nsize);
-            return ptr;
-        }
-        void *moved = pool->take(nsize);
-        if (!moved)
-            return nullptr;
-        std::memcpy(moved, ptr, osize < nsize ? osize : nsize);
-        pool->release(ptr, osize);
-        return moved;
-    }
-
-    // Blocks are multiples of the heap's own alignment.
-    static constexpr size_t granule = 16;
-    static constexpr size_t maxSmall = 256;
-    static constexpr size_t chunkSize = 64 * 1024;
-    static size_t sizeClass(size_t size) { return (size + granule - 1) / granule; }
-
-    void *take(size_t size)
-    {
-        if (size > maxSmall)
-            return std::malloc(size);
-        const size_t c = sizeClass(size);
-        void *p = m_free[c];
-        if (p) {
-            ZANDREL_UNPOISON(p, sizeof(void *));
-            m_free[c] = *static_cast<void **>(p);
-        } else {
-            const size_t bytes = c * granule;
-            if (m_left < bytes) {
-                void *chunk = std::malloc(chunkSize);
-                if (!chunk)
-                    return nullptr;
-                // Called from Lua's C code: nothing may throw through it.
-                try {
-                    m_chunks.push_back(chunk);
-                } catch (...) {
-                    std::free(chunk);
-                    return nullptr;
-                }
-                ZANDREL_POISON(chunk, chunkSize);
-                m_next = static_cast<char *>(chunk);
-                m_left = chunkSize;
-            }
-            p = m_next;
-            m_next += bytes;
-            m_left -= bytes;
-        }
-        ZANDREL_UNPOISON(p, size);
-        return p;
-    }
-
-    void release(void *p, size_t size)
-    {
-        if (size > maxSmall) {
-            std::free(p);
-            return;
-        }
-        const size_t c = sizeClass(size);
-        ZANDREL_POISON(p, c * granule);
-        ZANDREL_UNPOISON(p, sizeof(void *));
-        *static_cast<void **>(p) = m_free[c];
-        ZANDREL_POISON(p, sizeof(void *));
-        m_free[c] = p;
-    }
-
-    static constexpr size_t lookEvery = size_t(4) << 20;
-    size_t m_budget;
-    size_t m_used = 0;
-    size_t m_sinceLook = 0;
-    void *m_free[maxSmall / granule + 1] = {};
-    char *m_next = nullptr;
-    size_t m_left = 0;
-    std::vector<void *> m_chunks;
-};
 
 namespace {
 
@@ -225,241 +62,6 @@ void openLibrary(lua_State *L, const char *name, lua_CFunction open)
     luaL_requiref(L, name, open, 1);
     lua_pop(L, 1);
 }
-
-// Precompiled chunks can crash the interpreter (5.2 does not verify them):
-// every way of loading code takes source text only.
-const char textOnlyLoaders[] = R"lua(
-local baseLoad, baseLoadfile, select, error = load, loadfile, select, error
-function load(chunk, name, mode, ...)
-  if select('#', ...) > 0 then return baseLoad(chunk, name, 't', ...) end
-  return baseLoad(chunk, name, 't')
-end
-loadstring = load
-local function textLoadfile(file, mode, ...)
-  if select('#', ...) > 0 then return baseLoadfile(file, 't', ...) end
-  return baseLoadfile(file, 't')
-end
-loadfile = textLoadfile
-function dofile(file)
-  local f, message = textLoadfile(file)
-  if not f then error(message, 2) end
-  return f()
-end
-)lua";
-
-// Lua 5.1, which scripts are written for, finalises only userdata: a table's
-// __gc does nothing there. Lua 5.2 runs it, with the debug hooks off, so a
-// finaliser that never ends could not be stopped (least of all when the state
-// closes). A table whose metatable has __gc when it is set is not marked for
-// finalisation, so hiding the field for that moment keeps the 5.1 rule.
-//
-// Files: every name goes through the one path guard (scriptMayUsePath: files
-// on a disk only, never a FIFO, a device or /proc), and standard input is an
-// empty file: a script never waits for a terminal nobody types into, nor
-// reads the program's own standard input (loadfile and dofile without a name
-// read that empty input too).
-const char guardedLibraries[] = R"lua(
-local regular, nullInput = ...
-local rawget, rawset, type, error, pcall = rawget, rawset, type, error, pcall
-local baseSetmetatable = setmetatable
-function setmetatable(t, mt)
-  if type(mt) == 'table' and type(t) == 'table' then
-    local gc = rawget(mt, '__gc')
-    if gc ~= nil then
-      rawset(mt, '__gc', nil)
-      local ok, result = pcall(baseSetmetatable, t, mt)
-      rawset(mt, '__gc', gc)
-      if not ok then error(result, 2) end
-      return result
-    end
-  end
-  return baseSetmetatable(t, mt)
-end
-local open, lines, input, output = io.open, io.lines, io.input, io.output
-local tostring = tostring
--- The io functions take a number as the name it prints as.
-local function named(name)
-  if type(name) == 'number' then return tostring(name) end
-  return name
-end
-function io.open(name, ...)
-  name = named(name)
-  if type(name) == 'string' then
-    local ok, message = regular(name)
-    if not ok then return nil, message end
-  end
-  return open(name, ...)
-end
-local function checked(base, name)
-  return function(file, ...)
-    file = named(file)
-    if type(file) == 'string' then
-      local ok, message = regular(file)
-      if not ok then error(message, 2) end
-    end
-    return base(file, ...)
-  end
-end
-io.lines = checked(lines, 'lines')
-io.input = checked(input, 'input')
-io.output = checked(output, 'output')
-local guardedLoad, guardedLoadfile, select = load, loadfile, select
-local function checkedLoadfile(file, ...)
-  if file == nil then
-    if select('#', ...) > 1 then return guardedLoad('', '=stdin', 't', select(2, ...)) end
-    return guardedLoad('', '=stdin', 't')
-  end
-  file = named(file)
-  if type(file) == 'string' then
-    local ok, message = regular(file)
-    if not ok then return nil, message end
-  end
-  return guardedLoadfile(file, ...)
-end
-loadfile = checkedLoadfile
-function dofile(file)
-  local f, message = checkedLoadfile(file)
-  if not f then error(message, 2) end
-  return f()
-end
-if nullInput then
-  input(nullInput)
-  io.stdin = nullInput
-end
-)lua";
-
-// Whether a script may open the file name (scriptMayUsePath); false and why
-// otherwise.
-int regularFile(lua_State *L)
-{
-    size_t length = 0;
-    const char *name = luaL_checklstring(L, 1, &length);
-    QString why;
-    if (scriptMayUsePath(QFile::decodeName(QByteArray(name, int(length))), ScriptPathUse::File, &why)) {
-        lua_pushboolean(L, 1);
-        return 1;
-    }
-    lua_pushboolean(L, 0);
-    const QByteArray message = why.toUtf8();
-    lua_pushlstring(L, message.constData(), size_t(message.size()));
-    return 2;
-}
-
-// luabind runs a Lua class's __finalize when its value is collected, with
-// the debug hooks off like any finaliser: the method is not looked up on the
-// instances, so that no Lua code runs there.
-int instanceIndex(lua_State *L)
-{
-    if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "__finalize") == 0) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
-}
-
-// Whether the value at index is a luabind class (its metatable is one of
-// the two the registry keeps for classes).
-bool isLuabindClass(lua_State *L, int index)
-{
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
-        return false;
-    const luabind::detail::class_registry *registry = luabind::detail::class_registry::get_registry(L);
-    bool found = false;
-    for (int ref : {registry->cpp_class(), registry->lua_class()}) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        found = found || lua_rawequal(L, -1, -2);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return found;
-}
-
-// Puts instanceIndex in front of the __index of the instances of the class
-// at index (once).
-void hideFinalizerOf(lua_State *L, int index)
-{
-    if (!isLuabindClass(L, index))
-        return;
-    auto *cls = static_cast<luabind::detail::class_rep *>(lua_touserdata(L, index));
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable_ref());
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "__index");
-        if (lua_tocfunction(L, -1) != &instanceIndex && lua_isfunction(L, -1)) {
-            lua_pushcclosure(L, &instanceIndex, 1);
-            lua_setfield(L, -2, "__index");
-        } else {
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-// Called by the class function scripts use, after luabind's own: the
-// global of that name is the new class.
-int hideClassFinalizer(lua_State *L)
-{
-    if (lua_type(L, 1) == LUA_TSTRING) {
-        lua_getglobal(L, lua_tostring(L, 1));
-        hideFinalizerOf(L, lua_gettop(L));
-    }
-    return 0;
-}
-
-const char classWrapper[] = R"lua(
-local baseClass, hide = class, ...
-if baseClass then
-  function class(name, ...)
-    local derive = baseClass(name, ...)
-    hide(name)
-    return derive
-  end
-end
-)lua";
-
-void hideFinalizers(lua_State *L)
-{
-    // The file handles' __gc is the io library's own; a script must not be
-    // able to replace it (luabind guards its instances' metatable already).
-    luaL_getmetatable(L, LUA_FILEHANDLE);
-    if (lua_istable(L, -1)) {
-        lua_pushboolean(L, 0);
-        lua_setfield(L, -2, "__metatable");
-    }
-    lua_pop(L, 1);
-    // The bound classes, and each class a script makes.
-    lua_pushglobaltable(L);
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        hideFinalizerOf(L, lua_gettop(L));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    if (luaL_loadbufferx(L, classWrapper, sizeof classWrapper - 1, "=class", "t") == LUA_OK) {
-        lua_pushcfunction(L, &hideClassFinalizer);
-        lua_pcall(L, 1, 0, 0);
-    }
-    lua_settop(L, 0);
-}
-
-// A stopped run raises its error from the hook, where the debug hooks are
-// off until a protected call ends: a message handler of xpcall would run
-// there unwatched, so once stopped the script's handlers no longer run.
-const char watchGuards[] = R"lua(
-local baseXpcall, type, stopped = xpcall, type, ...
-function xpcall(f, handler, ...)
-  local kind = type(handler)
-  if kind ~= 'function' and kind ~= 'table' and kind ~= 'userdata' then
-    return baseXpcall(f, handler, ...)
-  end
-  return baseXpcall(f, function(message)
-    if stopped() then return message end
-    return handler(message)
-  end, ...)
-end
-)lua";
 
 // An error outside any protected call: said where it can be seen, as the
 // stand-alone interpreter does, before Lua aborts.
@@ -596,12 +198,6 @@ QScriptState::QScriptState()
     // require, no os.execute, no debug.setmetatable on strings).
     openLibrary(L, "_G", luaopen_base);
     openLibrary(L, LUA_TABLIBNAME, luaopen_table);
-    openLibrary(L, LUA_IOLIBNAME, luaopen_io);
-    // With os closed, io.popen would be the one way left to run programs.
-    lua_getglobal(L, LUA_IOLIBNAME);
-    lua_pushnil(L);
-    lua_setfield(L, -2, "popen");
-    lua_pop(L, 1);
     openLibrary(L, LUA_STRLIBNAME, luaopen_string);
     openLuaPatterns(L, &QScriptState::checkpoint);
     openLibrary(L, LUA_MATHLIBNAME, luaopen_math);
@@ -611,21 +207,9 @@ QScriptState::QScriptState()
     installWatchGuards();
     lua_getglobal(L, "error");
     lua_rawsetp(L, LUA_REGISTRYINDEX, &errorFunctionKey);
-    // Fixed source that compiles and runs; a failure would leave the
-    // message on the stack, which the settop below drops.
-    if (luaL_loadbufferx(L, textOnlyLoaders, sizeof textOnlyLoaders - 1, "=loaders", "t") == LUA_OK)
-        lua_pcall(L, 0, 0, 0);
-    if (luaL_loadbufferx(L, guardedLibraries, sizeof guardedLibraries - 1, "=guards", "t") == LUA_OK) {
-        lua_pushcfunction(L, &regularFile);
-        // The empty standard input, opened before io.open refuses devices.
-        lua_getglobal(L, LUA_IOLIBNAME);
-        lua_getfield(L, -1, "open");
-        lua_remove(L, -2);
-        lua_pushliteral(L, "/dev/null");
-        if (lua_pcall(L, 1, 1, 0) != LUA_OK)
-            lua_pushnil(L);
-        lua_pcall(L, 2, 0, 0);
-    }
+    guardTableFinalizers(L);
+    // io, loadfile and dofile through the path guard.
+    openGuardedIo(L);
 
     lua_pushlightuserdata(L, this);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &stateKey);
@@ -635,7 +219,7 @@ QScriptState::QScriptState()
     openQtBinding(L);
     bindProjectModel(L);
     guardBoundFunctions(L);
-    hideFinalizers(L);
+    hideClassFinalizers(L);
     lua_settop(L, 0);
     m_pool->owner = this;
 
@@ -975,10 +559,7 @@ void QScriptState::installWatchGuards()
         lua_setfield(L, -2, "wrap");
     }
     lua_pop(L, 1);
-    if (luaL_loadbufferx(L, watchGuards, sizeof watchGuards - 1, "=guards", "t") == LUA_OK) {
-        lua_pushcfunction(L, &stoppedNow);
-        lua_pcall(L, 1, 0, 0);
-    }
+    guardXpcall(L, &stoppedNow);
     lua_settop(L, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -69,10 +70,12 @@ int count(const AnimationsRef &self, lua_State *L) { return self.get(L)->count()
 bool fromFile(const AnimationsRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QAnimations *a = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     if (a->source())
         endScriptEdit(L, a->source());
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return a->fromFile(path, uint(qMax(0, codePage)), !adopt);
 }

@@ -13,6 +13,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -95,11 +96,13 @@ bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool ba
               lua_State *L)
 {
     QProject *p = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     // A load replaces the texts, the archive and their histories: the run's
     // steps close first.
     endScriptEdits(L, p->sprites);
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return p->fromFile(path, uint(codePage), backup, !adopt);
 }

@@ -16,6 +16,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/qmessages.h"
 #include "core/quserprompt.h"
 
@@ -108,9 +109,11 @@ bool fromFile(const SpritesRef &self, const QString &path, bool flag, lua_State 
 {
     QSprites *s = self.get(L);
     // The archive reader takes the whole file in before it looks at it.
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     endScriptEdit(L, s);
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return s->fromFile(path, flag);
 }
@@ -323,8 +326,10 @@ void setColors(const PaletteRef &self, const luabind::object &table, int share, 
 }
 bool fromFile(const PaletteRef &self, const QString &path, lua_State *L)
 {
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return edited(L, self)->fromFile(path);
 }

@@ -15,6 +15,7 @@
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
+#include "core/fileutils.h"
 #include "core/quserprompt.h"
 
 namespace {
@@ -157,10 +158,12 @@ bool isModified(const DocumentRef &self, lua_State *L)
 bool fromFile(const DocumentRef &self, const QString &path, int codePage, bool adopt, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    if (!scriptMayUsePath(path, ScriptPathUse::File))
+    if (!scriptMayReadFile(path))
         return false;
     // A load replaces the text and its history: the run's step closes first.
     endScriptEdit(L, text);
+    // The readers judge what they open, not only the name looked at above.
+    const OpenedFileCheckScope judged(scriptMayUseDescriptor);
     QQuietPrompt quiet;
     return text->load(path, uint(codePage), !adopt);
 }

@@ -13,6 +13,8 @@
 
 #include <lua.hpp>
 
+#include <unistd.h>
+
 using luabind::class_;
 using luabind::def;
 
@@ -87,19 +89,91 @@ bool mayUse(const QString &fileName)
     return scriptMayUsePath(fileName, ScriptPathUse::File);
 }
 
-// A temporary file has no name until it is open: its template says where it
-// will be made.
-bool mayOpen(const QFile &file)
+// A File opens on a descriptor the path guard judged, and Qt forgets the
+// name of a file opened that way: the name is kept here meanwhile and given
+// back when the file closes.
+const char openedNameProperty[] = "_zandrel_openedName";
+
+QString nameOf(const QFile &file)
 {
-    const auto *temporary = qobject_cast<const QTemporaryFile *>(&file);
-    if (temporary && !temporary->isOpen() && temporary->fileName().isEmpty())
-        return mayUse(temporary->fileTemplate());
-    return mayUse(file.fileName());
+    const QString name = file.fileName();
+    return name.isEmpty() && file.isOpen() ? file.property(openedNameProperty).toString() : name;
+}
+
+void closeKeepingName(QFile &file)
+{
+    const QString name = nameOf(file);
+    file.close();
+    if (file.fileName().isEmpty() && !name.isEmpty())
+        file.setFileName(name);
+}
+
+// A temporary file is made by Qt (a new name, never a link followed), under
+// a template the guard looked at; what was made is judged once it is open.
+bool openTemporaryFile(QTemporaryFile &file, QIODevice::OpenMode mode)
+{
+    if (!file.isOpen() && file.fileName().isEmpty() && !mayUse(file.fileTemplate()))
+        return false;
+    if (!file.isOpen() && !file.fileName().isEmpty() && !mayUse(file.fileName()))
+        return false;
+    if (!static_cast<QFile &>(file).open(mode))
+        return false;
+    if (scriptMayUseDescriptor(file.handle()))
+        return true;
+    file.remove();
+    return false;
+}
+
+bool openFile(QFile &file, QIODevice::OpenMode mode)
+{
+    if (auto *temporary = qobject_cast<QTemporaryFile *>(&file))
+        return openTemporaryFile(*temporary, mode);
+    if (file.isOpen())
+        return false;
+    const QString name = file.fileName();
+    if (!scriptOpenFile(file, mode))
+        return false;
+    file.setProperty(openedNameProperty, name);
+    return true;
+}
+
+// QFile::copy opens the source by its name: this reads what the guard
+// opened, into a new file (never one that is there already, as QFile::copy).
+bool copyGuarded(const QString &fileName, const QString &newName)
+{
+    QFile source(fileName);
+    if (!mayUse(newName) || !scriptOpenFile(source, QIODevice::ReadOnly))
+        return false;
+    QFile target(newName);
+    if (!scriptOpenFile(target, QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool copied = true;
+    char block[65536];
+    for (;;) {
+        const qint64 read = source.read(block, sizeof block);
+        if (read < 0) {
+            copied = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        if (target.write(block, read) != read) {
+            copied = false;
+            break;
+        }
+    }
+    copied = copied && target.flush();
+    if (copied)
+        QFile::setPermissions(newName, source.permissions());
+    target.close();
+    if (!copied)
+        QFile::remove(newName);
+    return copied;
 }
 
 bool copyFile(const QString &fileName, const QString &newName)
 {
-    return mayUse(fileName) && mayUse(newName) && QFile::copy(fileName, newName);
+    return copyGuarded(fileName, newName);
 }
 bool fileExists(const QString &fileName) { return QFile::exists(fileName); }
 bool linkFile(const QString &fileName, const QString &linkName)
@@ -115,9 +189,13 @@ bool renameFile(const QString &oldName, const QString &newName)
 {
     return mayUse(oldName) && mayUse(newName) && QFile::rename(oldName, newName);
 }
+// Cut through a descriptor the guard judged, not by the name (which
+// follows whatever link is there by then).
 bool resizeFile(const QString &fileName, double size)
 {
-    return mayUse(fileName) && QFile::resize(fileName, luaNumberToInt64(size));
+    QFile file(fileName);
+    return scriptOpenFile(file, QIODevice::ReadWrite | QIODevice::ExistingOnly)
+        && file.resize(luaNumberToInt64(size));
 }
 bool setPermissionsOfFile(const QString &fileName, int permissions)
 {
@@ -127,20 +205,23 @@ QString symLinkTargetOf(const QString &fileName) { return QFile::symLinkTarget(f
 
 bool copy(QFile &file, const QString &newName)
 {
-    return mayUse(file.fileName()) && mayUse(newName) && file.copy(newName);
+    if (file.isOpen() && file.isWritable() && !file.flush())
+        return false;
+    return copyGuarded(nameOf(file), newName);
 }
 bool flush(QFile &file) { return file.flush(); }
 bool linkTo(QFile &file, const QString &linkName)
 {
-    return mayUse(file.fileName()) && mayUse(linkName) && file.link(linkName);
+    const QString name = nameOf(file);
+    return mayUse(name) && mayUse(linkName) && QFile::link(name, linkName);
 }
 bool openWith(QFile &file, int mode)
 {
-    return mayOpen(file) && file.open(openModeOf(mode));
+    return openFile(file, openModeOf(mode));
 }
 bool openReadWrite(QFile &file)
 {
-    return mayOpen(file) && file.open(QIODevice::ReadWrite);
+    return openFile(file, QIODevice::ReadWrite);
 }
 // Whether what was written reached the file: a full disk shows only when the
 // buffer goes out.
@@ -149,8 +230,9 @@ bool closeFile(QFile &file)
     if (!file.isOpen())
         return false;
     const bool flushed = !file.isWritable() || file.flush();
-    file.close();
-    return flushed && file.error() == QFileDevice::NoError;
+    const QFileDevice::FileError error = file.error();
+    closeKeepingName(file);
+    return flushed && error == QFileDevice::NoError && file.error() == QFileDevice::NoError;
 }
 
 QByteArray peek(QFile &file, double maxSize)
@@ -213,22 +295,30 @@ bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
 double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
 bool removeOwn(QFile &file)
 {
+    closeKeepingName(file);
     return mayUse(file.fileName()) && file.remove();
 }
 bool renameOwn(QFile &file, const QString &newName)
 {
+    closeKeepingName(file);
     return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
 }
+// An open file is cut through its own descriptor.
 bool resize(QFile &file, double size)
 {
-    return mayUse(file.fileName()) && file.resize(luaNumberToInt64(size));
+    if (!file.isOpen())
+        return resizeFile(file.fileName(), size);
+    const qint64 length = luaNumberToInt64(size);
+    if (length < 0 || !file.flush() || ::ftruncate(file.handle(), off_t(length)) != 0)
+        return false;
+    return file.pos() <= length || file.seek(length);
 }
-QString symLinkTarget(const QFile &file) { return file.symLinkTarget(); }
+QString symLinkTarget(const QFile &file) { return QFile::symLinkTarget(nameOf(file)); }
 
 int error(const QFile &file) { return int(file.error()); }
-bool exists(const QFile &file) { return file.exists(); }
+bool exists(const QFile &file) { return QFile::exists(nameOf(file)); }
 QString errorString(const QFile &file) { return file.errorString(); }
-QString fileName(const QFile &file) { return file.fileName(); }
+QString fileName(const QFile &file) { return nameOf(file); }
 void setFileName(QFile &file, const QString &name) { file.setFileName(name); }
 bool isOpen(const QFile &file) { return file.isOpen(); }
 bool isReadable(const QFile &file) { return file.isReadable(); }
@@ -238,11 +328,12 @@ int openMode(const QFile &file) { return int(file.openMode()); }
 bool canReadLine(const QFile &file) { return file.canReadLine(); }
 bool atEnd(const QFile &file) { return file.atEnd(); }
 double size(const QFile &file) { return double(file.size()); }
-int permissions(const QFile &file) { return int(file.permissions()); }
+int permissions(const QFile &file) { return int(QFile::permissions(nameOf(file))); }
 void setPermissions(QFile &file, int permissions)
 {
-    if (mayUse(file.fileName()))
-        file.setPermissions(permissionsOf(permissions));
+    const QString name = nameOf(file);
+    if (mayUse(name))
+        QFile::setPermissions(name, permissionsOf(permissions));
 }
 
 // TemporaryFile
@@ -289,7 +380,8 @@ luabind::object keepLocalCopy(lua_State *L, QTemporaryFile *copy)
 
 luabind::object createLocalFromFile(QFile &file, lua_State *L)
 {
-    return keepLocalCopy(L, mayUse(file.fileName()) ? QTemporaryFile::createNativeFile(file) : nullptr);
+    const QString name = nameOf(file);
+    return keepLocalCopy(L, mayUse(name) ? QTemporaryFile::createNativeFile(name) : nullptr);
 }
 
 luabind::object createLocalFromName(const QString &fileName, lua_State *L)
@@ -299,7 +391,7 @@ luabind::object createLocalFromName(const QString &fileName, lua_State *L)
 
 bool openTemporary(QTemporaryFile &file)
 {
-    return mayOpen(file) && file.open();
+    return openTemporaryFile(file, QIODevice::ReadWrite);
 }
 bool autoRemove(const QTemporaryFile &file) { return file.autoRemove(); }
 void setAutoRemove(QTemporaryFile &file, bool on) { file.setAutoRemove(on); }

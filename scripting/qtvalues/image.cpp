@@ -15,6 +15,7 @@
 #include <lua.hpp>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -166,9 +167,20 @@ ScriptImage readImage(lua_State *L, QImageReader &reader)
 // gives the null image, as a file that does not load does.
 ScriptImage readFile(lua_State *L, const QString &fileName, const QByteArray &format)
 {
-    if (!scriptMayUsePath(fileName, ScriptPathUse::File))
+    QFile file(fileName);
+    if (!scriptOpenFile(file, QIODevice::ReadOnly))
         return ScriptImage();
-    QImageReader reader(fileName, format);
+    // Read from the descriptor the guard judged, which has no name: the
+    // content says the format, else the name's suffix (Qt's reader with a
+    // name looks at both).
+    QByteArray name = format;
+    if (name.isEmpty()) {
+        name = QImageReader::imageFormat(&file);
+        if (name.isEmpty())
+            name = QFileInfo(fileName).suffix().toLower().toLatin1();
+        file.seek(0);
+    }
+    QImageReader reader(&file, name);
     return readImage(L, reader);
 }
 
@@ -498,6 +510,11 @@ bool saveNamed(const QImage &image, const QString &fileName, QByteArray name, in
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The new file is made where the name leads by now: judged as it is.
+    if (!scriptMayUseDescriptor(file.handle())) {
+        file.cancelWriting();
+        return false;
+    }
     QImageWriter writer(&file, name);
     writer.setQuality(quality);
     if (!writer.write(image)) {

@@ -3,13 +3,16 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 
 #include <linux/magic.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -104,6 +107,16 @@ QByteArray resolve(QByteArray name, bool *exists)
     return QByteArray();
 }
 
+// The path the system gives for the open file fd; empty when it cannot say
+// (no /proc mounted).
+QByteArray descriptorPath(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    return length > 0 ? QByteArray(target, int(length)) : QByteArray();
+}
+
 bool underSystemRoot(const QByteArray &resolved)
 {
     for (const char *root : systemRoots) {
@@ -136,38 +149,71 @@ bool onPseudoFileSystem(QByteArray resolved)
     return false;
 }
 
-bool checkOne(const QString &path, ScriptPathUse use, QString *why)
+// The reasons a path is refused, as a script reads them.
+const char notAFileName[] = "not a file name";
+const char unresolved[] = "the name cannot be resolved";
+const char notOnDisk[] = "not a regular file on a disk";
+
+// Whether the name native may be used as use says; the reason otherwise.
+const char *checkNative(const QByteArray &native, ScriptPathUse use)
 {
-    const auto refuse = [&](const char *reason) {
-        if (why)
-            *why = QStringLiteral("%1: %2").arg(path, QLatin1String(reason));
-        return false;
-    };
-    const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0'))
-        return refuse("not a file name");
+        return notAFileName;
     bool exists = false;
     const QByteArray resolved = resolve(native, &exists);
     if (resolved.isEmpty())
-        return refuse("the name cannot be resolved");
+        return unresolved;
     if (underSystemRoot(resolved) || onPseudoFileSystem(resolved))
-        return refuse("not a regular file on a disk");
+        return notOnDisk;
     if (!exists)
-        return true;
+        return nullptr;
     struct stat info;
     if (::stat(resolved.constData(), &info) != 0)
-        return refuse("the name cannot be resolved");
+        return unresolved;
     const bool file = S_ISREG(info.st_mode);
     const bool folder = S_ISDIR(info.st_mode);
     switch (use) {
     case ScriptPathUse::File:
-        return file || refuse(folder ? "a folder, not a file" : "not a regular file");
+        return file ? nullptr : folder ? "a folder, not a file" : "not a regular file";
     case ScriptPathUse::Folder:
-        return folder || refuse("not a folder");
+        return folder ? nullptr : "not a folder";
     case ScriptPathUse::Any:
-        return file || folder || refuse("not a regular file");
+        return file || folder ? nullptr : "not a regular file";
     }
-    return false;
+    return unresolved;
+}
+
+bool checkOne(const QString &path, ScriptPathUse use, QString *why)
+{
+    const char *reason = checkNative(QFile::encodeName(path), use);
+    if (reason && why)
+        *why = QStringLiteral("%1: %2").arg(path, QLatin1String(reason));
+    return !reason;
+}
+
+// Why the file open as fd is not one a script may use; null when it may.
+// What counts is the descriptor, not the name it was opened by: the name may
+// have changed between the look and the open.
+const char *checkDescriptor(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return unresolved;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0)
+        return unresolved;
+    for (unsigned long magic : pseudoFileSystems) {
+        if (static_cast<unsigned long>(system.f_type) == magic)
+            return notOnDisk;
+    }
+    // The name the system now holds for what was opened (a regular file of
+    // a memory file system under /dev has no file system of its own).
+    const QByteArray opened = descriptorPath(fd);
+    if (!opened.isEmpty() && underSystemRoot(opened))
+        return notOnDisk;
+    return nullptr;
 }
 
 } // namespace
@@ -200,4 +246,162 @@ qint64 scriptReadLimit()
 void setScriptReadLimit(qint64 bytes)
 {
     readLimit = bytes > 0 ? bytes : defaultReadLimit;
+}
+
+int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
+{
+    const auto refuse = [&](const QByteArray &reason, int error = EACCES) {
+        if (why)
+            *why = name + ": " + reason;
+        errno = error;
+        return -1;
+    };
+    // The name first: a new file must not be made where none may be.
+    if (const char *reason = checkNative(name, ScriptPathUse::File))
+        return refuse(reason);
+    // Never blocking (a FIFO waits for a writer at the open), never a
+    // terminal taken over, never a file cut before it has been judged.
+    const int access = flags & O_ACCMODE;
+    const int base = access | (flags & O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    bool created = false;
+    // A name that is there opens as it is; a new one is made without
+    // following a final link, so a link swapped in meanwhile is not followed
+    // into a place the name did not name. A name that comes and goes between
+    // the two is tried a few times.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        if (!(flags & O_EXCL)) {
+            fd = ::open(name.constData(), base);
+            if (fd >= 0 || errno != ENOENT || !(flags & O_CREAT))
+                break;
+        }
+        fd = ::open(name.constData(), base | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            created = true;
+        else if (errno != EEXIST || (flags & O_EXCL))
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(QByteArray(std::strerror(error)), error);
+    }
+    if (const char *reason = checkDescriptor(fd)) {
+        if (created) {
+            const QByteArray made = descriptorPath(fd);
+            if (!made.isEmpty())
+                ::unlink(made.constData());
+        }
+        ::close(fd);
+        return refuse(reason);
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1
+        || ((flags & O_TRUNC) && access != O_RDONLY && ::ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        return refuse(QByteArray(std::strerror(error)), error);
+    }
+    return fd;
+}
+
+int scriptOpenFile(const QString &name, int flags, QString *why)
+{
+    QString path = name;
+    // Qt opens "prefix:name" in the first folder registered for prefix that
+    // holds name (or, for a new file, in the first folder).
+    const int colon = path.indexOf(QLatin1Char(':'));
+    if (colon >= 2 && !path.left(colon).contains(QLatin1Char('/'))) {
+        const QStringList folders = QDir::searchPaths(path.left(colon));
+        if (!folders.isEmpty()) {
+            const QString rest = path.mid(colon + 1);
+            path = QDir(folders.first()).filePath(rest);
+            for (const QString &folder : folders) {
+                if (QFileInfo::exists(QDir(folder).filePath(rest))) {
+                    path = QDir(folder).filePath(rest);
+                    break;
+                }
+            }
+        }
+    }
+    QByteArray message;
+    const int fd = scriptOpenFile(QFile::encodeName(path), flags, &message);
+    if (fd < 0 && why)
+        *why = QString::fromUtf8(message);
+    return fd;
+}
+
+namespace {
+
+// Gives file the error of a failed open, as its own open would: Qt keeps
+// the error code to itself, so a folder (which QFile never opens, and whose
+// open neither waits nor changes anything) fails in its place.
+struct ErrorAccess : QFile
+{
+    using QIODevice::setErrorString;
+};
+
+void failOpen(QFile &file, const QString &message)
+{
+    const QString name = file.fileName();
+    file.setFileName(QStringLiteral("/"));
+    if (file.open(QIODevice::ReadOnly))
+        file.close();
+    file.setFileName(name);
+    (file.*(&ErrorAccess::setErrorString))(message);
+}
+
+} // namespace
+
+bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
+{
+    int flags = O_RDONLY;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags = O_RDWR;
+    else if (mode & (QIODevice::WriteOnly | QIODevice::Append))
+        flags = O_WRONLY;
+    if (mode & (QIODevice::WriteOnly | QIODevice::Append))
+        flags |= O_CREAT;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    // Qt's rule: writing only, without Append or ReadOnly, empties the file.
+    else if ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ReadOnly))
+        flags |= O_TRUNC;
+    if (mode & QIODevice::Truncate)
+        flags |= O_TRUNC;
+    if (mode & QIODevice::ExistingOnly)
+        flags &= ~O_CREAT;
+    else if (mode & QIODevice::NewOnly)
+        flags |= O_CREAT | O_EXCL;
+    QString message;
+    const int fd = scriptOpenFile(file.fileName(), flags, &message);
+    if (fd < 0) {
+        failOpen(file, message);
+        if (why)
+            *why = message;
+        return false;
+    }
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        if (why)
+            *why = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool scriptMayUseDescriptor(int fd, QString *why)
+{
+    const char *reason = fd < 0 ? unresolved : checkDescriptor(fd);
+    if (reason && why)
+        *why = QString::fromLatin1(reason);
+    return !reason;
+}
+
+bool scriptMayReadFile(const QString &name, QString *why)
+{
+    const int fd = scriptOpenFile(name, O_RDONLY, why);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }

@@ -1,7 +1,11 @@
 #ifndef QSCRIPTPATHGUARD_H
 #define QSCRIPTPATHGUARD_H
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+class QFile;
 
 // What a script means to do with a path it names.
 enum class ScriptPathUse {
@@ -22,6 +26,36 @@ enum class ScriptPathUse {
 // allowed: opening it fails by itself or makes it); false and, in why when
 // given, a message naming the path otherwise.
 bool scriptMayUsePath(const QString &path, ScriptPathUse use, QString *why = nullptr);
+
+// Opens a file for a script: the name goes through scriptMayUsePath first,
+// then what was opened is judged again through its descriptor (a regular
+// file on a disk, not under /proc, /sys or /dev), so that a name whose bytes
+// are not text or a link swapped after the look cannot lead elsewhere. The
+// open never blocks (a FIFO is refused, not waited for); a new file is made
+// without following a final link; O_TRUNC empties the file only once it has
+// been judged. flags are open(2)'s (access, O_CREAT, O_EXCL, O_TRUNC,
+// O_APPEND). Returns the descriptor (blocking, closed on exec), which the
+// caller owns; -1 and, in why when given, a message naming the file (the
+// name's own bytes) otherwise.
+int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why = nullptr);
+// The same for a name as text; "prefix:name" stands for the first of Qt's
+// search paths for prefix that holds name (the first one for a new file).
+int scriptOpenFile(const QString &name, int flags, QString *why = nullptr);
+// Opens file (by its fileName) through scriptOpenFile in a QIODevice mode
+// (WriteOnly alone empties the file, as QFile does; ExistingOnly and NewOnly
+// hold). False and why (the file's name and the reason) otherwise; file is
+// then closed.
+bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why = nullptr);
+
+// For readers that take a name (the model's): whether name opens, as
+// scriptOpenFile(name, O_RDONLY) would, on a file a script may read; the
+// file is closed again. False and why otherwise.
+bool scriptMayReadFile(const QString &name, QString *why = nullptr);
+
+// Whether the file open as fd is one a script may use (a regular file on a
+// disk, not under /proc, /sys or /dev), judged by the descriptor itself:
+// for a file Qt opened (a temporary file it made). False and why otherwise.
+bool scriptMayUseDescriptor(int fd, QString *why = nullptr);
 
 // The most bytes one read a script starts may take in, counted as they are
 // read (a file of /proc claims a size of 0): 32 MB unless a test set a
