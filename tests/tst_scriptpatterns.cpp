@@ -298,6 +298,8 @@ void TestScriptPatterns::errorsNameTheCalledFunction_data()
     QTest::newRow("mod") << "math.mod(nil, 1)" << "mod'" << QStringList{"fmod"};
     QTest::newRow("table.unpack") << "table.unpack(nil)" << "unpack'" << QStringList{"_G.unpack", "'unpack'"};
     QTest::newRow("unpack") << "unpack(nil)" << "unpack'" << QStringList{"table.unpack"};
+    QTest::newRow("load") << "load(nil)" << "load'" << QStringList{"baseLoad", "loadstring"};
+    QTest::newRow("loadstring") << "loadstring(nil)" << "loadstring'" << QStringList{"baseLoad", "'load'"};
 }
 
 // Called directly (named by the call) and through pcall, where the name comes

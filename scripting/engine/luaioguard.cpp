@@ -632,11 +632,29 @@ int loadFile(lua_State *L)
 const char loaders[] = R"lua(
 local baseLoad, guardedLoadfile = ...
 local select, error = select, error
-function load(chunk, name, mode, ...)
-  if select('#', ...) > 0 then return baseLoad(chunk, name, 't', ...) end
-  return baseLoad(chunk, name, 't')
+-- Each wrapper calls the library's load through a local of its own name, and
+-- not as a tail call, so that an argument error names the function the
+-- script called.
+do
+  local load = baseLoad
+  _G.load = function(chunk, name, mode, ...)
+    local f, message
+    if select('#', ...) > 0 then f, message = load(chunk, name, 't', ...) else f, message = load(chunk, name, 't') end
+    return f, message
+  end
 end
-loadstring = load
+do
+  local loadstring = baseLoad
+  _G.loadstring = function(chunk, name, mode, ...)
+    local f, message
+    if select('#', ...) > 0 then
+      f, message = loadstring(chunk, name, 't', ...)
+    else
+      f, message = loadstring(chunk, name, 't')
+    end
+    return f, message
+  end
+end
 loadfile = guardedLoadfile
 function dofile(file)
   local f, message = guardedLoadfile(file)
