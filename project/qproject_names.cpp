@@ -185,10 +185,10 @@ bool QProject::nameInDefinitions(const QList<Renamed> &renamed, const QString &f
         const int equals = int(line.indexOf(QLatin1Char('=')));
         if (equals < 0)
             continue;
-        // The value runs up to a comment, which stays.
-        int end = int(line.indexOf(QLatin1Char(';'), equals));
-        if (end < 0)
-            end = int(line.size());
+        // The value runs up to a comment, which stays in its column where
+        // the spaces before it allow.
+        const int comment = int(line.indexOf(QLatin1Char(';'), equals));
+        int end = comment < 0 ? int(line.size()) : comment;
         int from = equals + 1;
         while (from < end && line.at(from).isSpace())
             ++from;
@@ -196,9 +196,16 @@ bool QProject::nameInDefinitions(const QList<Renamed> &renamed, const QString &f
             --end;
         const bool quoted = (end > from && line.at(from) == QLatin1Char('"')) || now.contains(QLatin1Char(' '))
                             || now.contains(QLatin1Char(';'));
+        QString value = quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now;
+        int replaced = end;
+        if (comment > end) {
+            const int room = comment - from;
+            value += QString(qMax(room - int(value.size()), 1), QLatin1Char(' '));
+            replaced = comment;
+        }
         cursor.setPosition(block.position() + from);
-        cursor.setPosition(block.position() + end, QTextCursor::KeepAnchor);
-        cursor.insertText(quoted ? QLatin1Char('"') + now + QLatin1Char('"') : now);
+        cursor.setPosition(block.position() + replaced, QTextCursor::KeepAnchor);
+        cursor.insertText(value);
     }
     cursor.endEditBlock();
     // The parts' names are read from the lines at once, not after a pause.

@@ -791,6 +791,8 @@ private slots:
 
         QVERIFY(project.sprites->toFile(dir.filePath(QStringLiteral("copy10.sff")), 0, false));
         QCOMPARE(defLine(project, QStringLiteral("sprite")), QStringLiteral("sprite  = copy10.sff"));
+        // The comment keeps its column.
+        QVERIFY(project.definitions->text().contains(QStringLiteral("\nsprite  = copy10.sff        ;Sprite")));
         QVERIFY(project.definitions->isModified());
         project.definitions->document->undo();
         QCOMPARE(project.definitions->text(), defText);
