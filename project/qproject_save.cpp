@@ -37,6 +37,10 @@ void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &t
     // Later parts are still written after one failed, so that the user
     // learns of every part that cannot be saved at once.
     const QFileInfo info(target);
+    if (!mayWritePath(target)) {
+        fail(fileType, target, stateIndex, tr("The file may not be written there."));
+        return;
+    }
     // Each part is written into a hidden folder of its own beside its file,
     // under the file's own name, which is what a writer's messages show.
     const QString folder = info.exists() && !info.isFile() ? QString() : makeStagingFolder(info.absolutePath());
@@ -237,6 +241,10 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
             target = info.path() + QStringLiteral("/%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
         }
         kept << target;
+        if (!mayWritePath(target)) {
+            refused = true;
+            return QString();
+        }
         makeFilePath(target);
         return target;
     };

@@ -536,6 +536,29 @@ assert(project():toFile("%1", false) == true)
         QCOMPARE(copy.state(1)->text(), p->state(1)->text());
     }
 
+    // Every part a script's save writes follows the script file rule, not
+    // only the DEF: a part whose place below the DEF is a linked folder into
+    // /dev is refused, and nothing is written there.
+    void scriptSaveJudgesEveryPart()
+    {
+        QProject *p = m_kfm.project.get();
+        const QString before = p->commands->fileName();
+        const QString base = p->definitions->baseDirectory();
+        p->commands->takeFile(base + QStringLiteral("/sub/kfm.cmd"), false);
+        QTemporaryDir out;
+        QTemporaryDir shared(QStringLiteral("/dev/shm/zandrel-XXXXXX"));
+        if (!shared.isValid())
+            QSKIP("no /dev/shm here");
+        QVERIFY(QDir().mkpath(out.filePath(QStringLiteral("copy"))));
+        QVERIFY(QFile::link(shared.path(), out.filePath(QStringLiteral("copy/sub"))));
+        const QString error = runSnippet(QStringLiteral(R"(
+assert(project():toFile("%1", false) == false)
+)").arg(out.filePath(QStringLiteral("copy/fighter.def"))));
+        p->commands->takeFile(before, false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     // The notice that an image is not indexed goes to the script messages,
     // one line per sprite, never a box.
     void imageNoticesGoToTheScriptMessages()

@@ -96,6 +96,24 @@ QString notRegularReason(int fd)
 
 } // namespace
 
+thread_local WrittenPathCheck installedWriteCheck = nullptr;
+
+WrittenPathCheckScope::WrittenPathCheckScope(WrittenPathCheck check)
+    : m_previous(installedWriteCheck)
+{
+    installedWriteCheck = check;
+}
+
+WrittenPathCheckScope::~WrittenPathCheckScope()
+{
+    installedWriteCheck = m_previous;
+}
+
+bool mayWritePath(const QString &path)
+{
+    return !installedWriteCheck || installedWriteCheck(path);
+}
+
 OpenedFileCheckScope::OpenedFileCheckScope(OpenedFileCheck check)
     : m_previous(installedCheck)
 {

@@ -35,6 +35,29 @@ private:
     OpenedFileCheck m_previous;
 };
 
+// A check on a file the model is about to write (or make a folder for);
+// false refuses it. Null: no check.
+using WrittenPathCheck = bool (*)(const QString &path);
+
+// While it lives, mayWritePath on this thread puts every file the model is
+// about to write to check (the scripting layer sets its own for the length of
+// a script's call into the model). Scopes nest.
+class WrittenPathCheckScope
+{
+public:
+    explicit WrittenPathCheckScope(WrittenPathCheck check);
+    ~WrittenPathCheckScope();
+    WrittenPathCheckScope(const WrittenPathCheckScope &) = delete;
+    WrittenPathCheckScope &operator=(const WrittenPathCheckScope &) = delete;
+
+private:
+    WrittenPathCheck m_previous;
+};
+
+// Whether the installed WrittenPathCheck lets the model write path; true
+// when none is installed.
+bool mayWritePath(const QString &path);
+
 // Opens the file at path for reading, the way every reader of a user's file
 // opens it: the descriptor is opened without waiting (a FIFO with no writer
 // would block the open for good), must be a regular file (a device or pipe

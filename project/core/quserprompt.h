@@ -65,7 +65,8 @@ class QQuietPrompt
 public:
     QQuietPrompt();
     // The alarms held back go to notice (title, text) instead of the log,
-    // while this is the innermost scope.
+    // until a scope with a notice of its own opens inside it (plain scopes
+    // inside it keep sending there).
     explicit QQuietPrompt(std::function<void(const QString &, const QString &)> notice);
     ~QQuietPrompt();
     QQuietPrompt(const QQuietPrompt &) = delete;

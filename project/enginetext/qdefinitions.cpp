@@ -65,6 +65,12 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
+void QDefinitions::loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames)
+{
+    QSyntaxTextEditor::loadBytes(bytes, path, codePage, keepNames);
+    m_baseDirectory = QFileInfo(path).absolutePath();
+}
+
 void QDefinitions::takeFile(const QString &path, bool switchedToUtf8)
 {
     QSyntaxTextEditor::takeFile(path, switchedToUtf8);

@@ -41,6 +41,9 @@ public:
     ~QDefinitions() override;
 
     bool load(const QString &path, uint codePage, bool keepNames) override;
+    // Also what a stage's animations load reads into the DEF: the folder its
+    // file lines are read against follows the file.
+    void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames) override;
     // Taking a file under a new name moves the project's folder with it.
     void takeFile(const QString &path, bool switchedToUtf8) override;
     void clear() override;

@@ -73,7 +73,7 @@ public:
     static bool readTextFile(const QString &path, QByteArray &bytes);
     // The second half of load: takes bytes read from path as the text
     // (bytes are emptied on the way).
-    void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames);
+    virtual void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames);
     // Ties the text to another file (a project read from a backup takes its
     // own files' names back); the text and its modified state stay, the file
     // watcher follows.

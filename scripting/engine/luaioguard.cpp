@@ -22,7 +22,7 @@
 // io library's own opening (fopen on the name) would open whatever the name
 // leads to by then. The handles are the io library's own kind (luaL_Stream
 // under LUA_FILEHANDLE), so every file method and io function keeps working
-// on them; the reads are this file's, bounded by scriptReadLimit.
+// on them; the reads are this file's, bounded by scriptIoReadLimit.
 
 namespace {
 
@@ -36,10 +36,10 @@ constexpr qint64 checkEvery = qint64(1) << 20;
 // Lua raises its errors with a long jump, past C++ destructors: whatever
 // owns memory is gone before an error is raised.
 
-// The read limit as the messages say it ("32 MB", "1000 bytes").
+// The read limit as the messages say it ("1024 MB", "1000 bytes").
 void limitText(char (&text)[32])
 {
-    const qint64 limit = scriptReadLimit();
+    const qint64 limit = scriptIoReadLimit();
     if (limit % (1 << 20) == 0)
         std::snprintf(text, sizeof text, "%lld MB", static_cast<long long>(limit >> 20));
     else
@@ -344,7 +344,7 @@ bool readNumber(lua_State *L, FILE *f, ReadBudget &budget)
 // first that finds nothing, which gives nil.
 int readFormats(lua_State *L, FILE *f, int first)
 {
-    ReadBudget budget{L, scriptReadLimit()};
+    ReadBudget budget{L, scriptIoReadLimit()};
     int formats = lua_gettop(L) - first + 1;
     std::clearerr(f);
     bool success = true;
@@ -476,7 +476,7 @@ struct ChunkReader
 {
     ChunkReader(lua_State *L, int file)
         : fd(file)
-        , budget{L, scriptReadLimit()}
+        , budget{L, scriptIoReadLimit()}
     {
     }
 

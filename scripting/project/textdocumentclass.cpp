@@ -72,6 +72,8 @@ void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_S
             return;
         if (!QScriptState::checkpoint(L))
             raiseError(L, luaStoppedMessage);
+        // The question may have run an event loop: the text is looked up again.
+        text = self.get(L);
     }
 }
 

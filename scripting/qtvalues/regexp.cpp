@@ -214,15 +214,18 @@ void checkPattern(lua_State *L, const QString &pattern, QRegExp::PatternSyntax s
 
 // An upper bound of the work of a search of text: Qt's engine may try every
 // start position and carry every state of the pattern to the end of the text
-// from each, each state reaching every other (optional items: "(a?){1000}");
-// a back reference compares up to the whole text again.
+// from each; where items may match nothing ("(a?){1000}") each state may
+// reach every other. A back reference compares up to the whole text again.
 double worstCase(const QRegExp &rx, const QString &text)
 {
     if (rx.patternSyntax() == QRegExp::FixedString)
         return double(text.size()) * double(rx.pattern().size() + 1);
     const double length = double(text.size()) + 1;
-    const double states = patternSize(rx.pattern(), rx.patternSyntax()).expansion + 1;
-    double work = length * length * states * states;
+    const auto size = patternSize(rx.pattern(), rx.patternSyntax());
+    const double states = double(size.expansion) + 1;
+    double work = length * length * states;
+    if (size.optional > 0)
+        work *= states;
     if (rx.patternSyntax() == QRegExp::Wildcard || rx.patternSyntax() == QRegExp::WildcardUnix)
         return work;
     const QString p = rx.pattern();

@@ -20,7 +20,10 @@
 namespace {
 
 constexpr qint64 defaultReadLimit = qint64(32) << 20;
+// Lua's own reads take what the script's memory holds, as in plain Lua.
+constexpr qint64 defaultIoReadLimit = qint64(1) << 30;
 qint64 readLimit = defaultReadLimit;
+qint64 ioReadLimit = defaultIoReadLimit;
 
 // Links followed before a name counts as a loop, as the system counts them.
 constexpr int maxLinks = 40;
@@ -243,9 +246,15 @@ qint64 scriptReadLimit()
     return readLimit;
 }
 
+qint64 scriptIoReadLimit()
+{
+    return ioReadLimit;
+}
+
 void setScriptReadLimit(qint64 bytes)
 {
     readLimit = bytes > 0 ? bytes : defaultReadLimit;
+    ioReadLimit = bytes > 0 ? bytes : defaultIoReadLimit;
 }
 
 int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)

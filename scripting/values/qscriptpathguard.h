@@ -58,9 +58,12 @@ bool scriptMayReadFile(const QString &name, QString *why = nullptr);
 bool scriptMayUseDescriptor(int fd, QString *why = nullptr);
 
 // The most bytes one read a script starts may take in, counted as they are
-// read (a file of /proc claims a size of 0): 32 MB unless a test set a
-// smaller figure. 0 restores the default.
+// read (a file of /proc claims a size of 0): 32 MB for a File's byte tables
+// (each byte a table entry), 1 GiB, the memory budget, for the io library's
+// reads and loadfile (strings, as in plain Lua), unless a test set a smaller
+// figure for both. 0 restores the defaults.
 qint64 scriptReadLimit();
+qint64 scriptIoReadLimit();
 void setScriptReadLimit(qint64 bytes);
 
 #endif // QSCRIPTPATHGUARD_H
