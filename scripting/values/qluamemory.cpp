@@ -37,6 +37,11 @@ bool QLuaMemoryAccount::take(qint64 bytes)
     return true;
 }
 
+qint64 QLuaMemoryAccount::used() const
+{
+    return (m_lua ? qint64(*m_lua) : 0) + m_outside;
+}
+
 void QLuaMemoryAccount::force(qint64 bytes)
 {
     if (bytes > 0)
@@ -74,6 +79,14 @@ bool luaMemoryFits(lua_State *L, qint64 bytes)
         }
     }
     return false;
+}
+
+qint64 luaMemoryLeft(lua_State *L)
+{
+    const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+    if (!account)
+        return -1;
+    return qMax<qint64>(0, account->budget() - account->used());
 }
 
 void luaRaiseError(lua_State *L, const char *message)

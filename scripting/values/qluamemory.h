@@ -36,6 +36,9 @@ public:
     qint64 budget() const { return m_budget; }
     // The bytes charged outside Lua's allocator.
     qint64 outside() const { return m_outside; }
+    // What the run holds against its budget now: Lua's values and the bytes
+    // charged outside them.
+    qint64 used() const;
     // Charges bytes when they fit the budget with what Lua holds; false,
     // charging nothing, when they do not.
     bool take(qint64 bytes);
@@ -63,6 +66,9 @@ bool luaMemoryFits(lua_State *L, qint64 bytes);
 // Raises the Lua error "not enough memory" (as luaRaiseError) unless bytes
 // more fit L's budget.
 void luaRequireMemory(lua_State *L, qint64 bytes);
+// The bytes L's run may still take before "not enough memory" (0 when it is
+// at or past its budget); -1 for a state without an account (no limit).
+qint64 luaMemoryLeft(lua_State *L);
 
 // A charge held by a value: given back when the value goes. A copy charges
 // the same account again, unchecked (what it copies was checked when made).
