@@ -23,6 +23,9 @@
 #include "window/qimagerender.h"
 #include "workspace/qanimspriteworkspace.h"
 #include "dialogs/imginfodlg.h"
+#include "dialogs/imgresizedlg.h"
+#include "imaging/qstreamcache.h"
+#include "sprites/qsffformat.h"
 #include "sprites/addsom.h"
 
 #include <QAction>
@@ -121,6 +124,7 @@ private slots:
     void savesBackThroughTheSpritesEditor();
     void closingAsksOnlyWhenThePictureWouldBeLost();
     void saveAsNewSpriteThenSave();
+    void resizedPngSpriteKeepsItsTransparency();
     void kfmScreenshot();
 
 private:
@@ -1154,6 +1158,102 @@ void TestImageEditor::saveAsNewSpriteThenSave()
     QCOMPARE(added->image(0).pixelIndex(0, 0), 40);
     QCOMPARE(first->offset(), QPoint(3, 4));
     QCOMPARE(pixelBytes(first->image(0)), firstPixels);
+}
+
+// A portrait of an SFF 2.01 archive, PNG-coded: a see-through white
+// background (entry 0) around a figure, in a palette that also holds opaque
+// near-whites, as drawn portraits do. Every filter of Image > Resize, chosen
+// in its dialog, and the save back into the sprite keep the background
+// see-through and the figure opaque.
+void TestImageEditor::resizedPngSpriteKeepsItsTransparency()
+{
+    m_edit.reset();
+    QEditorFactories factories = testEditorFactories();
+    factories.workspaces[1] = [](QEditorHost *host) { return new QAnimSpriteWorkspace(host); };
+    factories.editors[1] = [](QEditorHost *host) { return new QSpritesEditor(host); };
+    auto window = std::make_unique<MainWindow>(factories, false);
+    QInterface *c = window->controller();
+    auto *editor = qobject_cast<QSpritesEditor *>(c->editor(1));
+    QVERIFY(editor);
+    c->setCurrentEditor(1);
+    QSprites *s = editor->sprites();
+
+    QVector<QRgb> table;
+    table << qRgba(255, 255, 255, 0);
+    for (int i = 1; i < 256; ++i) // greys 255, 254, ... then darker
+        table << qRgb(256 - i, 256 - i, 256 - i);
+    table[200] = qRgb(200, 40, 40);
+    QImage portrait(100, 100, QImage::Format_Indexed8);
+    portrait.setColorTable(table);
+    portrait.fill(0);
+    const auto inFigure = [](int x, int y) { return (x - 50) * (x - 50) + (y - 55) * (y - 55) < 30 * 30; };
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (inFigure(x, y))
+                portrait.scanLine(y)[x] = uchar(x < 50 ? 200 : 1 + (x + y) % 4); // red, or opaque near-whites
+        }
+    }
+    QSprite *sprite = s->add();
+    sprite->setImage(portrait, Share, false, OwnPalette, QSubItem(1, 1));
+    sprite->setInfo(QSubItem(9000, 0), QPoint(0, 0), sprite->palette(), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("portrait.sff"));
+    QVERIFY(s->toFile(path, Sff::Version201, false));
+    QVERIFY(s->fromFile(path, true));
+    QCOMPARE(s->count(), 1u);
+    sprite = s->at(0);
+    QSpriteImageRecord *record = sprite->imageRecord();
+    QCOMPARE(record->store->filterId(record->entry), int(QStreamCache::PngFilter));
+    editor->definePos(0);
+    editor->imgEditor();
+    ImgEdit *edit = editor->imageEditor();
+    QVERIFY(edit && edit->spriteLink());
+
+    const QStringList filters = {QStringLiteral("Nearest Neighbor"), QStringLiteral("Bilinear"),
+                                 QStringLiteral("EPX + Nearest Neighbor"), QStringLiteral("EPX + Bilinear"),
+                                 QStringLiteral("HQ + Nearest Neighbor"), QStringLiteral("HQ + Bilinear")};
+    for (int side : {200, 400, 150}) {
+        for (const QString &filter : filters) {
+            const QString name = QStringLiteral("%1 to %2").arg(filter).arg(side);
+            answerDialog<ImgResizeDlg>([&](ImgResizeDlg *d) {
+                d->iW->setValue(side);
+                d->iH->setValue(side);
+                d->filter->setCurrentIndex(d->filter->findText(filter));
+            });
+            edit->action("imgedit_image_resize")->trigger();
+            QVERIFY2(edit->canvas()->size() == QSize(side, side), qPrintable(name));
+            edit->action("imgedit_save")->trigger();
+            const QImage saved = s->at(0)->image(Default);
+            QVERIFY2(saved.size() == QSize(side, side), qPrintable(name));
+            // Away from the figure's outline (two source pixels), each pixel
+            // is what the source was there: see-through or opaque.
+            int wrong = 0;
+            QString first;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const int sx = x * 100 / side;
+                    const int sy = y * 100 / side;
+                    const bool inside = inFigure(sx, sy);
+                    bool edge = false;
+                    for (int dy = -2; dy <= 2 && !edge; ++dy)
+                        for (int dx = -2; dx <= 2 && !edge; ++dx)
+                            edge = inFigure(sx + dx, sy + dy) != inside;
+                    if (edge)
+                        continue;
+                    const int alpha = qAlpha(saved.color(saved.pixelIndex(x, y)));
+                    if ((alpha == 0) == inside && wrong++ == 0)
+                        first = QStringLiteral("%1,%2 index %3").arg(x).arg(y).arg(saved.pixelIndex(x, y));
+                }
+            }
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 pixels changed, first %3").arg(name).arg(wrong).arg(first)));
+            // Back to the sprite as it was, for the next filter.
+            s->undo();
+            edit->action("imgedit_undo")->trigger();
+            QCOMPARE(edit->canvas()->size(), QSize(100, 100));
+        }
+    }
+    edit->close();
+    window.reset();
 }
 
 void TestImageEditor::kfmScreenshot()

@@ -107,6 +107,8 @@ private slots:
     void epxDrivers();
     void epxAlphaCounts();
     void hqIndexedUsesPalette();
+    void seeThroughAndOpaqueKeepTheirSide_data();
+    void seeThroughAndOpaqueKeepTheirSide();
     void tooLargeFails();
     void rotateZero();
     void rotateQuarterTurns_data();
@@ -318,6 +320,52 @@ void TestImageFilters::hqIndexedUsesPalette()
     pal[5] = QRGBA(255, 0, 0, 0);
     const QImage ghost = scaleHq(indexed({"5"}), QSize(2, 2), &pal, 0);
     QCOMPARE(rowsOf(ghost), QStringList({"55", "55"}));
+}
+
+// Resampled colours seldom equal an entry (HQ reduces them to 5-6-5), and an
+// entry of nearly the colour but the other alpha must not win: a see-through
+// white background beside opaque near-whites stays see-through, an opaque
+// near-black beside a see-through black entry 0 stays opaque.
+void TestImageFilters::seeThroughAndOpaqueKeepTheirSide_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("seeThrough");
+    for (int filter = 0; filter < 6; ++filter) {
+        for (QSize size : {QSize(10, 8), QSize(20, 16), QSize(7, 6)}) {
+            QTest::addRow("filter %d to %dx%d, white background", filter, size.width(), size.height())
+                << filter << size << true;
+            QTest::addRow("filter %d to %dx%d, near-black figure", filter, size.width(), size.height())
+                << filter << size << false;
+        }
+    }
+}
+
+void TestImageFilters::seeThroughAndOpaqueKeepTheirSide()
+{
+    QFETCH(int, filter);
+    QFETCH(QSize, size);
+    QFETCH(bool, seeThrough);
+    QRGBPal pal;
+    for (int i = 0; i < 256; ++i)
+        pal[i] = QRGBA(uchar(i), uchar(i), uchar(i));
+    if (seeThrough) {
+        pal[0] = QRGBA(255, 255, 255, 0);
+        pal[1] = QRGBA(250, 252, 250);
+    } else {
+        pal[0] = QRGBA(0, 0, 0, 0);
+        pal[1] = QRGBA(6, 3, 6);
+    }
+    const QImage source = uniform(QImage::Format_Indexed8, QSize(5, 4), seeThrough ? 0 : 1);
+    const QImage result = scaleImage(source, size, &pal, filter);
+    QCOMPARE(result.size(), size);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const uchar index = result.constScanLine(y)[x];
+            QVERIFY2((pal[index].alpha == 0) == seeThrough,
+                     qPrintable(QStringLiteral("%1,%2 took entry %3").arg(x).arg(y).arg(index)));
+        }
+    }
 }
 
 void TestImageFilters::tooLargeFails()

@@ -52,7 +52,6 @@ QImage scaleHq(QImage source, QSize size, const QRGBPal *palette, int finalFilte
             return QImage();
         }
         enlarge(input, output.data(), w, h, n * w * 4);
-        QRGBPalette lookup(&colours);
         // Enlarged pixel art repeats few colours; remember each one's entry.
         QHash<quint32, uchar> found;
         const quint32 *word = output.data();
@@ -61,7 +60,7 @@ QImage scaleHq(QImage source, QSize size, const QRGBPal *palette, int finalFilte
             for (int x = 0; x < enlargedSize.width(); ++x, ++word) {
                 auto it = found.constFind(*word);
                 if (it == found.constEnd())
-                    it = found.insert(*word, lookup.nearest(QRGBA(QRgb(*word))));
+                    it = found.insert(*word, nearestEntry(colours, QRGBA(QRgb(*word))));
                 out[x] = *it;
             }
         }

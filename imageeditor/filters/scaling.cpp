@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 QImage scaleImage(QImage source, QSize size, const QRGBPal *palette, int filter)
 {
@@ -83,6 +84,31 @@ inline int lerp(int a, int b, double t)
 
 } // namespace
 
+uchar nearestEntry(const QRGBPal &palette, const QRGBA &colour)
+{
+    const bool seeThrough = colour.alpha == 0;
+    bool anyOnSide = false;
+    for (int i = 0; i < QRGBPal::Size && !anyOnSide; ++i)
+        anyOnSide = (palette[i].alpha == 0) == seeThrough;
+    qint64 best = std::numeric_limits<qint64>::max();
+    int result = 0;
+    for (int i = 0; i < QRGBPal::Size; ++i) {
+        const QRGBA &entry = palette[i];
+        if (anyOnSide && (entry.alpha == 0) != seeThrough)
+            continue;
+        const int dr = int(entry.red) - int(colour.red);
+        const int dg = int(entry.green) - int(colour.green);
+        const int db = int(entry.blue) - int(colour.blue);
+        const int da = int(entry.alpha) - int(colour.alpha);
+        const qint64 d = qint64(dr * dr) + dg * dg + db * db + da * da;
+        if (d < best) {
+            best = d;
+            result = i;
+        }
+    }
+    return uchar(result);
+}
+
 QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
 {
     source = editableImage(source);
@@ -92,12 +118,9 @@ QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
     if (result.isNull())
         return QImage();
     const bool indexed = source.format() == QImage::Format_Indexed8;
-    // A copy, so that the nearest-colour search can work on it without casting
-    // the caller's palette to writable.
     QRGBPal colours;
     if (palette)
         colours = *palette;
-    QRGBPalette lookup(&colours);
     // Interpolated sprite colours repeat; each one's nearest entry is searched once.
     QHash<QRgb, uchar> found;
     const double sx = double(source.width()) / double(size.width());
@@ -128,7 +151,7 @@ QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette)
                 const QRgb key = mixed.toQRgb();
                 auto it = found.constFind(key);
                 if (it == found.constEnd())
-                    it = found.insert(key, lookup.nearest(mixed));
+                    it = found.insert(key, nearestEntry(colours, mixed));
                 out[x] = *it;
             } else {
                 reinterpret_cast<quint32 *>(out)[x] = mixed.toQRgb();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 
+struct QRGBA;
 struct QRGBPal;
 
 // Resampling of the image editor's pictures. Sources are Indexed8 (palette
@@ -34,7 +35,17 @@ QImage scaleImage(QImage source, QSize size, const QRGBPal *palette, int filter)
 QImage scaleNearest(QImage source, QSize size);
 
 // Bilinear over the four channels, without a half-pixel offset; an indexed
-// result takes the palette entry nearest the interpolated colour.
+// result takes the palette entry nearestEntry gives for the interpolated colour.
 QImage scaleBilinear(QImage source, QSize size, const QRGBPal *palette);
+
+// The entry of `palette` an indexed result takes for a resampled colour: the
+// least sum of squared differences over the four channels, alpha counted like
+// a colour, among the see-through entries (alpha 0) for a see-through colour
+// and among the others for a visible one, whenever the palette has such an
+// entry; the first of equals. A resampled colour is seldom exactly an entry's
+// (the HQ filters reduce colours to 5-6-5 precision), and matched on colour
+// alone a see-through background would take an opaque entry of nearly its
+// colour, or a dark opaque pixel a see-through black entry 0.
+uchar nearestEntry(const QRGBPal &palette, const QRGBA &colour);
 
 #endif // SCALING_H
