@@ -7,12 +7,17 @@
 #include "luasnippet.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <time.h>
 #include <unistd.h>
@@ -64,6 +69,53 @@ private:
     bool m_root;
 };
 
+
+// The fixture of the name operations: a.txt, b.txt, sub/c.txt, empty/,
+// deep/x/y/ (empty), link-a (to a.txt), link-sub (to sub), dangling (to
+// missing/new).
+void makeNameFixture(const QString &root)
+{
+    writeFile(root + "/a.txt", "a");
+    writeFile(root + "/b.txt", "bb");
+    QVERIFY(QDir(root).mkpath("sub") && QDir(root).mkpath("empty") && QDir(root).mkpath("deep/x/y"));
+    writeFile(root + "/sub/c.txt", "ccc");
+    QVERIFY(QFile::link(root + "/a.txt", root + "/link-a"));
+    QVERIFY(QFile::link(root + "/sub", root + "/link-sub"));
+    QVERIFY(QFile::link(root + "/missing/new", root + "/dangling"));
+}
+
+// Every entry under root, one line each: its name, kind, size, mode and a
+// link's text, with root itself written R.
+QStringList treeOf(const QString &root)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        const QString kind = S_ISLNK(info.st_mode) ? "link" : S_ISDIR(info.st_mode) ? "folder" : "file";
+        lines << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(path.mid(root.size()), kind)
+                     .arg(S_ISREG(info.st_mode) ? qint64(info.st_size) : 0)
+                     .arg(info.st_mode & 07777, 0, 8)
+                     .arg(QFile::symLinkTarget(path).replace(root, "R"));
+    }
+    lines.sort();
+    return lines;
+}
+
+// A name operation as a script calls it (DIR the fixture's folder) and as
+// Qt does it on root.
+struct NameOperation
+{
+    const char *tag;
+    const char *lua;
+    std::function<bool(const QString &root)> qt;
+};
+
 } // namespace
 
 class TestScriptFiles : public QObject
@@ -112,6 +164,19 @@ private slots:
         QTest::newRow("constructor filters") << "entryList()"
                                              << "B.lua,a.txt,link,run.sh,sub";
         QTest::newRow("infos") << "entryInfoList(4096 + 7, 0)" << "B.lua,a.txt,link,run.sh,sub";
+        // Times: .hidden newest, then a.txt (and link to it), run.sh, B.lua,
+        // sub oldest; run.sh the largest file, the others of one byte.
+        QTest::newRow("by time") << "entryList(4096 + 7, 1)" << "a.txt,link,run.sh,B.lua,sub";
+        QTest::newRow("by time, reversed") << "entryList(4096 + 7, 1 + 8)" << "sub,B.lua,run.sh,link,a.txt";
+        QTest::newRow("by time, dirs first") << "entryList(4096 + 7, 1 + 4)" << "sub,a.txt,link,run.sh,B.lua";
+        QTest::newRow("by time, reversed, dirs last") << "entryList(4096 + 7, 1 + 8 + 0x20)"
+                                                      << "B.lua,run.sh,link,a.txt,sub";
+        QTest::newRow("by time with type: by name") << "entryList(4096 + 7, 1 + 0x80)" << "B.lua,a.txt,link,run.sh,sub";
+        QTest::newRow("by size, ties by name") << "entryList(4096 + 2, 2)" << "run.sh,B.lua,a.txt,link";
+        QTest::newRow("by size, ignoring case") << "entryList(4096 + 2, 2 + 16)" << "run.sh,a.txt,B.lua,link";
+        QTest::newRow("by size, hidden, name filter") << "entryList({\"*.*\"}, 4096 + 2 + 0x100, 2 + 8)"
+                                                      << "a.txt,B.lua,.hidden,run.sh";
+        QTest::newRow("infos by time") << "entryInfoList(4096 + 7 + 0x100, 1)" << ".hidden,a.txt,link,run.sh,B.lua,sub";
     }
 
     void listings()
@@ -129,6 +194,11 @@ private slots:
         QVERIFY(QDir(path).mkdir("sub"));
         QVERIFY(QFile::link(path + "/a.txt", path + "/link"));
         QVERIFY(QFile::link(path + "/missing", path + "/dangling"));
+        const std::pair<const char *, int> hoursLater[] = {{"sub", 0}, {"B.lua", 1}, {"run.sh", 2}, {"a.txt", 3}, {".hidden", 4}};
+        for (const auto &[name, hours] : hoursLater) {
+            const timespec times[2] = {{1700000000 + hours * 3600, 0}, {1700000000 + hours * 3600, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path + "/" + name).constData(), times, 0), 0);
+        }
 
         const bool ownFilters = QByteArray(QTest::currentDataTag()) == "constructor filters";
         const QString make = ownFilters ? "Directory(DIR, \"*\", 0, 4096 + 7)" : "Directory(DIR)";
@@ -235,6 +305,102 @@ assert(rel.makeAbsolute == true and rel.makeAbsolute == false and rel.isAbsolute
 assert(FileInfo(File(DIR .. "/data.bin")).size == 10)
 )"), dir.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+
+    // Removing, renaming, linking, making folders and setting permissions by
+    // name answer as Qt's own members do and leave the same files behind,
+    // links, folders, missing names and names that are taken included.
+    void nameOperationsAsQt()
+    {
+        using R = const QString &;
+        const NameOperation operations[] = {
+            {"remove", "File.remove(DIR .. '/a.txt')", [](R r) { return QFile::remove(r + "/a.txt"); }},
+            {"remove missing", "File.remove(DIR .. '/none')", [](R r) { return QFile::remove(r + "/none"); }},
+            {"remove folder", "File.remove(DIR .. '/empty')", [](R r) { return QFile::remove(r + "/empty"); }},
+            {"remove link", "File.remove(DIR .. '/link-a')", [](R r) { return QFile::remove(r + "/link-a"); }},
+            {"remove dangling link", "File.remove(DIR .. '/dangling')",
+             [](R r) { return QFile::remove(r + "/dangling"); }},
+            {"remove in folder", "Directory(DIR):remove('sub/c.txt')",
+             [](R r) { return QDir(r).remove("sub/c.txt"); }},
+            {"remove own", "File(DIR .. '/b.txt'):remove()", [](R r) { return QFile(r + "/b.txt").remove(); }},
+            {"rename", "File.rename(DIR .. '/a.txt', DIR .. '/new.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/new.txt"); }},
+            {"rename onto a file", "File.rename(DIR .. '/a.txt', DIR .. '/b.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/b.txt"); }},
+            {"rename to itself", "File.rename(DIR .. '/a.txt', DIR .. '/a.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/a.txt"); }},
+            {"rename missing", "File.rename(DIR .. '/none', DIR .. '/x')",
+             [](R r) { return QFile::rename(r + "/none", r + "/x"); }},
+            {"rename dangling link", "File.rename(DIR .. '/dangling', DIR .. '/x')",
+             [](R r) { return QFile::rename(r + "/dangling", r + "/x"); }},
+            {"rename link", "File.rename(DIR .. '/link-a', DIR .. '/moved')",
+             [](R r) { return QFile::rename(r + "/link-a", r + "/moved"); }},
+            {"rename into a folder", "File.rename(DIR .. '/a.txt', DIR .. '/link-sub/a.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/link-sub/a.txt"); }},
+            {"rename into a missing folder", "File.rename(DIR .. '/a.txt', DIR .. '/none/a.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/none/a.txt"); }},
+            {"rename own", "local f = File(DIR .. '/a.txt'); return f:rename(DIR .. '/c.txt') and f.fileName == DIR .. '/c.txt'",
+             [](R r) { return QFile(r + "/a.txt").rename(r + "/c.txt"); }},
+            {"rename folder", "Directory(DIR):rename('sub', 'sub2')", [](R r) { return QDir(r).rename("sub", "sub2"); }},
+            {"rename folder onto folder", "Directory(DIR):rename('sub', 'empty')",
+             [](R r) { return QDir(r).rename("sub", "empty"); }},
+            {"permissions", "File.setPermissions(DIR .. '/a.txt', 0x4000 + 0x40)",
+             [](R r) { return QFile::setPermissions(r + "/a.txt", QFile::ReadOwner | QFile::ReadGroup); }},
+            {"permissions through a link", "File.setPermissions(DIR .. '/link-a', 0x7000)",
+             [](R r) { return QFile::setPermissions(r + "/link-a", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
+            {"permissions of missing", "File.setPermissions(DIR .. '/none', 0x7000)",
+             [](R r) { return QFile::setPermissions(r + "/none", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
+            {"permissions property", "local f = File(DIR .. '/b.txt'); f.permissions = 0x6600; return true",
+             [](R r) { return QFile::setPermissions(r + "/b.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser) || true; }},
+            {"link", "File.link(DIR .. '/a.txt', DIR .. '/new-link')",
+             [](R r) { return QFile::link(r + "/a.txt", r + "/new-link"); }},
+            {"link onto a file", "File.link(DIR .. '/a.txt', DIR .. '/b.txt')",
+             [](R r) { return QFile::link(r + "/a.txt", r + "/b.txt"); }},
+            {"link own", "File(DIR .. '/b.txt'):link(DIR .. '/sub/to-b')",
+             [](R r) { return QFile(r + "/b.txt").link(r + "/sub/to-b"); }},
+            {"mkdir", "Directory(DIR):mkdir('made')", [](R r) { return QDir(r).mkdir("made"); }},
+            {"mkdir existing", "Directory(DIR):mkdir('sub')", [](R r) { return QDir(r).mkdir("sub"); }},
+            {"mkdir without parent", "Directory(DIR):mkdir('none/x')", [](R r) { return QDir(r).mkdir("none/x"); }},
+            {"mkdir on a dangling link", "Directory(DIR):mkdir('dangling')", [](R r) { return QDir(r).mkdir("dangling"); }},
+            {"mkpath", "Directory(DIR):mkpath('p/q/r')", [](R r) { return QDir(r).mkpath("p/q/r"); }},
+            {"mkpath existing", "Directory(DIR):mkpath('sub')", [](R r) { return QDir(r).mkpath("sub"); }},
+            {"mkpath through a link", "Directory(DIR):mkpath('link-sub/n/m')",
+             [](R r) { return QDir(r).mkpath("link-sub/n/m"); }},
+            {"mkpath through a dangling link", "Directory(DIR):mkpath('dangling/z')",
+             [](R r) { return QDir(r).mkpath("dangling/z"); }},
+            {"mkpath through a file", "Directory(DIR):mkpath('a.txt/z')", [](R r) { return QDir(r).mkpath("a.txt/z"); }},
+            {"rmdir", "Directory(DIR):rmdir('empty')", [](R r) { return QDir(r).rmdir("empty"); }},
+            {"rmdir not empty", "Directory(DIR):rmdir('sub')", [](R r) { return QDir(r).rmdir("sub"); }},
+            {"rmdir link", "Directory(DIR):rmdir('link-sub')", [](R r) { return QDir(r).rmdir("link-sub"); }},
+            {"rmpath", "Directory(DIR):rmpath('deep/x/y')", [](R r) { return QDir(r).rmpath("deep/x/y"); }},
+            {"rmpath missing", "Directory(DIR):rmpath('deep/none')", [](R r) { return QDir(r).rmpath("deep/none"); }},
+            {"relative names", "Directory.setCurrent(DIR); return File.rename('a.txt', 'sub/../new.txt')",
+             [](R r) { return QFile::rename(r + "/a.txt", r + "/sub/../new.txt"); }},
+            {"empty names", "Directory(DIR):rmdir('') or Directory(DIR):remove('') or Directory(DIR):rename('', 'x')",
+             [](R) { return false; }},
+        };
+        for (const NameOperation &operation : operations) {
+            QTemporaryDir byQt;
+            QTemporaryDir byScript;
+            QVERIFY(byQt.isValid() && byScript.isValid());
+            makeNameFixture(byQt.path());
+            makeNameFixture(byScript.path());
+            const bool expected = operation.qt(byQt.path());
+            QString lua = QString::fromUtf8(operation.lua);
+            if (!lua.contains(QLatin1String("return")))
+                lua.prepend(QLatin1String("return "));
+            const QString error = run(QStringLiteral("local got = (function() %1 end)()\n"
+                                                     "assert(got == %2, tostring(got))")
+                                          .arg(lua, expected ? "true" : "false"),
+                                      byScript.path());
+            QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(operation.tag, error)));
+            const QStringList qtTree = treeOf(byQt.path());
+            QStringList scriptTree = treeOf(byScript.path());
+            scriptTree.replaceInStrings(byScript.path(), QStringLiteral("R"));
+            QVERIFY2(scriptTree == qtTree, qPrintable(QStringLiteral("%1:\n%2\n--- Qt:\n%3")
+                                                          .arg(operation.tag, scriptTree.join('\n'), qtTree.join('\n'))));
+        }
     }
 
     // Bytes cross as they are: never through text, so bytes that are not

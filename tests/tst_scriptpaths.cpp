@@ -431,6 +431,86 @@ assert(opened > 0, 'the good file never opened')
         QVERIFY2(result.isEmpty(), qPrintable(result));
     }
 
+    // A link flipped between a folder on disk and one under /dev/shm while a
+    // script removes, renames, links, makes folders and sets permissions
+    // through it: every act lands in the folder on disk or is refused, and
+    // nothing under /dev/shm changes; named directly, /dev/shm is refused.
+    void linkSwappedWhileActing()
+    {
+        QTemporaryDir outside(QStringLiteral("/dev/shm/zandrel-paths-XXXXXX"));
+        if (!outside.isValid())
+            QSKIP("/dev/shm cannot be written here");
+        const QString inside = m_dir.filePath(QStringLiteral("acting"));
+        QVERIFY(QDir().mkpath(inside));
+        for (const QString &folder : {inside, outside.path()}) {
+            for (int k = 1; k <= 4; ++k) {
+                for (const char *stem : {"f", "r"}) {
+                    QFile file(QStringLiteral("%1/%2%3").arg(folder, QLatin1String(stem)).arg(k));
+                    QVERIFY(file.open(QIODevice::WriteOnly));
+                    file.write("kept");
+                    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+                }
+            }
+        }
+        // Names, kinds, sizes and modes of what is under folder.
+        const auto snapshot = [](const QString &folder) {
+            QStringList lines;
+            for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                        | QDir::Hidden | QDir::System,
+                                                                    QDir::Name)) {
+                struct stat status;
+                ::lstat(QFile::encodeName(info.filePath()).constData(), &status);
+                lines << QStringLiteral("%1 %2 %3").arg(info.fileName()).arg(status.st_mode, 0, 8).arg(status.st_size);
+            }
+            return lines;
+        };
+        const QStringList before = snapshot(outside.path());
+
+        const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("flip")));
+        const QByteArray fresh = name + ".new";
+        const QByteArray targets[] = {QFile::encodeName(inside), QFile::encodeName(outside.path())};
+        QCOMPARE(::symlink(targets[0].constData(), name.constData()), 0);
+        std::atomic<bool> stop{false};
+        std::thread flipper([&] {
+            for (unsigned i = 1; !stop; ++i) {
+                ::unlink(fresh.constData());
+                if (::symlink(targets[i % 2].constData(), fresh.constData()) == 0)
+                    ::rename(fresh.constData(), name.constData());
+            }
+        });
+        const QString result = runWith(QStringLiteral(R"lua(
+local done = {perm = 0, rename = 0, remove = 0}
+local d = Directory(flip)
+for i = 1, 300 do
+  local k = i % 4 + 1
+  local f, g, r = flip .. '/f' .. k, flip .. '/g' .. k, flip .. '/r' .. k
+  if File.setPermissions(f, 0x7777) then done.perm = done.perm + 1 end
+  if File.rename(f, g) then done.rename = done.rename + 1; File.rename(g, f) end
+  local own = File(f); if own:rename(g) then own:rename(f) end
+  local h = io.open(r, 'w'); if h then h:write('new'); h:close() end
+  if File.remove(r) then done.remove = done.remove + 1 end
+  d:remove('r' .. k)
+  File.link(f, flip .. '/l' .. k); File.remove(flip .. '/l' .. k)
+  d:mkdir('d' .. k); d:rmdir('d' .. k); d:mkpath('p' .. k .. '/q'); d:rmpath('p' .. k .. '/q')
+  d:rename('f' .. k, 'e' .. k); d:rename('e' .. k, 'f' .. k)
+  File.copy(f, flip .. '/c' .. k); File.remove(flip .. '/c' .. k)
+end
+assert(done.perm > 0 and done.rename > 0 and done.remove > 0,
+       ('nothing done inside: %d %d %d'):format(done.perm, done.rename, done.remove))
+-- Named as they are, the folder and its files are refused.
+local shm = Directory(outside)
+assert(not File.setPermissions(outside .. '/f1', 0x7777) and not File.remove(outside .. '/r1'))
+assert(not File.rename(outside .. '/f1', outside .. '/g1') and not shm:mkdir('d1') and not shm:mkpath('p/q'))
+assert(not File.link(outside .. '/f1', outside .. '/l1') and not shm:remove('f1') and not shm:rename('f1', 'g1'))
+assert(not File.copy(outside .. '/f1', outside .. '/c1') and not io.open(outside .. '/n1', 'w'))
+)lua"),
+                                       {{"flip", name}, {"outside", outside.path()}});
+        stop = true;
+        flipper.join();
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QCOMPARE(snapshot(outside.path()), before);
+    }
+
     // A write that fails says false and leaves the old file.
     void failedWritesSayFalse()
     {

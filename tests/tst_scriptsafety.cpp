@@ -229,6 +229,65 @@ private slots:
         QCOMPARE(QScriptState::memoryBudget(), qint64(64) << 20);
     }
 
+    // Directory.cleanPath asks for the memory Qt's copies of the path take
+    // before making them, and takes paths of at most 16 MB.
+    void cleanPathBounded()
+    {
+        EngineLimits limits;
+        QScriptState::setMemoryBudget(qint64(64) << 20);
+        {
+            QScriptState state;
+            verifySnippetResult(runSnippet(state, QStringLiteral(R"(
+local ok, e = pcall(Directory.cleanPath, string.rep('a/', 5e6))
+assert(not ok and tostring(e):find('not enough memory'), tostring(e))
+collectgarbage()
+assert(#Directory.cleanPath(string.rep('a//', 1e5)) == 2e5 - 1)
+)")),
+                                QString());
+        }
+        QScriptState::setMemoryBudget(0);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral(R"(
+local ok, e = pcall(Directory.cleanPath, string.rep('/a/b', 4.5e6))
+assert(not ok and tostring(e):find('longer than 16 MB'), tostring(e))
+assert(not pcall(Directory.cleanPath, 12))
+)")),
+                            QString());
+    }
+
+    // A listing sorted by time or size over a few thousand files asks the
+    // watchdog's question during the call itself; Yes ends the run.
+    void sortedListingAsks()
+    {
+        EngineLimits limits;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (int i = 0; i < 4000; ++i) {
+            QFile file(dir.filePath(QStringLiteral("file%1").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const char *sort : {"1", "2 + 8"}) {
+            ScriptedPrompt prompt;
+            QScriptState::setWatchdogInterval(1);
+            QScriptState state;
+            // Questions before the call go on; the first one inside it stops.
+            bool inCall = false;
+            prompt.onQuestion = [&](const ScriptedPrompt::Shown &) {
+                lua_getglobal(state.state(), "inCall");
+                inCall = lua_toboolean(state.state(), -1);
+                lua_pop(state.state(), 1);
+                prompt.answers = {inCall ? QUserPrompt::Yes : QUserPrompt::No};
+            };
+            const QString result = runSnippet(state, QStringLiteral("local d = Directory('%1')\n"
+                                                                    "inCall = true\n"
+                                                                    "local names = d:entryList(2, %2)\n"
+                                                                    "inCall = false\n")
+                                                         .arg(dir.path(), QLatin1String(sort)));
+            QVERIFY(inCall);
+            QVERIFY2(result.contains(QStringLiteral("stopped by the user")), qPrintable(result));
+        }
+    }
+
     // Few instructions that allocate a lot still reach the watchdog: the
     // allocator looks at the clock, not only the instruction count.
     void watchdogSeesAllocations()

@@ -1,20 +1,30 @@
 #include "qtfiles/qtfilebinding.h"
 
 #include "engine/qboundedregex.h"
+#include "engine/qscriptstate.h"
 
 #include "qtobjects/qluaobjects.h"
 #include "values/qluamembers.h"
+#include "values/qluamemory.h"
+#include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
 
 using luabind::class_;
 using luabind::constructor;
@@ -117,7 +127,37 @@ void addSearchPath(const QString &prefix, const QString &path, lua_State *L)
         restore->noteSearchPaths(prefix);
     QDir::addSearchPath(prefix, path);
 }
-QString cleanPath(const QString &path) { return QDir::cleanPath(path); }
+// The longest path Directory.cleanPath takes, in bytes: far beyond any path
+// a system takes, and cleaned in a fraction of a second.
+constexpr size_t cleanPathLimit = size_t(16) << 20;
+
+// Qt holds the path as text (two bytes a character) and builds the cleaned
+// copy beside it, which comes back as a Lua string: the memory is asked for
+// before the text is made, and the length is bounded, as Qt's one pass
+// cannot be interrupted.
+QString cleanPath(const luabind::object &path, lua_State *L)
+{
+    path.push(L);
+    size_t length = 0;
+    const bool text = lua_type(L, -1) == LUA_TSTRING;
+    if (text)
+        lua_tolstring(L, -1, &length);
+    if (!text) {
+        lua_pop(L, 1);
+        luaRaiseError(L, "Directory.cleanPath: the path must be a string");
+    }
+    try {
+        luaRequireMemory(L, qint64(length) * 7);
+        if (length > cleanPathLimit)
+            luaRaiseError(L, "Directory.cleanPath: the path is longer than 16 MB");
+    } catch (...) {
+        lua_pop(L, 1);
+        throw;
+    }
+    const QString native = luaToQString(L, -1);
+    lua_pop(L, 1);
+    return QDir::cleanPath(native);
+}
 QDir current() { return QDir::current(); }
 QString currentPath() { return QDir::currentPath(); }
 luabind::object drives(lua_State *L) { return infoTable(L, QDir::drives()); }
@@ -163,38 +203,35 @@ bool cdUp(QDir &dir) { return dir.cdUp(); }
 QString filePath(const QDir &dir, const QString &fileName) { return dir.filePath(fileName); }
 int filter(const QDir &dir) { return dirFiltersToScript(int(dir.filter())); }
 bool makeAbsolute(QDir &dir) { return dir.makeAbsolute(); }
-// What a directory's members name is guarded where they make, move or
-// remove something; listing and reading names only is not.
-bool mayUse(const QDir &dir, const QString &name, ScriptPathUse use)
-{
-    return scriptMayUsePath(dir.filePath(name), use);
-}
+// What a directory's members make, move or remove goes through the guard's
+// own operations (listing and reading names only does not). An empty name
+// is refused, as Qt refuses it.
 bool makeDir(const QDir &dir, const QString &dirName)
 {
-    return mayUse(dir, dirName, ScriptPathUse::Folder) && dir.mkdir(dirName);
+    return !dirName.isEmpty() && scriptMakeFolder(dir.filePath(dirName), false);
 }
 bool mkpath(const QDir &dir, const QString &dirPath)
 {
-    return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.mkpath(dirPath);
+    return !dirPath.isEmpty() && scriptMakeFolder(dir.filePath(dirPath), true);
 }
 void refreshDir(const QDir &dir) { dir.refresh(); }
 QString relativeFilePath(const QDir &dir, const QString &fileName) { return dir.relativeFilePath(fileName); }
 bool removeFile(QDir &dir, const QString &fileName)
 {
-    return mayUse(dir, fileName, ScriptPathUse::File) && dir.remove(fileName);
+    return !fileName.isEmpty() && scriptRemoveFile(dir.filePath(fileName));
 }
 bool renameFile(QDir &dir, const QString &oldName, const QString &newName)
 {
-    return mayUse(dir, oldName, ScriptPathUse::Any) && mayUse(dir, newName, ScriptPathUse::Any)
-           && dir.rename(oldName, newName);
+    return !oldName.isEmpty() && !newName.isEmpty()
+           && scriptRename(dir.filePath(oldName), dir.filePath(newName), ScriptPathUse::Any);
 }
 bool removeDir(const QDir &dir, const QString &dirName)
 {
-    return mayUse(dir, dirName, ScriptPathUse::Folder) && dir.rmdir(dirName);
+    return !dirName.isEmpty() && scriptRemoveFolder(dir.filePath(dirName), false);
 }
 bool rmpath(const QDir &dir, const QString &dirPath)
 {
-    return mayUse(dir, dirPath, ScriptPathUse::Folder) && dir.rmpath(dirPath);
+    return !dirPath.isEmpty() && scriptRemoveFolder(dir.filePath(dirPath), true);
 }
 
 // Qt answers "no match" silently where PCRE2 gives up: the names a listing
@@ -215,12 +252,96 @@ void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
                      effective.testFlag(QDir::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
+// How often a listing sorted in this file looks at the run's clock.
+constexpr int entriesBetweenLooks = 256;
+
+void lookAtClock(lua_State *L, qsizetype done)
+{
+    if (done % entriesBetweenLooks == 0 && !QScriptState::checkpoint(L))
+        luaRaiseError(L, luaStoppedMessage);
+}
+
+// Qt sorts a listing by time or size asking each file's metadata again at
+// every comparison (a date conversion each time): over a large folder one
+// call keeps the run for many seconds. Such a listing is made here instead,
+// with Qt's order (QDir's comparison: folders first or last, newest or
+// largest first, ties by name, all turned over by Reversed), each entry's
+// metadata read once, looking at the run's clock as it goes. Null when the
+// listing is one Qt sorts quickly by itself.
+std::optional<QFileInfoList> ownSortedListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
+                                              QDir::Filters filters, QDir::SortFlags sort)
+{
+    if (filters == QDir::NoFilter)
+        filters = dir.filter();
+    if (sort == QDir::NoSort)
+        sort = dir.sorting();
+    const int by = int(sort & (QDir::SortByMask | QDir::Type));
+    if (by != QDir::Time && by != QDir::Size)
+        return std::nullopt;
+
+    struct Entry
+    {
+        QFileInfo info;
+        qint64 key; // larger first
+        bool folder;
+        QString name; // as compared on a tie
+        std::optional<QCollatorSortKey> localeKey; // for LocaleAware only
+    };
+    const bool ignoreCase = sort.testFlag(QDir::IgnoreCase);
+    const bool localeAware = sort.testFlag(QDir::LocaleAware);
+    QCollator collator;
+    std::vector<Entry> entries;
+    QDirIterator it(dir.path(), nameFilters, filters);
+    while (it.hasNext()) {
+        it.next();
+        QFileInfo info = it.fileInfo();
+        qint64 key;
+        if (by == QDir::Time) {
+            // Qt compares the local times as if they were UTC.
+            QDateTime modified = info.lastModified();
+            modified.setTimeSpec(Qt::UTC);
+            key = modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        } else {
+            key = info.size();
+        }
+        const QString name = ignoreCase ? info.fileName().toLower() : info.fileName();
+        Entry entry{info, key, info.isDir(), name, std::nullopt};
+        if (localeAware)
+            entry.localeKey = collator.sortKey(name);
+        entries.push_back(std::move(entry));
+        lookAtClock(L, qsizetype(entries.size()));
+    }
+
+    const bool dirsFirst = sort.testFlag(QDir::DirsFirst);
+    const bool dirsLast = sort.testFlag(QDir::DirsLast);
+    const bool reversed = sort.testFlag(QDir::Reversed);
+    std::vector<const Entry *> order;
+    order.reserve(entries.size());
+    for (const Entry &entry : entries)
+        order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [&](const Entry *a, const Entry *b) {
+        if ((dirsFirst || dirsLast) && a->folder != b->folder)
+            return dirsFirst ? a->folder : b->folder;
+        int r = a->key > b->key ? -1 : a->key < b->key ? 1 : 0;
+        if (r == 0)
+            r = localeAware ? a->localeKey->compare(*b->localeKey) : a->name.compare(b->name);
+        return reversed ? r > 0 : r < 0;
+    });
+    QFileInfoList sorted;
+    sorted.reserve(qsizetype(order.size()));
+    for (const Entry *entry : order)
+        sorted.append(entry->info);
+    return sorted;
+}
+
 // The listings: left-out name filters, filters and sort flags are the
 // directory's own (filters -1 and sort -1 too); an empty table of name
 // filters lists every name.
 luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, int filters, int sort)
 {
     checkListing(L, dir, names, filtersOf(filters));
+    if (std::optional<QFileInfoList> sorted = ownSortedListing(L, dir, names, filtersOf(filters), sortOf(sort)))
+        return infoTable(L, *sorted);
     return infoTable(L, dir.entryInfoList(names, filtersOf(filters), sortOf(sort)));
 }
 luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, dir.nameFilters(), -1, -1); }
@@ -244,6 +365,14 @@ luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, int filters, 
 QStringList names(const QDir &dir, const QStringList &nameFilters, int filters, int sort, lua_State *L)
 {
     checkListing(L, dir, nameFilters, filtersOf(filters));
+    if (std::optional<QFileInfoList> sorted =
+            ownSortedListing(L, dir, nameFilters, filtersOf(filters), sortOf(sort))) {
+        QStringList list;
+        list.reserve(sorted->size());
+        for (const QFileInfo &info : std::as_const(*sorted))
+            list.append(info.fileName());
+        return list;
+    }
     return dir.entryList(nameFilters, filtersOf(filters), sortOf(sort));
 }
 QStringList namesAll(const QDir &dir, lua_State *L) { return names(dir, dir.nameFilters(), -1, -1, L); }

@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using luabind::class_;
@@ -56,6 +57,12 @@ qint64 readableSize(const QFile &file, double maxSize)
         return wanted;
     return qMin(wanted, qMax<qint64>(0, file.size() - file.pos()));
 }
+
+// Gives a file the reason its own remove or rename failed.
+struct ErrorAccess : QFile
+{
+    using QIODevice::setErrorString;
+};
 
 // A Lua error at the script line that made the call.
 [[noreturn]] void raiseError(lua_State *L, const char *message)
@@ -162,12 +169,14 @@ bool copyGuarded(const QString &fileName, const QString &newName)
             break;
         }
     }
-    copied = copied && target.flush();
-    if (copied)
-        QFile::setPermissions(newName, source.permissions());
+    // The copy keeps the source's permissions, set on what was made rather
+    // than by its name.
+    struct stat info;
+    copied = copied && target.flush() && ::fstat(source.handle(), &info) == 0
+             && ::fchmod(target.handle(), info.st_mode & 0777) == 0;
     target.close();
     if (!copied)
-        QFile::remove(newName);
+        scriptRemoveFile(newName);
     return copied;
 }
 
@@ -178,16 +187,16 @@ bool copyFile(const QString &fileName, const QString &newName)
 bool fileExists(const QString &fileName) { return QFile::exists(fileName); }
 bool linkFile(const QString &fileName, const QString &linkName)
 {
-    return mayUse(fileName) && mayUse(linkName) && QFile::link(fileName, linkName);
+    return scriptLink(fileName, linkName);
 }
 int permissionsOfFile(const QString &fileName) { return int(QFile::permissions(fileName)); }
 bool removeFile(const QString &fileName)
 {
-    return mayUse(fileName) && QFile::remove(fileName);
+    return scriptRemoveFile(fileName);
 }
 bool renameFile(const QString &oldName, const QString &newName)
 {
-    return mayUse(oldName) && mayUse(newName) && QFile::rename(oldName, newName);
+    return scriptRename(oldName, newName, ScriptPathUse::File);
 }
 // Cut through a descriptor the guard judged, not by the name (which
 // follows whatever link is there by then).
@@ -199,7 +208,7 @@ bool resizeFile(const QString &fileName, double size)
 }
 bool setPermissionsOfFile(const QString &fileName, int permissions)
 {
-    return mayUse(fileName) && QFile::setPermissions(fileName, permissionsOf(permissions));
+    return scriptSetPermissions(fileName, permissionsOf(permissions));
 }
 QString symLinkTargetOf(const QString &fileName) { return QFile::symLinkTarget(fileName); }
 
@@ -212,8 +221,7 @@ bool copy(QFile &file, const QString &newName)
 bool flush(QFile &file) { return file.flush(); }
 bool linkTo(QFile &file, const QString &linkName)
 {
-    const QString name = nameOf(file);
-    return mayUse(name) && mayUse(linkName) && QFile::link(name, linkName);
+    return scriptLink(nameOf(file), linkName);
 }
 bool openWith(QFile &file, int mode)
 {
@@ -293,15 +301,38 @@ QByteArray readLineUpTo(QFile &file, double maxSize)
 bool reset(QFile &file) { return file.reset(); }
 bool seek(QFile &file, double pos) { return file.seek(luaNumberToInt64(pos)); }
 double writeBytes(QFile &file, const QByteArray &bytes) { return double(file.write(bytes)); }
+// The error a file's own remove or rename leaves, as Qt's would: none
+// after it worked, its reason after it failed.
+bool noteOutcome(QFile &file, bool done, const QString &why)
+{
+    if (done)
+        file.unsetError();
+    else if (!why.isEmpty())
+        (file.*(&ErrorAccess::setErrorString))(why);
+    return done;
+}
+
+// A temporary file is Qt's to remove and rename (it may not have a name on
+// disk until then); its names are judged first.
 bool removeOwn(QFile &file)
 {
     closeKeepingName(file);
-    return mayUse(file.fileName()) && file.remove();
+    if (qobject_cast<QTemporaryFile *>(&file))
+        return mayUse(file.fileName()) && file.remove();
+    QString why;
+    return noteOutcome(file, scriptRemoveFile(file.fileName(), &why), why);
 }
 bool renameOwn(QFile &file, const QString &newName)
 {
     closeKeepingName(file);
-    return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
+    if (qobject_cast<QTemporaryFile *>(&file))
+        return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
+    QString why;
+    if (!noteOutcome(file, scriptRename(file.fileName(), newName, ScriptPathUse::File, &why), why))
+        return false;
+    // As Qt's rename, the file goes by its new name from now on.
+    file.setFileName(newName);
+    return true;
 }
 // An open file is cut through its own descriptor.
 bool resize(QFile &file, double size)
@@ -331,9 +362,7 @@ double size(const QFile &file) { return double(file.size()); }
 int permissions(const QFile &file) { return int(QFile::permissions(nameOf(file))); }
 void setPermissions(QFile &file, int permissions)
 {
-    const QString name = nameOf(file);
-    if (mayUse(name))
-        QFile::setPermissions(name, permissionsOf(permissions));
+    scriptSetPermissions(nameOf(file), permissionsOf(permissions));
 }
 
 // TemporaryFile

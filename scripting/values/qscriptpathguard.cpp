@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdio>
+#include <deque>
+#include <utility>
 #include <cstring>
 #include <climits>
 #include <cstdlib>
@@ -219,6 +222,220 @@ const char *checkDescriptor(int fd)
     return nullptr;
 }
 
+
+// A descriptor closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other)
+            reset(std::exchange(other.m_fd, -1));
+        return *this;
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0) {
+            const int error = errno;
+            ::close(m_fd);
+            errno = error;
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd; // -1: none
+};
+
+// Why the folder open as fd may not be acted in; null when it may.
+const char *checkFolder(int fd)
+{
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0)
+        return unresolved;
+    for (unsigned long magic : pseudoFileSystems) {
+        if (static_cast<unsigned long>(system.f_type) == magic)
+            return notOnDisk;
+    }
+    const QByteArray opened = descriptorPath(fd);
+    if (!opened.isEmpty() && underSystemRoot(opened))
+        return notOnDisk;
+    return nullptr;
+}
+
+// How far a walk goes.
+enum class WalkTo {
+    Parent, // the folder holding the last name, which is neither opened nor followed
+    Whole, // what the whole name stands for, every link followed
+    MadeFolder // the same, making each missing folder on the way
+};
+
+// One name of a path still to walk; fromLink when it came from a link's
+// text (never made by a MadeFolder walk, as the system does not make a link's
+// target).
+struct WalkStep
+{
+    QByteArray name;
+    bool fromLink;
+};
+
+void pushPath(std::deque<WalkStep> &steps, const QByteArray &path, bool fromLink)
+{
+    const QByteArrayList parts = path.split('/');
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        if (!it->isEmpty() && *it != ".")
+            steps.push_front({*it, fromLink});
+    }
+}
+
+Descriptor openRoot(bool absolute)
+{
+    return Descriptor(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Walks name one name at a time, the system never following a link (each
+// is read through the descriptor of the link itself, so the text read is that
+// of the link met, and walked in its place). Returns an O_PATH descriptor on
+// the folder holding the last name (Parent: *last is that name, the folder
+// judged by checkFolder) or on what the name stands for (Whole, MadeFolder:
+// not judged here, but each folder a missing one is made in is). An invalid
+// descriptor otherwise, with errno set and *reason the guard's reason when
+// it refused.
+Descriptor walk(const QByteArray &name, WalkTo to, QByteArray *last, const char **reason)
+{
+    *reason = nullptr;
+    if (name.isEmpty() || name.contains('\0')) {
+        *reason = notAFileName;
+        errno = EINVAL;
+        return Descriptor();
+    }
+    std::deque<WalkStep> steps;
+    pushPath(steps, name, false);
+    if (to == WalkTo::Parent && steps.empty()) {
+        // "/" or ".": no name in a folder to act on.
+        errno = EBUSY;
+        return Descriptor();
+    }
+    Descriptor at = openRoot(name.startsWith('/'));
+    int links = 0;
+    while (at.isValid()) {
+        if (to == WalkTo::Parent && steps.size() == 1) {
+            if ((*reason = checkFolder(at.get()))) {
+                errno = EACCES;
+                return Descriptor();
+            }
+            *last = steps.front().name;
+            return at;
+        }
+        if (steps.empty())
+            return at;
+        const WalkStep step = steps.front();
+        steps.pop_front();
+        Descriptor next(::openat(at.get(), step.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isValid()) {
+            if (errno != ENOENT || to != WalkTo::MadeFolder || step.fromLink)
+                return Descriptor();
+            if ((*reason = checkFolder(at.get()))) {
+                errno = EACCES;
+                return Descriptor();
+            }
+            if (::mkdirat(at.get(), step.name.constData(), 0777) != 0 && errno != EEXIST)
+                return Descriptor();
+            steps.push_front(step);
+            continue;
+        }
+        struct stat info;
+        if (::fstat(next.get(), &info) != 0)
+            return Descriptor();
+        if (S_ISLNK(info.st_mode)) {
+            if (++links > maxLinks) {
+                errno = ELOOP;
+                return Descriptor();
+            }
+            char target[PATH_MAX];
+            const ssize_t length = ::readlinkat(next.get(), "", target, sizeof target);
+            if (length <= 0 || length >= ssize_t(sizeof target))
+                return Descriptor();
+            const QByteArray text(target, int(length));
+            if (text.startsWith('/'))
+                at = openRoot(true);
+            pushPath(steps, text, true);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            at = std::move(next);
+            continue;
+        }
+        if (steps.empty() && to == WalkTo::Whole)
+            return next;
+        errno = ENOTDIR;
+        return Descriptor();
+    }
+    return Descriptor();
+}
+
+// The name Qt acts on for a name of its search paths ("prefix:name"): the
+// first of prefix's folders that holds name, or the first folder when none
+// does; any other name as it is.
+QString searchPathName(const QString &name)
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    if (colon < 2 || name.left(colon).contains(QLatin1Char('/')))
+        return name;
+    const QStringList folders = QDir::searchPaths(name.left(colon));
+    if (folders.isEmpty())
+        return name;
+    const QString rest = name.mid(colon + 1);
+    for (const QString &folder : folders) {
+        if (QFileInfo::exists(QDir(folder).filePath(rest)))
+            return QDir(folder).filePath(rest);
+    }
+    return QDir(folders.first()).filePath(rest);
+}
+
+// The folder holding a name a script acts on, and the last name in it.
+struct NameInFolder
+{
+    Descriptor folder;
+    QByteArray last;
+};
+
+// Sets why to name and the reason (the guard's, or the system's for errno);
+// always false.
+bool fail(const QString &name, const char *reason, QString *why)
+{
+    if (why) {
+        const QString text = reason ? QLatin1String(reason) : QString::fromLocal8Bit(std::strerror(errno));
+        *why = QStringLiteral("%1: %2").arg(name, text);
+    }
+    return false;
+}
+
+// Judges name as use says, then opens the folder holding it.
+bool openFolderOf(const QString &name, ScriptPathUse use, NameInFolder *target, QString *why)
+{
+    if (!scriptMayUsePath(name, use, why))
+        return false;
+    const char *reason = nullptr;
+    target->folder = walk(QFile::encodeName(searchPathName(name)), WalkTo::Parent, &target->last, &reason);
+    return target->folder.isValid() || fail(name, reason, why);
+}
+
 } // namespace
 
 bool scriptMayUsePath(const QString &path, ScriptPathUse use, QString *why)
@@ -273,8 +490,12 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
     const int access = flags & O_ACCMODE;
     const int base = access | (flags & O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
-    bool created = false;
-    // A name that is there opens as it is; a new one is made without
+    // The folder a new file was made in, and its name there.
+    Descriptor folder;
+    QByteArray made;
+    // A name that is there opens as it is (what opened is judged below); a
+    // new one is made in the folder that holds it, reached without the system
+    // following a link and judged before anything is made there, and without
     // following a final link, so a link swapped in meanwhile is not followed
     // into a place the name did not name. A name that comes and goes between
     // the two is tried a few times.
@@ -284,22 +505,33 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
             if (fd >= 0 || errno != ENOENT || !(flags & O_CREAT))
                 break;
         }
-        fd = ::open(name.constData(), base | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
-            created = true;
-        else if (errno != EEXIST || (flags & O_EXCL))
+        // The system makes no file of a name that ends as a folder's.
+        if (name.endsWith('/')) {
+            errno = EISDIR;
             break;
+        }
+        const char *reason = nullptr;
+        QByteArray last;
+        Descriptor parent = walk(name, WalkTo::Parent, &last, &reason);
+        if (reason)
+            return refuse(reason);
+        if (!parent.isValid())
+            break;
+        fd = ::openat(parent.get(), last.constData(), base | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            folder = std::move(parent);
+            made = last;
+        } else if (errno != EEXIST || (flags & O_EXCL)) {
+            break;
+        }
     }
     if (fd < 0) {
         const int error = errno;
         return refuse(QByteArray(std::strerror(error)), error);
     }
     if (const char *reason = checkDescriptor(fd)) {
-        if (created) {
-            const QByteArray made = descriptorPath(fd);
-            if (!made.isEmpty())
-                ::unlink(made.constData());
-        }
+        if (folder.isValid())
+            ::unlinkat(folder.get(), made.constData(), 0);
         ::close(fd);
         return refuse(reason);
     }
@@ -315,23 +547,9 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
 
 int scriptOpenFile(const QString &name, int flags, QString *why)
 {
-    QString path = name;
     // Qt opens "prefix:name" in the first folder registered for prefix that
     // holds name (or, for a new file, in the first folder).
-    const int colon = path.indexOf(QLatin1Char(':'));
-    if (colon >= 2 && !path.left(colon).contains(QLatin1Char('/'))) {
-        const QStringList folders = QDir::searchPaths(path.left(colon));
-        if (!folders.isEmpty()) {
-            const QString rest = path.mid(colon + 1);
-            path = QDir(folders.first()).filePath(rest);
-            for (const QString &folder : folders) {
-                if (QFileInfo::exists(QDir(folder).filePath(rest))) {
-                    path = QDir(folder).filePath(rest);
-                    break;
-                }
-            }
-        }
-    }
+    const QString path = searchPathName(name);
     QByteArray message;
     const int fd = scriptOpenFile(QFile::encodeName(path), flags, &message);
     if (fd < 0 && why)
@@ -412,5 +630,214 @@ bool scriptMayReadFile(const QString &name, QString *why)
     if (fd < 0)
         return false;
     ::close(fd);
+    return true;
+}
+
+namespace {
+
+// The mode QFile::setPermissions gives a file for permissions.
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & (QFileDevice::ReadOwner | QFileDevice::ReadUser))
+        mode |= S_IRUSR;
+    if (permissions & (QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        mode |= S_IWUSR;
+    if (permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup)
+        mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+// Qt's fallback for a rename across file systems: the regular file from
+// (judged once open) is copied into a new file to, which keeps its
+// permissions, and from is removed; to goes again when anything failed.
+bool moveAcross(const NameInFolder &from, const NameInFolder &to)
+{
+    Descriptor source(::openat(from.folder.get(), from.last.constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (!source.isValid() || checkDescriptor(source.get()) || ::fstat(source.get(), &info) != 0)
+        return false;
+    Descriptor target(::openat(to.folder.get(), to.last.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.isValid())
+        return false;
+    bool copied = checkDescriptor(target.get()) == nullptr;
+    char block[65536];
+    while (copied) {
+        const ssize_t read = ::read(source.get(), block, sizeof block);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0) {
+            copied = read == 0;
+            break;
+        }
+        for (ssize_t done = 0; copied && done < read;) {
+            const ssize_t written = ::write(target.get(), block + done, size_t(read - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            copied = written > 0;
+            done += written;
+        }
+    }
+    copied = copied && ::fchmod(target.get(), info.st_mode & 0777) == 0 && ::fsync(target.get()) == 0
+             && ::unlinkat(from.folder.get(), from.last.constData(), 0) == 0;
+    if (!copied)
+        ::unlinkat(to.folder.get(), to.last.constData(), 0);
+    return copied;
+}
+
+} // namespace
+
+bool scriptRemoveFile(const QString &name, QString *why)
+{
+    NameInFolder target;
+    if (!openFolderOf(name, ScriptPathUse::File, &target, why))
+        return false;
+    return ::unlinkat(target.folder.get(), target.last.constData(), 0) == 0 || fail(name, nullptr, why);
+}
+
+bool scriptRename(const QString &oldName, const QString &newName, ScriptPathUse use, QString *why)
+{
+    // Qt: a file is not renamed to its own name.
+    if (oldName == newName)
+        return fail(newName, "the same name", why);
+    NameInFolder from;
+    NameInFolder to;
+    if (!openFolderOf(oldName, use, &from, why) || !openFolderOf(newName, use, &to, why))
+        return false;
+    const int fromFolder = from.folder.get();
+    const int toFolder = to.folder.get();
+    const char *fromName = from.last.constData();
+    const char *toName = to.last.constData();
+    // Qt: the old name must be there (a link to nothing is).
+    struct stat info;
+    if (::fstatat(fromFolder, fromName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(oldName, nullptr, why);
+    if (::renameat2(fromFolder, fromName, toFolder, toName, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        // Only a change of case on a file system that ignores case renames
+        // onto a name that is there: the same file under both names.
+        struct stat old;
+        struct stat now;
+        if (::fstatat(fromFolder, fromName, &old, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(toFolder, toName, &now, AT_SYMLINK_NOFOLLOW) == 0 && old.st_dev == now.st_dev
+            && old.st_ino == now.st_ino && oldName.compare(newName, Qt::CaseInsensitive) == 0
+            && ::renameat(fromFolder, fromName, toFolder, toName) == 0)
+            return true;
+        errno = EEXIST;
+        return fail(newName, nullptr, why);
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without a rename that keeps what is there: a file
+        // gets its new name as a second link first (which never replaces),
+        // a folder only when nothing has the name.
+        if (::linkat(fromFolder, fromName, toFolder, toName, 0) == 0) {
+            if (::unlinkat(fromFolder, fromName, 0) == 0)
+                return true;
+            ::unlinkat(toFolder, toName, 0);
+            return fail(oldName, nullptr, why);
+        }
+        struct stat there;
+        if (errno == EEXIST || ::fstatat(toFolder, toName, &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return fail(newName, "the name is taken", why);
+        return ::renameat(fromFolder, fromName, toFolder, toName) == 0 || fail(oldName, nullptr, why);
+    }
+    if (errno == EXDEV)
+        return moveAcross(from, to) || fail(oldName, nullptr, why);
+    return fail(oldName, nullptr, why);
+}
+
+bool scriptLink(const QString &fileName, const QString &linkName, QString *why)
+{
+    NameInFolder target;
+    if (!scriptMayUsePath(fileName, ScriptPathUse::File, why)
+        || !openFolderOf(linkName, ScriptPathUse::File, &target, why))
+        return false;
+    return ::symlinkat(QFile::encodeName(fileName).constData(), target.folder.get(), target.last.constData()) == 0
+           || fail(linkName, nullptr, why);
+}
+
+bool scriptSetPermissions(const QString &name, QFileDevice::Permissions permissions, QString *why)
+{
+    if (!scriptMayUsePath(name, ScriptPathUse::File, why))
+        return false;
+    const char *reason = nullptr;
+    const Descriptor file = walk(QFile::encodeName(searchPathName(name)), WalkTo::Whole, nullptr, &reason);
+    if (!file.isValid())
+        return fail(name, reason, why);
+    if ((reason = checkDescriptor(file.get())))
+        return fail(name, reason, why);
+    // A descriptor that only names the file cannot change it by itself: the
+    // change goes through the system's name for that very descriptor (which
+    // needs /proc, as every judgement of a descriptor's path).
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+    return ::chmod(self.constData(), modeOf(permissions)) == 0 || fail(name, nullptr, why);
+}
+
+bool scriptMakeFolder(const QString &name, bool parents, QString *why)
+{
+    if (parents) {
+        if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
+            return false;
+        const char *reason = nullptr;
+        const Descriptor folder = walk(QFile::encodeName(searchPathName(name)), WalkTo::MadeFolder, nullptr, &reason);
+        struct stat info;
+        if (!folder.isValid())
+            return fail(name, reason, why);
+        if (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            errno = ENOTDIR;
+            return fail(name, nullptr, why);
+        }
+        return true;
+    }
+    NameInFolder target;
+    if (!openFolderOf(name, ScriptPathUse::Folder, &target, why))
+        return false;
+    return ::mkdirat(target.folder.get(), target.last.constData(), 0777) == 0 || fail(name, nullptr, why);
+}
+
+bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
+{
+    if (!parents) {
+        NameInFolder target;
+        if (!openFolderOf(name, ScriptPathUse::Folder, &target, why))
+            return false;
+        return ::unlinkat(target.folder.get(), target.last.constData(), AT_REMOVEDIR) == 0
+               || fail(name, nullptr, why);
+    }
+    if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
+        return false;
+    // Qt's order: the cleaned name, then each folder above it, until one
+    // is not a folder or does not empty (which is not a failure once the
+    // first went).
+    const QString path = QDir::cleanPath(searchPathName(name));
+    for (qsizetype slash = path.size(), previous = 0; slash > 0; previous = slash) {
+        const QString chunk = path.left(slash);
+        const char *reason = nullptr;
+        QByteArray last;
+        const Descriptor folder = walk(QFile::encodeName(chunk), WalkTo::Parent, &last, &reason);
+        struct stat info;
+        if (!folder.isValid())
+            return fail(name, reason, why);
+        if (::fstatat(folder.get(), last.constData(), &info, 0) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        if (::unlinkat(folder.get(), last.constData(), AT_REMOVEDIR) != 0)
+            return previous != 0 || fail(name, nullptr, why);
+        slash = path.lastIndexOf(QLatin1Char('/'), previous - 1);
+    }
     return true;
 }

@@ -2,6 +2,7 @@
 #define QSCRIPTPATHGUARD_H
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
@@ -56,6 +57,40 @@ bool scriptMayReadFile(const QString &name, QString *why = nullptr);
 // disk, not under /proc, /sys or /dev), judged by the descriptor itself:
 // for a file Qt opened (a temporary file it made). False and why otherwise.
 bool scriptMayUseDescriptor(int fd, QString *why = nullptr);
+
+// The operations that act on a name rather than on an open file. Each judges
+// the name as scriptMayUsePath does (use as given), then acts through the
+// folder that holds the last name: that folder is opened one name at a time
+// from "/" or the current folder without the system following any link (a
+// link met on the way is read and its target walked in its place), and the
+// folder reached is judged by its descriptor (on a disk, not under /proc,
+// /sys or /dev), so that a link swapped between the look and the act cannot
+// lead the act elsewhere. The last name itself is never followed (a link is
+// removed, renamed or replaced as a link), except by setPermissions, which
+// changes the file a link leads to once that file is judged. Each returns
+// what Qt's member of the same name returns (QFile's or QDir's), false for
+// what the guard refuses; why, when given, then holds the name and the reason.
+
+// QFile::remove: the name, never a folder.
+bool scriptRemoveFile(const QString &name, QString *why = nullptr);
+// QFile::rename: oldName must be there (a link to nothing is);
+// newName must not (false, not replaced). use is File for File's rename,
+// Any for Directory's (a folder too). A rename across file systems copies
+// a regular file and removes the old one, as Qt does.
+bool scriptRename(const QString &oldName, const QString &newName, ScriptPathUse use, QString *why = nullptr);
+// QFile::link: a new link linkName whose text is fileName as given.
+bool scriptLink(const QString &fileName, const QString &linkName, QString *why = nullptr);
+// QFile::setPermissions of a regular file (a link's file once judged).
+bool scriptSetPermissions(const QString &name, QFileDevice::Permissions permissions, QString *why = nullptr);
+// QDir::mkdir (parents false: the folder holding name must exist, and name
+// must not) and QDir::mkpath (parents true: the missing folders on the way
+// are made, each in a folder judged first; true when name is a folder by the
+// end). A missing name that a link stands for is not made, as the system does
+// not make a link's target.
+bool scriptMakeFolder(const QString &name, bool parents, QString *why = nullptr);
+// QDir::rmdir (parents false) and QDir::rmpath (parents true: then each
+// folder on the cleaned name's way up while it empties, as Qt does).
+bool scriptRemoveFolder(const QString &name, bool parents, QString *why = nullptr);
 
 // The most bytes one read a script starts may take in, counted as they are
 // read (a file of /proc claims a size of 0): 32 MB for a File's byte tables
