@@ -2,7 +2,10 @@
 // move, close, per-project memory), saving by the UTF-8 rule, the outline
 // leading to its line, the variable usage log and the tools it opens.
 
+#include "corpuscopy.h"
 #include "filesizelimit.h"
+#include "luasnippet.h"
+#include "toolscriptfixture.h"
 #include "core/qmugenmodel.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
@@ -111,6 +114,8 @@ private slots:
     void controllerShellMarksNoErrors();
     void templatesAreEditedInTheControllerWindow();
     void tabsOnKfm();
+    void runUndoneByKeys_data();
+    void runUndoneByKeys();
 
 private:
     QStatesEditor *states() const { return qobject_cast<QStatesEditor *>(m_c->editor(4)); }
@@ -682,6 +687,90 @@ void TestStatesEditor::tabsOnKfm()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::qWait(50);
     m_window->grab().save(screenshotFolder() + QStringLiteral("/stateseditor_kfm.png"));
+}
+
+void TestStatesEditor::runUndoneByKeys_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("settle");
+    QTest::addColumn<QString>("error");
+    const QString both = QStringLiteral("local p = project()\n"
+                                        "p:states(0):insertText('; run in kfm\\n')\n"
+                                        "p:states(1):insertText('; run in common\\n')\n");
+    QTest::newRow("both files, the window settled") << both << true << QString();
+    QTest::newRow("both files, right after the run") << both << false << QString();
+    QTest::newRow("both files, a failed run")
+        << both + QStringLiteral("error('broke off')") << true << QStringLiteral("broke off");
+    QTest::newRow("only the file not shown")
+        << QStringLiteral("project():states(1):insertText('; run in common\\n')") << true << QString();
+}
+
+// A script run's step over several state files goes back, and comes again,
+// in all of them through the keys typed in the text shown, as through the
+// Edit menu; the files' tabs follow. Typing keeps its own undo.
+void TestStatesEditor::runUndoneByKeys()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, settle);
+    QFETCH(QString, error);
+    REQUIRE_CORPUS();
+    CorpusCopy copy(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(copy.filePath(QStringLiteral("kfm.def"))));
+    QProject *kfm = m_c->project();
+    QCOMPARE(kfm->stateCount(), 2);
+    m_c->setCurrentEditor(4);
+    tabs()->setCurrentIndex(0);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTextEditor *view = m_ws->editor();
+    QCOMPARE(view->document(), kfm->state(0)->document);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    const QStringList before = {kfm->state(0)->text(), kfm->state(1)->text()};
+    const auto texts = [kfm]() { return QStringList({kfm->state(0)->text(), kfm->state(1)->text()}); };
+    const auto marks = [this]() { return QStringList({tabs()->tabText(0), tabs()->tabText(1)}); };
+    const QStringList clean = marks();
+    QCOMPARE(clean, QStringList({QStringLiteral("kfm.cns"), QStringLiteral("common1.cns")}));
+
+    CurrentScriptProject projects;
+    projects.current = kfm;
+    setScriptProjects(&projects);
+    verifySnippetResult(runSnippet(code), error);
+    setScriptProjects(nullptr);
+    if (settle)
+        QTest::qWait(100);
+    const QStringList after = texts();
+    QVERIFY(after.at(1) != before.at(1));
+    const bool shownEdited = after.at(0) != before.at(0);
+    const QStringList edited = {shownEdited ? QStringLiteral("kfm.cns*") : QStringLiteral("kfm.cns"),
+                                QStringLiteral("common1.cns*")};
+    QCOMPARE(marks(), edited);
+
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QTextEditor *>(focused));
+        QTest::keyClick(focused, key, modifiers);
+    };
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts(), before);
+    QVERIFY(!kfm->state(0)->isModified() && !kfm->state(1)->isModified());
+    QCOMPARE(marks(), clean);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(texts(), after);
+    QCOMPARE(marks(), edited);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts(), before);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(texts(), after);
+    QCOMPARE(marks(), edited);
+
+    // A key typed after the run is the shown file's own step.
+    QTest::keyClick(view, Qt::Key_X);
+    QCOMPARE(kfm->state(0)->text().size(), after.at(0).size() + 1);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts(), after);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
 }
 
 QTEST_MAIN(TestStatesEditor)

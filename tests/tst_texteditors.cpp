@@ -13,6 +13,7 @@
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "find/findinstall.h"
+#include "luasnippet.h"
 #include "organizer/qorganizereditor.h"
 #include "testeditors.h"
 #include "qproject.h"
@@ -22,6 +23,7 @@
 #include "testpaths.h"
 #include "text/qsyntaxhierarchy.h"
 #include "text/qsyntaxprocessor.h"
+#include "toolscriptfixture.h"
 #include "workspace/qtextworkspace.h"
 #include "workspace/texteditorfactories.h"
 
@@ -81,6 +83,7 @@ private slots:
     void encodingDialog();
     void workspaceTakesTheChosenCodePage();
     void syntaxErrorCountFollowsTheVersion();
+    void uniqueCommandsFollowRunsAndUndo();
 
 private:
     void openFixture(bool withVersion);
@@ -466,6 +469,30 @@ void TestTextEditors::syntaxErrorCountFollowsTheVersion()
     QTRY_COMPARE(errors(), QStringLiteral("status Syntax error count: 2, list 2 [2]"));
     setVersion("1.0", "1.1");
     QTRY_COMPARE(errors(), QStringLiteral("status Syntax error count: 0, list 0 [0]"));
+}
+
+// The status bar's count of unique commands follows a script run and an Undo
+// at once: the outline that counts them is read after the check that shows
+// the error count.
+void TestTextEditors::uniqueCommandsFollowRunsAndUndo()
+{
+    openFixture(true);
+    m_c->setCurrentEditor(3);
+    const auto unique = [this]() { return m_c->statusText(1).section(QStringLiteral("Unique commands: "), 1); };
+    QTRY_COMPARE(unique(), QStringLiteral("2"));
+    CurrentScriptProject projects;
+    projects.current = m_project;
+    setScriptProjects(&projects);
+    const QString error = runSnippet(QStringLiteral("local c = project().commands:add(); c.name = 'third'\n"
+                                                    "project().commands:add().name = 'first'"));
+    setScriptProjects(nullptr);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTRY_COMPARE(unique(), QStringLiteral("3"));
+    m_c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QCOMPARE(m_project->commands->count(), 2u);
+    QTRY_COMPARE(unique(), QStringLiteral("2"));
+    m_c->actions()->action(QStringLiteral("edit_redo"))->trigger();
+    QTRY_COMPARE(unique(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestTextEditors)

@@ -4,11 +4,13 @@
 #include "editor/qeditorextraarea.h"
 #include "editor/qparenthesesmatcher.h"
 #include "editor/qtextdoclayout.h"
+#include "text/qjointundo.h"
 #include "text/qtexteditorblockdata.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -555,8 +557,58 @@ void QTextEditor::mouseMoveEvent(QMouseEvent *event)
         viewport()->setCursor(Qt::IBeamCursor);
 }
 
+void QTextEditor::setSharedStepKeys(std::function<void(bool redo)> handler)
+{
+    m_sharedStepKeys = std::move(handler);
+}
+
+int QTextEditor::undoKey(const QKeyEvent *event)
+{
+    if (!event)
+        return 0;
+    if (event->matches(QKeySequence::Undo))
+        return 1;
+    if (event->matches(QKeySequence::Redo))
+        return 2;
+    // The keys the Edit menu shows, whatever the platform's bindings say.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Z && modifiers == Qt::ControlModifier)
+        return 1;
+    if ((event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+        (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return 2;
+    return 0;
+}
+
+int QTextEditor::sharedStepKey(const QKeyEvent *event) const
+{
+    if (!m_sharedStepKeys || isReadOnly())
+        return 0;
+    const int kind = undoKey(event);
+    return kind && QJointUndo::pending(document(), kind == 2) ? kind : 0;
+}
+
+bool QTextEditor::event(QEvent *event)
+{
+    // The toolkit claims only the platform's Undo and Redo keys for the
+    // text; a shared step claims every key that routes it, which then comes
+    // to keyPressEvent rather than to a shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride && sharedStepKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void QTextEditor::keyPressEvent(QKeyEvent *event)
 {
+    // A step shared with other documents goes back, or comes again, in all
+    // of them: the document's own undo would take back only its part.
+    if (const int kind = sharedStepKey(event)) {
+        event->accept();
+        m_sharedStepKeys(kind == 2);
+        return;
+    }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         setOverwriteMode(!overwriteMode());
         QPlainTextEdit::keyPressEvent(event);

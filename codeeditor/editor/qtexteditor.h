@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTextBlock>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -84,6 +85,16 @@ public:
     // The font with the strategy that lays text out without shaping where
     // its script does not need it: the font of every code text.
     static QFont layoutFont(QFont font);
+
+    // Where the Undo and Redo keys (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z and the
+    // platform's own) go when the shown document's next step is one it shares
+    // with other documents (QJointUndo: a script run's): to handler, true for
+    // Redo, which should take that step back or do it again in all of them
+    // (the window's Undo and Redo). Null (the default), and for every other
+    // step, the keys are the view's own undo and redo.
+    void setSharedStepKeys(std::function<void(bool redo)> handler);
+    // 1 for an Undo key, 2 for a Redo key (the ones above), 0 for any other.
+    static int undoKey(const QKeyEvent *event);
 
     // Reads completion lists from a completion file; false when it is missing,
     // unreadable or not a completion file (nothing read).
@@ -180,6 +191,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     // What a paste or a drop brings: nothing when it holds no data at all
     // (the clipboard with no owner), which the toolkit's own insertion cannot
     // take; otherwise the toolkit's.
@@ -248,6 +260,10 @@ private:
     QTextCursor marginLineCursor(int y) const;
     void selectMarginLines(int toBlock);
 
+    // Whether the key is one setSharedStepKeys routes now (its kind, 0: not).
+    int sharedStepKey(const QKeyEvent *event) const;
+
+    std::function<void(bool redo)> m_sharedStepKeys;
     QCompleter *m_completer = nullptr;
     QMap<QString, QAbstractItemModel *> m_completionModels;
     // Parent of the word lists, shared by the editors completing from them.

@@ -135,6 +135,10 @@ void QTextDocumentEditor::watchMessages(QSyntaxTextEditor *doc)
     m_countConnections << connect(&doc->messages, &QAbstractItemModel::rowsRemoved, this,
                                   &QTextDocumentEditor::showErrorCount)
                        << connect(&doc->messages, &QAbstractItemModel::rowsInserted, this,
+                                  &QTextDocumentEditor::showErrorCount)
+                       // The count of unique commands is the outline's, which
+                       // comes later (from another thread) than the check.
+                       << connect(doc, &QSyntaxTextEditor::hierarchyUpdated, this,
                                   &QTextDocumentEditor::showErrorCount);
 }
 

@@ -58,7 +58,8 @@ public slots:
 private slots:
     // The syntax error count of the status bar, again: called whenever the
     // text's messages are collected, so that it follows every check (one the
-    // engine version started too), not only the cursor.
+    // engine version started too), and whenever its outline is read again
+    // (the count of unique commands), not only the cursor.
     void showErrorCount();
 
 private:

@@ -316,6 +316,7 @@ QTextEditor *QTextWorkspace::makeView()
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
+    view->setSharedStepKeys([this, view](bool redo) { sharedStepKey(view, redo); });
     // Until the lists are read (the blank view is made before they are
     // named), its first key reads them.
     if (!m_wordListsPath.isEmpty() || !m_blank)
@@ -342,6 +343,20 @@ QTextEditor *QTextWorkspace::makeView()
     }
     m_stack->addWidget(view);
     return view;
+}
+
+void QTextWorkspace::sharedStepKey(QTextEditor *view, bool redo)
+{
+    QEditorHost *controller = host();
+    QAction *action =
+        controller ? controller->actions()->action(QLatin1String(redo ? "edit_redo" : "edit_undo")) : nullptr;
+    if (action && action->isEnabled()) {
+        action->trigger();
+    } else if (redo) {
+        view->redo();
+    } else {
+        view->undo();
+    }
 }
 
 void QTextWorkspace::attach(QTextEditor *view, bool on)

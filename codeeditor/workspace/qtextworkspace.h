@@ -153,6 +153,11 @@ private slots:
 
 private:
     QTextEditor *makeView();
+    // The Undo (Redo: redo) key of view on a step its document shares with
+    // others (a script run's): the window's Undo or Redo, which the editor
+    // shown takes back or does again in every text it spans; the view's own
+    // when the window has none to offer.
+    void sharedStepKey(QTextEditor *view, bool redo);
     // Routes the view's signals to the workspace's (on false, no longer).
     void attach(QTextEditor *view, bool on);
     void showView(QTextEditor *view);

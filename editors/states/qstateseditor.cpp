@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -173,7 +174,7 @@ void QStatesEditor::undo()
     QSyntaxTextEditor *text = document();
     const auto stateFile = [this](const QTextDocument *d) { return isStateDocument(d); };
     if (!text || !QJointUndo::undo(text->document, stateFile, [this]() { QTextDocumentEditor::undo(); }))
-        QTextDocumentEditor::undo();
+        QTextDocumentEditor::undo();    refreshTabTexts();
 }
 
 void QStatesEditor::redo()
@@ -181,7 +182,7 @@ void QStatesEditor::redo()
     QSyntaxTextEditor *text = document();
     const auto stateFile = [this](const QTextDocument *d) { return isStateDocument(d); };
     if (!text || !QJointUndo::redo(text->document, stateFile, [this]() { QTextDocumentEditor::redo(); }))
-        QTextDocumentEditor::redo();
+        QTextDocumentEditor::redo();    refreshTabTexts();
 }
 
 bool QStatesEditor::isStateDocument(const QTextDocument *d) const
@@ -265,6 +266,7 @@ void QStatesEditor::activate(bool connect)
     }
     connectTabs(true);
     bar->show();
+    refreshTabTexts();
     if (bar->count() == 0) {
         // No state file: the bar reports nothing, yet what another project
         // left on show must go.
@@ -361,6 +363,22 @@ void QStatesEditor::textChanged()
     const QString text = tabText(m_currentFile);
     if (bar->tabText(bar->currentIndex()) != text)
         bar->setTabText(bar->currentIndex(), text);
+}
+
+void QStatesEditor::refreshTabTexts()
+{
+    QTabBar *bar = tabs();
+    if (!m_project || !bar || bar->count() != m_project->stateCount())
+        return;
+    for (int i = 0; i < bar->count(); ++i) {
+        QSyntaxTextEditor *file = m_project->state(i);
+        const QString text = tabText(file);
+        if (bar->tabText(i) != text)
+            bar->setTabText(i, text);
+        if (file->document)
+            connect(file->document, &QTextDocument::modificationChanged, this, &QStatesEditor::refreshTabTexts,
+                    Qt::UniqueConnection);
+    }
 }
 
 void QStatesEditor::cursorChanged(QPoint pos)

@@ -120,6 +120,11 @@ private:
     // Whether d is the text of one of the project's state files.
     bool isStateDocument(const QTextDocument *d) const;
     QString tabText(const QSyntaxTextEditor *text) const;
+    // Every tab's title and modified mark as its file stands, and from then
+    // on whenever a file's modified state changes (an Undo of one file may
+    // take back a script run in the others). Nothing while the tabs do not
+    // list the project's files.
+    void refreshTabTexts();
     void connectTabs(bool on);
     QString actionText(uint id, const char *fallback) const;
 

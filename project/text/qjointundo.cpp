@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,6 +26,9 @@ struct Mark
 struct Member
 {
     QPointer<QTextDocument> document;
+    // A document the action edited; a bystander's marks are both where it
+    // stood when the action was recorded.
+    bool edited = true;
     Mark done;
     Mark undone;
 };
@@ -44,20 +48,38 @@ void prune()
     std::vector<Action> &list = actions();
     for (auto it = list.begin(); it != list.end();) {
         int alive = 0;
-        for (const Member &member : *it)
+        int edited = 0;
+        for (const Member &member : *it) {
             alive += member.document ? 1 : 0;
-        it = alive < 2 ? list.erase(it) : it + 1;
+            edited += member.document && member.edited ? 1 : 0;
+        }
+        it = alive < 2 || edited < 1 ? list.erase(it) : it + 1;
     }
     constexpr size_t kept = 64;
     if (list.size() > kept)
         list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - kept));
 }
 
-bool step(QTextDocument *document, const std::function<bool(const QTextDocument *)> &accept,
-          const std::function<void()> &own, bool undo)
+// Whether an edited member other than self stands where the step starts
+// from (and, for a redo, has a step to do again).
+bool othersReady(const Action &action, const Member &self, bool undo)
+{
+    for (const Member &member : action) {
+        const QTextDocument *other = member.document;
+        if (&member == &self || !other || !member.edited)
+            continue;
+        if ((undo ? member.done : member.undone).at(other) && (undo || other->availableRedoSteps() > 0))
+            return true;
+    }
+    return false;
+}
+
+// The newest action whose step document would take back (undo) or do again,
+// and document's member in it; null when there is none.
+std::pair<Action *, Member *> findStep(const QTextDocument *document, bool undo)
 {
     if (!document)
-        return false;
+        return {nullptr, nullptr};
     std::vector<Action> &list = actions();
     // The newest action first: a document's latest step is the one that counts.
     for (auto action = list.rbegin(); action != list.rend(); ++action) {
@@ -68,38 +90,67 @@ bool step(QTextDocument *document, const std::function<bool(const QTextDocument 
         }
         if (self == action->end())
             continue;
-        const Mark &from = undo ? self->done : self->undone;
-        if (!from.at(document) || (!undo && document->availableRedoSteps() == 0))
+        if (self->edited) {
+            const Mark &from = undo ? self->done : self->undone;
+            if (!from.at(document) || (!undo && document->availableRedoSteps() == 0))
+                continue;
+        } else if (!self->done.at(document) || !othersReady(*action, *self, undo)) {
             continue;
-        for (Member &member : *action) {
-            QTextDocument *other = member.document;
-            const bool mine = other == document;
-            if (!other || (!mine && !accept(other)))
-                continue;
-            if (!(undo ? member.done : member.undone).at(other))
-                continue;
-            if (mine)
-                own();
-            else if (undo)
-                other->undo();
-            else
-                other->redo();
-            (undo ? member.undone : member.done) = Mark::of(other);
         }
-        return true;
+        return {&*action, &*self};
     }
-    return false;
+    return {nullptr, nullptr};
+}
+
+bool step(QTextDocument *document, const std::function<bool(const QTextDocument *)> &accept,
+          const std::function<void()> &own, bool undo)
+{
+    const auto [action, self] = findStep(document, undo);
+    if (!action)
+        return false;
+    bool done = false;
+    for (Member &member : *action) {
+        QTextDocument *other = member.document;
+        const bool mine = &member == self;
+        if (!other || !member.edited || (!mine && !accept(other)))
+            continue;
+        if (!(undo ? member.done : member.undone).at(other))
+            continue;
+        if (mine)
+            own();
+        else if (undo)
+            other->undo();
+        else
+            other->redo();
+        (undo ? member.undone : member.done) = Mark::of(other);
+        done = true;
+    }
+    return done;
 }
 
 } // namespace
 
-void QJointUndo::record(const QList<QTextDocument *> &documents)
+void QJointUndo::record(const QList<QTextDocument *> &documents, const QList<QTextDocument *> &besides)
 {
-    if (documents.size() < 2)
-        return;
     Action action;
+    const auto add = [&action](QTextDocument *document, bool edited) {
+        if (!document)
+            return;
+        for (const Member &member : action) {
+            if (member.document == document)
+                return;
+        }
+        const Mark now = Mark::of(document);
+        action.push_back({document, edited, now, edited ? Mark() : now});
+    };
     for (QTextDocument *document : documents)
-        action.push_back({document, Mark::of(document), Mark()});
+        add(document, true);
+    if (action.empty())
+        return;
+    for (QTextDocument *document : besides)
+        add(document, false);
+    if (action.size() < 2)
+        return;
     actions().push_back(std::move(action));
     prune();
 }
@@ -116,4 +167,10 @@ bool QJointUndo::redo(QTextDocument *document, const std::function<bool(const QT
 {
     prune();
     return step(document, accept, redoOwn, false);
+}
+
+bool QJointUndo::pending(const QTextDocument *document, bool redo)
+{
+    prune();
+    return findStep(document, !redo).first != nullptr;
 }

@@ -5,6 +5,8 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qcollisionbox.h"
 #include "enginetext/qcollisionboxes.h"
+#include "enginetext/qsyntaxtexteditor.h"
+#include "qproject.h"
 #include "sprites/qsprite.h"
 #include "sprites/qspritepalette.h"
 #include "sprites/qsprites.h"
@@ -156,14 +158,23 @@ struct RunEdits
     {
         // The run's step of each text it edited, where it is still the
         // text's last: one Undo of an editor takes the run back in all of them.
+        // The state files of those texts' projects that the run left alone
+        // go with it: an Undo in the one shown takes the run back in the others.
         QList<QTextDocument *> joint;
+        QList<QTextDocument *> besides;
         for (TextEdit &edit : texts) {
             if (edit.text)
                 edit.release();
-            if (edit.text && edit.text->document && edit.canJoin())
+            if (edit.text && edit.text->document && edit.canJoin()) {
                 joint << edit.text->document;
+                const auto *file = dynamic_cast<QSyntaxTextEditor *>(edit.text.data());
+                if (const QProject *project = file ? file->owner() : nullptr) {
+                    for (const QSyntaxTextEditor *state : project->states)
+                        besides << state->document;
+                }
+            }
         }
-        QJointUndo::record(joint);
+        QJointUndo::record(joint, besides);
         for (const QPointer<QSprites> &s : archives)
             close(s);
     }
