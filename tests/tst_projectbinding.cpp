@@ -346,7 +346,9 @@ assert(err:find("object no longer exists", 1, true), err)
                                                "assert(type(mt) ~= 'table' and mt == getmetatable(project()))"
                                             << "";
         QTest::newRow("unknown kind") << "project().type = 3" << "unknown project kind";
-        QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "unknown cursor operation";
+        QTest::newRow("unknown operation") << "project().commands:movePosition(99, 0, 1)" << "bad argument: cursor operation 99 out of range (0 to 24)";
+        QTest::newRow("unknown selection") << "project().commands:select(2^32 + 3)"
+                                           << "bad argument: selection 4294967299 out of range (0 to 3)";
         QTest::newRow("no constructor") << "Command()" << "";
     }
 

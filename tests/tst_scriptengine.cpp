@@ -161,6 +161,9 @@ private slots:
     void scriptIndex();
     void runnerBoxes_data();
     void runnerBoxes();
+    void boundCallErrorsInLuaWords_data();
+    void boundCallErrorsInLuaWords();
+    void loadSpeaksAsLua();
     void scriptEncodings_data();
     void scriptEncodings();
     void watchdogStops_data();
@@ -399,6 +402,80 @@ void TestScriptEngine::runnerBoxes_data()
                                                           "tool/T.lua:3: unexpected symbol near 'end'");
     QTest::newRow("chunk raises") << QByteArray("error('at load')") << false
                                   << QStringLiteral("tool/T.lua:1: at load tool/T.lua:1: at load");
+    QTest::newRow("bound call raises")
+        << QByteArray("function main()\n  GridLayout():addWidget(Widget(), 10000, 0)\nend") << false
+        << QStringLiteral("lua runtime error tool/T.lua:2: GridLayout: rows and columns go from 0 to 9999");
+}
+
+// What a bound call raises reaches the script as Lua's errors do: the script
+// line once, then the message, never a C++ type's name; also where no Lua
+// line called the member (pcall, a constructor, a property).
+void TestScriptEngine::boundCallErrorsInLuaWords_data()
+{
+    QTest::addColumn<QString>("code"); // on line 2, after "local g = GridLayout()"
+    QTest::addColumn<QString>("error");
+    const QString grid = QStringLiteral("GridLayout: rows and columns go from 0 to 9999");
+    QTest::newRow("positioned error") << "g:addWidget(Widget(), 10000, 0)" << "script:2: " + grid;
+    QTest::newRow("positioned error through pcall")
+        << "local ok, e = pcall(g.addWidget, g, Widget(), 10000, 0) error(e, 0)" << "script:2: " + grid;
+    QTest::newRow("plain exception") << "Util.showBytes({1}, 99, 0, ' ', ' ')"
+                                     << QStringLiteral("script:2: base must be 2 to 36");
+    QTest::newRow("plain exception through pcall")
+        << "local ok, e = pcall(Util.showBytes, {1}, 99, 0, ' ', ' ') error(e, 0)"
+        << QStringLiteral("script:2: base must be 2 to 36");
+    QTest::newRow("constructor") << "Font('Sans', 12, 100)"
+                                 << QStringLiteral("script:2: bad argument: font weight 100 out of range (-1 to 99)");
+    QTest::newRow("property") << "local f = Font('Sans') f.weight = 2^31"
+                              << QStringLiteral("script:2: bad argument: font weight 2147483648 out of range (0 to 99)");
+    // A message the member pushes itself, its position taken where Lua's
+    // would be: none, when pcall calls the constructor.
+    QTest::newRow("pushed message through pcall")
+        << "local ok, e = pcall(Image, {1, 2, 3}, 2, 2, 0, 4) error(e, 0)"
+        << QStringLiteral("script:2: Image: the bytes per line must be above 0");
+    QTest::newRow("pushed message") << "Image({1, 2, 3}, 2, 2, 0, 4)"
+                                    << QStringLiteral("script:2: Image: the bytes per line must be above 0");
+}
+
+void TestScriptEngine::boundCallErrorsInLuaWords()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    QCOMPARE(runSnippet("local g = GridLayout()\n" + code), error);
+    // The same text for a script's own pcall.
+    QCOMPARE(runSnippet("local g = GridLayout()\nlocal ok, e = pcall(function() " + code + " end) error(e, 0)"), error);
+}
+
+// load and loadstring as Lua 5.1 and 5.2 have them, source text only: their
+// errors at the script's line, load's mode honoured, binary chunks refused
+// under every mode.
+void TestScriptEngine::loadSpeaksAsLua()
+{
+    for (const char *call : {"load(nil)", "loadstring(nil)", "load('x', 'n', {})"}) {
+        const QString got = runSnippet(QStringLiteral("\n%1").arg(QLatin1String(call)));
+        QVERIFY2(got.startsWith(QLatin1String("script:2: bad argument #")), qPrintable(got));
+        QVERIFY2(!got.contains(QLatin1String("loaders")), qPrintable(got));
+    }
+    static const char code[] = R"lua(
+local function same(a, b, c, d) return a == c and b == d end
+local binary = string.dump(function() end)
+assert(same(nil, "attempt to load a text chunk (mode is 'b')", load("return 1", "n", "b")))
+assert(select('#', load("return 1", "n", "b")) == 2)
+assert(load("return 1", "n", "t")() == 1 and load("return 1", "n", "bt")() == 1 and loadstring("return 1")() == 1)
+assert(same(nil, "attempt to load a binary chunk (mode is 't')", load(binary)))
+assert(same(nil, "attempt to load a binary chunk (scripts load text only)", load(binary, "n", "b")))
+-- A chunk read from a function, as 5.1 reads it, under the same rules.
+local function reader(parts) local i = 0 return function() i = i + 1 return parts[i] end end
+assert(load(reader({"return ", "4", "2"}))() == 42)
+local f, m = load(reader({binary}), "n", "b")
+assert(f == nil and m:find("attempt to load a binary chunk (scripts load text only)", 1, true), m)
+assert(same(nil, "attempt to load a text chunk (mode is 'b')", load(reader({"return 1"}), "n", "b")))
+local f, m = load(function() error("no more", 0) end)
+assert(f == nil and m == "no more", m)
+-- The environment, and the chunk's name in its errors.
+assert(load("return x", "c", "t", {x = 5})() == 5)
+assert(same(nil, [[mine:1: unexpected symbol near <eof>]], load("x =", "=mine")))
+)lua";
+    QCOMPARE(runSnippet(QString::fromUtf8(code)), QString());
 }
 
 void TestScriptEngine::runnerBoxes()

@@ -407,6 +407,59 @@ private slots:
         }
     }
 
+    // Lua numbers are doubles, while luabind makes an int of one by dropping
+    // its fraction and wrapping it to 32 bits (2^32 + 3 read as 3, NaN and
+    // 1e300 as 0). Each member that makes a number a Qt enumeration or an int
+    // with a documented range refuses every number that is not an integer in
+    // that range, by call, property and table alike, naming the range.
+    void numbersAreCheckedWhereTheyBecomeEnums_data()
+    {
+        QTest::addColumn<QString>("call"); // n is the number
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("valid");
+        const auto row = [](const char *name, const char *call, const char *what, const char *range, const char *valid) {
+            QTest::newRow(name) << QString::fromUtf8(call) << QString::fromUtf8(what) << QString::fromUtf8(range)
+                                << QString::fromUtf8(valid);
+        };
+        row("list sortItems", "ListWidget():sortItems(n)", "sort order", "0 to 1", "1");
+        row("table sortItems", "TableWidget():sortItems(0, n)", "sort order", "0 to 1", "1");
+        row("tree sortItems", "TreeWidget():sortItems(0, n)", "sort order", "0 to 1", "1");
+        row("checkState", "CheckBox().checkState = n", "check state", "0 to 2", "2");
+        row("item checkState", "ListWidgetItem().checkState = n", "check state", "0 to 2", "2");
+        row("echoMode", "LineEdit().echoMode = n", "echo mode", "0 to 3", "3");
+        row("textFormat", "Label().textFormat = n", "text format", "0 to 3", "3");
+        row("wordWrapMode", "PlainTextEdit().wordWrapMode = n", "wrap mode", "0 to 4", "4");
+        row("plain lineWrapMode", "PlainTextEdit().lineWrapMode = n", "line wrap mode", "0 to 1", "1");
+        row("rich lineWrapMode", "TextEdit().lineWrapMode = n", "line wrap mode", "0 to 3", "3");
+        row("tickPosition", "Slider().tickPosition = n", "tick position", "0 to 3", "3");
+        row("tickPosition in a table", "Slider{ tickPosition = n }", "tick position", "0 to 3", "3");
+        row("Font.style", "Font('Sans').style = n", "font style", "0 to 2", "2");
+        row("Font.capitalization", "Font('Sans').capitalization = n", "capitalization", "0 to 4", "4");
+        row("Font.stretch", "Font('Sans').stretch = n", "font stretch", "0 to 4000", "4000");
+        row("Font.weight", "Font('Sans').weight = n", "font weight", "0 to 99", "99");
+        row("Font weight in a table", "Font{ weight = n }", "font weight", "0 to 99", "0");
+        row("Font weight in the constructor", "Font('Sans', 12, n)", "font weight", "-1 to 99", "-1");
+        row("TextEdit font weight", "TextEdit():setFontWeight(n)", "font weight", "0 to 99", "75");
+    }
+    void numbersAreCheckedWhereTheyBecomeEnums()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, what);
+        QFETCH(QString, range);
+        QFETCH(QString, valid);
+        QScriptState state;
+        const QString code = QStringLiteral(R"(local function try(n) %1 end
+try(%2)
+for _, n in ipairs({0/0, 1/0, -1/0, 2^31, -2^31 - 1, 2^32 + 3, 2^53, 2^63, 1e300, 1.5, %2 + 0.5, %2 - 0.25}) do
+  local ok, e = pcall(try, n)
+  assert(not ok, n)
+  assert(e:find('^script:1: bad argument: %3 ') and e:find('(%4)', 1, true), e)
+end)")
+                                 .arg(call, valid, what, range);
+        QCOMPARE(runSnippet(state, code), QString());
+    }
+
     // Qt walks a layout's parents: two layouts holding each other would be
     // walked for ever. A layout that holds the one it is added to already
     // (or is that one) is refused; both stay usable.

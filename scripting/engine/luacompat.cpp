@@ -178,10 +178,122 @@ void setIfMissing(lua_State *L, const char *library, const char *name, lua_CFunc
     lua_pop(L, 1);
 }
 
+// ----------------------------------------------------------- load
+
+// The stack slot that keeps the piece a reader function returned last alive
+// while Lua parses it (above load's four arguments).
+constexpr int pieceSlot = 5;
+
+// Binary chunks can crash the interpreter: whatever the mode, a script loads
+// text only.
+bool isBinaryChunk(const char *data, size_t size)
+{
+    return size > 0 && data[0] == LUA_SIGNATURE[0];
+}
+
+int refuseBinaryChunk(lua_State *L)
+{
+    // As Lua words its own refusal, without a position.
+    lua_pushliteral(L, "attempt to load a binary chunk (scripts load text only)");
+    return lua_error(L);
+}
+
+struct ChunkReader
+{
+    bool first = true;
+    bool refuseBinary = false;
+};
+
+// Lua's reader of a chunk given as a function: the function is called for
+// piece after piece until it returns nil or an empty string.
+const char *readPiece(lua_State *L, void *data, size_t *size)
+{
+    auto *reader = static_cast<ChunkReader *>(data);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1)) {
+        lua_pushliteral(L, "reader function must return a string");
+        lua_error(L);
+    }
+    lua_replace(L, pieceSlot);
+    const char *piece = lua_tolstring(L, pieceSlot, size);
+    if (reader->first && *size > 0) {
+        reader->first = false;
+        if (reader->refuseBinary && isBinaryChunk(piece, *size))
+            refuseBinaryChunk(L);
+    }
+    return piece;
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) as Lua 5.2 has it, also in its
+// 5.1 form taking a function, and loadstring(text [, chunkname]) of 5.1, run
+// by the same code: errors name the script's line, and mode is honoured
+// (load("x", nil, "b") gives nil and "attempt to load a text chunk (mode is
+// 'b')"), but a binary chunk is refused under any mode.
+int loadChunk(lua_State *L)
+{
+    const int top = lua_gettop(L);
+    size_t length = 0;
+    const char *text = lua_tolstring(L, 1, &length);
+    const char *scriptMode = luaL_optstring(L, 3, "bt");
+    // A mode that takes text is given to Lua as text only, so that Lua
+    // refuses binaries in its own words; a mode that does not lets Lua refuse
+    // text in its words, binaries being refused here.
+    const bool takesText = std::strchr(scriptMode, 't') != nullptr;
+    const char *mode = takesText ? "t" : scriptMode;
+    int status;
+    if (text) {
+        const char *chunkName = luaL_optstring(L, 2, text);
+        if (!takesText && isBinaryChunk(text, length)) {
+            lua_pushnil(L);
+            lua_pushliteral(L, "attempt to load a binary chunk (scripts load text only)");
+            return 2;
+        }
+        status = luaL_loadbufferx(L, text, length, chunkName, mode);
+    } else {
+        const char *chunkName = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_settop(L, pieceSlot);
+        ChunkReader reader;
+        reader.refuseBinary = !takesText;
+        status = lua_load(L, &readPiece, &reader, chunkName, mode);
+    }
+    if (status != LUA_OK) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (top >= 4) {
+        // The environment becomes the chunk's first upvalue, its _ENV.
+        lua_pushvalue(L, 4);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// Sets the global name to loadChunk, a closure of its own (the upvalue is
+// never read): an error names a library function by the global holding its
+// value, so load and loadstring must be two values.
+void setLoader(lua_State *L, const char *name)
+{
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, &loadChunk, 1);
+    lua_setglobal(L, name);
+}
+
 } // namespace
 
 void openLua51Compat(lua_State *L)
 {
+    setLoader(L, "load");
+    setLoader(L, "loadstring");
     lua_pushcfunction(L, luaSetfenv);
     lua_setglobal(L, "setfenv");
     lua_pushcfunction(L, luaGetfenv);

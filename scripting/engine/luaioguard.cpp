@@ -626,35 +626,12 @@ int loadFile(lua_State *L)
     return 2;
 }
 
-// Precompiled chunks can crash the interpreter: load takes source text only.
 // dofile reads through the guarded loadfile even when the global is
 // replaced.
 const char loaders[] = R"lua(
 local baseLoad, guardedLoadfile = ...
-local select, error = select, error
--- Each wrapper calls the library's load through a local of its own name, and
--- not as a tail call, so that an argument error names the function the
--- script called.
-do
-  local load = baseLoad
-  _G.load = function(chunk, name, mode, ...)
-    local f, message
-    if select('#', ...) > 0 then f, message = load(chunk, name, 't', ...) else f, message = load(chunk, name, 't') end
-    return f, message
-  end
-end
-do
-  local loadstring = baseLoad
-  _G.loadstring = function(chunk, name, mode, ...)
-    local f, message
-    if select('#', ...) > 0 then
-      f, message = loadstring(chunk, name, 't', ...)
-    else
-      f, message = loadstring(chunk, name, 't')
-    end
-    return f, message
-  end
-end
+local error = error
+-- load and loadstring (text only) come from the 5.1 compatibility functions.
 loadfile = guardedLoadfile
 function dofile(file)
   local f, message = guardedLoadfile(file)

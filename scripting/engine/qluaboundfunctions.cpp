@@ -8,24 +8,81 @@
 #include <luabind/detail/call.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
-#include <luabind/exception_handler.hpp>
+#include <luabind/error.hpp>
 #include <luabind/make_function.hpp>
 #include <lua.hpp>
 
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <string>
+
 namespace {
 
-// "name:12: " of the script line that led to the call: the first level with
-// a line (the caller may be C: pcall, a constructor, a quick path).
+// Pushes luaScriptPosition.
 void pushScriptPosition(lua_State *L)
 {
-    lua_Debug ar;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
-            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
-            return;
-        }
+    const std::string position = luaScriptPosition(L);
+    lua_pushlstring(L, position.data(), position.size());
+}
+
+// Whether text begins as Lua's positions do ("name:12: ").
+bool startsWithPosition(const char *text)
+{
+    const char *colon = std::strstr(text, ": ");
+    for (; colon; colon = std::strstr(colon + 2, ": ")) {
+        const char *digits = colon;
+        while (digits > text && std::isdigit(static_cast<unsigned char>(digits[-1])))
+            --digits;
+        if (digits < colon && digits > text && digits[-1] == ':')
+            return true;
     }
-    lua_pushliteral(L, "");
+    return false;
+}
+
+// Replaces the error message on the top of the stack with the script position
+// and the message, unless it has a position already: a luabind::error carries
+// what its thrower pushed (luaL_where's text, empty when the caller is C), or
+// what a Lua function the call ran raised.
+void positionTopError(lua_State *L)
+{
+    if (lua_type(L, -1) != LUA_TSTRING || startsWithPosition(lua_tostring(L, -1)))
+        return;
+    pushScriptPosition(L);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+}
+
+// Pushes the message of the exception being handled, in Lua's words: its
+// text after the script position, never a C++ type's name.
+void pushExceptionMessage(lua_State *L)
+{
+    try {
+        throw;
+    } catch (const luabind::error &) {
+        // Its message is on the stack already.
+        if (lua_gettop(L) == 0)
+            lua_pushliteral(L, "error");
+        positionTopError(L);
+    } catch (const QLuaPositionedError &e) {
+        lua_pushstring(L, e.what());
+    } catch (const std::bad_alloc &) {
+        pushScriptPosition(L);
+        lua_pushliteral(L, "not enough memory");
+        lua_concat(L, 2);
+    } catch (const std::exception &e) {
+        pushScriptPosition(L);
+        lua_pushstring(L, e.what());
+        lua_concat(L, 2);
+    } catch (const char *text) {
+        pushScriptPosition(L);
+        lua_pushstring(L, text);
+        lua_concat(L, 2);
+    } catch (...) {
+        pushScriptPosition(L);
+        lua_pushliteral(L, "unknown error in a bound call");
+        lua_concat(L, 2);
+    }
 }
 
 // What luabind's entry point does, bracketed as a bound call and with its
@@ -57,14 +114,9 @@ int guardedEntry(lua_State *L)
                     lua_replace(L, -2);
                 }
             }
-        } catch (const QLuaArgumentError &e) {
-            error = true;
-            pushScriptPosition(L);
-            lua_pushstring(L, e.what());
-            lua_concat(L, 2);
         } catch (...) {
             error = true;
-            luabind::detail::handle_exception_aux(L);
+            pushExceptionMessage(L);
         }
     }
     // Outside the bracket: Lua's error and yield jump over this frame.

@@ -12,6 +12,7 @@
 #include <luabind/luabind.hpp>
 
 #include "engine/qscriptstate.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
@@ -43,18 +44,12 @@ QString selectedText(const DocumentRef &self, lua_State *L)
     return self.get(L)->selectedText();
 }
 
-bool validOperation(int operation)
-{
-    return operation >= QTextCursor::NoMove && operation <= QTextCursor::PreviousRow;
-}
-
-void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_State *L)
+void movePosition(const DocumentRef &self, double operationNumber, double modeNumber, int n, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    if (!validOperation(operation))
-        raiseError(L, "unknown cursor operation");
-    if (mode != QTextCursor::MoveAnchor && mode != QTextCursor::KeepAnchor)
-        raiseError(L, "unknown cursor mode");
+    const auto operation =
+        luaEnum(operationNumber, QTextCursor::NoMove, QTextCursor::PreviousRow, "cursor operation");
+    const auto mode = luaEnum(modeNumber, QTextCursor::MoveAnchor, QTextCursor::KeepAnchor, "cursor mode");
     if (operation == QTextCursor::NoMove || n <= 0)
         return;
     // Every move but the ones that land on a fixed place (which stay once
@@ -67,7 +62,7 @@ void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_S
         const int before = text->position();
         const int moves = qMin(n, step);
         n -= moves;
-        if (!text->movePosition(QTextCursor::MoveOperation(operation), QTextCursor::MoveMode(mode), moves)
+        if (!text->movePosition(operation, mode, moves)
             || text->position() == before)
             return;
         if (!QScriptState::checkpoint(L))
@@ -77,12 +72,10 @@ void movePosition(const DocumentRef &self, int operation, int mode, int n, lua_S
     }
 }
 
-void select(const DocumentRef &self, int selection, lua_State *L)
+void select(const DocumentRef &self, double selection, lua_State *L)
 {
     QSyntaxTextEditor *text = self.get(L);
-    if (selection < QTextCursor::WordUnderCursor || selection > QTextCursor::Document)
-        raiseError(L, "unknown selection");
-    text->select(QTextCursor::SelectionType(selection));
+    text->select(luaEnum(selection, QTextCursor::WordUnderCursor, QTextCursor::Document, "selection"));
 }
 
 void clearSelection(const DocumentRef &self, lua_State *L) { self.get(L)->clearSelection(); }

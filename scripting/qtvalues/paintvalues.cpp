@@ -1,6 +1,7 @@
 #include "qtvalues/paintvalues.h"
 
 #include "qtvalues/image.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -12,8 +13,8 @@
 #include <QPen>
 
 #include <array>
-#include <climits>
 #include <cstdlib>
+#include <limits>
 
 using luabind::class_;
 using luabind::constructor;
@@ -33,12 +34,14 @@ constexpr std::array<std::array<int, 2>, 9> weightPairs{{
     {87, QFont::Black},
 }};
 
+// The named weight nearest to weight, which is on the scale of from (0 Qt
+// 4's, 1 Qt 6's); any int, the distance taken in 64 bits.
 int nearestWeight(int weight, int from)
 {
-    int best = INT_MAX;
+    qint64 best = std::numeric_limits<qint64>::max();
     int result = QFont::Normal;
     for (const auto &pair : weightPairs) {
-        const int distance = std::abs(pair[from] - weight);
+        const qint64 distance = std::abs(qint64(pair[from]) - qint64(weight));
         if (distance < best) {
             best = distance;
             result = pair[1 - from];
@@ -336,15 +339,21 @@ void fontFromFamilySize(const luabind::argument &self, const QString &family, in
     adoptLuaInstance(self, std::make_unique<QFont>(family, pointSize));
 }
 
-void fontFromFamilySizeWeight(const luabind::argument &self, const QString &family, int pointSize, int weight)
+// A weight of -1 in a constructor keeps the default weight.
+int constructorWeight(double weight)
 {
-    adoptLuaInstance(self, std::make_unique<QFont>(family, pointSize, weight < 0 ? -1 : fontWeightFromScript(weight)));
+    const int checked = luaInteger(weight, -1, 99, "font weight");
+    return checked < 0 ? -1 : fontWeightFromScript(checked);
 }
 
-void fontFromAll(const luabind::argument &self, const QString &family, int pointSize, int weight, bool italic)
+void fontFromFamilySizeWeight(const luabind::argument &self, const QString &family, int pointSize, double weight)
 {
-    adoptLuaInstance(self,
-                     std::make_unique<QFont>(family, pointSize, weight < 0 ? -1 : fontWeightFromScript(weight), italic));
+    adoptLuaInstance(self, std::make_unique<QFont>(family, pointSize, constructorWeight(weight)));
+}
+
+void fontFromAll(const luabind::argument &self, const QString &family, int pointSize, double weight, bool italic)
+{
+    adoptLuaInstance(self, std::make_unique<QFont>(family, pointSize, constructorWeight(weight), italic));
 }
 
 QString fontFamily(const QFont &font) { return font.family(); }
@@ -352,10 +361,9 @@ void setFontFamily(QFont &font, const QString &family) { font.setFamily(family);
 bool fontBold(const QFont &font) { return font.bold(); }
 void setFontBold(QFont &font, bool on) { font.setBold(on); }
 int fontCapitalization(const QFont &font) { return int(font.capitalization()); }
-void setFontCapitalization(QFont &font, int value)
+void setFontCapitalization(QFont &font, double value)
 {
-    if (value >= QFont::MixedCase && value <= QFont::Capitalize)
-        font.setCapitalization(QFont::Capitalization(value));
+    font.setCapitalization(luaEnum(value, QFont::MixedCase, QFont::Capitalize, "capitalization"));
 }
 bool fontFixedPitch(const QFont &font) { return font.fixedPitch(); }
 void setFontFixedPitch(QFont &font, bool on) { font.setFixedPitch(on); }
@@ -379,23 +387,24 @@ void setFontPointSize(QFont &font, int size)
         font.setPointSize(size);
 }
 int fontStretch(const QFont &font) { return font.stretch(); }
-void setFontStretch(QFont &font, int stretch)
+void setFontStretch(QFont &font, double stretch)
 {
-    if (stretch >= 0 && stretch <= 4000)
-        font.setStretch(stretch);
+    font.setStretch(luaInteger(stretch, 0, 4000, "font stretch"));
 }
 bool fontStrikeOut(const QFont &font) { return font.strikeOut(); }
 void setFontStrikeOut(QFont &font, bool on) { font.setStrikeOut(on); }
 int fontStyle(const QFont &font) { return int(font.style()); }
-void setFontStyle(QFont &font, int style)
+void setFontStyle(QFont &font, double style)
 {
-    if (style >= QFont::StyleNormal && style <= QFont::StyleOblique)
-        font.setStyle(QFont::Style(style));
+    font.setStyle(luaEnum(style, QFont::StyleNormal, QFont::StyleOblique, "font style"));
 }
 bool fontUnderline(const QFont &font) { return font.underline(); }
 void setFontUnderline(QFont &font, bool on) { font.setUnderline(on); }
 int fontWeight(const QFont &font) { return fontWeightToScript(font.weight()); }
-void setFontWeight(QFont &font, int weight) { font.setWeight(QFont::Weight(fontWeightFromScript(weight))); }
+void setFontWeight(QFont &font, double weight)
+{
+    font.setWeight(QFont::Weight(fontWeightFromScript(luaInteger(weight, 0, 99, "font weight"))));
+}
 double fontWordSpacing(const QFont &font) { return font.wordSpacing(); }
 void setFontWordSpacing(QFont &font, double spacing) { font.setWordSpacing(spacing); }
 
@@ -414,18 +423,18 @@ const QLuaPropertyTable<QFont> &fontTable()
                 setFontFamily(font, luabind::object_cast<QString>(value));
         })
         .add("bold", &setFontFlagFromTable<&setFontBold>)
-        .addInt("capitalization", &setFontCapitalization)
+        .addNumber("capitalization", &setFontCapitalization)
         .add("fixedPitch", &setFontFlagFromTable<&setFontFixedPitch>)
         .add("italic", &setFontFlagFromTable<&setFontItalic>)
         .add("kerning", &setFontFlagFromTable<&setFontKerning>)
         .add("overline", &setFontFlagFromTable<&setFontOverline>)
         .addInt("pixelSize", &setFontPixelSize)
         .addInt("pointSize", &setFontPointSize)
-        .addInt("stretch", &setFontStretch)
+        .addNumber("stretch", &setFontStretch)
         .add("strikeOut", &setFontFlagFromTable<&setFontStrikeOut>)
-        .addInt("style", &setFontStyle)
+        .addNumber("style", &setFontStyle)
         .add("underline", &setFontFlagFromTable<&setFontUnderline>)
-        .addInt("weight", &setFontWeight)
+        .addNumber("weight", &setFontWeight)
         .add("wordSpacing", [](QFont &font, const luabind::object &value) {
             if (luabind::type(value) == LUA_TNUMBER)
                 setFontWordSpacing(font, luabind::object_cast<double>(value));

@@ -15,11 +15,11 @@ void initBox(const luabind::argument &self)
 {
     adoptQObject(self, new QBoxLayout(QBoxLayout::LeftToRight));
 }
-void initBoxDirection(const luabind::argument &self, int direction)
+void initBoxDirection(const luabind::argument &self, double direction)
 {
     adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction")));
 }
-void initBoxDirectionParent(const luabind::argument &self, int direction, QWidget *parent)
+void initBoxDirectionParent(const luabind::argument &self, double direction, QWidget *parent)
 {
     adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction"), parent));
 }
@@ -54,7 +54,7 @@ void boxAddStretch(QBoxLayout &b) { b.addStretch(); }
 void boxAddStretchOf(QBoxLayout &b, int stretch) { b.addStretch(stretch); }
 void boxAddStrut(QBoxLayout &b, int size) { b.addStrut(size); }
 int boxDirection(const QBoxLayout &b) { return int(b.direction()); }
-void setBoxDirection(QBoxLayout &b, int v) { b.setDirection(luaEnum(v, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction")); }
+void setBoxDirection(QBoxLayout &b, double v) { b.setDirection(luaEnum(v, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction")); }
 int boxStretch(const QBoxLayout &b, int index) { return b.stretch(index); }
 void setBoxStretch(QBoxLayout &b, int index, int stretch) { b.setStretch(index, stretch); }
 

@@ -255,7 +255,7 @@ void setMenuOf(QPushButton &b, const luabind::object &value)
 bool isTristate(const QCheckBox &c) { return c.isTristate(); }
 void setTristate(QCheckBox &c, bool v) { c.setTristate(v); }
 int checkStateOf(const QCheckBox &c) { return int(c.checkState()); }
-void setCheckStateOf(QCheckBox &c, int v) { c.setCheckState(luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
+void setCheckStateOf(QCheckBox &c, double v) { c.setCheckState(luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 
 // ButtonGroup
 void initGroup(const luabind::argument &self)

@@ -220,7 +220,7 @@ void formInsertRowLayout(QFormLayout &f, int row, QLayout *l)
     if (l)
         f.insertRow(row, layoutbinding::intoLayout(f, l));
 }
-void formSetItem(QFormLayout &f, int row, int role, QWidget *w, lua_State *L)
+void formSetItem(QFormLayout &f, int row, double role, QWidget *w, lua_State *L)
 {
     if (!w)
         return;
@@ -232,7 +232,7 @@ QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelFo
 QWidget *formLabelForLayout(const QFormLayout &f, QLayout *l) { return f.labelForField(l); }
 int formRowCount(const QFormLayout &f) { return f.rowCount(); }
 int formWrap(const QFormLayout &f) { return int(f.rowWrapPolicy()); }
-void setFormWrap(QFormLayout &f, int v) { f.setRowWrapPolicy(luaEnum(v, QFormLayout::DontWrapRows, QFormLayout::WrapAllRows, "row wrap policy")); }
+void setFormWrap(QFormLayout &f, double v) { f.setRowWrapPolicy(luaEnum(v, QFormLayout::DontWrapRows, QFormLayout::WrapAllRows, "row wrap policy")); }
 int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
 void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
 int formSpacing(const QFormLayout &f) { return f.spacing(); }

@@ -38,9 +38,9 @@ QLuaPropertyMap &lineEditMap()
 
 // AbstractScrollArea
 int verticalPolicy(const QAbstractScrollArea &a) { return int(a.verticalScrollBarPolicy()); }
-void setVerticalPolicy(QAbstractScrollArea &a, int v) { a.setVerticalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
+void setVerticalPolicy(QAbstractScrollArea &a, double v) { a.setVerticalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
 int horizontalPolicy(const QAbstractScrollArea &a) { return int(a.horizontalScrollBarPolicy()); }
-void setHorizontalPolicy(QAbstractScrollArea &a, int v) { a.setHorizontalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
+void setHorizontalPolicy(QAbstractScrollArea &a, double v) { a.setHorizontalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
 QWidget *cornerWidget(const QAbstractScrollArea &a) { return a.cornerWidget(); }
 void setCornerWidget(QAbstractScrollArea &a, QWidget *w) { a.setCornerWidget(w); }
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
@@ -146,7 +146,7 @@ void setLabelIndent(QLabel &l, int v) { l.setIndent(v); }
 int labelMargin(const QLabel &l) { return l.margin(); }
 void setLabelMargin(QLabel &l, int v) { l.setMargin(v); }
 int labelTextFormat(const QLabel &l) { return int(l.textFormat()); }
-void setLabelTextFormat(QLabel &l, int v) { l.setTextFormat(luaEnum(v, Qt::PlainText, Qt::MarkdownText, "text format")); }
+void setLabelTextFormat(QLabel &l, double v) { l.setTextFormat(luaEnum(v, Qt::PlainText, Qt::MarkdownText, "text format")); }
 bool labelScaled(const QLabel &l) { return l.hasScaledContents(); }
 void setLabelScaled(QLabel &l, bool v) { l.setScaledContents(v); }
 bool labelWordWrap(const QLabel &l) { return l.wordWrap(); }
@@ -251,7 +251,7 @@ void setEditModified(QLineEdit &e, bool v) { e.setModified(v); }
 bool editReadOnly(const QLineEdit &e) { return e.isReadOnly(); }
 void setEditReadOnly(QLineEdit &e, bool v) { e.setReadOnly(v); }
 int editEchoMode(const QLineEdit &e) { return int(e.echoMode()); }
-void setEditEchoMode(QLineEdit &e, int v) { e.setEchoMode(luaEnum(v, QLineEdit::Normal, QLineEdit::PasswordEchoOnEdit, "echo mode")); }
+void setEditEchoMode(QLineEdit &e, double v) { e.setEchoMode(luaEnum(v, QLineEdit::Normal, QLineEdit::PasswordEchoOnEdit, "echo mode")); }
 QString editPlaceholder(const QLineEdit &e) { return e.placeholderText(); }
 void setEditPlaceholder(QLineEdit &e, const QString &v, lua_State *L)
 {

@@ -375,11 +375,11 @@ void setLayoutGeometry(QLayout &l, const QRect &r, lua_State *L)
 
 // SpacerItem
 void spacerChange2(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h) { s.changeSize(w, h, QSizePolicy::Minimum, QSizePolicy::Minimum); }
-void spacerChange3(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp)
+void spacerChange3(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, double hp)
 {
     s.changeSize(w, h, luaEnum(hp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"), QSizePolicy::Minimum);
 }
-void spacerChange4(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, int hp, int vp)
+void spacerChange4(QSpacerItem &s, QLuaCoordinate w, QLuaCoordinate h, double hp, double vp)
 {
     s.changeSize(w, h, luaEnum(hp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"), luaEnum(vp, QSizePolicy::Fixed, QSizePolicy::Ignored, "size policy"));
 }

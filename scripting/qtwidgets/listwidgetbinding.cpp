@@ -131,7 +131,7 @@ std::vector<QListWidgetItem *> rowsOf(const QListWidget &list)
         items.push_back(list.item(i));
     return items;
 }
-void sortList(QListWidget &list, int order, lua_State *L)
+void sortList(QListWidget &list, double order, lua_State *L)
 {
     const Qt::SortOrder sortOrder = luaEnum(order, Qt::AscendingOrder, Qt::DescendingOrder, "sort order");
     luaSortItems(

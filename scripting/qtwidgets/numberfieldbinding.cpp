@@ -94,9 +94,9 @@ void stepByOf(QAbstractSpinBox &b, int steps) { b.stepBy(steps); }
 int alignmentOf(const QAbstractSpinBox &b) { return int(b.alignment()); }
 void setAlignmentOf(QAbstractSpinBox &b, int v) { b.setAlignment(Qt::Alignment(v)); }
 int buttonSymbolsOf(const QAbstractSpinBox &b) { return int(b.buttonSymbols()); }
-void setButtonSymbolsOf(QAbstractSpinBox &b, int v) { b.setButtonSymbols(luaEnum(v, QAbstractSpinBox::UpDownArrows, QAbstractSpinBox::NoButtons, "button symbols")); }
+void setButtonSymbolsOf(QAbstractSpinBox &b, double v) { b.setButtonSymbols(luaEnum(v, QAbstractSpinBox::UpDownArrows, QAbstractSpinBox::NoButtons, "button symbols")); }
 int correctionModeOf(const QAbstractSpinBox &b) { return int(b.correctionMode()); }
-void setCorrectionModeOf(QAbstractSpinBox &b, int v) { b.setCorrectionMode(luaEnum(v, QAbstractSpinBox::CorrectToPreviousValue, QAbstractSpinBox::CorrectToNearestValue, "correction mode")); }
+void setCorrectionModeOf(QAbstractSpinBox &b, double v) { b.setCorrectionMode(luaEnum(v, QAbstractSpinBox::CorrectToPreviousValue, QAbstractSpinBox::CorrectToNearestValue, "correction mode")); }
 bool frameOf(const QAbstractSpinBox &b) { return b.hasFrame(); }
 void setFrameOf(QAbstractSpinBox &b, bool v) { b.setFrame(v); }
 bool readOnlyOf(const QAbstractSpinBox &b) { return b.isReadOnly(); }

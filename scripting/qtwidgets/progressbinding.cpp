@@ -81,10 +81,10 @@ void setBarMaximum(QProgressBar &b, int v) { b.setMaximum(v); }
 int barMinimum(const QProgressBar &b) { return b.minimum(); }
 void setBarMinimum(QProgressBar &b, int v) { b.setMinimum(v); }
 int barOrientation(const QProgressBar &b) { return int(b.orientation()); }
-void setBarOrientation(QProgressBar &b, int v) { b.setOrientation(luaEnum(v, Qt::Horizontal, Qt::Vertical, "orientation")); }
+void setBarOrientation(QProgressBar &b, double v) { b.setOrientation(luaEnum(v, Qt::Horizontal, Qt::Vertical, "orientation")); }
 QString barText(const QProgressBar &b) { return b.text(); }
 int barTextDirection(const QProgressBar &b) { return int(b.textDirection()); }
-void setBarTextDirection(QProgressBar &b, int v) { b.setTextDirection(luaEnum(v, QProgressBar::TopToBottom, QProgressBar::BottomToTop, "text direction")); }
+void setBarTextDirection(QProgressBar &b, double v) { b.setTextDirection(luaEnum(v, QProgressBar::TopToBottom, QProgressBar::BottomToTop, "text direction")); }
 bool barTextVisible(const QProgressBar &b) { return b.isTextVisible(); }
 void setBarTextVisible(QProgressBar &b, bool v) { b.setTextVisible(v); }
 int barValue(const QProgressBar &b) { return b.value(); }

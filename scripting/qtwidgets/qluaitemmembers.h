@@ -139,7 +139,7 @@ template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, l
 template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
 template <class I, class... C> void setAlignment(I &i, C... c, int v) { i.setTextAlignment(c..., Qt::Alignment(v)); }
 template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
-template <class I, class... C> void setCheckState(I &i, C... c, int v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
+template <class I, class... C> void setCheckState(I &i, C... c, double v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
 template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v, lua_State *L)
 {

@@ -136,7 +136,7 @@ luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_Stat
     return luaItemTable(L, v.findItems(text, Qt::MatchFlags(flags), c...));
 }
 template <class V, class I> void scrollToVisible(V &v, I *item) { v.scrollToItem(item); }
-template <class V, class I> void scrollTo(V &v, I *item, int hint)
+template <class V, class I> void scrollTo(V &v, I *item, double hint)
 {
     v.scrollToItem(item, luaEnum(hint, QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtCenter, "scroll hint"));
 }

@@ -69,12 +69,12 @@ void initSliderWithParent(const luabind::argument &self, QWidget *parent)
     adoptQObject(self, new T(parent));
 }
 template <class T>
-void initSliderOriented(const luabind::argument &self, int orientation)
+void initSliderOriented(const luabind::argument &self, double orientation)
 {
     adoptQObject(self, new T(luaEnum(orientation, Qt::Horizontal, Qt::Vertical, "orientation")));
 }
 template <class T>
-void initSliderOrientedWithParent(const luabind::argument &self, int orientation, QWidget *parent)
+void initSliderOrientedWithParent(const luabind::argument &self, double orientation, QWidget *parent)
 {
     adoptQObject(self, new T(luaEnum(orientation, Qt::Horizontal, Qt::Vertical, "orientation"), parent));
 }
@@ -94,9 +94,9 @@ luabind::object callSlider(const luabind::argument &self, const luabind::object 
     return value;
 }
 
-void triggerActionOf(QAbstractSlider &s, int action) { s.triggerAction(luaEnum(action, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderMove, "slider action")); }
+void triggerActionOf(QAbstractSlider &s, double action) { s.triggerAction(luaEnum(action, QAbstractSlider::SliderNoAction, QAbstractSlider::SliderMove, "slider action")); }
 void setValueOf(QAbstractSlider &s, int v) { s.setValue(v); }
-void setOrientationOf(QAbstractSlider &s, int v) { s.setOrientation(luaEnum(v, Qt::Horizontal, Qt::Vertical, "orientation")); }
+void setOrientationOf(QAbstractSlider &s, double v) { s.setOrientation(luaEnum(v, Qt::Horizontal, Qt::Vertical, "orientation")); }
 void setMaximumOf(QAbstractSlider &s, int v) { s.setMaximum(v); }
 void setMinimumOf(QAbstractSlider &s, int v) { s.setMinimum(v); }
 void setRangeOf(QAbstractSlider &s, int minimum, int maximum) { s.setRange(minimum, maximum); }
@@ -123,7 +123,7 @@ int valueOf(const QAbstractSlider &s) { return s.value(); }
 int tickIntervalOf(const QSlider &s) { return s.tickInterval(); }
 void setTickIntervalOf(QSlider &s, int v) { s.setTickInterval(v); }
 int tickPositionOf(const QSlider &s) { return int(s.tickPosition()); }
-void setTickPositionOf(QSlider &s, int v) { s.setTickPosition(luaEnum(v, QSlider::NoTicks, QSlider::TicksBothSides, "tick position")); }
+void setTickPositionOf(QSlider &s, double v) { s.setTickPosition(luaEnum(v, QSlider::NoTicks, QSlider::TicksBothSides, "tick position")); }
 
 } // namespace
 

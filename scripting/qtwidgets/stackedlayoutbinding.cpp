@@ -92,7 +92,7 @@ QWidget *stackWidget(const QStackedLayout &s, int i) { return s.widget(i); }
 int stackCurrentIndex(const QStackedLayout &s) { return s.currentIndex(); }
 void setStackCurrentIndex(QStackedLayout &s, int i) { s.setCurrentIndex(i); }
 int stackMode(const QStackedLayout &s) { return int(s.stackingMode()); }
-void setStackMode(QStackedLayout &s, int v) { s.setStackingMode(luaEnum(v, QStackedLayout::StackOne, QStackedLayout::StackAll, "stacking mode")); }
+void setStackMode(QStackedLayout &s, double v) { s.setStackingMode(luaEnum(v, QStackedLayout::StackOne, QStackedLayout::StackAll, "stacking mode")); }
 QWidget *stackCurrentWidget(const QStackedLayout &s) { return s.currentWidget(); }
 
 } // namespace

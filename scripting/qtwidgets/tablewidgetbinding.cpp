@@ -239,7 +239,7 @@ void removeRowOf(QTableWidget &t, int row, lua_State *L)
     t.removeRow(row);
     chargeTableSize(L, &t, t.rowCount(), t.columnCount());
 }
-void sortTable(QTableWidget &t, int column, int order, lua_State *L)
+void sortTable(QTableWidget &t, int column, double order, lua_State *L)
 {
     // Qt sorts the rows by the items of the sort column.
     const auto rank = [&t, column](QLuaItemSortScope &scope, const QPointer<QTableWidget> &) {

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -244,10 +245,16 @@ template <class Edit> void setEditReadOnly(Edit &e, bool v) { e.setReadOnly(v); 
 template <class Edit> bool editUndoRedo(const Edit &e) { return e.isUndoRedoEnabled(); }
 template <class Edit> void setEditUndoRedo(Edit &e, bool v) { e.setUndoRedoEnabled(v); }
 template <class Edit> int editLineWrapMode(const Edit &e) { return int(e.lineWrapMode()); }
+// A PlainTextEdit wraps at its width or not at all; a TextEdit also at a
+// fixed width or column.
 template <class Edit>
-void setEditLineWrapMode(Edit &e, int v)
+void setEditLineWrapMode(Edit &e, double v)
 {
-    e.setLineWrapMode(typename Edit::LineWrapMode(v));
+    using Mode = typename Edit::LineWrapMode;
+    Mode last = Mode::WidgetWidth;
+    if constexpr (std::is_same_v<Edit, QTextEdit>)
+        last = QTextEdit::FixedColumnWidth;
+    e.setLineWrapMode(luaEnum(v, Mode::NoWrap, last, "line wrap mode"));
 }
 template <class Edit> QString editDocumentTitle(const Edit &e) { return e.documentTitle(); }
 template <class Edit> void setEditDocumentTitle(Edit &e, const QString &v) { e.setDocumentTitle(v); }
@@ -258,7 +265,7 @@ template <class Edit> void setEditCursorWidth(Edit &e, int v) { e.setCursorWidth
 template <class Edit> bool editTabChangesFocus(const Edit &e) { return e.tabChangesFocus(); }
 template <class Edit> void setEditTabChangesFocus(Edit &e, bool v) { e.setTabChangesFocus(v); }
 template <class Edit> int editWordWrapMode(const Edit &e) { return int(e.wordWrapMode()); }
-template <class Edit> void setEditWordWrapMode(Edit &e, int v) { e.setWordWrapMode(luaEnum(v, QTextOption::NoWrap, QTextOption::WrapAtWordBoundaryOrAnywhere, "wrap mode")); }
+template <class Edit> void setEditWordWrapMode(Edit &e, double v) { e.setWordWrapMode(luaEnum(v, QTextOption::NoWrap, QTextOption::WrapAtWordBoundaryOrAnywhere, "wrap mode")); }
 
 // TextEdit
 void teScrollToAnchor(QTextEdit &e, const QString &name) { e.scrollToAnchor(name); }
@@ -269,7 +276,7 @@ void teSetFontItalic(QTextEdit &e, bool v) { e.setFontItalic(v); }
 void teSetFontPointSize(QTextEdit &e, double v) { e.setFontPointSize(v); }
 void teSetFontUnderline(QTextEdit &e, bool v) { e.setFontUnderline(v); }
 // Weights come on the scale fonts give scripts (75 is bold).
-void teSetFontWeight(QTextEdit &e, int v) { e.setFontWeight(fontWeightFromScript(v)); }
+void teSetFontWeight(QTextEdit &e, double v) { e.setFontWeight(fontWeightFromScript(luaInteger(v, 0, 99, "font weight"))); }
 void teSetTextBackgroundColor(QTextEdit &e, const QColor &c) { e.setTextBackgroundColor(c); }
 void teSetTextColor(QTextEdit &e, const QColor &c) { e.setTextColor(c); }
 void teZoomIn(QTextEdit &e, int range) { e.zoomIn(range); }

@@ -338,7 +338,7 @@ void rankLevels(QLuaItemSortScope &scope, QTreeWidgetItem *parent, const QPointe
             rankLevels(scope, child, tree);
     }
 }
-void sortTree(QTreeWidget &t, int column, int order, lua_State *L)
+void sortTree(QTreeWidget &t, int column, double order, lua_State *L)
 {
     // Qt's items compare in the sort column: set it first, without the
     // header sorting at once.

@@ -125,6 +125,15 @@ public:
         });
     }
 
+    // A key taking a number as Lua holds it (for luaEnum and luaInteger).
+    QLuaPropertyTable &addNumber(const char *key, void (*set)(T &, double))
+    {
+        return add(key, [set](T &object, const luabind::object &value) {
+            if (luabind::type(value) == LUA_TNUMBER)
+                set(object, luabind::object_cast<double>(value));
+        });
+    }
+
     // Applies the table's keys that this map holds; other keys and values of
     // the wrong type are skipped. Nothing happens when table is no table.
     void apply(T &object, const luabind::object &table) const

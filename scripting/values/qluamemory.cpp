@@ -1,5 +1,6 @@
 #include "values/qluamemory.h"
 
+#include "values/qluaenums.h"
 #include "values/qluastatetoken.h"
 
 
@@ -91,14 +92,11 @@ qint64 luaMemoryLeft(lua_State *L)
 
 void luaRaiseError(lua_State *L, const char *message)
 {
-    // Thrown as a C++ exception, which luabind turns into the Lua error once
-    // the stack is unwound: a luabind::error carries its message on the Lua
-    // stack, which the index proxies of a table traversal pop on the way.
-    luaL_where(L, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    text += message;
-    throw std::runtime_error(text);
+    // Thrown as a C++ exception, which the bound call's entry turns into the
+    // Lua error once the stack is unwound: a luabind::error carries its
+    // message on the Lua stack, which the index proxies of a table traversal
+    // pop on the way. The message holds the position already.
+    throw QLuaPositionedError(luaScriptPosition(L) + message);
 }
 
 void luaRequireMemory(lua_State *L, qint64 bytes)

@@ -101,8 +101,8 @@ private:
     qint64 m_bytes = 0;
 };
 
-// Raises message as a Lua error at the script line that made the call (a
-// std::runtime_error luabind hands to the script).
+// Raises message as a Lua error at the script line that made the call: a
+// QLuaPositionedError, which the bound call's entry raises in Lua as it is.
 [[noreturn]] void luaRaiseError(lua_State *L, const char *message);
 
 // Charges bytes for what object holds in place of its previous charge (the
