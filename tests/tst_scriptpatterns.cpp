@@ -1102,7 +1102,8 @@ void TestScriptPatterns::runawayFilters()
     QElapsedTimer timer;
     timer.start();
     const QString raised = runSnippet(state, code);
-    QVERIFY2(raised.contains(error), qPrintable(raised));
+    // At the script's line, also through a constructor or a property.
+    QVERIFY2(raised.contains(QLatin1String(":1: ") + error), qPrintable(raised));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(runSnippet(state, QStringLiteral("assert(#Directory(path):entryList({'*c*'}, 2) == 1)")).isEmpty(),
              "after the error");
