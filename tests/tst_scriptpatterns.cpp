@@ -26,6 +26,8 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +63,50 @@ struct SearchWatchdogInterval
 bool processExists(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// The memory budget of the states made, restored however a test ends; 0: the
+// default.
+struct SearchMemoryBudget
+{
+    explicit SearchMemoryBudget(qint64 bytes) { QScriptState::setMemoryBudget(bytes); }
+    ~SearchMemoryBudget() { QScriptState::setMemoryBudget(0); }
+};
+
+// The fields of /proc/<pid>/stat after the command's name; empty when the
+// process is gone.
+QList<QByteArray> processStat(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    const int end = stat.lastIndexOf(')');
+    return end < 0 ? QList<QByteArray>() : stat.mid(end + 2).split(' ');
+}
+
+// Whether the process still runs: a zombie (gone, not yet collected by a
+// parent that may never collect it) does not.
+bool processRuns(qint64 pid)
+{
+    const QList<QByteArray> fields = processStat(pid);
+    return !fields.isEmpty() && fields.first() != "Z" && fields.first() != "X";
+}
+
+// A process the parent started (the search helper of its run); 0 while none.
+qint64 childProcessOf(qint64 parent)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QList<QByteArray> fields = processStat(pid);
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            return pid;
+    }
+    return 0;
 }
 
 } // namespace
@@ -102,8 +148,17 @@ private slots:
     void regExpMatchStateAfterChanges();
     void regExpRepeatCountsQtRejects_data();
     void regExpRepeatCountsQtRejects();
+    void regExpBuildsAsQt_data();
+    void regExpBuildsAsQt();
+    void regExpLongBuildsAreAskedAbout_data();
+    void regExpLongBuildsAreAskedAbout();
     void regExpTooComplex_data();
     void regExpTooComplex();
+    void regExpSearchTextsCountAgainstTheBudget();
+    void regExpSameValueKeepsTheMatch_data();
+    void regExpSameValueKeepsTheMatch();
+    void regExpEscapeInSteps();
+    void regExpHelperDiesWithTheProgram();
     void regExpSearchesEndWithTheRun();
     void nameFiltersSameAsQt_data();
     void nameFiltersSameAsQt();
@@ -532,44 +587,245 @@ void TestScriptPatterns::regExpRepeatCountsQtRejects()
     lua_settop(state.state(), 0);
 }
 
-void TestScriptPatterns::regExpTooComplex_data()
+void TestScriptPatterns::regExpBuildsAsQt_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("error");
-    const QString nests = QStringLiteral("regular expression too complex: it nests more than 1000 groups");
-    const QString compiles = QStringLiteral("regular expression too complex: it compiles to more than 100000 items");
-    QTest::newRow("nested groups") << QStringLiteral("RegExp(string.rep('(', 20000) .. 'a' .. string.rep(')', 20000))")
-                                   << nests;
-    QTest::newRow("nested groups set") << QStringLiteral("local re = RegExp('a') re.pattern = string.rep('(?:', 1001) "
-                                                         ".. 'a' .. string.rep(')', 1001)")
-                                       << nests;
-    QTest::newRow("nested groups at the bound") << QStringLiteral("assert(RegExp(string.rep('(', 1000) .. 'a' .. "
-                                                                  "string.rep(')', 1000)):indexIn('xa') == 1)")
-                                                << QString();
-    const QString optional = QStringLiteral("regular expression too complex: more than 1024 of the items");
-    QTest::newRow("optional items") << QStringLiteral("RegExp('(a?){1000}(b?){1000}')") << optional;
-    QTest::newRow("optional items nested") << QStringLiteral("RegExp('((a*b*){10}){60}')") << optional;
-    QTest::newRow("optional items at the bound") << QStringLiteral("assert(RegExp('(a?){1000}b(c*){24}').isValid)")
-                                                 << QString();
-    QTest::newRow("repeat counts") << QStringLiteral("RegExp('(a{1000}){1000}'):indexIn('a')") << compiles;
-    QTest::newRow("repeat counts set") << QStringLiteral("local re = RegExp('a') re.pattern = '((a{100}){100}){100}'")
-                                       << compiles;
-    QTest::newRow("repeat counts syntax") << QStringLiteral("RegExp('(a{1000}){1000}', 1, 2).patternSyntax = 0")
-                                          << compiles;
+    QTest::addColumn<QString>("pattern"); // a Lua expression
+    QTest::addColumn<int>("syntax");
+    QTest::addColumn<QString>("text");
+    // Qt's answer (valid, error, captures, indexIn(text), matched length),
+    // given where a sanitized build of this test takes Qt ten times as long;
+    // empty: asked of Qt here.
+    QTest::addColumn<QString>("qt");
+    const int rx = QRegExp::RegExp;
+    // Built in the helper: each takes Qt up to a second or so.
+    QTest::newRow("1001 nested groups") << "string.rep('(', 1001) .. 'a' .. string.rep(')', 1001)" << rx << "xa"
+                                        << QString();
+    QTest::newRow("a hundred counts of 1000") << "string.rep('a{1000}', 101)" << rx << "aaa"
+                                              << "true no error occurred 0 -1 -1";
+    QTest::newRow("counts inside counts") << "'(a{100}){1000}'" << rx << "aaa" << "true no error occurred 1 -1 -1";
+    QTest::newRow("optional copies") << "'(a?){512}(b?){513}'" << rx << "aab" << "true no error occurred 2 0 3";
+    QTest::newRow("optional copies and none") << "'(a?){1024}(b?){0}'" << rx << "aab"
+                                              << "true no error occurred 2 0 2";
+    QTest::newRow("optional groups") << "string.rep('(ab)?', 1024)" << rx << "xabab"
+                                     << "true no error occurred 1024 0 0";
+    QTest::newRow("empty alternatives") << "string.rep('(|a)', 300)" << rx << "aaa" << QString();
+    QTest::newRow("long fixed string") << "string.rep('a.', 3000)" << int(QRegExp::FixedString) << "a.a." << QString();
+    QTest::newRow("long wildcard") << "string.rep('a*', 100)" << int(QRegExp::Wildcard) << "aaa" << QString();
+    QTest::newRow("back references") << "'(a)' .. string.rep('\\\\1', 40)" << rx << "aaa" << QString();
+    // Invalid, as in Qt: no error, Qt's reason.
+    QTest::newRow("stars") << "string.rep('*', 3000)" << rx << "aaa" << QString();
+    QTest::newRow("bad repeat count") << "'x' .. string.rep('(a)', 1000) .. '{1025}'" << rx << "aaa" << QString();
+    // Built in place.
+    QTest::newRow("small") << "'(a)(b?)'" << rx << "xab" << QString();
+    QTest::newRow("small invalid") << "'(a'" << rx << "xab" << QString();
 }
 
-// Refused before Qt parses: Qt's parser would overflow the stack, or compile
-// for minutes. The state goes on working.
-void TestScriptPatterns::regExpTooComplex()
+// What Qt builds, the script builds, with Qt's answers: the ones the program
+// builds itself and the ones only the helper builds, by the constructor and by
+// a pattern set.
+void TestScriptPatterns::regExpBuildsAsQt()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, syntax);
+    QFETCH(QString, text);
+    QFETCH(QString, qt);
+    QScriptState state;
+    lua_State *L = state.state();
+    QCOMPARE(runSnippet(state, QStringLiteral("pattern = %1").arg(pattern)), QString());
+    lua_getglobal(L, "pattern");
+    const QString value = QString::fromUtf8(lua_tostring(L, -1));
+    lua_settop(L, 0);
+    QString expected = qt;
+    if (expected.isEmpty()) {
+        QRegExp built(value, Qt::CaseSensitive, QRegExp::PatternSyntax(syntax));
+        const int at = built.indexIn(text);
+        expected = QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(built.isValid() ? QStringLiteral("true") : QStringLiteral("false"), built.errorString())
+                       .arg(built.captureCount())
+                       .arg(at)
+                       .arg(built.matchedLength());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString code = QStringLiteral(
+        "local function answer(re) local at = re:indexIn('%2') return tostring(re.isValid) .. ' ' .. re.errorString "
+        ".. ' ' .. re.captureCount .. ' ' .. at .. ' ' .. re.matchedLength end "
+        "made = answer(RegExp(pattern, 1, %1)) "
+        "local set = RegExp('', 1, %1) set.pattern = pattern set = answer(set) "
+        "assert(set == made, set)")
+                             .arg(syntax)
+                             .arg(text);
+    QCOMPARE(runSnippet(state, code), QString());
+    lua_getglobal(L, "made");
+    QCOMPARE(QString::fromUtf8(lua_tostring(L, -1)), expected);
+    lua_settop(L, 0);
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestScriptPatterns::regExpLongBuildsAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("budget"); // megabytes; 0: the default
+    QTest::addColumn<QString>("error"); // empty: the build goes on after "No"
+    const QString stopped = QString::fromLatin1(luaStoppedMessage);
+    QTest::newRow("wildcard stars") << "RegExp(string.rep('*', 8000), 1, 1)" << 0 << stopped;
+    QTest::newRow("empty alternatives") << "RegExp(string.rep('(|a)', 4000))" << 0 << stopped;
+    QTest::newRow("pattern set") << "local re = RegExp('a') re.pattern = string.rep('(|a)', 4000)" << 0 << stopped;
+    QTest::newRow("syntax set") << "local re = RegExp(string.rep('*', 8000), 1, 2) re.patternSyntax = 1" << 0
+                                << stopped;
+    QTest::newRow("repeated lookahead past the budget") << "RegExp('(?=\\\\1{512}x{a})')" << 64
+                                                        << QStringLiteral("not enough memory");
+    QTest::newRow("go on") << "local re = RegExp(string.rep('(|a)', 1500)) "
+                              "assert(re.isValid and re.captureCount == 1500 and re:indexIn('ba') == 0)"
+                           << 0 << QString();
+}
+
+// A build in the helper gets the watchdog's question on time; "Yes" ends it
+// and the helper at once, "No" lets it finish. A build past the run's memory
+// budget ends in "not enough memory", which pcall catches. The state goes on
+// working after.
+void TestScriptPatterns::regExpLongBuildsAreAskedAbout()
 {
     QFETCH(QString, code);
+    QFETCH(int, budget);
     QFETCH(QString, error);
+    SearchWatchdogInterval interval(200);
+    SearchMemoryBudget memory(qint64(budget) << 20);
+    ScriptedPrompt prompt;
+    // "No" until the build ends, but for a stop.
+    const bool stop = error == QString::fromLatin1(luaStoppedMessage);
+    prompt.answers = stop ? QList<QUserPrompt::Button>{QUserPrompt::Yes}
+                          : QList<QUserPrompt::Button>(8, QUserPrompt::No);
     QScriptState state;
     QElapsedTimer timer;
     timer.start();
-    verifySnippetResult(runSnippet(state, code), error);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const QString result =
+        runSnippet(state, QStringLiteral("local ok, e = pcall(function() %1 end) if not ok then error(e, 0) end")
+                              .arg(code));
+    verifySnippetResult(result, error);
+    if (stop) {
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
+        return;
+    }
+    if (error.isEmpty())
+        QVERIFY2(prompt.count(QStringLiteral("question")) >= 1, "no question");
+    else
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(runSnippet(state, QStringLiteral("assert(RegExp('(b+)' .. string.rep('x?', 80)):indexIn('abbc') == 1)")),
+             QString());
+}
+
+void TestScriptPatterns::regExpTooComplex_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("call"); // how the error names the script's line
+    QTest::newRow("captures") << QStringLiteral("RegExp(string.rep('(a)', 33333))") << QStringLiteral(":1: ");
+    QTest::newRow("captures set") << QStringLiteral("local re = RegExp('a')\nre.pattern = string.rep('(a)', 33333)")
+                                  << QStringLiteral(":2: ");
+    QTest::newRow("nested groups") << QStringLiteral("\n\nRegExp(string.rep('(', 40000) .. 'a' .. string.rep(')', 40000))")
+                                   << QStringLiteral(":3: ");
+}
+
+// A pattern Qt's engine fails on ends the helper, not the program: the error
+// says so at the script's line, and the state goes on working.
+void TestScriptPatterns::regExpTooComplex()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, call);
+    QScriptState state;
+    const QString error = runSnippet(state, code);
+    QVERIFY2(error.contains(call + QLatin1String("regular expression too complex")), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("std::")), qPrintable(error));
+    QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
     QVERIFY2(runSnippet(state, QStringLiteral("assert(RegExp('b'):indexIn('abc') == 1)")).isEmpty(), "after the error");
+}
+
+// Every copy of a long text a search sends to the helper counts against the
+// run's budget: one that would not fit is "not enough memory" before it is
+// made, and a smaller one still runs.
+void TestScriptPatterns::regExpSearchTextsCountAgainstTheBudget()
+{
+    SearchMemoryBudget memory(qint64(96) << 20);
+    QScriptState state;
+    QCOMPARE(runSnippet(state, QStringLiteral("local text = string.rep('ab', 5e6) "
+                                              "local ok, e = pcall(function() return RegExp('ab(c|d)'):indexIn(text) end) "
+                                              "assert(not ok and e:find('not enough memory'), e) text = nil "
+                                              "local re = RegExp('ab(c|d)') "
+                                              "assert(re:indexIn(string.rep('ab', 5e5) .. 'abd') == 1e6) "
+                                              "assert(re:cap(1) == 'd')")),
+             QString());
+}
+
+void TestScriptPatterns::regExpSameValueKeepsTheMatch_data()
+{
+    QTest::addColumn<QString>("pattern"); // a Lua expression
+    QTest::newRow("built in place") << QStringLiteral("'(a)b'");
+    QTest::newRow("built in the helper") << QStringLiteral("string.rep('(?:|c)', 80) .. '(a)b'");
+}
+
+// As in Qt: a setting given the value it has keeps the match; another value
+// forgets it.
+void TestScriptPatterns::regExpSameValueKeepsTheMatch()
+{
+    QFETCH(QString, pattern);
+    QCOMPARE(runSnippet(QStringLiteral("local r = RegExp(%1) assert(r:indexIn('xxab') == 2) "
+                                       "r.pattern = r.pattern r.caseSensitivity = r.caseSensitivity "
+                                       "r.patternSyntax = r.patternSyntax "
+                                       "assert(r.matchedLength == 2 and r:cap(1) == 'a' and r:pos(1) == 2, 'kept') "
+                                       "r.caseSensitivity = 0 assert(r.matchedLength == -1 and r:pos(1) == -1, 'forgot')")
+                            .arg(pattern)),
+             QString());
+}
+
+// RegExp.escape works in steps: a long text gives Qt's escape of it whole,
+// and one whose result would not fit the budget is "not enough memory".
+void TestScriptPatterns::regExpEscapeInSteps()
+{
+    SearchMemoryBudget memory(qint64(96) << 20);
+    QScriptState state;
+    QCOMPARE(runSnippet(state, QStringLiteral("assert(RegExp.escape(string.rep('a.(é', 40000)) == "
+                                              "string.rep('a\\\\.\\\\(é', 40000)) "
+                                              "local text = string.rep('.', 20e6) "
+                                              "local ok, e = pcall(RegExp.escape, text) "
+                                              "assert(not ok and e:find('not enough memory'), e)")),
+             QString());
+}
+
+// The helper dies with the program whatever kills it: a process searching
+// through it is killed, and the helper goes too.
+void TestScriptPatterns::regExpHelperDiesWithTheProgram()
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A search that takes minutes, in a plain state of this process.
+        lua_State *L = luaL_newstate();
+        QRegExpSearchRequest request;
+        request.pattern = QStringLiteral("(a?){1000}b");
+        request.text = QString(60, QLatin1Char('a'));
+        QRegExpSearchResult result;
+        QString error;
+        QRegExpSearchWorker::search(L, request, result, error);
+        ::_exit(0);
+    }
+    qint64 helper = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (helper == 0 && timer.elapsed() < 20000) {
+        helper = childProcessOf(child);
+        if (helper == 0)
+            QThread::msleep(20);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(helper != 0, "no search helper started");
+    timer.restart();
+    while (processRuns(helper) && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    QVERIFY2(!processRuns(helper), qPrintable(QString::number(helper)));
 }
 
 // A run's searches end with the run: a stop ends the search in progress at
@@ -846,7 +1102,8 @@ void TestScriptPatterns::runawayFilters()
     QElapsedTimer timer;
     timer.start();
     const QString raised = runSnippet(state, code);
-    QVERIFY2(raised.contains(error), qPrintable(raised));
+    // At the script's line, also through a constructor or a property.
+    QVERIFY2(raised.contains(QLatin1String(":1: ") + error), qPrintable(raised));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(runSnippet(state, QStringLiteral("assert(#Directory(path):entryList({'*c*'}, 2) == 1)")).isEmpty(),
              "after the error");

@@ -24,9 +24,20 @@ namespace {
 constexpr size_t jitStackStart = 32 * 1024;
 constexpr size_t jitStackMax = 512 * 1024;
 
+// A Lua error at the script line that made the call: the first Lua function's
+// up the stack (luabind's own C functions may stand between).
 [[noreturn]] void raiseError(lua_State *L, const QString &message)
 {
-    luaL_where(L, 1);
+    lua_Debug ar;
+    bool placed = false;
+    for (int level = 1; !placed && lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+            placed = true;
+        }
+    }
+    if (!placed)
+        lua_pushliteral(L, "");
     lua_pushstring(L, message.toUtf8().constData());
     lua_concat(L, 2);
     throw luabind::error(L);

@@ -9,6 +9,11 @@
 
 #include <lua.hpp>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 // The registry key of a state's helper (a full userdata holding a pointer).
@@ -17,6 +22,15 @@ char workerKey;
 // How long the script's thread waits for the helper between two looks at
 // the run's clock.
 constexpr int waitSlice = 20;
+
+// The address space the helper needs to start (Qt's libraries mapped, its
+// stack and first blocks) beyond what the run's budget has left; once
+// running, the helper sets its own limit for each request.
+constexpr qint64 helperStartBytes = qint64(512) << 20;
+
+// The copies of a request's texts while it travels: the message, the pipe's
+// buffer of it, the helper's message and what it reads from it.
+constexpr qint64 copiesInFlight = 4;
 
 } // namespace
 
@@ -81,6 +95,25 @@ bool QRegExpSearchWorker::start(QString &error)
     }
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    const qint64 limit = m_startLimit;
+    // In the child between fork and exec: only async-signal-safe calls. The
+    // helper dies with this process whatever kills it; if this one died
+    // before the request was made, the helper ends at once.
+    m_process->setChildProcessModifier([parent, limit] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        if (limit > 0) {
+            struct rlimit space;
+            if (::getrlimit(RLIMIT_AS, &space) == 0) {
+                space.rlim_cur = rlim_t(limit);
+                if (space.rlim_max != RLIM_INFINITY && space.rlim_cur > space.rlim_max)
+                    space.rlim_cur = space.rlim_max;
+                ::setrlimit(RLIMIT_AS, &space);
+            }
+        }
+    });
     m_process->start(path, {QStringLiteral("--serve")});
     if (!m_process->waitForStarted(10000)) {
         error = QStringLiteral("the search helper %1 could not be started (%2)")
@@ -102,6 +135,8 @@ void QRegExpSearchWorker::end()
     }
     m_hasText = false;
     m_lastText.clear();
+    m_textCharge.clear();
+    m_helperCharge.clear();
 }
 
 bool QRegExpSearchWorker::takeAnswer(QByteArray &payload)
@@ -122,19 +157,43 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
                                                          QRegExpSearchResult &result, QString &error)
 {
     QRegExpSearchWorker *self = of(L, true);
-    if (!self->start(error))
-        return Failed;
-    request.withText = !(self->m_hasText && self->m_lastText == request.text);
-    const QByteArray message = regExpSearchMessage(request);
+    if (request.kind == QRegExpSearchRequest::Build) {
+        request.withText = false;
+    } else {
+        request.withText = !(self->m_hasText && self->m_lastText == request.text);
+    }
+    // Every copy of the texts counts before any is made: the message, its
+    // copies on the way and in the helper, and the text kept after.
+    const qint64 textBytes = request.withText ? luaTextBytes(request.text) : 0;
+    const qint64 inFlight = copiesInFlight * (textBytes + luaTextBytes(request.pattern));
     if (request.withText) {
+        self->m_lastText.clear();
+        self->m_hasText = false;
+        self->m_textCharge.clear();
+    }
+    luaRequireMemory(L, inFlight + textBytes);
+    QLuaMemoryCharge flight;
+    flight.set(L, inFlight);
+    if (request.withText) {
+        self->m_textCharge.set(L, textBytes);
         self->m_lastText = request.text;
         self->m_hasText = true;
     }
+    request.memory = luaMemoryLeft(L);
+    if (!self->m_process || self->m_process->state() != QProcess::Running)
+        self->m_startLimit = request.memory < 0 ? 0 : request.memory + helperStartBytes;
+    if (!self->start(error))
+        return Failed;
+    if (request.kind == QRegExpSearchRequest::Build)
+        request.text.clear();
+    QByteArray message = regExpSearchMessage(request);
+    request.text.clear();
     if (self->m_process->write(message) != message.size()) {
         error = QStringLiteral("the search helper does not take the search (%1)").arg(self->m_process->errorString());
         self->end();
         return Failed;
     }
+    message.clear();
     QByteArray payload;
     for (;;) {
         if (self->takeAnswer(payload))
@@ -147,9 +206,12 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
         if (self->takeAnswer(payload))
             break;
         if (self->m_process->state() != QProcess::Running) {
+            const Outcome outcome = self->m_process->exitStatus() == QProcess::CrashExit ? Crashed
+                : self->m_process->exitCode() == regExpSearchNoMemoryExit                ? NoMemory
+                                                                                          : Failed;
             error = QStringLiteral("the search helper ended without an answer");
             self->end();
-            return Failed;
+            return outcome;
         }
         if (self->m_process->bytesToWrite() > 0)
             self->m_process->waitForBytesWritten(waitSlice);
@@ -164,5 +226,6 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
         self->end();
         return Failed;
     }
+    self->m_helperCharge.set(L, result.held);
     return Done;
 }

@@ -1,7 +1,9 @@
 #include "qtvalues/regexp.h"
 
 #include "engine/qregexpsearch.h"
+#include "engine/qscriptstate.h"
 #include "values/qluamembers.h"
+#include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 
@@ -19,15 +21,27 @@ using luabind::def;
 
 namespace {
 
-// What a script's RegExp is: Qt's QRegExp and, where Qt's object cannot hold
-// it, the state of the last match. A search that may take long runs in the
-// search helper (engine/qregexpsearch.h), whose results come back as plain
-// values; and Qt's object crashes when asked for a position or the matched
-// length after its pattern, syntax or case sensitivity changed, where the
-// state is the one of no match.
+// What a script's RegExp is: its pattern and settings; Qt's QRegExp built
+// from them in the program when that is cheap, else what the search helper
+// (engine/qregexpsearch.h) said of its build there, where the expression is
+// then built for each search; and, where Qt's object cannot hold it, the state
+// of the last match. A search that may take long runs in the helper, whose
+// results come back as plain values; and Qt's object crashes when asked for a
+// position or the matched length after its pattern, syntax or case
+// sensitivity changed, where the state is the one of no match.
 struct ScriptRegExp
 {
+    QString pattern;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    QRegExp::PatternSyntax syntax = QRegExp::RegExp;
+    bool minimal = false;
+    // True when rx is built from the settings above; false when only the
+    // helper builds them, and valid, errorString and captureCount are its.
+    bool local = true;
     QRegExp rx;
+    bool valid = true;
+    QString errorString;
+    int captureCount = 0;
     // True while the match state below stands for rx's own.
     bool kept = false;
     int matchedLength = -1;
@@ -35,19 +49,17 @@ struct ScriptRegExp
     QList<int> positions;
 
     ScriptRegExp() = default;
-    explicit ScriptRegExp(const QRegExp &other)
-        : rx(other)
-    {
-    }
     // A copy has the match state too, as QRegExp's.
     ScriptRegExp(const ScriptRegExp &) = default;
     ScriptRegExp &operator=(const ScriptRegExp &) = delete;
+
+    int captures() const { return local ? rx.captureCount() : captureCount; }
 
     void forgetMatch()
     {
         kept = true;
         matchedLength = -1;
-        const int count = rx.captureCount() + 1;
+        const int count = captures() + 1;
         texts = QStringList();
         for (int i = 0; i < count; ++i)
             texts.append(QString());
@@ -55,10 +67,21 @@ struct ScriptRegExp
     }
 };
 
-// A Lua error at the script line that made the call.
+// A Lua error at the script line that made the call. A constructor or a
+// property set reaches the binding through luabind's own C functions: the
+// position is the first Lua function's up the stack.
 [[noreturn]] void raiseRegExpError(lua_State *L, const QString &message)
 {
-    luaL_where(L, 1);
+    lua_Debug ar;
+    bool placed = false;
+    for (int level = 1; !placed && lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+            placed = true;
+        }
+    }
+    if (!placed)
+        lua_pushliteral(L, "");
     lua_pushstring(L, message.toUtf8().constData());
     lua_concat(L, 2);
     throw luabind::error(L);
@@ -67,26 +90,30 @@ struct ScriptRegExp
 // Worst-case work units below which a search runs in place (a few tens of
 // milliseconds at most); a larger one runs in the search helper.
 constexpr double inPlaceWork = 2e7;
-// What a compiled pattern may expand to: every repeat count copies what it
-// repeats, and Qt takes about a second to compile 100000 items.
-constexpr double maxExpansion = 1e5;
-// Groups inside groups: Qt's parser takes a stack frame for each, and 20000
-// overflow the program's stack.
-constexpr int maxNesting = 1000;
 // The largest repeat count Qt accepts; a larger one makes the pattern invalid
 // (Qt's "bad repetition syntax"), and Qt copies nothing for it.
 constexpr int maxRepeatCount = 1024;
 
-// Items that may match nothing ('?', '*'): Qt links each to every item it
-// may skip to, and its compile time grows with about the cube of their
-// number in a row, a second for some 1500 ("(a?){700}(b?){700}").
-constexpr double maxOptional = 1024;
+// What the program builds itself: a pattern Qt builds in a few milliseconds
+// and little memory, whatever it holds. Qt's build grows with the items the
+// pattern compiles to, with about the cube of the items that may match
+// nothing, and much faster with back references and lookaheads repeated
+// ("(?=\\1{512}x)": gigabytes); some patterns well inside these sizes for the
+// helper crash Qt (some 23000 captures), or overflow its parser's stack (some
+// 20000 nested groups). Anything beyond these bounds is built in the helper.
+constexpr int cheapLength = 2000;
+constexpr double cheapExpansion = 2000;
+constexpr double cheapOptional = 64;
+constexpr int cheapNesting = 64;
+constexpr double cheapWithReferences = 32;
+constexpr int cheapWildcards = 64;
 
 struct PatternSize
 {
     double expansion = 0; // how many copies of its items a pattern compiles to; an upper bound
     double optional = 0; // how many of those may match nothing; an upper bound
     int nesting = 0; // the deepest nesting of groups
+    bool references = false; // back references or lookaheads
 };
 
 PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
@@ -94,6 +121,12 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
     PatternSize size;
     if (syntax != QRegExp::RegExp && syntax != QRegExp::RegExp2 && syntax != QRegExp::W3CXmlSchema11) {
         size.expansion = double(p.size());
+        for (const QChar c : p) {
+            if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+                size.optional += 1;
+        }
+        if (syntax == QRegExp::FixedString)
+            size.optional = 0;
         return size;
     }
     // Per open group: the size of its finished alternatives, of the current one,
@@ -113,6 +146,8 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
         const QChar c = p.at(i);
         if (c == QLatin1Char('\\')) {
             ++i;
+            if (i < n && p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9'))
+                size.references = true;
             g.last = 1;
             g.lastOptional = 0;
             g.current += 1;
@@ -131,11 +166,10 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
             g.lastOptional = 0;
             g.current += 1;
         } else if (c == QLatin1Char('(')) {
+            if (i + 1 < n && p.at(i + 1) == QLatin1Char('?') && i + 2 < n && p.at(i + 2) != QLatin1Char(':'))
+                size.references = true;
             groups.emplace_back();
             size.nesting = std::max(size.nesting, int(groups.size()) - 1);
-            // Past the bound nothing more is needed: the pattern is refused.
-            if (size.nesting > maxNesting)
-                return size;
         } else if (c == QLatin1Char(')') && groups.size() > 1) {
             const double inner = std::max(groups.back().alternatives, groups.back().current) + 1;
             const double innerOptional = groups.back().optional;
@@ -145,9 +179,12 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
             groups.back().lastOptional = innerOptional;
             groups.back().optional += innerOptional;
         } else if (c == QLatin1Char('|')) {
+            // An alternative may be empty ("(|a)"): counted as one that may
+            // match nothing.
             g.alternatives += g.current;
             g.current = 0;
             g.last = 0;
+            g.optional += 1;
         } else if (c == QLatin1Char('{')) {
             // {n}, {n,}, {,m}, {n,m}: the larger count, one more when open.
             double count = 0;
@@ -172,8 +209,11 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
                 count = larger + 1;
             count = std::max(count, larger);
             g.current += g.last * (std::max(count, 1.0) - 1);
-            g.last *= std::max(count, 1.0);
+            // A range's copies past its lower count may match nothing.
+            if (open)
+                g.optional += g.last * std::max(count, 1.0);
             g.optional += g.lastOptional * (std::max(count, 1.0) - 1);
+            g.last *= std::max(count, 1.0);
             g.lastOptional *= std::max(count, 1.0);
         } else {
             if (c == QLatin1Char('?') || c == QLatin1Char('*'))
@@ -190,83 +230,120 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
     return size;
 }
 
-// Qt compiles a pattern as soon as it is given one: checked before.
-void checkPattern(lua_State *L, const QString &pattern, QRegExp::PatternSyntax syntax)
+bool cheapToBuild(const QString &pattern, QRegExp::PatternSyntax syntax)
 {
+    if (pattern.size() > cheapLength)
+        return false;
     const PatternSize size = patternSize(pattern, syntax);
-    if (size.nesting > maxNesting) {
-        raiseRegExpError(L, QStringLiteral("regular expression too complex: it nests more than %1 groups "
-                                           "inside each other")
-                                .arg(maxNesting));
+    if (syntax == QRegExp::FixedString)
+        return true;
+    if (syntax == QRegExp::Wildcard || syntax == QRegExp::WildcardUnix)
+        return size.optional <= cheapWildcards;
+    return size.expansion <= cheapExpansion && size.optional <= cheapOptional && size.nesting <= cheapNesting
+        && (!size.references || size.expansion <= cheapWithReferences);
+}
+
+// Raises the error of a helper's outcome other than Done.
+[[noreturn]] void raiseOutcome(lua_State *L, QRegExpSearchWorker::Outcome outcome, const QString &error)
+{
+    switch (outcome) {
+    case QRegExpSearchWorker::Stopped: raiseRegExpError(L, QString::fromLatin1(luaStoppedMessage));
+    case QRegExpSearchWorker::NoMemory: raiseRegExpError(L, QStringLiteral("not enough memory"));
+    case QRegExpSearchWorker::Crashed:
+        raiseRegExpError(L, QStringLiteral("regular expression too complex: Qt's engine fails on it (it "
+                                           "crashed the search helper; use fewer groups, or groups nested less "
+                                           "deeply)"));
+    default: raiseRegExpError(L, QStringLiteral("regular expression: ") + error);
     }
-    if (size.optional > maxOptional) {
-        raiseRegExpError(L, QStringLiteral("regular expression too complex: more than %1 of the items it compiles "
-                                           "to may match nothing (use smaller repeat counts of items with '?' or "
-                                           "'*')")
-                                .arg(qint64(maxOptional)));
+}
+
+QRegExpSearchRequest requestOf(const ScriptRegExp &r)
+{
+    QRegExpSearchRequest request;
+    request.pattern = r.pattern;
+    request.caseSensitivity = int(r.cs);
+    request.syntax = int(r.syntax);
+    request.minimal = r.minimal;
+    return request;
+}
+
+// Gives r the pattern and settings, built in place when cheap, else in the
+// helper, where the clock is watched and the memory bounded; r keeps what it
+// had when that raises. The match is forgotten.
+void build(lua_State *L, ScriptRegExp &r, const QString &pattern, Qt::CaseSensitivity cs,
+           QRegExp::PatternSyntax syntax)
+{
+    if (cheapToBuild(pattern, syntax)) {
+        QRegExp rx(pattern, cs, syntax);
+        rx.setMinimal(r.minimal);
+        r.rx = rx;
+        r.local = true;
+    } else {
+        ScriptRegExp wanted;
+        wanted.pattern = pattern;
+        wanted.cs = cs;
+        wanted.syntax = syntax;
+        QRegExpSearchRequest request = requestOf(wanted);
+        request.kind = QRegExpSearchRequest::Build;
+        QRegExpSearchResult result;
+        QString error;
+        const QRegExpSearchWorker::Outcome outcome = QRegExpSearchWorker::search(L, request, result, error);
+        if (outcome != QRegExpSearchWorker::Done)
+            raiseOutcome(L, outcome, error);
+        r.rx = QRegExp();
+        r.local = false;
+        r.valid = result.valid;
+        r.errorString = result.errorString;
+        r.captureCount = result.captureCount;
     }
-    if (size.expansion > maxExpansion) {
-        raiseRegExpError(L, QStringLiteral("regular expression too complex: it compiles to more than %1 items "
-                                           "(use smaller repeat counts {n,m}, or '*' and '+')")
-                                .arg(qint64(maxExpansion)));
-    }
+    r.pattern = pattern;
+    r.cs = cs;
+    r.syntax = syntax;
+    r.forgetMatch();
 }
 
 // An upper bound of the work of a search of text: Qt's engine may try every
 // start position and carry every state of the pattern to the end of the text
 // from each; where items may match nothing ("(a?){1000}") each state may
 // reach every other. A back reference compares up to the whole text again.
-double worstCase(const QRegExp &rx, const QString &text)
+double worstCase(const ScriptRegExp &r, const QString &text)
 {
-    if (rx.patternSyntax() == QRegExp::FixedString)
-        return double(text.size()) * double(rx.pattern().size() + 1);
+    if (r.syntax == QRegExp::FixedString)
+        return double(text.size()) * double(r.pattern.size() + 1);
     const double length = double(text.size()) + 1;
-    const auto size = patternSize(rx.pattern(), rx.patternSyntax());
+    const auto size = patternSize(r.pattern, r.syntax);
     const double states = double(size.expansion) + 1;
     double work = length * length * states;
     if (size.optional > 0)
         work *= states;
-    if (rx.patternSyntax() == QRegExp::Wildcard || rx.patternSyntax() == QRegExp::WildcardUnix)
-        return work;
-    const QString p = rx.pattern();
-    for (int i = 0; i + 1 < p.size(); ++i) {
-        if (p.at(i) == QLatin1Char('\\')) {
-            ++i;
-            if (p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9'))
-                return work * length;
-        }
-    }
+    if (size.references)
+        work *= length;
     return work;
 }
 
 int runSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchRequest::Kind kind, int offset,
-                  QRegExp::CaretMode caret)
+              QRegExp::CaretMode caret)
 {
-    QRegExp &rx = r.rx;
-    if (worstCase(rx, text) <= inPlaceWork) {
+    if (r.local && worstCase(r, text) <= inPlaceWork) {
+        QRegExp &rx = r.rx;
         r.kept = false;
         switch (kind) {
         case QRegExpSearchRequest::Index: return rx.indexIn(text, offset, caret);
         case QRegExpSearchRequest::LastIndex: return rx.lastIndexIn(text, offset, caret);
         case QRegExpSearchRequest::Exact: return rx.exactMatch(text) ? 1 : 0;
+        case QRegExpSearchRequest::Build: break;
         }
     }
-    QRegExpSearchRequest request;
-    request.pattern = rx.pattern();
-    request.caseSensitivity = int(rx.caseSensitivity());
-    request.syntax = int(rx.patternSyntax());
-    request.minimal = rx.isMinimal();
+    QRegExpSearchRequest request = requestOf(r);
     request.kind = kind;
     request.offset = offset;
     request.caretMode = int(caret);
     request.text = text;
     QRegExpSearchResult result;
     QString error;
-    switch (QRegExpSearchWorker::search(L, request, result, error)) {
-    case QRegExpSearchWorker::Done: break;
-    case QRegExpSearchWorker::Stopped: raiseRegExpError(L, QString::fromLatin1(luaStoppedMessage));
-    case QRegExpSearchWorker::Failed: raiseRegExpError(L, QStringLiteral("regular expression: ") + error);
-    }
+    const QRegExpSearchWorker::Outcome outcome = QRegExpSearchWorker::search(L, request, result, error);
+    if (outcome != QRegExpSearchWorker::Done)
+        raiseOutcome(L, outcome, error);
     r.kept = true;
     r.matchedLength = result.matchedLength;
     r.texts = result.texts;
@@ -295,25 +372,28 @@ QRegExp::CaretMode caretOf(int mode)
 
 void initEmpty(const luabind::argument &self)
 {
-    adoptLuaInstance(self, std::make_unique<ScriptRegExp>());
+    auto r = std::make_unique<ScriptRegExp>();
+    r->forgetMatch();
+    r->kept = false;
+    adoptLuaInstance(self, std::move(r));
 }
 
 void initWithSyntax(const luabind::argument &self, const QString &pattern, int cs, int syntax)
 {
-    checkPattern(self.interpreter(), pattern, syntaxOf(syntax));
-    adoptLuaInstance(self, std::make_unique<ScriptRegExp>(QRegExp(pattern, caseOf(cs), syntaxOf(syntax))));
+    auto r = std::make_unique<ScriptRegExp>();
+    build(self.interpreter(), *r, pattern, caseOf(cs), syntaxOf(syntax));
+    r->kept = !r->local;
+    adoptLuaInstance(self, std::move(r));
 }
 
 void initWithCase(const luabind::argument &self, const QString &pattern, int cs)
 {
-    checkPattern(self.interpreter(), pattern, QRegExp::RegExp);
-    adoptLuaInstance(self, std::make_unique<ScriptRegExp>(QRegExp(pattern, caseOf(cs))));
+    initWithSyntax(self, pattern, cs, int(QRegExp::RegExp));
 }
 
 void initPattern(const luabind::argument &self, const QString &pattern)
 {
-    checkPattern(self.interpreter(), pattern, QRegExp::RegExp);
-    adoptLuaInstance(self, std::make_unique<ScriptRegExp>(QRegExp(pattern)));
+    initWithSyntax(self, pattern, 1, int(QRegExp::RegExp));
 }
 
 void initCopy(const luabind::argument &self, const ScriptRegExp &other)
@@ -321,7 +401,23 @@ void initCopy(const luabind::argument &self, const ScriptRegExp &other)
     adoptLuaInstance(self, std::make_unique<ScriptRegExp>(other));
 }
 
-QString escape(const QString &text) { return QRegExp::escape(text); }
+// Escaped in steps, with a look at the run's clock between them: a text of
+// hundreds of megabytes gets the watchdog's question on time.
+QString escape(lua_State *L, const QString &text)
+{
+    constexpr qsizetype step = qsizetype(1) << 16;
+    // The result takes at most two characters for each of the text's.
+    luaRequireMemory(L, 2 * luaTextBytes(text));
+    if (text.size() <= step)
+        return QRegExp::escape(text);
+    QString result;
+    for (qsizetype at = 0; at < text.size(); at += step) {
+        if (!QScriptState::checkpoint(L))
+            raiseRegExpError(L, QString::fromLatin1(luaStoppedMessage));
+        result += QRegExp::escape(text.mid(at, step));
+    }
+    return result;
+}
 
 QString cap(const ScriptRegExp &r, int n) { return r.kept ? r.texts.value(n) : r.rx.cap(n); }
 QString capWhole(const ScriptRegExp &r) { return cap(r, 0); }
@@ -359,33 +455,37 @@ bool exactMatch(lua_State *L, ScriptRegExp &r, const QString &text)
     return runSearch(L, r, text, QRegExpSearchRequest::Exact, 0, QRegExp::CaretAtZero) == 1;
 }
 
-int captureCount(const ScriptRegExp &r) { return r.rx.captureCount(); }
+int captureCount(const ScriptRegExp &r) { return r.captures(); }
 QStringList capturedTexts(const ScriptRegExp &r) { return r.kept ? r.texts : r.rx.capturedTexts(); }
-int caseSensitivity(const ScriptRegExp &r) { return int(r.rx.caseSensitivity()); }
-void setCaseSensitivity(ScriptRegExp &r, int cs)
+int caseSensitivity(const ScriptRegExp &r) { return int(r.cs); }
+// A setting given the value it has changes nothing, and keeps the match, as
+// in Qt.
+void setCaseSensitivity(lua_State *L, ScriptRegExp &r, int cs)
 {
-    r.rx.setCaseSensitivity(caseOf(cs));
-    r.forgetMatch();
+    if (caseOf(cs) != r.cs)
+        build(L, r, r.pattern, caseOf(cs), r.syntax);
 }
-QString errorString(const ScriptRegExp &r) { return r.rx.errorString(); }
-bool isEmpty(const ScriptRegExp &r) { return r.rx.isEmpty(); }
-bool isMinimal(const ScriptRegExp &r) { return r.rx.isMinimal(); }
-void setMinimal(ScriptRegExp &r, bool minimal) { r.rx.setMinimal(minimal); }
-bool isValid(const ScriptRegExp &r) { return r.rx.isValid(); }
+QString errorString(const ScriptRegExp &r) { return r.local ? r.rx.errorString() : r.errorString; }
+bool isEmpty(const ScriptRegExp &r) { return r.pattern.isEmpty(); }
+bool isMinimal(const ScriptRegExp &r) { return r.minimal; }
+void setMinimal(ScriptRegExp &r, bool minimal)
+{
+    r.minimal = minimal;
+    r.rx.setMinimal(minimal);
+}
+bool isValid(const ScriptRegExp &r) { return r.local ? r.rx.isValid() : r.valid; }
 int matchedLength(const ScriptRegExp &r) { return r.kept ? r.matchedLength : r.rx.matchedLength(); }
-QString pattern(const ScriptRegExp &r) { return r.rx.pattern(); }
+QString pattern(const ScriptRegExp &r) { return r.pattern; }
 void setPattern(lua_State *L, ScriptRegExp &r, const QString &pattern)
 {
-    checkPattern(L, pattern, r.rx.patternSyntax());
-    r.rx.setPattern(pattern);
-    r.forgetMatch();
+    if (pattern != r.pattern)
+        build(L, r, pattern, r.cs, r.syntax);
 }
-int patternSyntax(const ScriptRegExp &r) { return int(r.rx.patternSyntax()); }
+int patternSyntax(const ScriptRegExp &r) { return int(r.syntax); }
 void setPatternSyntax(lua_State *L, ScriptRegExp &r, int syntax)
 {
-    checkPattern(L, r.rx.pattern(), syntaxOf(syntax));
-    r.rx.setPatternSyntax(syntaxOf(syntax));
-    r.forgetMatch();
+    if (syntaxOf(syntax) != r.syntax)
+        build(L, r, r.pattern, r.cs, syntaxOf(syntax));
 }
 
 } // namespace

@@ -5,10 +5,11 @@
 
 // The Lua class "RegExp": Qt 4's QRegExp (from Qt's Core5Compat), so that the
 // pattern syntaxes and the minimal matching scripts were written for keep
-// their meaning. A search that may take long runs in the search helper
-// process, where the watchdog's question comes on time and a stop ends it; a
-// pattern that nests more than 1000 groups or whose repeat counts expand past
-// what Qt compiles in a moment raises "regular expression too complex".
+// their meaning. A pattern that is not cheap to build, and a search that may
+// take long, run in the search helper process, where the watchdog's question
+// comes on time, a stop ends them, and the memory they take is bounded by the
+// run's budget ("not enough memory" past it). A pattern Qt's engine fails on
+// (it crashes the helper) raises "regular expression too complex".
 luabind::scope bindRegExp();
 
 #endif // REGEXP_H
