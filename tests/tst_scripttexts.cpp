@@ -98,8 +98,8 @@ private slots:
                                               << "Widget: toolTip has HTML tables nested too deep";
         QTest::newRow("tables by name") << "TextEdit():setProperty('html', " + tables.arg(20) + ")"
                                         << "TextEdit: html has HTML tables nested too deep";
-        QTest::newRow("text inside deep tables")
-            << "Label(string.rep('<table><tr><td>', 6) .. string.rep('word ', 18000))"
+        QTest::newRow("text inside nested tables")
+            << "Label(string.rep('<table><tr><td>', 3) .. string.rep('word ', 4000))"
             << "Label: text has HTML tables nested too deep";
         QTest::newRow("lists nested 201 deep") << "Label(string.rep('<ul><li>', 201))"
                                                << "Label: text has HTML blocks nested more than 200 deep";
@@ -280,6 +280,9 @@ assert(img:pixel(1024, 1024) ~= 0)
                                                    << true << 1;
         QTest::newRow("ten deep") << nest("<TABLE><tr><td>", 10) + "x" << true << 1;
         QTest::newRow("eleven deep") << nest("<table><tr><td>", 11) + "x" << false << 1;
+        QTest::newRow("text in a table") << "<table><tr><td>" + QStringLiteral("word ").repeated(9000) << true << 45000;
+        QTest::newRow("text in three tables") << nest("<table><tr><td>", 3) + QStringLiteral("word ").repeated(4000)
+                                              << false << 20000;
         QTest::newRow("closed and opened again")
             << (nest("<table><tr><td>", 8) + nest("</table>", 8)).repeated(2) << true << 0;
         QTest::newRow("200 blocks deep") << nest("<div>", 200) << true << 0;

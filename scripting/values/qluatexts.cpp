@@ -15,12 +15,14 @@ namespace {
 // The work of a rich text's tables, in units of one empty table laid out
 // once: a table n deep is laid out about 2^(n-1) times (each level measures
 // its cells' widths before it places them), and the text inside it as often,
-// 512 characters costing about one empty table. Ten empty tables nested in
-// one another take about 2^10 units, which Qt lays out in a few tenths of a
+// about 32 characters costing as much as one empty table (a cell's text is
+// laid out again at each width tried). Ten empty tables nested in one
+// another take about 2^10 units, which Qt lays out in a few tenths of a
 // second; eleven take twice as long, twenty took 43 s. A thousand tables side
-// by side take a thousand.
+// by side take a thousand; a wrapped label of 20,000 characters in three
+// nested tables, about 2500, took two seconds.
 constexpr double maxTableWork = 1536;
-constexpr double charactersPerTable = 512;
+constexpr double charactersPerTable = 32;
 
 // How often a table n deep, and what it holds, is laid out.
 double layoutsAtDepth(int tables)
