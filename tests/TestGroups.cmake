@@ -99,6 +99,7 @@ set(ZANDREL_TEST_GROUP_8
 )
 set(ZANDREL_TEST_GROUP_9
   tst_scriptfiles
+  tst_scripttexts
   tst_scriptwidgets
   tst_sff
   tst_shell

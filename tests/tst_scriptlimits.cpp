@@ -110,36 +110,39 @@ assert(u.rowCount == 300000)
         // kept until its holder goes: texts are held as UTF-16, twice the
         // bytes of the Lua string that gave them.
         const QString big = QStringLiteral("local s = string.rep('x', 1000000) ");
-        QTest::newRow("item texts") << big + QStringLiteral(
-            "local t = {} for i = 1, 60 do local it = ListWidgetItem() it.text = s .. i t[i] = it end")
+        // Interface texts are at most 100000 characters: many of them.
+        const QString bounded = QStringLiteral("local s = string.rep('x', 99990) ");
+        QTest::newRow("item texts") << bounded + QStringLiteral(
+            "local t = {} for i = 1, 600 do local it = ListWidgetItem() it.text = s .. i t[i] = it end")
                                     << QStringLiteral("not enough memory");
-        QTest::newRow("item tool tips in a view") << big + QStringLiteral(
-            "local l = TableWidget(1, 60) for i = 0, 59 do local it = TableWidgetItem() it.toolTip = s .. i l:setItem(0, i, it) end")
+        QTest::newRow("item tool tips in a view") << bounded + QStringLiteral(
+            "local l = TableWidget(1, 600) for i = 0, 599 do local it = TableWidgetItem() it.toolTip = s .. i l:setItem(0, i, it) end")
                                                   << QStringLiteral("not enough memory");
         QTest::newRow("item texts made with the item") << big + QStringLiteral(
             "local l = ListWidget() for i = 1, 60 do l:addItem(s .. i) end")
                                                        << QStringLiteral("not enough memory");
         QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
                                            << QStringLiteral("not enough memory");
-        QTest::newRow("item texts replaced give back") << big + QStringLiteral(
-            "local it = ListWidgetItem() for i = 1, 40 do it.text = s .. i end") << QString();
-        QTest::newRow("widget tool tips") << big + QStringLiteral(
-            "local t = {} for i = 1, 60 do local w = Widget() w.toolTip = s .. i t[i] = w end")
+        QTest::newRow("item texts replaced give back") << bounded + QStringLiteral(
+            "local it = ListWidgetItem() for i = 1, 400 do it.text = s .. i end") << QString();
+        QTest::newRow("widget tool tips") << bounded + QStringLiteral(
+            "local t = {} for i = 1, 600 do local w = Widget() w.toolTip = s .. i t[i] = w end")
                                           << QStringLiteral("not enough memory");
-        QTest::newRow("button texts") << big + QStringLiteral(
-            "local t = {} for i = 1, 60 do t[i] = PushButton() t[i].text = s .. i end")
+        QTest::newRow("button texts") << bounded + QStringLiteral(
+            "local t = {} for i = 1, 600 do t[i] = PushButton() t[i].text = s .. i end")
                                       << QStringLiteral("not enough memory");
         QTest::newRow("text edit documents") << QStringLiteral(
             "local s = string.rep('xxxxxxxxxxxxxxx\\n', 65536) local e = TextEdit() for i = 1, 10 do e:append(s .. i) end")
                                              << QStringLiteral("not enough memory");
-        QTest::newRow("form row labels") << big + QStringLiteral(
-            "local f = FormLayout() for i = 1, 60 do f:addRow(s .. i, Widget()) end")
+        QTest::newRow("form row labels") << bounded + QStringLiteral(
+            "local f = FormLayout() for i = 1, 600 do f:addRow(s .. i, Widget()) end")
                                          << QStringLiteral("not enough memory");
-        QTest::newRow("widget texts replaced give back") << big + QStringLiteral(
-            "local w = Widget() local e = TextEdit() for i = 1, 40 do w.windowTitle = s .. i e:setPlainText(s .. i) end")
+        QTest::newRow("widget texts replaced give back") << bounded + QStringLiteral(
+            "local w = Widget() local e = TextEdit() local lines = string.rep('xxxxxxxxx\\n', 9999) "
+            "for i = 1, 400 do w.windowTitle = s .. i e:setPlainText(lines .. i) end")
                                                          << QString();
-        QTest::newRow("widgets let go give back") << big + QStringLiteral(
-            "for i = 1, 40 do local w = Widget() w.toolTip = s .. i end") << QString();
+        QTest::newRow("widgets let go give back") << bounded + QStringLiteral(
+            "for i = 1, 400 do local w = Widget() w.toolTip = s .. i end") << QString();
         QTest::newRow("combo box entries") << big + QStringLiteral(
             "local c = ComboBox() for i = 1, 60 do c:addItem(s .. i) end") << QStringLiteral("not enough memory");
         QTest::newRow("combo box entry lists") << big + QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
+#include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -28,7 +29,7 @@ QString objectName(const QObject &object)
 
 void setObjectName(QObject &object, const QString &name, lua_State *L)
 {
-    luaChargeText(L, &object, "objectName", name);
+    luaEnterText(L, &object, "objectName", "Object", "objectName", name);
     object.setObjectName(name);
 }
 
@@ -76,13 +77,15 @@ luabind::object propertyOf(const QObject &object, const char *name, lua_State *L
     return value;
 }
 
-// A dynamic property sends an event a script's filters may see.
+// A dynamic property sends an event a script's filters may see. A declared
+// text property is held to the bound of the member that sets it.
 bool setPropertyOf(QObject &object, const char *name, const luabind::object &value)
 {
     lua_State *L = value.interpreter();
     value.push(L);
     const QVariant variant = luaToVariant(L, -1);
     lua_pop(L, 1);
+    luaCheckPropertyText(L, &object, name, variant);
     // Each property name holds its value (a dynamic one its name too).
     const QByteArray part = QByteArray("property ") + name;
     luaChargeObject(L, &object, part.constData(),

@@ -4,11 +4,13 @@
 #include "qtvalues/image.h"
 #include "values/qluacoordinate.h"
 #include "values/qluamembers.h"
+#include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
 
 #include <QLine>
+#include <QPaintDevice>
 #include <QPolygon>
 #include <QWidget>
 
@@ -125,6 +127,37 @@ QPolygon boundedPolygonOf(const luabind::object &table)
     if (polygon.size() > maxPolygonPoints)
         luaRaiseError(table.interpreter(), "Painter: more than 10000 points in one polygon");
     return polygon;
+}
+
+// Filling walks every row each edge crosses on the device: its time grows
+// with those crossings (an antialiased fill about four times as fast, as it
+// works out each pixel's coverage). A ring or a star crosses each row a few
+// times; a zigzag of thousands of points over a tall image would keep one
+// call busy for minutes.
+constexpr double maxFillCrossings = 250000;
+constexpr double maxAntialiasedFillCrossings = 60000;
+
+void checkFillWork(lua_State *L, const ScriptPainter &p, const QPolygon &polygon)
+{
+    const QPaintDevice *device = p.device();
+    if (!device || polygon.size() < 3)
+        return;
+    const QPolygonF mapped = p.transform().map(QPolygonF(polygon));
+    const double height = device->height();
+    double crossings = 0;
+    for (qsizetype i = 0; i < mapped.size(); ++i) {
+        const QPointF &a = mapped.at(i);
+        const QPointF &b = mapped.at((i + 1) % mapped.size());
+        const double top = qMax(0.0, qMin(a.y(), b.y()));
+        const double bottom = qMin(height, qMax(a.y(), b.y()));
+        if (bottom >= top)
+            crossings += bottom - top + 1;
+    }
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    if (crossings > (antialiased ? maxAntialiasedFillCrossings : maxFillCrossings)) {
+        luaRaiseError(L, "Painter: polygon too large to fill (its edges cross more than 250000 rows of the image, "
+                         "60000 antialiased)");
+    }
 }
 
 void checkClock(lua_State *L)
@@ -258,7 +291,9 @@ void drawPieRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawPie(lua
 void drawPie(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawPie(luaRect(x, y, w, h), a, s); }
 void drawConvexPolygon(ScriptPainter &p, const luabind::object &t)
 {
-    drawPolygonInParts(t.interpreter(), p, boundedPolygonOf(t), [&p](const QPolygon &poly) { p.drawConvexPolygon(poly); });
+    const QPolygon polygon = boundedPolygonOf(t);
+    checkFillWork(t.interpreter(), p, polygon);
+    drawPolygonInParts(t.interpreter(), p, polygon, [&p](const QPolygon &poly) { p.drawConvexPolygon(poly); });
 }
 void drawEllipseRect(ScriptPainter &p, const QRect &r) { p.drawEllipse(luaRect(r)); }
 void drawEllipse(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h) { p.drawEllipse(luaRect(x, y, w, h)); }
@@ -296,7 +331,9 @@ void drawPoints(ScriptPainter &p, const luabind::object &t)
 void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
 {
     const Qt::FillRule fillRule = rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill;
-    drawPolygonInParts(t.interpreter(), p, boundedPolygonOf(t),
+    const QPolygon polygon = boundedPolygonOf(t);
+    checkFillWork(t.interpreter(), p, polygon);
+    drawPolygonInParts(t.interpreter(), p, polygon,
                        [&p, fillRule](const QPolygon &poly) { p.drawPolygon(poly, fillRule); });
 }
 void drawPolygon(ScriptPainter &p, const luabind::object &t) { drawPolygonRule(p, t, Qt::OddEvenFill); }
@@ -324,16 +361,32 @@ void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoord
 }
 void roundedRect(ScriptPainter &p, const QRect &r, double xr, double yr) { roundedRectMode(p, r, xr, yr, 0); }
 void rounded(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
-void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s) { p.drawText(luaPoint(pt), s); }
-void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QString &s) { p.drawText(x, y, s); }
-QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s)
+// A text is laid out whole in one call (wrapped, line by line for its
+// rectangle): it is held to the bound of interface texts.
+void checkPainterText(lua_State *L, const QString &s)
 {
+    luaCheckText(L, "Painter", "drawText", s, QLuaTextKind::Interface);
+}
+void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s, lua_State *L)
+{
+    checkPainterText(L, s);
+    p.drawText(luaPoint(pt), s);
+}
+void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QString &s, lua_State *L)
+{
+    checkPainterText(L, s);
+    p.drawText(x, y, s);
+}
+QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s, lua_State *L)
+{
+    checkPainterText(L, s);
     QRect bounds;
     p.drawText(luaRect(r), flags, s, &bounds);
     return bounds;
 }
-QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &s)
+QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &s, lua_State *L)
 {
+    checkPainterText(L, s);
     QRect bounds;
     p.drawText(luaRect(x, y, w, h), flags, s, &bounds);
     return bounds;

@@ -1,10 +1,11 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
-#include "values/qluavalues.h"
 #include "values/qluaenums.h"
+#include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>
@@ -166,11 +167,13 @@ void initButtonParent(const luabind::argument &self, QWidget *parent)
 template <class T>
 void initButtonText(const luabind::argument &self, const QString &text)
 {
+    luaCheckText(self.interpreter(), "AbstractButton", "text", text, QLuaTextKind::Interface);
     adoptQObject(self, new T(text));
 }
 template <class T>
 void initButtonTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
+    luaCheckText(self.interpreter(), "AbstractButton", "text", text, QLuaTextKind::Interface);
     adoptQObject(self, new T(text, parent));
 }
 
@@ -202,7 +205,7 @@ void setDown(QAbstractButton &b, bool v) { b.setDown(v); }
 QString buttonText(const QAbstractButton &b) { return b.text(); }
 void setButtonText(QAbstractButton &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setText", v);
+    luaEnterText(L, &b, "setText", "AbstractButton", "text", v);
     b.setText(v);
 }
 QKeySequence shortcutOf(const QAbstractButton &b) { return b.shortcut(); }

@@ -1,5 +1,6 @@
 #include "qtwidgets/inputbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
@@ -197,7 +198,7 @@ void clearEditTextOf(QComboBox &c) { c.clearEditText(); }
 void setCurrentIndexOf(QComboBox &c, int index) { c.setCurrentIndex(index); }
 void setEditTextOf(QComboBox &c, const QString &text, lua_State *L)
 {
-    luaChargeText(L, &c, "editText", text);
+    luaEnterText(L, &c, "editText", "ComboBox", "editText", text);
     c.setEditText(text);
 }
 
@@ -299,7 +300,7 @@ QString currentTextOf(const QComboBox &c) { return c.currentText(); }
 // Sets the edit text (shown only while editable); it chooses no entry.
 void setCurrentTextOf(QComboBox &c, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &c, "editText", v);
+    luaEnterText(L, &c, "editText", "ComboBox", "currentText", v);
     c.setEditText(v);
 }
 QLineEdit *lineEditOf(const QComboBox &c) { return c.lineEdit(); }

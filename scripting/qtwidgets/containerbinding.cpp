@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 
@@ -131,10 +132,12 @@ void initGroupBoxWithParent(const luabind::argument &self, QWidget *parent)
 }
 void initGroupBoxTitle(const luabind::argument &self, const QString &title)
 {
+    luaCheckText(self.interpreter(), "GroupBox", "title", title, QLuaTextKind::Interface);
     adoptQObject(self, new QGroupBox(title));
 }
 void initGroupBoxTitleParent(const luabind::argument &self, const QString &title, QWidget *parent)
 {
+    luaCheckText(self.interpreter(), "GroupBox", "title", title, QLuaTextKind::Interface);
     adoptQObject(self, new QGroupBox(title, parent));
 }
 void initGroupBoxTable(const luabind::argument &self, const luabind::object &table)
@@ -153,7 +156,7 @@ luabind::object applyGroupBoxTable(const luabind::argument &self, const luabind:
 QString groupTitle(const QGroupBox &b) { return b.title(); }
 void setGroupTitle(QGroupBox &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setTitle", v);
+    luaEnterText(L, &b, "setTitle", "GroupBox", "title", v);
     b.setTitle(v);
 }
 bool groupFlat(const QGroupBox &b) { return b.isFlat(); }

@@ -1,5 +1,6 @@
 #include "qtwidgets/layoutbindingparts.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr qint64 rowLabelBytes = 4096;
 void requireRowLabel(lua_State *L, const QString &text)
 {
+    luaCheckText(L, "FormLayout", "label", text, QLuaTextKind::Interface);
     luaRequireMemory(L, rowLabelBytes + luaTextBytes(text));
 }
 void chargeRowLabel(lua_State *L, QWidget *label, const QString &text)

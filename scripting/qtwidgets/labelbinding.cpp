@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -90,11 +91,9 @@ void initLabelWithParent(const luabind::argument &self, QWidget *parent)
 // A label lays its whole text out again at every size question (a wrapped
 // one line by line, for each width tried) in one C++ call: its text is
 // bounded instead, far above what a label shows.
-constexpr qsizetype maxLabelText = 100000;
 void checkLabelText(lua_State *L, const QString &text)
 {
-    if (text.size() > maxLabelText)
-        luaRaiseError(L, "Label: text longer than 100000 characters");
+    luaCheckText(L, "Label", "text", text, QLuaTextKind::Interface);
 }
 
 void initLabelText(const luabind::argument &self, const QString &text)
@@ -187,13 +186,13 @@ void initLineEditText(const luabind::argument &self, const QString &text)
 {
     auto *edit = new QLineEdit(text);
     adoptQObject(self, edit);
-    luaChargeText(self.interpreter(), edit, "setText", text);
+    luaEnterText(self.interpreter(), edit, "setText", "LineEdit", "text", text);
 }
 void initLineEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
     auto *edit = new QLineEdit(text, parent);
     adoptQObject(self, edit);
-    luaChargeText(self.interpreter(), edit, "setText", text);
+    luaEnterText(self.interpreter(), edit, "setText", "LineEdit", "text", text);
 }
 void initLineEditTable(const luabind::argument &self, const luabind::object &table)
 {
@@ -227,13 +226,13 @@ void doDeselect(QLineEdit &e) { e.deselect(); }
 QString lineEditText(const QLineEdit &e) { return e.text(); }
 void setLineEditText(QLineEdit &e, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &e, "setText", v);
+    luaEnterText(L, &e, "setText", "LineEdit", "text", v);
     e.setText(v);
 }
 // Setting the text sends textChanged, which may reach the script's handlers.
 void setLineEditTextGuarded(QLineEdit &e, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &e, "setText", v);
+    luaEnterText(L, &e, "setText", "LineEdit", "text", v);
     QLuaCallGuard guard(L);
     e.setText(v);
     guard.finish();
@@ -241,7 +240,7 @@ void setLineEditTextGuarded(QLineEdit &e, const QString &v, lua_State *L)
 QString editInputMask(const QLineEdit &e) { return e.inputMask(); }
 void setEditInputMask(QLineEdit &e, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &e, "setInputMask", v);
+    luaEnterText(L, &e, "setInputMask", "LineEdit", "inputMask", v);
     e.setInputMask(v);
 }
 bool editHasSelected(const QLineEdit &e) { return e.hasSelectedText(); }
@@ -255,7 +254,7 @@ void setEditEchoMode(QLineEdit &e, double v) { e.setEchoMode(luaEnum(v, QLineEdi
 QString editPlaceholder(const QLineEdit &e) { return e.placeholderText(); }
 void setEditPlaceholder(QLineEdit &e, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &e, "setPlaceholderText", v);
+    luaEnterText(L, &e, "setPlaceholderText", "LineEdit", "placeholderText", v);
     e.setPlaceholderText(v);
 }
 

@@ -1,5 +1,6 @@
 #include "qtwidgets/inputbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -83,7 +84,7 @@ luabind::object callSpin(const luabind::argument &self, const luabind::object &t
 // AbstractSpinBox
 void setSpecialValueTextOf(QAbstractSpinBox &b, const QString &text, lua_State *L)
 {
-    luaChargeText(L, &b, "setSpecialValueText", text);
+    luaEnterText(L, &b, "setSpecialValueText", "AbstractSpinBox", "specialValueText", text);
     b.setSpecialValueText(text);
 }
 void clearSpin(QAbstractSpinBox &b) { b.clear(); }
@@ -120,7 +121,7 @@ void setIntMinimum(QSpinBox &b, int v) { b.setMinimum(v); }
 QString intPrefix(const QSpinBox &b) { return b.prefix(); }
 void setIntPrefix(QSpinBox &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setPrefix", v);
+    luaEnterText(L, &b, "setPrefix", "IntEdit", "prefix", v);
     b.setPrefix(v);
 }
 int intSingleStep(const QSpinBox &b) { return b.singleStep(); }
@@ -128,7 +129,7 @@ void setIntSingleStep(QSpinBox &b, int v) { b.setSingleStep(v); }
 QString intSuffix(const QSpinBox &b) { return b.suffix(); }
 void setIntSuffix(QSpinBox &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setSuffix", v);
+    luaEnterText(L, &b, "setSuffix", "IntEdit", "suffix", v);
     b.setSuffix(v);
 }
 int intValue(const QSpinBox &b) { return b.value(); }
@@ -146,7 +147,7 @@ void setFloatMinimum(QDoubleSpinBox &b, double v) { b.setMinimum(v); }
 QString floatPrefix(const QDoubleSpinBox &b) { return b.prefix(); }
 void setFloatPrefix(QDoubleSpinBox &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setPrefix", v);
+    luaEnterText(L, &b, "setPrefix", "FloatEdit", "prefix", v);
     b.setPrefix(v);
 }
 double floatSingleStep(const QDoubleSpinBox &b) { return b.singleStep(); }
@@ -154,7 +155,7 @@ void setFloatSingleStep(QDoubleSpinBox &b, double v) { b.setSingleStep(v); }
 QString floatSuffix(const QDoubleSpinBox &b) { return b.suffix(); }
 void setFloatSuffix(QDoubleSpinBox &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setSuffix", v);
+    luaEnterText(L, &b, "setSuffix", "FloatEdit", "suffix", v);
     b.setSuffix(v);
 }
 double floatValue(const QDoubleSpinBox &b) { return b.value(); }

@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -71,7 +72,7 @@ void setBarAlignment(QProgressBar &b, int v) { b.setAlignment(Qt::Alignment(QFla
 QString barFormat(const QProgressBar &b) { return b.format(); }
 void setBarFormat(QProgressBar &b, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &b, "setFormat", v);
+    luaEnterText(L, &b, "setFormat", "ProgressBar", "format", v);
     b.setFormat(v);
 }
 bool barInverted(const QProgressBar &b) { return b.invertedAppearance(); }
@@ -109,11 +110,15 @@ void initProgressDialogWithParent(const luabind::argument &self, QWidget *parent
 void initProgressDialogFull(const luabind::argument &self, const QString &label, const QString &cancel, int minimum,
                             int maximum, QWidget *parent)
 {
+    luaCheckText(self.interpreter(), "ProgressDialog", "labelText", label, QLuaTextKind::Interface);
+    luaCheckText(self.interpreter(), "ProgressDialog", "cancelButtonText", cancel, QLuaTextKind::Interface);
     adoptQObject(self, new QProgressDialog(label, cancel, minimum, maximum, parent));
 }
 void initProgressDialogRange(const luabind::argument &self, const QString &label, const QString &cancel, int minimum,
                              int maximum)
 {
+    luaCheckText(self.interpreter(), "ProgressDialog", "labelText", label, QLuaTextKind::Interface);
+    luaCheckText(self.interpreter(), "ProgressDialog", "cancelButtonText", cancel, QLuaTextKind::Interface);
     adoptQObject(self, new QProgressDialog(label, cancel, minimum, maximum));
 }
 void initProgressDialogTable(const luabind::argument &self, const luabind::object &table)
@@ -136,7 +141,7 @@ void setDialogAutoReset(QProgressDialog &d, bool v) { d.setAutoReset(v); }
 QString dialogLabelText(const QProgressDialog &d) { return d.labelText(); }
 void setDialogLabelText(QProgressDialog &d, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &d, "setLabelText", v);
+    luaEnterText(L, &d, "setLabelText", "ProgressDialog", "labelText", v);
     d.setLabelText(v);
 }
 int dialogMaximum(const QProgressDialog &d) { return d.maximum(); }

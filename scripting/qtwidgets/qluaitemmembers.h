@@ -11,6 +11,7 @@
 #include "qtobjects/qluapropertymap.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
+#include "values/qluatexts.h"
 
 #include <luabind/object.hpp>
 
@@ -127,12 +128,14 @@ namespace luaitem {
 template <class I, class... C> QString text(const I &i, C... c) { return i.text(c...); }
 template <class I, class... C> void setText(I &i, C... c, const QString &v, lua_State *L)
 {
+    luaCheckText(L, "item", "text", v, QLuaTextKind::Interface);
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setText(c..., v);
 }
 template <class I, class... C> QString toolTip(const I &i, C... c) { return i.toolTip(c...); }
 template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, lua_State *L)
 {
+    luaCheckText(L, "item", "toolTip", v, QLuaTextKind::Interface);
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setToolTip(c..., v);
 }

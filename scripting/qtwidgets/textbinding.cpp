@@ -2,8 +2,9 @@
 
 #include "qtvalues/paintvalues.h"
 #include "qtwidgets/qluawidgettables.h"
-#include "values/qluavalues.h"
 #include "values/qluaenums.h"
+#include "values/qluatexts.h"
+#include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <stdexcept>
 #include <type_traits>
 
@@ -34,6 +37,52 @@ const char redoAvailableSignature[] = "redoAvailable(bool)";
 const char undoAvailableSignature[] = "undoAvailable(bool)";
 const char selectionChangedSignature[] = "selectionChanged()";
 const char blockCountChangedSignature[] = "blockCountChanged(int)";
+
+// The members that take a text, as the bound's errors name them.
+const char appendMember[] = "append";
+const char appendHtmlMember[] = "appendHtml";
+const char appendPlainTextMember[] = "appendPlainText";
+const char insertHtmlMember[] = "insertHtml";
+const char insertPlainTextMember[] = "insertPlainText";
+const char setHtmlMember[] = "setHtml";
+const char setPlainTextMember[] = "setPlainText";
+const char setTextMember[] = "setText";
+
+// How a member reads its text: as plain text, as HTML, or as HTML when
+// Qt::mightBeRichText says it looks like it.
+enum class TextForm { Plain, Html, Guessed };
+// Where the text goes: in place of the whole text, as a paragraph of its own
+// after it, or into the paragraph at the cursor.
+enum class TextPlace { Replaces, Appends, Inserts };
+
+template <class Edit>
+const char *editClassName()
+{
+    return std::is_same_v<Edit, QTextEdit> ? "TextEdit" : "PlainTextEdit";
+}
+
+// An editor lays a paragraph out whole, in time growing faster than its
+// length where it has no place to break: a text is held to the editor's
+// bounds (luaCheckText), and a text inserted into a paragraph to the
+// paragraph it makes with what the paragraph holds.
+template <class Edit>
+void checkEditText(lua_State *L, const Edit &e, const char *member, const QString &text, TextForm form,
+                   TextPlace place)
+{
+    const bool rich = form == TextForm::Html || (form == TextForm::Guessed && Qt::mightBeRichText(text));
+    luaCheckText(L, editClassName<Edit>(), member, text, rich ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
+    if (place != TextPlace::Inserts)
+        return;
+    const qsizetype held = qMax(0, e.textCursor().block().length() - 1);
+    const qsizetype added = rich ? luaLongestParagraph(text) : luaLongestLine(text);
+    if (held + added > luaEditorLineLimit) {
+        const QByteArray message = QStringLiteral("%1: %2 makes a line longer than %3 characters")
+                                       .arg(QLatin1String(editClassName<Edit>()), QLatin1String(member),
+                                            QString::number(luaEditorLineLimit))
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+}
 
 QLuaPropertyMap &textEditMap()
 {
@@ -177,9 +226,18 @@ void chargeDocumentAfter(lua_State *L, Edit &e, bool replaces)
                     2 * qint64(document->characterCount()) + document->blockCount() * documentBlockBytes);
 }
 
+// QTextEdit reads the text it is made with as HTML.
+template <class Edit>
+constexpr TextForm madeForm()
+{
+    return std::is_same_v<Edit, QTextEdit> ? TextForm::Html : TextForm::Plain;
+}
+
 template <class Edit>
 void initEditText(const luabind::argument &self, const QString &text)
 {
+    luaCheckText(self.interpreter(), editClassName<Edit>(), "text", text,
+                 madeForm<Edit>() == TextForm::Html ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
     auto *edit = new Edit(text);
     adoptQObject(self, edit);
@@ -188,6 +246,8 @@ void initEditText(const luabind::argument &self, const QString &text)
 template <class Edit>
 void initEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
+    luaCheckText(self.interpreter(), editClassName<Edit>(), "text", text,
+                 madeForm<Edit>() == TextForm::Html ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
     auto *edit = new Edit(text, parent);
     adoptQObject(self, edit);
@@ -218,11 +278,14 @@ template <class Edit> void editUndo(Edit &e) { e.undo(); }
 template <class Edit> void editSelectAll(Edit &e) { e.selectAll(); }
 template <class Edit> void editEnsureCursorVisible(Edit &e) { e.ensureCursorVisible(); }
 
-// A text call that sends textChanged, guarded as guardedEdit is. Replaces:
-// the call replaces the whole text.
-template <class Edit, void (Edit::*Call)(const QString &), bool Replaces = false>
+// A text call that sends textChanged, guarded as guardedEdit is, its text
+// held to the editor's bounds. Member names the call, Form how it reads its
+// text, Place where the text goes.
+template <class Edit, void (Edit::*Call)(const QString &), const char *Member, TextForm Form, TextPlace Place>
 void guardedTextCall(Edit &e, const QString &t, lua_State *L)
 {
+    constexpr bool Replaces = Place == TextPlace::Replaces;
+    checkEditText(L, e, Member, t, Form, Place);
     chargeDocumentBefore(L, e, t, Replaces);
     QLuaCallGuard guard(L);
     (e.*Call)(t);
@@ -236,6 +299,7 @@ template <class Edit> bool editFindForward(Edit &e, const QString &t) { return e
 template <class Edit> QString editPlainText(const Edit &e) { return e.toPlainText(); }
 template <class Edit> void setEditPlainText(Edit &e, const QString &v, lua_State *L)
 {
+    checkEditText(L, e, "plainText", v, TextForm::Plain, TextPlace::Replaces);
     chargeDocumentBefore(L, e, v, true);
     e.setPlainText(v);
     chargeDocumentAfter(L, e, true);
@@ -257,7 +321,11 @@ void setEditLineWrapMode(Edit &e, double v)
     e.setLineWrapMode(luaEnum(v, Mode::NoWrap, last, "line wrap mode"));
 }
 template <class Edit> QString editDocumentTitle(const Edit &e) { return e.documentTitle(); }
-template <class Edit> void setEditDocumentTitle(Edit &e, const QString &v) { e.setDocumentTitle(v); }
+template <class Edit> void setEditDocumentTitle(Edit &e, const QString &v, lua_State *L)
+{
+    luaEnterText(L, &e, "setDocumentTitle", editClassName<Edit>(), "documentTitle", v);
+    e.setDocumentTitle(v);
+}
 template <class Edit> bool editOverwrite(const Edit &e) { return e.overwriteMode(); }
 template <class Edit> void setEditOverwrite(Edit &e, bool v) { e.setOverwriteMode(v); }
 template <class Edit> int editCursorWidth(const Edit &e) { return e.cursorWidth(); }
@@ -286,6 +354,7 @@ void teZoomOutOne(QTextEdit &e) { e.zoomOut(1); }
 QString teHtml(const QTextEdit &e) { return e.toHtml(); }
 void teSetHtml(QTextEdit &e, const QString &v, lua_State *L)
 {
+    checkEditText(L, e, "html", v, TextForm::Html, TextPlace::Replaces);
     chargeDocumentBefore(L, e, v, true);
     e.setHtml(v);
     chargeDocumentAfter(L, e, true);
@@ -355,13 +424,13 @@ luabind::scope bindTextEdit()
         .def("__init", &initEditTable<E, textEditMap>)
         .def("__call", &applyEditTable<E, textEditMap>)
         .def("clear", &guardedEdit<E, editClear<E>>)
-        .def("append", &guardedTextCall<E, &E::append>)
+        .def("append", &guardedTextCall<E, &E::append, appendMember, TextForm::Guessed, TextPlace::Appends>)
         .def("copy", &guardedEdit<E, editCopy<E>>)
         .def("cut", &guardedEdit<E, editCut<E>>)
         .def("find", &editFind<E>)
         .def("find", &editFindForward<E>)
-        .def("insertHtml", &guardedTextCall<E, &E::insertHtml>)
-        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText>)
+        .def("insertHtml", &guardedTextCall<E, &E::insertHtml, insertHtmlMember, TextForm::Html, TextPlace::Inserts>)
+        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText, insertPlainTextMember, TextForm::Plain, TextPlace::Inserts>)
         .def("paste", &guardedEdit<E, editPaste<E>>)
         .def("redo", &guardedEdit<E, editRedo<E>>)
         .def("scrollToAnchor", &teScrollToAnchor)
@@ -373,9 +442,9 @@ luabind::scope bindTextEdit()
         .def("setFontPointSize", &teSetFontPointSize)
         .def("setFontUnderline", &teSetFontUnderline)
         .def("setFontWeight", &teSetFontWeight)
-        .def("setHtml", &guardedTextCall<E, &E::setHtml, true>)
-        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, true>)
-        .def("setText", &guardedTextCall<E, &E::setText, true>)
+        .def("setHtml", &guardedTextCall<E, &E::setHtml, setHtmlMember, TextForm::Html, TextPlace::Replaces>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, setPlainTextMember, TextForm::Plain, TextPlace::Replaces>)
+        .def("setText", &guardedTextCall<E, &E::setText, setTextMember, TextForm::Guessed, TextPlace::Replaces>)
         .def("setTextBackgroundColor", &teSetTextBackgroundColor)
         .def("setTextColor", &teSetTextColor)
         .def("undo", &guardedEdit<E, editUndo<E>>)
@@ -405,18 +474,18 @@ luabind::scope bindPlainTextEdit()
         .def("__call", &applyEditTable<E, plainTextEditMap>)
         .def("createStandardContextMenu", &createContextMenu)
         .def("ensureCursorVisible", &editEnsureCursorVisible<E>)
-        .def("appendHtml", &guardedTextCall<E, &E::appendHtml>)
-        .def("appendPlainText", &guardedTextCall<E, &E::appendPlainText>)
-        .def("append", &guardedTextCall<E, &E::appendPlainText>)
+        .def("appendHtml", &guardedTextCall<E, &E::appendHtml, appendHtmlMember, TextForm::Html, TextPlace::Appends>)
+        .def("appendPlainText", &guardedTextCall<E, &E::appendPlainText, appendPlainTextMember, TextForm::Plain, TextPlace::Appends>)
+        .def("append", &guardedTextCall<E, &E::appendPlainText, appendMember, TextForm::Plain, TextPlace::Appends>)
         .def("centerCursor", &peCenterCursor)
         .def("clear", &guardedEdit<E, editClear<E>>)
         .def("copy", &guardedEdit<E, editCopy<E>>)
         .def("cut", &guardedEdit<E, editCut<E>>)
-        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText>)
+        .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText, insertPlainTextMember, TextForm::Plain, TextPlace::Inserts>)
         .def("paste", &guardedEdit<E, editPaste<E>>)
         .def("redo", &guardedEdit<E, editRedo<E>>)
         .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
-        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, true>)
+        .def("setPlainText", &guardedTextCall<E, &E::setPlainText, setPlainTextMember, TextForm::Plain, TextPlace::Replaces>)
         .def("undo", &guardedEdit<E, editUndo<E>>)
         .def("find", &editFind<E>)
         .def("find", &editFindForward<E>);

@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtvalues/image.h"
 #include "qtvalues/painter.h"
@@ -218,37 +219,37 @@ void setTabOrder(QWidget *first, QWidget *second) { QWidget::setTabOrder(first, 
 QString windowTitle(const QWidget &w) { return w.windowTitle(); }
 void setWindowTitle(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setWindowTitle", v);
+    luaEnterText(L, &w, "setWindowTitle", "Widget", "windowTitle", v);
     w.setWindowTitle(v);
 }
 QString windowIconText(const QWidget &w) { return w.windowIconText(); }
 void setWindowIconText(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setWindowIconText", v);
+    luaEnterText(L, &w, "setWindowIconText", "Widget", "windowIconText", v);
     w.setWindowIconText(v);
 }
 QString windowFilePath(const QWidget &w) { return w.windowFilePath(); }
 void setWindowFilePath(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setWindowFilePath", v);
+    luaEnterText(L, &w, "setWindowFilePath", "Widget", "windowFilePath", v);
     w.setWindowFilePath(v);
 }
 QString windowRole(const QWidget &w) { return w.windowRole(); }
 void setWindowRole(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setWindowRole", v);
+    luaEnterText(L, &w, "setWindowRole", "Widget", "windowRole", v);
     w.setWindowRole(v);
 }
 QString styleSheet(const QWidget &w) { return w.styleSheet(); }
 void setStyleSheet(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setStyleSheet", v);
+    luaEnterText(L, &w, "setStyleSheet", "Widget", "styleSheet", v, QLuaTextKind::StyleSheet);
     w.setStyleSheet(v);
 }
 QString toolTip(const QWidget &w) { return w.toolTip(); }
 void setToolTip(QWidget &w, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &w, "setToolTip", v);
+    luaEnterText(L, &w, "setToolTip", "Widget", "toolTip", v);
     w.setToolTip(v);
 }
 

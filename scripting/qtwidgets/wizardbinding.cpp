@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
@@ -113,13 +114,13 @@ int pageNextId(const QWizardPage &p) { return p.nextId(); }
 QString pageTitle(const QWizardPage &p) { return p.title(); }
 void setPageTitle(QWizardPage &p, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &p, "setTitle", v);
+    luaEnterText(L, &p, "setTitle", "WizardPage", "title", v);
     p.setTitle(v);
 }
 QString pageSubTitle(const QWizardPage &p) { return p.subTitle(); }
 void setPageSubTitle(QWizardPage &p, const QString &v, lua_State *L)
 {
-    luaChargeText(L, &p, "setSubTitle", v);
+    luaEnterText(L, &p, "setSubTitle", "WizardPage", "subTitle", v);
     p.setSubTitle(v);
 }
 

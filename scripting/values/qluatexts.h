@@ -1,0 +1,73 @@
+#ifndef QLUATEXTS_H
+#define QLUATEXTS_H
+
+// Where a script's text enters a Qt member. Qt lays a text out in one call
+// that no look at the run's clock can break, and its time grows faster than
+// the text: a line without a place to break is wrapped in quadratic time, a
+// table inside a table is laid out again for each level, a style sheet is
+// matched rule by rule against every widget it reaches. Each kind of text is
+// therefore held to what Qt lays out in well under a second, and a text past
+// its bound is refused with an error naming the member and the bound. The
+// text is charged to the run's memory account as luaChargeText does.
+
+#include <QtGlobal>
+
+struct lua_State;
+class QObject;
+class QString;
+class QVariant;
+
+enum class QLuaTextKind {
+    // Labels, buttons, titles, tool tips, prefixes, window texts, item and
+    // painter texts: luaInterfaceTextLimit characters, rich text's layout
+    // bounded (luaRichTextFits).
+    Interface,
+    // A style sheet: luaStyleSheetLimit characters.
+    StyleSheet,
+    // An editor's plain text given in one call: luaEditorTextLimit
+    // characters, no line longer than luaEditorLineLimit.
+    Editor,
+    // An editor's HTML given in one call: luaEditorTextLimit characters, no
+    // paragraph or cell longer than luaEditorLineLimit characters of text,
+    // its layout bounded (luaRichTextFits).
+    EditorRich
+};
+
+constexpr qsizetype luaInterfaceTextLimit = 100000;
+constexpr qsizetype luaStyleSheetLimit = 20000;
+constexpr qsizetype luaEditorTextLimit = 4000000;
+constexpr qsizetype luaEditorLineLimit = 20000;
+// The most nested blocks (lists, quotes, divisions, tables) in a rich text.
+constexpr int luaRichTextNestingLimit = 200;
+
+// Raises "<className>: <member> longer than N characters" when text is past
+// kind's bound, and "<className>: <member> has HTML tables nested too deep
+// ..." when its rich text would take too long to lay out. className and
+// member are the names scripts use ("Label", "text").
+void luaCheckText(lua_State *L, const char *className, const char *member, const QString &text, QLuaTextKind kind);
+// luaCheckText, then the text charged as part of object in place of what the
+// part held (luaChargeText); part names a static text.
+void luaEnterText(lua_State *L, QObject *object, const char *part, const char *className, const char *member,
+                  const QString &text, QLuaTextKind kind = QLuaTextKind::Interface);
+
+// The longest line of text, in characters (lines end at '\n', '\r' or a
+// paragraph separator); 0 for an empty text.
+qsizetype luaLongestLine(const QString &text);
+// The longest run of text between two block breaks of text read as HTML
+// (paragraphs, line breaks, list items, cells; lines inside <pre>), tags
+// not counted.
+qsizetype luaLongestParagraph(const QString &text);
+// Whether text, read as HTML, lays out quickly: its tables, weighted by how
+// deep each stands (a table n deep is laid out about 2^n times), and the
+// characters inside them stay within a fixed amount of work, and no more
+// than luaRichTextNestingLimit blocks are open at once. True for a text
+// without '<'. An error naming what is too deep goes to why when false.
+bool luaRichTextFits(const QString &text, QString *why = nullptr);
+
+// A property set by name (Object.setProperty) passes the checks of the
+// member that sets it: a text for a declared text property of object (its
+// style sheet, an editor's text, any other interface text) is held to the
+// same bound. Dynamic properties and values that are no text are left alone.
+void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name, const QVariant &value);
+
+#endif // QLUATEXTS_H

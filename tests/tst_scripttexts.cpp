@@ -1,0 +1,309 @@
+// Texts a script hands to Qt are held where they enter it: past a member's
+// bound the call raises an error naming the member and the bound, at once;
+// within it the text goes in as before, and Qt lays it out quickly. A
+// property set by name meets the bound of the member that sets it.
+
+#include "engine/qscriptstate.h"
+#include "luasnippet.h"
+#include "scriptedprompt.h"
+#include "values/qluatexts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+// A loaded, sanitized test machine: an error is meant to come at once and a
+// layout within a second in a release build, so these leave a wide margin.
+constexpr qint64 quickMilliseconds = 10000;
+
+// The script's widget named name, shown and laid out as the event loop would;
+// the milliseconds it took.
+qint64 showAndLayOut(QScriptState &state, const char *name)
+{
+    QWidget *widget = qobject_cast<QWidget *>(luaGlobalObject(state, name));
+    if (!widget)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    widget->resize(400, 300);
+    widget->show();
+    widget->sizeHint();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->heightForWidth(300);
+    QApplication::processEvents();
+    widget->repaint();
+    const qint64 elapsed = clock.elapsed();
+    widget->hide();
+    return elapsed;
+}
+
+} // namespace
+
+class TestScriptTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QScriptState::setMemoryBudget(qint64(256) << 20); }
+    void cleanupTestCase() { QScriptState::setMemoryBudget(0); }
+
+    // Each of these kept the program busy for tens of seconds in one call,
+    // or a member's own check was skipped: each now ends in an error naming
+    // the member and its bound, quickly.
+    void pastTheBound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString label = QStringLiteral("Label: text longer than 100000 characters");
+        QTest::newRow("label text by name") << "Label():setProperty('text', string.rep('x', 16e6))" << label;
+        QTest::newRow("label text by name, just past") << "Label():setProperty('text', string.rep('x', 100001))"
+                                                       << label;
+        QTest::newRow("group box made with its title")
+            << "GroupBox(string.rep('x', 16e6))" << "GroupBox: title longer than 100000 characters";
+        QTest::newRow("group box title") << "GroupBox().title = string.rep('x', 100001)"
+                                         << "GroupBox: title longer than 100000 characters";
+        QTest::newRow("group box title by name") << "GroupBox():setProperty('title', string.rep('x', 100001))"
+                                                 << "GroupBox: title longer than 100000 characters";
+        QTest::newRow("progress dialog label") << "ProgressDialog().labelText = string.rep('x', 16e6)"
+                                               << "ProgressDialog: labelText longer than 100000 characters";
+        QTest::newRow("progress dialog made with its label")
+            << "ProgressDialog(string.rep('x', 100001), 'Cancel', 0, 10)"
+            << "ProgressDialog: labelText longer than 100000 characters";
+        QTest::newRow("button text") << "PushButton(string.rep('x', 100001))"
+                                     << "AbstractButton: text longer than 100000 characters";
+        QTest::newRow("tool tip") << "Widget().toolTip = string.rep('x', 100001)"
+                                  << "Widget: toolTip longer than 100000 characters";
+        QTest::newRow("window title by name") << "Widget():setProperty('windowTitle', string.rep('x', 100001))"
+                                              << "Widget: windowTitle longer than 100000 characters";
+        QTest::newRow("item text") << "ListWidgetItem().text = string.rep('x', 100001)"
+                                   << "item: text longer than 100000 characters";
+        QTest::newRow("tree item tool tip") << "TreeWidgetItem():setToolTip(0, string.rep('<table><tr><td>', 12))"
+                                            << "item: toolTip has HTML tables nested too deep";
+        const QString rules = QStringLiteral("string.rep('QLabel#n { color: red; }\\n', 700000)");
+        QTest::newRow("style sheet of 700000 rules") << "Widget().styleSheet = " + rules
+                                                     << "Widget: styleSheet longer than 20000 characters";
+        QTest::newRow("style sheet by name") << "Label():setProperty('styleSheet', " + rules + ")"
+                                             << "Label: styleSheet longer than 20000 characters";
+        const QString tables = QStringLiteral("string.rep('<table><tr><td>', %1) .. 'x'");
+        QTest::newRow("tables 20 deep in a text edit") << "TextEdit():setHtml(" + tables.arg(20) + ")"
+                                                       << "TextEdit: setHtml has HTML tables nested too deep";
+        QTest::newRow("tables 11 deep in a label") << "Label(" + tables.arg(11) + ")"
+                                                   << "Label: text has HTML tables nested too deep";
+        QTest::newRow("tables in a tool tip") << "Widget().toolTip = " + tables.arg(24)
+                                              << "Widget: toolTip has HTML tables nested too deep";
+        QTest::newRow("tables by name") << "TextEdit():setProperty('html', " + tables.arg(20) + ")"
+                                        << "TextEdit: html has HTML tables nested too deep";
+        QTest::newRow("text inside nested tables")
+            << "Label(string.rep('<table><tr><td>', 3) .. string.rep('word ', 4000))"
+            << "Label: text has HTML tables nested too deep";
+        QTest::newRow("lists nested 201 deep") << "Label(string.rep('<ul><li>', 201))"
+                                               << "Label: text has HTML blocks nested more than 200 deep";
+        QTest::newRow("plain text of 5e7 characters") << "PlainTextEdit():setPlainText(string.rep('x', 5e7))"
+                                                      << "PlainTextEdit: setPlainText longer than 4000000 characters";
+        QTest::newRow("many short lines past the total")
+            << "TextEdit():append(string.rep(string.rep('x', 79) .. '\\n', 50001))"
+            << "TextEdit: append longer than 4000000 characters";
+        QTest::newRow("a long line") << "PlainTextEdit(string.rep('x', 20001))"
+                                     << "PlainTextEdit: text has a line longer than 20000 characters";
+        QTest::newRow("a long line set by name") << "PlainTextEdit():setProperty('plainText', 'a\\n' .. string.rep('x', 20001))"
+                                                 << "PlainTextEdit: plainText has a line longer than 20000 characters";
+        QTest::newRow("a long line appended") << "local e = TextEdit() e:append(string.rep('x', 20001))"
+                                              << "TextEdit: append has a line longer than 20000 characters";
+        QTest::newRow("a line grown by inserts")
+            << "local e = PlainTextEdit() e:setPlainText(string.rep('x', 15000)) e:insertPlainText(string.rep('y', 6000))"
+            << "PlainTextEdit: insertPlainText makes a line longer than 20000 characters";
+        QTest::newRow("a long HTML paragraph") << "TextEdit():setHtml('<p>' .. string.rep('x', 20001) .. '</p>')"
+                                               << "TextEdit: setHtml has a paragraph longer than 20000 characters";
+        QTest::newRow("word-wrapped painter text of 25 MB")
+            << "local p = Painter(Image(800, 600, 5)) p:drawText(Rect(0, 0, 800, 600), 0x1000, string.rep('word ', 5e6))"
+            << "Painter: drawText longer than 100000 characters";
+        QTest::newRow("painter text at a point") << "Painter(Image(8, 8, 5)):drawText(0, 0, string.rep('x', 100001))"
+                                                 << "Painter: drawText longer than 100000 characters";
+        const QString zigzag = QStringLiteral(
+            "local img = Image(2048, 2048, 5) local p = Painter(img) %1 local pts = {} "
+            "for i = 1, %2 do pts[i] = Point(i % 2 * 2047, (i * 997) % 2048) end ");
+        const QString polygonError = QStringLiteral("Painter: polygon too large to fill");
+        QTest::newRow("zigzag polygon at the point cap") << zigzag.arg(QString()).arg(10000) + "p:drawPolygon(pts)"
+                                                         << polygonError;
+        QTest::newRow("zigzag polygon, winding") << zigzag.arg(QString()).arg(1000) + "p:drawPolygon(pts, 1)"
+                                                 << polygonError;
+        QTest::newRow("antialiased zigzag")
+            << zigzag.arg(QStringLiteral("p:setRenderHint(1, true)")).arg(200) + "p:drawPolygon(pts)" << polygonError;
+        QTest::newRow("convex polygon") << zigzag.arg(QString()).arg(1000) + "p:drawConvexPolygon(pts)"
+                                        << polygonError;
+        // The rows count on the image: 85,000 crossings unscaled, eight
+        // times as many drawn eight times as tall.
+        const QString low = QStringLiteral("for i = 1, 1000 do pts[i] = Point(i % 2 * 2047, (i * 97) % 256) end ");
+        QTest::newRow("low zigzag") << zigzag.arg(QString()).arg(0) + low + "p:drawPolygon(pts) p:done()"
+                                    << QString();
+        QTest::newRow("low zigzag scaled up") << zigzag.arg(QStringLiteral("p:scale(1, 8)")).arg(0) + low
+                                                     + "p:drawPolygon(pts)"
+                                              << polygonError;
+    }
+    void pastTheBound()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        ScriptedPrompt prompt;
+        QElapsedTimer clock;
+        clock.start();
+        verifySnippetResult(runSnippet(code), error);
+        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 0);
+    }
+
+    // Within their bounds texts go in as they always did, and Qt lays them
+    // out, shown, well within the margin: the bounds hold what is quick.
+    void withinTheBound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("label at the bound, by name") << QStringLiteral(
+            "w = Label() w.wordWrap = true w:setProperty('text', string.rep('x', 100000)) assert(#w.text == 100000)");
+        QTest::newRow("label of words at the bound") << QStringLiteral(
+            "w = Label{wordWrap = true, text = string.rep('word ', 20000)} assert(#w.text == 100000)");
+        QTest::newRow("tables 10 deep") << QStringLiteral(
+            "w = Label(string.rep('<table border=1><tr><td>', 10) .. 'x') assert(w.text:find('table'))");
+        QTest::newRow("a table report") << QStringLiteral(R"(
+local rows = {}
+for i = 1, 300 do rows[i] = '<tr><td>' .. i .. '</td><td><table><tr><td>inner ' .. i .. '</td></tr></table></td></tr>' end
+w = TextEdit() w:setHtml('<h1>Report</h1><table>' .. table.concat(rows) .. '</table>')
+assert(w.plainText:find('inner 300'))
+)");
+        QTest::newRow("group box title at the bound") << QStringLiteral(
+            "w = GroupBox(string.rep('x', 100000)) w:setProperty('title', 'Options') assert(w.title == 'Options')");
+        QTest::newRow("style sheet") << QStringLiteral(R"(
+w = Widget() w.layout = VBoxLayout{ Label('a'), PushButton('b') }
+w.styleSheet = string.rep('QLabel { color: red; } QPushButton { padding: 2px; }\n', 350)
+w:setProperty('styleSheet', 'QLabel { color: blue; }')
+assert(w.styleSheet == 'QLabel { color: blue; }')
+)");
+        QTest::newRow("line at the bound") << QStringLiteral(
+            "w = PlainTextEdit() w:setPlainText(string.rep('x', 19999)) w:appendPlainText(string.rep('y', 20000)) "
+            "w:insertPlainText('a\\nb') assert(w.blockCount == 3, w.blockCount)");
+        QTest::newRow("long text of short lines") << QStringLiteral(
+            "w = PlainTextEdit() w:setPlainText(string.rep(string.rep('x', 79) .. '\\n', 40000)) "
+            "w:setProperty('plainText', 'short') assert(w.plainText == 'short')");
+        QTest::newRow("text edit's long text") << QStringLiteral(
+            "w = TextEdit() w:setPlainText(string.rep('word word word\\n', 200000)) w:append('<b>bold</b>') "
+            "w:insertHtml('<i>x</i>') w.html = '<p>' .. string.rep('x', 20000) .. '</p>'");
+        QTest::newRow("painter text at the bound") << QStringLiteral(
+            "w = Label() local img = Image(800, 600, 5) local p = Painter(img) "
+            "local r = p:drawText(Rect(0, 0, 800, 600), 0x1000, string.rep('x', 100000)) p:done() assert(r.height > 0)");
+        QTest::newRow("ordinary polygons") << QStringLiteral(R"(
+w = Label()
+local img = Image(2048, 2048, 5)
+local p = Painter(img)
+p:setRenderHint(1, true)
+p.brush = Brush(Color(0, 255, 0), 1)
+local star, circle = {}, {}
+for i = 0, 19 do
+  local r = i % 2 == 0 and 1000 or 400
+  star[#star + 1] = Point(1024 + r * math.cos(i * math.pi / 10), 1024 + r * math.sin(i * math.pi / 10))
+end
+for i = 0, 9999 do
+  circle[#circle + 1] = Point(1024 + 1023 * math.cos(i * math.pi / 5000), 1024 + 1023 * math.sin(i * math.pi / 5000))
+end
+p:drawPolygon(star)
+p:drawPolygon(circle, 1)
+p:drawConvexPolygon({Point(0, 0), Point(2047, 0), Point(2047, 2047), Point(0, 2047)})
+-- A tall zigzag far off the image costs nothing.
+local off = {}
+for i = 1, 10000 do off[i] = Point(i % 2 * 2047, 3000 + i % 2000) end
+p:drawPolygon(off)
+p:done()
+assert(img:pixel(1024, 1024) ~= 0)
+)");
+    }
+    void withinTheBound()
+    {
+        QFETCH(QString, code);
+        ScriptedPrompt prompt;
+        QScriptState state;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runSnippet(state, code), QString());
+        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
+        const qint64 layout = showAndLayOut(state, "w");
+        QVERIFY(layout >= 0);
+        QVERIFY2(layout < quickMilliseconds, qPrintable(QString::number(layout)));
+    }
+
+    // A script calling members with texts at their bounds, over and over,
+    // is asked about on time: no call keeps the question waiting long.
+    void questionComesBetweenCallsAtTheBound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("label by name") << QStringLiteral(
+            "local l = Label{wordWrap = true} l:show() local i = 0 "
+            "while true do i = i + 1 l:setProperty('text', string.rep(i % 2 == 0 and 'x' or 'y', 100000)) "
+            "local h = l.sizeHint end");
+        QTest::newRow("nested tables") << QStringLiteral(
+            "local e = TextEdit() e:show() "
+            "while true do e:setHtml(string.rep('<table border=1><tr><td>', 10) .. 'x') local h = e.sizeHint end");
+        QTest::newRow("painter") << QStringLiteral(
+            "local img = Image(2048, 2048, 5) local p = Painter(img) local pts = {} "
+            "for i = 1, 10000 do pts[i] = Point(i % 2 * 2047, (i * 997) % 2048) end "
+            "while true do pcall(p.drawPolygon, p, pts) "
+            "p:drawText(Rect(0, 0, 2048, 2048), 0x1000, string.rep('word ', 20000)) end");
+    }
+    void questionComesBetweenCallsAtTheBound()
+    {
+        QFETCH(QString, code);
+        QScriptState::setWatchdogInterval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = runSnippet(code);
+        QScriptState::setWatchdogInterval(0);
+        QVERIFY2(result.contains(QLatin1String("stopped by the user")), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The walk that judges HTML: tables count by their depth and what they
+    // hold, blocks by how deep they nest, paragraphs by the text between
+    // breaks; text that is no HTML is never refused.
+    void richTextShapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("longestParagraph");
+        const auto nest = [](const char *open, int depth) { return QString::fromLatin1(open).repeated(depth); };
+        QTest::newRow("plain") << QString(200000, QLatin1Char('x')) << true << 200000;
+        QTest::newRow("closed tables side by side") << QStringLiteral("<table><tr><td>a</td></tr></table>").repeated(1000)
+                                                   << true << 1;
+        QTest::newRow("ten deep") << nest("<TABLE><tr><td>", 10) + "x" << true << 1;
+        QTest::newRow("eleven deep") << nest("<table><tr><td>", 11) + "x" << false << 1;
+        QTest::newRow("text in a table") << "<table><tr><td>" + QStringLiteral("word ").repeated(9000) << true << 45000;
+        QTest::newRow("text in three tables") << nest("<table><tr><td>", 3) + QStringLiteral("word ").repeated(4000)
+                                              << false << 20000;
+        QTest::newRow("closed and opened again")
+            << (nest("<table><tr><td>", 8) + nest("</table>", 8)).repeated(2) << true << 0;
+        QTest::newRow("200 blocks deep") << nest("<div>", 200) << true << 0;
+        QTest::newRow("201 blocks deep") << nest("<blockquote>", 201) << false << 0;
+        QTest::newRow("paragraphs") << "<p>" + QString(30, 'x') + "<br>" + QString(40, 'y') + "</p>" << true << 40;
+        QTest::newRow("preformatted lines") << "<pre>" + QString(30, 'x') + "\n" + QString(20, 'y') + "</pre>"
+                                            << true << 30;
+        QTest::newRow("tags not counted") << QStringLiteral("<b>ab</b><i>cd</i>") << true << 4;
+        QTest::newRow("a lone <") << QStringLiteral("a < b and <<") << true << 12;
+    }
+    void richTextShapes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        QFETCH(int, longestParagraph);
+        QString why;
+        QCOMPARE(luaRichTextFits(text, &why), fits);
+        QCOMPARE(why.isEmpty(), fits);
+        QCOMPARE(luaLongestParagraph(text), qsizetype(longestParagraph));
+    }
+};
+
+QTEST_MAIN(TestScriptTexts)
+#include "tst_scripttexts.moc"
