@@ -11,6 +11,8 @@
 
 #include <lua.hpp>
 
+#include <QApplication>
+
 #include <cstdlib>
 #include <vector>
 
@@ -94,5 +96,6 @@ BENCHMARK(BM_HeapLook)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv);
+    // The list benchmark makes widgets.
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -57,26 +57,49 @@ qint64 luaHeapBytes()
 #endif
 }
 
+namespace {
+
+// When the next look after a bound call is due, in milliseconds of the
+// coarse clock (GUI thread only, as every script run).
+qint64 nextHeapLook = 0;
+
+qint64 coarseMilliseconds()
+{
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return 0;
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// luaHeapBytes, timed: glibc walks its free lists, which takes milliseconds
+// on a heap with hundreds of thousands of free blocks. The next look is
+// due no sooner than 50 times what this one took, so that the looks never
+// cost more than about 2 % of the run's time.
+qint64 timedHeapBytes()
+{
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const qint64 bytes = luaHeapBytes();
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const qint64 took = (qint64(end.tv_sec) - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
+    nextHeapLook = coarseMilliseconds() + qMax<qint64>(1, took * 50 / 1000000);
+    return bytes;
+}
+
+} // namespace
+
 bool luaHeapLookDue()
 {
     // The coarse clock costs a few nanoseconds; its ticks (one to four
     // milliseconds) are the pace.
-    static qint64 lastLook = 0;
-    struct timespec now;
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
-        return true;
-    const qint64 millisecond = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    if (millisecond == lastLook)
-        return false;
-    lastLook = millisecond;
-    return true;
+    return coarseMilliseconds() >= nextHeapLook;
 }
 
 qint64 QLuaMemoryAccount::measureHeapGrowth()
 {
     if (m_heapBaseline < 0)
         return 0;
-    m_heapGrowth = qMax<qint64>(0, luaHeapBytes() - m_heapBaseline);
+    m_heapGrowth = qMax<qint64>(0, timedHeapBytes() - m_heapBaseline);
     return m_heapGrowth;
 }
 

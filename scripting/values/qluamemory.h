@@ -19,7 +19,7 @@
 // heap held when the run started is its baseline, and growth past the budget
 // raises "not enough memory" where the run looks at its clock (the
 // interpreter's hook, QScriptState::checkpoint) and when bound calls return
-// (at most about once a millisecond: luaHeapLookDue). Whatever grows the heap
+// (paced by luaHeapLookDue). Whatever grows the heap
 // counts, the program's own work for the script (the model's undo steps, a
 // widget's layout) included: the budget is meant large beside it. Runs that
 // overlap (a run started from inside another, two runs taking turns in the
@@ -86,9 +86,10 @@ private:
 // under a microsecond to some tens of microseconds on a fragmented heap: for
 // the looks at the clock and luaHeapLookDue's pace, not for every call.
 qint64 luaHeapBytes();
-// Whether a look at the heap after a bound call is due: true at most about
-// once a millisecond (a coarse clock), so that fast calls pay next to
-// nothing and a call that lasted longer is always looked after.
+// Whether a look at the heap after a bound call is due: a millisecond (a
+// coarse clock) after the last look, or 50 times what the last look took
+// when that is longer, so that fast calls pay next to nothing and a call
+// that lasted longer is looked after at its return.
 bool luaHeapLookDue();
 // Whether the heap's growth since L's run started, with bytes more, stays
 // within its budget; when it would not, Lua collects its garbage in full and
