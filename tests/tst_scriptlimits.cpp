@@ -10,7 +10,14 @@
 #include "scriptedprompt.h"
 #include "values/qluamemory.h"
 
+#include <QListWidget>
 #include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <lua.hpp>
 
 #ifdef __SANITIZE_ADDRESS__
 // The address sanitizer's own count (its allocator replaces malloc's).
@@ -39,6 +46,34 @@ constexpr qint64 testBudget = qint64(64) << 20;
 const char extremeValues[] = R"(
 local values = {-2147483648, 2147483647, 2^31, -2^31, 2^53, -2^53, 1e300, -1e300, 0/0, math.huge, -math.huge}
 )";
+
+// Through a volatile pointer: the compiler may not drop a block it sees
+// unused.
+void *(*volatile allocateBlock)(size_t) = std::malloc;
+
+// Blocks a script took with grab(bytes): heap no charge knows of.
+std::vector<void *> &grabbed()
+{
+    static std::vector<void *> blocks;
+    return blocks;
+}
+int grab(lua_State *L)
+{
+    const size_t size = size_t(luaL_checknumber(L, 1));
+    char *block = static_cast<char *>(allocateBlock(size));
+    if (block) {
+        std::memset(block, 1, size);
+        grabbed().push_back(block);
+    }
+    return 0;
+}
+int release(lua_State *)
+{
+    for (void *block : grabbed())
+        std::free(block);
+    grabbed().clear();
+    return 0;
+}
 
 } // namespace
 
@@ -182,6 +217,149 @@ local im = Image(2048, 2048, 5)
 assert(im.width == 2048)
 )"));
         QVERIFY2(after.isEmpty(), qPrintable(after));
+    }
+
+    // The heap measure sees what the process takes, in the sanitized build
+    // as in a plain one.
+    void heapMeasureSeesAllocations()
+    {
+        const qint64 before = luaHeapBytes();
+        const size_t size = size_t(100) << 20;
+        char *block = static_cast<char *>(allocateBlock(size));
+        QVERIFY(block);
+        std::memset(block, 1, size);
+        const qint64 grown = luaHeapBytes() - before;
+        std::free(block);
+        QVERIFY2(grown >= qint64(size) && grown < qint64(size) + (qint64(16) << 20), qPrintable(QString::number(grown)));
+        QVERIFY(luaHeapBytes() - before < (qint64(16) << 20));
+    }
+
+    // Heap growth no charge knew of: the run's looks at the clock find it
+    // past the budget and raise "not enough memory", which pcall catches;
+    // once the heap shrinks the run goes on. What the run may still take
+    // counts it.
+    void heapGrowthOutsideCharges()
+    {
+        QScriptState state;
+        lua_State *L = state.state();
+        lua_register(L, "grab", &grab);
+        lua_register(L, "release", &release);
+        const QString grown = runSnippet(state, QStringLiteral("grab(40 * 2^20)"));
+        QVERIFY2(grown.isEmpty(), qPrintable(grown));
+        const qint64 left = luaMemoryLeft(L);
+        QVERIFY2(left >= 0 && left <= testBudget - (qint64(40) << 20), qPrintable(QString::number(left)));
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local function count(n) local s = 0 for i = 1, n do s = s + i end return s end
+assert(pcall(count, 1e6))
+local ok, e = pcall(function() grab(32 * 2^20) count(1e9) end)
+assert(not ok and e:find("^script:%d+: not enough memory"), e)
+release()
+assert(pcall(count, 1e6))
+)"));
+        release(L);
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // Each member that let memory grow unseen (a value stored past the
+    // charging path, a text no charge counts, a list built whole before it
+    // was checked, a pending single shot's real size, a separator repeated
+    // by the million) ends in "not enough memory" under the budget, and the
+    // heap stays near it.
+    void measuredMemory_data()
+    {
+        QTest::addColumn<QString>("code");
+        const QString big = QStringLiteral("local s = string.rep('x', 4e6) ");
+        QTest::newRow("list item values") << big + QStringLiteral(
+            "local it = ListWidgetItem() for i = 1, 40 do it:setData(256 + i, s .. i) end");
+        QTest::newRow("table item values") << big + QStringLiteral(
+            "local it = TableWidgetItem() for i = 1, 40 do it:setData(256 + i, s .. i) end");
+        QTest::newRow("tree item values") << big + QStringLiteral(
+            "local it = TreeWidgetItem() for i = 1, 40 do it:setData(i % 3, 256 + i, s .. i) end");
+        QTest::newRow("items in a view") << big + QStringLiteral(
+            "local l = ListWidget() l:addItem('a') local it = l:item(0) for i = 1, 40 do it:setData(256 + i, s .. i) end");
+        QTest::newRow("image texts") << big + QStringLiteral(
+            "local im = Image(1, 1, 5) for i = 1, 40 do im:setText('k' .. i, s) end");
+        // Texts below any bound a member sets on them, by the thousand.
+        const QString many = QStringLiteral("local s = string.rep('x', 50000) local t = {} ");
+        QTest::newRow("push buttons") << many + QStringLiteral("for i = 1, 4000 do t[i] = PushButton(s .. i) end");
+        QTest::newRow("check boxes") << many + QStringLiteral("for i = 1, 4000 do t[i] = CheckBox(s .. i) end");
+        const QString list = QStringLiteral("local s = string.rep('x', 100) local t = {} for i = 1, 300000 do t[i] = s end ");
+        QTest::newRow("list items at once") << list + QStringLiteral("ListWidget():addItems(t)");
+        QTest::newRow("list items inserted") << list + QStringLiteral("ListWidget():insertItems(0, t)");
+        QTest::newRow("list made with items") << list + QStringLiteral("ListWidget{t}");
+        QTest::newRow("combo entries at once") << list + QStringLiteral("ComboBox():addItems(t)");
+        QTest::newRow("combo keyed entries") << QStringLiteral(
+            "local t = {} for i = 1, 200000 do t[string.rep('k', 100) .. i] = i end ComboBox():addItems(t)");
+        QTest::newRow("pending single shots") << QStringLiteral(
+            "local f = function() end for i = 1, 1e6 do Timer.singleShot(1e9, f) end");
+        QTest::newRow("bytes separator") << QStringLiteral(
+            "local b = {} for i = 1, 1000 do b[i] = 120 end Util.showBytes(b, 16, 32, string.rep(',', 100000))");
+        QTest::newRow("bytes line break") << QStringLiteral(
+            "local b = {} for i = 1, 100000 do b[i] = 120 end Util.showBytes(b, 16, 1, ' ', string.rep('-', 10000))");
+    }
+    void measuredMemory()
+    {
+        QFETCH(QString, code);
+        const qint64 before = heapBytes();
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        const qint64 grown = heapBytes() - before;
+        verifySnippetResult(result, QStringLiteral("not enough memory"));
+        QVERIFY2(grown < testBudget + (qint64(32) << 20), qPrintable(QString::number(grown)));
+    }
+
+    // Below the budget the long lists go in whole and in order, through
+    // their parts; the dump of bytes is what it always was.
+    void longListsInParts()
+    {
+        const QString result = runSnippet(QStringLiteral(R"(
+local t = {}
+for i = 1, 5000 do t[i] = tostring(i) end
+local l = ListWidget()
+l:addItems(t)
+l:insertItems(1, {"a", "b"})
+assert(l.count == 5002, l.count)
+assert(l:item(0).text == "1" and l:item(1).text == "a" and l:item(3).text == "2" and l:item(5001).text == "5000")
+local c = ComboBox()
+c:addItems(t)
+assert(c.count == 5000 and c:itemText(1024) == "1025" and c:itemText(4999) == "5000")
+local k = ComboBox()
+k:addItems({b = 2, a = 1})
+assert(k.count == 2 and k:itemText(0) == "a" and k:itemData(1) == 2)
+assert(Util.showBytes({1, 255}, 2, 1, ":", "|") == "01:|11111111:|")
+assert(Util.showBytes({10, 11}) == "0a 0b ")
+local im = Image(1, 1, 5)
+im:setText("k", "v")
+assert(im:text("k") == "v")
+local it = TreeWidgetItem()
+it:setData(2, 256, "x")
+assert(it:data(2, 256) == "x")
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // A long list asks the question on time, and stops inside the call when
+    // the user says so, keeping what it added.
+    void longListStops()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QScriptState::setWatchdogInterval(300);
+        QScriptState::setMemoryBudget(qint64(512) << 20);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local t = {}
+for i = 1, 400000 do t[i] = "x" end
+list = ListWidget()
+list:addItems(t)
+)"));
+        QScriptState::setMemoryBudget(testBudget);
+        QScriptState::setWatchdogInterval(0);
+        QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+        QCOMPARE(prompt.shown.size(), 1);
+        auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
+        QVERIFY(list);
+        QVERIFY2(list->count() > 0 && list->count() < 400000, qPrintable(QString::number(list->count())));
     }
 
     // A charge that does not fit collects in full inside the call: a parent

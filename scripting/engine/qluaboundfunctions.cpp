@@ -120,6 +120,8 @@ int guardedEntry(lua_State *L)
         }
     }
     // Outside the bracket: Lua's error and yield jump over this frame.
+    if (!error)
+        QLuaBoundCall::afterCall(L);
     if (error)
         return lua_error(L);
     if (results < 0)

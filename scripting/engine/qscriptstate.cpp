@@ -241,6 +241,8 @@ QScriptState::QScriptState()
     m_nextQuestion = watchdogMilliseconds;
     restartClock();
     m_token->observer = this;
+    // The run starts here: what the program holds now is not the run's.
+    m_pool->account->setHeapBaseline(luaHeapBytes());
 
     m_watcher->period = std::chrono::milliseconds(std::clamp(watchdogMilliseconds / 5, 5, 100));
     try {
@@ -266,6 +268,9 @@ QScriptState::~QScriptState()
     setLuaStateToken(m_state, nullptr);
     m_waitWatcher.reset();
     m_pool->owner = nullptr;
+    // Closing runs finalizers, Lua ones too: an error raised in one (the
+    // heap still past the budget) would leave its work undone.
+    m_pool->account->setHeapBaseline(-1);
     lua_close(m_state);
     m_pool->account->detach();
 }
@@ -303,7 +308,10 @@ void QScriptState::restartClock()
 
 void QScriptState::allocationGrew()
 {
-    if (!m_stopped && !m_asking && workedMilliseconds() >= m_nextQuestion) {
+    // Inside Lua's allocator nothing may be collected or raised: the hook
+    // judges at the next instruction, after a full collection.
+    const bool heapFull = m_pool->account->measureHeapGrowth() > m_pool->account->budget();
+    if (heapFull || (!m_stopped && !m_asking && workedMilliseconds() >= m_nextQuestion)) {
         const std::lock_guard<std::mutex> held(m_watcher->lock);
         if (m_watcher->current)
             lua_sethook(m_watcher->current, &QScriptState::hook, LUA_MASKCOUNT, 1);
@@ -346,6 +354,15 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
         luaL_error(L, luaStoppedMessage);
     }
     self->m_watcher->setHook(L, hookCount);
+    const std::shared_ptr<QLuaMemoryAccount> &account = self->m_pool->account;
+    const bool full = account->lastHeapGrowth() > account->budget();
+    if ((full || luaHeapLookDue()) && !luaHeapFits(L)) {
+        // Level 0 in a hook is the function running: its line is the one.
+        luaL_where(L, 0);
+        lua_pushliteral(L, "not enough memory");
+        lua_concat(L, 2);
+        lua_error(L);
+    }
 }
 
 bool QScriptState::checkpoint(lua_State *L)
@@ -354,6 +371,11 @@ bool QScriptState::checkpoint(lua_State *L)
     if (!self)
         return true;
     self->watch(L);
+    // A long call past the budget: the error comes at the next instruction
+    // (the caller may be C, which cannot raise a C++ error).
+    const std::shared_ptr<QLuaMemoryAccount> &account = self->m_pool->account;
+    if (!self->m_stopped && luaHeapLookDue() && account->measureHeapGrowth() > account->budget())
+        self->m_watcher->setHook(L, 1);
     return !self->m_stopped;
 }
 

@@ -102,8 +102,12 @@ public:
 
     // The most memory a state's Lua values may take, in bytes, together with
     // what they hold outside Lua (images, table cells: QLuaMemoryAccount);
-    // past it an allocation fails with Lua's "not enough memory" error.
-    // Applies to the states made afterwards; 0 or below restores the default.
+    // past it an allocation fails with Lua's "not enough memory" error. The
+    // same bound holds the process's heap: its growth since the state was
+    // made (its baseline), measured at the hook's looks at the clock, at
+    // checkpoint and as bound calls return, raises "not enough memory" once
+    // past it and past a full collection. Applies to the states made
+    // afterwards; 0 or below restores the default.
     static void setMemoryBudget(qint64 bytes);
     static qint64 memoryBudget();
     static constexpr qint64 defaultMemoryBudget = qint64(1) << 30;

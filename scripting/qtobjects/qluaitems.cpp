@@ -408,6 +408,12 @@ void QLuaItemWrapper<Item, Columns...>::setData(Columns... column, int role, con
 {
     if (luaSetData({column..., role}, value))
         return;
+    setOwnData(column..., role, value);
+}
+
+template <class Item, class... Columns>
+void QLuaItemWrapper<Item, Columns...>::setOwnData(Columns... column, int role, const QVariant &value)
+{
     Item::setData(column..., role, value);
     if constexpr (sizeof...(Columns) == 0) {
         chargeValue(0, role, luaVariantBytes(value), 1);

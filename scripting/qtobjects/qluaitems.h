@@ -148,6 +148,9 @@ public:
 
     QVariant data(Columns... column, int role) const override;
     void setData(Columns... column, int role, const QVariant &value) override;
+    // Qt's own setData, never the Lua class's, with the value charged as the
+    // virtual charges it (the default a Lua override calls through).
+    void setOwnData(Columns... column, int role, const QVariant &value);
     bool operator<(const Item &other) const override;
 
 private:

@@ -123,6 +123,24 @@ void QLuaBoundCall::deletePending()
     }
 }
 
+void QLuaBoundCall::afterCall(lua_State *L)
+{
+    {
+        // Gone before the error: lua_error jumps over every destructor.
+        const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+        if (!account || !account->judgesHeap())
+            return;
+        if (account->lastHeapGrowth() <= account->budget() && !luaHeapLookDue())
+            return;
+    }
+    if (luaHeapFits(L))
+        return;
+    luaL_where(L, 1);
+    lua_pushliteral(L, "not enough memory");
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
 void QLuaBoundCall::settle()
 {
     s_frames.clear();

@@ -88,6 +88,13 @@ public:
     // A state closes: none of its calls runs any more, so whatever waits is
     // deleted now.
     static void settle();
+    // Right after a bound call of L returned without an error (outside its
+    // bracket, where nothing of C++ is left to unwind): raises Lua's error
+    // "not enough memory" at the script's line when the heap has grown past
+    // the run's budget (luaHeapFits). Looks at the heap only when a look is
+    // due (luaHeapLookDue) or the last look found the heap full, so that a
+    // fast call stays fast.
+    static void afterCall(lua_State *L);
 
 private:
     struct Frame

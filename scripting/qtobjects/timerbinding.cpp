@@ -3,6 +3,7 @@
 #include "qtobjects/qluaconnect.h"
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaslot.h"
+#include "values/qluamemory.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -12,6 +13,11 @@
 namespace {
 
 const char timeoutSignature[] = "timeout()";
+
+// What one pending Timer.singleShot holds (its slot, Qt's single-shot timer
+// object and connection, the timer's entry, the charge's own records),
+// rounded up from what Qt 6 objects of those kinds take.
+constexpr qint64 pendingShotBytes = 2048;
 
 void initTimer(const luabind::argument &self)
 {
@@ -28,6 +34,14 @@ void initTimerWithParent(const luabind::argument &self, QObject *parent)
 void singleShot(int msec, const luabind::object &callback)
 {
     lua_State *L = callback.interpreter();
+    // A pending shot holds its slot until it fires, and Qt's timer object,
+    // the timer's entry and the connection between them: charged at what
+    // they take together. Checked before the slot is made: the reference it
+    // takes grows Lua's registry, and a Lua allocation failing inside its
+    // constructor would leave the slot half made.
+    const qint64 registryGrowth = 16 * qint64(lua_rawlen(L, LUA_REGISTRYINDEX)) + 1024;
+    if (!luaMemoryFits(L, pendingShotBytes + registryGrowth))
+        luaRaiseError(L, "not enough memory");
     callback.push(L);
     auto *slot = new QLuaSlot(L, -1, QStringLiteral("lqtimer_singleShot"), true);
     lua_pop(L, 1);
@@ -36,10 +50,11 @@ void singleShot(int msec, const luabind::object &callback)
         delete slot;
         return;
     }
-    // A pending shot holds its slot until it fires: charged as an object.
-    if (!luaChargeNewObject(L, slot)) {
+    try {
+        luaChargeObject(L, slot, "object", pendingShotBytes);
+    } catch (...) {
         delete slot;
-        luaRaiseError(L, "not enough memory");
+        throw;
     }
     slot->setParent(scope);
     QTimer::singleShot(msec, slot, "1general_slot()");

@@ -39,10 +39,14 @@ ScriptImage &ScriptImage::operator=(const ScriptImage &other)
 
 void ScriptImage::chargeTo(lua_State *L)
 {
-    if (isNull())
+    if (isNull()) {
         m_charge.clear();
-    else
-        m_charge.set(L, sizeInBytes() + luaImageBlockBytes);
+        return;
+    }
+    qint64 texts = 0;
+    for (const QString &key : textKeys())
+        texts += luaTextBytes(key) + luaTextBytes(text(key));
+    m_charge.set(L, sizeInBytes() + luaImageBlockBytes + texts);
 }
 
 ScriptImage::~ScriptImage()
@@ -639,7 +643,15 @@ void setScanLine(ScriptImage &image, int row, const QByteArray &bytes)
     std::memcpy(image.scanLine(row), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.bytesPerLine())));
 }
 
-void setText(ScriptImage &image, const QString &key, const QString &text) { image.setText(key, text); }
+// The texts stay with the image, charged with its pixels: what the new text
+// takes is checked before it is stored.
+void setText(ScriptImage &image, const QString &key, const QString &text, lua_State *L)
+{
+    luaRequireMemory(L, luaTextBytes(key) + luaTextBytes(text));
+    image.setText(key, text);
+    if (image.isCharged())
+        image.chargeTo(L);
+}
 QString text(const ScriptImage &image, const QString &key) { return image.text(key); }
 QString allText(const ScriptImage &image) { return image.text(); }
 bool validXY(const ScriptImage &image, QLuaCoordinate x, QLuaCoordinate y) { return image.valid(x, y); }

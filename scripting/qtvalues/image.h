@@ -39,7 +39,7 @@ public:
     ScriptImage &operator=(const ScriptImage &other);
     ~ScriptImage();
 
-    // Charges the image's size (its pixels and QImage's own block) to L's
+    // Charges the image's size (its pixels, its texts and QImage's own block) to L's
     // state in place of what it held
     // (unchecked: a bound call checks with luaRequireMemory before it makes
     // the pixels); nothing for a null image.

@@ -1,4 +1,6 @@
 #include "qtwidgets/inputbinding.h"
+
+#include "engine/qscriptstate.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -140,17 +143,41 @@ void chargeEntries(lua_State *L, QComboBox &combo, qint64 added)
     luaChargeObject(L, &combo, "entries", luaObjectCharge(&combo, "entries") + added);
 }
 
+// Entries a long list adds between two looks at the run's clock and heap.
+constexpr size_t entriesPerPart = 1024;
+
 // Entries are gathered first and added one at a time: a handler that an
-// added entry runs (currentIndexChanged) cannot disturb the traversal.
+// added entry runs (currentIndexChanged) cannot disturb the traversal. What
+// the list would take is checked from the table before anything is
+// gathered (a list of millions refused at once); the entries go in in parts,
+// each charged, with a look at the clock between two, so that a long list
+// neither holds the program past the question nor takes it past the budget.
+// A stop or "not enough memory" keeps the entries added so far.
 void addEntries(QComboBox &combo, const luabind::object &list)
 {
+    lua_State *L = list.interpreter();
+    if (luabind::type(list) == LUA_TTABLE) {
+        list.push(L);
+        const qint64 bytes = luaTableTextBytes(L, -1, comboEntryBytes + qint64(sizeof(TablePair)), true);
+        lua_pop(L, 1);
+        luaRequireMemory(L, bytes);
+    }
     const std::vector<ComboEntry> entries = entriesOf(list);
-    qint64 bytes = 0;
-    for (const ComboEntry &entry : entries)
-        bytes += entryBytes(entry.text, entry.data);
-    chargeEntries(list.interpreter(), combo, bytes);
-    for (const ComboEntry &entry : entries)
-        combo.addItem(entry.text, entry.data);
+    QPointer<QComboBox> alive(&combo);
+    for (size_t from = 0; from < entries.size() && alive; from += entriesPerPart) {
+        if (from > 0) {
+            if (!QScriptState::checkpoint(L))
+                luaRaiseError(L, luaStoppedMessage);
+            luaRequireHeap(L);
+        }
+        const size_t to = std::min(entries.size(), from + entriesPerPart);
+        qint64 bytes = 0;
+        for (size_t i = from; i < to; ++i)
+            bytes += entryBytes(entries[i].text, entries[i].data);
+        chargeEntries(L, combo, bytes);
+        for (size_t i = from; i < to && alive; ++i)
+            combo.addItem(entries[i].text, entries[i].data);
+    }
 }
 
 void applyComboTable(QComboBox *combo, const luabind::object &table)

@@ -1,5 +1,7 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
+#include "engine/qscriptstate.h"
+
 #include "qtwidgets/qluaitemmembers.h"
 #include "qtwidgets/qluaitemviews.h"
 #include "qtwidgets/qluawidgettables.h"
@@ -52,6 +54,35 @@ void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_S
         list->insertItem(row++, new QLuaItem<QListWidgetItem>(L, false, text));
 }
 
+// Rows a long list adds between two looks at the run's clock and heap.
+constexpr qsizetype rowsPerPart = 1024;
+
+// The strings of table as rows from row on: what they would take is checked
+// before any is converted (a list of millions refused at once), and they go
+// in in parts, each charged, with a look at the clock between two, so that a
+// long list neither holds the program past the question nor takes it past
+// the budget. A stop or "not enough memory" keeps the rows added so far.
+void insertStrings(QListWidget &list, int row, const luabind::object &table, const char *what, lua_State *L)
+{
+    if (luabind::type(table) == LUA_TTABLE) {
+        table.push(L);
+        const qint64 bytes = luaTableTextBytes(L, -1, luaItemBytes + qint64(sizeof(QString)));
+        lua_pop(L, 1);
+        luaRequireMemory(L, bytes);
+    }
+    const QStringList strings = luaStringsOf(table, what);
+    for (qsizetype from = 0; from < strings.size(); from += rowsPerPart) {
+        if (from > 0) {
+            if (!QScriptState::checkpoint(L))
+                luaRaiseError(L, luaStoppedMessage);
+            luaRequireHeap(L);
+        }
+        const QStringList part = strings.mid(from, rowsPerPart);
+        appendStrings(&list, part, qBound(0, row, list.count()), L);
+        row += int(part.size());
+    }
+}
+
 void applyListTable(QListWidget *list, const luabind::object &table)
 {
     if (luabind::type(table) != LUA_TTABLE)
@@ -60,7 +91,7 @@ void applyListTable(QListWidget *list, const luabind::object &table)
     for (luabind::iterator it(table), end; it != end; ++it) {
         luabind::object value = *it;
         if (luabind::type(value) == LUA_TTABLE)
-            appendStrings(list, luaStringsOf(value, "ListWidget"), list->count(), table.interpreter());
+            insertStrings(*list, list->count(), value, "ListWidget", table.interpreter());
     }
     listWidgetMap().apply(list, table);
 }
@@ -88,12 +119,11 @@ luabind::object applyListWidgetTable(const luabind::argument &self, const luabin
 
 void addItems(QListWidget &list, const luabind::object &table, lua_State *L)
 {
-    appendStrings(&list, luaStringsOf(table, "addItems"), list.count(), L);
+    insertStrings(list, list.count(), table, "addItems", L);
 }
 void insertItems(QListWidget &list, int row, const luabind::object &table, lua_State *L)
 {
-    row = qBound(0, row, list.count());
-    appendStrings(&list, luaStringsOf(table, "insertItems"), row, L);
+    insertStrings(list, qBound(0, row, list.count()), table, "insertItems", L);
 }
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {

@@ -104,7 +104,12 @@ template <class Item, class... Columns>
 void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value, lua_State *L)
 {
     luaRequireItemValue(L, item, value, column...);
-    item.Item::setData(column..., role, value);
+    // The binding's own items keep the value charged; an item Qt made by
+    // itself is judged by the measured heap alone.
+    if (auto *own = dynamic_cast<QLuaItem<Item> *>(&item))
+        own->setOwnData(column..., role, value);
+    else
+        item.Item::setData(column..., role, value);
 }
 template <class Item>
 bool luaItemLess(const Item &item, const Item &other)

@@ -1,5 +1,7 @@
 #include "util/qutil.h"
 
+#include "engine/qscriptstate.h"
+#include "values/qluamemory.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -143,18 +145,39 @@ luabind::scope kind(const char *to, const char *from)
            def(from, &write5<T>), def(from, &write6<T>);
 }
 
+// Bytes shown between two looks at the run's clock.
+constexpr qsizetype bytesPerPart = 1 << 16;
+
+// What the text takes is checked before any of it is built (a huge separator
+// or line break is refused at once), and it is built in parts with a look at
+// the run's clock between two.
 QString showBytes5(const QByteArray &bytes, lua_Integer base, lua_Integer lineLength, const QString &separator,
-                   const QString &lineBreak)
+                   const QString &lineBreak, lua_State *L)
 {
     if (base < 2 || base > 36)
         throw std::runtime_error("base must be 2 to 36");
+    // The widest number a byte gives in base (two digits at least), the
+    // separator after each, a line break after each full line.
+    const qint64 digits = qMax<qint64>(2, QString::number(255, int(base)).size());
+    const qint64 count = bytes.size();
+    const qint64 lines = lineLength > 0 ? count / lineLength : 0;
+    const qint64 characters = count * (digits + separator.size()) + lines * lineBreak.size();
+    // The text as Qt holds it (UTF-16), and as UTF-8 on its way into Lua.
+    const auto isAscii = [](const QString &part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const bool ascii = isAscii(separator) && isAscii(lineBreak);
+    luaRequireMemory(L, 2 * characters + (ascii ? characters : 3 * characters) + 96);
     QString text;
-    qint64 count = 0;
+    text.reserve(qsizetype(characters));
+    qint64 done = 0;
     for (char byte : bytes) {
+        if (done > 0 && done % bytesPerPart == 0 && !QScriptState::checkpoint(L))
+            luaRaiseError(L, luaStoppedMessage);
         text += QString::number(uchar(byte), int(base)).rightJustified(2, QLatin1Char('0'));
         text += separator;
-        ++count;
-        if (lineLength > 0 && count % lineLength == 0)
+        ++done;
+        if (lineLength > 0 && done % lineLength == 0)
             text += lineBreak;
     }
     return text;
@@ -163,21 +186,22 @@ QString showBytes5(const QByteArray &bytes, lua_Integer base, lua_Integer lineLe
 const QString space = QStringLiteral(" ");
 const QString crlf = QStringLiteral("\r\n");
 
-QString showBytes1(const QByteArray &bytes)
+QString showBytes1(const QByteArray &bytes, lua_State *L)
 {
-    return showBytes5(bytes, 16, 32, space, crlf);
+    return showBytes5(bytes, 16, 32, space, crlf, L);
 }
-QString showBytes2(const QByteArray &bytes, lua_Integer base)
+QString showBytes2(const QByteArray &bytes, lua_Integer base, lua_State *L)
 {
-    return showBytes5(bytes, base, 32, space, crlf);
+    return showBytes5(bytes, base, 32, space, crlf, L);
 }
-QString showBytes3(const QByteArray &bytes, lua_Integer base, lua_Integer lineLength)
+QString showBytes3(const QByteArray &bytes, lua_Integer base, lua_Integer lineLength, lua_State *L)
 {
-    return showBytes5(bytes, base, lineLength, space, crlf);
+    return showBytes5(bytes, base, lineLength, space, crlf, L);
 }
-QString showBytes4(const QByteArray &bytes, lua_Integer base, lua_Integer lineLength, const QString &separator)
+QString showBytes4(const QByteArray &bytes, lua_Integer base, lua_Integer lineLength, const QString &separator,
+                   lua_State *L)
 {
-    return showBytes5(bytes, base, lineLength, separator, crlf);
+    return showBytes5(bytes, base, lineLength, separator, crlf, L);
 }
 
 } // namespace

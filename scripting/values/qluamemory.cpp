@@ -21,6 +21,110 @@
 #include <stdexcept>
 #include <string>
 
+#include <time.h>
+
+// The address sanitizer's allocator replaces glibc's, whose counts then
+// stay empty.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZANDREL_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZANDREL_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(ZANDREL_SANITIZER_HEAP)
+// Declared as in the sanitizer's allocator_interface.h, which GCC does not
+// ship.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A charge this large measures the heap afresh: making what it charges for
+// costs far more than a look at the heap.
+constexpr qint64 freshHeapLook = qint64(1) << 20;
+
+} // namespace
+
+qint64 luaHeapBytes()
+{
+#if defined(ZANDREL_SANITIZER_HEAP)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
+namespace {
+
+// When the next look after a bound call is due, in milliseconds of the
+// coarse clock (GUI thread only, as every script run).
+qint64 nextHeapLook = 0;
+
+qint64 coarseMilliseconds()
+{
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return 0;
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// luaHeapBytes, timed: glibc walks its free lists, which takes milliseconds
+// on a heap with hundreds of thousands of free blocks. The next look is
+// due no sooner than 50 times what this one took, so that the looks never
+// cost more than about 2 % of the run's time.
+qint64 timedHeapBytes()
+{
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const qint64 bytes = luaHeapBytes();
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const qint64 took = (qint64(end.tv_sec) - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
+    nextHeapLook = coarseMilliseconds() + qMax<qint64>(1, took * 50 / 1000000);
+    return bytes;
+}
+
+} // namespace
+
+bool luaHeapLookDue()
+{
+    // The coarse clock costs a few nanoseconds; its ticks (one to four
+    // milliseconds) are the pace.
+    return coarseMilliseconds() >= nextHeapLook;
+}
+
+qint64 QLuaMemoryAccount::measureHeapGrowth()
+{
+    if (m_heapBaseline < 0)
+        return 0;
+    m_heapGrowth = qMax<qint64>(0, timedHeapBytes() - m_heapBaseline);
+    return m_heapGrowth;
+}
+
+bool luaHeapFits(lua_State *L, qint64 bytes)
+{
+    const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+    if (!account || !account->judgesHeap())
+        return true;
+    bytes = qMax<qint64>(0, bytes);
+    if (bytes > account->budget())
+        return false;
+    const qint64 room = account->budget() - bytes;
+    if (account->measureHeapGrowth() <= room)
+        return true;
+    // Garbage holds the heap until it is collected; the second cycle frees
+    // what the first finalised.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (account->measureHeapGrowth() <= room)
+            return true;
+    }
+    return false;
+}
+
 QLuaMemoryAccount::QLuaMemoryAccount(qint64 budget, const size_t *luaBytes)
     : m_budget(budget)
     , m_lua(luaBytes)
@@ -66,6 +170,11 @@ bool luaMemoryFits(lua_State *L, qint64 bytes)
     const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
     if (!account || bytes <= 0)
         return true;
+    if (account->judgesHeap()) {
+        const bool fresh = bytes >= freshHeapLook || account->lastHeapGrowth() > account->budget() - bytes;
+        if (fresh && !luaHeapFits(L, bytes))
+            return false;
+    }
     if (account->take(bytes)) {
         account->give(bytes);
         return true;
@@ -87,7 +196,8 @@ qint64 luaMemoryLeft(lua_State *L)
     const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
     if (!account)
         return -1;
-    return qMax<qint64>(0, account->budget() - account->used());
+    const qint64 used = qMax(account->used(), account->measureHeapGrowth());
+    return qMax<qint64>(0, account->budget() - used);
 }
 
 void luaRaiseError(lua_State *L, const char *message)
@@ -97,6 +207,30 @@ void luaRaiseError(lua_State *L, const char *message)
     // message on the Lua stack, which the index proxies of a table traversal
     // pop on the way. The message holds the position already.
     throw QLuaPositionedError(luaScriptPosition(L) + message);
+}
+
+void luaRequireHeap(lua_State *L)
+{
+    if (!luaHeapFits(L))
+        luaRaiseError(L, "not enough memory");
+}
+
+qint64 luaTableTextBytes(lua_State *L, int index, qint64 perText, bool stringKeys)
+{
+    if (lua_type(L, index) != LUA_TTABLE || !lua_checkstack(L, 3))
+        return 0;
+    index = lua_absindex(L, index);
+    qint64 bytes = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        // UTF-8 takes at least as many bytes as UTF-16 has characters.
+        if (stringKeys && lua_type(L, -2) == LUA_TSTRING)
+            bytes += perText + 2 * qint64(lua_rawlen(L, -2)) + 48 + qint64(sizeof(QVariant)) + 64;
+        else if (lua_type(L, -1) == LUA_TSTRING)
+            bytes += perText + 2 * qint64(lua_rawlen(L, -1)) + 48;
+        lua_pop(L, 1);
+    }
+    return bytes;
 }
 
 void luaRequireMemory(lua_State *L, qint64 bytes)

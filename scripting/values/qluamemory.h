@@ -13,6 +13,18 @@
 // written to. Every image value a script holds is nevertheless charged its
 // whole size, as any write would make the copy its own: the account may count
 // more than is really taken, never less.
+//
+// Those charges are early refusals, made before the memory is taken. What
+// judges a run in the end is the process's heap, measured (luaHeapBytes): the
+// heap held when the run started is its baseline, and growth past the budget
+// raises "not enough memory" where the run looks at its clock (the
+// interpreter's hook, QScriptState::checkpoint) and when bound calls return
+// (paced by luaHeapLookDue). Whatever grows the heap
+// counts, the program's own work for the script (the model's undo steps, a
+// widget's layout) included: the budget is meant large beside it. Runs that
+// overlap (a run started from inside another, two runs taking turns in the
+// event loop) each judge the growth since their own start: the growth of a
+// later run counts for every run started before it.
 
 #include <QtGlobal>
 
@@ -49,25 +61,67 @@ public:
     // The state closed: Lua's allocator is no longer read.
     void detach() { m_lua = nullptr; }
 
+    // The heap the process held when the run started (luaHeapBytes): its
+    // growth past that counts against the budget from then on. Before it is
+    // set (a state that is no script run's) the heap is not judged.
+    void setHeapBaseline(qint64 bytes) { m_heapBaseline = bytes; }
+    bool judgesHeap() const { return m_heapBaseline >= 0; }
+    // The heap's growth since the baseline, measured now and remembered; 0
+    // when the heap is not judged or has shrunk below the baseline.
+    qint64 measureHeapGrowth();
+    // The growth last measured, without measuring again.
+    qint64 lastHeapGrowth() const { return m_heapGrowth; }
+
 private:
     qint64 m_budget;
     qint64 m_outside = 0;
     const size_t *m_lua;
+    qint64 m_heapBaseline = -1;
+    qint64 m_heapGrowth = 0;
 };
+
+// The bytes the process's heap holds now: glibc's blocks in use and its
+// mapped blocks (mallinfo2), or, in a build with the address sanitizer, whose
+// allocator replaces glibc's, the sanitizer's own count. Takes from well
+// under a microsecond to some tens of microseconds on a fragmented heap: for
+// the looks at the clock and luaHeapLookDue's pace, not for every call.
+qint64 luaHeapBytes();
+// Whether a look at the heap after a bound call is due: a millisecond (a
+// coarse clock) after the last look, or 50 times what the last look took
+// when that is longer, so that fast calls pay next to nothing and a call
+// that lasted longer is looked after at its return.
+bool luaHeapLookDue();
+// Whether the heap's growth since L's run started, with bytes more, stays
+// within its budget; when it would not, Lua collects its garbage in full and
+// the heap is measured again. True for a state whose heap is not judged.
+bool luaHeapFits(lua_State *L, qint64 bytes = 0);
 
 // The account of the state L belongs to; null for a state without one (a
 // plain Lua state).
 std::shared_ptr<QLuaMemoryAccount> luaMemoryAccount(lua_State *L);
 
-// Whether bytes more would fit L's budget now; when they would not, Lua
+// Whether bytes more would fit L's budget now, by the account's charges and
+// by the heap's growth since the run started (measured afresh for a charge
+// of a megabyte or more, else as last measured); when they would not, Lua
 // collects its garbage in full first (values gone since give their memory
 // back) and looks again. True for a state without an account.
 bool luaMemoryFits(lua_State *L, qint64 bytes);
 // Raises the Lua error "not enough memory" (as luaRaiseError) unless bytes
 // more fit L's budget.
 void luaRequireMemory(lua_State *L, qint64 bytes);
-// The bytes L's run may still take before "not enough memory" (0 when it is
-// at or past its budget); -1 for a state without an account (no limit).
+// Raises "not enough memory" (as luaRaiseError) unless the heap's growth
+// since L's run started fits its budget (luaHeapFits): for a bound call that
+// builds its result in parts, between two parts.
+void luaRequireHeap(lua_State *L);
+// What the texts of the Lua table at index take once Qt holds them (UTF-16
+// with their blocks, luaTextBytes), each with perText bytes more, read from
+// the table without converting anything: the string values, and with
+// stringKeys the string keys too (a key naming an entry whose value is its
+// data: its text and a Lua value's reference). 0 when index holds no table.
+qint64 luaTableTextBytes(lua_State *L, int index, qint64 perText, bool stringKeys = false);
+// The bytes L's run may still take before "not enough memory", the lesser of
+// what its charges and its measured heap growth leave (0 when it is at or
+// past its budget); -1 for a state without an account (no limit).
 qint64 luaMemoryLeft(lua_State *L);
 
 // A charge held by a value: given back when the value goes. A copy charges
