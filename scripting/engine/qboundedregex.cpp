@@ -1,6 +1,7 @@
 #include "engine/qboundedregex.h"
 
 #include "engine/qscriptstate.h"
+#include "values/qluaenums.h"
 #include "values/qluastatetoken.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -14,6 +15,7 @@
 #include <lua.hpp>
 
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,18 +30,8 @@ constexpr size_t jitStackMax = 512 * 1024;
 // up the stack (luabind's own C functions may stand between).
 [[noreturn]] void raiseError(lua_State *L, const QString &message)
 {
-    lua_Debug ar;
-    bool placed = false;
-    for (int level = 1; !placed && lua_getstack(L, level, &ar); ++level) {
-        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
-            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
-            placed = true;
-        }
-    }
-    if (!placed)
-        lua_pushliteral(L, "");
-    lua_pushstring(L, message.toUtf8().constData());
-    lua_concat(L, 2);
+    const std::string text = luaScriptPosition(L) + message.toStdString();
+    lua_pushlstring(L, text.data(), text.size());
     throw luabind::error(L);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/qregexpsearch.h"
 #include "engine/qscriptstate.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using luabind::class_;
@@ -72,18 +74,8 @@ struct ScriptRegExp
 // position is the first Lua function's up the stack.
 [[noreturn]] void raiseRegExpError(lua_State *L, const QString &message)
 {
-    lua_Debug ar;
-    bool placed = false;
-    for (int level = 1; !placed && lua_getstack(L, level, &ar); ++level) {
-        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) {
-            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
-            placed = true;
-        }
-    }
-    if (!placed)
-        lua_pushliteral(L, "");
-    lua_pushstring(L, message.toUtf8().constData());
-    lua_concat(L, 2);
+    const std::string text = luaScriptPosition(L) + message.toStdString();
+    lua_pushlstring(L, text.data(), text.size());
     throw luabind::error(L);
 }
 

@@ -197,6 +197,25 @@ bool checkOne(const QString &path, ScriptPathUse use, QString *why)
     return !reason;
 }
 
+// Why what is open as fd does not lie on a disk; null when it does. What
+// counts is the descriptor: its file system, and the name the system now
+// holds for it (a regular file of a memory file system under /dev has no
+// file system of its own).
+const char *checkFileSystem(int fd)
+{
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0)
+        return unresolved;
+    for (unsigned long magic : pseudoFileSystems) {
+        if (static_cast<unsigned long>(system.f_type) == magic)
+            return notOnDisk;
+    }
+    const QByteArray opened = descriptorPath(fd);
+    if (!opened.isEmpty() && underSystemRoot(opened))
+        return notOnDisk;
+    return nullptr;
+}
+
 // Why the file open as fd is not one a script may use; null when it may.
 // What counts is the descriptor, not the name it was opened by: the name may
 // have changed between the look and the open.
@@ -207,19 +226,7 @@ const char *checkDescriptor(int fd)
         return unresolved;
     if (!S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
-    struct statfs system;
-    if (::fstatfs(fd, &system) != 0)
-        return unresolved;
-    for (unsigned long magic : pseudoFileSystems) {
-        if (static_cast<unsigned long>(system.f_type) == magic)
-            return notOnDisk;
-    }
-    // The name the system now holds for what was opened (a regular file of
-    // a memory file system under /dev has no file system of its own).
-    const QByteArray opened = descriptorPath(fd);
-    if (!opened.isEmpty() && underSystemRoot(opened))
-        return notOnDisk;
-    return nullptr;
+    return checkFileSystem(fd);
 }
 
 
@@ -265,17 +272,7 @@ private:
 // Why the folder open as fd may not be acted in; null when it may.
 const char *checkFolder(int fd)
 {
-    struct statfs system;
-    if (::fstatfs(fd, &system) != 0)
-        return unresolved;
-    for (unsigned long magic : pseudoFileSystems) {
-        if (static_cast<unsigned long>(system.f_type) == magic)
-            return notOnDisk;
-    }
-    const QByteArray opened = descriptorPath(fd);
-    if (!opened.isEmpty() && underSystemRoot(opened))
-        return notOnDisk;
-    return nullptr;
+    return checkFileSystem(fd);
 }
 
 // How far a walk goes.
