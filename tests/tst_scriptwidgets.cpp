@@ -462,6 +462,8 @@ private slots:
             "size mode", "0 to 1", "1");
         row("Painter drawRoundedRect numbers", "local p = Painter(Image(2, 2, 5)) p:drawRoundedRect(0, 0, 2, 2, 1, 1, n) p:done()",
             "size mode", "0 to 1", "0");
+        row("Painter drawPolygon", "local p = Painter(Image(2, 2, 5)) p:drawPolygon({Point(0, 0), Point(1, 1), Point(0, 1)}, n) p:done()",
+            "fill rule", "0 to 1", "1");
         const QString lastFormat = QStringLiteral("1 to %1").arg(int(QImage::NImageFormats) - 1);
         const auto imageRow = [&lastFormat](const char *name, const char *call) {
             QTest::newRow(name) << QString::fromUtf8(call) << QStringLiteral("image format") << lastFormat

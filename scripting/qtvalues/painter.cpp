@@ -332,9 +332,9 @@ void drawPoints(ScriptPainter &p, const luabind::object &t)
 {
     drawInParts(t.interpreter(), QList<QPoint>(polygonOf(t)), 4096, [&p](const QPoint *points, int n) { p.drawPoints(points, n); });
 }
-void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
+void drawPolygonRule(ScriptPainter &p, const luabind::object &t, double rule)
 {
-    const Qt::FillRule fillRule = rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill;
+    const Qt::FillRule fillRule = luaEnum(rule, Qt::OddEvenFill, Qt::WindingFill, "fill rule");
     const QPolygon polygon = boundedPolygonOf(t);
     checkFillWork(t.interpreter(), p, polygon);
     drawPolygonInParts(t.interpreter(), p, polygon,
