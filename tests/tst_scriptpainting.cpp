@@ -82,7 +82,7 @@ local b = Image(t, 3, 2, 9, 13); assert(b:scanLine(0)[9] == 9 and b:scanLine(1)[
         QTest::newRow("image bytes: negative stride") << QStringLiteral("Image({1, 2}, 2, 2, -4, 5)")
                                                       << QStringLiteral("bytes per line must be above 0");
         QTest::newRow("image bytes: bad format") << QStringLiteral("Image({1, 2}, 2, 2, 99)")
-                                                 << QStringLiteral("unknown image format");
+                                                 << QStringLiteral("bad argument: image format 99 out of range");
         QTest::newRow("image bytes: too large") << QStringLiteral("Image({1, 2}, 2000000000, 2000000000, 5)")
                                                 << QStringLiteral("larger than 8192 x 8192 pixels");
         QTest::newRow("image rows and members") << QStringLiteral(R"(

@@ -441,6 +441,58 @@ private slots:
         row("Font weight in a table", "Font{ weight = n }", "font weight", "0 to 99", "0");
         row("Font weight in the constructor", "Font('Sans', 12, n)", "font weight", "-1 to 99", "-1");
         row("TextEdit font weight", "TextEdit():setFontWeight(n)", "font weight", "0 to 99", "75");
+        row("Brush style", "Brush(n)", "brush style", "0 to 14", "14");
+        row("Brush colour and style", "Brush(Color(1, 2, 3), n)", "brush style", "0 to 14", "14");
+        row("Brush global colour and style", "Brush(7, n)", "brush style", "0 to 14", "1");
+        row("Brush.style", "Brush().style = n", "brush style", "0 to 14", "0");
+        row("Brush style in a table", "Brush{ style = n }", "brush style", "0 to 14", "9");
+        row("Pen style", "Pen(n)", "pen style", "0 to 6", "6");
+        row("Pen style with a brush", "Pen(Brush(), 2, n)", "pen style", "0 to 6", "0");
+        row("Pen cap", "Pen(Brush(), 2, 1, n)", "pen cap style", "0 to 32", "32");
+        row("Pen join", "Pen(Brush(), 2, 1, 16, n)", "pen join style", "0 to 256", "256");
+        row("Pen.style", "Pen().style = n", "pen style", "0 to 6", "3");
+        row("Pen.capStyle", "Pen().capStyle = n", "pen cap style", "0 to 32", "16");
+        row("Pen.joinStyle", "Pen().joinStyle = n", "pen join style", "0 to 256", "128");
+        row("Painter setPen", "local p = Painter(Image(2, 2, 5)) p:setPen(n) p:done()", "pen style", "0 to 5", "5");
+        row("Painter setBrush", "local p = Painter(Image(2, 2, 5)) p:setBrush(n) p:done()", "brush style", "0 to 14",
+            "14");
+        row("Painter backgroundMode", "local p = Painter(Image(2, 2, 5)) p.backgroundMode = n p:done()",
+            "background mode", "0 to 1", "1");
+        row("Painter drawRoundedRect", "local p = Painter(Image(2, 2, 5)) p:drawRoundedRect(Rect(0, 0, 2, 2), 1, 1, n) p:done()",
+            "size mode", "0 to 1", "1");
+        row("Painter drawRoundedRect numbers", "local p = Painter(Image(2, 2, 5)) p:drawRoundedRect(0, 0, 2, 2, 1, 1, n) p:done()",
+            "size mode", "0 to 1", "0");
+        row("Painter drawPolygon", "local p = Painter(Image(2, 2, 5)) p:drawPolygon({Point(0, 0), Point(1, 1), Point(0, 1)}, n) p:done()",
+            "fill rule", "0 to 1", "1");
+        const QString lastFormat = QStringLiteral("1 to %1").arg(int(QImage::NImageFormats) - 1);
+        const auto imageRow = [&lastFormat](const char *name, const char *call) {
+            QTest::newRow(name) << QString::fromUtf8(call) << QStringLiteral("image format") << lastFormat
+                                << QStringLiteral("3");
+        };
+        imageRow("Image format", "Image(2, 2, n)");
+        imageRow("Image format with a size", "Image(Size(2, 2), n)");
+        imageRow("Image format of no pixels", "Image(0, 0, n)");
+        imageRow("Image format of bytes", "Image({1, 2, 3, 4}, 2, 2, n)");
+        imageRow("Image format of rows", "Image({1, 2, 3, 4}, 2, 2, 4, n)");
+        imageRow("convertToFormat", "Image(2, 2, 5):convertToFormat(n)");
+        imageRow("convertToFormat of a null image", "Image():convertToFormat(n, 0)");
+        imageRow("convertToFormat with colours", "Image(2, 2, 5):convertToFormat(n, {0xff000000})");
+        row("scaled aspect", "Image(2, 2, 5):scaled(4, 4, n)", "aspect ratio mode", "0 to 2", "2");
+        row("scaled aspect of a null image", "Image():scaled(Size(4, 4), n)", "aspect ratio mode", "0 to 2", "2");
+        row("scaled smoothing", "Image(2, 2, 5):scaled(4, 4, 1, n)", "transformation mode", "0 to 1", "1");
+        row("scaledToWidth smoothing", "Image(2, 2, 5):scaledToWidth(4, n)", "transformation mode", "0 to 1", "1");
+        row("scaledToHeight smoothing", "Image():scaledToHeight(4, n)", "transformation mode", "0 to 1", "0");
+        row("createMaskFromColor", "Image(2, 2, 5):createMaskFromColor(0, n)", "mask mode", "0 to 1", "1");
+        row("invertPixels", "Image(2, 2, 5):invertPixels(n)", "invert mode", "0 to 1", "1");
+        row("Date toString", "Date(2024, 1, 2):toString(n)", "date format", "0 to 9", "9");
+        row("Time toString", "Time(1, 2, 3):toString(n)", "date format", "0 to 9", "8");
+        row("DateTime toString", "DateTime():toString(n)", "date format", "0 to 9", "2");
+        row("Date fromString", "Date.fromString('2024-01-02', n)", "date format", "0 to 9", "1");
+        row("Time fromString", "Time.fromString('01:02', n)", "date format", "0 to 9", "7");
+        row("DateTime fromString", "DateTime.fromString('x', n)", "date format", "0 to 9", "0");
+        row("DateTime time spec", "DateTime(Date(2024, 1, 2), Time(1, 2), n)", "time spec", "0 to 2", "2");
+        row("DateTime setTimeSpec", "DateTime(Date(2024, 1, 2)):setTimeSpec(n)", "time spec", "0 to 2", "1");
+        row("DateTime toTimeSpec", "DateTime(Date(2024, 1, 2)):toTimeSpec(n)", "time spec", "0 to 2", "0");
     }
     void numbersAreCheckedWhereTheyBecomeEnums()
     {
@@ -458,6 +510,27 @@ for _, n in ipairs({0/0, 1/0, -1/0, 2^31, -2^31 - 1, 2^32 + 3, 2^53, 2^63, 1e300
 end)")
                                  .arg(call, valid, what, range);
         QCOMPARE(runSnippet(state, code), QString());
+    }
+
+    // Qt's cap and join styles are bits apart: a number between two of them
+    // is no style, though inside the range.
+    void penStylesBetweenQtsValuesAreRefused()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(R"(
+local function refused(f, message)
+  local ok, e = pcall(f)
+  assert(not ok and e:find(message, 1, true), e)
+end
+refused(function() Pen().capStyle = 8 end, 'bad argument: pen cap style 8 is none of 0, 16, 32')
+refused(function() Pen(Brush(), 1, 1, 1) end, 'pen cap style 1 is none of 0, 16, 32')
+refused(function() Pen().joinStyle = 0x41 end, 'bad argument: pen join style 65 is none of 0, 64, 128, 256')
+refused(function() Pen(Brush(), 1, 1, 0, 0xc0) end, 'pen join style 192 is none of 0, 64, 128, 256')
+local p = Pen(Brush(Color(1, 2, 3)), 3, 2, 0x20, 0x80)
+assert(p.style == 2 and p.capStyle == 0x20 and p.joinStyle == 0x80 and p.width == 3)
+p.capStyle = 0 p.joinStyle = 0x100
+assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
+                 QString());
     }
 
     // Qt walks a layout's parents: two layouts holding each other would be

@@ -1,5 +1,6 @@
 #include "qtvalues/datetime.h"
 
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 
@@ -20,8 +21,8 @@ constexpr qint64 msecsPerDay = 24 * 60 * 60 * 1000;
 
 // Qt 4's Qt::DateFormat numbered locale forms that Qt 6 dropped: 2 and 4 the
 // system's short form, 5 its long form, 3 and 6 the default locale's short
-// form, 7 its long form. The rest are Qt's own formats; a number Qt does not
-// know is the text form.
+// form, 7 its long form. The rest are Qt's own formats (0 text, 1 ISO, 8
+// RFC 2822, 9 ISO with milliseconds).
 enum class FormatKind { Qt, SystemShort, SystemLong, DefaultShort, DefaultLong };
 
 FormatKind formatKind(int format)
@@ -54,6 +55,12 @@ Qt::DateFormat qtFormat(int format)
     }
 }
 
+// A script's format number, 0 to 9 (see FormatKind).
+int dateFormatFromScript(double format)
+{
+    return luaInteger(format, Qt::TextDate, Qt::ISODateWithMs, "date format");
+}
+
 QLocale localeOf(FormatKind kind)
 {
     return kind == FormatKind::SystemShort || kind == FormatKind::SystemLong ? QLocale::system() : QLocale();
@@ -66,8 +73,9 @@ QLocale::FormatType typeOf(FormatKind kind)
 }
 
 template <class T>
-QString textOf(const T &value, int format)
+QString textOf(const T &value, double number)
 {
+    const int format = dateFormatFromScript(number);
     const FormatKind kind = formatKind(format);
     if (kind == FormatKind::Qt)
         return value.toString(qtFormat(format));
@@ -88,8 +96,9 @@ QString plainText(const T &value)
     return value.toString(Qt::TextDate);
 }
 
-QDate dateFromText(const QString &text, int format)
+QDate dateFromText(const QString &text, double number)
 {
+    const int format = dateFormatFromScript(number);
     const FormatKind kind = formatKind(format);
     if (kind == FormatKind::Qt)
         return QDate::fromString(text, qtFormat(format));
@@ -106,8 +115,9 @@ QDate dateFromPlainText(const QString &text)
     return QDate::fromString(text, Qt::TextDate);
 }
 
-ScriptTime timeFromText(const QString &text, int format)
+ScriptTime timeFromText(const QString &text, double number)
 {
+    const int format = dateFormatFromScript(number);
     const FormatKind kind = formatKind(format);
     if (kind == FormatKind::Qt)
         return QTime::fromString(text, qtFormat(format));
@@ -124,8 +134,9 @@ ScriptTime timeFromPlainText(const QString &text)
     return QTime::fromString(text, Qt::TextDate);
 }
 
-QDateTime dateTimeFromText(const QString &text, int format)
+QDateTime dateTimeFromText(const QString &text, double number)
 {
+    const int format = dateFormatFromScript(number);
     const FormatKind kind = formatKind(format);
     if (kind == FormatKind::Qt)
         return QDateTime::fromString(text, qtFormat(format));
@@ -250,7 +261,7 @@ void dateTimeFromDateTime(const luabind::argument &self, const QDate &date, cons
     adoptLuaInstance(self, std::make_unique<QDateTime>(date, time));
 }
 
-void dateTimeWithSpec(const luabind::argument &self, const QDate &date, const ScriptTime &time, int spec)
+void dateTimeWithSpec(const luabind::argument &self, const QDate &date, const ScriptTime &time, double spec)
 {
     adoptLuaInstance(self, std::make_unique<QDateTime>(date, time, timeSpecFromScript(spec)));
 }
@@ -265,7 +276,7 @@ QDateTime addDateTimeMonths(const QDateTime &dt, int months) { return dt.addMont
 QDateTime addDateTimeYears(const QDateTime &dt, int years) { return dt.addYears(years); }
 double dateTimeDaysTo(const QDateTime &dt, const QDateTime &other) { return double(dt.daysTo(other)); }
 double dateTimeSecsTo(const QDateTime &dt, const QDateTime &other) { return double(dt.secsTo(other)); }
-void setTimeSpec(QDateTime &dt, int spec) { dt.setTimeSpec(timeSpecFromScript(spec)); }
+void setTimeSpec(QDateTime &dt, double spec) { dt.setTimeSpec(timeSpecFromScript(spec)); }
 int timeSpecOf(const QDateTime &dt) { return int(dt.timeSpec()); }
 void setTime_t(QDateTime &dt, double seconds) { dt.setSecsSinceEpoch(luaNumberToInt64(seconds)); }
 
@@ -277,7 +288,7 @@ double toTime_t(const QDateTime &dt)
 }
 
 QDateTime toLocalTime(const QDateTime &dt) { return dt.toLocalTime(); }
-QDateTime toTimeSpec(const QDateTime &dt, int spec) { return dt.toTimeSpec(timeSpecFromScript(spec)); }
+QDateTime toTimeSpec(const QDateTime &dt, double spec) { return dt.toTimeSpec(timeSpecFromScript(spec)); }
 QDateTime toUTC(const QDateTime &dt) { return dt.toUTC(); }
 bool dateTimeIsNull(const QDateTime &dt) { return dt.isNull(); }
 bool dateTimeIsValid(const QDateTime &dt) { return dt.isValid(); }
@@ -288,16 +299,10 @@ void setTimeOf(QDateTime &dt, const ScriptTime &time) { dt.setTime(time); }
 
 } // namespace
 
-Qt::TimeSpec timeSpecFromScript(int spec)
+Qt::TimeSpec timeSpecFromScript(double spec)
 {
-    switch (spec) {
-    case Qt::UTC:
-    case Qt::OffsetFromUTC:
-        return Qt::TimeSpec(spec);
-    default:
-        // Qt::TimeZone needs a zone no number can name.
-        return Qt::LocalTime;
-    }
+    // Qt::TimeZone needs a zone no number can name.
+    return luaEnum(spec, Qt::LocalTime, Qt::OffsetFromUTC, "time spec");
 }
 
 luabind::scope bindDate()

@@ -23,9 +23,9 @@ public:
     QElapsedTimer stopwatch;
 };
 
-// Maps the numbers of Qt 4's Qt::TimeSpec onto Qt 6's; an unknown number is
-// local time.
-Qt::TimeSpec timeSpecFromScript(int spec);
+// A script's time spec number (0 local time, 1 UTC, 2 an offset from UTC) as
+// Qt's; any other number is a QLuaArgumentError (see luaEnum).
+Qt::TimeSpec timeSpecFromScript(double spec);
 
 // The Lua classes "Date", "Time" and "DateTime", in that order.
 luabind::scope bindDate();

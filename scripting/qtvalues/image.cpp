@@ -3,6 +3,7 @@
 #include "qtvalues/painter.h"
 
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
@@ -74,9 +75,10 @@ namespace {
     throw luabind::error(L);
 }
 
-bool isImageFormat(int format)
+// One of Qt's image formats: the invalid format makes no image.
+QImage::Format imageFormat(double format)
 {
-    return format > QImage::Format_Invalid && format < QImage::NImageFormats;
+    return luaEnum(format, QImage::Format_Mono, QImage::Format(QImage::NImageFormats - 1), "image format");
 }
 
 // The format name of a load or save: a string, or nil to let Qt guess; any
@@ -100,14 +102,12 @@ const char *formatPointer(const QByteArray &name)
 // A new image of that size and format with every byte zero, so that bytes a
 // script does not give are never whatever the allocator left there; a Lua
 // error when the arguments make no image.
-ScriptImage blankImage(lua_State *L, int width, int height, int format)
+ScriptImage blankImage(lua_State *L, int width, int height, QImage::Format format)
 {
     if (width <= 0 || height <= 0)
         raiseError(L, "Image: the width and height must be above 0");
-    if (!isImageFormat(format))
-        raiseError(L, "Image: unknown image format");
-    checkNewScriptImage(L, width, height, QImage::Format(format));
-    ScriptImage image(QImage(width, height, QImage::Format(format)));
+    checkNewScriptImage(L, width, height, format);
+    ScriptImage image(QImage(width, height, format));
     if (image.isNull())
         raiseError(L, "Image: the image is too large");
     std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
@@ -116,14 +116,11 @@ ScriptImage blankImage(lua_State *L, int width, int height, int format)
 
 // QImage leaves new pixel memory as the allocator gave it, and a script may
 // save or show an image before it drew every pixel.
-ScriptImage zeroedImage(int width, int height, int format, lua_State *L)
+ScriptImage zeroedImage(int width, int height, double format, lua_State *L)
 {
-    if (!isImageFormat(format)) {
-        checkNewScriptImage(L, width, height, QImage::Format_ARGB32);
-        return ScriptImage();
-    }
-    checkNewScriptImage(L, width, height, QImage::Format(format));
-    ScriptImage image(QImage(width, height, QImage::Format(format)));
+    const QImage::Format checked = imageFormat(format);
+    checkNewScriptImage(L, width, height, checked);
+    ScriptImage image(QImage(width, height, checked));
     if (!image.isNull())
         std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     return image;
@@ -137,13 +134,13 @@ void adoptImage(const luabind::argument &self, ScriptImage image)
     adoptLuaInstance(self, std::move(owned));
 }
 
-void imageFromSize(const luabind::argument &self, const QSize &size, int format)
+void imageFromSize(const luabind::argument &self, const QSize &size, double format)
 {
     const QSize s = luaSize(size);
     adoptImage(self, zeroedImage(s.width(), s.height(), format, self.interpreter()));
 }
 
-void imageFromNumbers(const luabind::argument &self, QLuaCoordinate width, QLuaCoordinate height, int format)
+void imageFromNumbers(const luabind::argument &self, QLuaCoordinate width, QLuaCoordinate height, double format)
 {
     adoptImage(self, zeroedImage(width, height, format, self.interpreter()));
 }
@@ -217,15 +214,16 @@ void imageFromImage(const luabind::argument &self, const ScriptImage &other)
 }
 
 void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, QLuaCoordinate width,
-                    QLuaCoordinate height, int format)
+                    QLuaCoordinate height, double format)
 {
+    const QImage::Format checked = imageFormat(format);
     // No rows or no columns: the null image, as Image(width, height, format)
     // gives.
     if (width <= 0 || height <= 0) {
         adoptLuaInstance(self, std::make_unique<ScriptImage>());
         return;
     }
-    ScriptImage image = blankImage(self.interpreter(), width, height, format);
+    ScriptImage image = blankImage(self.interpreter(), width, height, checked);
     std::memcpy(image.bits(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.sizeInBytes())));
     adoptImage(self, std::move(image));
 }
@@ -234,16 +232,17 @@ void imageFromBytes(const luabind::argument &self, const QByteArray &bytes, QLua
 // stays zero, unless the rows are laid out as the image's own, where the
 // bytes are copied as they come, as the four-argument form does.
 void imageFromRows(const luabind::argument &self, const QByteArray &bytes, QLuaCoordinate width,
-                   QLuaCoordinate height, int bytesPerLine, int format)
+                   QLuaCoordinate height, int bytesPerLine, double format)
 {
     lua_State *L = self.interpreter();
+    const QImage::Format checked = imageFormat(format);
     if (width <= 0 || height <= 0) {
         adoptLuaInstance(self, std::make_unique<ScriptImage>());
         return;
     }
     if (bytesPerLine <= 0)
         raiseError(L, "Image: the bytes per line must be above 0");
-    ScriptImage image = blankImage(L, width, height, format);
+    ScriptImage image = blankImage(L, width, height, checked);
     const qsizetype lineLength = image.bytesPerLine();
     if (lineLength == bytesPerLine) {
         std::memcpy(image.bits(), bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), image.sizeInBytes())));
@@ -341,37 +340,39 @@ void checkSameSize(lua_State *L, const QImage &image, QImage::Format format)
     checkNewScriptImage(L, image.width(), image.height(), format);
 }
 
-ScriptImage convert(const ScriptImage &image, int format, int flags, lua_State *L)
+ScriptImage convert(const ScriptImage &image, double format, int flags, lua_State *L)
 {
-    if (!isImageFormat(format) || image.isNull())
+    const QImage::Format checked = imageFormat(format);
+    if (image.isNull())
         return ScriptImage();
-    checkSameSize(L, image, QImage::Format(format));
-    return image.convertToFormat(QImage::Format(format), Qt::ImageConversionFlags(flags));
+    checkSameSize(L, image, checked);
+    return image.convertToFormat(checked, Qt::ImageConversionFlags(flags));
 }
 
-ScriptImage convertDefault(const ScriptImage &image, int format, lua_State *L)
+ScriptImage convertDefault(const ScriptImage &image, double format, lua_State *L)
 {
     return convert(image, format, Qt::AutoColor, L);
 }
 
-ScriptImage convertWithColors(const ScriptImage &image, int format, const luabind::object &table, int flags,
+ScriptImage convertWithColors(const ScriptImage &image, double format, const luabind::object &table, int flags,
                               lua_State *L)
 {
+    const QImage::Format checked = imageFormat(format);
     const QList<QRgb> colors = luaColorTable(table);
     // Only indexed targets take a colour table (an empty one would leave
     // every pixel without a colour); the others convert as without one, as
     // in Qt.
-    if (!isImageFormat(format) || image.isNull())
+    if (image.isNull())
         return ScriptImage();
-    checkSameSize(L, image, QImage::Format(format));
-    if (format != QImage::Format_Indexed8 && format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
-        return image.convertToFormat(QImage::Format(format), Qt::ImageConversionFlags(flags));
+    checkSameSize(L, image, checked);
+    if (checked != QImage::Format_Indexed8 && checked != QImage::Format_Mono && checked != QImage::Format_MonoLSB)
+        return image.convertToFormat(checked, Qt::ImageConversionFlags(flags));
     if (colors.isEmpty() || colors.size() > 256)
         return ScriptImage();
-    return image.convertToFormat(QImage::Format(format), colors, Qt::ImageConversionFlags(flags));
+    return image.convertToFormat(checked, colors, Qt::ImageConversionFlags(flags));
 }
 
-ScriptImage convertWithColorsDefault(const ScriptImage &image, int format, const luabind::object &table,
+ScriptImage convertWithColorsDefault(const ScriptImage &image, double format, const luabind::object &table,
                                      lua_State *L)
 {
     return convertWithColors(image, format, table, Qt::AutoColor, L);
@@ -417,10 +418,11 @@ ScriptImage heuristicMask(const ScriptImage &image, bool clipTight, lua_State *L
     return image.createHeuristicMask(clipTight);
 }
 ScriptImage heuristicMaskDefault(const ScriptImage &image, lua_State *L) { return heuristicMask(image, true, L); }
-ScriptImage colorMask(const ScriptImage &image, unsigned rgb, int mode, lua_State *L)
+ScriptImage colorMask(const ScriptImage &image, unsigned rgb, double mode, lua_State *L)
 {
+    const Qt::MaskMode checked = luaEnum(mode, Qt::MaskInColor, Qt::MaskOutColor, "mask mode");
     checkMask(L, image);
-    return image.createMaskFromColor(rgb, mode == 1 ? Qt::MaskOutColor : Qt::MaskInColor);
+    return image.createMaskFromColor(rgb, checked);
 }
 ScriptImage colorMaskDefault(const ScriptImage &image, unsigned rgb, lua_State *L)
 {
@@ -430,9 +432,9 @@ ScriptImage colorMaskDefault(const ScriptImage &image, unsigned rgb, lua_State *
 void fillValue(ScriptImage &image, unsigned value) { image.fill(value); }
 void fillColor(ScriptImage &image, const QColor &color) { image.fill(color); }
 
-void invert(ScriptImage &image, int mode)
+void invert(ScriptImage &image, double mode)
 {
-    image.invertPixels(mode == 1 ? QImage::InvertRgba : QImage::InvertRgb);
+    image.invertPixels(luaEnum(mode, QImage::InvertRgb, QImage::InvertRgba, "invert mode"));
 }
 void invertDefault(ScriptImage &image) { image.invertPixels(); }
 
@@ -540,14 +542,13 @@ bool saveGuessed(const ScriptImage &image, const QString &fileName)
     return saveNamed(image, fileName, QByteArray(), -1);
 }
 
-Qt::AspectRatioMode aspect(int mode)
+Qt::AspectRatioMode aspect(double mode)
 {
-    return mode >= Qt::IgnoreAspectRatio && mode <= Qt::KeepAspectRatioByExpanding ? Qt::AspectRatioMode(mode)
-                                                                                    : Qt::IgnoreAspectRatio;
+    return luaEnum(mode, Qt::IgnoreAspectRatio, Qt::KeepAspectRatioByExpanding, "aspect ratio mode");
 }
-Qt::TransformationMode transform(int mode)
+Qt::TransformationMode transform(double mode)
 {
-    return mode == Qt::SmoothTransformation ? Qt::SmoothTransformation : Qt::FastTransformation;
+    return luaEnum(mode, Qt::FastTransformation, Qt::SmoothTransformation, "transformation mode");
 }
 
 // The format of a transformed image: a smooth transformation of an image of
@@ -577,18 +578,20 @@ void scaledResultSize(const QImage &image, const QSize &target, Qt::AspectRatioM
     h = qMax<qint64>(h, 1);
 }
 
-ScriptImage scaledSize3(const ScriptImage &image, const QSize &size, int a, int t, lua_State *L)
+ScriptImage scaledSize3(const ScriptImage &image, const QSize &size, double a, double t, lua_State *L)
 {
+    const Qt::AspectRatioMode aspectMode = aspect(a);
+    const Qt::TransformationMode transformMode = transform(t);
     const QSize target = luaSize(size);
     if (image.isNull() || target.isEmpty())
         return ScriptImage();
     qint64 w = 0;
     qint64 h = 0;
-    scaledResultSize(image, target, aspect(a), w, h);
-    checkNewScriptImage(L, w, h, transformedFormat(image, transform(t)));
-    return image.scaled(target, aspect(a), transform(t));
+    scaledResultSize(image, target, aspectMode, w, h);
+    checkNewScriptImage(L, w, h, transformedFormat(image, transformMode));
+    return image.scaled(target, aspectMode, transformMode);
 }
-ScriptImage scaledSize2(const ScriptImage &image, const QSize &size, int a, lua_State *L)
+ScriptImage scaledSize2(const ScriptImage &image, const QSize &size, double a, lua_State *L)
 {
     return scaledSize3(image, size, a, 0, L);
 }
@@ -596,11 +599,11 @@ ScriptImage scaledSize(const ScriptImage &image, const QSize &size, lua_State *L
 {
     return scaledSize3(image, size, 0, 0, L);
 }
-ScriptImage scaled4(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, int a, int t, lua_State *L)
+ScriptImage scaled4(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, double a, double t, lua_State *L)
 {
     return scaledSize3(image, QSize(w, h), a, t, L);
 }
-ScriptImage scaled3(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, int a, lua_State *L)
+ScriptImage scaled3(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h, double a, lua_State *L)
 {
     return scaled4(image, w, h, a, 0, L);
 }
@@ -609,22 +612,24 @@ ScriptImage scaled2(const ScriptImage &image, QLuaCoordinate w, QLuaCoordinate h
     return scaled4(image, w, h, 0, 0, L);
 }
 // The other side keeps the image's proportions (as QImage works it out).
-ScriptImage toHeight(const ScriptImage &image, QLuaCoordinate h, int t, lua_State *L)
+ScriptImage toHeight(const ScriptImage &image, QLuaCoordinate h, double t, lua_State *L)
 {
+    const Qt::TransformationMode transformMode = transform(t);
     if (image.isNull() || h <= 0)
         return ScriptImage();
     const double w = std::ceil(double(image.width()) * h / image.height());
-    checkNewScriptImage(L, qint64(w), h, transformedFormat(image, transform(t)));
-    return image.scaledToHeight(h, transform(t));
+    checkNewScriptImage(L, qint64(w), h, transformedFormat(image, transformMode));
+    return image.scaledToHeight(h, transformMode);
 }
 ScriptImage toHeightDefault(const ScriptImage &image, QLuaCoordinate h, lua_State *L) { return toHeight(image, h, 0, L); }
-ScriptImage toWidth(const ScriptImage &image, QLuaCoordinate w, int t, lua_State *L)
+ScriptImage toWidth(const ScriptImage &image, QLuaCoordinate w, double t, lua_State *L)
 {
+    const Qt::TransformationMode transformMode = transform(t);
     if (image.isNull() || w <= 0)
         return ScriptImage();
     const double h = std::ceil(double(image.height()) * w / image.width());
-    checkNewScriptImage(L, w, qint64(h), transformedFormat(image, transform(t)));
-    return image.scaledToWidth(w, transform(t));
+    checkNewScriptImage(L, w, qint64(h), transformedFormat(image, transformMode));
+    return image.scaledToWidth(w, transformMode);
 }
 ScriptImage toWidthDefault(const ScriptImage &image, QLuaCoordinate w, lua_State *L) { return toWidth(image, w, 0, L); }
 

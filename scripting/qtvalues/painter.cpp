@@ -3,6 +3,7 @@
 #include "engine/qscriptstate.h"
 #include "qtvalues/image.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
@@ -243,16 +244,19 @@ QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const Q
 void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
 void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
 void setPenColor(ScriptPainter &painter, const QColor &color) { painter.setPen(color); }
-void setPenStyle(ScriptPainter &painter, int style)
+// A custom dash needs its pattern, which a style number does not carry: that
+// style comes through a Pen.
+void setPenStyle(ScriptPainter &painter, double style)
 {
-    if (style >= Qt::NoPen && style <= Qt::DashDotDotLine)
-        painter.setPen(Qt::PenStyle(style));
+    painter.setPen(luaEnum(style, Qt::NoPen, Qt::DashDotDotLine, "pen style"));
 }
 void setBrushBrush(ScriptPainter &painter, const QBrush &brush) { painter.setBrush(brush); }
-void setBrushStyle(ScriptPainter &painter, int style)
+// Gradient and texture styles need a gradient or a texture, which a style
+// number does not carry (a Brush does); Qt has no styles between the
+// patterns and those.
+void setBrushStyle(ScriptPainter &painter, double style)
 {
-    if (style >= Qt::NoBrush && style < Qt::TexturePattern)
-        painter.setBrush(Qt::BrushStyle(style));
+    painter.setBrush(luaEnum(style, Qt::NoBrush, Qt::DiagCrossPattern, "brush style"));
 }
 void setBrushOriginPoint(ScriptPainter &painter, const QPoint &p) { painter.setBrushOrigin(luaPoint(p)); }
 void setBrushOriginXY(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y) { painter.setBrushOrigin(x, y); }
@@ -274,9 +278,9 @@ QPen pen(const ScriptPainter &painter) { return painter.pen(); }
 QBrush background(const ScriptPainter &painter) { return painter.background(); }
 void setBackground(ScriptPainter &painter, const QBrush &brush) { painter.setBackground(brush); }
 int backgroundMode(const ScriptPainter &painter) { return int(painter.backgroundMode()); }
-void setBackgroundMode(ScriptPainter &painter, int mode)
+void setBackgroundMode(ScriptPainter &painter, double mode)
 {
-    painter.setBackgroundMode(mode == Qt::OpaqueMode ? Qt::OpaqueMode : Qt::TransparentMode);
+    painter.setBackgroundMode(luaEnum(mode, Qt::TransparentMode, Qt::OpaqueMode, "background mode"));
 }
 double opacity(const ScriptPainter &painter) { return painter.opacity(); }
 void setOpacity(ScriptPainter &painter, double opacity) { painter.setOpacity(opacity); }
@@ -328,9 +332,9 @@ void drawPoints(ScriptPainter &p, const luabind::object &t)
 {
     drawInParts(t.interpreter(), QList<QPoint>(polygonOf(t)), 4096, [&p](const QPoint *points, int n) { p.drawPoints(points, n); });
 }
-void drawPolygonRule(ScriptPainter &p, const luabind::object &t, int rule)
+void drawPolygonRule(ScriptPainter &p, const luabind::object &t, double rule)
 {
-    const Qt::FillRule fillRule = rule == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill;
+    const Qt::FillRule fillRule = luaEnum(rule, Qt::OddEvenFill, Qt::WindingFill, "fill rule");
     const QPolygon polygon = boundedPolygonOf(t);
     checkFillWork(t.interpreter(), p, polygon);
     drawPolygonInParts(t.interpreter(), p, polygon,
@@ -347,15 +351,15 @@ void drawRects(ScriptPainter &p, const luabind::object &t)
         rect = luaRect(rect);
     drawInParts(t.interpreter(), rects, 16, [&p](const QRect *part, int n) { p.drawRects(part, n); });
 }
-Qt::SizeMode sizeMode(int mode)
+Qt::SizeMode sizeMode(double mode)
 {
-    return mode == Qt::RelativeSize ? Qt::RelativeSize : Qt::AbsoluteSize;
+    return luaEnum(mode, Qt::AbsoluteSize, Qt::RelativeSize, "size mode");
 }
-void roundedRectMode(ScriptPainter &p, const QRect &r, double xr, double yr, int mode)
+void roundedRectMode(ScriptPainter &p, const QRect &r, double xr, double yr, double mode)
 {
     p.drawRoundedRect(luaRect(r), xr, yr, sizeMode(mode));
 }
-void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr, int mode)
+void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr, double mode)
 {
     p.drawRoundedRect(luaRect(x, y, w, h), xr, yr, sizeMode(mode));
 }

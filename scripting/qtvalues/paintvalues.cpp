@@ -9,11 +9,14 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QPen>
+#include <QStringList>
 
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 
 using luabind::class_;
@@ -55,14 +58,46 @@ bool isGlobalColor(int value)
     return value >= Qt::color0 && value <= Qt::transparent;
 }
 
-bool isBrushStyle(int value)
+// The patterns a number gives a brush: Qt's gradient styles need a gradient
+// and its texture style a texture (Brush(image)), which no number carries.
+Qt::BrushStyle brushStyleFromScript(double style)
 {
-    return value >= Qt::NoBrush && value <= Qt::TexturePattern;
+    return luaEnum(style, Qt::NoBrush, Qt::DiagCrossPattern, "brush style");
 }
 
-bool isPenStyle(int value)
+Qt::PenStyle penStyleFromScript(double style)
 {
-    return value >= Qt::NoPen && value <= Qt::CustomDashLine;
+    return luaEnum(style, Qt::NoPen, Qt::CustomDashLine, "pen style");
+}
+
+// Qt's cap styles (0x00, 0x10, 0x20) and join styles (0x00, 0x40, 0x80,
+// 0x100) are bits apart: a number between two of them is refused as one past
+// the last is. values holds them in order.
+template <class E>
+E spacedStyleFromScript(double value, std::initializer_list<E> values, const char *what)
+{
+    const int checked = luaInteger(value, int(*values.begin()), int(*(values.end() - 1)), what);
+    QStringList named;
+    for (E style : values) {
+        if (int(style) == checked)
+            return style;
+        named.append(QString::number(int(style)));
+    }
+    throw QLuaArgumentError(QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 is none of %3")
+                                .arg(QCoreApplication::translate("QLuaEnums", what))
+                                .arg(checked)
+                                .arg(named.join(QLatin1String(", "))));
+}
+
+Qt::PenCapStyle capStyleFromScript(double cap)
+{
+    return spacedStyleFromScript(cap, {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap}, "pen cap style");
+}
+
+Qt::PenJoinStyle joinStyleFromScript(double join)
+{
+    return spacedStyleFromScript(join, {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin, Qt::SvgMiterJoin},
+                                 "pen join style");
 }
 
 // ------------------------------------------------------------------- Color
@@ -109,17 +144,17 @@ const QLuaPropertyTable<QColor> &colorTable()
 
 // One number is a style: colours reach a brush through Color, which takes the
 // named colours' numbers, so "Brush(n)" is never ambiguous.
-void brushFromStyle(const luabind::argument &self, int style)
+void brushFromStyle(const luabind::argument &self, double style)
 {
-    adoptLuaInstance(self, std::make_unique<QBrush>(isBrushStyle(style) ? Qt::BrushStyle(style) : Qt::NoBrush));
+    adoptLuaInstance(self, std::make_unique<QBrush>(brushStyleFromScript(style)));
 }
 
-void brushFromColorStyle(const luabind::argument &self, const QColor &color, int style)
+void brushFromColorStyle(const luabind::argument &self, const QColor &color, double style)
 {
-    adoptLuaInstance(self, std::make_unique<QBrush>(color, isBrushStyle(style) ? Qt::BrushStyle(style) : Qt::NoBrush));
+    adoptLuaInstance(self, std::make_unique<QBrush>(color, brushStyleFromScript(style)));
 }
 
-void brushFromGlobalStyle(const luabind::argument &self, int color, int style)
+void brushFromGlobalStyle(const luabind::argument &self, int color, double style)
 {
     brushFromColorStyle(self, globalColor(color), style);
 }
@@ -174,35 +209,32 @@ int brushStyle(const QBrush &brush)
 }
 
 // A texture style needs a texture: a script sets one through Brush(image).
-void setBrushStyle(QBrush &brush, int style)
+void setBrushStyle(QBrush &brush, double style)
 {
-    if (isBrushStyle(style) && style != Qt::TexturePattern)
-        brush.setStyle(Qt::BrushStyle(style));
+    brush.setStyle(brushStyleFromScript(style));
 }
 
 const QLuaPropertyTable<QBrush> &brushTable()
 {
     static const QLuaPropertyTable<QBrush> table = QLuaPropertyTable<QBrush>()
-        .addInt("style", &setBrushStyle);
+        .addNumber("style", &setBrushStyle);
     return table;
 }
 
 // --------------------------------------------------------------------- Pen
 
-void penFromStyle(const luabind::argument &self, int style)
+void penFromStyle(const luabind::argument &self, double style)
 {
-    adoptLuaInstance(self, std::make_unique<QPen>(isPenStyle(style) ? Qt::PenStyle(style) : Qt::SolidLine));
+    adoptLuaInstance(self, std::make_unique<QPen>(penStyleFromScript(style)));
 }
 
-void penFromBrush(const luabind::argument &self, const QBrush &brush, double width, int style, int cap, int join)
+void penFromBrush(const luabind::argument &self, const QBrush &brush, double width, double style, double cap,
+                  double join)
 {
     auto pen = std::make_unique<QPen>(brush, width);
-    if (isPenStyle(style))
-        pen->setStyle(Qt::PenStyle(style));
-    if (cap == Qt::FlatCap || cap == Qt::SquareCap || cap == Qt::RoundCap)
-        pen->setCapStyle(Qt::PenCapStyle(cap));
-    if (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin || join == Qt::SvgMiterJoin)
-        pen->setJoinStyle(Qt::PenJoinStyle(join));
+    pen->setStyle(penStyleFromScript(style));
+    pen->setCapStyle(capStyleFromScript(cap));
+    pen->setJoinStyle(joinStyleFromScript(join));
     adoptLuaInstance(self, std::move(pen));
 }
 
@@ -211,12 +243,12 @@ void penFromBrush2(const luabind::argument &self, const QBrush &brush, double wi
     penFromBrush(self, brush, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
-void penFromBrush3(const luabind::argument &self, const QBrush &brush, double width, int style)
+void penFromBrush3(const luabind::argument &self, const QBrush &brush, double width, double style)
 {
     penFromBrush(self, brush, width, style, Qt::SquareCap, Qt::BevelJoin);
 }
 
-void penFromBrush4(const luabind::argument &self, const QBrush &brush, double width, int style, int cap)
+void penFromBrush4(const luabind::argument &self, const QBrush &brush, double width, double style, double cap)
 {
     penFromBrush(self, brush, width, style, cap, Qt::BevelJoin);
 }
@@ -252,10 +284,9 @@ int penCapStyle(const QPen &pen)
     return int(pen.capStyle());
 }
 
-void setPenCapStyle(QPen &pen, int cap)
+void setPenCapStyle(QPen &pen, double cap)
 {
-    if (cap == Qt::FlatCap || cap == Qt::SquareCap || cap == Qt::RoundCap)
-        pen.setCapStyle(Qt::PenCapStyle(cap));
+    pen.setCapStyle(capStyleFromScript(cap));
 }
 
 int penStyle(const QPen &pen)
@@ -263,10 +294,9 @@ int penStyle(const QPen &pen)
     return int(pen.style());
 }
 
-void setPenStyle(QPen &pen, int style)
+void setPenStyle(QPen &pen, double style)
 {
-    if (isPenStyle(style))
-        pen.setStyle(Qt::PenStyle(style));
+    pen.setStyle(penStyleFromScript(style));
 }
 
 int penJoinStyle(const QPen &pen)
@@ -274,10 +304,9 @@ int penJoinStyle(const QPen &pen)
     return int(pen.joinStyle());
 }
 
-void setPenJoinStyle(QPen &pen, int join)
+void setPenJoinStyle(QPen &pen, double join)
 {
-    if (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin || join == Qt::SvgMiterJoin)
-        pen.setJoinStyle(Qt::PenJoinStyle(join));
+    pen.setJoinStyle(joinStyleFromScript(join));
 }
 
 double penDashOffset(const QPen &pen)
