@@ -153,8 +153,8 @@ assert(u.rowCount == 300000)
         QTest::newRow("item tool tips in a view") << bounded + QStringLiteral(
             "local l = TableWidget(1, 600) for i = 0, 599 do local it = TableWidgetItem() it.toolTip = s .. i l:setItem(0, i, it) end")
                                                   << QStringLiteral("not enough memory");
-        QTest::newRow("item texts made with the item") << big + QStringLiteral(
-            "local l = ListWidget() for i = 1, 60 do l:addItem(s .. i) end")
+        QTest::newRow("item texts made with the item") << bounded + QStringLiteral(
+            "local l = ListWidget() for i = 1, 600 do l:addItem(s .. i) end")
                                                        << QStringLiteral("not enough memory");
         QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
                                            << QStringLiteral("not enough memory");
@@ -178,12 +178,12 @@ assert(u.rowCount == 300000)
                                                          << QString();
         QTest::newRow("widgets let go give back") << bounded + QStringLiteral(
             "for i = 1, 400 do local w = Widget() w.toolTip = s .. i end") << QString();
-        QTest::newRow("combo box entries") << big + QStringLiteral(
-            "local c = ComboBox() for i = 1, 60 do c:addItem(s .. i) end") << QStringLiteral("not enough memory");
+        QTest::newRow("combo box entries") << bounded + QStringLiteral(
+            "local c = ComboBox() for i = 1, 600 do c:addItem(s .. i) end") << QStringLiteral("not enough memory");
         QTest::newRow("combo box entry lists") << big + QStringLiteral(
             "local c = ComboBox() for i = 1, 60 do c:addItems({s .. i}) end") << QStringLiteral("not enough memory");
-        QTest::newRow("combo box cleared gives back") << big + QStringLiteral(
-            "local c = ComboBox() for i = 1, 40 do c:addItem(s .. i) c:clear() end") << QString();
+        QTest::newRow("combo box cleared gives back") << bounded + QStringLiteral(
+            "local c = ComboBox() for i = 1, 400 do c:addItem(s .. i) c:clear() end") << QString();
         QTest::newRow("texture brushes") << QStringLiteral(
             "local t = {} for i = 1, 40 do t[i] = Brush(Image(1024, 1024, 5)) collectgarbage() end")
                                          << QStringLiteral("not enough memory");

@@ -81,9 +81,51 @@ private slots:
         QTest::newRow("window title by name") << "Widget():setProperty('windowTitle', string.rep('x', 100001))"
                                               << "Widget: windowTitle longer than 100000 characters";
         QTest::newRow("item text") << "ListWidgetItem().text = string.rep('x', 100001)"
-                                   << "item: text longer than 100000 characters";
+                                   << "ListWidgetItem: text longer than 100000 characters";
         QTest::newRow("tree item tool tip") << "TreeWidgetItem():setToolTip(0, string.rep('<table><tr><td>', 12))"
-                                            << "item: toolTip has HTML tables nested too deep";
+                                            << "TreeWidgetItem: toolTip has HTML tables nested too deep";
+        // Every way a text reaches an item, an entry or a header.
+        const QString longText = QStringLiteral("string.rep('x', 100001)");
+        const struct
+        {
+            const char *name;
+            const char *code;
+            const char *error;
+        } itemTexts[] = {
+            {"list item made with its text", "ListWidgetItem(%1)", "ListWidgetItem: text"},
+            {"list item made in its list", "ListWidgetItem(%1, ListWidget(), 1000)", "ListWidgetItem: text"},
+            {"table item made with its text", "TableWidgetItem(%1, 1000)", "TableWidgetItem: text"},
+            {"tree item columns in a tree", "TreeWidgetItem(TreeWidget(), {'a', %1})", "TreeWidgetItem: text"},
+            {"tree item columns with a type", "TreeWidgetItem({'a', %1}, 1000)", "TreeWidgetItem: text"},
+            {"tree item table", "TreeWidgetItem{'a', %1}", "TreeWidgetItem: text"},
+            {"child in a tree table", "TreeWidget{ {'a', {'b', {%1}}} }", "TreeWidgetItem: text"},
+            {"item data as text", "ListWidgetItem():setData(0, %1)", "ListWidgetItem: text"},
+            {"item data as edit text", "TableWidgetItem():setData(2, %1)", "TableWidgetItem: text"},
+            {"tree item data as tool tip", "TreeWidgetItem():setData(1, 3, %1)", "TreeWidgetItem: toolTip"},
+            {"list entry added", "ListWidget():addItem(%1)", "ListWidget: item text"},
+            {"list entry inserted", "ListWidget():insertItem(0, %1)", "ListWidget: item text"},
+            {"combo entry added", "ComboBox():addItem(%1)", "ComboBox: item text"},
+            {"combo entry with data", "ComboBox():addItem(%1, 7)", "ComboBox: item text"},
+            {"combo entry inserted", "ComboBox():insertItem(0, %1, 7)", "ComboBox: item text"},
+            {"combo entry text as data", "local c = ComboBox() c:addItem('a') c:setItemData(0, %1, 0)",
+             "ComboBox: item text"},
+            {"tree header label", "TreeWidget():setHeaderLabel(%1)", "TreeWidget: header label"},
+            {"tree header labels", "TreeWidget():setHeaderLabels({'a', %1})", "TreeWidget: header label"},
+            {"tree header property", "TreeWidget().header = {%1}", "TreeWidget: header label"},
+            {"tree header in its table", "TreeWidget{header = {'a', %1}}", "TreeWidget: header label"},
+            {"table header labels", "TableWidget(2, 2):setHorizontalHeaderLabels({'a', %1})",
+             "TableWidget: header label"},
+            {"table header past its columns", "TableWidget(1, 1):setVerticalHeaderLabels({'a', %1})",
+             "TableWidget: header label"},
+            {"table header property", "TableWidget(2, 2).hHeader = {%1}", "TableWidget: header label"},
+            {"table header in its table", "TableWidget{rowCount = 2, vHeader = {%1}}", "TableWidget: header label"},
+            {"line edit made with its text", "LineEdit(string.rep('x', 16e6))", "LineEdit: text"},
+            {"text edit font family", "TextEdit():setFontFamily(%1)", "TextEdit: setFontFamily"},
+        };
+        for (const auto &row : itemTexts) {
+            QTest::newRow(row.name) << QString::fromLatin1(row.code).arg(longText)
+                                    << QString::fromLatin1(row.error) + " longer than 100000 characters";
+        }
         const QString rules = QStringLiteral("string.rep('QLabel#n { color: red; }\\n', 700000)");
         QTest::newRow("style sheet of 700000 rules") << "Widget().styleSheet = " + rules
                                                      << "Widget: styleSheet longer than 20000 characters";
@@ -191,6 +233,23 @@ assert(w.styleSheet == 'QLabel { color: blue; }')
         QTest::newRow("text edit's long text") << QStringLiteral(
             "w = TextEdit() w:setPlainText(string.rep('word word word\\n', 200000)) w:append('<b>bold</b>') "
             "w:insertHtml('<i>x</i>') w.html = '<p>' .. string.rep('x', 20000) .. '</p>'");
+        // Item texts are shown as they are: what looks like HTML is no
+        // layout work. Header labels past a table's columns are dropped, as
+        // Qt drops them.
+        const QString items = QStringLiteral("local s, tables = string.rep('x', 100000), string.rep('<table><tr><td>', 30) ");
+        QTest::newRow("list items at the bound") << items + QStringLiteral(
+            "w = ListWidget() w:addItem(s) w:insertItem(0, tables) w:addItem(ListWidgetItem(s)) "
+            "assert(#w:item(0).text == 30 * 15 and #w:item(2).text == 100000)");
+        QTest::newRow("tree header and items at the bound") << items + QStringLiteral(
+            "w = TreeWidget() w:setHeaderLabels({s, 'b'}) TreeWidgetItem(w, {tables, s}) w:setHeaderLabel('a') "
+            "assert(w.headerItem:text(0) == 'a' and w.headerItem:text(1) == 'b' and #w:topLevelItem(0):text(1) == 100000)");
+        QTest::newRow("table header and items at the bound") << items + QStringLiteral(
+            "w = TableWidget(1, 2) w:setHorizontalHeaderLabels({s, tables, 'past'}) w:setItem(0, 0, TableWidgetItem(s)) "
+            "w:item(0, 0):setData(3, 'tip') local h = w.horizontalHeader "
+            "assert(#h == 2 and #h[1] == 100000 and h[2] == tables)");
+        QTest::newRow("combo entries at the bound") << items + QStringLiteral(
+            "w = ComboBox() w:addItem(s) w:insertItem(0, tables, 1) w:setItemData(1, s, 0) "
+            "assert(#w:itemText(1) == 100000 and w:itemText(0) == tables)");
         QTest::newRow("painter text at the bound") << QStringLiteral(
             "w = Label() local img = Image(800, 600, 5) local p = Painter(img) "
             "local r = p:drawText(Rect(0, 0, 800, 600), 0x1000, string.rep('x', 100000)) p:done() assert(r.height > 0)");
@@ -231,6 +290,40 @@ assert(img:pixel(1024, 1024) ~= 0)
         const qint64 layout = showAndLayOut(state, "w");
         QVERIFY(layout >= 0);
         QVERIFY2(layout < quickMilliseconds, qPrintable(QString::number(layout)));
+    }
+
+    // Header labels are held by Qt's own header items, outside Lua: what
+    // they take counts against the budget while they are read and while a
+    // header keeps them, and labels replaced give their share back.
+    void headerLabelsCharged_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString labels =
+            QStringLiteral("local s = string.rep('x', 99990) local l = {} for i = 1, %1 do l[i] = s end ");
+        QTest::newRow("a list past the budget") << labels.arg(200) + "TreeWidget():setHeaderLabels(l)"
+                                                << "not enough memory";
+        QTest::newRow("headers kept") << labels.arg(60)
+                                             + "local t = {} for k = 1, 4 do t[k] = TableWidget(1, 60) "
+                                               "t[k].hHeader = l t[k]:setVerticalHeaderLabels({s}) end"
+                                      << "not enough memory";
+        QTest::newRow("columns kept") << labels.arg(60)
+                                             + "local t = {} for k = 1, 4 do t[k] = TreeWidget{header = l} end"
+                                      << "not enough memory";
+        QTest::newRow("labels replaced") << labels.arg(40)
+                                                + "local t, g = TreeWidget(), TableWidget(1, 40) for k = 1, 10 do "
+                                                  "t:setHeaderLabels(l) t:setHeaderLabel('a') g.hHeader = l end "
+                                                  "assert(t.headerItem:text(0) == 'a' and #t.headerItem:text(39) == 99990)"
+                                         << QString();
+    }
+    void headerLabelsCharged()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState::setMemoryBudget(qint64(32) << 20);
+        const QString result = runSnippet(code);
+        QScriptState::setMemoryBudget(qint64(256) << 20);
+        verifySnippetResult(result, error);
     }
 
     // A script calling members with texts at their bounds, over and over,

@@ -142,6 +142,12 @@ void chargeEntries(lua_State *L, QComboBox &combo, qint64 added)
 {
     luaChargeObject(L, &combo, "entries", luaObjectCharge(&combo, "entries") + added);
 }
+// An entry's text is shown as it is in the list and the box (never as
+// HTML) and measured for the box's width: held to the bound of item texts.
+void checkEntryText(lua_State *L, const QString &text)
+{
+    luaCheckText(L, "ComboBox", "item text", text, QLuaTextKind::Plain);
+}
 
 // Entries a long list adds between two looks at the run's clock and heap.
 constexpr size_t entriesPerPart = 1024;
@@ -231,42 +237,50 @@ void setEditTextOf(QComboBox &c, const QString &text, lua_State *L)
 
 void addItemText(QComboBox &c, const QString &text, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text));
     c.addItem(text);
 }
 void addItemData(QComboBox &c, const QString &text, const QVariant &data, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text, data));
     c.addItem(text, data);
 }
 void addItemIcon(QComboBox &c, const QIcon &icon, const QString &text, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
     c.addItem(icon, text);
 }
 void addItemIconData(QComboBox &c, const QIcon &icon, const QString &text, const QVariant &data, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.addItem(icon, text, data);
 }
 void insertItemText(QComboBox &c, int index, const QString &text, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text));
     c.insertItem(index, text);
 }
 void insertItemData(QComboBox &c, int index, const QString &text, const QVariant &data, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text, data));
     c.insertItem(index, text, data);
 }
 void insertItemIcon(QComboBox &c, int index, const QIcon &icon, const QString &text, lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
     c.insertItem(index, icon, text);
 }
 void insertItemIconData(QComboBox &c, int index, const QIcon &icon, const QString &text, const QVariant &data,
                         lua_State *L)
 {
+    checkEntryText(L, text);
     chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.insertItem(index, icon, text, data);
 }
@@ -308,6 +322,12 @@ void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role, l
 {
     if (index < 0 || index >= c.count())
         return;
+    if (value.typeId() == QMetaType::QString) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            checkEntryText(L, value.toString());
+        else if (role == Qt::ToolTipRole)
+            luaCheckText(L, "ComboBox", "item toolTip", value.toString(), QLuaTextKind::Interface);
+    }
     chargeEntries(L, c, luaVariantBytes(value));
     c.setItemData(index, value, role);
 }

@@ -184,15 +184,19 @@ void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
 }
 void initLineEditText(const luabind::argument &self, const QString &text)
 {
+    // Checked before Qt lays the text out in the constructor.
+    luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
     auto *edit = new QLineEdit(text);
     adoptQObject(self, edit);
-    luaEnterText(self.interpreter(), edit, "setText", "LineEdit", "text", text);
+    luaChargeText(self.interpreter(), edit, "setText", text);
 }
 void initLineEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
+    // Checked before Qt lays the text out in the constructor.
+    luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
     auto *edit = new QLineEdit(text, parent);
     adoptQObject(self, edit);
-    luaEnterText(self.interpreter(), edit, "setText", "LineEdit", "text", text);
+    luaChargeText(self.interpreter(), edit, "setText", text);
 }
 void initLineEditTable(const luabind::argument &self, const luabind::object &table)
 {

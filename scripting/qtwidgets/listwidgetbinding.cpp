@@ -127,6 +127,7 @@ void insertItems(QListWidget &list, int row, const luabind::object &table, lua_S
 }
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {
+    luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
@@ -139,6 +140,7 @@ void addItem(QListWidget &list, QListWidgetItem *item)
 }
 void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
+    luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }

@@ -21,6 +21,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <stdexcept>
+#include <string>
+
 // Whether a constructor's arguments name a view or parent item for the new
 // item: the first pointer among them, which is never the "preceding" item.
 template <class T, class... Rest>
@@ -36,6 +39,105 @@ template <class T, class... Rest>
 bool luaItemHasOwner(const T &, const Rest &...rest)
 {
     return luaItemHasOwner(rest...);
+}
+
+// The name scripts use for an item class, in error messages.
+template <class Item>
+constexpr const char *luaItemClassName();
+template <>
+constexpr const char *luaItemClassName<QListWidgetItem>()
+{
+    return "ListWidgetItem";
+}
+template <>
+constexpr const char *luaItemClassName<QTreeWidgetItem>()
+{
+    return "TreeWidgetItem";
+}
+template <>
+constexpr const char *luaItemClassName<QTableWidgetItem>()
+{
+    return "TableWidgetItem";
+}
+
+// Raises "<className>: <member> longer than 100000 characters" when a text of
+// texts is past the bound of item texts (QLuaTextKind::Plain: Qt shows them
+// as they are, never as HTML). Nothing is raised for an empty list.
+inline void luaCheckItemTexts(lua_State *L, const char *className, const char *member, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        luaCheckText(L, className, member, text, QLuaTextKind::Plain);
+}
+
+// The string values of the Lua table value in traversal order, other values
+// skipped, as luaStringsOf reads them, but each text held to the bound of
+// item texts as it is read and the texts read so far checked against the
+// script's budget ("not enough memory" before they outgrow it). Throws when
+// value is not a table: a list argument must be one.
+inline QStringList luaItemTextsOf(const luabind::object &value, const char *what, const char *className,
+                                  const char *member)
+{
+    if (luabind::type(value) != LUA_TTABLE)
+        throw std::runtime_error(std::string(what) + ": a table of strings expected");
+    lua_State *L = value.interpreter();
+    QStringList texts;
+    qint64 bytes = 0;
+    for (luabind::iterator it(value), end; it != end; ++it) {
+        luabind::object element = *it;
+        if (luabind::type(element) != LUA_TSTRING)
+            continue;
+        element.push(L);
+        QString text = luaToQString(L, -1);
+        lua_pop(L, 1);
+        luaCheckText(L, className, member, text, QLuaTextKind::Plain);
+        bytes += luaTextBytes(text) + qint64(sizeof(QString));
+        luaRequireMemory(L, bytes);
+        texts.append(std::move(text));
+    }
+    return texts;
+}
+
+// The texts among a constructor's arguments (an item's text, a tree item's
+// column texts) held to the bound of item texts; other arguments pass.
+inline void luaCheckItemArg(lua_State *L, const char *className, const QString &text)
+{
+    luaCheckText(L, className, "text", text, QLuaTextKind::Plain);
+}
+inline void luaCheckItemArg(lua_State *L, const char *className, const QStringList &texts)
+{
+    luaCheckItemTexts(L, className, "text", texts);
+}
+template <class T>
+void luaCheckItemArg(lua_State *, const char *, const T &)
+{
+}
+
+// A text a script stores in one of the roles Qt shows is held to the bound
+// of the member that sets that role: the text (display and edit roles) as an
+// item text, the tool tip, status tip and "what's this" as interface texts
+// (rich text's layout bounded too). Other roles, and values that are no
+// text, pass.
+inline void luaCheckItemRoleText(lua_State *L, const char *className, int role, const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        luaCheckText(L, className, "text", value.toString(), QLuaTextKind::Plain);
+        break;
+    case Qt::ToolTipRole:
+        luaCheckText(L, className, "toolTip", value.toString(), QLuaTextKind::Interface);
+        break;
+    case Qt::StatusTipRole:
+        luaCheckText(L, className, "statusTip", value.toString(), QLuaTextKind::Interface);
+        break;
+    case Qt::WhatsThisRole:
+        luaCheckText(L, className, "whatsThis", value.toString(), QLuaTextKind::Interface);
+        break;
+    default:
+        break;
+    }
 }
 
 // What the texts among a constructor's arguments take in the new item.
@@ -58,6 +160,7 @@ qint64 luaItemArgBytes(const T &)
 template <class Item, class... Args>
 void luaInitItem(const luabind::argument &self, Args... args)
 {
+    (luaCheckItemArg(self.interpreter(), luaItemClassName<Item>(), args), ...);
     luaRequireMemory(self.interpreter(), luaItemBytes + (qint64(0) + ... + luaItemArgBytes(args)));
     adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
 }
@@ -103,6 +206,8 @@ void luaRequireItemValue(lua_State *L, const Item &item, const QVariant &value, 
 template <class Item, class... Columns>
 void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value, lua_State *L)
 {
+    luaCheckItemRoleText(L, luaItemClassName<Item>(), role, value);
+
     luaRequireItemValue(L, item, value, column...);
     // The binding's own items keep the value charged; an item Qt made by
     // itself is judged by the measured heap alone.
@@ -133,14 +238,14 @@ namespace luaitem {
 template <class I, class... C> QString text(const I &i, C... c) { return i.text(c...); }
 template <class I, class... C> void setText(I &i, C... c, const QString &v, lua_State *L)
 {
-    luaCheckText(L, "item", "text", v, QLuaTextKind::Interface);
+    luaCheckText(L, luaItemClassName<I>(), "text", v, QLuaTextKind::Plain);
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setText(c..., v);
 }
 template <class I, class... C> QString toolTip(const I &i, C... c) { return i.toolTip(c...); }
 template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, lua_State *L)
 {
-    luaCheckText(L, "item", "toolTip", v, QLuaTextKind::Interface);
+    luaCheckText(L, luaItemClassName<I>(), "toolTip", v, QLuaTextKind::Interface);
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setToolTip(c..., v);
 }

@@ -63,6 +63,33 @@ bool keyIs(const QString &key, std::initializer_list<const char *> names)
     return false;
 }
 
+// The first labels of a header, each held to the bound of item texts. Qt
+// gives labels only to the rows or columns the table has and keeps the
+// labels past them; the header's texts are charged to the script's state
+// first.
+void setTableHeaderLabels(QTableWidget &t, const QStringList &labels, Qt::Orientation orientation, lua_State *L)
+{
+    luaCheckItemTexts(L, "TableWidget", "header label", labels);
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int sections = horizontal ? t.columnCount() : t.rowCount();
+    qint64 bytes = 0;
+    for (int i = 0; i < sections; ++i) {
+        const QTableWidgetItem *item = horizontal ? t.horizontalHeaderItem(i) : t.verticalHeaderItem(i);
+        bytes += i < labels.size() ? luaTextBytes(labels.at(i)) : item ? luaTextBytes(item->text()) : 0;
+    }
+    luaChargeObject(L, &t, horizontal ? "horizontalHeaderLabels" : "verticalHeaderLabels", bytes);
+    if (horizontal)
+        t.setHorizontalHeaderLabels(labels);
+    else
+        t.setVerticalHeaderLabels(labels);
+}
+
+// A script's list of header labels (what names the member for an error).
+QStringList tableLabelsOf(const luabind::object &labels, const char *what)
+{
+    return luaItemTextsOf(labels, what, "TableWidget", "header label");
+}
+
 void applyTableSteps(QTableWidget *table, const luabind::object &values)
 {
     if (luabind::type(values) != LUA_TTABLE)
@@ -73,9 +100,9 @@ void applyTableSteps(QTableWidget *table, const luabind::object &values)
         // "vorizontalHeader" is the key scripts have always used for the
         // horizontal labels.
         if (keyIs(name, {"vHeader", "verticalHeader"}))
-            table->setVerticalHeaderLabels(luaStringsOf(value, "verticalHeader"));
+            setTableHeaderLabels(*table, tableLabelsOf(value, "verticalHeader"), Qt::Vertical, value.interpreter());
         else if (keyIs(name, {"hHeader", "vorizontalHeader"}))
-            table->setHorizontalHeaderLabels(luaStringsOf(value, "horizontalHeader"));
+            setTableHeaderLabels(*table, tableLabelsOf(value, "horizontalHeader"), Qt::Horizontal, value.interpreter());
     });
 }
 void initTable(const luabind::argument &self)
@@ -208,11 +235,11 @@ luabind::object takeVerticalHeaderItemOf(QTableWidget &t, int row, lua_State *L)
 }
 void setHorizontalLabels(QTableWidget &t, const luabind::object &labels)
 {
-    t.setHorizontalHeaderLabels(luaStringsOf(labels, "setHorizontalHeaderLabels"));
+    setTableHeaderLabels(t, tableLabelsOf(labels, "setHorizontalHeaderLabels"), Qt::Horizontal, labels.interpreter());
 }
 void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
 {
-    t.setVerticalHeaderLabels(luaStringsOf(labels, "setVerticalHeaderLabels"));
+    setTableHeaderLabels(t, tableLabelsOf(labels, "setVerticalHeaderLabels"), Qt::Vertical, labels.interpreter());
 }
 int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
 int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }

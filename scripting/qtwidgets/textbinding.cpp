@@ -339,7 +339,11 @@ template <class Edit> void setEditWordWrapMode(Edit &e, double v) { e.setWordWra
 void teScrollToAnchor(QTextEdit &e, const QString &name) { e.scrollToAnchor(name); }
 void teSetAlignment(QTextEdit &e, int a) { e.setAlignment(Qt::Alignment(QFlag(a))); }
 void teSetCurrentFont(QTextEdit &e, const QFont &f) { e.setCurrentFont(f); }
-void teSetFontFamily(QTextEdit &e, const QString &f) { e.setFontFamily(f); }
+void teSetFontFamily(QTextEdit &e, const QString &f, lua_State *L)
+{
+    luaCheckText(L, "TextEdit", "setFontFamily", f, QLuaTextKind::Plain);
+    e.setFontFamily(f);
+}
 void teSetFontItalic(QTextEdit &e, bool v) { e.setFontItalic(v); }
 void teSetFontPointSize(QTextEdit &e, double v) { e.setFontPointSize(v); }
 void teSetFontUnderline(QTextEdit &e, bool v) { e.setFontUnderline(v); }

@@ -105,6 +105,7 @@ std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const lua
             children.push_back(value);
         }
     }
+    luaCheckItemTexts(L, "TreeWidgetItem", "text", columns);
     luaRequireMemory(L, luaItemBytes + luaItemArgBytes(columns));
     auto item = std::make_unique<QLuaItem<QTreeWidgetItem>>(L, callsLua && !columns.isEmpty(), columns);
     treeItemMap().apply(static_cast<QTreeWidgetItem *>(item.get()), table);
@@ -221,6 +222,27 @@ void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
     }
 }
 
+// Each column holds a header section and the header item's values for it,
+// outside Lua: charged to the script's state before the tree grows.
+constexpr qint64 treeColumnBytes = 128;
+
+// The first labels of the header (Qt keeps the labels of the columns past
+// them), each held to the bound of item texts; the columns they add and the
+// header's texts are charged to the script's state first.
+void setTreeHeaderLabels(QTreeWidget &t, const QStringList &labels, lua_State *L)
+{
+    luaCheckItemTexts(L, "TreeWidget", "header label", labels);
+    const QTreeWidgetItem *header = t.headerItem();
+    const int columns = qMax(int(labels.size()), t.columnCount());
+    qint64 bytes = 0;
+    for (int c = 0; c < columns; ++c)
+        bytes += luaTextBytes(c < labels.size() ? labels.at(c) : header->text(c));
+    if (columns > t.columnCount())
+        luaChargeObject(L, &t, qint64(columns) * treeColumnBytes);
+    luaChargeObject(L, &t, "headerLabels", bytes);
+    t.setHeaderLabels(labels);
+}
+
 void applyTreeSteps(QTreeWidget *tree, const luabind::object &table)
 {
     if (luabind::type(table) != LUA_TTABLE)
@@ -229,7 +251,8 @@ void applyTreeSteps(QTreeWidget *tree, const luabind::object &table)
     treeWidgetMap().apply(tree, table);
     forEachNamedTable(table, [tree](const QString &name, const luabind::object &value) {
         if (name.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
-            tree->setHeaderLabels(luaStringsOf(value, "header"));
+            setTreeHeaderLabels(*tree, luaItemTextsOf(value, "header", "TreeWidget", "header label"),
+                                value.interpreter());
     });
     // Its 1..n values are the top-level items, each a table of column texts
     // and nested child tables, or an item.
@@ -269,10 +292,14 @@ luabind::object itemBelowOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
     return itemObject(L, t.itemBelow(item));
 }
 void removeItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column) { t.removeItemWidget(item, column); }
-void setHeaderLabelOf(QTreeWidget &t, const QString &label) { t.setHeaderLabel(label); }
+void setHeaderLabelOf(QTreeWidget &t, const QString &label, lua_State *L)
+{
+    setTreeHeaderLabels(t, QStringList(label), L);
+}
 void setHeaderLabelsOf(QTreeWidget &t, const luabind::object &labels)
 {
-    t.setHeaderLabels(luaStringsOf(labels, "setHeaderLabels"));
+    setTreeHeaderLabels(t, luaItemTextsOf(labels, "setHeaderLabels", "TreeWidget", "header label"),
+                        labels.interpreter());
 }
 int sortColumnOf(const QTreeWidget &t) { return t.sortColumn(); }
 int topLevelCountOf(const QTreeWidget &t) { return t.topLevelItemCount(); }
@@ -354,9 +381,6 @@ void sortTree(QTreeWidget &t, int column, double order, lua_State *L)
 }
 
 int treeColumns(const QTreeWidget &t) { return t.columnCount(); }
-// Each column holds a header section and the header item's values for it,
-// outside Lua: charged to the script's state before the tree grows.
-constexpr qint64 treeColumnBytes = 128;
 void setTreeColumns(QTreeWidget &t, QLuaCoordinate v, lua_State *L)
 {
     const int columns = qMax(0, int(v));

@@ -143,6 +143,7 @@ qsizetype lengthLimit(QLuaTextKind kind)
     case QLuaTextKind::EditorRich:
         return luaEditorTextLimit;
     case QLuaTextKind::Interface:
+    case QLuaTextKind::Plain:
         break;
     }
     return luaInterfaceTextLimit;
@@ -203,7 +204,7 @@ void luaCheckText(lua_State *L, const char *className, const char *member, const
             raiseTooLong(L, className, member, "has a line longer than", luaEditorLineLimit);
         return;
     }
-    if (kind == QLuaTextKind::StyleSheet)
+    if (kind == QLuaTextKind::StyleSheet || kind == QLuaTextKind::Plain)
         return;
     if (kind == QLuaTextKind::EditorRich && luaLongestParagraph(text) > luaEditorLineLimit)
         raiseTooLong(L, className, member, "has a paragraph longer than", luaEditorLineLimit);

@@ -22,6 +22,9 @@ enum class QLuaTextKind {
     // painter texts: luaInterfaceTextLimit characters, rich text's layout
     // bounded (luaRichTextFits).
     Interface,
+    // Texts Qt shows as they are, never as HTML (item texts, header labels,
+    // combo box entries): luaInterfaceTextLimit characters.
+    Plain,
     // A style sheet: luaStyleSheetLimit characters.
     StyleSheet,
     // An editor's plain text given in one call: luaEditorTextLimit
