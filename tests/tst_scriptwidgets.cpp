@@ -493,6 +493,12 @@ private slots:
         row("DateTime time spec", "DateTime(Date(2024, 1, 2), Time(1, 2), n)", "time spec", "0 to 2", "2");
         row("DateTime setTimeSpec", "DateTime(Date(2024, 1, 2)):setTimeSpec(n)", "time spec", "0 to 2", "1");
         row("DateTime toTimeSpec", "DateTime(Date(2024, 1, 2)):toTimeSpec(n)", "time spec", "0 to 2", "0");
+        row("RegExp case", "RegExp('a', n)", "case sensitivity", "0 to 1", "0");
+        row("RegExp syntax", "RegExp('a', 1, n)", "pattern syntax", "0 to 5", "5");
+        row("RegExp caseSensitivity", "RegExp('a').caseSensitivity = n", "case sensitivity", "0 to 1", "1");
+        row("RegExp patternSyntax", "RegExp('a').patternSyntax = n", "pattern syntax", "0 to 5", "2");
+        row("RegExp caret mode", "RegExp('a'):indexIn('xa', 1, n)", "caret mode", "0 to 2", "2");
+        row("RegExp last caret mode", "RegExp('a'):lastIndexIn('xa', 1, n)", "caret mode", "0 to 2", "1");
     }
     void numbersAreCheckedWhereTheyBecomeEnums()
     {

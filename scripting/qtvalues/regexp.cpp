@@ -343,23 +343,21 @@ int runSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchR
     return result.result;
 }
 
-// Enumerations arrive as plain numbers: anything outside Qt's range is the
-// default, never an enumerator Qt does not have.
-Qt::CaseSensitivity caseOf(int cs)
+// Enumerations arrive as plain numbers: one Qt does not have is an argument
+// error, never a default in its place.
+Qt::CaseSensitivity caseOf(double cs)
 {
-    return cs == 0 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return luaEnum(cs, Qt::CaseInsensitive, Qt::CaseSensitive, "case sensitivity");
 }
 
-QRegExp::PatternSyntax syntaxOf(int syntax)
+QRegExp::PatternSyntax syntaxOf(double syntax)
 {
-    return syntax >= QRegExp::RegExp && syntax <= QRegExp::W3CXmlSchema11 ? QRegExp::PatternSyntax(syntax)
-                                                                          : QRegExp::RegExp;
+    return luaEnum(syntax, QRegExp::RegExp, QRegExp::W3CXmlSchema11, "pattern syntax");
 }
 
-QRegExp::CaretMode caretOf(int mode)
+QRegExp::CaretMode caretOf(double mode)
 {
-    return mode >= QRegExp::CaretAtZero && mode <= QRegExp::CaretWontMatch ? QRegExp::CaretMode(mode)
-                                                                           : QRegExp::CaretAtZero;
+    return luaEnum(mode, QRegExp::CaretAtZero, QRegExp::CaretWontMatch, "caret mode");
 }
 
 void initEmpty(const luabind::argument &self)
@@ -370,7 +368,7 @@ void initEmpty(const luabind::argument &self)
     adoptLuaInstance(self, std::move(r));
 }
 
-void initWithSyntax(const luabind::argument &self, const QString &pattern, int cs, int syntax)
+void initWithSyntax(const luabind::argument &self, const QString &pattern, double cs, double syntax)
 {
     auto r = std::make_unique<ScriptRegExp>();
     build(self.interpreter(), *r, pattern, caseOf(cs), syntaxOf(syntax));
@@ -378,14 +376,14 @@ void initWithSyntax(const luabind::argument &self, const QString &pattern, int c
     adoptLuaInstance(self, std::move(r));
 }
 
-void initWithCase(const luabind::argument &self, const QString &pattern, int cs)
+void initWithCase(const luabind::argument &self, const QString &pattern, double cs)
 {
-    initWithSyntax(self, pattern, cs, int(QRegExp::RegExp));
+    initWithSyntax(self, pattern, cs, double(QRegExp::RegExp));
 }
 
 void initPattern(const luabind::argument &self, const QString &pattern)
 {
-    initWithSyntax(self, pattern, 1, int(QRegExp::RegExp));
+    initWithSyntax(self, pattern, 1, double(QRegExp::RegExp));
 }
 
 void initCopy(const luabind::argument &self, const ScriptRegExp &other)
@@ -414,7 +412,7 @@ QString escape(lua_State *L, const QString &text)
 QString cap(const ScriptRegExp &r, int n) { return r.kept ? r.texts.value(n) : r.rx.cap(n); }
 QString capWhole(const ScriptRegExp &r) { return cap(r, 0); }
 
-int indexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, int caretMode)
+int indexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, double caretMode)
 {
     return runSearch(L, r, text, QRegExpSearchRequest::Index, offset, caretOf(caretMode));
 }
@@ -427,7 +425,7 @@ int indexInFrom(lua_State *L, ScriptRegExp &r, const QString &text, int offset)
     return runSearch(L, r, text, QRegExpSearchRequest::Index, offset, QRegExp::CaretAtZero);
 }
 
-int lastIndexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, int caretMode)
+int lastIndexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, double caretMode)
 {
     return runSearch(L, r, text, QRegExpSearchRequest::LastIndex, offset, caretOf(caretMode));
 }
@@ -452,7 +450,7 @@ QStringList capturedTexts(const ScriptRegExp &r) { return r.kept ? r.texts : r.r
 int caseSensitivity(const ScriptRegExp &r) { return int(r.cs); }
 // A setting given the value it has changes nothing, and keeps the match, as
 // in Qt.
-void setCaseSensitivity(lua_State *L, ScriptRegExp &r, int cs)
+void setCaseSensitivity(lua_State *L, ScriptRegExp &r, double cs)
 {
     if (caseOf(cs) != r.cs)
         build(L, r, r.pattern, caseOf(cs), r.syntax);
@@ -474,7 +472,7 @@ void setPattern(lua_State *L, ScriptRegExp &r, const QString &pattern)
         build(L, r, pattern, r.cs, r.syntax);
 }
 int patternSyntax(const ScriptRegExp &r) { return int(r.syntax); }
-void setPatternSyntax(lua_State *L, ScriptRegExp &r, int syntax)
+void setPatternSyntax(lua_State *L, ScriptRegExp &r, double syntax)
 {
     if (syntaxOf(syntax) != r.syntax)
         build(L, r, r.pattern, r.cs, syntaxOf(syntax));
