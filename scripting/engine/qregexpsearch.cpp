@@ -83,6 +83,12 @@ qint64 QRegExpSearchWorker::processId(lua_State *L)
     return worker && worker->m_process ? worker->m_process->processId() : 0;
 }
 
+void QRegExpSearchWorker::endFor(lua_State *L)
+{
+    if (QRegExpSearchWorker *worker = of(L, false))
+        worker->end();
+}
+
 bool QRegExpSearchWorker::start(QString &error)
 {
     if (m_process && m_process->state() == QProcess::Running)

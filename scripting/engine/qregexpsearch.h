@@ -150,6 +150,9 @@ public:
     static QString program();
     // The process id of L's helper; 0 while it has none.
     static qint64 processId(lua_State *L);
+    // Ends L's helper, when it has one: the run was stopped, wherever the
+    // question came, and nothing the helper holds is wanted any more.
+    static void endFor(lua_State *L);
 
 private:
     QRegExpSearchWorker();

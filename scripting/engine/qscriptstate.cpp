@@ -7,6 +7,7 @@
 #include "engine/luaxpcallguard.h"
 #include "engine/qluamemorypool.h"
 #include "engine/qluapatterns.h"
+#include "engine/qregexpsearch.h"
 #include "engine/qscriptmanager.h"
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
@@ -404,6 +405,7 @@ void QScriptState::watch(lua_State *L)
     restartClock();
     if (answer == QUserPrompt::Yes) {
         m_stopped = true;
+        QRegExpSearchWorker::endFor(m_state);
         reportStop();
     } else {
         m_nextQuestion = std::min(m_nextQuestion * 2, qint64(watchdogMilliseconds) * longestQuestionSpacing);
