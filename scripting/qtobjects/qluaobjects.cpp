@@ -125,14 +125,8 @@ void QLuaBoundCall::deletePending()
 
 void QLuaBoundCall::afterCall(lua_State *L)
 {
-    {
-        // Gone before the error: lua_error jumps over every destructor.
-        const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
-        if (!account || !account->judgesHeap())
-            return;
-        if (account->lastHeapGrowth() <= account->budget() && !luaHeapLookDue())
-            return;
-    }
+    if (!luaHeapLookWanted())
+        return;
     if (luaHeapFits(L))
         return;
     luaL_where(L, 1);

@@ -63,6 +63,8 @@ namespace {
 // When the next look after a bound call is due, in milliseconds of the
 // coarse clock (GUI thread only, as every script run).
 qint64 nextHeapLook = 0;
+// Whether the last measure found its run past the budget.
+bool lastLookOver = false;
 
 qint64 coarseMilliseconds()
 {
@@ -89,6 +91,11 @@ qint64 timedHeapBytes()
 
 } // namespace
 
+bool luaHeapLookWanted()
+{
+    return lastLookOver || luaHeapLookDue();
+}
+
 bool luaHeapLookDue()
 {
     // The coarse clock costs a few nanoseconds; its ticks (one to four
@@ -101,6 +108,7 @@ qint64 QLuaMemoryAccount::measureHeapGrowth()
     if (m_heapBaseline < 0)
         return 0;
     m_heapGrowth = qMax<qint64>(0, timedHeapBytes() - m_heapBaseline);
+    lastLookOver = m_heapGrowth > m_budget;
     return m_heapGrowth;
 }
 

@@ -91,6 +91,10 @@ qint64 luaHeapBytes();
 // when that is longer, so that fast calls pay next to nothing and a call
 // that lasted longer is looked after at its return.
 bool luaHeapLookDue();
+// luaHeapLookDue, or the last look found a run past its budget (which every
+// bound call's return then looks at again until it is not): the one test a
+// bound call's return makes before anything else, a few nanoseconds.
+bool luaHeapLookWanted();
 // Whether the heap's growth since L's run started, with bytes more, stays
 // within its budget; when it would not, Lua collects its garbage in full and
 // the heap is measured again. True for a state whose heap is not judged.
