@@ -60,6 +60,28 @@ struct SearchWatchdogInterval
     ~SearchWatchdogInterval() { QScriptState::setWatchdogInterval(0); }
 };
 
+// The peak of the process's resident memory, in bytes, since the last
+// resetPeakMemory; -1 when it cannot be read.
+qint64 peakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Makes the peak of resident memory the resident memory now; false when the
+// system does not let it.
+bool resetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
 bool processExists(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
@@ -160,6 +182,13 @@ private slots:
     void regExpEscapeInSteps();
     void regExpHelperDiesWithTheProgram();
     void regExpSearchesEndWithTheRun();
+    void regExpNestedLookaheadsSearchInTheHelper_data();
+    void regExpNestedLookaheadsSearchInTheHelper();
+    void regExpCapturesChargedBeforeTheyAreMade();
+    void regExpHelperOutOfMemory_data();
+    void regExpHelperOutOfMemory();
+    void regExpNoMatchBeforeTheFirstSearch_data();
+    void regExpNoMatchBeforeTheFirstSearch();
     void nameFiltersSameAsQt_data();
     void nameFiltersSameAsQt();
     void findItemsSameAsQt_data();
@@ -859,6 +888,138 @@ void TestScriptPatterns::regExpSearchesEndWithTheRun()
     QVERIFY2(error.contains(QLatin1String(luaStoppedMessage)), qPrintable(error));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
+}
+
+void TestScriptPatterns::regExpNestedLookaheadsSearchInTheHelper_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("four lookaheads") << QStringLiteral(
+        "RegExp('((?!((?!((?!((?!a+b)a)+b)a)+b)a)+b)a)+b'):indexIn(string.rep('a', 84), 0)");
+    // A set of 1,901 characters in three lookaheads.
+    QTest::newRow("three lookaheads around a large set") << QStringLiteral(
+        "local set = {} for i = 1, 1900 do set[i] = utf8char(0x800 + i) end "
+        "local class = '[' .. table.concat(set) .. 'a]' "
+        "RegExp('((?!((?!((?!' .. class .. '+b)a)+b)a)+b)a)+b'):indexIn(string.rep('a', 91), 0)");
+}
+
+// A search Qt's engine would spend minutes on, which the program took for
+// cheap: lookaheads run again at each step of the search around them. It
+// runs in the helper, where the question comes on time and "Yes" ends it.
+void TestScriptPatterns::regExpNestedLookaheadsSearchInTheHelper()
+{
+    QFETCH(QString, code);
+    SearchWatchdogInterval interval(200);
+    ScriptedPrompt prompt;
+    prompt.answers = {QUserPrompt::Yes};
+    QScriptState state;
+    QCOMPARE(runSnippet(state, QStringLiteral("function utf8char(c) return string.char(0xE0 + math.floor(c / 4096), "
+                                              "0x80 + math.floor(c / 64) % 64, 0x80 + c % 64) end")),
+             QString());
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = runSnippet(state, code);
+    QVERIFY2(error.contains(QLatin1String(luaStoppedMessage)), qPrintable(error));
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(QRegExpSearchWorker::processId(state.state()), qint64(0));
+}
+
+// A search in the helper sends back where its captures are, not their texts:
+// 90 captures of a long text are built only when asked for, each charged to
+// the budget first, so that texts past it are "not enough memory" before
+// they are made, and the program's memory does not grow for them.
+void TestScriptPatterns::regExpCapturesChargedBeforeTheyAreMade()
+{
+    SearchMemoryBudget memory(qint64(64) << 20);
+    QScriptState state;
+    const bool peak = resetPeakMemory();
+    const qint64 before = peakMemory();
+    QCOMPARE(runSnippet(state, QStringLiteral(
+                                   "local text = string.rep('a', 1e6) "
+                                   "local re = RegExp(string.rep('(', 90) .. '.*' .. string.rep(')', 90)) "
+                                   "assert(re:indexIn(text) == 0 and re.matchedLength == 1e6, 'search') "
+                                   "assert(re:pos(90) == 0 and #re:cap(90) == 1e6, 'one capture') "
+                                   "local ok, e = pcall(function() return re.capturedTexts end) "
+                                   "assert(not ok and e:find('not enough memory'), e) "
+                                   "local copy = RegExp(re) assert(copy:cap(45) == text, 'copy')")),
+             QString());
+    if (peak) {
+        // The 91 texts would be 180 MB.
+        const qint64 grown = peakMemory() - before;
+        QVERIFY2(grown < (qint64(100) << 20), qPrintable(QString::number(grown >> 20)));
+    }
+}
+
+void TestScriptPatterns::regExpHelperOutOfMemory_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("budget"); // megabytes; 0: the default
+    QTest::addColumn<QString>("error"); // empty: it builds
+    // Qt's engine does not check some of its allocations: past the helper's
+    // limit it crashes, which is told as the memory it is.
+    QTest::newRow("nested counts with strings held") << QStringLiteral(
+        "held = string.rep('x', 100e6)\nRegExp('(((a{1000}){1000}){1000})')")
+                                                     << 256 << QStringLiteral(":2: not enough memory");
+    QTest::newRow("captures past a small budget") << QStringLiteral("RegExp(('(a)'):rep(6000))") << 256
+                                                  << QStringLiteral("not enough memory");
+    // Some 600 MB of address space, barely touched.
+    QTest::newRow("6000 captures") << QStringLiteral("local re = RegExp(('(a)'):rep(6000)) "
+                                                     "assert(re.isValid and re.captureCount == 6000, 'built') "
+                                                     "assert(re:indexIn(('a'):rep(6001)) == 0 and re:cap(6000) == 'a')")
+                                   << 0 << QString();
+}
+
+// The helper running out of memory reads "not enough memory", whether Qt
+// meets the failure as an exception or crashes on it; within the budget it
+// builds what Qt builds. The state goes on working after.
+void TestScriptPatterns::regExpHelperOutOfMemory()
+{
+    QFETCH(QString, code);
+    QFETCH(int, budget);
+    QFETCH(QString, error);
+    SearchMemoryBudget memory(qint64(budget) << 20);
+    ScriptedPrompt prompt;
+    prompt.answers = QList<QUserPrompt::Button>(64, QUserPrompt::No);
+    QScriptState state;
+    const QString result =
+        runSnippet(state, QStringLiteral("local ok, e = pcall(function() %1 end) held = nil "
+                                         "if not ok then error(e, 0) end")
+                              .arg(code));
+    verifySnippetResult(result, error);
+    QVERIFY2(!result.contains(QLatin1String("too complex")), qPrintable(result));
+    QCOMPARE(runSnippet(state, QStringLiteral("collectgarbage() assert(RegExp(string.rep('(a)', 80)):indexIn('xaa') == -1)")),
+             QString());
+}
+
+void TestScriptPatterns::regExpNoMatchBeforeTheFirstSearch_data()
+{
+    QTest::addColumn<QString>("make"); // leaves the expression in re
+    QTest::newRow("built") << QStringLiteral("re = RegExp('(a)(b)')");
+    QTest::newRow("with settings") << QStringLiteral("re = RegExp('(a)(b)', 0, 3)");
+    QTest::newRow("pattern set") << QStringLiteral("re = RegExp('x') re.pattern = '(a)(b)'");
+    QTest::newRow("case set") << QStringLiteral("re = RegExp('(a)(b)') re.caseSensitivity = 0");
+    QTest::newRow("empty") << QStringLiteral("re = RegExp()");
+    QTest::newRow("copy of one gone") << QStringLiteral("do local o = RegExp('(a)(b)') re = RegExp(o) end");
+    QTest::newRow("built in the helper") << QStringLiteral("re = RegExp(string.rep('(?:|c)', 80) .. '(a)(b)')");
+}
+
+// Before its first search an expression has no match, as in Qt: the matched
+// length and every position are -1, whatever made it and whatever is gone
+// since (an expression never reads another's match state).
+void TestScriptPatterns::regExpNoMatchBeforeTheFirstSearch()
+{
+    QFETCH(QString, make);
+    QScriptState state;
+    QCOMPARE(runSnippet(state, make + QStringLiteral(" collectgarbage() collectgarbage() "
+                                                     "assert(re.matchedLength == -1, 'length') "
+                                                     "assert(re:pos(0) == -1 and re:pos(1) == -1, 'pos') "
+                                                     "assert(re:cap(0) == '' and #re.capturedTexts == re.captureCount + 1)")),
+             QString());
+    // A copy made after a search has the match, once the first is gone too.
+    QCOMPARE(runSnippet(state, QStringLiteral("local c do local o = RegExp('(a)(b)') o:indexIn('xab') c = RegExp(o) end "
+                                              "collectgarbage() collectgarbage() "
+                                              "assert(c.matchedLength == 2 and c:pos(0) == 1 and c:cap(2) == 'b')")),
+             QString());
 }
 
 void TestScriptPatterns::nameFiltersSameAsQt_data()

@@ -6,7 +6,10 @@
 //
 // Each request says how much more memory it may take; the address space is
 // limited to that (setrlimit), and a build or search that needs more ends the
-// process with regExpSearchNoMemoryExit.
+// process with regExpSearchNoMemoryExit. Qt's engine does not check every
+// allocation it makes (a failed one is dereferenced): the allocator's entry
+// points are wrapped here to note a failure, and a crash after one, or with
+// the address space at its limit, is told as running out of memory.
 
 #include "engine/qregexpsearch.h"
 
@@ -19,10 +22,54 @@
 #include <list>
 #include <new>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+// glibc's allocator under its own names: the wrappers below call them.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *block, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+}
+
+namespace {
+// Set when an allocation failed since the request began.
+volatile sig_atomic_t allocationFailed = 0;
+
+inline void *noted(void *block, size_t size)
+{
+    if (!block && size != 0)
+        allocationFailed = 1;
+    return block;
+}
+} // namespace
+
+// The whole program's allocations, Qt's included, pass here; free and the
+// rest stay glibc's own (the same allocator).
+extern "C" void *malloc(size_t size)
+{
+    return noted(__libc_malloc(size), size);
+}
+
+extern "C" void *calloc(size_t count, size_t size)
+{
+    return noted(__libc_calloc(count, size), count * size);
+}
+
+extern "C" void *realloc(void *block, size_t size)
+{
+    return noted(__libc_realloc(block, size), size);
+}
+
+extern "C" void *memalign(size_t alignment, size_t size)
+{
+    return noted(__libc_memalign(alignment, size), size);
+}
 
 namespace {
 
@@ -71,6 +118,12 @@ Qt::CaseSensitivity caseOf(int cs)
     ::_exit(regExpSearchNoMemoryExit);
 }
 
+// What the address space is limited to now; 0: no limit.
+volatile sig_atomic_t limitPages = 0;
+// Within this of its limit, the address space counts as full: a stack or a
+// block that could not grow.
+constexpr qint64 nearLimitBytes = qint64(16) << 20;
+
 // The address space mapped now (the first field of /proc/self/statm, in
 // pages); 0 when it cannot be read.
 qint64 mappedBytes()
@@ -102,7 +155,41 @@ void limitMemory(qint64 memory)
         if (space.rlim_max != RLIM_INFINITY && space.rlim_cur > space.rlim_max)
             space.rlim_cur = space.rlim_max;
     }
-    ::setrlimit(RLIMIT_AS, &space);
+    if (::setrlimit(RLIMIT_AS, &space) == 0) {
+        limitPages = space.rlim_cur == RLIM_INFINITY ? 0
+                                                     : sig_atomic_t(qint64(space.rlim_cur) / ::sysconf(_SC_PAGESIZE));
+    }
+}
+
+// A crash: after a failed allocation, or with the address space at its
+// limit, the process ran out of memory, and says so by its exit code; any
+// other crash goes on as one (the handler is reset).
+void crashed(int)
+{
+    bool full = allocationFailed != 0;
+    if (!full && limitPages > 0) {
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        full = mappedBytes() + nearLimitBytes >= qint64(limitPages) * page;
+    }
+    if (full)
+        ::_exit(regExpSearchNoMemoryExit);
+}
+
+// The crash handler, on a stack of its own: the one that overflowed or could
+// not grow is of no use to it.
+void handleCrashes()
+{
+    static char stack[64 * 1024];
+    stack_t alternate = {};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    ::sigaltstack(&alternate, nullptr);
+    struct sigaction action = {};
+    action.sa_handler = crashed;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
+        ::sigaction(signal, &action, nullptr);
 }
 
 // The heap in use: what the run is charged for the helper.
@@ -112,8 +199,21 @@ qint64 heldBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
+// Built in place and never copied: a copy of a QRegExp builds a match state
+// of its own (as large as the first's, some hundreds of megabytes for
+// thousands of captures) and keeps a pointer into the first's.
 struct Kept
 {
+    Kept(const QString &pattern, Qt::CaseSensitivity cs, QRegExp::PatternSyntax syntax)
+        : pattern(pattern)
+        , cs(cs)
+        , syntax(syntax)
+        , rx(pattern, cs, syntax)
+    {
+    }
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+
     QString pattern;
     Qt::CaseSensitivity cs;
     QRegExp::PatternSyntax syntax;
@@ -133,7 +233,7 @@ QRegExp &expressionFor(std::list<Kept> &kept, const QRegExpSearchRequest &reques
     }
     if (kept.size() >= keptExpressions)
         kept.pop_back();
-    kept.push_front(Kept{request.pattern, cs, syntax, QRegExp(request.pattern, cs, syntax)});
+    kept.emplace_front(request.pattern, cs, syntax);
     return kept.front().rx;
 }
 
@@ -154,9 +254,20 @@ QRegExpSearchResult serve(std::list<Kept> &kept, const QRegExpSearchRequest &req
     result.captureCount = rx.captureCount();
     if (request.kind != QRegExpSearchRequest::Build) {
         result.matchedLength = rx.matchedLength();
-        result.texts = rx.capturedTexts();
-        for (int i = 0; i <= rx.captureCount(); ++i)
-            result.positions.append(rx.pos(i));
+        // Only where each capture is and how long: the program has the
+        // text. Qt gives the lengths only with the texts, which it keeps
+        // until the next search: a search of nothing lets large ones go.
+        qint64 characters = 0;
+        {
+            const QStringList texts = rx.capturedTexts();
+            for (int i = 0; i < texts.size(); ++i) {
+                result.positions.append(rx.pos(i));
+                result.lengths.append(texts.at(i).isNull() ? -1 : int(texts.at(i).size()));
+                characters += texts.at(i).size();
+            }
+        }
+        if (characters > (qint64(1) << 20))
+            rx.indexIn(QString());
     }
     return result;
 }
@@ -173,6 +284,7 @@ int main(int argc, char **argv)
     // An allocation past the limit, wherever Qt makes it.
     std::set_new_handler(outOfMemory);
     std::set_terminate(outOfMemory);
+    handleCrashes();
     QString text;
     std::list<Kept> kept;
     for (;;) {
@@ -197,9 +309,16 @@ int main(int argc, char **argv)
             if (request.withText)
                 text = std::move(request.text);
             limitMemory(request.memory);
+            allocationFailed = 0;
             QRegExpSearchResult result = serve(kept, request, text);
             result.held = heldBytes();
-            const QByteArray answer = regExpSearchMessage(result);
+            QByteArray answer = regExpSearchMessage(result);
+            if (request.answerLimit >= 0 && answer.size() > request.answerLimit) {
+                QRegExpSearchResult refused;
+                refused.tooLarge = true;
+                refused.held = result.held;
+                answer = regExpSearchMessage(refused);
+            }
             if (!writeFully(1, answer.constData(), size_t(answer.size())))
                 return 0;
         } catch (const std::bad_alloc &) {

@@ -145,13 +145,24 @@ void QRegExpSearchWorker::end()
     m_helperCharge.clear();
 }
 
-bool QRegExpSearchWorker::takeAnswer(QByteArray &payload)
+bool QRegExpSearchWorker::takeAnswer(lua_State *L, QByteArray &payload, QLuaMemoryCharge &answerCharge,
+                                     bool &tooLarge)
 {
     if (m_process->bytesAvailable() < 4)
         return false;
     QByteArray head = m_process->peek(4);
     quint32 size = 0;
     QDataStream(head) >> size;
+    // The answer read whole, then decoded: twice its length, charged before
+    // more of it than a pipe's worth is read.
+    if (answerCharge.bytes() == 0) {
+        const qint64 bytes = 2 * (qint64(size) + 4);
+        if (!luaMemoryFits(L, bytes)) {
+            tooLarge = true;
+            return true;
+        }
+        answerCharge.set(L, bytes);
+    }
     if (m_process->bytesAvailable() < qint64(size) + 4)
         return false;
     m_process->read(4);
@@ -186,6 +197,8 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
         self->m_hasText = true;
     }
     request.memory = luaMemoryLeft(L);
+    // The answer is read, then decoded.
+    request.answerLimit = request.memory < 0 ? -1 : request.memory / 2;
     if (!self->m_process || self->m_process->state() != QProcess::Running)
         self->m_startLimit = request.memory < 0 ? 0 : request.memory + helperStartBytes;
     if (!self->start(error))
@@ -201,15 +214,17 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
     }
     message.clear();
     QByteArray payload;
+    QLuaMemoryCharge answerCharge;
+    bool tooLarge = false;
     for (;;) {
-        if (self->takeAnswer(payload))
+        if (self->takeAnswer(L, payload, answerCharge, tooLarge))
             break;
         if (!QScriptState::checkpoint(L)) {
             self->end();
             return Stopped;
         }
         // The question above may have run an event loop that read the answer.
-        if (self->takeAnswer(payload))
+        if (self->takeAnswer(L, payload, answerCharge, tooLarge))
             break;
         if (self->m_process->state() != QProcess::Running) {
             const Outcome outcome = self->m_process->exitStatus() == QProcess::CrashExit ? Crashed
@@ -224,14 +239,22 @@ QRegExpSearchWorker::Outcome QRegExpSearchWorker::search(lua_State *L, QRegExpSe
         else
             self->m_process->waitForReadyRead(waitSlice);
     }
+    if (tooLarge) {
+        // Left unread: a helper that would send it is of no further use.
+        self->end();
+        return NoMemory;
+    }
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_0);
     in >> result;
+    payload = QByteArray();
     if (in.status() != QDataStream::Ok) {
         error = QStringLiteral("the search helper gave an answer that cannot be read");
         self->end();
         return Failed;
     }
     self->m_helperCharge.set(L, result.held);
+    if (result.tooLarge)
+        return NoMemory;
     return Done;
 }

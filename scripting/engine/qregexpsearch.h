@@ -50,33 +50,41 @@ struct QRegExpSearchRequest
     // The bytes the helper may take beyond what it holds when the request
     // arrives; -1: no limit.
     qint64 memory = -1;
+    // The bytes its answer may take; a larger one is not sent, the helper
+    // answers tooLarge instead. -1: no limit.
+    qint64 answerLimit = -1;
     QString text;
 };
 
 // What a search leaves in its QRegExp: the result (indexIn, lastIndexIn; for
-// exactMatch 1 or 0), the matched length, the captured texts and the
-// positions of the whole match and each capture; and what Qt says of the
-// expression built. held: the heap the helper holds after the request.
+// exactMatch 1 or 0), the matched length, the positions of the whole match
+// and each capture and their lengths (-1 for a capture that took no part;
+// the texts are the searched text's, which the program has); and what Qt says
+// of the expression built. held: the heap the helper holds after the
+// request. tooLarge: the answer would have been larger than the request's
+// answerLimit, and holds nothing else.
 struct QRegExpSearchResult
 {
     int result = -1;
     int matchedLength = -1;
-    QStringList texts;
     QList<int> positions;
+    QList<int> lengths;
     bool valid = false;
     QString errorString;
     int captureCount = 0;
     qint64 held = 0;
+    bool tooLarge = false;
 };
 
 // How the helper ends when a build or search needs more memory than its
-// limit allows.
+// limit allows: an allocation failed, whether Qt meets the failure as an
+// exception or goes on to crash on it.
 constexpr int regExpSearchNoMemoryExit = 3;
 
 inline QDataStream &operator<<(QDataStream &out, const QRegExpSearchRequest &r)
 {
     out << r.pattern << qint32(r.caseSensitivity) << qint32(r.syntax) << r.minimal << qint32(r.kind)
-        << qint32(r.offset) << qint32(r.caretMode) << r.withText << r.memory;
+        << qint32(r.offset) << qint32(r.caretMode) << r.withText << r.memory << r.answerLimit;
     if (r.withText)
         out << r.text;
     return out;
@@ -85,7 +93,7 @@ inline QDataStream &operator<<(QDataStream &out, const QRegExpSearchRequest &r)
 inline QDataStream &operator>>(QDataStream &in, QRegExpSearchRequest &r)
 {
     qint32 cs = 0, syntax = 0, kind = 0, offset = 0, caret = 0;
-    in >> r.pattern >> cs >> syntax >> r.minimal >> kind >> offset >> caret >> r.withText >> r.memory;
+    in >> r.pattern >> cs >> syntax >> r.minimal >> kind >> offset >> caret >> r.withText >> r.memory >> r.answerLimit;
     if (r.withText)
         in >> r.text;
     r.caseSensitivity = cs;
@@ -98,14 +106,14 @@ inline QDataStream &operator>>(QDataStream &in, QRegExpSearchRequest &r)
 
 inline QDataStream &operator<<(QDataStream &out, const QRegExpSearchResult &r)
 {
-    return out << qint32(r.result) << qint32(r.matchedLength) << r.texts << r.positions << r.valid << r.errorString
-               << qint32(r.captureCount) << r.held;
+    return out << qint32(r.result) << qint32(r.matchedLength) << r.positions << r.lengths << r.valid << r.errorString
+               << qint32(r.captureCount) << r.held << r.tooLarge;
 }
 
 inline QDataStream &operator>>(QDataStream &in, QRegExpSearchResult &r)
 {
     qint32 result = -1, length = -1, captures = 0;
-    in >> result >> length >> r.texts >> r.positions >> r.valid >> r.errorString >> captures >> r.held;
+    in >> result >> length >> r.positions >> r.lengths >> r.valid >> r.errorString >> captures >> r.held >> r.tooLarge;
     r.captureCount = captures;
     r.result = result;
     r.matchedLength = length;
@@ -140,10 +148,12 @@ public:
     // of the text and the pattern do not fit L's budget. Done: result holds
     // Qt's results. Stopped: the run was stopped meanwhile (the helper is
     // ended; the caller raises the stop's error). NoMemory: the helper needed
-    // more than the budget had left. Crashed: Qt's engine crashed the helper
-    // (a pattern Qt cannot build). Failed: error says why (the helper is
-    // missing, or ended without an answer). The helper is ended after every
-    // outcome but Done.
+    // more than the budget had left, or its answer would not fit the budget
+    // (judged by the answer's length before it is read; the helper is
+    // ended, but when it refused to send the answer itself).
+    // Crashed: Qt's engine crashed the helper (a pattern Qt cannot build).
+    // Failed: error says why (the helper is missing, or ended without an
+    // answer). The helper is ended after every other outcome but Done.
     static Outcome search(lua_State *L, QRegExpSearchRequest request, QRegExpSearchResult &result, QString &error);
 
     // Where the helper is looked for: beside the running program.
@@ -161,8 +171,10 @@ private:
     bool start(QString &error);
     void end();
     // Takes one whole answer out of what the helper wrote; false while it
-    // has not written all of it.
-    bool takeAnswer(QByteArray &payload);
+    // has not written all of it. Once its length is known, what reading and
+    // decoding it take is charged to L's budget (answerCharge); tooLarge
+    // (and true) when that does not fit, the answer left unread.
+    bool takeAnswer(lua_State *L, QByteArray &payload, QLuaMemoryCharge &answerCharge, bool &tooLarge);
 
     std::unique_ptr<QProcess> m_process;
     QString m_lastText;

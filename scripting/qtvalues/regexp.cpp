@@ -14,6 +14,7 @@
 #include <QRegExp>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,20 @@ using luabind::def;
 
 namespace {
 
+struct PatternSize
+{
+    double expansion = 0; // how many copies of its items a pattern compiles to; an upper bound
+    double optional = 0; // how many of those may match nothing; an upper bound
+    int nesting = 0; // the deepest nesting of groups
+    bool references = false; // back references or lookaheads
+    bool backReferences = false;
+    int lookaheads = 0; // the deepest nesting of lookaheads
+    int quantified = 0; // the deepest nesting of repeated groups ("((a)+b)*": 2)
+    bool referenceRepeated = false; // a back reference or a lookahead inside a repeated group
+    double classSize = 0; // the characters of the longest set ("[a-z_]": 5), which Qt scans per character
+    double captures = 0;
+};
+
 // What a script's RegExp is: its pattern and settings; Qt's QRegExp built
 // from them in the program when that is cheap, else what the search helper
 // (engine/qregexpsearch.h) said of its build there, where the expression is
@@ -31,12 +46,18 @@ namespace {
 // results come back as plain values; and Qt's object crashes when asked for a
 // position or the matched length after its pattern, syntax or case
 // sensitivity changed, where the state is the one of no match.
+//
+// Qt's QRegExp is never copied: a copy keeps a pointer into the match state
+// of the object it was copied from, which it reads until its own first
+// search, after the other is gone too. A QRegExp is built in place or
+// swapped.
 struct ScriptRegExp
 {
     QString pattern;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
     QRegExp::PatternSyntax syntax = QRegExp::RegExp;
     bool minimal = false;
+    PatternSize size; // of pattern in syntax
     // True when rx is built from the settings above; false when only the
     // helper builds them, and valid, errorString and captureCount are its.
     bool local = true;
@@ -47,12 +68,49 @@ struct ScriptRegExp
     // True while the match state below stands for rx's own.
     bool kept = false;
     int matchedLength = -1;
-    QStringList texts;
     QList<int> positions;
+    // The captures: each one's length in matchText (the text searched; -1:
+    // none), or, when texts is not empty, the texts themselves.
+    QList<int> lengths;
+    QString matchText;
+    QLuaMemoryCharge matchTextCharge;
+    QStringList texts;
 
     ScriptRegExp() = default;
-    // A copy has the match state too, as QRegExp's.
-    ScriptRegExp(const ScriptRegExp &) = default;
+    // A copy has the match state too, as QRegExp's, and a QRegExp of its
+    // own.
+    ScriptRegExp(const ScriptRegExp &other)
+        : pattern(other.pattern)
+        , cs(other.cs)
+        , syntax(other.syntax)
+        , minimal(other.minimal)
+        , size(other.size)
+        , local(other.local)
+        , rx(other.local ? QRegExp(other.pattern, other.cs, other.syntax) : QRegExp())
+        , valid(other.valid)
+        , errorString(other.errorString)
+        , captureCount(other.captureCount)
+        , kept(true)
+        , matchedLength(other.matchedLength)
+        , positions(other.positions)
+        , lengths(other.lengths)
+        , matchText(other.matchText)
+        , matchTextCharge(other.matchTextCharge)
+        , texts(other.texts)
+    {
+        rx.setMinimal(minimal);
+        if (!other.kept) {
+            // Searched in place: small texts.
+            matchedLength = other.rx.matchedLength();
+            texts = other.rx.capturedTexts();
+            positions.clear();
+            for (int i = 0; i < texts.size(); ++i)
+                positions.append(other.rx.pos(i));
+            lengths.clear();
+            matchText.clear();
+            matchTextCharge.clear();
+        }
+    }
     ScriptRegExp &operator=(const ScriptRegExp &) = delete;
 
     int captures() const { return local ? rx.captureCount() : captureCount; }
@@ -62,10 +120,11 @@ struct ScriptRegExp
         kept = true;
         matchedLength = -1;
         const int count = captures() + 1;
-        texts = QStringList();
-        for (int i = 0; i < count; ++i)
-            texts.append(QString());
         positions = QList<int>(count, -1);
+        lengths = QList<int>(count, -1);
+        texts = QStringList();
+        matchText.clear();
+        matchTextCharge.clear();
     }
 };
 
@@ -100,25 +159,38 @@ constexpr int cheapNesting = 64;
 constexpr double cheapWithReferences = 32;
 constexpr int cheapWildcards = 64;
 
-struct PatternSize
+// The characters of the set opening at p[i] ('['), with i moved to its ']'.
+double setSize(const QString &p, int &i)
 {
-    double expansion = 0; // how many copies of its items a pattern compiles to; an upper bound
-    double optional = 0; // how many of those may match nothing; an upper bound
-    int nesting = 0; // the deepest nesting of groups
-    bool references = false; // back references or lookaheads
-};
+    const int n = p.size();
+    const int start = i;
+    ++i;
+    if (i < n && p.at(i) == QLatin1Char('^'))
+        ++i;
+    if (i < n && p.at(i) == QLatin1Char(']'))
+        ++i;
+    while (i < n && p.at(i) != QLatin1Char(']')) {
+        if (p.at(i) == QLatin1Char('\\'))
+            ++i;
+        ++i;
+    }
+    return double(std::min(i, n) - start);
+}
 
 PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
 {
     PatternSize size;
     if (syntax != QRegExp::RegExp && syntax != QRegExp::RegExp2 && syntax != QRegExp::W3CXmlSchema11) {
         size.expansion = double(p.size());
-        for (const QChar c : p) {
+        if (syntax == QRegExp::FixedString)
+            return size;
+        for (int i = 0; i < p.size(); ++i) {
+            const QChar c = p.at(i);
             if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
                 size.optional += 1;
+            if (c == QLatin1Char('['))
+                size.classSize = std::max(size.classSize, setSize(p, i));
         }
-        if (syntax == QRegExp::FixedString)
-            size.optional = 0;
         return size;
     }
     // Per open group: the size of its finished alternatives, of the current one,
@@ -130,46 +202,63 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
         double last = 0;
         double optional = 0; // in the whole group
         double lastOptional = 0; // in the last item
+        bool lookahead = false;
+        int lookaheads = 0; // nested inside
+        int quantified = 0; // nested inside
+        bool referenced = false; // a back reference or a lookahead inside
     };
     std::vector<Group> groups(1);
     const int n = p.size();
+    const auto repeated = [&](int at) {
+        return at < n
+            && (p.at(at) == QLatin1Char('*') || p.at(at) == QLatin1Char('+') || p.at(at) == QLatin1Char('?')
+                || p.at(at) == QLatin1Char('{'));
+    };
     for (int i = 0; i < n; ++i) {
         Group &g = groups.back();
         const QChar c = p.at(i);
         if (c == QLatin1Char('\\')) {
             ++i;
-            if (i < n && p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9'))
+            if (i < n && p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9')) {
                 size.references = true;
-            g.last = 1;
-            g.lastOptional = 0;
-            g.current += 1;
-        } else if (c == QLatin1Char('[')) {
-            ++i;
-            if (i < n && p.at(i) == QLatin1Char('^'))
-                ++i;
-            if (i < n && p.at(i) == QLatin1Char(']'))
-                ++i;
-            while (i < n && p.at(i) != QLatin1Char(']')) {
-                if (p.at(i) == QLatin1Char('\\'))
-                    ++i;
-                ++i;
+                size.backReferences = true;
+                g.referenced = true;
             }
             g.last = 1;
             g.lastOptional = 0;
             g.current += 1;
+        } else if (c == QLatin1Char('[')) {
+            size.classSize = std::max(size.classSize, setSize(p, i));
+            g.last = 1;
+            g.lastOptional = 0;
+            g.current += 1;
         } else if (c == QLatin1Char('(')) {
-            if (i + 1 < n && p.at(i + 1) == QLatin1Char('?') && i + 2 < n && p.at(i + 2) != QLatin1Char(':'))
+            const bool special = i + 1 < n && p.at(i + 1) == QLatin1Char('?');
+            const bool lookahead = special && i + 2 < n && p.at(i + 2) != QLatin1Char(':');
+            if (lookahead) {
                 size.references = true;
+                g.referenced = true;
+            }
+            if (!special)
+                size.captures += 1;
             groups.emplace_back();
+            groups.back().lookahead = lookahead;
             size.nesting = std::max(size.nesting, int(groups.size()) - 1);
         } else if (c == QLatin1Char(')') && groups.size() > 1) {
-            const double inner = std::max(groups.back().alternatives, groups.back().current) + 1;
-            const double innerOptional = groups.back().optional;
+            const Group closed = groups.back();
+            const double inner = std::max(closed.alternatives, closed.current) + 1;
             groups.pop_back();
-            groups.back().last = inner;
-            groups.back().current += inner;
-            groups.back().lastOptional = innerOptional;
-            groups.back().optional += innerOptional;
+            Group &outer = groups.back();
+            const bool repeat = repeated(i + 1);
+            outer.last = inner;
+            outer.current += inner;
+            outer.lastOptional = closed.optional;
+            outer.optional += closed.optional;
+            outer.lookaheads = std::max(outer.lookaheads, closed.lookaheads + (closed.lookahead ? 1 : 0));
+            outer.quantified = std::max(outer.quantified, closed.quantified + (repeat ? 1 : 0));
+            outer.referenced = outer.referenced || closed.referenced;
+            if (repeat && closed.referenced)
+                size.referenceRepeated = true;
         } else if (c == QLatin1Char('|')) {
             // An alternative may be empty ("(|a)"): counted as one that may
             // match nothing.
@@ -215,18 +304,27 @@ PatternSize patternSize(const QString &p, QRegExp::PatternSyntax syntax)
             g.current += 1;
         }
     }
-    for (const Group &g : groups) {
-        size.expansion += g.alternatives + g.current;
-        size.optional += g.optional;
+    // Groups left open count as closed where the pattern ends.
+    while (groups.size() > 1) {
+        const Group closed = groups.back();
+        groups.pop_back();
+        groups.back().lookaheads = std::max(groups.back().lookaheads, closed.lookaheads + (closed.lookahead ? 1 : 0));
+        groups.back().quantified = std::max(groups.back().quantified, closed.quantified);
+        groups.back().alternatives += closed.alternatives;
+        groups.back().current += closed.current;
+        groups.back().optional += closed.optional;
     }
+    size.expansion = groups.front().alternatives + groups.front().current;
+    size.optional = groups.front().optional;
+    size.lookaheads = groups.front().lookaheads;
+    size.quantified = groups.front().quantified;
     return size;
 }
 
-bool cheapToBuild(const QString &pattern, QRegExp::PatternSyntax syntax)
+bool cheapToBuild(const QString &pattern, QRegExp::PatternSyntax syntax, const PatternSize &size)
 {
     if (pattern.size() > cheapLength)
         return false;
-    const PatternSize size = patternSize(pattern, syntax);
     if (syntax == QRegExp::FixedString)
         return true;
     if (syntax == QRegExp::Wildcard || syntax == QRegExp::WildcardUnix)
@@ -265,10 +363,11 @@ QRegExpSearchRequest requestOf(const ScriptRegExp &r)
 void build(lua_State *L, ScriptRegExp &r, const QString &pattern, Qt::CaseSensitivity cs,
            QRegExp::PatternSyntax syntax)
 {
-    if (cheapToBuild(pattern, syntax)) {
+    const PatternSize size = patternSize(pattern, syntax);
+    if (cheapToBuild(pattern, syntax, size)) {
         QRegExp rx(pattern, cs, syntax);
         rx.setMinimal(r.minimal);
-        r.rx = rx;
+        r.rx.swap(rx);
         r.local = true;
     } else {
         ScriptRegExp wanted;
@@ -282,7 +381,8 @@ void build(lua_State *L, ScriptRegExp &r, const QString &pattern, Qt::CaseSensit
         const QRegExpSearchWorker::Outcome outcome = QRegExpSearchWorker::search(L, request, result, error);
         if (outcome != QRegExpSearchWorker::Done)
             raiseOutcome(L, outcome, error);
-        r.rx = QRegExp();
+        QRegExp none;
+        r.rx.swap(none);
         r.local = false;
         r.valid = result.valid;
         r.errorString = result.errorString;
@@ -291,34 +391,57 @@ void build(lua_State *L, ScriptRegExp &r, const QString &pattern, Qt::CaseSensit
     r.pattern = pattern;
     r.cs = cs;
     r.syntax = syntax;
+    r.size = size;
     r.forgetMatch();
 }
 
-// An upper bound of the work of a search of text: Qt's engine may try every
-// start position and carry every state of the pattern to the end of the text
-// from each; where items may match nothing ("(a?){1000}") each state may
-// reach every other. A back reference compares up to the whole text again.
+// An upper bound of the work of a search of text, in steps of Qt's engine:
+// it may try every start position and carry every state of the pattern to
+// the end of the text from each; where items may match nothing ("(a?){1000}")
+// or a lookahead stands, each state may reach every other. Each step scans
+// the longest set's characters and copies the captures. A lookahead runs a
+// search of its own at every step of the search around it, and a nested one
+// at every step of that one; a back reference compares up to the whole text
+// again.
 double worstCase(const ScriptRegExp &r, const QString &text)
 {
     if (r.syntax == QRegExp::FixedString)
         return double(text.size()) * double(r.pattern.size() + 1);
+    const PatternSize &size = r.size;
     const double length = double(text.size()) + 1;
-    const auto size = patternSize(r.pattern, r.syntax);
-    const double states = double(size.expansion) + 1;
-    double work = length * length * states;
-    if (size.optional > 0)
-        work *= states;
-    if (size.references)
+    const double states = size.expansion + 1;
+    const double transitions = size.optional > 0 || size.lookaheads > 0 ? states * states : states;
+    const double step = 1 + size.classSize + size.captures;
+    double work = length * length * transitions * step * std::pow(length * transitions, size.lookaheads);
+    if (size.backReferences)
         work *= length;
     return work;
+}
+
+// Whether a search may run in place: a pattern the program built, whose
+// work on text is bounded small. Where the bound grows too fast to be
+// trusted (lookaheads inside lookaheads, a back reference or a lookahead
+// inside a repeated group, repeated groups inside repeated groups: Qt's
+// engine walks the text again at each level), the search always runs in the
+// helper.
+bool searchInPlace(const ScriptRegExp &r, const QString &text)
+{
+    if (!r.local)
+        return false;
+    if (r.syntax != QRegExp::FixedString
+        && (r.size.lookaheads > 1 || r.size.referenceRepeated || r.size.quantified > 1))
+        return false;
+    return worstCase(r, text) <= inPlaceWork;
 }
 
 int runSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchRequest::Kind kind, int offset,
               QRegExp::CaretMode caret)
 {
-    if (r.local && worstCase(r, text) <= inPlaceWork) {
+    if (searchInPlace(r, text)) {
         QRegExp &rx = r.rx;
         r.kept = false;
+        r.matchText.clear();
+        r.matchTextCharge.clear();
         switch (kind) {
         case QRegExpSearchRequest::Index: return rx.indexIn(text, offset, caret);
         case QRegExpSearchRequest::LastIndex: return rx.lastIndexIn(text, offset, caret);
@@ -338,8 +461,12 @@ int runSearch(lua_State *L, ScriptRegExp &r, const QString &text, QRegExpSearchR
         raiseOutcome(L, outcome, error);
     r.kept = true;
     r.matchedLength = result.matchedLength;
-    r.texts = result.texts;
     r.positions = result.positions;
+    r.lengths = result.lengths;
+    r.texts.clear();
+    // The captures are read from the text when asked for.
+    r.matchText = text;
+    r.matchTextCharge.set(L, luaTextBytes(text));
     return result.result;
 }
 
@@ -409,8 +536,40 @@ QString escape(lua_State *L, const QString &text)
     return result;
 }
 
-QString cap(const ScriptRegExp &r, int n) { return r.kept ? r.texts.value(n) : r.rx.cap(n); }
-QString capWhole(const ScriptRegExp &r) { return cap(r, 0); }
+// The bytes capture n's text takes once built from the text searched (0
+// when texts holds it, or it is none).
+qint64 captureBytes(const ScriptRegExp &r, int n)
+{
+    const int length = r.lengths.value(n, -1);
+    return r.texts.isEmpty() && length > 0 && r.positions.value(n, -1) >= 0 ? luaTextBytes(QString()) + 2 * qint64(length)
+                                                                             : 0;
+}
+
+// Capture n's text of a kept match, as Qt gives it: empty when it matched
+// nothing, null when it took no part.
+QString keptCapture(const ScriptRegExp &r, int n)
+{
+    if (!r.texts.isEmpty())
+        return r.texts.value(n);
+    const int length = r.lengths.value(n, -1);
+    const int at = r.positions.value(n, -1);
+    if (length == 0)
+        return QLatin1String("");
+    if (length < 0 || at < 0)
+        return QString();
+    return r.matchText.mid(at, length);
+}
+
+// A capture of a search in the helper is built from the text here, once its
+// memory is known to fit the budget.
+QString cap(lua_State *L, const ScriptRegExp &r, int n)
+{
+    if (!r.kept)
+        return r.rx.cap(n);
+    luaRequireMemory(L, captureBytes(r, n));
+    return keptCapture(r, n);
+}
+QString capWhole(lua_State *L, const ScriptRegExp &r) { return cap(L, r, 0); }
 
 int indexIn(lua_State *L, ScriptRegExp &r, const QString &text, int offset, double caretMode)
 {
@@ -446,7 +605,21 @@ bool exactMatch(lua_State *L, ScriptRegExp &r, const QString &text)
 }
 
 int captureCount(const ScriptRegExp &r) { return r.captures(); }
-QStringList capturedTexts(const ScriptRegExp &r) { return r.kept ? r.texts : r.rx.capturedTexts(); }
+QStringList capturedTexts(lua_State *L, const ScriptRegExp &r)
+{
+    if (!r.kept)
+        return r.rx.capturedTexts();
+    if (!r.texts.isEmpty())
+        return r.texts;
+    qint64 bytes = 0;
+    for (int i = 0; i < r.lengths.size(); ++i)
+        bytes += captureBytes(r, i);
+    luaRequireMemory(L, bytes);
+    QStringList texts;
+    for (int i = 0; i < r.lengths.size(); ++i)
+        texts.append(keptCapture(r, i));
+    return texts;
+}
 int caseSensitivity(const ScriptRegExp &r) { return int(r.cs); }
 // A setting given the value it has changes nothing, and keeps the match, as
 // in Qt.
