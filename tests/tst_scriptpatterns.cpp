@@ -29,6 +29,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// In a sanitized build, freed memory is scribbled over: Qt's own code, which
+// the sanitizer does not watch, then reads garbage where it reads memory
+// freed under it, instead of stale values that still look right.
+extern "C" const char *__asan_default_options()
+{
+    return "max_free_fill_size=1048576";
+}
+
 namespace {
 
 // What a chunk returns (or raises) in L, as text: each value with its type.
