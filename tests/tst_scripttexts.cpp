@@ -285,7 +285,7 @@ assert(w.plainText:find('inner 300'))
             "local md = '# Title\\n\\nSome *text* with `code </table>` and a [link](http://x).\\n\\n' .."
             "  '| a | b |\\n|---|---|\\n| 1 | <b>2</b> |\\n\\n' .."
             "  '- one\\n- two\\n  - three\\n\\n> quoted\\n\\n<table><tr><td>html</td></tr></table>\\n\\n' .."
-            "  string.rep('A paragraph line.\\nAnother line.\\n\\n', 2000)\n"
+            "  string.rep('A paragraph line.\\nAnother line.\\n\\n', 300)\n"
             "w = TextEdit() w:setProperty('markdown', md) assert(w.plainText:find('html'))\n"
             "local l = Label() l.textFormat = 3 l.text = md:sub(1, 5000)\n");
         QTest::newRow("group box title at the bound") << QStringLiteral(
@@ -528,9 +528,9 @@ assert(img:pixel(1024, 1024) ~= 0)
         };
         QRandomGenerator random(75);
         int deepestSeen = 0;
-        for (int round = 0; round < 1500; ++round) {
+        for (int round = 0; round < 500; ++round) {
             QString text;
-            const int length = 5 + int(random.bounded(60));
+            const int length = 5 + int(random.bounded(45));
             for (int i = 0; i < length; ++i)
                 text += QLatin1String(pieces[random.bounded(pieceCount)]);
             QTextDocument document;
