@@ -11,9 +11,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -144,7 +151,57 @@ private slots:
             << "Label(string.rep('<table><tr><td>', 3) .. string.rep('word ', 4000))"
             << "Label: text has HTML tables nested too deep";
         QTest::newRow("lists nested 201 deep") << "Label(string.rep('<ul><li>', 201))"
-                                               << "Label: text has HTML blocks nested more than 200 deep";
+                                               << "Label: text has HTML elements nested more than 200 deep";
+        QTest::newRow("inline elements nested 201 deep") << "Label(string.rep('<b>', 201) .. 'x')"
+                                                         << "Label: text has HTML elements nested more than 200 deep";
+        // Nesting that hides from a reading of tags alone: a closing tag
+        // inside a comment or a quoted attribute closes nothing, Markdown
+        // passes its HTML on, and every member that reaches Qt's reader of
+        // rich text holds the same bound.
+        const QString inComments = QStringLiteral("string.rep('<table><tr><td><!--</table>-->', 21) .. 'x'");
+        const QString inAttributes = QStringLiteral("string.rep(\"<table><tr><td title='x>y</table>'>\", 18) .. 'x'");
+        QTest::newRow("closing tags in comments")
+            << "local d = Dialog() local te = TextEdit(d) d:show() te:setHtml(" + inComments + ")"
+            << "TextEdit: setHtml has HTML tables nested too deep";
+        QTest::newRow("closing tags in comments, a wizard page's title")
+            << "local w = Wizard() local p = WizardPage() w:addPage(p) p.title = " + inComments + " w:show()"
+            << "WizardPage: title has HTML tables nested too deep";
+        QTest::newRow("closing tags in attributes")
+            << "local l = Label() l.wordWrap = true l.text = " + inAttributes + " l:adjustSize()"
+            << "Label: text has HTML tables nested too deep";
+        QTest::newRow("closing tags in attributes, a tool tip") << "Widget().toolTip = " + inAttributes
+                                                                << "Widget: toolTip has HTML tables nested too deep";
+        QTest::newRow("closing tags in comments, an item's tool tip")
+            << "ListWidgetItem().toolTip = " + inComments << "ListWidgetItem: toolTip has HTML tables nested too deep";
+        QTest::newRow("an item's tool tip by role") << "TableWidgetItem():setData(3, " + inAttributes + ")"
+                                                    << "TableWidgetItem: toolTip has HTML tables nested too deep";
+        QTest::newRow("a status tip by name") << "Widget():setProperty('statusTip', " + inComments + ")"
+                                              << "Widget: statusTip has HTML tables nested too deep";
+        QTest::newRow("a progress label") << "ProgressDialog().labelText = " + inAttributes
+                                          << "ProgressDialog: labelText has HTML tables nested too deep";
+        QTest::newRow("HTML in Markdown")
+            << "local te = TextEdit() te:setProperty('markdown', string.rep('<table><tr><td>', 21) .. 'x' .. "
+               "string.rep('</td></tr></table>', 21))"
+            << "TextEdit: markdown has HTML tables nested too deep";
+        // Markdown's code spans hide closing tags from its HTML: read as
+        // HTML the text is shallow, read as Markdown 12 tables deep.
+        const QString codeSpans = QStringLiteral(
+            "'x <b>' .. string.rep('<table><tr><td>`</table>`', 12) .. string.rep('</td></tr></table>', 12) .. '</b>'");
+        QTest::newRow("a label made Markdown")
+            << "local l = Label(" + codeSpans + ") l.textFormat = 3" << "Label: text has HTML tables nested too deep";
+        QTest::newRow("a Markdown label's text")
+            << "local l = Label() l:setProperty('textFormat', 3) l.text = " + codeSpans
+            << "Label: text has HTML tables nested too deep";
+        QTest::newRow("a label made Markdown by name")
+            << "local l = Label(" + codeSpans + ") l:setProperty('textFormat', 3)"
+            << "Label: text has HTML tables nested too deep";
+        QTest::newRow("a Markdown paragraph of many lines")
+            << "TextEdit():setProperty('markdown', string.rep('word word\\n', 3000))"
+            << "TextEdit: markdown has a paragraph longer than 20000 characters";
+        QTest::newRow("HTML inserted into a deep cell")
+            << "local te = TextEdit() te:setHtml(string.rep('<table><tr><td>', 6) .. 'here') te:find('here') "
+               "te:insertHtml(string.rep('<table><tr><td>', 6) .. 'x')"
+            << "TextEdit: insertHtml has HTML tables nested too deep";
         QTest::newRow("plain text of 5e7 characters") << "PlainTextEdit():setPlainText(string.rep('x', 5e7))"
                                                       << "PlainTextEdit: setPlainText longer than 4000000 characters";
         QTest::newRow("many short lines past the total")
@@ -216,6 +273,21 @@ for i = 1, 300 do rows[i] = '<tr><td>' .. i .. '</td><td><table><tr><td>inner ' 
 w = TextEdit() w:setHtml('<h1>Report</h1><table>' .. table.concat(rows) .. '</table>')
 assert(w.plainText:find('inner 300'))
 )");
+        QTest::newRow("ordinary rich text: tables, comments, attributes with '>'") << QStringLiteral(
+            "local row = \"<tr><td title='a > b'><!-- a note --><b>x</b> &amp; y</td>\" .."
+            "  \"<td><table><tr><td>in</td></tr></table></td></tr>\"\n"
+            "local html = '<h1>Title</h1><p>Some <i>text</i><p>more<table border=1>' .. string.rep(row, 200) .."
+            "  '</table>' .. string.rep('<ul><li>one<li>two</ul>', 100) .. string.rep('<p>paragraph', 300)\n"
+            "w = TextEdit() w:setHtml(html) assert(w.plainText:find('in'))\n"
+            "local l = Label(html) l.toolTip = row .. row\n"
+            "local it = ListWidgetItem('x') it.toolTip = row\n");
+        QTest::newRow("ordinary Markdown") << QStringLiteral(
+            "local md = '# Title\\n\\nSome *text* with `code </table>` and a [link](http://x).\\n\\n' .."
+            "  '| a | b |\\n|---|---|\\n| 1 | <b>2</b> |\\n\\n' .."
+            "  '- one\\n- two\\n  - three\\n\\n> quoted\\n\\n<table><tr><td>html</td></tr></table>\\n\\n' .."
+            "  string.rep('A paragraph line.\\nAnother line.\\n\\n', 300)\n"
+            "w = TextEdit() w:setProperty('markdown', md) assert(w.plainText:find('html'))\n"
+            "local l = Label() l.textFormat = 3 l.text = md:sub(1, 5000)\n");
         QTest::newRow("group box title at the bound") << QStringLiteral(
             "w = GroupBox(string.rep('x', 100000)) w:setProperty('title', 'Options') assert(w.title == 'Options')");
         QTest::newRow("style sheet") << QStringLiteral(R"(
@@ -384,7 +456,24 @@ assert(img:pixel(1024, 1024) ~= 0)
         QTest::newRow("preformatted lines") << "<pre>" + QString(30, 'x') + "\n" + QString(20, 'y') + "</pre>"
                                             << true << 30;
         QTest::newRow("tags not counted") << QStringLiteral("<b>ab</b><i>cd</i>") << true << 4;
-        QTest::newRow("a lone <") << QStringLiteral("a < b and <<") << true << 12;
+        QTest::newRow("a lone <, read as Qt reads it: a tag") << QStringLiteral("a < b and <<") << true << 2;
+        QTest::newRow("closing tags in comments") << nest("<table><tr><td><!--</table>-->", 11) + "x" << false << 1;
+        QTest::newRow("closing tags in attributes")
+            << nest("<table><tr><td title='x>y</table>'>", 11) + "x" << false << 1;
+        QTest::newRow("closing tags in double-quoted attributes")
+            << nest("<table><tr><td title=\"</table>\">", 11) + "x" << false << 1;
+        QTest::newRow("closing tags in declarations") << nest("<table><tr><td><!x</table>>", 11) + "x" << false << 2;
+        QTest::newRow("closing tags spelled with entities")
+            << nest("<table><tr><td>x</t&#97;ble>", 11) << false << 1;
+        QTest::newRow("tables named in a comment") << "<!--" + nest("<table>", 11) + "-->" << false << 0;
+        QTest::newRow("tables named in an attribute") << "<p title='" + nest("<TABLE>", 11) + "'>x" << false << 1;
+        QTest::newRow("tables spelled with entities, quotes, spaces")
+            << nest("<t&#97;ble><tr><td>", 4) + nest("<\"table\"><tr><td>", 4) + nest("< table><tr><td>", 3) + "x"
+            << false << 1;
+        QTest::newRow("lone cells make tables") << nest("<table><td>x</table>", 11) << false << 1;
+        QTest::newRow("closed tables with comments and attributes side by side")
+            << nest("<table title='a>b'><tr><td><!-- c --><p>x</p></td></tr></table>", 1000) << true << 1;
+        QTest::newRow("unclosed paragraphs and items") << nest("<ul><li>a<li>b</ul><p>c<p>d", 500) << true << 1;
     }
     void richTextShapes()
     {
@@ -395,6 +484,63 @@ assert(img:pixel(1024, 1024) ~= 0)
         QCOMPARE(luaRichTextFits(text, &why), fits);
         QCOMPARE(why.isEmpty(), fits);
         QCOMPARE(luaLongestParagraph(text), qsizetype(longestParagraph));
+    }
+
+    // A tool tip the item's own class answers is held to the bound too: Qt
+    // asks for it outside any call of the script, so past the bound the
+    // item's own value answers instead, as for any error in data.
+    void answeredToolTipFallsBack()
+    {
+        ScriptedPrompt prompt;
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                "class 'Tipped' (ListWidgetItem)\n"
+                                "function Tipped:__init(t) ListWidgetItem.__init(self, t) end\n"
+                                "function Tipped:data(role) if role == 3 then\n"
+                                "  return string.rep('<table><tr><td><!--</table>-->', 21) .. 'x' end\n"
+                                "  return ListWidgetItem.data(self, role) end\n"
+                                "list = ListWidget() local it = Tipped('x') it.toolTip = 'stored' list:addItem(it)\n"
+                                "assert(list:item(0).toolTip == 'stored')")),
+                 QString());
+        auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
+        QVERIFY(list);
+        QCOMPARE(list->item(0)->toolTip(), QStringLiteral("stored"));
+    }
+
+    // Qt's reader never builds a table deeper than the check's reading of
+    // the same text finds, however comments, quotes, entities, lone cells
+    // and closing tags mix: random texts of such pieces, each also read by
+    // Qt.
+    void readingFindsQtsTables()
+    {
+        static const char *const pieces[] = {
+            "<table>", "<tr>", "<td>", "<th>", "</table>", "</td>", "</tr>", "<!--", "-->", "<!", "'", "\"",
+            ">", "/", " ", "x", "<td title='", "<td title=\"", "<t&#97;ble>", "</t&#97;ble>", "<p>", "</p>",
+            "<caption>", "<tbody>", "</tbody>", "<thead>", "<b>", "</b>", "\\", "<", "=", "<td/>", "<table/>",
+            "<li>", "<ul>", "</ul>", "<dl>", "<dt>", "<dd>", "< table>", "</ table>", "<\"table\">", "&", ";",
+            "<div>", "</div>", "<style>", "</style>", "<table x>", "<br>", "</br>", "<tr/>", "<pre>", "\n"};
+        constexpr int pieceCount = int(sizeof(pieces) / sizeof(*pieces));
+        const std::function<int(QTextFrame *)> depthOf = [&depthOf](QTextFrame *frame) {
+            int deepest = 0;
+            for (QTextFrame *child : frame->childFrames())
+                deepest = qMax(deepest, depthOf(child));
+            return deepest + (qobject_cast<QTextTable *>(frame) ? 1 : 0);
+        };
+        QRandomGenerator random(75);
+        int deepestSeen = 0;
+        for (int round = 0; round < 500; ++round) {
+            QString text;
+            const int length = 5 + int(random.bounded(45));
+            for (int i = 0; i < length; ++i)
+                text += QLatin1String(pieces[random.bounded(pieceCount)]);
+            QTextDocument document;
+            document.setHtml(text);
+            const int built = depthOf(document.rootFrame());
+            deepestSeen = qMax(deepestSeen, built);
+            QVERIFY2(luaRichTextTableDepth(text) >= built, qPrintable(QString::number(built) + ": " + text));
+        }
+        // The pieces do build nested tables.
+        QVERIFY(deepestSeen >= 3);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "qtobjects/qluaitems.h"
 
+#include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
 #include <luabind/detail/class_rep.hpp>
@@ -363,15 +364,23 @@ template void pushItemCopy(lua_State *, const QListWidgetItem &);
 template void pushItemCopy(lua_State *, const QTreeWidgetItem &);
 template void pushItemCopy(lua_State *, const QTableWidgetItem &);
 
-bool QLuaItemLink::luaData(std::initializer_list<int> keys, QVariant &value) const
+bool QLuaItemLink::luaData(std::initializer_list<int> keys, QVariant &value, const char *className) const
 {
     const auto pushKeys = [keys](lua_State *L) {
         for (int key : keys)
             lua_pushinteger(L, key);
     };
+    // A text the script answers for a role Qt shows is held to the bound of
+    // the member that sets that role: Qt lays it out, a tool tip as rich text.
+    const int role = *(keys.end() - 1);
     QVariant answer;
-    if (callLua("data", pushKeys, int(keys.size()), [&answer](lua_State *L) { answer = luaToVariant(L, -1); })
-        != CallResult::Done)
+    const auto readAnswer = [&answer, role, className](lua_State *L) {
+        answer = luaToVariant(L, -1);
+        const QString error = luaItemRoleTextError(className, role, answer);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    };
+    if (callLua("data", pushKeys, int(keys.size()), readAnswer) != CallResult::Done)
         return false;
     value = answer;
     return true;
@@ -398,7 +407,10 @@ template <class Item, class... Columns>
 QVariant QLuaItemWrapper<Item, Columns...>::data(Columns... column, int role) const
 {
     QVariant value;
-    if (luaData({column..., role}, value))
+    const char *className = std::is_same_v<Item, QListWidgetItem>   ? "ListWidgetItem"
+                            : std::is_same_v<Item, QTreeWidgetItem> ? "TreeWidgetItem"
+                                                                    : "TableWidgetItem";
+    if (luaData({column..., role}, value, className))
         return value;
     return Item::data(column..., role);
 }

@@ -103,8 +103,10 @@ protected:
     void chargeValue(int column, int role, qint64 bytes, int columns);
 
     // The item's data(keys..., role) asked of its Lua class; false (value
-    // untouched) when the item's own data answers instead.
-    bool luaData(std::initializer_list<int> keys, QVariant &value) const;
+    // untouched) when the item's own data answers instead, or when the answer
+    // is a text past the bound of the role (an error recorded for the bound
+    // call waiting, naming className, as the class's members name it).
+    bool luaData(std::initializer_list<int> keys, QVariant &value, const char *className) const;
     // setData(keys..., value) given to the Lua class; false when the item
     // stores the value itself. Either way a standing sort order is dropped.
     bool luaSetData(std::initializer_list<int> keys, const QVariant &value);

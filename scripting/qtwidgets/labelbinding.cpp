@@ -90,10 +90,11 @@ void initLabelWithParent(const luabind::argument &self, QWidget *parent)
 }
 // A label lays its whole text out again at every size question (a wrapped
 // one line by line, for each width tried) in one C++ call: its text is
-// bounded instead, far above what a label shows.
-void checkLabelText(lua_State *L, const QString &text)
+// bounded instead, far above what a label shows, read as the label's format
+// reads it (label null: a new label, whose format guesses HTML).
+void checkLabelText(lua_State *L, const QString &text, const QLabel *label = nullptr)
 {
-    luaCheckText(L, "Label", "text", text, QLuaTextKind::Interface);
+    luaCheckText(L, "Label", "text", text, luaLabelTextKind(label));
 }
 
 void initLabelText(const luabind::argument &self, const QString &text)
@@ -127,7 +128,7 @@ luabind::object applyLabelTable(const luabind::argument &self, const luabind::ob
 }
 void setLabelTextCall(QLabel &l, const QString &v, lua_State *L)
 {
-    checkLabelText(L, v);
+    checkLabelText(L, v, &l);
     luaChargeText(L, &l, "setText", v);
     l.setText(v);
 }
@@ -136,7 +137,7 @@ void clearLabel(QLabel &l) { l.clear(); }
 QString labelText(const QLabel &l) { return l.text(); }
 void setLabelText(QLabel &l, const QString &v, lua_State *L)
 {
-    checkLabelText(L, v);
+    checkLabelText(L, v, &l);
     luaChargeText(L, &l, "setText", v);
     l.setText(v);
 }
@@ -145,7 +146,14 @@ void setLabelIndent(QLabel &l, int v) { l.setIndent(v); }
 int labelMargin(const QLabel &l) { return l.margin(); }
 void setLabelMargin(QLabel &l, int v) { l.setMargin(v); }
 int labelTextFormat(const QLabel &l) { return int(l.textFormat()); }
-void setLabelTextFormat(QLabel &l, double v) { l.setTextFormat(luaEnum(v, Qt::PlainText, Qt::MarkdownText, "text format")); }
+// Made Markdown, the label reads the text it holds again as Markdown.
+void setLabelTextFormat(QLabel &l, double v, lua_State *L)
+{
+    const Qt::TextFormat format = luaEnum(v, Qt::PlainText, Qt::MarkdownText, "text format");
+    if (format == Qt::MarkdownText)
+        luaCheckText(L, "Label", "text", l.text(), QLuaTextKind::Markdown);
+    l.setTextFormat(format);
+}
 bool labelScaled(const QLabel &l) { return l.hasScaledContents(); }
 void setLabelScaled(QLabel &l, bool v) { l.setScaledContents(v); }
 bool labelWordWrap(const QLabel &l) { return l.wordWrap(); }

@@ -119,25 +119,9 @@ void luaCheckItemArg(lua_State *, const char *, const T &)
 // text, pass.
 inline void luaCheckItemRoleText(lua_State *L, const char *className, int role, const QVariant &value)
 {
-    if (value.typeId() != QMetaType::QString)
-        return;
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        luaCheckText(L, className, "text", value.toString(), QLuaTextKind::Plain);
-        break;
-    case Qt::ToolTipRole:
-        luaCheckText(L, className, "toolTip", value.toString(), QLuaTextKind::Interface);
-        break;
-    case Qt::StatusTipRole:
-        luaCheckText(L, className, "statusTip", value.toString(), QLuaTextKind::Interface);
-        break;
-    case Qt::WhatsThisRole:
-        luaCheckText(L, className, "whatsThis", value.toString(), QLuaTextKind::Interface);
-        break;
-    default:
-        break;
-    }
+    const QString error = luaItemRoleTextError(className, role, value);
+    if (!error.isEmpty())
+        luaRaiseError(L, error.toUtf8().constData());
 }
 
 // What the texts among a constructor's arguments take in the new item.

@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextOption>
 
 #include <cmath>
@@ -61,16 +63,29 @@ const char *editClassName()
     return std::is_same_v<Edit, QTextEdit> ? "TextEdit" : "PlainTextEdit";
 }
 
+// The tables around a cursor: HTML inserted there nests inside them.
+int tablesAround(const QTextCursor &cursor)
+{
+    int tables = 0;
+    for (QTextFrame *frame = cursor.currentFrame(); frame; frame = frame->parentFrame()) {
+        if (qobject_cast<QTextTable *>(frame))
+            ++tables;
+    }
+    return tables;
+}
+
 // An editor lays a paragraph out whole, in time growing faster than its
 // length where it has no place to break: a text is held to the editor's
-// bounds (luaCheckText), and a text inserted into a paragraph to the
-// paragraph it makes with what the paragraph holds.
+// bounds (luaCheckText), HTML inserted into a cell with the tables around it,
+// and a text inserted into a paragraph to the paragraph it makes with what
+// the paragraph holds.
 template <class Edit>
 void checkEditText(lua_State *L, const Edit &e, const char *member, const QString &text, TextForm form,
                    TextPlace place)
 {
     const bool rich = form == TextForm::Html || (form == TextForm::Guessed && Qt::mightBeRichText(text));
-    luaCheckText(L, editClassName<Edit>(), member, text, rich ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
+    luaCheckText(L, editClassName<Edit>(), member, text, rich ? QLuaTextKind::EditorRich : QLuaTextKind::Editor,
+                 rich && place == TextPlace::Inserts ? tablesAround(e.textCursor()) : 0);
     if (place != TextPlace::Inserts)
         return;
     const qsizetype held = qMax(0, e.textCursor().block().length() - 1);

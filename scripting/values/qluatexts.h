@@ -22,6 +22,10 @@ enum class QLuaTextKind {
     // painter texts: luaInterfaceTextLimit characters, rich text's layout
     // bounded (luaRichTextFits).
     Interface,
+    // A label's text read as Markdown: luaInterfaceTextLimit characters, the
+    // HTML inside it bounded as Markdown passes it on (no closing tag
+    // trusted for the nesting; the tables weighed as Qt builds them).
+    Markdown,
     // Texts Qt shows as they are, never as HTML (item texts, header labels,
     // combo box entries): luaInterfaceTextLimit characters.
     Plain,
@@ -33,21 +37,40 @@ enum class QLuaTextKind {
     // An editor's HTML given in one call: luaEditorTextLimit characters, no
     // paragraph or cell longer than luaEditorLineLimit characters of text,
     // its layout bounded (luaRichTextFits).
-    EditorRich
+    EditorRich,
+    // An editor's Markdown given in one call: luaEditorTextLimit characters,
+    // no paragraph (lines Markdown joins) longer than luaEditorLineLimit, the
+    // HTML inside bounded as for Markdown.
+    EditorMarkdown
 };
 
 constexpr qsizetype luaInterfaceTextLimit = 100000;
 constexpr qsizetype luaStyleSheetLimit = 20000;
 constexpr qsizetype luaEditorTextLimit = 4000000;
 constexpr qsizetype luaEditorLineLimit = 20000;
-// The most nested blocks (lists, quotes, divisions, tables) in a rich text.
+// The most HTML elements open inside one another in a rich text (Qt reads
+// each tag in time growing with how many are open around it).
 constexpr int luaRichTextNestingLimit = 200;
 
-// Raises "<className>: <member> longer than N characters" when text is past
-// kind's bound, and "<className>: <member> has HTML tables nested too deep
-// ..." when its rich text would take too long to lay out. className and
-// member are the names scripts use ("Label", "text").
-void luaCheckText(lua_State *L, const char *className, const char *member, const QString &text, QLuaTextKind kind);
+// The error for text past kind's bound: "<className>: <member> longer than N
+// characters", "<className>: <member> has HTML tables nested too deep ..."
+// when its rich text would take too long to lay out, and the like; empty
+// when it fits. className and member are the names scripts use ("Label",
+// "text"). tablesAround: the tables the text goes into (an insertion into a
+// cell), counted in its depth.
+QString luaTextError(const char *className, const char *member, const QString &text, QLuaTextKind kind,
+                     int tablesAround = 0);
+// Raises luaTextError's error, if any.
+void luaCheckText(lua_State *L, const char *className, const char *member, const QString &text, QLuaTextKind kind,
+                  int tablesAround = 0);
+// The error for a text an item holds in one of the roles Qt shows: the text
+// (display and edit roles) as an item text, the tool tip, status tip and
+// "what's this" as interface texts (rich text's layout bounded too); empty
+// for other roles and values that are no text.
+QString luaItemRoleTextError(const char *className, int role, const QVariant &value);
+// The kind a label's text is read as: Markdown when its format says so,
+// else Interface (also for an object that is no label).
+QLuaTextKind luaLabelTextKind(const QObject *label);
 // luaCheckText, then the text charged as part of object in place of what the
 // part held (luaChargeText); part names a static text.
 void luaEnterText(lua_State *L, QObject *object, const char *part, const char *className, const char *member,
@@ -56,6 +79,10 @@ void luaEnterText(lua_State *L, QObject *object, const char *part, const char *c
 // The longest line of text, in characters (lines end at '\n', '\r' or a
 // paragraph separator); 0 for an empty text.
 qsizetype luaLongestLine(const QString &text);
+// The deepest table luaRichTextFits's reading of text finds (the tables Qt
+// makes around a lone cell or row, and table names where Qt skips text,
+// included); 0 for none.
+int luaRichTextTableDepth(const QString &text);
 // The longest run of text between two block breaks of text read as HTML
 // (paragraphs, line breaks, list items, cells; lines inside <pre>), tags
 // not counted.
@@ -63,14 +90,22 @@ qsizetype luaLongestParagraph(const QString &text);
 // Whether text, read as HTML, lays out quickly: its tables, weighted by how
 // deep each stands (a table n deep is laid out about 2^n times), and the
 // characters inside them stay within a fixed amount of work, and no more
-// than luaRichTextNestingLimit blocks are open at once. True for a text
-// without '<'. An error naming what is too deep goes to why when false.
-bool luaRichTextFits(const QString &text, QString *why = nullptr);
+// than luaRichTextNestingLimit elements are open at once. The reading is
+// Qt's (comments, quoted attributes, entities, the tables Qt makes for a
+// lone cell or row), except that it only ever reads more: a table or block
+// name anywhere Qt skips text (a comment, an attribute, the rest of a tag)
+// counts as opened there and never closed, and a closing tag spelled with an
+// entity closes nothing. tablesAround tables stand around the text. True
+// for a text without '<'. An error naming what is too deep goes to why when
+// false.
+bool luaRichTextFits(const QString &text, QString *why = nullptr, int tablesAround = 0);
 
 // A property set by name (Object.setProperty) passes the checks of the
 // member that sets it: a text for a declared text property of object (its
-// style sheet, an editor's text, any other interface text) is held to the
-// same bound. Dynamic properties and values that are no text are left alone.
+// style sheet, an editor's text, HTML or Markdown, a label's text as its
+// format reads it, any other interface text) is held to the same bound, and
+// a label's "textFormat" made Markdown holds the label's text to Markdown's.
+// Dynamic properties and other values that are no text are left alone.
 void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name, const QVariant &value);
 
 #endif // QLUATEXTS_H
