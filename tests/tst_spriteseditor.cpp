@@ -680,7 +680,8 @@ void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops()
     prompt.fileNames = {out};
     answerVersionDialog(0);
     m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
-    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.last().kind, QStringLiteral("question"));
     QCOMPARE(prompt.shown.last().title, QStringLiteral("Save SFF"));
     QCOMPARE(prompt.shown.last().text, expected);
     QVERIFY(!QFileInfo::exists(out));
@@ -693,8 +694,11 @@ void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops()
     answerVersionDialog(0);
     m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
     prompt.onQuestion = nullptr;
-    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
-    QCOMPARE(prompt.shown.last().text, expected);
+    // The question, then the file's name.
+    QCOMPARE(prompt.shown.size(), 3);
+    QCOMPARE(prompt.shown.at(1).kind, QStringLiteral("question"));
+    QCOMPARE(prompt.shown.at(1).text, expected);
+    QCOMPARE(prompt.shown.at(2).kind, QStringLiteral("save"));
     QVERIFY(!writtenBefore);
     QVERIFY(QFileInfo::exists(out));
     QCOMPARE(plain->version(), uint(QSprites::Version101));
