@@ -86,6 +86,7 @@ public:
     // that is no copy, a name asked for a part without file) is named by its
     // DEF line from then on, as one edit of the DEF that Undo takes back.
     void partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path) override;
+    bool namesPaletteFile(int number) const override;
     bool isEmpty() const;
     // Asks every part in turn whether its changes may go; false at the first
     // refusal.

@@ -248,6 +248,15 @@ QString QProject::newLineKey(const QProjectFile *part, const QStringList &added)
     return QString();
 }
 
+bool QProject::namesPaletteFile(int number) const
+{
+    if (number < 1 || number > 12)
+        return false;
+    DefFileNames names;
+    definitions->getFiles(names);
+    return !names.paletteFiles[number - 1].isEmpty();
+}
+
 void QProject::partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path)
 {
     // The project's own saves name the parts in the DEF before they write it.

@@ -886,7 +886,8 @@ private slots:
 
     // SFF 1.01 keeps a character's palettes 1,1 to 1,12 through the DEF's
     // palette files and the others only through the sprites that use them:
-    // one beyond those is reported once added, and when saved.
+    // one beyond those is reported once added, and when saved, where those
+    // the DEF names no palette file for are named too.
     void paletteSff101CannotKeepIsReported()
     {
         REQUIRE_CORPUS();
@@ -911,12 +912,24 @@ private slots:
         QVERIFY(sprites->addPalette(colours, NewPalette, 1, 13));
         QCOMPARE(lost(), before + QStringList({"Palette 1,13"}));
 
+        // Saved, the palette 1,12 goes too: the DEF names no palette file for it.
         ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::No, QUserPrompt::Yes};
+        QVERIFY(!sprites->canSave(0));
         QVERIFY(sprites->canSave(0));
-        QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
-        QVERIFY2(prompt.shown.last().text.endsWith(QLatin1String("1,13.")), qPrintable(prompt.shown.last().text));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+        QVERIFY2(prompt.shown.last().text.endsWith(QLatin1String("saved: 1,12, 1,13.\nSave without them?")),
+                 qPrintable(prompt.shown.last().text));
         QVERIFY(sprites->canSave(QSprites::Version201));
-        QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+        // A script's save asks nothing: it goes on and hears what was dropped.
+        QStringList heard;
+        {
+            QQuietPrompt quiet([&heard](const QString &, const QString &text) { heard << text; });
+            QVERIFY(sprites->canSave(0));
+        }
+        QCOMPARE(prompt.shown.size(), 2);
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(heard.at(0).endsWith(QLatin1String("saved: 1,12, 1,13.")));
         sprites->setVersion(QSprites::Version201);
         sprites->check();
         QCOMPARE(lost(), QStringList());

@@ -104,6 +104,8 @@ private slots:
     void smallDialogs();
     void editorOnKfm();
     void saveAsIsNamedInTheDef();
+    void saveAs101NamesEveryPaletteItDrops_data();
+    void saveAs101NamesEveryPaletteItDrops();
 
 private:
     void fillTen();
@@ -620,6 +622,86 @@ void TestSpritesEditor::saveAsIsNamedInTheDef()
     QCOMPARE(reopened.sprites->fileName(), copy10);
     QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(17, -3));
     QCOMPARE(reopened.fileMessages()->rowCount(), 0);
+}
+
+void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()
+{
+    QTest::addColumn<QString>("paletteLines");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("the DEF names no palette file")
+        << QString() << "1,2, 1,3, 1,4, 1,5, 1,6, 1,7, 1,8, 1,9, 1,10, 1,11, 1,12, 1,13";
+    QTest::newRow("the DEF names two") << "pal2 = b.act\npal7 = g.act\n"
+                                       << "1,3, 1,4, 1,5, 1,6, 1,8, 1,9, 1,10, 1,11, 1,12, 1,13";
+}
+
+// An SFF 1.01 file holds only the palettes its sprites use; a character's
+// others 1,1 to 1,12 live on in the palette files its DEF names. Saving a
+// 2.01 character as 1.01 names, before anything is written, every palette
+// that goes: No writes nothing and changes nothing, Yes saves without them.
+void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops()
+{
+    QFETCH(QString, paletteLines);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString def = dir.filePath(QStringLiteral("plain.def"));
+    {
+        QSprites maker(nullptr, 0, false);
+        QSpritePalette *own = maker.addPalette(rampColours(0), NewPalette, 1, 1);
+        for (int n = 2; n <= 13; ++n)
+            QVERIFY(maker.addPalette(rampColours(n), NewPalette, 1, n));
+        for (uint i = 0; i < 3; ++i) {
+            QSprite *sprite = maker.add();
+            sprite->setInfoDirect({own, 0, i, 0, 0, 0});
+            sprite->setImage(indexedImage(4, 3, int(i)), NoShare, false, Ignore, QSubItem());
+        }
+        QVERIFY(maker.toFile(dir.filePath(QStringLiteral("plain.sff")), QSprites::Version201, false));
+        QFile text(def);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QStringLiteral("[Info]\nname = \"Plain\"\n\n[Files]\nsprite = plain.sff\n%1").arg(paletteLines).toUtf8());
+    }
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QSprites *plain = m_editor->sprites();
+    QVERIFY(plain && plain == m_c->project()->sprites);
+    QCOMPARE(plain->version(), uint(QSprites::Version201));
+    QCOMPARE(plain->paletteCount(), 13u);
+    const QStringList before = archiveState(*plain);
+
+    ScriptedPrompt &prompt = *m_env->prompt;
+    const QString out = dir.filePath(QStringLiteral("beta.sff"));
+    const QString expected = QStringLiteral("SFF 1.01 keeps only the palettes its sprites use and a character's palettes "
+                                            "1,1 to 1,12 that the DEF names a palette file for. These palettes are not "
+                                            "saved: %1.\nSave without them?")
+                                 .arg(named);
+    bool writtenBefore = true;
+    prompt.onQuestion = [&](const ScriptedPrompt::Shown &) { writtenBefore = QFileInfo::exists(out); };
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::No};
+    prompt.fileNames = {out};
+    answerVersionDialog(0);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.last().kind, QStringLiteral("question"));
+    QCOMPARE(prompt.shown.last().title, QStringLiteral("Save SFF"));
+    QCOMPARE(prompt.shown.last().text, expected);
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(plain->version(), uint(QSprites::Version201));
+    QCOMPARE(archiveState(*plain), before);
+    QVERIFY(m_c->project()->definitions->text().contains(QLatin1String("sprite = plain.sff")));
+
+    prompt.answers = {QUserPrompt::Yes};
+    prompt.fileNames = {out};
+    answerVersionDialog(0);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    prompt.onQuestion = nullptr;
+    // The question, then the file's name.
+    QCOMPARE(prompt.shown.size(), 3);
+    QCOMPARE(prompt.shown.at(1).kind, QStringLiteral("question"));
+    QCOMPARE(prompt.shown.at(1).text, expected);
+    QCOMPARE(prompt.shown.at(2).kind, QStringLiteral("save"));
+    QVERIFY(!writtenBefore);
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(plain->version(), uint(QSprites::Version101));
 }
 
 void TestSpritesEditor::organizerMoves_data()

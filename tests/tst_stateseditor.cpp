@@ -116,6 +116,7 @@ private slots:
     void tabsOnKfm();
     void runUndoneByKeys_data();
     void runUndoneByKeys();
+    void runUndoneWholeAfterALaterRun();
 
 private:
     QStatesEditor *states() const { return qobject_cast<QStatesEditor *>(m_c->editor(4)); }
@@ -770,6 +771,78 @@ void TestStatesEditor::runUndoneByKeys()
     QCOMPARE(kfm->state(0)->text().size(), after.at(0).size() + 1);
     press(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(texts(), after);
+    QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
+}
+
+// A run over both state files, then a second run over the one not shown:
+// from the file shown, Undo takes the second run back, the next Undo the
+// first in both files (whose one was brought back where the first run left
+// it), and Redo does them again in the same order.
+void TestStatesEditor::runUndoneWholeAfterALaterRun()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy copy(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(copy.filePath(QStringLiteral("kfm.def"))));
+    QProject *kfm = m_c->project();
+    QCOMPARE(kfm->stateCount(), 2);
+    m_c->setCurrentEditor(4);
+    tabs()->setCurrentIndex(0);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTextEditor *view = m_ws->editor();
+    QCOMPARE(view->document(), kfm->state(0)->document);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    const auto texts = [kfm]() { return QStringList({kfm->state(0)->text(), kfm->state(1)->text()}); };
+    const QStringList before = texts();
+
+    CurrentScriptProject projects;
+    projects.current = kfm;
+    setScriptProjects(&projects);
+    verifySnippetResult(runSnippet(QStringLiteral("local p = project()\n"
+                                                  "p:states(0):insertText('; first run in kfm\\n')\n"
+                                                  "p:states(1):insertText('; first run in common\\n')\n")),
+                        QString());
+    const QStringList first = texts();
+    verifySnippetResult(runSnippet(QStringLiteral("project():states(1):insertText('; second run\\n')")), QString());
+    setScriptProjects(nullptr);
+    const QStringList second = texts();
+    QCOMPARE(second.at(0), first.at(0));
+    QVERIFY(first.at(0) != before.at(0) && first.at(1) != before.at(1) && second.at(1) != first.at(1));
+
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QTextEditor *>(focused));
+        QTest::keyClick(focused, key, modifiers);
+    };
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts(), first);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts(), before);
+    QVERIFY(!kfm->state(0)->isModified() && !kfm->state(1)->isModified());
+    press(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(texts(), first);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(texts(), second);
+    // Through the Edit menu the same, and once more after that round.
+    QAction *undo = m_c->actions()->action(QStringLiteral("edit_undo"));
+    undo->trigger();
+    undo->trigger();
+    QCOMPARE(texts(), before);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(texts(), second);
+
+    // Once the other file holds an edit of its own where the first run left
+    // it, that run's step is no longer whole: an Undo there stays the file's own.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QTextCursor end(kfm->state(1)->document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("; typed"));
+    const QStringList typed = texts();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(texts().at(1), typed.at(1));
     QCOMPARE(m_env->prompt->count(QStringLiteral("warning")), 0);
 }
 

@@ -47,6 +47,8 @@ protected:
     // Tells the owner that the part now goes by the file path (a save that
     // was not a copy); nothing without owner or when oldPath is path.
     void tookFile(const QString &oldPath, const QString &path);
+    // The project the part belongs to, as a part sees it; null without owner.
+    const QProjectFileOwner *fileOwner() const { return m_owner; }
 
 private:
     QProjectFileOwner *const m_owner;

@@ -23,6 +23,10 @@ public:
     // went by oldPath (empty when it had none) before: a save under a new
     // name, never a copy. The project's DEF follows it.
     virtual void partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path) = 0;
+    // Whether the DEF names a palette file for the character palette 1,number
+    // (1 to 12), which the project's save can write it to; false for any
+    // other number.
+    virtual bool namesPaletteFile(int number) const = 0;
 
 protected:
     ~QProjectFileOwner() = default;

@@ -92,6 +92,11 @@ void QUserPrompt::setInstance(QUserPrompt *prompt)
     currentPrompt = prompt;
 }
 
+bool QUserPrompt::quiet()
+{
+    return quietPrompt.depth > 0;
+}
+
 QQuietPrompt::QQuietPrompt()
     : m_outer(quietPrompt.notice)
 {

@@ -52,6 +52,9 @@ public:
     static QUserPrompt *instance();
     // Installs a prompt (not owned); null restores the default.
     static void setInstance(QUserPrompt *prompt);
+    // Whether a QQuietPrompt scope is open (a script's operation): false
+    // when the person using the program sees the alarms.
+    static bool quiet();
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QUserPrompt::Buttons)

@@ -317,15 +317,25 @@ bool QSprites::canSave(uint version)
     }
     if (target == Version101) {
         QStringList lost;
-        for (const QSpritePalette *palette : palettesLostIn101())
+        for (const QSpritePalette *palette : palettesDroppedBy101Save())
             lost << QStringLiteral("%1,%2").arg(palette->itemGroup()).arg(palette->itemIndex());
-        // The save goes on: the sprites are all there, only these are not.
-        if (!lost.isEmpty())
-            QUserPrompt::instance()->warning(
-                tr("Save SFF"),
-                tr("SFF 1.01 keeps only the palettes its sprites use and a character's palettes 1,1 to 1,12 (the "
-                   "DEF's palette files). These palettes are not saved: %1.")
-                    .arg(lost.join(QStringLiteral(", "))));
+        if (!lost.isEmpty()) {
+            const QString text =
+                tr("SFF 1.01 keeps only the palettes its sprites use and a character's palettes 1,1 to 1,12 that the "
+                   "DEF names a palette file for. These palettes are not saved: %1.")
+                    .arg(lost.join(QStringLiteral(", ")));
+            // A script's save asks nothing: it goes on, and the script hears
+            // which palettes stayed behind.
+            if (QUserPrompt::quiet()) {
+                QUserPrompt::instance()->warning(tr("Save SFF"), text);
+                return true;
+            }
+            // Asked before anything is written or converted: No leaves the
+            // archive and its file as they are.
+            return QUserPrompt::instance()->question(tr("Save SFF"), text + QLatin1Char('\n') + tr("Save without them?"),
+                                                     QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
+                   == QUserPrompt::Yes;
+        }
     }
     return true;
 }

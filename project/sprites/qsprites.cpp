@@ -704,9 +704,22 @@ bool QSprites::confirmDiscard()
 
 QList<const QSpritePalette *> QSprites::palettesLostIn101() const
 {
-    QList<const QSpritePalette *> lost;
     if (m_version != Version101)
-        return lost;
+        return {};
+    return palettesUnusedIn101(false);
+}
+
+QList<const QSpritePalette *> QSprites::palettesDroppedBy101Save() const
+{
+    // A palette 1,x of a character goes on only into the palette file the
+    // DEF names for it: the SFF 1.01 file holds the sprites' palettes alone.
+    return palettesUnusedIn101(true);
+}
+
+QList<const QSpritePalette *> QSprites::palettesUnusedIn101(bool askDefinitions) const
+{
+    const QProjectFileOwner *project = askDefinitions ? fileOwner() : nullptr;
+    QList<const QSpritePalette *> lost;
     QSet<const QSpritePalette *> used;
     for (const QSprite *sprite : std::as_const(m_sprites))
         used.insert(sprite->palette());
@@ -714,7 +727,9 @@ QList<const QSpritePalette *> QSprites::palettesLostIn101() const
     for (const QSpritePalette *palette : std::as_const(m_palettes)) {
         const bool characterPalette =
             character && palette->itemGroup() == 1 && palette->itemIndex() >= 1 && palette->itemIndex() <= 12;
-        if (!used.contains(palette) && !characterPalette)
+        const bool keptInFile =
+            characterPalette && (!project || project->namesPaletteFile(int(palette->itemIndex())));
+        if (!used.contains(palette) && !keptInFile)
             lost << palette;
     }
     return lost;

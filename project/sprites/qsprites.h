@@ -126,6 +126,12 @@ public:
     // sprite uses, but for a character's palettes 1,1 to 1,12, which its DEF's
     // palette files keep. Empty for the other versions.
     QList<const QSpritePalette *> palettesLostIn101() const;
+    // The palettes a save of this archive as SFF 1.01 drops, whatever its
+    // version now: those no sprite uses, but for a character's palettes 1,1
+    // to 1,12 that the DEF names a palette file for (the project's save
+    // writes them there). An archive without project keeps all of 1,1 to
+    // 1,12, as it has no DEF to ask. Empty when every palette is kept.
+    QList<const QSpritePalette *> palettesDroppedBy101Save() const;
     // For an indexed image whose palette holds count colours: every pixel
     // value at or above count becomes the first index with the same colour
     // (0 when the value lies outside colours). True when such a value occurred.
@@ -269,6 +275,10 @@ private:
     // the removal first when record is set. Sprites must no longer use it.
     void dropPalette(int position, bool record);
     uint projectKind() const;
+    // The palettes no sprite uses but for a character's 1,1 to 1,12; with
+    // askDefinitions, only those of these the DEF names a palette file for
+    // are spared (all of them for an archive without project).
+    QList<const QSpritePalette *> palettesUnusedIn101(bool askDefinitions) const;
     // Notifies after an undo or redo and clears the modified flag when the
     // step reached the saved state.
     void settleAfterStep();

@@ -1,5 +1,6 @@
 #include "text/qjointundo.h"
 
+#include <QHashFunctions>
 #include <QPointer>
 #include <QTextDocument>
 
@@ -9,17 +10,31 @@
 namespace {
 
 // Where a document stands right after the action (undo) or right after it
-// was taken back (redo): another edit, typed or undone, moves the document
-// off both.
+// was taken back (redo): its place in its undo history and its text there.
+// Undo and redo bring a document back to a mark (its revision counter moves
+// on all the same, so the text decides); another edit, typed or one that
+// replaced the steps undone, leaves it off.
 struct Mark
 {
     int steps = -1;
     int revision = -1;
+    qsizetype length = -1;
+    size_t text = 0;
 
-    static Mark of(const QTextDocument *document) { return {document->availableUndoSteps(), document->revision()}; }
+    static Mark of(const QTextDocument *document)
+    {
+        const QString now = document->toRawText();
+        return {document->availableUndoSteps(), document->revision(), now.size(), qHash(now)};
+    }
     bool at(const QTextDocument *document) const
     {
-        return steps == document->availableUndoSteps() && revision == document->revision();
+        if (steps != document->availableUndoSteps())
+            return false;
+        // Untouched since: no need to read the text.
+        if (revision == document->revision())
+            return true;
+        const QString now = document->toRawText();
+        return now.size() == length && qHash(now) == text;
     }
 };
 

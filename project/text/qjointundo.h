@@ -10,7 +10,9 @@ class QTextDocument;
 // Undo steps of several documents that one action made together (a script
 // run that edited several texts): one Undo or Redo in an editor that shows
 // one of the documents takes the action back, or does it again, in the others
-// too, as long as that step is still each one's next. An editor that shows a
+// too, as long as that step is still each one's next: each stands where the
+// action left it (or where taking it back did), also when undo and redo of
+// later steps brought it back there. An editor that shows a
 // document the action left alone (a bystander, unchanged since) takes it
 // back or does it again in the documents it edited.
 class QJointUndo
