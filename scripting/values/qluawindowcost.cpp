@@ -20,6 +20,10 @@ struct WindowCharge
 {
     std::shared_ptr<QLuaMemoryAccount> account;
     qint64 bytes = 0;
+    // A refused size stopped the window's painting until it is hidden;
+    // resume: whether its updates were on before.
+    bool paused = false;
+    bool resume = false;
 };
 
 // GUI thread only, as every script run.
@@ -75,18 +79,29 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
     // its window after the event: it is hidden from the event loop, and
     // until then its updates are off, which keeps Qt from sizing the store.
     // The call goes through the watcher, whose events no script filters.
+    charge.account->refuseLater();
+    if (charge.paused)
+        return;
+    charge.paused = true;
+    charge.resume = widget->updatesEnabled();
     widget->setUpdatesEnabled(false);
     QPointer<QWidget> guarded(widget);
     QMetaObject::invokeMethod(
         watcher,
         [guarded] {
-            if (guarded) {
-                guarded->hide();
-                guarded->setUpdatesEnabled(true);
+            if (!guarded)
+                return;
+            guarded->hide();
+            if (!guarded)
+                return;
+            const auto it = windowCharges().find(guarded.data());
+            if (it != windowCharges().end() && it->paused) {
+                it->paused = false;
+                if (it->resume)
+                    guarded->setUpdatesEnabled(true);
             }
         },
         Qt::QueuedConnection);
-    charge.account->refuseLater();
 }
 
 // Sees every event of the application before the objects' own filters (a
