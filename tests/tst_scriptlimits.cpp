@@ -8,9 +8,14 @@
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "scriptedprompt.h"
+#include "values/qluadocumentcost.h"
 #include "values/qluamemory.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include <cstdlib>
@@ -336,6 +341,203 @@ it:setData(2, 256, "x")
 assert(it:data(2, 256) == "x")
 )"));
         QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // A shown window's backing store, which Qt makes in the event loop after
+    // the call that showed or sized the window, is charged first: every way
+    // a window comes to be shown or to grow past the budget ends in "not
+    // enough memory" at the script's line, the window hidden once events run
+    // and never painted at that size (the heap stays near the budget), the
+    // exec of a dialog so sized returning. 5000 pixels square (100 MB) is
+    // past the budget.
+    void windowStoresCharged_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("exec") << QStringLiteral("local d = Dialog() d:resize(5000, 5000) d:exec()");
+        QTest::newRow("show") << QStringLiteral("local w = Widget() w:resize(5000, 5000) w:show()");
+        QTest::newRow("visible") << QStringLiteral("local w = Widget() w:resize(5000, 5000) w.visible = true");
+        QTest::newRow("visible by name") << QStringLiteral(
+            "local w = Widget() w:resize(5000, 5000) w:setProperty('visible', true)");
+        QTest::newRow("table") << QStringLiteral("Widget(){w = 5000, h = 5000, visible = true}");
+        QTest::newRow("maximized then sized") << QStringLiteral(
+            "local w = Widget() w:showMaximized() w:showNormal() w:resize(5000, 5000)");
+        QTest::newRow("resize shown") << QStringLiteral("local w = Widget() w:show() w:resize(5000, 5000)");
+        QTest::newRow("geometry shown") << QStringLiteral("local w = Widget() w:show() w:setGeometry(0, 0, 5000, 5000)");
+        QTest::newRow("minimum size shown") << QStringLiteral(
+            "local w = Widget() w:show() w.minimumWidth = 5000 w.minimumHeight = 5000");
+        QTest::newRow("layout grows a shown dialog") << QStringLiteral(
+            "local d = Dialog() local l = VBoxLayout(d) local c = Widget() l:addWidget(c) d:show() "
+            "c.minimumWidth = 5000 c.minimumHeight = 5000 d:exec()");
+        QTest::newRow("adjustSize") << QStringLiteral(
+            "local d = Dialog() local l = VBoxLayout(d) local c = Widget() c.minimumWidth = 5000 "
+            "c.minimumHeight = 5000 l:addWidget(c) d:show() d:adjustSize()");
+        QTest::newRow("child made a window") << QStringLiteral(
+            "local p = Widget() local c = Widget(p) c:resize(5000, 5000) c.windowFlags = 1 c:show()");
+        QTest::newRow("script's filter swallows the events") << QStringLiteral(
+            "local w = Widget() w.eventFilter = function() return true end w:resize(5000, 5000) w:show()");
+        QTest::newRow("two windows") << QStringLiteral(
+            "local a, b = Widget(), Widget() a:resize(3000, 3000) b:resize(3000, 3000) a:show() b:show()");
+    }
+    void windowStoresCharged()
+    {
+        QFETCH(QString, code);
+        // A dialog the charge missed would wait for the user: closed after a
+        // while, the case then fails on its result.
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+        closer.start(20000);
+        const qint64 before = heapBytes();
+        {
+            QScriptState state;
+            const QString result = runSnippet(state, code);
+            // Whatever Qt would paint, it paints now.
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY2(result.contains(QRegularExpression(QStringLiteral("^script:\\d+: not enough memory"))),
+                     qPrintable(result));
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                QVERIFY2(!widget->isVisible() || widget->width() * qint64(widget->height()) < 4000 * 4000,
+                         qPrintable(QStringLiteral("%1 x %2").arg(widget->width()).arg(widget->height())));
+            const qint64 grown = heapBytes() - before;
+            QVERIFY2(grown < testBudget + (qint64(32) << 20), qPrintable(QString::number(grown)));
+        }
+        QVERIFY(closer.isActive());
+    }
+
+    // Real windows show at their size; a refused size leaves the run going
+    // under pcall with the window hidden; a window that goes gives its store
+    // back (six of 25 MB in turn fit a 64 MB budget).
+    void windowsWithinTheBudget()
+    {
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+        closer.start(20000);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local d = Dialog()
+d:resize(800, 600)
+local shown
+Timer.singleShot(0, function() shown = {d.visible, d.w, d.h} d:accept() end)
+local r = d:exec()
+assert(r == 1 and shown[1] and shown[2] == 800 and shown[3] == 600, string.format("%s %s %s %s", r, tostring(shown[1]), tostring(shown[2]), tostring(shown[3])))
+d:resize(5000, 5000)
+local ok, e = pcall(function() d:exec() end)
+assert(not ok and e:find("^script:%d+: not enough memory"), e)
+assert(not d.visible)
+d:resize(1920, 1080)
+Timer.singleShot(0, function() d:accept() end)
+assert(d:exec() == 1)
+for i = 1, 6 do
+  local w = Widget()
+  w:resize(2500, 2500)
+  w:show()
+  assert(w.visible)
+  w = nil
+  collectgarbage()
+end
+local w = Widget()
+w:show()
+w:resize(1000, 700)
+assert(w.visible and w.width == 1000)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(closer.isActive());
+    }
+
+    // The getters that write a whole document out (HTML, Markdown, plain
+    // text, the selection) are weighed before Qt writes it: a TextEdit of
+    // many short paragraphs, whose HTML would take more than the budget, is
+    // refused at the getter's line; what fits still comes.
+    void documentOutputWeighed()
+    {
+        const qint64 before = heapBytes();
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local te = TextEdit()
+te:setPlainText(string.rep("x\n", 100000))
+local reads = {
+  function() return te.html end,
+  function() return te:property("html") end,
+  function() return te:property("markdown") end,
+}
+for _, read in ipairs(reads) do
+  local ok, e = pcall(read)
+  assert(not ok and e:find("^script:%d+: not enough memory"), e)
+end
+assert(#te.plainText == 200000 and #te:property("plainText") == 200000, #te.plainText)
+te:selectAll()
+assert(#te.selectedText >= 200000, #te.selectedText)
+local pe = PlainTextEdit()
+pe:setPlainText(string.rep("y\n", 1000))
+assert(#pe.plainText == 2000 and #pe:property("plainText") == 2000, #pe.plainText)
+local small = TextEdit()
+small:setPlainText("a & b")
+assert(small.html:find("a &amp; b", 1, true) and small:property("html"):find("a &amp; b", 1, true))
+local im = Image(2000, 1000, 5)
+local ok, e = pcall(function() return im.bits end)
+assert(not ok and e:find("not enough memory"), e)
+assert(#Image(16, 16, 5).bits == 1024)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        const qint64 grown = heapBytes() - before;
+        QVERIFY2(grown < testBudget, qPrintable(QString::number(grown)));
+    }
+
+    // The weight of a document's output is an upper bound of what Qt writes,
+    // for every kind of content that writes long: short paragraphs, runs
+    // each of a format of its own, escaped characters, long link targets,
+    // nested lists (Markdown repeats their prefix on each wrapped line),
+    // tables.
+    void documentOutputBounds_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("short paragraphs") << QString(QStringLiteral("<p>x</p>")).repeated(2000);
+        QTest::newRow("formatted runs") << QString(QStringLiteral(
+            "<span style='font-family:Serif; font-size:13pt; font-weight:700; font-style:italic; "
+            "text-decoration:underline; color:#123456; background-color:#654321'>ab</span>"
+            "<span style='font-size:9pt; color:#abcdef'>c</span>")).repeated(2000);
+        QTest::newRow("escaped characters") << QStringLiteral("<p>") + QString(QStringLiteral("&quot;&amp;&lt;&gt;")).repeated(4000)
+                                                + QStringLiteral("</p>");
+        QTest::newRow("long links") << QString(QStringLiteral("<a href='%1'>x</a> ").arg(QString(5000, QLatin1Char('h'))))
+                                           .repeated(50);
+        QString nested;
+        for (int i = 0; i < 30; ++i)
+            nested += QStringLiteral("<ul><li>") + QString(QStringLiteral("word ")).repeated(200);
+        for (int i = 0; i < 30; ++i)
+            nested += QStringLiteral("</li></ul>");
+        QTest::newRow("nested lists") << nested;
+        QTest::newRow("quotes") << QString(QStringLiteral("<blockquote>")).repeated(20) + QString(QStringLiteral("a ")).repeated(3000)
+                                       + QString(QStringLiteral("</blockquote>")).repeated(20);
+        QTest::newRow("table") << QStringLiteral("<table border=1>")
+                                      + QString(QStringLiteral("<tr><td>a</td><td>b</td><td>c</td></tr>")).repeated(500)
+                                      + QStringLiteral("</table>");
+    }
+    void documentOutputBounds()
+    {
+        QFETCH(QString, html);
+        QTextDocument document;
+        document.setHtml(html);
+        const struct
+        {
+            QLuaDocumentOutput form;
+            QString written;
+        } outputs[] = {{QLuaDocumentOutput::Html, document.toHtml()},
+                       {QLuaDocumentOutput::Markdown, document.toMarkdown()},
+                       {QLuaDocumentOutput::PlainText, document.toPlainText()}};
+        for (const auto &output : outputs) {
+            const qint64 weighed = luaDocumentOutputBytes(document, output.form);
+            const qint64 bound = luaTextOutputBytes(output.written.size());
+            QVERIFY2(weighed >= bound, qPrintable(QStringLiteral("form %1: %2 < %3")
+                                                      .arg(int(output.form)).arg(weighed).arg(bound)));
+        }
     }
 
     // A long list asks the question on time, and stops inside the call when

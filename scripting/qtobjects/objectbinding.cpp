@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
+#include "values/qluadocumentcost.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -71,6 +72,8 @@ void killTimerOf(QObject &object, int id)
 
 luabind::object propertyOf(const QObject &object, const char *name, lua_State *L)
 {
+    // A document's whole text is written out by the getter.
+    luaRequirePropertyOutput(L, object, name);
     variantToLua(L, object.property(name));
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);

@@ -272,10 +272,13 @@ ScriptImage fromDataGuessed(const QByteArray &bytes, lua_State *L)
 bool isNull(const ScriptImage &image) { return image.isNull(); }
 bool isAllGray(const ScriptImage &image) { return image.allGray(); }
 
-QByteArray bits(const ScriptImage &image)
+// The pixels copied out, then a byte table of them: a Lua value (16 bytes)
+// for each byte.
+QByteArray bits(const ScriptImage &image, lua_State *L)
 {
     if (image.isNull())
         return QByteArray();
+    luaRequireMemory(L, 17 * qint64(image.sizeInBytes()));
     return QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
 }
 

@@ -2,6 +2,7 @@
 
 #include "qtvalues/paintvalues.h"
 #include "qtwidgets/qluawidgettables.h"
+#include "values/qluadocumentcost.h"
 #include "values/qluaenums.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
@@ -140,9 +141,11 @@ void setTabStopWidthOf(Edit &e, int v)
 }
 
 template <class Edit>
-QString selectedTextOf(const Edit &e)
+QString selectedTextOf(const Edit &e, lua_State *L)
 {
-    return e.textCursor().selectedText();
+    const QTextCursor cursor = e.textCursor();
+    luaRequireMemory(L, luaTextOutputBytes(qAbs(qint64(cursor.position()) - cursor.anchor())));
+    return cursor.selectedText();
 }
 
 // The colour a cursor standing at its position would write with.
@@ -311,7 +314,12 @@ void guardedTextCall(Edit &e, const QString &t, lua_State *L)
 template <class Edit> bool editFind(Edit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
 template <class Edit> bool editFindForward(Edit &e, const QString &t) { return e.find(t); }
 
-template <class Edit> QString editPlainText(const Edit &e) { return e.toPlainText(); }
+// The whole document written out, weighed first.
+template <class Edit> QString editPlainText(const Edit &e, lua_State *L)
+{
+    luaRequireDocumentOutput(L, *e.document(), QLuaDocumentOutput::PlainText);
+    return e.toPlainText();
+}
 template <class Edit> void setEditPlainText(Edit &e, const QString &v, lua_State *L)
 {
     checkEditText(L, e, "plainText", v, TextForm::Plain, TextPlace::Replaces);
@@ -370,7 +378,11 @@ void teZoomIn(QTextEdit &e, int range) { e.zoomIn(range); }
 void teZoomOut(QTextEdit &e, int range) { e.zoomOut(range); }
 void teZoomInOne(QTextEdit &e) { e.zoomIn(1); }
 void teZoomOutOne(QTextEdit &e) { e.zoomOut(1); }
-QString teHtml(const QTextEdit &e) { return e.toHtml(); }
+QString teHtml(const QTextEdit &e, lua_State *L)
+{
+    luaRequireDocumentOutput(L, *e.document(), QLuaDocumentOutput::Html);
+    return e.toHtml();
+}
 void teSetHtml(QTextEdit &e, const QString &v, lua_State *L)
 {
     checkEditText(L, e, "html", v, TextForm::Html, TextPlace::Replaces);

@@ -2,6 +2,7 @@
 
 #include "values/qluaenums.h"
 #include "values/qluastatetoken.h"
+#include "values/qluawindowcost.h"
 
 
 #include <lua.hpp>
@@ -108,13 +109,28 @@ qint64 QLuaMemoryAccount::measureHeapGrowth()
     if (m_heapBaseline < 0)
         return 0;
     m_heapGrowth = qMax<qint64>(0, timedHeapBytes() - m_heapBaseline);
-    lastLookOver = m_heapGrowth > m_budget;
+    lastLookOver = m_heapGrowth > m_budget || m_refused;
     return m_heapGrowth;
+}
+
+void QLuaMemoryAccount::refuseLater()
+{
+    m_refused = true;
+    lastLookOver = true;
+}
+
+bool QLuaMemoryAccount::takeRefusal()
+{
+    const bool refused = m_refused;
+    m_refused = false;
+    return refused;
 }
 
 bool luaHeapFits(lua_State *L, qint64 bytes)
 {
     const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+    if (account && account->takeRefusal())
+        return false;
     if (!account || !account->judgesHeap())
         return true;
     bytes = qMax<qint64>(0, bytes);
@@ -406,6 +422,7 @@ bool luaChargeNewObject(lua_State *L, QObject *object)
     if (!luaMemoryFits(L, bytes))
         return false;
     chargeOf(object, "object").set(L, bytes);
+    luaWatchWindow(L, object);
     return true;
 }
 

@@ -72,12 +72,22 @@ public:
     // The growth last measured, without measuring again.
     qint64 lastHeapGrowth() const { return m_heapGrowth; }
 
+    // Memory Qt would take for the run outside any call (a window's backing
+    // store, see values/qluawindowcost.h) was refused where no error can be
+    // raised: the run's next look at its heap (luaHeapFits) answers that it
+    // does not fit, once, so that "not enough memory" comes at the call's
+    // return or the next instruction.
+    void refuseLater();
+    // Whether a refusal waits, forgetting it.
+    bool takeRefusal();
+
 private:
     qint64 m_budget;
     qint64 m_outside = 0;
     const size_t *m_lua;
     qint64 m_heapBaseline = -1;
     qint64 m_heapGrowth = 0;
+    bool m_refused = false;
 };
 
 // The bytes the process's heap holds now: glibc's blocks in use and its
@@ -97,7 +107,8 @@ bool luaHeapLookDue();
 bool luaHeapLookWanted();
 // Whether the heap's growth since L's run started, with bytes more, stays
 // within its budget; when it would not, Lua collects its garbage in full and
-// the heap is measured again. True for a state whose heap is not judged.
+// the heap is measured again. True for a state whose heap is not judged;
+// false, once, after a refusal waits (QLuaMemoryAccount::refuseLater).
 bool luaHeapFits(lua_State *L, qint64 bytes = 0);
 
 // The account of the state L belongs to; null for a state without one (a
@@ -182,7 +193,9 @@ void luaChargeText(lua_State *L, QObject *object, const char *part, const QStrin
 // anything (its private part, a widget's window data, a view's models and
 // scroll bars): charged while the object lives, given back when it is
 // deleted. False, charging nothing, when the charge does not fit: the caller
-// then deletes the object and raises "not enough memory".
+// then deletes the object and raises "not enough memory". A widget is
+// watched from then on for the backing store it takes as a shown window
+// (luaWatchWindow).
 bool luaChargeNewObject(lua_State *L, QObject *object);
 
 // What QImage takes for an image beyond its pixels (its shared data and the

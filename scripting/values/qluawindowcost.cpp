@@ -1,0 +1,181 @@
+#include "values/qluawindowcost.h"
+
+#include "values/qluamemory.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// What a watched widget's store is charged, to the account of the run that
+// made it.
+struct WindowCharge
+{
+    std::shared_ptr<QLuaMemoryAccount> account;
+    qint64 bytes = 0;
+    // A refused size stopped the window's painting until it is hidden;
+    // resume: whether its updates were on before.
+    bool paused = false;
+    bool resume = false;
+};
+
+// GUI thread only, as every script run.
+QHash<const QObject *, WindowCharge> &windowCharges()
+{
+    static QHash<const QObject *, WindowCharge> charges;
+    return charges;
+}
+
+void giveBack(WindowCharge &charge)
+{
+    if (charge.account)
+        charge.account->give(charge.bytes);
+    charge.bytes = 0;
+}
+
+// Whether more bytes fit the account, by its charges and by the heap's
+// growth since its run started; takes them when they do. Lua's garbage is
+// not collected here (an event may come while Lua is in any state): a run
+// near its budget with garbage unfinalised is refused sooner than a call
+// would refuse it.
+bool takeForWindow(QLuaMemoryAccount &account, qint64 more)
+{
+    if (more <= 0)
+        return true;
+    if (more > account.budget())
+        return false;
+    // A user dragging a window's edge grows it by a few pixels an event:
+    // the heap is measured afresh for a megabyte or more, as a charge is.
+    const qint64 growth = more >= (qint64(1) << 20) ? account.measureHeapGrowth() : account.lastHeapGrowth();
+    if (account.judgesHeap() && growth > account.budget() - more)
+        return false;
+    return account.take(more);
+}
+
+// Recharges widget's store for its size now; on a size that does not fit,
+// keeps the old charge, stops the window's painting, hides it once the
+// event loop runs and has its run raise the error.
+void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const QSize &size)
+{
+    const qint64 bytes = luaWindowBytes(widget, size);
+    if (bytes <= charge.bytes) {
+        if (charge.account)
+            charge.account->give(charge.bytes - bytes);
+        charge.bytes = bytes;
+        return;
+    }
+    if (!charge.account || takeForWindow(*charge.account, bytes - charge.bytes)) {
+        charge.bytes = charge.account ? bytes : 0;
+        return;
+    }
+    // A widget is hidden in its show event too late for Qt, which shows
+    // its window after the event: it is hidden from the event loop, and
+    // until then its updates are off, which keeps Qt from sizing the store.
+    // The call goes through the watcher, whose events no script filters.
+    charge.account->refuseLater();
+    if (charge.paused)
+        return;
+    charge.paused = true;
+    charge.resume = widget->updatesEnabled();
+    widget->setUpdatesEnabled(false);
+    QPointer<QWidget> guarded(widget);
+    QMetaObject::invokeMethod(
+        watcher,
+        [guarded] {
+            if (!guarded)
+                return;
+            guarded->hide();
+            if (!guarded)
+                return;
+            const auto it = windowCharges().find(guarded.data());
+            if (it != windowCharges().end() && it->paused) {
+                it->paused = false;
+                if (it->resume)
+                    guarded->setUpdatesEnabled(true);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Sees every event of the application before the objects' own filters (a
+// script's filter that swallows a show event does not hide it from the
+// charge); only the show, resize and parent change events of watched
+// widgets cost more than a switch.
+class WindowWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::ParentChange)
+            return false;
+        if (!object->isWidgetType())
+            return false;
+        const auto it = windowCharges().find(object);
+        if (it == windowCharges().end())
+            return false;
+        auto *widget = static_cast<QWidget *>(object);
+        if (!widget->isWindow()) {
+            // A child paints into its window's store.
+            giveBack(*it);
+        } else if (type == QEvent::Show) {
+            chargeWindow(this, widget, *it, widget->size());
+        } else if (type == QEvent::Resize && widget->isVisible()) {
+            chargeWindow(this, widget, *it, static_cast<QResizeEvent *>(event)->size());
+        }
+        // A hidden window keeps its store at its last shown size; its next
+        // show charges the size it then has.
+        return false;
+    }
+};
+
+void installWatcher()
+{
+    static QPointer<WindowWatcher> watcher;
+    if (watcher || !qApp)
+        return;
+    watcher = new WindowWatcher(qApp);
+    qApp->installEventFilter(watcher);
+}
+
+} // namespace
+
+qint64 luaWindowBytes(const QWidget *window, const QSize &size)
+{
+    if (size.isEmpty())
+        return 0;
+    const qreal ratio = qMax<qreal>(1, window ? window->devicePixelRatioF() : 1);
+    return qint64(double(size.width()) * size.height() * ratio * ratio * 4);
+}
+
+void luaWatchWindow(lua_State *L, QObject *object)
+{
+    if (!object || !object->isWidgetType() || windowCharges().contains(object))
+        return;
+    installWatcher();
+    WindowCharge charge;
+    charge.account = luaMemoryAccount(L);
+    windowCharges().insert(object, charge);
+    QObject::connect(object, &QObject::destroyed, [object] {
+        const auto it = windowCharges().find(object);
+        if (it != windowCharges().end()) {
+            giveBack(*it);
+            windowCharges().erase(it);
+        }
+    });
+}
+
+qint64 luaWindowCharge(const QObject *widget)
+{
+    const auto it = windowCharges().constFind(widget);
+    return it == windowCharges().constEnd() ? 0 : it->bytes;
+}

@@ -1,0 +1,41 @@
+#ifndef QLUAWINDOWCOST_H
+#define QLUAWINDOWCOST_H
+
+// The memory a script's window takes once shown, outside any call: Qt paints
+// a top-level window into a backing store, an image of the window's size at
+// 4 bytes a pixel (times the square of the screen's pixel ratio), which the
+// event loop makes at the first paint after the window is shown or resized
+// and keeps until the window goes. A dialog sized 32767 pixels square and
+// shown would have Qt make 4 GB there, after the call that showed it.
+//
+// Every way a window comes to be shown or sized (show, exec, the visible
+// property, a resize, a geometry, a minimum or fixed size, adjustSize, a
+// maximized state, a layout growing a shown window, a child made a window)
+// ends in the window's show or resize event, which the application sees
+// before any filter of the script's own and before Qt paints. There the
+// store of the windows a script made is charged to the run that made them,
+// in place of their previous size. A size that does not fit the run's
+// budget is refused: the window is not painted, is hidden as soon as the
+// event loop runs (which ends a dialog's exec), and the run raises "not
+// enough memory" at its next look at its memory, the return of the call
+// that showed or sized it when there was one.
+
+#include <QtGlobal>
+
+struct lua_State;
+class QObject;
+class QSize;
+class QWidget;
+
+// The bytes of the backing store Qt makes for window shown at size; 0 for
+// an empty size.
+qint64 luaWindowBytes(const QWidget *window, const QSize &size);
+// Watches object when it is a widget L's run made (nothing for any other
+// object), until it is deleted: whenever it is a shown window, its backing
+// store is charged to the run.
+void luaWatchWindow(lua_State *L, QObject *object);
+// What the backing store of widget is charged now; 0 when nothing (not
+// watched, never shown as a window).
+qint64 luaWindowCharge(const QObject *widget);
+
+#endif // QLUAWINDOWCOST_H
