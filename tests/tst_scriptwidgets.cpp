@@ -543,10 +543,10 @@ end)")
         row("item flags", "ListWidgetItem().flags = n", "item flags", 511, "35");
         row("tree item flags", "TreeWidgetItem().flags = n", "item flags", 511, "1");
         row("item textAlignment", "ListWidgetItem().textAlignment = n", "text alignment", 511, "0x84");
-        row("table item setTextAlignment", "TableWidgetItem():setTextAlignment(n)", "text alignment", 511, "1");
+        row("table item textAlignment", "TableWidgetItem().textAlignment = n", "text alignment", 511, "1");
         row("tree item setTextAlignment", "TreeWidgetItem():setTextAlignment(0, n)", "text alignment", 511, "1");
         row("windowState", "Widget().windowState = n", "window state", 15, "2");
-        row("windowState in a table", "Widget{ windowState = n }", "window state", 15, "0");
+        row("windowState in a table", "Dialog{ windowState = n }", "window state", 15, "0");
         row("windowFlags", "Widget().windowFlags = n", "window flags", double(0xfe7fffffu), "1", "0x800000");
         row("list findItems", "ListWidget():findItems('a', n)", "match flags", 127, "17");
         row("table findItems", "TableWidget():findItems('a', n)", "match flags", 127, "8");
