@@ -12,6 +12,7 @@
 #include "sprites/qsprites.h"
 #include "values/qscriptpathguard.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -659,6 +660,196 @@ end
         for (const QString &result : std::as_const(results))
             QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY(!readerWaited);
+    }
+
+    // A TemporaryFile acts only in the folder it was made in, on the file it
+    // made: made through a link that then leads to /dev/shm, its remove,
+    // its rename and its removal when collected or when the state closes
+    // never touch a file there of the same name; made, renamed or saved
+    // through a link flipped by a thread between the disk and /dev/shm for a
+    // few seconds, nothing under /dev/shm changes either (names, modes and
+    // contents compared), and nothing of the script's is left on the disk.
+    void temporaryFilesThroughAFlippedLink()
+    {
+        QTemporaryDir outside(QStringLiteral("/dev/shm/zandrel-temporary-XXXXXX"));
+        if (!outside.isValid())
+            QSKIP("/dev/shm cannot be written here");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString inside = home.filePath(QStringLiteral("inside"));
+        QVERIFY(QDir().mkpath(inside));
+        // What the script's acts would hit if they went to /dev/shm by name.
+        for (const QString &stem : {QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3"),
+                                    QStringLiteral("k4"), QStringLiteral("s1.png"), QStringLiteral("s2.png")}) {
+            QFile file(QDir(outside.path()).filePath(stem));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept " + stem.toUtf8());
+        }
+        // Names, modes and contents of what is in folder.
+        const auto listing = [](const QString &folder) {
+            QStringList lines;
+            const QDir dir(folder);
+            for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                          | QDir::System,
+                                                      QDir::Name)) {
+                struct stat status;
+                const QByteArray path = QFile::encodeName(dir.filePath(entry));
+                ::lstat(path.constData(), &status);
+                QFile file(dir.filePath(entry));
+                const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+                lines << QStringLiteral("%1 %2 %3").arg(entry).arg(status.st_mode, 0, 8).arg(QString::fromUtf8(bytes.toHex()));
+            }
+            return lines;
+        };
+
+        // The script's view: the link, where it points, and the stop time.
+        static QByteArray link;
+        static QByteArray targets[2];
+        static QByteArray mirrorFolder;
+        static QStringList mirrored;
+        static QDeadlineTimer deadline;
+        link = QFile::encodeName(home.filePath(QStringLiteral("flip")));
+        targets[0] = QFile::encodeName(inside);
+        targets[1] = QFile::encodeName(outside.path());
+        mirrorFolder = targets[1];
+        mirrored.clear();
+        const auto point = [](int to) {
+            const QByteArray fresh = link + ".new";
+            ::unlink(fresh.constData());
+            if (::symlink(targets[to].constData(), fresh.constData()) == 0)
+                ::rename(fresh.constData(), link.constData());
+        };
+        point(0);
+        QStringList expected = listing(outside.path());
+
+        const auto run = [&](const char *code, bool flipping) {
+            std::atomic<bool> stop{false};
+            std::thread flipper;
+            if (flipping) {
+                flipper = std::thread([&] {
+                    for (int i = 1; !stop; ++i) {
+                        const QByteArray fresh = link + ".flip";
+                        ::unlink(fresh.constData());
+                        if (::symlink(targets[i % 2].constData(), fresh.constData()) == 0)
+                            ::rename(fresh.constData(), link.constData());
+                    }
+                });
+            }
+            QString error;
+            {
+                QScriptState state;
+                lua_State *L = state.state();
+                lua_pushstring(L, link.constData());
+                lua_setglobal(L, "flip");
+                lua_pushstring(L, targets[0].constData());
+                lua_setglobal(L, "inside");
+                lua_pushcfunction(L, [](lua_State *S) {
+                    const QByteArray fresh = link + ".new";
+                    ::unlink(fresh.constData());
+                    if (::symlink(targets[lua_toboolean(S, 1) ? 1 : 0].constData(), fresh.constData()) == 0)
+                        ::rename(fresh.constData(), link.constData());
+                    return 0;
+                });
+                lua_setglobal(L, "pointOutside");
+                // The name a file made inside has, given to a file in /dev/shm.
+                lua_pushcfunction(L, [](lua_State *S) {
+                    const QString name = QString::fromUtf8(lua_tostring(S, 1));
+                    QFile file(QFile::decodeName(mirrorFolder) + QLatin1Char('/') + name);
+                    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                        file.write("mirror");
+                        mirrored << name;
+                    }
+                    return 0;
+                });
+                lua_setglobal(L, "mirror");
+                lua_pushcfunction(L, [](lua_State *S) {
+                    lua_pushboolean(S, !deadline.hasExpired());
+                    return 1;
+                });
+                lua_setglobal(L, "running");
+                try {
+                    state.runString(QString::fromUtf8(code));
+                } catch (const std::exception &) {
+                    error = state.lastError();
+                    if (error.isEmpty())
+                        error = QStringLiteral("error");
+                }
+                lua_settop(L, 0);
+            }
+            stop = true;
+            if (flipper.joinable())
+                flipper.join();
+            return error;
+        };
+
+        // Made inside, then the link leads to /dev/shm, where a file of the
+        // same name waits.
+        QString error = run(R"lua(
+local t = TemporaryFile(flip .. '/tXXXXXX'); assert(t:open() and t:write({1, 2}) == 2)
+local base = t.fileName:match('[^/]+$'); mirror(base)
+pointOutside(true)
+assert(t:remove(), 'the file made inside was not removed')
+assert(not File.exists(inside .. '/' .. base) and not t:remove())
+pointOutside(false)
+local r = TemporaryFile(flip .. '/tXXXXXX'); assert(r:open())
+pointOutside(true)
+assert(not r:rename(flip .. '/k2'), 'renamed into /dev/shm')
+pointOutside(false)
+assert(r:rename(flip .. '/moved') and r.fileName == flip .. '/moved' and File.exists(inside .. '/moved'))
+assert(r:open() and r:readAll()[1] == nil)
+mirror('moved')
+pointOutside(true)
+r = nil; collectgarbage(); collectgarbage()
+assert(not File.exists(inside .. '/moved'), 'the renamed file was not removed when collected')
+pointOutside(false)
+local d = TemporaryFile(flip .. '/tXXXXXX'); assert(d:open())
+mirror(d.fileName:match('[^/]+$'))
+LEFT = d
+local kept = TemporaryFile(flip .. '/keepXXXXXX'); kept.autoRemove = false; assert(kept:open())
+mirror(kept.fileName:match('[^/]+$'))
+assert(kept:rename(flip .. '/kept') and Image(2, 2, 5):save(flip .. '/s1.png'))
+mirror('kept')
+pointOutside(true)
+-- Made, saved or renamed through the link to /dev/shm: refused.
+assert(not TemporaryFile(flip .. '/tXXXXXX'):open() and not Image(2, 2, 5):save(flip .. '/s2.png'))
+assert(not kept:rename(flip .. '/k3'), 'renamed into /dev/shm')
+assert(kept:remove() and not File.exists(inside .. '/kept'), 'the kept file was not removed where it lay')
+)lua", false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The state's close removed what it held, inside; the kept file was
+        // removed by the script only in the folder it lay in.
+        QCOMPARE(QDir(inside).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("s1.png")});
+        for (const QString &name : std::as_const(mirrored)) {
+            QFile file(QDir(outside.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("mirror"));
+        }
+        expected = listing(outside.path());
+
+        // The same acts while a thread flips the link, for a time.
+        point(0);
+        deadline = QDeadlineTimer(2500);
+        error = run(R"lua(
+local k = 0
+while running() do
+  k = k % 4 + 1
+  local t = TemporaryFile(flip .. '/tXXXXXX')
+  if t:open() then
+    t:write({k})
+    if t:rename(flip .. '/k' .. k) then
+      if k % 2 == 0 then t:remove() end
+    elseif k == 3 then
+      t:remove()
+    end
+  end
+  Image(2, 2, 5):save(flip .. '/s' .. (k % 2 + 1) .. '.png')
+  if k == 4 then collectgarbage() end
+end
+)lua", true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(listing(outside.path()), expected);
+        for (const QString &entry : QDir(inside).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(entry.endsWith(QLatin1String(".png")), qPrintable(entry));
     }
 };
 

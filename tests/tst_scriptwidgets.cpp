@@ -518,6 +518,135 @@ end)")
         QCOMPARE(runSnippet(state, code), QString());
     }
 
+    // A number that becomes a set of flags is a whole number from 0 to the
+    // set's flags combined, with no bit the set has not: NaN, infinities,
+    // fractions, negative numbers and numbers past 32 bits are argument
+    // errors wherever a member or a property by name takes one.
+    void flagSetsAreChecked_data()
+    {
+        QTest::addColumn<QString>("call"); // n is the number
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<QString>("valid");
+        QTest::addColumn<QString>("stray"); // a number in range with a bit the set has not
+        const auto row = [](const char *name, const char *call, const char *what, double max, const char *valid,
+                            const char *stray = "") {
+            QTest::newRow(name) << QString::fromUtf8(call) << QString::fromUtf8(what) << max
+                                << QString::fromUtf8(valid) << QString::fromUtf8(stray);
+        };
+        const char painter[] = "local p = Painter(Image(2, 2, 5)) ";
+        const auto painterRow = [&](const char *name, const char *call, const char *what, double max,
+                                    const char *valid, const char *stray) {
+            const QByteArray code = QByteArray(painter) + call + " p:done()";
+            row(name, code.constData(), what, max, valid, stray);
+        };
+        row("item flags", "ListWidgetItem().flags = n", "item flags", 511, "35");
+        row("tree item flags", "TreeWidgetItem().flags = n", "item flags", 511, "1");
+        row("item textAlignment", "ListWidgetItem().textAlignment = n", "text alignment", 511, "0x84");
+        row("table item textAlignment", "TableWidgetItem().textAlignment = n", "text alignment", 511, "1");
+        row("tree item setTextAlignment", "TreeWidgetItem():setTextAlignment(0, n)", "text alignment", 511, "1");
+        row("windowState", "Widget().windowState = n", "window state", 15, "2");
+        row("windowState in a table", "Dialog{ windowState = n }", "window state", 15, "0");
+        row("windowFlags", "Widget().windowFlags = n", "window flags", double(0xfe7fffffu), "1", "0x800000");
+        row("list findItems", "ListWidget():findItems('a', n)", "match flags", 127, "17");
+        row("table findItems", "TableWidget():findItems('a', n)", "match flags", 127, "8");
+        row("tree findItems", "TreeWidget():findItems('a', n, 0)", "match flags", 127, "64");
+        row("convertToFormat", "Image(2, 2, 5):convertToFormat(4, n)", "image conversion flags", 1023, "0x40");
+        row("convertToFormat with colours", "Image(2, 2, 5):convertToFormat(3, {0xff000000}, n)",
+            "image conversion flags", 1023, "0");
+        row("createAlphaMask", "Image(2, 2, 5):createAlphaMask(n)", "image conversion flags", 1023, "0");
+        painterRow("setRenderHint", "p:setRenderHint(n)", "render hints", 207, "1", "16");
+        painterRow("setRenderHint off", "p:setRenderHint(n, false)", "render hints", 207, "2", "32");
+        painterRow("setRenderHints", "p:setRenderHints(n, true)", "render hints", 207, "7", "16");
+        painterRow("renderHints", "p.renderHints = n", "render hints", 207, "0x40", "16");
+        painterRow("drawText", "p:drawText(Rect(0, 0, 2, 2), n, 'x')", "text flags", double(0x080fffffu), "0x1084",
+                   "0x100000");
+        painterRow("drawText numbers", "p:drawText(0, 0, 2, 2, n, 'x')", "text flags", double(0x080fffffu), "0",
+                   "0x100000");
+        painterRow("boundingRect", "p:boundingRect(Rect(0, 0, 2, 2), n, 'x')", "text flags", double(0x080fffffu),
+                   "0x1000", "0x100000");
+        painterRow("drawImage", "p:drawImage(Rect(0, 0, 2, 2), Image(2, 2, 5), Rect(0, 0, 1, 1), n)",
+                   "image conversion flags", 1023, "0", "");
+        row("TextEdit setAlignment", "TextEdit():setAlignment(n)", "alignment", 511, "4");
+        row("TextEdit find", "TextEdit():find('a', n)", "find flags", 7, "1");
+        row("PlainTextEdit find", "PlainTextEdit():find('a', n)", "find flags", 7, "6");
+        row("ProgressBar alignment", "ProgressBar().alignment = n", "alignment", 511, "4");
+        row("IntEdit alignment", "IntEdit().alignment = n", "alignment", 511, "0x82");
+        row("FormLayout labelAlignment", "FormLayout().labelAlignment = n", "label alignment", 511, "2");
+        row("BoxLayout addWidget", "HBoxLayout():addWidget(Widget(), 0, n)", "alignment", 511, "0x20");
+        row("GridLayout addWidget", "GridLayout():addWidget(Widget(), 0, 0, n)", "alignment", 511, "0x40");
+        row("GridLayout addLayout", "GridLayout():addLayout(VBoxLayout(), 0, 0, 1, 1, n)", "alignment", 511, "1");
+        row("File.setPermissions", "File.setPermissions('no such file', n)", "permissions", double(0x7777), "0x600",
+            "8");
+        row("File permissions", "File('no such file').permissions = n", "permissions", double(0x7777), "0x644",
+            "0x80");
+        row("Directory entryList", "Directory('.'):entryList(n)", "directory filters", 32767, "2");
+        row("Directory sorting", "Directory('.').sorting = n", "sort flags", 255, "0x12");
+        row("Label setProperty alignment", "Label():setProperty('alignment', n)", "alignment", 511, "0x84");
+        row("setProperty windowModality", "Widget():setProperty('windowModality', n)", "windowModality", 2, "1");
+    }
+
+    void flagSetsAreChecked()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, what);
+        QFETCH(double, max);
+        QFETCH(QString, valid);
+        QFETCH(QString, stray);
+        QScriptState state;
+        const QString code = QStringLiteral(R"(local function try(n) %1 end
+try(%2)
+local bad = {0/0, 1/0, -1/0, -2, 2^32 + 3, 2^53, 1e300, %3 + 1, 0.5}
+if 2^31 > %3 then bad[#bad + 1] = 2^31 end
+for _, n in ipairs(bad) do
+  local ok, e = pcall(try, n)
+  assert(not ok, n)
+  assert(e:find('^script:1: bad argument: %4 ') and e:find('(0 to %3)', 1, true), e)
+end
+local stray = %5
+if stray then
+  local ok, e = pcall(try, stray)
+  assert(not ok and e:find('^script:1: bad argument: %4 ' .. stray .. ' has bits'), e)
+end)")
+                                 .arg(call, valid, QString::number(max, 'f', 0), what,
+                                      stray.isEmpty() ? QStringLiteral("nil") : stray);
+        QCOMPARE(runSnippet(state, code), QString());
+    }
+
+    // Flags still combine as sums of Qt's values and read back as set.
+    void flagSetsStillCombine()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(R"(
+local it = ListWidgetItem('a')
+it.textAlignment = 1 + 0x80 -- left, vertically centred
+assert(it.textAlignment == 0x81)
+it.flags = 1 + 2 + 16 + 32
+assert(it.flags == 51)
+local w = Widget()
+w.windowFlags = 1 + 0x800 + 0x80000000
+local f = w.windowFlags
+assert(f >= 2^31 and f < 2^32, f)
+w.windowFlags = f
+w.windowState = 2
+assert(w.windowState == 2)
+local l = ListWidget(); l:addItem('apple'); l:addItem('Apricot')
+assert(#l:findItems('ap', 2) == 2 and #l:findItems('ap', 2 + 16) == 1 and #l:findItems('RIC', 1) == 1)
+local p = Painter(Image(8, 8, 5))
+p:setRenderHints(1 + 2 + 4, true)
+assert(p.renderHints % 8 == 7)
+p:setRenderHint(1, false)
+assert(p.renderHints % 2 == 0)
+p:drawText(Rect(0, 0, 8, 8), 0x84 + 0x1000, 'x')
+p:done()
+assert(not Image(2, 2, 5):convertToFormat(4, 0x10 + 0x40):isNull())
+local label = Label()
+assert(label:setProperty('alignment', 2 + 0x20))
+assert(label:setProperty('textInteractionFlags', 1 + 2))
+)")),
+                 QString());
+    }
+
     // Qt's cap and join styles are bits apart: a number between two of them
     // is no style, though inside the range.
     void penStylesBetweenQtsValuesAreRefused()

@@ -4,6 +4,7 @@
 #include "engine/qscriptstate.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
@@ -35,14 +36,19 @@ namespace {
 constexpr int qt4NoDotAndDotDot = 0x1000;
 constexpr int knownFilterBits = 0x7fff;
 
-QDir::Filters filtersOf(int filters)
+// -1 is Qt's "no filter" and "no sort"; any other number is a flag set.
+QDir::Filters filtersOf(double filters)
 {
-    return QDir::Filters(dirFiltersFromScript(filters));
+    if (filters == -1)
+        return QDir::NoFilter;
+    return QDir::Filters(dirFiltersFromScript(int(luaFlagBits(filters, knownFilterBits, "directory filters"))));
 }
 
-QDir::SortFlags sortOf(int sort)
+QDir::SortFlags sortOf(double sort)
 {
-    return sort == -1 ? QDir::SortFlags(QDir::NoSort) : QDir::SortFlags(sort & 0xff);
+    if (sort == -1)
+        return QDir::NoSort;
+    return luaFlags<QDir::SortFlags>(sort, QLuaFlagBits::dirSort, "sort flags");
 }
 
 luabind::object infoTable(lua_State *L, const QFileInfoList &list)
@@ -60,13 +66,13 @@ void initPathFilter(const luabind::argument &self, const QString &path, const QS
     adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter));
 }
 
-void initPathFilterSort(const luabind::argument &self, const QString &path, const QString &nameFilter, int sort)
+void initPathFilterSort(const luabind::argument &self, const QString &path, const QString &nameFilter, double sort)
 {
     adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter, sortOf(sort)));
 }
 
 void initPathFilterSortFilters(const luabind::argument &self, const QString &path, const QString &nameFilter,
-                               int sort, int filters)
+                               double sort, double filters)
 {
     adoptLuaInstance(self, std::make_unique<QDir>(path, nameFilter, sortOf(sort), filtersOf(filters)));
 }
@@ -337,7 +343,7 @@ std::optional<QFileInfoList> ownSortedListing(lua_State *L, const QDir &dir, con
 // The listings: left-out name filters, filters and sort flags are the
 // directory's own (filters -1 and sort -1 too); an empty table of name
 // filters lists every name.
-luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, int filters, int sort)
+luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, double filters, double sort)
 {
     checkListing(L, dir, names, filtersOf(filters));
     if (std::optional<QFileInfoList> sorted = ownSortedListing(L, dir, names, filtersOf(filters), sortOf(sort)))
@@ -349,20 +355,20 @@ luabind::object infosNamed(const QDir &dir, lua_State *L, const QStringList &nam
 {
     return infos(dir, L, names, -1, -1);
 }
-luabind::object infosNamedFiltered(const QDir &dir, lua_State *L, const QStringList &names, int filters)
+luabind::object infosNamedFiltered(const QDir &dir, lua_State *L, const QStringList &names, double filters)
 {
     return infos(dir, L, names, filters, -1);
 }
-luabind::object infosFiltered(const QDir &dir, lua_State *L, int filters)
+luabind::object infosFiltered(const QDir &dir, lua_State *L, double filters)
 {
     return infos(dir, L, dir.nameFilters(), filters, -1);
 }
-luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, int filters, int sort)
+luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, double filters, double sort)
 {
     return infos(dir, L, dir.nameFilters(), filters, sort);
 }
 
-QStringList names(const QDir &dir, const QStringList &nameFilters, int filters, int sort, lua_State *L)
+QStringList names(const QDir &dir, const QStringList &nameFilters, double filters, double sort, lua_State *L)
 {
     checkListing(L, dir, nameFilters, filtersOf(filters));
     if (std::optional<QFileInfoList> sorted =
@@ -380,15 +386,15 @@ QStringList namesNamed(const QDir &dir, const QStringList &nameFilters, lua_Stat
 {
     return names(dir, nameFilters, -1, -1, L);
 }
-QStringList namesNamedFiltered(const QDir &dir, const QStringList &nameFilters, int filters, lua_State *L)
+QStringList namesNamedFiltered(const QDir &dir, const QStringList &nameFilters, double filters, lua_State *L)
 {
     return names(dir, nameFilters, filters, -1, L);
 }
-QStringList namesFiltered(const QDir &dir, int filters, lua_State *L)
+QStringList namesFiltered(const QDir &dir, double filters, lua_State *L)
 {
     return names(dir, dir.nameFilters(), filters, -1, L);
 }
-QStringList namesFilteredSorted(const QDir &dir, int filters, int sort, lua_State *L)
+QStringList namesFilteredSorted(const QDir &dir, double filters, double sort, lua_State *L)
 {
     return names(dir, dir.nameFilters(), filters, sort, L);
 }
@@ -409,7 +415,7 @@ void setNameFilters(QDir &dir, const QStringList &filters) { dir.setNameFilters(
 QString dirPath(const QDir &dir) { return dir.path(); }
 void setDirPath(QDir &dir, const QString &path) { dir.setPath(path); }
 int sorting(const QDir &dir) { return int(dir.sorting()); }
-void setSorting(QDir &dir, int sort) { dir.setSorting(sortOf(sort)); }
+void setSorting(QDir &dir, double sort) { dir.setSorting(sortOf(sort)); }
 
 // FileInfo
 
@@ -447,9 +453,9 @@ double ownerId(const QFileInfo &info) { return double(info.ownerId()); }
 bool makeInfoAbsolute(QFileInfo &info) { return info.makeAbsolute(); }
 int permissions(const QFileInfo &info) { return int(info.permissions()); }
 double infoSize(const QFileInfo &info) { return double(info.size()); }
-bool permission(const QFileInfo &info, int permissions)
+bool permission(const QFileInfo &info, double permissions)
 {
-    return info.permission(QFile::Permissions(permissions & 0xffff));
+    return info.permission(luaFlags<QFile::Permissions>(permissions, QLuaFlagBits::permissions, "permissions"));
 }
 void refreshInfo(QFileInfo &info) { info.refresh(); }
 void setFileInDir(QFileInfo &info, const QDir &dir, const QString &fileName) { info.setFile(dir, fileName); }

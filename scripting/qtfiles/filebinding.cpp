@@ -1,6 +1,8 @@
 #include "qtfiles/qtfilebinding.h"
 
+#include "qtfiles/qscripttemporaryfile.h"
 #include "qtobjects/qluaobjects.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 #include "values/qscriptpathguard.h"
 
@@ -9,7 +11,6 @@
 #include <luabind/luabind.hpp>
 
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <lua.hpp>
 
@@ -30,9 +31,9 @@ QIODevice::OpenMode openModeOf(int mode)
     return QIODevice::OpenMode(mode & knownOpenModeBits);
 }
 
-QFile::Permissions permissionsOf(int permissions)
+QFile::Permissions permissionsOf(double permissions)
 {
-    return QFile::Permissions(permissions & 0xffff);
+    return luaFlags<QFile::Permissions>(permissions, QLuaFlagBits::permissions, "permissions");
 }
 
 // The most bytes one call turns into a byte table (scriptReadLimit, 32 MB):
@@ -103,38 +104,28 @@ const char openedNameProperty[] = "_zandrel_openedName";
 
 QString nameOf(const QFile &file)
 {
+    if (auto *temporary = qobject_cast<const QScriptTemporaryFile *>(&file))
+        return temporary->madeName();
     const QString name = file.fileName();
     return name.isEmpty() && file.isOpen() ? file.property(openedNameProperty).toString() : name;
 }
 
 void closeKeepingName(QFile &file)
 {
+    if (qobject_cast<QScriptTemporaryFile *>(&file)) {
+        file.close();
+        return;
+    }
     const QString name = nameOf(file);
     file.close();
     if (file.fileName().isEmpty() && !name.isEmpty())
         file.setFileName(name);
 }
 
-// A temporary file is made by Qt (a new name, never a link followed), under
-// a template the guard looked at; what was made is judged once it is open.
-bool openTemporaryFile(QTemporaryFile &file, QIODevice::OpenMode mode)
-{
-    if (!file.isOpen() && file.fileName().isEmpty() && !mayUse(file.fileTemplate()))
-        return false;
-    if (!file.isOpen() && !file.fileName().isEmpty() && !mayUse(file.fileName()))
-        return false;
-    if (!static_cast<QFile &>(file).open(mode))
-        return false;
-    if (scriptMayUseDescriptor(file.handle()))
-        return true;
-    file.remove();
-    return false;
-}
-
 bool openFile(QFile &file, QIODevice::OpenMode mode)
 {
-    if (auto *temporary = qobject_cast<QTemporaryFile *>(&file))
-        return openTemporaryFile(*temporary, mode);
+    if (auto *temporary = qobject_cast<QScriptTemporaryFile *>(&file))
+        return temporary->openMade(mode);
     if (file.isOpen())
         return false;
     const QString name = file.fileName();
@@ -206,7 +197,7 @@ bool resizeFile(const QString &fileName, double size)
     return scriptOpenFile(file, QIODevice::ReadWrite | QIODevice::ExistingOnly)
         && file.resize(luaNumberToInt64(size));
 }
-bool setPermissionsOfFile(const QString &fileName, int permissions)
+bool setPermissionsOfFile(const QString &fileName, double permissions)
 {
     return scriptSetPermissions(fileName, permissionsOf(permissions));
 }
@@ -312,22 +303,22 @@ bool noteOutcome(QFile &file, bool done, const QString &why)
     return done;
 }
 
-// A temporary file is Qt's to remove and rename (it may not have a name on
-// disk until then); its names are judged first.
+// A temporary file is removed and renamed only in the folder it was made in
+// (and renamed within its file system only, as Qt's are).
 bool removeOwn(QFile &file)
 {
-    closeKeepingName(file);
-    if (qobject_cast<QTemporaryFile *>(&file))
-        return mayUse(file.fileName()) && file.remove();
     QString why;
+    if (auto *temporary = qobject_cast<QScriptTemporaryFile *>(&file))
+        return noteOutcome(file, temporary->removeMade(&why), why);
+    closeKeepingName(file);
     return noteOutcome(file, scriptRemoveFile(file.fileName(), &why), why);
 }
 bool renameOwn(QFile &file, const QString &newName)
 {
-    closeKeepingName(file);
-    if (qobject_cast<QTemporaryFile *>(&file))
-        return mayUse(file.fileName()) && mayUse(newName) && file.rename(newName);
     QString why;
+    if (auto *temporary = qobject_cast<QScriptTemporaryFile *>(&file))
+        return noteOutcome(file, temporary->renameMade(newName, &why), why);
+    closeKeepingName(file);
     if (!noteOutcome(file, scriptRename(file.fileName(), newName, ScriptPathUse::File, &why), why))
         return false;
     // As Qt's rename, the file goes by its new name from now on.
@@ -338,7 +329,7 @@ bool renameOwn(QFile &file, const QString &newName)
 bool resize(QFile &file, double size)
 {
     if (!file.isOpen())
-        return resizeFile(file.fileName(), size);
+        return resizeFile(nameOf(file), size);
     const qint64 length = luaNumberToInt64(size);
     if (length < 0 || !file.flush() || ::ftruncate(file.handle(), off_t(length)) != 0)
         return false;
@@ -360,48 +351,59 @@ bool canReadLine(const QFile &file) { return file.canReadLine(); }
 bool atEnd(const QFile &file) { return file.atEnd(); }
 double size(const QFile &file) { return double(file.size()); }
 int permissions(const QFile &file) { return int(QFile::permissions(nameOf(file))); }
-void setPermissions(QFile &file, int permissions)
+void setPermissions(QFile &file, double permissions)
 {
     scriptSetPermissions(nameOf(file), permissionsOf(permissions));
 }
 
 // TemporaryFile
 
+// The bound class is QScriptTemporaryFile as a QFile's: Lua values of it
+// are made only here.
 void initTemporary(const luabind::argument &self)
 {
-    adoptQObject(self, new QTemporaryFile);
+    adoptQObject(self, new QScriptTemporaryFile);
 }
 
 void initTemplate(const luabind::argument &self, const QString &templateName)
 {
-    adoptQObject(self, new QTemporaryFile(templateName));
+    adoptQObject(self, new QScriptTemporaryFile(templateName));
 }
 
 void initTemporaryWithParent(const luabind::argument &self, QObject *parent)
 {
-    adoptQObject(self, new QTemporaryFile(parent));
+    adoptQObject(self, new QScriptTemporaryFile(parent));
 }
 
 void initTemplateWithParent(const luabind::argument &self, const QString &templateName, QObject *parent)
 {
-    adoptQObject(self, new QTemporaryFile(templateName, parent));
+    adoptQObject(self, new QScriptTemporaryFile(templateName, parent));
 }
 
-// The copy stays on disk after the script; the object itself belongs to the
-// state and goes when it closes, so nothing outlives the run in memory.
-luabind::object keepLocalCopy(lua_State *L, QTemporaryFile *copy)
+// QTemporaryFile::createNativeFile: a file of the disk is one already (nil);
+// one Qt reads from elsewhere (the program's resources, ":/name") is copied
+// into a new temporary file made as every TemporaryFile is, which stays on
+// disk after the script. The object itself belongs to the state and goes
+// when it closes, so nothing outlives the run in memory.
+luabind::object createLocal(const QString &fileName, lua_State *L)
 {
-    if (copy) {
+    QScriptTemporaryFile *copy = nullptr;
+    QLuaStateScope *scope = QLuaStateScope::of(L);
+    QFile source(fileName);
+    if (scope && fileName.startsWith(QLatin1Char(':')) && source.open(QIODevice::ReadOnly)) {
+        copy = new QScriptTemporaryFile(scope);
         copy->setAutoRemove(false);
-        QLuaStateScope *scope = QLuaStateScope::of(L);
-        if (scope && !copy->parent())
-            copy->setParent(scope);
-        else if (!scope) {
+        bool copied = copy->openMade(QIODevice::ReadWrite);
+        char block[65536];
+        for (qint64 read = 0; copied && (read = source.read(block, sizeof block)) != 0;)
+            copied = read > 0 && copy->write(block, read) == read;
+        if (!copied || !copy->seek(0)) {
+            copy->removeMade();
             delete copy;
             copy = nullptr;
         }
     }
-    pushQObject(L, copy);
+    pushQObject(L, static_cast<QFile *>(copy));
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return value;
@@ -409,24 +411,23 @@ luabind::object keepLocalCopy(lua_State *L, QTemporaryFile *copy)
 
 luabind::object createLocalFromFile(QFile &file, lua_State *L)
 {
-    const QString name = nameOf(file);
-    return keepLocalCopy(L, mayUse(name) ? QTemporaryFile::createNativeFile(name) : nullptr);
+    return createLocal(nameOf(file), L);
 }
 
 luabind::object createLocalFromName(const QString &fileName, lua_State *L)
 {
-    return keepLocalCopy(L, mayUse(fileName) ? QTemporaryFile::createNativeFile(fileName) : nullptr);
+    return createLocal(fileName, L);
 }
 
-bool openTemporary(QTemporaryFile &file)
+bool openTemporary(QScriptTemporaryFile &file)
 {
-    return openTemporaryFile(file, QIODevice::ReadWrite);
+    return file.openMade(QIODevice::ReadWrite);
 }
-bool autoRemove(const QTemporaryFile &file) { return file.autoRemove(); }
-void setAutoRemove(QTemporaryFile &file, bool on) { file.setAutoRemove(on); }
-QString fileTemplate(const QTemporaryFile &file) { return file.fileTemplate(); }
-void setFileTemplate(QTemporaryFile &file, const QString &name) { file.setFileTemplate(name); }
-QString temporaryName(const QTemporaryFile &file) { return file.fileName(); }
+bool autoRemove(const QScriptTemporaryFile &file) { return file.autoRemove(); }
+void setAutoRemove(QScriptTemporaryFile &file, bool on) { file.setAutoRemove(on); }
+QString fileTemplate(const QScriptTemporaryFile &file) { return file.fileTemplate(); }
+void setFileTemplate(QScriptTemporaryFile &file, const QString &name) { file.setFileTemplate(name); }
+QString temporaryName(const QScriptTemporaryFile &file) { return file.madeName(); }
 
 } // namespace
 
@@ -481,7 +482,7 @@ luabind::scope bindFile()
 
 luabind::scope bindTemporaryFile()
 {
-    return class_<QTemporaryFile, QFile>("TemporaryFile")
+    return class_<QScriptTemporaryFile, QFile>("TemporaryFile")
         .scope[def("createLocalFile", &createLocalFromFile),
                def("createLocalFile", &createLocalFromName)]
         .def("__init", &initTemporary)

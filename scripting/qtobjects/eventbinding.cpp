@@ -154,9 +154,9 @@ int inputModifiers(const QInputEvent &event)
     return static_cast<int>(event.modifiers());
 }
 
-void setInputModifiers(QInputEvent &event, int modifiers)
+void setInputModifiers(QInputEvent &event, double modifiers)
 {
-    event.setModifiers(Qt::KeyboardModifiers(modifiers));
+    event.setModifiers(luaFlags<Qt::KeyboardModifiers>(modifiers, QLuaFlagBits::keyboardModifiers, "keyboard modifiers"));
 }
 
 bool keyMatches(const QKeyEvent &event, double key)

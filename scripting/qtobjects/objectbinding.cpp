@@ -3,6 +3,7 @@
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
 #include "values/qluadocumentcost.h"
+#include "values/qluaenums.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -89,6 +90,7 @@ bool setPropertyOf(QObject &object, const char *name, const luabind::object &val
     const QVariant variant = luaToVariant(L, -1);
     lua_pop(L, 1);
     luaCheckPropertyText(L, &object, name, variant);
+    luaCheckPropertyNumber(&object, name, variant);
     // Each property name holds its value (a dynamic one its name too).
     const QByteArray part = QByteArray("property ") + name;
     luaChargeObject(L, &object, part.constData(),

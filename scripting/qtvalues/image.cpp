@@ -20,11 +20,12 @@
 #include <QImageReader>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QSize>
 
 #include <cmath>
 #include <cstring>
+
+#include <unistd.h>
 
 using luabind::class_;
 using luabind::constructor;
@@ -343,24 +344,31 @@ void checkSameSize(lua_State *L, const QImage &image, QImage::Format format)
     checkNewScriptImage(L, image.width(), image.height(), format);
 }
 
-ScriptImage convert(const ScriptImage &image, double format, int flags, lua_State *L)
+Qt::ImageConversionFlags conversionFlags(double flags)
+{
+    return luaFlags<Qt::ImageConversionFlags>(flags, QLuaFlagBits::imageConversion, "image conversion flags");
+}
+
+ScriptImage convert(const ScriptImage &image, double format, double flags, lua_State *L)
 {
     const QImage::Format checked = imageFormat(format);
+    const Qt::ImageConversionFlags conversion = conversionFlags(flags);
     if (image.isNull())
         return ScriptImage();
     checkSameSize(L, image, checked);
-    return image.convertToFormat(checked, Qt::ImageConversionFlags(flags));
+    return image.convertToFormat(checked, conversion);
 }
 
 ScriptImage convertDefault(const ScriptImage &image, double format, lua_State *L)
 {
-    return convert(image, format, Qt::AutoColor, L);
+    return convert(image, format, double(Qt::AutoColor), L);
 }
 
-ScriptImage convertWithColors(const ScriptImage &image, double format, const luabind::object &table, int flags,
+ScriptImage convertWithColors(const ScriptImage &image, double format, const luabind::object &table, double flags,
                               lua_State *L)
 {
     const QImage::Format checked = imageFormat(format);
+    const Qt::ImageConversionFlags conversion = conversionFlags(flags);
     const QList<QRgb> colors = luaColorTable(table);
     // Only indexed targets take a colour table (an empty one would leave
     // every pixel without a colour); the others convert as without one, as
@@ -369,16 +377,16 @@ ScriptImage convertWithColors(const ScriptImage &image, double format, const lua
         return ScriptImage();
     checkSameSize(L, image, checked);
     if (checked != QImage::Format_Indexed8 && checked != QImage::Format_Mono && checked != QImage::Format_MonoLSB)
-        return image.convertToFormat(checked, Qt::ImageConversionFlags(flags));
+        return image.convertToFormat(checked, conversion);
     if (colors.isEmpty() || colors.size() > 256)
         return ScriptImage();
-    return image.convertToFormat(checked, colors, Qt::ImageConversionFlags(flags));
+    return image.convertToFormat(checked, colors, conversion);
 }
 
 ScriptImage convertWithColorsDefault(const ScriptImage &image, double format, const luabind::object &table,
                                      lua_State *L)
 {
-    return convertWithColors(image, format, table, Qt::AutoColor, L);
+    return convertWithColors(image, format, table, double(Qt::AutoColor), L);
 }
 
 // A copy has the size asked for, also where it reaches past the image (the
@@ -409,10 +417,11 @@ void checkMask(lua_State *L, const QImage &image)
     if (image.depth() != 32)
         checkSameSize(L, image, QImage::Format_ARGB32);
 }
-ScriptImage alphaMask(const ScriptImage &image, int flags, lua_State *L)
+ScriptImage alphaMask(const ScriptImage &image, double flags, lua_State *L)
 {
+    const Qt::ImageConversionFlags conversion = conversionFlags(flags);
     checkMask(L, image);
-    return image.createAlphaMask(Qt::ImageConversionFlags(flags));
+    return image.createAlphaMask(conversion);
 }
 ScriptImage alphaMaskDefault(const ScriptImage &image, lua_State *L) { return alphaMask(image, 0, L); }
 ScriptImage heuristicMask(const ScriptImage &image, bool clipTight, lua_State *L)
@@ -509,28 +518,37 @@ ScriptImage swapped(const ScriptImage &image, lua_State *L)
 
 // Written beside the old file and put in its place once whole, so that a
 // failed write (a full disk) says false and leaves the old file; the format
-// comes from the name's suffix when not given, as QImage::save does.
+// comes from the name's suffix when not given, as QImage::save does. The new
+// file is made, filled and put in place through the folder the guard judged
+// (never by name again), and removed there when anything failed.
 bool saveNamed(const QImage &image, const QString &fileName, QByteArray name, int quality)
 {
-    if (image.isNull() || !scriptMayUsePath(fileName, ScriptPathUse::File))
+    if (image.isNull())
         return false;
     if (name.isEmpty())
         name = QFileInfo(fileName).suffix().toLower().toLatin1();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    ScriptMadeFile made;
+    if (!made.makeBeside(fileName))
         return false;
-    // The new file is made where the name leads by now: judged as it is.
-    if (!scriptMayUseDescriptor(file.handle())) {
-        file.cancelWriting();
+    QFile file;
+    const int fd = made.duplicate();
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        made.remove();
         return false;
     }
     QImageWriter writer(&file, name);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    // A last flush that stops short (a full disk) must not count as whole.
+    const bool written = writer.write(image) && file.flush() && file.error() == QFileDevice::NoError
+                         && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!written || !made.commit()) {
+        made.remove();
         return false;
     }
-    return commitSaveFile(file);
+    return true;
 }
 bool save(const ScriptImage &image, const QString &fileName, const luabind::object &format, int quality)
 {

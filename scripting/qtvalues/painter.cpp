@@ -233,13 +233,18 @@ bool done(ScriptPainter &painter) { return painter.finish(); }
 void save(ScriptPainter &painter) { painter.save(); }
 void restore(ScriptPainter &painter) { painter.restore(); }
 
-QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &text)
+// A painter text's flags: the alignment and Qt's text flags.
+int textFlags(double flags)
 {
-    return painter.boundingRect(luaRect(x, y, w, h), flags, text);
+    return int(luaFlagBits(flags, QLuaFlagBits::textFlags, "text flags"));
 }
-QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const QString &text)
+QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QString &text)
 {
-    return painter.boundingRect(luaRect(rect), flags, text);
+    return painter.boundingRect(luaRect(x, y, w, h), textFlags(flags), text);
+}
+QRect boundingRect(ScriptPainter &painter, const QRect &rect, double flags, const QString &text)
+{
+    return painter.boundingRect(luaRect(rect), textFlags(flags), text);
 }
 void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
 void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
@@ -260,15 +265,20 @@ void setBrushStyle(ScriptPainter &painter, double style)
 }
 void setBrushOriginPoint(ScriptPainter &painter, const QPoint &p) { painter.setBrushOrigin(luaPoint(p)); }
 void setBrushOriginXY(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y) { painter.setBrushOrigin(x, y); }
-void setRenderHints(ScriptPainter &painter, int hints, bool on)
+QPainter::RenderHints renderHintsOf(double hints)
 {
-    painter.setRenderHints(QPainter::RenderHints(hints), on);
+    return luaFlags<QPainter::RenderHints>(hints, QLuaFlagBits::renderHints, "render hints");
 }
-void setRenderHint2(ScriptPainter &painter, int hint, bool on)
+void setRenderHints(ScriptPainter &painter, double hints, bool on)
 {
-    painter.setRenderHint(QPainter::RenderHint(hint), on);
+    painter.setRenderHints(renderHintsOf(hints), on);
 }
-void setRenderHint1(ScriptPainter &painter, int hint) { setRenderHint2(painter, hint, true); }
+// One hint is a set of them for Qt too (it ors it in or out).
+void setRenderHint2(ScriptPainter &painter, double hint, bool on)
+{
+    painter.setRenderHints(renderHintsOf(hint), on);
+}
+void setRenderHint1(ScriptPainter &painter, double hint) { setRenderHint2(painter, hint, true); }
 
 QBrush brush(const ScriptPainter &painter) { return painter.brush(); }
 QPoint brushOrigin(const ScriptPainter &painter) { return painter.brushOrigin(); }
@@ -285,7 +295,7 @@ void setBackgroundMode(ScriptPainter &painter, double mode)
 double opacity(const ScriptPainter &painter) { return painter.opacity(); }
 void setOpacity(ScriptPainter &painter, double opacity) { painter.setOpacity(opacity); }
 int renderHints(const ScriptPainter &painter) { return int(painter.renderHints()); }
-void addRenderHints(ScriptPainter &painter, int hints) { painter.setRenderHints(QPainter::RenderHints(hints), true); }
+void addRenderHints(ScriptPainter &painter, double hints) { painter.setRenderHints(renderHintsOf(hints), true); }
 
 void drawArcRect(ScriptPainter &p, const QRect &r, int a, int s) { p.drawArc(luaRect(r), a, s); }
 void drawArc(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int a, int s) { p.drawArc(luaRect(x, y, w, h), a, s); }
@@ -381,18 +391,20 @@ void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QStr
     checkPainterText(L, s);
     p.drawText(x, y, s);
 }
-QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s, lua_State *L)
+QRect drawTextRect(ScriptPainter &p, const QRect &r, double flags, const QString &s, lua_State *L)
 {
+    const int checked = textFlags(flags);
     checkPainterText(L, s);
     QRect bounds;
-    p.drawText(luaRect(r), flags, s, &bounds);
+    p.drawText(luaRect(r), checked, s, &bounds);
     return bounds;
 }
-QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &s, lua_State *L)
+QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QString &s, lua_State *L)
 {
+    const int checked = textFlags(flags);
     checkPainterText(L, s);
     QRect bounds;
-    p.drawText(luaRect(x, y, w, h), flags, s, &bounds);
+    p.drawText(luaRect(x, y, w, h), checked, s, &bounds);
     return bounds;
 }
 void eraseRectRect(ScriptPainter &p, const QRect &r) { p.eraseRect(luaRect(r)); }
@@ -412,19 +424,19 @@ void fillNumbersGlobal(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLu
 {
     fillRectGlobal(p, luaRect(x, y, w, h), color);
 }
-Qt::ImageConversionFlags conversion(int flags)
+Qt::ImageConversionFlags conversion(double flags)
 {
-    return Qt::ImageConversionFlags(flags);
+    return luaFlags<Qt::ImageConversionFlags>(flags, QLuaFlagBits::imageConversion, "image conversion flags");
 }
 void drawImageTarget(ScriptPainter &p, const QRect &target, const ScriptImage &image) { p.drawImage(luaRect(target), image); }
 void drawImagePoint(ScriptPainter &p, const QPoint &pt, const ScriptImage &image) { p.drawImage(luaPoint(pt), image); }
 void drawImageTargetSource(ScriptPainter &p, const QRect &target, const ScriptImage &image, const QRect &source,
-                           int flags)
+                           double flags)
 {
     p.drawImage(luaRect(target), image, luaRect(source), conversion(flags));
 }
 void drawImagePointSource(ScriptPainter &p, const QPoint &pt, const ScriptImage &image, const QRect &source,
-                          int flags)
+                          double flags)
 {
     p.drawImage(luaPoint(pt), image, luaRect(source), conversion(flags));
 }
@@ -436,7 +448,7 @@ void drawImagePointSource3(ScriptPainter &p, const QPoint &pt, const ScriptImage
 {
     drawImagePointSource(p, pt, i, s, 0);
 }
-void drawImage8(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy, QLuaCoordinate sw, QLuaCoordinate sh, int flags)
+void drawImage8(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const ScriptImage &i, QLuaCoordinate sx, QLuaCoordinate sy, QLuaCoordinate sw, QLuaCoordinate sh, double flags)
 {
     p.drawImage(x, y, i, sx, sy, sw, sh, conversion(flags));
 }

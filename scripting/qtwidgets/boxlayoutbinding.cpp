@@ -35,12 +35,13 @@ void boxAddWidgetStretch(QBoxLayout &b, QWidget *w, int stretch, lua_State *L)
     b.addWidget(w, stretch);
     handOverWidget(&b, w, L);
 }
-void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, int alignment, lua_State *L)
+void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, double alignment, lua_State *L)
 {
+    const Qt::Alignment checked = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    b.addWidget(w, stretch, Qt::Alignment(alignment));
+    b.addWidget(w, stretch, checked);
     handOverWidget(&b, w, L);
 }
 void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(layoutbinding::intoLayout(b, l)); }

@@ -236,7 +236,10 @@ int formRowCount(const QFormLayout &f) { return f.rowCount(); }
 int formWrap(const QFormLayout &f) { return int(f.rowWrapPolicy()); }
 void setFormWrap(QFormLayout &f, double v) { f.setRowWrapPolicy(luaEnum(v, QFormLayout::DontWrapRows, QFormLayout::WrapAllRows, "row wrap policy")); }
 int formLabelAlignment(const QFormLayout &f) { return int(f.labelAlignment()); }
-void setFormLabelAlignment(QFormLayout &f, int v) { f.setLabelAlignment(Qt::Alignment(v)); }
+void setFormLabelAlignment(QFormLayout &f, double v)
+{
+    f.setLabelAlignment(luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "label alignment"));
+}
 int formSpacing(const QFormLayout &f) { return f.spacing(); }
 void setFormSpacing(QFormLayout &f, QLuaCoordinate v) { f.setSpacing(v); }
 int formVSpacing(const QFormLayout &f) { return f.verticalSpacing(); }

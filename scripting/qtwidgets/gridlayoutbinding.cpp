@@ -2,6 +2,7 @@
 
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
+#include "values/qluaenums.h"
 #include "values/qluamemory.h"
 
 #include <luabind/class.hpp>
@@ -118,12 +119,13 @@ void gridAddWidget3(QGridLayout &g, QWidget *w, int r, int c, lua_State *L)
     atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c); });
     handOverWidget(&g, w, L);
 }
-void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, int a, lua_State *L)
+void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, double alignment, lua_State *L)
 {
+    const Qt::Alignment a = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c, Qt::Alignment(a)); });
+    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c, a); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lua_State *L)
@@ -134,12 +136,13 @@ void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lu
     atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs); });
     handOverWidget(&g, w, L);
 }
-void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, int a, lua_State *L)
+void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, double alignment, lua_State *L)
 {
+    const Qt::Alignment a = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs, Qt::Alignment(a)); });
+    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs, a); });
     handOverWidget(&g, w, L);
 }
 void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c, lua_State *L)
@@ -147,20 +150,22 @@ void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c, lua_State *L)
     if (l)
         atGridCell(L, g, r, c, 1, 1, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c); });
 }
-void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, int a, lua_State *L)
+void gridAddLayout4(QGridLayout &g, QLayout *l, int r, int c, double alignment, lua_State *L)
 {
+    const Qt::Alignment a = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (l)
-        atGridCell(L, g, r, c, 1, 1, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, Qt::Alignment(a)); });
+        atGridCell(L, g, r, c, 1, 1, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, a); });
 }
 void gridAddLayout5(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, lua_State *L)
 {
     if (l)
         atGridCell(L, g, r, c, rs, cs, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs); });
 }
-void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, int a, lua_State *L)
+void gridAddLayout6(QGridLayout &g, QLayout *l, int r, int c, int rs, int cs, double alignment, lua_State *L)
 {
+    const Qt::Alignment a = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (l)
-        atGridCell(L, g, r, c, rs, cs, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs, Qt::Alignment(a)); });
+        atGridCell(L, g, r, c, rs, cs, [&] { g.addLayout(layoutbinding::intoLayout(g, l), r, c, rs, cs, a); });
 }
 QRect gridCellRect(const QGridLayout &g, int r, int c) { return g.cellRect(r, c); }
 // Lines the grid does not hold read as Qt's defaults (Qt would read past its

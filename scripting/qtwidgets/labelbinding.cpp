@@ -55,10 +55,11 @@ void initScrollAreaWithParent(const luabind::argument &self, QWidget *parent)
 {
     adoptQObject(self, new QAbstractScrollArea(parent));
 }
-void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, int alignment)
+void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, double alignment)
 {
+    const Qt::Alignment checked = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
     if (w)
-        a.addScrollBarWidget(w, Qt::Alignment(alignment));
+        a.addScrollBarWidget(w, checked);
 }
 // The scroll area takes a new scroll bar as its child and deletes the one it
 // had; Qt refuses a null one.

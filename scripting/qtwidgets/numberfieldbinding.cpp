@@ -93,7 +93,7 @@ void stepUpOf(QAbstractSpinBox &b) { b.stepUp(); }
 void stepDownOf(QAbstractSpinBox &b) { b.stepDown(); }
 void stepByOf(QAbstractSpinBox &b, int steps) { b.stepBy(steps); }
 int alignmentOf(const QAbstractSpinBox &b) { return int(b.alignment()); }
-void setAlignmentOf(QAbstractSpinBox &b, int v) { b.setAlignment(Qt::Alignment(v)); }
+void setAlignmentOf(QAbstractSpinBox &b, double v) { b.setAlignment(luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "alignment")); }
 int buttonSymbolsOf(const QAbstractSpinBox &b) { return int(b.buttonSymbols()); }
 void setButtonSymbolsOf(QAbstractSpinBox &b, double v) { b.setButtonSymbols(luaEnum(v, QAbstractSpinBox::UpDownArrows, QAbstractSpinBox::NoButtons, "button symbols")); }
 int correctionModeOf(const QAbstractSpinBox &b) { return int(b.correctionMode()); }

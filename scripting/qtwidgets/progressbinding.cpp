@@ -68,7 +68,7 @@ void barSetRange(QProgressBar &b, int minimum, int maximum, lua_State *L)
     guard.finish();
 }
 int barAlignment(const QProgressBar &b) { return int(b.alignment()); }
-void setBarAlignment(QProgressBar &b, int v) { b.setAlignment(Qt::Alignment(QFlag(v))); }
+void setBarAlignment(QProgressBar &b, double v) { b.setAlignment(luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "alignment")); }
 QString barFormat(const QProgressBar &b) { return b.format(); }
 void setBarFormat(QProgressBar &b, const QString &v, lua_State *L)
 {

@@ -234,7 +234,10 @@ template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, l
     i.setToolTip(c..., v);
 }
 template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
-template <class I, class... C> void setAlignment(I &i, C... c, int v) { i.setTextAlignment(c..., Qt::Alignment(v)); }
+template <class I, class... C> void setAlignment(I &i, C... c, double v)
+{
+    i.setTextAlignment(c..., luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "text alignment"));
+}
 template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
 template <class I, class... C> void setCheckState(I &i, C... c, double v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
 template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
@@ -259,7 +262,7 @@ template <class I, class... C> void setTextColor(I &i, C... c, const QColor &v) 
 template <class I, class... C> QFont font(const I &i, C... c) { return i.font(c...); }
 template <class I, class... C> void setFont(I &i, C... c, const QFont &v) { i.setFont(c..., v); }
 template <class I> int flags(const I &i) { return int(i.flags()); }
-template <class I> void setFlags(I &i, int v) { i.setFlags(Qt::ItemFlags(v)); }
+template <class I> void setFlags(I &i, double v) { i.setFlags(luaFlags<Qt::ItemFlags>(v, QLuaFlagBits::itemFlags, "item flags")); }
 template <class I> bool selected(const I &i) { return i.isSelected(); }
 template <class I> void setSelected(I &i, bool v) { i.setSelected(v); }
 template <class I> bool hidden(const I &i) { return i.isHidden(); }

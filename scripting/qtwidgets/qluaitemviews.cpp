@@ -6,6 +6,17 @@
 
 namespace luaview {
 
+int luaMatchFlags(double flags)
+{
+    const int bits = int(luaFlagBits(flags, QLuaFlagBits::matchFlags, "match flags"));
+    const int type = bits & int(Qt::MatchTypeMask);
+    if (type > int(Qt::MatchWildcard) && type != int(Qt::MatchFixedString))
+        throw QLuaArgumentError(QStringLiteral("bad argument: match flags %1 has a match type Qt has not (%2)")
+                                    .arg(QString::number(flags, 'g', 14))
+                                    .arg(type));
+    return bits;
+}
+
 QStringList searchedTexts(const QListWidget &v, int)
 {
     QStringList texts;

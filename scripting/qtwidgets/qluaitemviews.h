@@ -127,9 +127,13 @@ QStringList searchedTexts(const QTreeWidget &v, int flags, int column = 0);
 // A regular expression or wildcard is matched with Qt's own limits against
 // those first, so that where Qt's own matching would give up silently the
 // call raises an error instead; Qt's results are given otherwise.
+// The match flags a script gives findItems, as luaFlags checks them; the
+// match type (the low four bits) must be one Qt has.
+int luaMatchFlags(double flags);
 template <class V, class... C>
-luabind::object findItems(V &v, const QString &text, int flags, C... c, lua_State *L)
+luabind::object findItems(V &v, const QString &text, double number, C... c, lua_State *L)
 {
+    const int flags = luaMatchFlags(number);
     const int type = flags & int(Qt::MatchTypeMask);
     if (type == int(Qt::MatchRegularExpression) || type == int(Qt::MatchWildcard))
         checkFindItems(L, text, flags, searchedTexts(v, flags, c...));

@@ -122,9 +122,9 @@ void guardedEdit(Edit &edit, lua_State *L)
     guard.finish();
 }
 
-QTextDocument::FindFlags findFlags(int flags)
+QTextDocument::FindFlags findFlags(double flags)
 {
-    return QTextDocument::FindFlags(QFlag(flags));
+    return luaFlags<QTextDocument::FindFlags>(flags, QLuaFlagBits::findFlags, "find flags");
 }
 
 // Qt 6 measures tab stops as a distance in pixels (a real number); scripts
@@ -311,7 +311,7 @@ void guardedTextCall(Edit &e, const QString &t, lua_State *L)
     chargeDocumentAfter(L, e, Replaces);
 }
 
-template <class Edit> bool editFind(Edit &e, const QString &t, int flags) { return e.find(t, findFlags(flags)); }
+template <class Edit> bool editFind(Edit &e, const QString &t, double flags) { return e.find(t, findFlags(flags)); }
 template <class Edit> bool editFindForward(Edit &e, const QString &t) { return e.find(t); }
 
 // The whole document written out, weighed first.
@@ -360,7 +360,7 @@ template <class Edit> void setEditWordWrapMode(Edit &e, double v) { e.setWordWra
 
 // TextEdit
 void teScrollToAnchor(QTextEdit &e, const QString &name) { e.scrollToAnchor(name); }
-void teSetAlignment(QTextEdit &e, int a) { e.setAlignment(Qt::Alignment(QFlag(a))); }
+void teSetAlignment(QTextEdit &e, double a) { e.setAlignment(luaFlags<Qt::Alignment>(a, QLuaFlagBits::alignment, "alignment")); }
 void teSetCurrentFont(QTextEdit &e, const QFont &f) { e.setCurrentFont(f); }
 void teSetFontFamily(QTextEdit &e, const QString &f, lua_State *L)
 {

@@ -310,10 +310,17 @@ void setHeightOf(QWidget &w, QLuaCoordinate v)
 }
 
 // Enumerations and flag sets as their Qt numbers.
-int windowFlags(const QWidget &w) { return int(w.windowFlags()); }
-void setWindowFlags(QWidget &w, int v) { w.setWindowFlags(Qt::WindowFlags(v)); }
+// Unsigned, so that a hint of the top bit reads back as it was set.
+double windowFlags(const QWidget &w) { return double(unsigned(w.windowFlags().toInt())); }
+void setWindowFlags(QWidget &w, double v)
+{
+    w.setWindowFlags(luaFlags<Qt::WindowFlags>(v, QLuaFlagBits::windowFlags, "window flags"));
+}
 int windowState(const QWidget &w) { return int(w.windowState()); }
-void setWindowState(QWidget &w, int v) { w.setWindowState(Qt::WindowStates(v)); }
+void setWindowState(QWidget &w, double v)
+{
+    w.setWindowState(luaFlags<Qt::WindowStates>(v, QLuaFlagBits::windowStates, "window state"));
+}
 int windowModality(const QWidget &w) { return int(w.windowModality()); }
 void setWindowModality(QWidget &w, double v)
 {

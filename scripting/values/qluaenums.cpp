@@ -1,6 +1,10 @@
 #include "values/qluaenums.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QObject>
+#include <QVariant>
 
 #include <lua.hpp>
 
@@ -42,4 +46,58 @@ int luaInteger(double value, int first, int last, const char *what)
     if (!(value >= double(first) && value <= double(last)) || value != std::trunc(value))
         throw QLuaArgumentError(luaEnumRangeMessage(value, first, last, what));
     return int(value);
+}
+
+unsigned luaFlagBits(double value, unsigned valid, const char *what)
+{
+    const QString name = QCoreApplication::translate("QLuaEnums", what);
+    const QString number = QString::number(value, 'g', 14);
+    if (!(value >= 0 && value <= double(valid)))
+        throw QLuaArgumentError(QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 out of range (0 to %3)")
+                                    .arg(name, number)
+                                    .arg(valid));
+    if (value != std::trunc(value))
+        throw QLuaArgumentError(
+            QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 is not an integer (0 to %3)")
+                .arg(name, number)
+                .arg(valid));
+    const unsigned bits = unsigned(value);
+    if (bits & ~valid)
+        throw QLuaArgumentError(
+            QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 has bits %1 has not (0x%3; its bits are 0x%4)")
+                .arg(name, number, QString::number(bits & ~valid, 16), QString::number(valid, 16)));
+    return bits;
+}
+
+void luaCheckPropertyNumber(const QObject *object, const char *name, const QVariant &value)
+{
+    const int type = value.typeId();
+    if (!object || (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double))
+        return;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index < 0)
+        return;
+    const QMetaProperty property = meta->property(index);
+    if (!property.isEnumType())
+        return;
+    const QMetaEnum values = property.enumerator();
+    const double number = value.toDouble();
+    if (property.isFlagType()) {
+        unsigned valid = 0;
+        for (int i = 0; i < values.keyCount(); ++i)
+            valid |= unsigned(values.value(i));
+        luaFlagBits(number, valid, name);
+        return;
+    }
+    int first = 0;
+    int last = 0;
+    for (int i = 0; i < values.keyCount(); ++i) {
+        first = i == 0 ? values.value(i) : qMin(first, values.value(i));
+        last = i == 0 ? values.value(i) : qMax(last, values.value(i));
+    }
+    const int checked = luaInteger(number, first, last, name);
+    if (!values.valueToKey(checked))
+        throw QLuaArgumentError(QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 is not one of its values")
+                                    .arg(QCoreApplication::translate("QLuaEnums", name), QString::number(checked)));
 }

@@ -13,8 +13,11 @@
 // so such a member cannot tell a wrong number from a right one. An integral
 // argument to either is refused when the binding is compiled.
 
+#include <QFlags>
 #include <QString>
 
+class QObject;
+class QVariant;
 struct lua_State;
 
 #include <stdexcept>
@@ -65,5 +68,66 @@ E luaEnum(double value, E first, E last, const char *what)
 }
 template <class I, class E, std::enable_if_t<std::is_integral_v<I>, int> = 0>
 E luaEnum(I value, E first, E last, const char *what) = delete;
+
+// A set of flags, as a script passes it: the bits of a whole number from 0 to
+// 2^32 - 1. Throws QLuaArgumentError unless value is such a number whose bits
+// all lie in valid (the union of the type's flags): NaN, the infinities,
+// fractions and negative numbers give "bad argument: alignment -1 out of
+// range (0 to 511)", a bit the type has not "bad argument: alignment 1024
+// has bits alignment has not (0x400; its bits are 0x1ff)". what names the
+// set in the message ("alignment").
+unsigned luaFlagBits(double value, unsigned valid, const char *what);
+template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+unsigned luaFlagBits(I value, unsigned valid, const char *what) = delete;
+
+// value as the flag set F (a QFlags) under luaFlagBits' rule.
+template <class F>
+F luaFlags(double value, unsigned valid, const char *what)
+{
+    return F::fromInt(typename F::Int(luaFlagBits(value, valid, what)));
+}
+template <class F, class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+F luaFlags(I value, unsigned valid, const char *what) = delete;
+
+// The bits Qt's flag sets have, for the checks of the members that take them.
+namespace QLuaFlagBits {
+// Qt::Alignment: the horizontal and the vertical flags.
+constexpr unsigned alignment = 0x1ff;
+// Qt::ItemFlags: selectable to user tristate.
+constexpr unsigned itemFlags = 0x1ff;
+// Qt::WindowStates: minimized, maximized, full screen, active.
+constexpr unsigned windowStates = 0xf;
+// Qt::WindowFlags: the window types (the low byte) and every hint.
+constexpr unsigned windowFlags = 0xfe7fffff;
+// Qt::MatchFlags: the match type (the low four bits) and case sensitive,
+// wrap and recursive.
+constexpr unsigned matchFlags = 0x7f;
+// Qt::ImageConversionFlags: the colour, alpha, dither and dither-mode
+// fields, no opaque detection and no format conversion.
+constexpr unsigned imageConversion = 0x3ff;
+// QPainter::RenderHints: antialiasing, text antialiasing, smooth pixmap
+// transform, vertical subpixel positioning, lossless image rendering and
+// non-cosmetic brush patterns.
+constexpr unsigned renderHints = 0xcf;
+// A painter text's flags: the alignment and Qt::TextFlag.
+constexpr unsigned textFlags = 0x080fffff;
+// QTextDocument::FindFlags: backward, case sensitively, whole words.
+constexpr unsigned findFlags = 0x7;
+// Qt::KeyboardModifiers: shift to group switch.
+constexpr unsigned keyboardModifiers = 0x7e000000;
+// QFileDevice::Permissions: read, write and run for owner, user, group and
+// others.
+constexpr unsigned permissions = 0x7777;
+// QDir::SortFlags: the sort field (the low two bits) and every option.
+constexpr unsigned dirSort = 0xff;
+} // namespace QLuaFlagBits
+
+// Checks a number set by name (Object:setProperty) into a property of an
+// enumeration or flag set that the object's class declares, as a bound
+// member would check it: a flag set under luaFlagBits' rule with the bits of
+// its declared flags, an enumeration to one of its declared values. Throws
+// QLuaArgumentError otherwise; anything else (another property, a text
+// naming a value) passes.
+void luaCheckPropertyNumber(const QObject *object, const char *name, const QVariant &value);
 
 #endif // QLUAENUMS_H

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -836,5 +837,251 @@ bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
             return previous != 0 || fail(name, nullptr, why);
         slash = path.lastIndexOf(QLatin1Char('/'), previous - 1);
     }
+    return true;
+}
+
+namespace {
+
+// Where the run of six or more "X" a template's random part replaces starts
+// in name: the last such run, looked for back to the last "/" as Qt looks;
+// -1 when there is none. length receives the run's length.
+qsizetype placeholderRun(const QByteArray &name, qsizetype *length)
+{
+    qsizetype run = 0;
+    for (qsizetype i = name.size(); i-- > 0;) {
+        if (name.at(i) == 'X') {
+            ++run;
+            continue;
+        }
+        if (run >= 6) {
+            *length = run;
+            return i + 1;
+        }
+        if (name.at(i) == '/')
+            return -1;
+        run = 0;
+    }
+    *length = run;
+    return run >= 6 ? 0 : -1;
+}
+
+// How many names are tried before a folder full of them counts as a failure.
+constexpr int makeAttempts = 256;
+
+// The modes of a made file that are not given as bits.
+constexpr int temporaryMode = -1;
+constexpr int newFileMode = -2;
+
+} // namespace
+
+ScriptMadeFile::~ScriptMadeFile()
+{
+    forget();
+}
+
+void ScriptMadeFile::forget()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    if (m_folder >= 0)
+        ::close(m_folder);
+    m_file = -1;
+    m_folder = -1;
+    m_name.clear();
+    m_target.clear();
+}
+
+bool ScriptMadeFile::madeIsThere() const
+{
+    struct stat info;
+    return m_folder >= 0 && ::fstatat(m_folder, m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+           && quint64(info.st_dev) == m_device && quint64(info.st_ino) == m_inode;
+}
+
+// Makes the file in folder (an O_PATH descriptor, judged by the walk that
+// opened it, which this takes over on success): pattern is its name with a
+// run of "X" to replace; shown is the path the name is reported under (its
+// folder's part). mode is the file's mode whatever the umask, or one of
+// temporaryMode (0600) and newFileMode (0666 less the umask).
+bool ScriptMadeFile::makeIn(int folder, const QByteArray &pattern, const QString &shown, int mode, QString *why)
+{
+    qsizetype length = 0;
+    const qsizetype start = placeholderRun(pattern, &length);
+    if (start < 0)
+        return fail(shown, notAFileName, why);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = pattern;
+    int fd = -1;
+    for (int attempt = 0; attempt < makeAttempts && fd < 0; ++attempt) {
+        for (qsizetype i = start; i < start + length; ++i)
+            name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                      mode == temporaryMode ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(shown, nullptr, why);
+    struct stat info;
+    const char *reason = checkDescriptor(fd);
+    if (!reason && ::fstat(fd, &info) != 0)
+        reason = unresolved;
+    if (!reason && mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0)
+        reason = unresolved;
+    if (reason) {
+        ::unlinkat(folder, name.constData(), 0);
+        ::close(fd);
+        return fail(shown, reason, why);
+    }
+    m_folder = folder;
+    m_file = fd;
+    m_name = name;
+    m_device = quint64(info.st_dev);
+    m_inode = quint64(info.st_ino);
+    m_path = shown.left(shown.lastIndexOf(QLatin1Char('/')) + 1) + QFile::decodeName(name);
+    return true;
+}
+
+bool ScriptMadeFile::make(const QString &templateName, QString *why)
+{
+    forget();
+    QByteArray pattern = QFile::encodeName(templateName);
+    qsizetype length = 0;
+    if (placeholderRun(pattern, &length) < 0)
+        pattern += ".XXXXXX";
+    // Qt's temporary file lies where the template's absolute, cleaned name
+    // says ("a/../b" is b, wherever a leads).
+    const QString absolute = QFileInfo(QFile::decodeName(pattern)).absoluteFilePath();
+    const char *reason = nullptr;
+    QByteArray last;
+    Descriptor folder = walk(QFile::encodeName(absolute), WalkTo::Parent, &last, &reason);
+    if (!folder.isValid())
+        return fail(templateName, reason, why);
+    if (!makeIn(folder.get(), last, absolute, temporaryMode, why))
+        return false;
+    folder.release();
+    return true;
+}
+
+bool ScriptMadeFile::makeBeside(const QString &name, QString *why)
+{
+    forget();
+    if (!scriptMayUsePath(name, ScriptPathUse::File, why))
+        return false;
+    // A link in the name's place is kept: its file gets the new content, as
+    // Qt's save file does.
+    QByteArray native = QFile::encodeName(searchPathName(name));
+    Descriptor folder;
+    QByteArray last;
+    struct stat info;
+    bool there = false;
+    for (int links = 0;; ++links) {
+        const char *reason = nullptr;
+        folder = walk(native, WalkTo::Parent, &last, &reason);
+        if (!folder.isValid())
+            return fail(name, reason, why);
+        there = ::fstatat(folder.get(), last.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there || !S_ISLNK(info.st_mode))
+            break;
+        char target[PATH_MAX];
+        const ssize_t length = links < maxLinks ? ::readlinkat(folder.get(), last.constData(), target, sizeof target) : -1;
+        if (links >= maxLinks)
+            errno = ELOOP;
+        if (length <= 0 || length >= ssize_t(sizeof target))
+            return fail(name, nullptr, why);
+        QByteArray text(target, int(length));
+        if (!text.startsWith('/')) {
+            const QByteArray at = descriptorPath(folder.get());
+            if (at.isEmpty())
+                return fail(name, unresolved, why);
+            text = at + '/' + text;
+        }
+        native = text;
+    }
+    if (there && !S_ISREG(info.st_mode))
+        return fail(name, S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file", why);
+    // The mode the old file had, else what a new file gets.
+    const int mode = there ? int(info.st_mode & 07777) : newFileMode;
+    // A hidden name the system takes (at most 255 bytes).
+    const QByteArray pattern = '.' + last.left(200) + ".XXXXXX";
+    const QString shown = QFile::decodeName(native);
+    if (!makeIn(folder.get(), pattern, shown, mode, why))
+        return false;
+    folder.release();
+    m_target = last;
+    return true;
+}
+
+int ScriptMadeFile::duplicate() const
+{
+    return m_file >= 0 ? ::fcntl(m_file, F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+bool ScriptMadeFile::remove(QString *why)
+{
+    errno = ENOENT;
+    if (!isMade())
+        return fail(m_path, nullptr, why);
+    if (const char *reason = checkFolder(m_folder))
+        return fail(m_path, reason, why);
+    if (!madeIsThere()) {
+        errno = ENOENT;
+        return fail(m_path, nullptr, why);
+    }
+    if (::unlinkat(m_folder, m_name.constData(), 0) != 0)
+        return fail(m_path, nullptr, why);
+    forget();
+    return true;
+}
+
+bool ScriptMadeFile::rename(const QString &newName, QString *why)
+{
+    errno = ENOENT;
+    if (!isMade())
+        return fail(m_path, nullptr, why);
+    NameInFolder to;
+    if (!openFolderOf(newName, ScriptPathUse::File, &to, why))
+        return false;
+    if (const char *reason = checkFolder(m_folder))
+        return fail(m_path, reason, why);
+    if (!madeIsThere()) {
+        errno = ENOENT;
+        return fail(m_path, nullptr, why);
+    }
+    const int toFolder = to.folder.get();
+    const char *toName = to.last.constData();
+    if (::renameat2(m_folder, m_name.constData(), toFolder, toName, RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail(errno == EEXIST ? newName : m_path, nullptr, why);
+        // A file system without a rename that keeps what is there: the new
+        // name as a second link first, which never replaces.
+        if (::linkat(m_folder, m_name.constData(), toFolder, toName, 0) != 0)
+            return fail(newName, nullptr, why);
+        if (::unlinkat(m_folder, m_name.constData(), 0) != 0) {
+            ::unlinkat(toFolder, toName, 0);
+            return fail(m_path, nullptr, why);
+        }
+    }
+    ::close(m_folder);
+    m_folder = to.folder.release();
+    m_name = to.last;
+    m_path = newName;
+    return true;
+}
+
+bool ScriptMadeFile::commit(QString *why)
+{
+    errno = ENOENT;
+    if (!isMade() || m_target.isEmpty())
+        return fail(m_path, nullptr, why);
+    if (const char *reason = checkFolder(m_folder))
+        return fail(m_path, reason, why);
+    if (!madeIsThere()) {
+        errno = ENOENT;
+        return fail(m_path, nullptr, why);
+    }
+    if (::renameat(m_folder, m_name.constData(), m_folder, m_target.constData()) != 0)
+        return fail(m_path, nullptr, why);
+    forget();
     return true;
 }

@@ -92,6 +92,72 @@ bool scriptMakeFolder(const QString &name, bool parents, QString *why = nullptr)
 // folder on the cleaned name's way up while it empties, as Qt does).
 bool scriptRemoveFolder(const QString &name, bool parents, QString *why = nullptr);
 
+// A file a script had made under a new name (a temporary file, or an image's
+// new content before it takes the place of the old file), held through the
+// folder it was made in: that folder is reached one name at a time as for
+// the name operations above, judged by its descriptor before the file is made
+// there (O_CREAT | O_EXCL, never following a link), and kept open. Removing
+// or renaming the file later acts in that very folder, and only while the
+// name there still holds the file that was made (its device and inode), so no
+// link changed meanwhile can lead the act elsewhere. Nothing is removed when
+// the holder goes: the owner decides.
+class ScriptMadeFile
+{
+public:
+    ScriptMadeFile() = default;
+    ~ScriptMadeFile();
+    ScriptMadeFile(const ScriptMadeFile &) = delete;
+    ScriptMadeFile &operator=(const ScriptMadeFile &) = delete;
+
+    // Makes a new file (read and write, mode 0600) from templateName as
+    // QTemporaryFile does: the last run of six or more "X" in its last name
+    // is replaced by random letters and digits (".XXXXXX" is added when there
+    // is none), and a relative name is taken from the current folder. False,
+    // with nothing made and, in why when given, the name and the reason, when
+    // the folder is refused or nothing could be made.
+    bool make(const QString &templateName, QString *why = nullptr);
+    // Makes a new file beside the file name stands for (the file a link
+    // there leads to), to take its place by commit: its name is hidden
+    // (".name.XXXXXX"), its mode that of the file there, else 0666 less the
+    // umask. False and why as for make.
+    bool makeBeside(const QString &name, QString *why = nullptr);
+    // True when a file is made and was neither removed nor put in place.
+    bool isMade() const { return m_file >= 0; }
+    // The made file's path (absolute, cleaned as Qt cleans a template; the
+    // new name as given after rename); empty before anything was made.
+    QString path() const { return m_path; }
+    // A new descriptor on the made file, read and write, sharing its offset
+    // (the caller owns it); -1 when nothing is made or the system refuses.
+    int duplicate() const;
+    // Removes the made file from the folder it lies in. False (and why) when
+    // nothing is made, the folder is refused by now, or the name there no
+    // longer holds the made file (which then stays made: nothing was removed).
+    bool remove(QString *why = nullptr);
+    // Gives the made file newName, which is judged as every rename's new name
+    // and must not exist (never replaced); only within one file system, as
+    // QTemporaryFile renames. The file stays made under its new name. False
+    // (and why) otherwise, the file where it was.
+    bool rename(const QString &newName, QString *why = nullptr);
+    // Puts a file made by makeBeside in the place of the file it was made
+    // beside (replacing it); after that nothing is made. False (and why)
+    // otherwise, the made file still there.
+    bool commit(QString *why = nullptr);
+
+private:
+    // Closes what is held; the file stays where it is.
+    void forget();
+    bool madeIsThere() const;
+    bool makeIn(int folder, const QByteArray &last, const QString &shown, int mode, QString *why);
+
+    int m_folder = -1; // O_PATH on the folder holding the made file; -1: none
+    int m_file = -1; // the made file, read and write; -1: none made
+    QByteArray m_name; // its name in m_folder
+    QByteArray m_target; // for makeBeside: the name it takes by commit
+    QString m_path;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
 // The most bytes one read a script starts may take in, counted as they are
 // read (a file of /proc claims a size of 0): 32 MB for a File's byte tables
 // (each byte a table entry), 1 GiB, the memory budget, for the io library's
