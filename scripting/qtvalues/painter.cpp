@@ -5,6 +5,7 @@
 #include "values/qluacoordinate.h"
 #include "values/qluaenums.h"
 #include "values/qluamembers.h"
+#include "values/qluatextargs.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -233,14 +234,6 @@ bool done(ScriptPainter &painter) { return painter.finish(); }
 void save(ScriptPainter &painter) { painter.save(); }
 void restore(ScriptPainter &painter) { painter.restore(); }
 
-QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &text)
-{
-    return painter.boundingRect(luaRect(x, y, w, h), flags, text);
-}
-QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const QString &text)
-{
-    return painter.boundingRect(luaRect(rect), flags, text);
-}
 void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
 void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
 void setPenColor(ScriptPainter &painter, const QColor &color) { painter.setPen(color); }
@@ -366,29 +359,40 @@ void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoord
 void roundedRect(ScriptPainter &p, const QRect &r, double xr, double yr) { roundedRectMode(p, r, xr, yr, 0); }
 void rounded(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
 // A text is laid out whole in one call (wrapped, line by line for its
-// rectangle): it is held to the bound of interface texts.
-void checkPainterText(lua_State *L, const QString &s)
+// rectangle), whether it is drawn or only measured: every painter text is
+// held to the bound of interface texts. member: the call, as scripts name it.
+void checkPainterText(lua_State *L, const QString &s, const char *member = "drawText")
 {
-    luaCheckText(L, "Painter", "drawText", s, QLuaTextKind::Interface);
+    luaCheckText(L, "Painter", member, s, QLuaTextKind::Interface);
 }
-void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s, lua_State *L)
+QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QLuaInterfaceText &text, lua_State *L)
+{
+    checkPainterText(L, text, "boundingRect");
+    return painter.boundingRect(luaRect(x, y, w, h), flags, text);
+}
+QRect boundingRect(ScriptPainter &painter, const QRect &rect, int flags, const QLuaInterfaceText &text, lua_State *L)
+{
+    checkPainterText(L, text, "boundingRect");
+    return painter.boundingRect(luaRect(rect), flags, text);
+}
+void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     p.drawText(luaPoint(pt), s);
 }
-void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QString &s, lua_State *L)
+void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     p.drawText(x, y, s);
 }
-QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QString &s, lua_State *L)
+QRect drawTextRect(ScriptPainter &p, const QRect &r, int flags, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     QRect bounds;
     p.drawText(luaRect(r), flags, s, &bounds);
     return bounds;
 }
-QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QString &s, lua_State *L)
+QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, int flags, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     QRect bounds;

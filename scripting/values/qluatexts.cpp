@@ -223,6 +223,46 @@ void luaEnterText(lua_State *L, QObject *object, const char *part, const char *c
     luaChargeText(L, object, part, text);
 }
 
+qsizetype luaEditorLines(const QString &text, bool rich)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator) {
+            ++lines;
+        } else if (rich && c == QLatin1Char('<')) {
+            bool closing = false;
+            if (breaksParagraph(tagNameAt(text, i, &closing)))
+                ++lines;
+        }
+    }
+    return lines;
+}
+
+void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
+                            qsizetype heldCharacters, qsizetype heldBlocks)
+{
+    const qsizetype lines = luaEditorLines(text, rich);
+    if (lines > luaEditorCallLineLimit) {
+        const QByteArray message = QStringLiteral("%1: %2 has more than %3 lines")
+                                       .arg(QLatin1String(className), QLatin1String(member),
+                                            QString::number(luaEditorCallLineLimit))
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+    // A rich text makes no more characters than it is long: every block it
+    // makes is given by a tag or a line end at least as long.
+    if (heldCharacters + text.size() > luaEditorTextLimit)
+        raiseTooLong(L, className, member, "makes the document longer than", luaEditorTextLimit);
+    if (heldBlocks + lines > luaEditorBlockLimit) {
+        const QByteArray message = QStringLiteral("%1: %2 makes the document hold more than %3 lines")
+                                       .arg(QLatin1String(className), QLatin1String(member),
+                                            QString::number(luaEditorBlockLimit))
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+}
+
 void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name, const QVariant &value)
 {
     if (!object || value.typeId() != QMetaType::QString)
@@ -244,4 +284,8 @@ void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name,
     else if (editor && (std::strcmp(name, "plainText") == 0 || std::strcmp(name, "markdown") == 0))
         kind = QLuaTextKind::Editor;
     luaCheckText(L, className.constData(), name, value.toString(), kind);
+    // Each of an editor's text properties replaces its whole document.
+    if (kind == QLuaTextKind::Editor || kind == QLuaTextKind::EditorRich)
+        luaCheckEditorDocument(L, className.constData(), name, value.toString(),
+                               kind == QLuaTextKind::EditorRich || std::strcmp(name, "markdown") == 0, 0, 0);
 }
