@@ -208,7 +208,8 @@ private slots:
         QTest::newRow("tree items")
             << big + "local t = TreeWidget() for i = 1, 30 do TreeWidgetItem(t, {s}) end" << "TreeWidgetItem: text" + total;
         QTest::newRow("tree columns")
-            << big + "local t = TreeWidget() for i = 1, 30 do TreeWidgetItem(t, {'a', s}) end" << "TreeWidgetItem: text" + total;
+            << big + "local t = TreeWidget() t.columnCount = 2 for i = 1, 30 do TreeWidgetItem(t, {'a', s}) end"
+            << "TreeWidgetItem: text" + total;
         QTest::newRow("tree children")
             << big + "local t = TreeWidget() local top = TreeWidgetItem(t, {'top'}) "
                      "for i = 1, 30 do top:addChild(TreeWidgetItem({s})) end"
@@ -248,20 +249,6 @@ private slots:
         QTest::newRow("painter text measured in numbers")
             << "Painter(Image(8, 8, 5)):boundingRect(0, 0, 8192, 2048, 0x1000, string.rep('x', 100001))"
             << "Painter: boundingRect longer than 100000 characters";
-        // A text judged by its length before it is converted: 100 MB given
-        // whole to a member without a bound is more than the budget left.
-        const QString huge = QStringLiteral("local s = string.rep('x', 1e8) ");
-        QTest::newRow("label text of 100 MB") << huge + "Label().text = s" << label;
-        QTest::newRow("label made with 100 MB") << huge + "Label(s)" << label;
-        QTest::newRow("line edit text of 100 MB") << huge + "LineEdit().text = s"
-                                                  << "LineEdit: text longer than 100000 characters";
-        QTest::newRow("line edit table of 100 MB") << huge + "LineEdit{text = s}"
-                                                   << "LineEdit: text longer than 100000 characters";
-        QTest::newRow("editor text of 100 MB") << huge + "PlainTextEdit():setPlainText(s)"
-                                               << "PlainTextEdit: setPlainText longer than 1000000 characters";
-        QTest::newRow("UTF-8 text just past") << "Label().text = string.rep('\\226\\130\\172', 100001)" << label;
-        QTest::newRow("100 MB to a member without a bound")
-            << huge + "RegExp('y'):indexIn(s)" << QStringLiteral("not enough memory");
         const QString zigzag = QStringLiteral(
             "local img = Image(2048, 2048, 5) local p = Painter(img) %1 local pts = {} "
             "for i = 1, %2 do pts[i] = Point(i % 2 * 2047, (i * 997) % 2048) end ");
@@ -293,6 +280,40 @@ private slots:
         verifySnippetResult(runSnippet(code), error);
         QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(prompt.count(QStringLiteral("question")), 0);
+    }
+
+    // A text is judged by its length before it is converted: 40 MB given
+    // whole to a member without a bound is more than the budget has left
+    // (which says so before converting), while a member with a bound
+    // refuses it for its length, converting no more than shows it.
+    void lengthJudgedBeforeConversion_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString huge = QStringLiteral("local s = string.rep('x', 4e7) ");
+        const QString label = QStringLiteral("Label: text longer than 100000 characters");
+        const QString lineEdit = QStringLiteral("LineEdit: text longer than 100000 characters");
+        QTest::newRow("label text") << huge + "Label().text = s" << label;
+        QTest::newRow("label made with it") << huge + "Label(s)" << label;
+        QTest::newRow("label table") << huge + "Label{text = s}" << label;
+        QTest::newRow("line edit text") << huge + "LineEdit().text = s" << lineEdit;
+        QTest::newRow("line edit table") << huge + "LineEdit{text = s}" << lineEdit;
+        QTest::newRow("editor text") << huge + "PlainTextEdit():setPlainText(s)"
+                                     << "PlainTextEdit: setPlainText longer than 1000000 characters";
+        QTest::newRow("painter text") << huge + "Painter(Image(8, 8, 5)):drawText(0, 0, s)"
+                                      << "Painter: drawText longer than 100000 characters";
+        QTest::newRow("UTF-8 text just past") << "Label().text = string.rep('\\226\\130\\172', 100001)" << label;
+        QTest::newRow("a member without a bound") << huge + "RegExp('y'):indexIn(s)"
+                                                  << QStringLiteral("not enough memory");
+    }
+    void lengthJudgedBeforeConversion()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState::setMemoryBudget(qint64(96) << 20);
+        const QString result = runSnippet(code);
+        QScriptState::setMemoryBudget(qint64(256) << 20);
+        verifySnippetResult(result, error);
     }
 
     // Within their bounds texts go in as they always did, and Qt lays them
@@ -414,17 +435,19 @@ assert(img:pixel(1024, 1024) ~= 0)
             QStringLiteral("local s = string.rep('x', 99990) local l = {} for i = 1, %1 do l[i] = s end ");
         QTest::newRow("a list past the budget") << labels.arg(200) + "TreeWidget():setHeaderLabels(l)"
                                                 << "not enough memory";
-        QTest::newRow("headers kept") << labels.arg(60)
-                                             + "local t = {} for k = 1, 4 do t[k] = TableWidget(1, 60) "
+        // A view holds at most a million characters of texts: many views
+        // past the budget together.
+        QTest::newRow("headers kept") << labels.arg(9)
+                                             + "local t = {} for k = 1, 20 do t[k] = TableWidget(1, 9) "
                                                "t[k].hHeader = l t[k]:setVerticalHeaderLabels({s}) end"
                                       << "not enough memory";
-        QTest::newRow("columns kept") << labels.arg(60)
-                                             + "local t = {} for k = 1, 4 do t[k] = TreeWidget{header = l} end"
+        QTest::newRow("columns kept") << labels.arg(9)
+                                             + "local t = {} for k = 1, 20 do t[k] = TreeWidget{header = l} end"
                                       << "not enough memory";
-        QTest::newRow("labels replaced") << labels.arg(40)
-                                                + "local t, g = TreeWidget(), TableWidget(1, 40) for k = 1, 10 do "
+        QTest::newRow("labels replaced") << labels.arg(9)
+                                                + "local t, g = TreeWidget(), TableWidget(1, 9) for k = 1, 10 do "
                                                   "t:setHeaderLabels(l) t:setHeaderLabel('a') g.hHeader = l end "
-                                                  "assert(t.headerItem:text(0) == 'a' and #t.headerItem:text(39) == 99990)"
+                                                  "assert(t.headerItem:text(0) == 'a' and #t.headerItem:text(8) == 99990)"
                                          << QString();
     }
     void headerLabelsCharged()

@@ -70,9 +70,12 @@ bool keyIs(const QString &key, std::initializer_list<const char *> names)
 void setTableHeaderLabels(QTableWidget &t, const QStringList &labels, Qt::Orientation orientation, lua_State *L)
 {
     luaCheckItemTexts(L, "TableWidget", "header label", labels);
-    luaCheckViewTexts(L, t.model(), "TableWidget", "header label", luaTextsSize(labels));
     const bool horizontal = orientation == Qt::Horizontal;
     const int sections = horizontal ? t.columnCount() : t.rowCount();
+    qint64 replaced = 0;
+    for (int i = 0; i < sections && i < labels.size(); ++i)
+        replaced += luaItemTextsSize(horizontal ? t.horizontalHeaderItem(i) : t.verticalHeaderItem(i));
+    luaCheckViewTexts(L, t.model(), "TableWidget", "header label", luaTextsSize(labels), replaced);
     qint64 bytes = 0;
     for (int i = 0; i < sections; ++i) {
         const QTableWidgetItem *item = horizontal ? t.horizontalHeaderItem(i) : t.verticalHeaderItem(i);

@@ -244,8 +244,11 @@ constexpr qint64 treeColumnBytes = 128;
 void setTreeHeaderLabels(QTreeWidget &t, const QStringList &labels, lua_State *L)
 {
     luaCheckItemTexts(L, "TreeWidget", "header label", labels);
-    luaCheckViewTexts(L, t.model(), "TreeWidget", "header label", luaTextsSize(labels));
     const QTreeWidgetItem *header = t.headerItem();
+    qint64 replaced = 0;
+    for (int c = 0; c < labels.size() && c < header->columnCount(); ++c)
+        replaced += header->text(c).size();
+    luaCheckViewTexts(L, t.model(), "TreeWidget", "header label", luaTextsSize(labels), replaced);
     const int columns = qMax(int(labels.size()), t.columnCount());
     qint64 bytes = 0;
     for (int c = 0; c < columns; ++c)
