@@ -12,6 +12,8 @@
 #include "values/qluamemory.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -562,6 +564,57 @@ list:addItems(t)
         auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
         QVERIFY(list);
         QVERIFY2(list->count() > 0 && list->count() < 400000, qPrintable(QString::number(list->count())));
+    }
+
+    // A long list is read (and for a combo box put in order) in parts as
+    // well as added in parts: the question comes on time, before the first
+    // entry goes in, and a stop there adds nothing.
+    void longListAskedWhileRead_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("add");
+        QTest::newRow("combo box, named entries")
+            << QStringLiteral("t = {} for i = 1, 400000 do t['name' .. i] = i end view = ComboBox()")
+            << QStringLiteral("view:addItems(t)");
+        QTest::newRow("combo box, inserted")
+            << QStringLiteral("t = {} for i = 1, 400000 do t[i] = 'name' .. i end view = ComboBox()")
+            << QStringLiteral("view:insertItems(0, t)");
+        QTest::newRow("list") << QStringLiteral("t = {} for i = 1, 400000 do t[i] = 'name' .. i end view = ListWidget()")
+                              << QStringLiteral("view:addItems(t)");
+    }
+    void longListAskedWhileRead()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, add);
+        QScriptState::setMemoryBudget(qint64(512) << 20);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, make), QString());
+        QObject *view = luaGlobalObject(state, "view");
+        QVERIFY(view);
+        const auto count = [view] {
+            if (auto *combo = qobject_cast<QComboBox *>(view))
+                return combo->count();
+            return qobject_cast<QListWidget *>(view)->count();
+        };
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QElapsedTimer clock;
+        qint64 askedAfter = -1;
+        int countWhenAsked = -1;
+        prompt.onQuestion = [&](const ScriptedPrompt::Shown &) {
+            askedAfter = clock.elapsed();
+            countWhenAsked = count();
+        };
+        QScriptState::setWatchdogInterval(300);
+        clock.start();
+        const QString result = runSnippet(state, add);
+        QScriptState::setWatchdogInterval(0);
+        QScriptState::setMemoryBudget(testBudget);
+        QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(countWhenAsked, 0);
+        QCOMPARE(count(), 0);
+        QVERIFY2(askedAfter < 5000, qPrintable(QString::number(askedAfter)));
     }
 
     // A charge that does not fit collects in full inside the call: a parent

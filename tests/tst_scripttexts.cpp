@@ -203,10 +203,87 @@ private slots:
                "te:insertHtml(string.rep('<table><tr><td>', 6) .. 'x')"
             << "TextEdit: insertHtml has HTML tables nested too deep";
         QTest::newRow("plain text of 5e7 characters") << "PlainTextEdit():setPlainText(string.rep('x', 5e7))"
-                                                      << "PlainTextEdit: setPlainText longer than 4000000 characters";
+                                                      << "PlainTextEdit: setPlainText longer than 1000000 characters";
         QTest::newRow("many short lines past the total")
-            << "TextEdit():append(string.rep(string.rep('x', 79) .. '\\n', 50001))"
-            << "TextEdit: append longer than 4000000 characters";
+            << "TextEdit():append(string.rep(string.rep('x', 79) .. '\\n', 12501))"
+            << "TextEdit: append longer than 1000000 characters";
+        // The document as a whole: each call within the bounds, the calls
+        // together past them.
+        QTest::newRow("a document grown by appends")
+            << "local e = TextEdit() local s = string.rep(string.rep('word ', 3747) .. '\\n', 29) .. string.rep('word ', 3747) "
+               "for i = 1, 25 do e:append(s) end"
+            << "TextEdit: append makes the document longer than 1000000 characters";
+        QTest::newRow("a document grown by inserts")
+            << "local e = PlainTextEdit() for i = 1, 25 do e:insertPlainText(string.rep(string.rep('word ', 3000) .. '\\n', 30)) end"
+            << "PlainTextEdit: insertPlainText makes the document longer than 1000000 characters";
+        QTest::newRow("lines grown by appends")
+            << "local e = PlainTextEdit() for i = 1, 200 do e:appendPlainText(string.rep('a\\n', 9999) .. 'a') end"
+            << "PlainTextEdit: appendPlainText makes the document hold more than 100000 lines";
+        QTest::newRow("one-character lines in one call")
+            << "PlainTextEdit():setPlainText(string.rep('a\\n', 400000))"
+            << "PlainTextEdit: setPlainText has more than 20000 lines";
+        QTest::newRow("empty lines appended") << "TextEdit():append(string.rep('\\r', 20001))"
+                                              << "TextEdit: append has more than 20000 lines";
+        QTest::newRow("empty lines made with") << "PlainTextEdit(string.rep('\\n', 20000))"
+                                               << "PlainTextEdit: text has more than 20000 lines";
+        QTest::newRow("paragraphs of HTML") << "TextEdit():setHtml(string.rep('<p>a</p>', 10001))"
+                                            << "TextEdit: setHtml has more than 20000 lines";
+        QTest::newRow("Markdown lines by name")
+            << "TextEdit():setProperty('markdown', string.rep('a\\n\\n', 10001))"
+            << "TextEdit: markdown has more than 20000 lines";
+        QTest::newRow("plain text by name, lines") << "PlainTextEdit():setProperty('plainText', string.rep('\\n', 20000))"
+                                                   << "PlainTextEdit: plainText has more than 20000 lines";
+        // Item views: the texts of one view's items together.
+        const QString total = QStringLiteral(" makes the item texts longer than 1000000 characters in all");
+        const QString big = QStringLiteral("local s = string.rep('x', 100000) ");
+        QTest::newRow("list of 3000 long items")
+            << big + "local l = ListWidget() l:show() for i = 1, 3000 do l:addItem(s) end" << "ListWidget: addItem" + total;
+        QTest::newRow("list items inserted")
+            << big + "local l = ListWidget() for i = 1, 30 do l:insertItem(0, s) end" << "ListWidget: insertItem" + total;
+        QTest::newRow("list items made in the list")
+            << big + "local l = ListWidget() for i = 1, 30 do ListWidgetItem(s, l) end" << "ListWidgetItem: text" + total;
+        QTest::newRow("list items added")
+            << big + "local l = ListWidget() for i = 1, 30 do l:addItem(ListWidgetItem(s)) end" << "ListWidget: addItem" + total;
+        QTest::newRow("list item texts grown")
+            << big + "local l = ListWidget() for i = 1, 30 do l:addItem('a') end for i = 0, 29 do l:item(i).text = s end"
+            << "ListWidgetItem: text" + total;
+        QTest::newRow("list item data grown")
+            << big + "local l = ListWidget() for i = 1, 30 do l:addItem('a') end for i = 0, 29 do l:item(i):setData(0, s) end"
+            << "ListWidgetItem: text" + total;
+        QTest::newRow("list items in parts")
+            << big + "local l, t = ListWidget(), {} for i = 1, 30 do t[i] = s end l:addItems(t)" << "ListWidget: addItems" + total;
+        QTest::newRow("list items in parts, called again")
+            << big + "local l, t = ListWidget(), {} for i = 1, 8 do t[i] = s end l:addItems(t) l:insertItems(0, t)"
+            << "ListWidget: insertItems" + total;
+        QTest::newRow("table cells")
+            << big + "local t = TableWidget(30, 1) for i = 0, 29 do t:setItem(i, 0, TableWidgetItem(s)) end"
+            << "TableWidget: setItem" + total;
+        QTest::newRow("table cells and headers")
+            << big + "local t, h = TableWidget(15, 15), {} for i = 1, 15 do h[i] = s end "
+                     "t:setHorizontalHeaderLabels(h) t:setVerticalHeaderLabels(h)"
+            << "TableWidget: header label" + total;
+        QTest::newRow("tree items")
+            << big + "local t = TreeWidget() for i = 1, 30 do TreeWidgetItem(t, {s}) end" << "TreeWidgetItem: text" + total;
+        QTest::newRow("tree columns")
+            << big + "local t = TreeWidget() t.columnCount = 2 for i = 1, 30 do TreeWidgetItem(t, {'a', s}) end"
+            << "TreeWidgetItem: text" + total;
+        QTest::newRow("tree children")
+            << big + "local t = TreeWidget() local top = TreeWidgetItem(t, {'top'}) "
+                     "for i = 1, 30 do top:addChild(TreeWidgetItem({s})) end"
+            << "TreeWidgetItem: addChild" + total;
+        QTest::newRow("tree of items added whole")
+            << big + "local t = TreeWidget() local top = TreeWidgetItem({'top'}) "
+                     "for i = 1, 30 do TreeWidgetItem(top, {s}) end t:addTopLevelItem(top)"
+            << "TreeWidget: insertTopLevelItem" + total;
+        QTest::newRow("tree in its table")
+            << big + "local t = {} for i = 1, 30 do t[i] = {s} end TreeWidget{ {'top', t} }" << "TreeWidget: item text" + total;
+        QTest::newRow("combo entries")
+            << big + "local c = ComboBox() for i = 1, 30 do c:addItem(s) end" << "ComboBox: item text" + total;
+        QTest::newRow("combo entries in parts")
+            << big + "local c, t = ComboBox(), {} for i = 1, 30 do t[i] = s end c:addItems(t)" << "ComboBox: addItems" + total;
+        QTest::newRow("combo entries inserted as a list")
+            << big + "local c, t = ComboBox(), {} for i = 1, 30 do t[i] = s end c:insertItems(0, t)"
+            << "ComboBox: insertItems" + total;
         QTest::newRow("a long line") << "PlainTextEdit(string.rep('x', 20001))"
                                      << "PlainTextEdit: text has a line longer than 20000 characters";
         QTest::newRow("a long line set by name") << "PlainTextEdit():setProperty('plainText', 'a\\n' .. string.rep('x', 20001))"
@@ -223,6 +300,12 @@ private slots:
             << "Painter: drawText longer than 100000 characters";
         QTest::newRow("painter text at a point") << "Painter(Image(8, 8, 5)):drawText(0, 0, string.rep('x', 100001))"
                                                  << "Painter: drawText longer than 100000 characters";
+        QTest::newRow("painter text measured")
+            << "Painter(Image(8, 8, 5)):boundingRect(Rect(0, 0, 8192, 2048), 0x1000, string.rep('word ', 5120000))"
+            << "Painter: boundingRect longer than 100000 characters";
+        QTest::newRow("painter text measured in numbers")
+            << "Painter(Image(8, 8, 5)):boundingRect(0, 0, 8192, 2048, 0x1000, string.rep('x', 100001))"
+            << "Painter: boundingRect longer than 100000 characters";
         const QString zigzag = QStringLiteral(
             "local img = Image(2048, 2048, 5) local p = Painter(img) %1 local pts = {} "
             "for i = 1, %2 do pts[i] = Point(i % 2 * 2047, (i * 997) % 2048) end ");
@@ -254,6 +337,40 @@ private slots:
         verifySnippetResult(runSnippet(code), error);
         QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(prompt.count(QStringLiteral("question")), 0);
+    }
+
+    // A text is judged by its length before it is converted: 40 MB given
+    // whole to a member without a bound is more than the budget has left
+    // (which says so before converting), while a member with a bound
+    // refuses it for its length, converting no more than shows it.
+    void lengthJudgedBeforeConversion_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString huge = QStringLiteral("local s = string.rep('x', 4e7) ");
+        const QString label = QStringLiteral("Label: text longer than 100000 characters");
+        const QString lineEdit = QStringLiteral("LineEdit: text longer than 100000 characters");
+        QTest::newRow("label text") << huge + "Label().text = s" << label;
+        QTest::newRow("label made with it") << huge + "Label(s)" << label;
+        QTest::newRow("label table") << huge + "Label{text = s}" << label;
+        QTest::newRow("line edit text") << huge + "LineEdit().text = s" << lineEdit;
+        QTest::newRow("line edit table") << huge + "LineEdit{text = s}" << lineEdit;
+        QTest::newRow("editor text") << huge + "PlainTextEdit():setPlainText(s)"
+                                     << "PlainTextEdit: setPlainText longer than 1000000 characters";
+        QTest::newRow("painter text") << huge + "Painter(Image(8, 8, 5)):drawText(0, 0, s)"
+                                      << "Painter: drawText longer than 100000 characters";
+        QTest::newRow("UTF-8 text just past") << "Label().text = string.rep('\\226\\130\\172', 100001)" << label;
+        QTest::newRow("a member without a bound") << huge + "RegExp('y'):indexIn(s)"
+                                                  << QStringLiteral("not enough memory");
+    }
+    void lengthJudgedBeforeConversion()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState::setMemoryBudget(qint64(96) << 20);
+        const QString result = runSnippet(code);
+        QScriptState::setMemoryBudget(qint64(256) << 20);
+        verifySnippetResult(result, error);
     }
 
     // Within their bounds texts go in as they always did, and Qt lays them
@@ -300,11 +417,26 @@ assert(w.styleSheet == 'QLabel { color: blue; }')
             "w = PlainTextEdit() w:setPlainText(string.rep('x', 19999)) w:appendPlainText(string.rep('y', 20000)) "
             "w:insertPlainText('a\\nb') assert(w.blockCount == 3, w.blockCount)");
         QTest::newRow("long text of short lines") << QStringLiteral(
-            "w = PlainTextEdit() w:setPlainText(string.rep(string.rep('x', 79) .. '\\n', 40000)) "
+            "w = PlainTextEdit() w:setPlainText(string.rep(string.rep('x', 79) .. '\\n', 12000)) "
             "w:setProperty('plainText', 'short') assert(w.plainText == 'short')");
         QTest::newRow("text edit's long text") << QStringLiteral(
-            "w = TextEdit() w:setPlainText(string.rep('word word word\\n', 200000)) w:append('<b>bold</b>') "
+            "w = TextEdit() w:setPlainText(string.rep('word word word\\n', 19999)) w:append('<b>bold</b>') "
             "w:insertHtml('<i>x</i>') w.html = '<p>' .. string.rep('x', 20000) .. '</p>'");
+        // A document grows to its bounds over many calls; a text that
+        // replaces it starts again from nothing.
+        QTest::newRow("document at its bounds") << QStringLiteral(
+            "w = PlainTextEdit() for i = 1, 5 do w:appendPlainText(string.rep('a\\n', 19999) .. 'a') end "
+            "assert(w.blockCount == 100000, w.blockCount) w:setPlainText(string.rep('b\\n', 19999)) "
+            "for i = 1, 4 do w:appendPlainText(string.rep('c', 20000)) end "
+            "assert(w.blockCount == 20004, w.blockCount)");
+        QTest::newRow("list at its bound") << QStringLiteral(
+            "local s = string.rep('x', 100000) w = ListWidget() for i = 1, 10 do w:addItem(s) end "
+            "w:clear() for i = 1, 10 do w:addItem(s) end w:takeItem(0) w:addItem(s) "
+            "w:item(0).text = 'short' w:addItem(s:sub(6)) assert(w.count == 11)");
+        QTest::newRow("painter text measured at the bound") << QStringLiteral(
+            "w = Label() local img = Image(80, 60, 5) local p = Painter(img) "
+            "local r = p:boundingRect(Rect(0, 0, 800, 600), 0x1000, string.rep('word ', 20000)) p:done() "
+            "assert(r.height > 0)");
         // Item texts are shown as they are: what looks like HTML is no
         // layout work. Header labels past a table's columns are dropped, as
         // Qt drops them.
@@ -375,17 +507,19 @@ assert(img:pixel(1024, 1024) ~= 0)
             QStringLiteral("local s = string.rep('x', 99990) local l = {} for i = 1, %1 do l[i] = s end ");
         QTest::newRow("a list past the budget") << labels.arg(200) + "TreeWidget():setHeaderLabels(l)"
                                                 << "not enough memory";
-        QTest::newRow("headers kept") << labels.arg(60)
-                                             + "local t = {} for k = 1, 4 do t[k] = TableWidget(1, 60) "
+        // A view holds at most a million characters of texts: many views
+        // past the budget together.
+        QTest::newRow("headers kept") << labels.arg(9)
+                                             + "local t = {} for k = 1, 20 do t[k] = TableWidget(1, 9) "
                                                "t[k].hHeader = l t[k]:setVerticalHeaderLabels({s}) end"
                                       << "not enough memory";
-        QTest::newRow("columns kept") << labels.arg(60)
-                                             + "local t = {} for k = 1, 4 do t[k] = TreeWidget{header = l} end"
+        QTest::newRow("columns kept") << labels.arg(9)
+                                             + "local t = {} for k = 1, 20 do t[k] = TreeWidget{header = l} end"
                                       << "not enough memory";
-        QTest::newRow("labels replaced") << labels.arg(40)
-                                                + "local t, g = TreeWidget(), TableWidget(1, 40) for k = 1, 10 do "
+        QTest::newRow("labels replaced") << labels.arg(9)
+                                                + "local t, g = TreeWidget(), TableWidget(1, 9) for k = 1, 10 do "
                                                   "t:setHeaderLabels(l) t:setHeaderLabel('a') g.hHeader = l end "
-                                                  "assert(t.headerItem:text(0) == 'a' and #t.headerItem:text(39) == 99990)"
+                                                  "assert(t.headerItem:text(0) == 'a' and #t.headerItem:text(8) == 99990)"
                                          << QString();
     }
     void headerLabelsCharged()

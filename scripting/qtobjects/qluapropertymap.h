@@ -17,6 +17,7 @@
 
 #include "qtobjects/qluaobjects.h"
 #include "values/qluacoordinate.h"
+#include "values/qluatextargs.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -91,6 +92,14 @@ public:
     {
         return insert(name, StringValue,
                       [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), luaToQString(L, i), L); });
+    }
+    // A text whose length is judged before it is converted (QLuaBoundedText).
+    template <class T, qsizetype Limit>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, const QLuaBoundedText<Limit> &, lua_State *))
+    {
+        return insert(name, StringValue, [set](void *o, lua_State *L, int i) {
+            set(*static_cast<T *>(o), QLuaBoundedText<Limit>{luaToQStringWithin(L, i, Limit)}, L);
+        });
     }
     template <class T>
     QLuaPropertyMap &add(const char *name, void (*set)(T &, bool))

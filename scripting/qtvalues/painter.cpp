@@ -5,6 +5,7 @@
 #include "values/qluacoordinate.h"
 #include "values/qluaenums.h"
 #include "values/qluamembers.h"
+#include "values/qluatextargs.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -238,14 +239,7 @@ int textFlags(double flags)
 {
     return int(luaFlagBits(flags, QLuaFlagBits::textFlags, "text flags"));
 }
-QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QString &text)
-{
-    return painter.boundingRect(luaRect(x, y, w, h), textFlags(flags), text);
-}
-QRect boundingRect(ScriptPainter &painter, const QRect &rect, double flags, const QString &text)
-{
-    return painter.boundingRect(luaRect(rect), textFlags(flags), text);
-}
+
 void scale(ScriptPainter &painter, double sx, double sy) { painter.scale(sx, sy); }
 void setPenPen(ScriptPainter &painter, const QPen &pen) { painter.setPen(pen); }
 void setPenColor(ScriptPainter &painter, const QColor &color) { painter.setPen(color); }
@@ -376,22 +370,35 @@ void roundedMode(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoord
 void roundedRect(ScriptPainter &p, const QRect &r, double xr, double yr) { roundedRectMode(p, r, xr, yr, 0); }
 void rounded(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double xr, double yr) { roundedMode(p, x, y, w, h, xr, yr, 0); }
 // A text is laid out whole in one call (wrapped, line by line for its
-// rectangle): it is held to the bound of interface texts.
-void checkPainterText(lua_State *L, const QString &s)
+// rectangle), whether it is drawn or only measured: every painter text is
+// held to the bound of interface texts. member: the call, as scripts name it.
+void checkPainterText(lua_State *L, const QString &s, const char *member = "drawText")
 {
-    luaCheckText(L, "Painter", "drawText", s, QLuaTextKind::Interface);
+    luaCheckText(L, "Painter", member, s, QLuaTextKind::Interface);
 }
-void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QString &s, lua_State *L)
+QRect boundingRectNumbers(ScriptPainter &painter, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QLuaInterfaceText &text, lua_State *L)
+{
+    const int checked = textFlags(flags);
+    checkPainterText(L, text, "boundingRect");
+    return painter.boundingRect(luaRect(x, y, w, h), checked, text);
+}
+QRect boundingRect(ScriptPainter &painter, const QRect &rect, double flags, const QLuaInterfaceText &text, lua_State *L)
+{
+    const int checked = textFlags(flags);
+    checkPainterText(L, text, "boundingRect");
+    return painter.boundingRect(luaRect(rect), checked, text);
+}
+void drawTextPoint(ScriptPainter &p, const QPoint &pt, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     p.drawText(luaPoint(pt), s);
 }
-void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QString &s, lua_State *L)
+void drawTextXY(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, const QLuaInterfaceText &s, lua_State *L)
 {
     checkPainterText(L, s);
     p.drawText(x, y, s);
 }
-QRect drawTextRect(ScriptPainter &p, const QRect &r, double flags, const QString &s, lua_State *L)
+QRect drawTextRect(ScriptPainter &p, const QRect &r, double flags, const QLuaInterfaceText &s, lua_State *L)
 {
     const int checked = textFlags(flags);
     checkPainterText(L, s);
@@ -399,7 +406,7 @@ QRect drawTextRect(ScriptPainter &p, const QRect &r, double flags, const QString
     p.drawText(luaRect(r), checked, s, &bounds);
     return bounds;
 }
-QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QString &s, lua_State *L)
+QRect drawTextNumbers(ScriptPainter &p, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w, QLuaCoordinate h, double flags, const QLuaInterfaceText &s, lua_State *L)
 {
     const int checked = textFlags(flags);
     checkPainterText(L, s);

@@ -4,6 +4,8 @@
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
+#include "qtwidgets/qluaviewtexts.h"
+
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluavalues.h"
 
@@ -51,16 +53,58 @@ struct TablePair
     luabind::object value;
 };
 
+// Entries a long list handles between two looks at the run's clock and heap.
+constexpr size_t entriesPerPart = 1024;
+
+// Counts the work of a long list's parts and looks at the run's clock and
+// heap once a part's worth was done: a stop ends the call with its error, as
+// does a heap past the budget. Without a Lua state nothing is looked at.
+class PartClock
+{
+public:
+    explicit PartClock(lua_State *L) : m_L(L) {}
+    void done(size_t work)
+    {
+        m_work += work;
+        if (!m_L || m_work < entriesPerPart)
+            return;
+        m_work = 0;
+        if (!QScriptState::checkpoint(m_L))
+            luaRaiseError(m_L, luaStoppedMessage);
+        luaRequireHeap(m_L);
+    }
+
+private:
+    lua_State *m_L;
+    size_t m_work = 0;
+};
+
+bool pairLess(const TablePair &a, const TablePair &b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    if (a.kind == 0)
+        return a.number < b.number;
+    if (a.kind == 2)
+        return a.bytes < b.bytes;
+    return a.sequence < b.sequence;
+}
+
 // The pairs of table in an order that is the same in every state: number keys
 // ascending (the array part in index order), other non-string keys as the
 // traversal gives them, then string keys by their bytes. The traversal order
-// alone differs from state to state with the hash seed.
-std::vector<TablePair> orderedPairs(const luabind::object &table)
+// alone differs from state to state with the hash seed. The traversal and the
+// ordering go in parts, each followed by a look at the clock (PartClock), so
+// that a table of millions neither holds the program past the question nor
+// outgrows the budget unseen: parts of the order are sorted alone and then
+// merged, two runs at a time.
+std::vector<TablePair> orderedPairs(const luabind::object &table, bool inParts = false)
 {
     std::vector<TablePair> pairs;
     if (luabind::type(table) != LUA_TTABLE)
         return pairs;
     lua_State *L = table.interpreter();
+    PartClock clock(inParts ? L : nullptr);
     table.push(L);
     const int tableIndex = lua_gettop(L);
     lua_pushnil(L);
@@ -89,17 +133,23 @@ std::vector<TablePair> orderedPairs(const luabind::object &table)
         pair.key = luabind::object(luabind::from_stack(L, -2));
         pairs.push_back(std::move(pair));
         lua_pop(L, 1);
+        clock.done(1);
     }
     lua_settop(L, tableIndex - 1);
-    std::stable_sort(pairs.begin(), pairs.end(), [](const TablePair &a, const TablePair &b) {
-        if (a.kind != b.kind)
-            return a.kind < b.kind;
-        if (a.kind == 0)
-            return a.number < b.number;
-        if (a.kind == 2)
-            return a.bytes < b.bytes;
-        return a.sequence < b.sequence;
-    });
+    const size_t count = pairs.size();
+    for (size_t from = 0; from < count; from += entriesPerPart) {
+        const auto end = pairs.begin() + qsizetype(std::min(count, from + entriesPerPart));
+        std::stable_sort(pairs.begin() + qsizetype(from), end, pairLess);
+        clock.done(entriesPerPart);
+    }
+    for (size_t width = entriesPerPart; width < count; width *= 2) {
+        for (size_t from = 0; from + width < count; from += 2 * width) {
+            const auto begin = pairs.begin() + qsizetype(from);
+            const auto end = pairs.begin() + qsizetype(std::min(count, from + 2 * width));
+            std::inplace_merge(begin, begin + qsizetype(width), end, pairLess);
+            clock.done(size_t(end - begin));
+        }
+    }
     return pairs;
 }
 
@@ -108,27 +158,6 @@ struct ComboEntry
     QString text;
     QVariant data;
 };
-
-// The entries an entry list gives: a string key names an entry whose user
-// data is the value itself (a Lua value, whatever its type); otherwise a
-// string value names an entry without data; anything else adds nothing.
-std::vector<ComboEntry> entriesOf(const luabind::object &list)
-{
-    std::vector<ComboEntry> entries;
-    for (const TablePair &pair : orderedPairs(list)) {
-        lua_State *L = list.interpreter();
-        if (pair.kind == 2) {
-            pair.value.push(L);
-            entries.push_back({QString::fromUtf8(pair.bytes), QVariant::fromValue(QLuaValue(L, -1))});
-            lua_pop(L, 1);
-        } else if (luabind::type(pair.value) == LUA_TSTRING) {
-            pair.value.push(L);
-            entries.push_back({luaToQString(L, -1), QVariant()});
-            lua_pop(L, 1);
-        }
-    }
-    return entries;
-}
 
 // What the entries hold (each entry's item in the combo box's model, its
 // text and data) is charged to the script's state before they are added. No
@@ -148,40 +177,77 @@ void checkEntryText(lua_State *L, const QString &text)
 {
     luaCheckText(L, "ComboBox", "item text", text, QLuaTextKind::Plain);
 }
+// The same, and the entry's text weighed with the texts the combo box's list
+// holds (luaCheckViewTexts).
+void checkEntryText(lua_State *L, const QString &text, const QComboBox &combo)
+{
+    checkEntryText(L, text);
+    luaCheckViewTexts(L, combo.model(), "ComboBox", "item text", text.size());
+}
+qint64 entriesTextSize(const std::vector<ComboEntry> &entries)
+{
+    qint64 size = 0;
+    for (const ComboEntry &entry : entries)
+        size += entry.text.size();
+    return size;
+}
 
-// Entries a long list adds between two looks at the run's clock and heap.
-constexpr size_t entriesPerPart = 1024;
+// The entries pairs[from, to) of an entry list give: a string key names an
+// entry whose user data is the value itself (a Lua value, whatever its
+// type); otherwise a string value names an entry without data; anything
+// else adds nothing. Each text is held to the bound of entry texts.
+std::vector<ComboEntry> entriesOf(const std::vector<TablePair> &pairs, size_t from, size_t to, lua_State *L)
+{
+    std::vector<ComboEntry> entries;
+    for (size_t i = from; i < to; ++i) {
+        const TablePair &pair = pairs[i];
+        if (pair.kind == 2) {
+            pair.value.push(L);
+            entries.push_back({QString::fromUtf8(pair.bytes), QVariant::fromValue(QLuaValue(L, -1))});
+            lua_pop(L, 1);
+        } else if (luabind::type(pair.value) == LUA_TSTRING) {
+            pair.value.push(L);
+            entries.push_back({luaToQString(L, -1), QVariant()});
+            lua_pop(L, 1);
+        } else {
+            continue;
+        }
+        checkEntryText(L, entries.back().text);
+    }
+    return entries;
+}
 
-// Entries are gathered first and added one at a time: a handler that an
-// added entry runs (currentIndexChanged) cannot disturb the traversal. What
-// the list would take is checked from the table before anything is
-// gathered (a list of millions refused at once); the entries go in in parts,
-// each charged, with a look at the clock between two, so that a long list
-// neither holds the program past the question nor takes it past the budget.
-// A stop or "not enough memory" keeps the entries added so far.
+// What the list would take is checked from the table before anything is
+// gathered (a list of millions refused at once); its pairs are gathered and
+// ordered in parts (orderedPairs), then converted and added in parts, each
+// charged, with a look at the clock between two, so that a long list neither
+// holds the program past the question nor takes it past the budget. An
+// entry is added one at a time after its part is converted: a handler that
+// an added entry runs (currentIndexChanged) cannot disturb the pairs held. A
+// stop or "not enough memory" keeps the entries added so far.
 void addEntries(QComboBox &combo, const luabind::object &list)
 {
     lua_State *L = list.interpreter();
     if (luabind::type(list) == LUA_TTABLE) {
         list.push(L);
-        const qint64 bytes = luaTableTextBytes(L, -1, comboEntryBytes + qint64(sizeof(TablePair)), true);
+        // Each pair is held once and once more while the order is merged.
+        const qint64 bytes = luaTableTextBytes(L, -1, comboEntryBytes + 2 * qint64(sizeof(TablePair)), true);
         lua_pop(L, 1);
         luaRequireMemory(L, bytes);
     }
-    const std::vector<ComboEntry> entries = entriesOf(list);
+    const std::vector<TablePair> pairs = orderedPairs(list, true);
     QPointer<QComboBox> alive(&combo);
-    for (size_t from = 0; from < entries.size() && alive; from += entriesPerPart) {
-        if (from > 0) {
-            if (!QScriptState::checkpoint(L))
-                luaRaiseError(L, luaStoppedMessage);
-            luaRequireHeap(L);
-        }
-        const size_t to = std::min(entries.size(), from + entriesPerPart);
+    PartClock clock(L);
+    for (size_t from = 0; from < pairs.size() && alive; from += entriesPerPart) {
+        clock.done(entriesPerPart);
+        const std::vector<ComboEntry> entries =
+            entriesOf(pairs, from, std::min(pairs.size(), from + entriesPerPart), L);
         qint64 bytes = 0;
-        for (size_t i = from; i < to; ++i)
-            bytes += entryBytes(entries[i].text, entries[i].data);
+        for (const ComboEntry &entry : entries)
+            bytes += entryBytes(entry.text, entry.data);
+        luaCheckViewTexts(L, combo.model(), "ComboBox", "addItems", entriesTextSize(entries));
         chargeEntries(L, combo, bytes);
-        for (size_t i = from; i < to && alive; ++i)
+        for (size_t i = 0; i < entries.size() && alive; ++i)
             combo.addItem(entries[i].text, entries[i].data);
     }
 }
@@ -237,50 +303,50 @@ void setEditTextOf(QComboBox &c, const QString &text, lua_State *L)
 
 void addItemText(QComboBox &c, const QString &text, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text));
     c.addItem(text);
 }
 void addItemData(QComboBox &c, const QString &text, const QVariant &data, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text, data));
     c.addItem(text, data);
 }
 void addItemIcon(QComboBox &c, const QIcon &icon, const QString &text, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
     c.addItem(icon, text);
 }
 void addItemIconData(QComboBox &c, const QIcon &icon, const QString &text, const QVariant &data, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.addItem(icon, text, data);
 }
 void insertItemText(QComboBox &c, int index, const QString &text, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text));
     c.insertItem(index, text);
 }
 void insertItemData(QComboBox &c, int index, const QString &text, const QVariant &data, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text, data));
     c.insertItem(index, text, data);
 }
 void insertItemIcon(QComboBox &c, int index, const QIcon &icon, const QString &text, lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text) + luaVariantBytes(icon));
     c.insertItem(index, icon, text);
 }
 void insertItemIconData(QComboBox &c, int index, const QIcon &icon, const QString &text, const QVariant &data,
                         lua_State *L)
 {
-    checkEntryText(L, text);
+    checkEntryText(L, text, c);
     chargeEntries(L, c, entryBytes(text, data) + luaVariantBytes(icon));
     c.insertItem(index, icon, text, data);
 }
@@ -292,15 +358,25 @@ void insertItemsOf(QComboBox &c, int index, const luabind::object &list)
 {
     QStringList texts;
     lua_State *L = list.interpreter();
-    for (const TablePair &pair : orderedPairs(list)) {
+    if (luabind::type(list) == LUA_TTABLE) {
+        list.push(L);
+        const qint64 bytes = luaTableTextBytes(L, -1, comboEntryBytes + 2 * qint64(sizeof(TablePair)));
+        lua_pop(L, 1);
+        luaRequireMemory(L, bytes);
+    }
+    PartClock clock(L);
+    for (const TablePair &pair : orderedPairs(list, true)) {
         if (luabind::type(pair.value) != LUA_TSTRING)
             continue;
         pair.value.push(L);
         texts.append(luaToQString(L, -1));
         lua_pop(L, 1);
+        checkEntryText(L, texts.back());
+        clock.done(1);
     }
     if (texts.isEmpty())
         return;
+    luaCheckViewTexts(L, c.model(), "ComboBox", "insertItems", luaTextsSize(texts));
     qint64 bytes = 0;
     for (const QString &text : texts)
         bytes += entryBytes(text);
@@ -324,7 +400,7 @@ void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role, l
         return;
     if (value.typeId() == QMetaType::QString) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            checkEntryText(L, value.toString());
+            checkEntryText(L, value.toString(), c);
         else if (role == Qt::ToolTipRole)
             luaCheckText(L, "ComboBox", "item toolTip", value.toString(), QLuaTextKind::Interface);
     }

@@ -1,5 +1,6 @@
 #include "qtwidgets/qtwidgetbinding.h"
 #include "values/qluamemory.h"
+#include "values/qluatextargs.h"
 #include "values/qluatexts.h"
 
 #include "qtwidgets/qluawidgettables.h"
@@ -98,7 +99,7 @@ void checkLabelText(lua_State *L, const QString &text, const QLabel *label = nul
     luaCheckText(L, "Label", "text", text, luaLabelTextKind(label));
 }
 
-void initLabelText(const luabind::argument &self, const QString &text)
+void initLabelText(const luabind::argument &self, const QLuaInterfaceText &text)
 {
     lua_State *L = self.interpreter();
     checkLabelText(L, text);
@@ -106,7 +107,7 @@ void initLabelText(const luabind::argument &self, const QString &text)
     adoptQObject(self, label);
     luaChargeText(L, label, "setText", text);
 }
-void initLabelTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
+void initLabelTextParent(const luabind::argument &self, const QLuaInterfaceText &text, QWidget *parent)
 {
     lua_State *L = self.interpreter();
     checkLabelText(L, text);
@@ -127,7 +128,7 @@ luabind::object applyLabelTable(const luabind::argument &self, const luabind::ob
         applyLabelMaps(label, table);
     return value;
 }
-void setLabelTextCall(QLabel &l, const QString &v, lua_State *L)
+void setLabelTextCall(QLabel &l, const QLuaInterfaceText &v, lua_State *L)
 {
     checkLabelText(L, v, &l);
     luaChargeText(L, &l, "setText", v);
@@ -136,7 +137,7 @@ void setLabelTextCall(QLabel &l, const QString &v, lua_State *L)
 void setLabelNumber(QLabel &l, double v) { l.setNum(v); }
 void clearLabel(QLabel &l) { l.clear(); }
 QString labelText(const QLabel &l) { return l.text(); }
-void setLabelText(QLabel &l, const QString &v, lua_State *L)
+void setLabelText(QLabel &l, const QLuaInterfaceText &v, lua_State *L)
 {
     checkLabelText(L, v, &l);
     luaChargeText(L, &l, "setText", v);
@@ -191,7 +192,7 @@ void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
 {
     adoptQObject(self, new QLineEdit(parent));
 }
-void initLineEditText(const luabind::argument &self, const QString &text)
+void initLineEditText(const luabind::argument &self, const QLuaInterfaceText &text)
 {
     // Checked before Qt lays the text out in the constructor.
     luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
@@ -199,7 +200,7 @@ void initLineEditText(const luabind::argument &self, const QString &text)
     adoptQObject(self, edit);
     luaChargeText(self.interpreter(), edit, "setText", text);
 }
-void initLineEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
+void initLineEditTextParent(const luabind::argument &self, const QLuaInterfaceText &text, QWidget *parent)
 {
     // Checked before Qt lays the text out in the constructor.
     luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
@@ -237,13 +238,13 @@ void doCopy(QLineEdit &e) { e.copy(); }
 void doPaste(QLineEdit &e) { e.paste(); }
 void doDeselect(QLineEdit &e) { e.deselect(); }
 QString lineEditText(const QLineEdit &e) { return e.text(); }
-void setLineEditText(QLineEdit &e, const QString &v, lua_State *L)
+void setLineEditText(QLineEdit &e, const QLuaInterfaceText &v, lua_State *L)
 {
     luaEnterText(L, &e, "setText", "LineEdit", "text", v);
     e.setText(v);
 }
 // Setting the text sends textChanged, which may reach the script's handlers.
-void setLineEditTextGuarded(QLineEdit &e, const QString &v, lua_State *L)
+void setLineEditTextGuarded(QLineEdit &e, const QLuaInterfaceText &v, lua_State *L)
 {
     luaEnterText(L, &e, "setText", "LineEdit", "text", v);
     QLuaCallGuard guard(L);

@@ -57,27 +57,48 @@ void appendStrings(QListWidget *list, const QStringList &strings, int row, lua_S
 // Rows a long list adds between two looks at the run's clock and heap.
 constexpr qsizetype rowsPerPart = 1024;
 
+// Looks at the run's clock and heap between two parts of a long list.
+void betweenParts(lua_State *L)
+{
+    if (!QScriptState::checkpoint(L))
+        luaRaiseError(L, luaStoppedMessage);
+    luaRequireHeap(L);
+}
+
 // The strings of table as rows from row on: what they would take is checked
-// before any is converted (a list of millions refused at once), and they go
-// in in parts, each charged, with a look at the clock between two, so that a
-// long list neither holds the program past the question nor takes it past
-// the budget. A stop or "not enough memory" keeps the rows added so far.
+// before any is converted (a list of millions refused at once); they are
+// converted in parts, each text held to the bound of item texts, and go in
+// in parts, each charged and weighed with the list's texts, with a look at
+// the clock between two, so that a long list neither holds the program past
+// the question nor takes it past the budget. All are converted before the
+// first goes in: a handler a row runs cannot disturb the traversal. A stop
+// or "not enough memory" keeps the rows added so far.
 void insertStrings(QListWidget &list, int row, const luabind::object &table, const char *what, lua_State *L)
 {
-    if (luabind::type(table) == LUA_TTABLE) {
-        table.push(L);
-        const qint64 bytes = luaTableTextBytes(L, -1, luaItemBytes + qint64(sizeof(QString)));
+    if (luabind::type(table) != LUA_TTABLE)
+        throw std::runtime_error(std::string(what) + ": a table of strings expected");
+    table.push(L);
+    const qint64 bytes = luaTableTextBytes(L, -1, luaItemBytes + qint64(sizeof(QString)));
+    lua_pop(L, 1);
+    luaRequireMemory(L, bytes);
+    QStringList strings;
+    for (luabind::iterator it(table), end; it != end; ++it) {
+        luabind::object element = *it;
+        if (luabind::type(element) != LUA_TSTRING)
+            continue;
+        element.push(L);
+        strings.append(luaToQString(L, -1));
         lua_pop(L, 1);
-        luaRequireMemory(L, bytes);
+        luaCheckText(L, "ListWidget", "item text", strings.back(), QLuaTextKind::Plain);
+        if (strings.size() % rowsPerPart == 0)
+            betweenParts(L);
     }
-    const QStringList strings = luaStringsOf(table, what);
-    for (qsizetype from = 0; from < strings.size(); from += rowsPerPart) {
-        if (from > 0) {
-            if (!QScriptState::checkpoint(L))
-                luaRaiseError(L, luaStoppedMessage);
-            luaRequireHeap(L);
-        }
+    const QPointer<QListWidget> alive(&list);
+    for (qsizetype from = 0; from < strings.size() && alive; from += rowsPerPart) {
+        if (strings.size() > rowsPerPart)
+            betweenParts(L);
         const QStringList part = strings.mid(from, rowsPerPart);
+        luaCheckViewTexts(L, list.model(), "ListWidget", what, luaTextsSize(part));
         appendStrings(&list, part, qBound(0, row, list.count()), L);
         row += int(part.size());
     }
@@ -128,26 +149,30 @@ void insertItems(QListWidget &list, int row, const luabind::object &table, lua_S
 void addText(QListWidget &list, const QString &text, lua_State *L)
 {
     luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
+    luaCheckViewTexts(L, list.model(), "ListWidget", "addItem", text.size());
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
-void addItem(QListWidget &list, QListWidgetItem *item)
+void addItem(QListWidget &list, QListWidgetItem *item, lua_State *L)
 {
     if (!item)
         return;
+    luaCheckViewTexts(L, list.model(), "ListWidget", "addItem", luaItemTextsSize(item));
     list.addItem(item);
     handOverItem(item);
 }
 void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
     luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
+    luaCheckViewTexts(L, list.model(), "ListWidget", "insertItem", text.size());
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }
-void insertItem(QListWidget &list, int row, QListWidgetItem *item)
+void insertItem(QListWidget &list, int row, QListWidgetItem *item, lua_State *L)
 {
     if (!item)
         return;
+    luaCheckViewTexts(L, list.model(), "ListWidget", "insertItem", luaItemTextsSize(item));
     list.insertItem(row, item);
     handOverItem(item);
 }

@@ -9,6 +9,7 @@
 
 #include "qtobjects/qluaitems.h"
 #include "qtobjects/qluapropertymap.h"
+#include "qtwidgets/qluaviewtexts.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
 #include "values/qluatexts.h"
@@ -139,12 +140,51 @@ qint64 luaItemArgBytes(const T &)
     return 0;
 }
 
+// The characters of the texts among a constructor's arguments.
+inline qint64 luaItemArgSize(const QString &text)
+{
+    return text.size();
+}
+inline qint64 luaItemArgSize(const QStringList &texts)
+{
+    return luaTextsSize(texts);
+}
+template <class T>
+qint64 luaItemArgSize(const T &)
+{
+    return 0;
+}
+// The model of the view a constructor's argument stands for or stands in
+// (a view, a parent item); null for other arguments.
+inline const QAbstractItemModel *luaItemArgModel(QListWidget *view)
+{
+    return view ? view->model() : nullptr;
+}
+inline const QAbstractItemModel *luaItemArgModel(QTreeWidget *view)
+{
+    return view ? view->model() : nullptr;
+}
+inline const QAbstractItemModel *luaItemArgModel(QTreeWidgetItem *parent)
+{
+    return luaItemModel(parent);
+}
+template <class T>
+const QAbstractItemModel *luaItemArgModel(const T &)
+{
+    return nullptr;
+}
+
 // "__init" with the arguments of one of Qt's constructors: a wrapper that
-// calls Lua, which the view or parent item among args owns from the start.
+// calls Lua, which the view or parent item among args owns from the start;
+// its texts are weighed with what that view holds (luaCheckViewTexts).
 template <class Item, class... Args>
 void luaInitItem(const luabind::argument &self, Args... args)
 {
     (luaCheckItemArg(self.interpreter(), luaItemClassName<Item>(), args), ...);
+    const QAbstractItemModel *model = nullptr;
+    ((model = model ? model : luaItemArgModel(args)), ...);
+    luaCheckViewTexts(self.interpreter(), model, luaItemClassName<Item>(), "text",
+                      (qint64(0) + ... + luaItemArgSize(args)));
     luaRequireMemory(self.interpreter(), luaItemBytes + (qint64(0) + ... + luaItemArgBytes(args)));
     adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
 }
@@ -191,6 +231,10 @@ template <class Item, class... Columns>
 void luaSetItemData(Item &item, Columns... column, int role, const QVariant &value, lua_State *L)
 {
     luaCheckItemRoleText(L, luaItemClassName<Item>(), role, value);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && value.typeId() == QMetaType::QString) {
+        luaCheckViewTexts(L, luaItemModel(&item), luaItemClassName<Item>(), "text", value.toString().size(),
+                          item.Item::data(column..., Qt::DisplayRole).toString().size());
+    }
 
     luaRequireItemValue(L, item, value, column...);
     // The binding's own items keep the value charged; an item Qt made by
@@ -223,6 +267,8 @@ template <class I, class... C> QString text(const I &i, C... c) { return i.text(
 template <class I, class... C> void setText(I &i, C... c, const QString &v, lua_State *L)
 {
     luaCheckText(L, luaItemClassName<I>(), "text", v, QLuaTextKind::Plain);
+    luaCheckViewTexts(L, luaItemModel(&i), luaItemClassName<I>(), "text", v.size(),
+                      i.I::data(c..., Qt::DisplayRole).toString().size());
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setText(c..., v);
 }

@@ -72,6 +72,10 @@ void setTableHeaderLabels(QTableWidget &t, const QStringList &labels, Qt::Orient
     luaCheckItemTexts(L, "TableWidget", "header label", labels);
     const bool horizontal = orientation == Qt::Horizontal;
     const int sections = horizontal ? t.columnCount() : t.rowCount();
+    qint64 replaced = 0;
+    for (int i = 0; i < sections && i < labels.size(); ++i)
+        replaced += luaItemTextsSize(horizontal ? t.horizontalHeaderItem(i) : t.verticalHeaderItem(i));
+    luaCheckViewTexts(L, t.model(), "TableWidget", "header label", luaTextsSize(labels), replaced);
     qint64 bytes = 0;
     for (int i = 0; i < sections; ++i) {
         const QTableWidgetItem *item = horizontal ? t.horizontalHeaderItem(i) : t.verticalHeaderItem(i);
@@ -173,6 +177,8 @@ void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_S
     QLuaCallGuard guard(L);
     if (item && item->tableWidget())
         throw std::runtime_error("setItem: the item already belongs to a table");
+    luaCheckViewTexts(L, t.model(), "TableWidget", "setItem", luaItemTextsSize(item),
+                      luaItemTextsSize(t.item(row, column)));
     t.setItem(row, column, item);
     if (item && item->tableWidget() == &t)
         handOverItem(item);
@@ -211,17 +217,19 @@ luabind::object verticalHeaderItemOf(QTableWidget &t, int row, lua_State *L)
 {
     return itemObject(L, t.verticalHeaderItem(row));
 }
-void setHorizontalHeaderItemOf(QTableWidget &t, int column, QTableWidgetItem *item)
+void setHorizontalHeaderItemOf(QTableWidget &t, int column, QTableWidgetItem *item, lua_State *L)
 {
     if (column < 0 || column >= t.columnCount())
         return;
+    luaCheckViewTexts(L, t.model(), "TableWidget", "setHorizontalHeaderItem", luaItemTextsSize(item));
     t.setHorizontalHeaderItem(column, item);
     handOverItem(item);
 }
-void setVerticalHeaderItemOf(QTableWidget &t, int row, QTableWidgetItem *item)
+void setVerticalHeaderItemOf(QTableWidget &t, int row, QTableWidgetItem *item, lua_State *L)
 {
     if (row < 0 || row >= t.rowCount())
         return;
+    luaCheckViewTexts(L, t.model(), "TableWidget", "setVerticalHeaderItem", luaItemTextsSize(item));
     t.setVerticalHeaderItem(row, item);
     handOverItem(item);
 }

@@ -4,6 +4,7 @@
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluadocumentcost.h"
 #include "values/qluaenums.h"
+#include "values/qluatextargs.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -79,7 +80,9 @@ int tablesAround(const QTextCursor &cursor)
 // length where it has no place to break: a text is held to the editor's
 // bounds (luaCheckText), HTML inserted into a cell with the tables around it,
 // and a text inserted into a paragraph to the paragraph it makes with what
-// the paragraph holds.
+// the paragraph holds. The document it makes with what the editor holds is
+// held to the bounds of a whole document, which Qt lays out again at each
+// show and resize.
 template <class Edit>
 void checkEditText(lua_State *L, const Edit &e, const char *member, const QString &text, TextForm form,
                    TextPlace place)
@@ -87,6 +90,11 @@ void checkEditText(lua_State *L, const Edit &e, const char *member, const QStrin
     const bool rich = form == TextForm::Html || (form == TextForm::Guessed && Qt::mightBeRichText(text));
     luaCheckText(L, editClassName<Edit>(), member, text, rich ? QLuaTextKind::EditorRich : QLuaTextKind::Editor,
                  rich && place == TextPlace::Inserts ? tablesAround(e.textCursor()) : 0);
+    const QTextDocument *document = e.document();
+    const bool replaces = place == TextPlace::Replaces;
+    luaCheckEditorDocument(L, editClassName<Edit>(), member, text, rich,
+                           replaces ? 0 : qMax(0, document->characterCount() - 1),
+                           replaces ? 0 : document->blockCount());
     if (place != TextPlace::Inserts)
         return;
     const qsizetype held = qMax(0, e.textCursor().block().length() - 1);
@@ -252,20 +260,24 @@ constexpr TextForm madeForm()
 }
 
 template <class Edit>
-void initEditText(const luabind::argument &self, const QString &text)
+void initEditText(const luabind::argument &self, const QLuaEditorText &text)
 {
     luaCheckText(self.interpreter(), editClassName<Edit>(), "text", text,
                  madeForm<Edit>() == TextForm::Html ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
+    luaCheckEditorDocument(self.interpreter(), editClassName<Edit>(), "text", text, madeForm<Edit>() == TextForm::Html,
+                           0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
     auto *edit = new Edit(text);
     adoptQObject(self, edit);
     chargeDocumentAfter(self.interpreter(), *edit, true);
 }
 template <class Edit>
-void initEditTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
+void initEditTextParent(const luabind::argument &self, const QLuaEditorText &text, QWidget *parent)
 {
     luaCheckText(self.interpreter(), editClassName<Edit>(), "text", text,
                  madeForm<Edit>() == TextForm::Html ? QLuaTextKind::EditorRich : QLuaTextKind::Editor);
+    luaCheckEditorDocument(self.interpreter(), editClassName<Edit>(), "text", text, madeForm<Edit>() == TextForm::Html,
+                           0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
     auto *edit = new Edit(text, parent);
     adoptQObject(self, edit);
@@ -300,7 +312,7 @@ template <class Edit> void editEnsureCursorVisible(Edit &e) { e.ensureCursorVisi
 // held to the editor's bounds. Member names the call, Form how it reads its
 // text, Place where the text goes.
 template <class Edit, void (Edit::*Call)(const QString &), const char *Member, TextForm Form, TextPlace Place>
-void guardedTextCall(Edit &e, const QString &t, lua_State *L)
+void guardedTextCall(Edit &e, const QLuaEditorText &t, lua_State *L)
 {
     constexpr bool Replaces = Place == TextPlace::Replaces;
     checkEditText(L, e, Member, t, Form, Place);
@@ -320,7 +332,7 @@ template <class Edit> QString editPlainText(const Edit &e, lua_State *L)
     luaRequireDocumentOutput(L, *e.document(), QLuaDocumentOutput::PlainText);
     return e.toPlainText();
 }
-template <class Edit> void setEditPlainText(Edit &e, const QString &v, lua_State *L)
+template <class Edit> void setEditPlainText(Edit &e, const QLuaEditorText &v, lua_State *L)
 {
     checkEditText(L, e, "plainText", v, TextForm::Plain, TextPlace::Replaces);
     chargeDocumentBefore(L, e, v, true);
@@ -383,7 +395,7 @@ QString teHtml(const QTextEdit &e, lua_State *L)
     luaRequireDocumentOutput(L, *e.document(), QLuaDocumentOutput::Html);
     return e.toHtml();
 }
-void teSetHtml(QTextEdit &e, const QString &v, lua_State *L)
+void teSetHtml(QTextEdit &e, const QLuaEditorText &v, lua_State *L)
 {
     checkEditText(L, e, "html", v, TextForm::Html, TextPlace::Replaces);
     chargeDocumentBefore(L, e, v, true);

@@ -145,36 +145,45 @@ luabind::object childOf(QTreeWidgetItem &item, int index, lua_State *L)
 int childCountOf(const QTreeWidgetItem &item) { return item.childCount(); }
 int columnCountOf(const QTreeWidgetItem &item) { return item.columnCount(); }
 int indexOfChildOf(const QTreeWidgetItem &item, QTreeWidgetItem *child) { return item.indexOfChild(child); }
-void addChildOf(QTreeWidgetItem &item, QTreeWidgetItem *child)
+// A child's texts, its own children's included, are weighed with what the
+// tree its new parent stands in holds.
+void checkChildTexts(lua_State *L, const QTreeWidgetItem &item, const QTreeWidgetItem *child, const char *member)
+{
+    luaCheckViewTexts(L, luaItemModel(&item), "TreeWidgetItem", member, luaItemTextsSize(child));
+}
+void addChildOf(QTreeWidgetItem &item, QTreeWidgetItem *child, lua_State *L)
 {
     if (!canAdopt(item, child))
         return;
+    checkChildTexts(L, item, child, "addChild");
     item.addChild(child);
     handOverItem(child);
 }
-void insertChildOf(QTreeWidgetItem &item, int index, QTreeWidgetItem *child)
+void insertChildOf(QTreeWidgetItem &item, int index, QTreeWidgetItem *child, lua_State *L)
 {
     if (index < 0 || index > item.childCount() || !canAdopt(item, child))
         return;
+    checkChildTexts(L, item, child, "insertChild");
     item.insertChild(index, child);
     handOverItem(child);
 }
-void insertChildrenOf(QTreeWidgetItem &item, int index, const luabind::object &table)
+void insertChildrenOf(QTreeWidgetItem &item, int index, const luabind::object &table, lua_State *L)
 {
     if (index < 0 || index > item.childCount())
         return;
     for (QTreeWidgetItem *child : luaItemsOf<QTreeWidgetItem>(table)) {
         if (!canAdopt(item, child))
             continue;
+        checkChildTexts(L, item, child, "insertChildren");
         item.insertChild(index++, child);
         handOverItem(child);
     }
 }
-void addChildrenOf(QTreeWidgetItem &item, const luabind::object &table)
+void addChildrenOf(QTreeWidgetItem &item, const luabind::object &table, lua_State *L)
 {
     if (luabind::type(table) != LUA_TTABLE)
         throw std::runtime_error("addChildren: a table of items expected");
-    insertChildrenOf(item, item.childCount(), table);
+    insertChildrenOf(item, item.childCount(), table, L);
 }
 luabind::object takeChildOf(QTreeWidgetItem &item, int index, lua_State *L)
 {
@@ -207,7 +216,9 @@ void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
         if (type == LUA_TNIL)
             break;
         if (type == LUA_TTABLE) {
-            tree->addTopLevelItem(buildItem(L, value, false));
+            std::unique_ptr<QTreeWidgetItem> item(buildItem(L, value, false));
+            luaCheckViewTexts(L, tree->model(), "TreeWidget", "item text", luaItemTextsSize(item.get()));
+            tree->addTopLevelItem(item.release());
         } else if (type == LUA_TUSERDATA) {
             QTreeWidgetItem *item = nullptr;
             try {
@@ -215,6 +226,7 @@ void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
             } catch (const std::exception &) {
             }
             if (item && !item->parent() && !item->treeWidget()) {
+                luaCheckViewTexts(L, tree->model(), "TreeWidget", "item text", luaItemTextsSize(item));
                 tree->addTopLevelItem(item);
                 handOverItem(item);
             }
@@ -233,6 +245,10 @@ void setTreeHeaderLabels(QTreeWidget &t, const QStringList &labels, lua_State *L
 {
     luaCheckItemTexts(L, "TreeWidget", "header label", labels);
     const QTreeWidgetItem *header = t.headerItem();
+    qint64 replaced = 0;
+    for (int c = 0; c < labels.size() && c < header->columnCount(); ++c)
+        replaced += header->text(c).size();
+    luaCheckViewTexts(L, t.model(), "TreeWidget", "header label", luaTextsSize(labels), replaced);
     const int columns = qMax(int(labels.size()), t.columnCount());
     qint64 bytes = 0;
     for (int c = 0; c < columns; ++c)
@@ -308,40 +324,43 @@ luabind::object topLevelItemOf(QTreeWidget &t, int index, lua_State *L)
     return itemObject(L, t.topLevelItem(index));
 }
 QRect visualItemRectOf(QTreeWidget &t, QTreeWidgetItem *item) { return t.visualItemRect(item); }
-void insertTopLevelOf(QTreeWidget &t, int index, QTreeWidgetItem *item)
+void insertTopLevelOf(QTreeWidget &t, int index, QTreeWidgetItem *item, lua_State *L)
 {
     if (!item || item->parent() || item->treeWidget() || index < 0 || index > t.topLevelItemCount())
         return;
+    luaCheckViewTexts(L, t.model(), "TreeWidget", "insertTopLevelItem", luaItemTextsSize(item));
     t.insertTopLevelItem(index, item);
     handOverItem(item);
 }
-void addTopLevelOf(QTreeWidget &t, QTreeWidgetItem *item)
+void addTopLevelOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 {
-    insertTopLevelOf(t, t.topLevelItemCount(), item);
+    insertTopLevelOf(t, t.topLevelItemCount(), item, L);
 }
-void insertTopLevelItemsOf(QTreeWidget &t, int index, const luabind::object &table)
+void insertTopLevelItemsOf(QTreeWidget &t, int index, const luabind::object &table, lua_State *L)
 {
     if (luabind::type(table) != LUA_TTABLE)
         throw std::runtime_error("insertTopLevelItems: a table of items expected");
     for (QTreeWidgetItem *item : luaItemsOf<QTreeWidgetItem>(table)) {
         if (!item->parent() && !item->treeWidget() && index >= 0 && index <= t.topLevelItemCount()) {
+            luaCheckViewTexts(L, t.model(), "TreeWidget", "insertTopLevelItems", luaItemTextsSize(item));
             t.insertTopLevelItem(index++, item);
             handOverItem(item);
         }
     }
 }
-void addTopLevelItemsOf(QTreeWidget &t, const luabind::object &table)
+void addTopLevelItemsOf(QTreeWidget &t, const luabind::object &table, lua_State *L)
 {
-    insertTopLevelItemsOf(t, t.topLevelItemCount(), table);
+    insertTopLevelItemsOf(t, t.topLevelItemCount(), table, L);
 }
 luabind::object takeTopLevelOf(QTreeWidget &t, int index, lua_State *L)
 {
     return takenItemObject(L, t.takeTopLevelItem(index));
 }
-void setHeaderItemOf(QTreeWidget &t, QTreeWidgetItem *item)
+void setHeaderItemOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 {
     if (!item || item->parent() || item->treeWidget())
         return;
+    luaCheckViewTexts(L, t.model(), "TreeWidget", "setHeaderItem", luaItemTextsSize(item));
     t.setHeaderItem(item);
     handOverItem(item);
 }
@@ -390,7 +409,7 @@ void setTreeColumns(QTreeWidget &t, QLuaCoordinate v, lua_State *L)
 int treeCurrentColumn(const QTreeWidget &t) { return t.currentColumn(); }
 luabind::object treeRoot(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.invisibleRootItem()); }
 luabind::object treeHeaderItem(const QTreeWidget &t, lua_State *L) { return itemObject(L, t.headerItem()); }
-void setTreeHeaderItem(QTreeWidget &t, QTreeWidgetItem *item) { setHeaderItemOf(t, item); }
+void setTreeHeaderItem(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L) { setHeaderItemOf(t, item, L); }
 
 // The constructors whose first argument is the view or parent item that
 // takes the new item.

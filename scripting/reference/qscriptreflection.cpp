@@ -375,6 +375,9 @@ QString luaTypeOfSignatureType(const QString &cppType)
     if (t.startsWith(QLatin1String("QFlags<")) || t.startsWith(QLatin1String("Qt::"))
         || (t.startsWith(QLatin1Char('Q')) && t.contains(QLatin1String("::"))))
         return QStringLiteral("number");
+    // A text judged by its length before it is converted.
+    if (t.startsWith(QLatin1String("QLuaBoundedText<")))
+        return QStringLiteral("string");
     if (t.startsWith(QLatin1String("luabind::table")))
         return QStringLiteral("table");
     return t;

@@ -781,6 +781,78 @@ QLuaTextKind luaLabelTextKind(const QObject *label)
     return l && l->textFormat() == Qt::MarkdownText ? QLuaTextKind::Markdown : QLuaTextKind::Interface;
 }
 
+namespace {
+
+// The lower-case name of the tag opening at text[from] ('<'), at most 16
+// letters or digits; closing tells a closing tag. Qt reads a tag's name past
+// spaces after '<' and '/', so this does too.
+QString tagNameAt(const QString &text, qsizetype from, bool *closing)
+{
+    qsizetype i = from + 1;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    *closing = i < text.size() && text.at(i) == QLatin1Char('/');
+    if (*closing)
+        ++i;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    while (i < text.size() && i - start < 16 && text.at(i).isLetterOrNumber())
+        ++i;
+    return text.mid(start, i - start).toLower();
+}
+
+[[noreturn]] void raiseTooLong(lua_State *L, const char *className, const char *member, const char *what,
+                               qsizetype limit)
+{
+    const QByteArray message =
+        QStringLiteral("%1: %2 %3 %4 characters").arg(QLatin1String(className), QLatin1String(member),
+                                                      QLatin1String(what), QString::number(limit)).toUtf8();
+    luaRaiseError(L, message.constData());
+}
+
+} // namespace
+
+qsizetype luaEditorLines(const QString &text, bool rich)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator) {
+            ++lines;
+        } else if (rich && c == QLatin1Char('<')) {
+            bool closing = false;
+            if (breaksParagraph(tagNameAt(text, i, &closing)))
+                ++lines;
+        }
+    }
+    return lines;
+}
+
+void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
+                            qsizetype heldCharacters, qsizetype heldBlocks)
+{
+    const qsizetype lines = luaEditorLines(text, rich);
+    if (lines > luaEditorCallLineLimit) {
+        const QByteArray message = QStringLiteral("%1: %2 has more than %3 lines")
+                                       .arg(QLatin1String(className), QLatin1String(member),
+                                            QString::number(luaEditorCallLineLimit))
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+    // A rich text makes no more characters than it is long: every block it
+    // makes is given by a tag or a line end at least as long.
+    if (heldCharacters + text.size() > luaEditorTextLimit)
+        raiseTooLong(L, className, member, "makes the document longer than", luaEditorTextLimit);
+    if (heldBlocks + lines > luaEditorBlockLimit) {
+        const QByteArray message = QStringLiteral("%1: %2 makes the document hold more than %3 lines")
+                                       .arg(QLatin1String(className), QLatin1String(member),
+                                            QString::number(luaEditorBlockLimit))
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+}
+
 void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name, const QVariant &value)
 {
     if (!object)
@@ -815,4 +887,7 @@ void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name,
     else if (std::strcmp(name, "text") == 0)
         kind = luaLabelTextKind(object);
     luaCheckText(L, className.constData(), name, value.toString(), kind);
+    // Each of an editor's text properties replaces its whole document.
+    if (kind == QLuaTextKind::Editor || kind == QLuaTextKind::EditorRich || kind == QLuaTextKind::EditorMarkdown)
+        luaCheckEditorDocument(L, className.constData(), name, value.toString(), kind != QLuaTextKind::Editor, 0, 0);
 }

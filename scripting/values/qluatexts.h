@@ -46,8 +46,15 @@ enum class QLuaTextKind {
 
 constexpr qsizetype luaInterfaceTextLimit = 100000;
 constexpr qsizetype luaStyleSheetLimit = 20000;
-constexpr qsizetype luaEditorTextLimit = 4000000;
+// An editor's document as a whole is held to luaEditorTextLimit characters
+// and luaEditorBlockLimit blocks (paragraphs, lines), however many calls
+// grew it: Qt lays the whole document out again when the editor is shown or
+// resized. One call adds at most luaEditorCallLineLimit lines, which Qt
+// lays out one by one inside the call.
+constexpr qsizetype luaEditorTextLimit = 1000000;
 constexpr qsizetype luaEditorLineLimit = 20000;
+constexpr qsizetype luaEditorBlockLimit = 100000;
+constexpr qsizetype luaEditorCallLineLimit = 20000;
 // The most HTML elements open inside one another in a rich text (Qt reads
 // each tag in time growing with how many are open around it).
 constexpr int luaRichTextNestingLimit = 200;
@@ -99,6 +106,22 @@ qsizetype luaLongestParagraph(const QString &text);
 // for a text without '<'. An error naming what is too deep goes to why when
 // false.
 bool luaRichTextFits(const QString &text, QString *why = nullptr, int tablesAround = 0);
+
+// The lines an editor's text makes, at most: plain text's line ends
+// ('\n', '\r', paragraph separators) and one; with rich, every tag that may
+// start a block (paragraphs, items, cells, ...) and every line end counted
+// too, whatever reads the text (HTML, Markdown).
+qsizetype luaEditorLines(const QString &text, bool rich);
+// Raises "<className>: <member> has more than N lines" when text makes more
+// lines than one call may add (luaEditorCallLineLimit), and "<className>:
+// <member> makes the document longer than N characters" or "... hold more
+// than N lines" when the document, holding heldCharacters characters (its
+// text's, without the last paragraph's end) and heldBlocks blocks (0 and 0
+// for a call that replaces it all), would pass luaEditorTextLimit
+// or luaEditorBlockLimit with what text adds. rich: the text is read as
+// HTML or Markdown.
+void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
+                            qsizetype heldCharacters, qsizetype heldBlocks);
 
 // A property set by name (Object.setProperty) passes the checks of the
 // member that sets it: a text for a declared text property of object (its

@@ -1,6 +1,8 @@
 #include "values/qluavalues.h"
 
+#include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
+#include "values/qluatextargs.h"
 #include "values/qvariantwrapper.h"
 
 #include <luabind/detail/class_rep.hpp>
@@ -116,14 +118,12 @@ qint64 luaNumberToInt64(double number)
     return static_cast<qint64>(number);
 }
 
-QString luaToQString(lua_State *L, int index)
+namespace {
+
+// The text of size bytes of a Lua string: UTF-8, or Latin-1 when they are
+// no UTF-8.
+QString textOfBytes(const char *data, size_t size)
 {
-    if (lua_type(L, index) != LUA_TSTRING)
-        return QString();
-    size_t size = 0;
-    const char *data = lua_tolstring(L, index, &size);
-    // A string is text up to its first NUL, as a C string would be.
-    size = qstrnlen(data, size);
     if (isAscii(data, size))
         return QString::fromLatin1(data, qsizetype(size));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -131,6 +131,42 @@ QString luaToQString(lua_State *L, int index)
     if (decoder.hasError())
         return QString::fromLatin1(data, qsizetype(size));
     return text;
+}
+
+} // namespace
+
+QString luaToQString(lua_State *L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return QString();
+    size_t size = 0;
+    const char *data = lua_tolstring(L, index, &size);
+    // A string is text up to its first NUL, as a C string would be.
+    return textOfBytes(data, qstrnlen(data, size));
+}
+
+QString luaArgumentToQString(lua_State *L, int index)
+{
+    // A string of a megabyte or more is judged against the budget before
+    // its text (two bytes a unit, a unit a byte at most) is made.
+    constexpr size_t judgedSize = size_t(1) << 20;
+    size_t size = 0;
+    if (lua_type(L, index) == LUA_TSTRING && (lua_tolstring(L, index, &size), size >= judgedSize))
+        luaRequireMemory(L, 2 * qint64(size));
+    return luaToQString(L, index);
+}
+
+QString luaToQStringWithin(lua_State *L, int index, qsizetype limit)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return QString();
+    size_t size = 0;
+    const char *data = lua_tolstring(L, index, &size);
+    const size_t enough = 3 * (size_t(qMax<qsizetype>(limit, 0)) + 1);
+    if (size <= enough || qstrnlen(data, enough + 1) <= enough)
+        return luaToQString(L, index);
+    // Surely past the bound: only a part as long as shows it.
+    return textOfBytes(data, enough);
 }
 
 void pushQString(lua_State *L, const QString &text)

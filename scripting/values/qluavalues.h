@@ -32,6 +32,10 @@ struct QLuaStateToken;
 // The text of the string at index (its bytes up to the first NUL); an empty
 // text when the value is not a string.
 QString luaToQString(lua_State *L, int index);
+// luaToQString for a bound call's argument: a string of a megabyte or more
+// raises "not enough memory" (as luaRaiseError) unless its text fits the
+// budget, before the text is made.
+QString luaArgumentToQString(lua_State *L, int index);
 // Pushes the text as UTF-8, cut at its first U+0000; a null text pushes "".
 void pushQString(lua_State *L, const QString &text);
 
@@ -137,7 +141,7 @@ struct default_converter<QString> : native_converter_base<QString>
     {
         return lua_type(L, index) == LUA_TSTRING ? 0 : -1;
     }
-    QString from(lua_State *L, int index) { return luaToQString(L, index); }
+    QString from(lua_State *L, int index) { return luaArgumentToQString(L, index); }
     void to(lua_State *L, const QString &value) { pushQString(L, value); }
 };
 template <>

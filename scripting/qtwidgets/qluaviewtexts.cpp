@@ -1,0 +1,191 @@
+#include "qtwidgets/qluaviewtexts.h"
+
+#include "values/qluamemory.h"
+
+#include <QAbstractItemModel>
+#include <QListWidget>
+#include <QPointer>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace {
+
+qint64 displayTextSize(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? value.toString().size() : 0;
+}
+
+// The characters of the display texts of model's rows [first, last] under
+// parent, in every column, with every row below them.
+qint64 rowsTextSize(const QAbstractItemModel *model, const QModelIndex &parent, int first, int last)
+{
+    qint64 size = 0;
+    struct Range
+    {
+        QPersistentModelIndex parent;
+        int first;
+        int last;
+    };
+    // Walked without recursion: a tree may be nested deeper than a stack.
+    std::vector<Range> ranges{{QPersistentModelIndex(parent), first, last}};
+    while (!ranges.empty()) {
+        const Range range = ranges.back();
+        ranges.pop_back();
+        const int columns = model->columnCount(range.parent);
+        for (int row = range.first; row <= range.last; ++row) {
+            for (int column = 0; column < columns; ++column)
+                size += displayTextSize(model->index(row, column, range.parent).data(Qt::DisplayRole));
+            const QModelIndex index = model->index(row, 0, range.parent);
+            const int children = index.isValid() ? model->rowCount(index) : 0;
+            if (children > 0)
+                ranges.push_back({QPersistentModelIndex(index), 0, children - 1});
+        }
+    }
+    return size;
+}
+
+qint64 headerTextSize(const QAbstractItemModel *model, Qt::Orientation orientation, int first, int last)
+{
+    qint64 size = 0;
+    for (int section = first; section <= last; ++section)
+        size += displayTextSize(model->headerData(section, orientation, Qt::DisplayRole));
+    return size;
+}
+
+qint64 modelTextSize(const QAbstractItemModel *model)
+{
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    return (rows > 0 ? rowsTextSize(model, QModelIndex(), 0, rows - 1) : 0)
+        + (columns > 0 ? headerTextSize(model, Qt::Horizontal, 0, columns - 1) : 0)
+        + (rows > 0 ? headerTextSize(model, Qt::Vertical, 0, rows - 1) : 0);
+}
+
+// What one model's texts take at most: counted in full when made, then
+// every text that enters is added (what leaves or is replaced is not taken
+// off: the bound is only counted afresh when it would refuse).
+class QLuaViewTexts : public QObject
+{
+public:
+    explicit QLuaViewTexts(QAbstractItemModel *model)
+        : QObject(model)
+        , m_model(model)
+        , m_bound(modelTextSize(model))
+    {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent, int first, int last) {
+                    m_bound += rowsTextSize(m_model, parent, first, last);
+                });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+                        return;
+                    if (!topLeft.isValid() || !bottomRight.isValid()) {
+                        m_stale = true;
+                        return;
+                    }
+                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                        for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+                            m_bound += displayTextSize(topLeft.siblingAtRow(row).siblingAtColumn(column).data());
+                    }
+                });
+        connect(model, &QAbstractItemModel::headerDataChanged, this,
+                [this](Qt::Orientation orientation, int first, int last) {
+                    m_bound += headerTextSize(m_model, orientation, first, last);
+                });
+        // Columns added to a tree's rows, a reset or a new order may bring
+        // texts the signals above do not name.
+        const auto stale = [this] { m_stale = true; };
+        connect(model, &QAbstractItemModel::columnsInserted, this, stale);
+        connect(model, &QAbstractItemModel::modelReset, this, stale);
+    }
+
+    // Whether added characters more, replaced of them going, stay within
+    // the limit.
+    bool fits(qint64 added, qint64 replaced)
+    {
+        if (!m_stale && m_bound + added <= luaViewTextLimit)
+            return true;
+        m_bound = modelTextSize(m_model);
+        m_stale = false;
+        return m_bound - qMin(replaced, m_bound) + added <= luaViewTextLimit;
+    }
+
+private:
+    QAbstractItemModel *m_model;
+    qint64 m_bound;
+    bool m_stale = false;
+};
+
+} // namespace
+
+void luaCheckViewTexts(lua_State *L, const QAbstractItemModel *model, const char *className, const char *member,
+                       qint64 added, qint64 replaced)
+{
+    if (!model)
+        return;
+    auto *target = const_cast<QAbstractItemModel *>(model);
+    auto *texts = target->findChild<QLuaViewTexts *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!texts)
+        texts = new QLuaViewTexts(target);
+    if (texts->fits(added, replaced))
+        return;
+    const QByteArray message = QStringLiteral("%1: %2 makes the item texts longer than %3 characters in all")
+                                   .arg(QLatin1String(className), QLatin1String(member),
+                                        QString::number(luaViewTextLimit))
+                                   .toUtf8();
+    luaRaiseError(L, message.constData());
+}
+
+qint64 luaTextsSize(const QStringList &texts)
+{
+    qint64 size = 0;
+    for (const QString &text : texts)
+        size += text.size();
+    return size;
+}
+
+qint64 luaItemTextsSize(const QListWidgetItem *item)
+{
+    return item ? displayTextSize(item->QListWidgetItem::data(Qt::DisplayRole)) : 0;
+}
+
+qint64 luaItemTextsSize(const QTableWidgetItem *item)
+{
+    return item ? displayTextSize(item->QTableWidgetItem::data(Qt::DisplayRole)) : 0;
+}
+
+qint64 luaItemTextsSize(const QTreeWidgetItem *item)
+{
+    qint64 size = 0;
+    std::vector<const QTreeWidgetItem *> items;
+    if (item)
+        items.push_back(item);
+    while (!items.empty()) {
+        const QTreeWidgetItem *next = items.back();
+        items.pop_back();
+        for (int column = 0; column < next->columnCount(); ++column)
+            size += displayTextSize(next->QTreeWidgetItem::data(column, Qt::DisplayRole));
+        for (int i = 0; i < next->childCount(); ++i)
+            items.push_back(next->child(i));
+    }
+    return size;
+}
+
+const QAbstractItemModel *luaItemModel(const QListWidgetItem *item)
+{
+    return item && item->listWidget() ? item->listWidget()->model() : nullptr;
+}
+
+const QAbstractItemModel *luaItemModel(const QTableWidgetItem *item)
+{
+    return item && item->tableWidget() ? item->tableWidget()->model() : nullptr;
+}
+
+const QAbstractItemModel *luaItemModel(const QTreeWidgetItem *item)
+{
+    return item && item->treeWidget() ? item->treeWidget()->model() : nullptr;
+}
