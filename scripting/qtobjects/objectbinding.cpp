@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -9,6 +10,9 @@
 #include <luabind/luabind.hpp>
 
 #include <QVariant>
+#include <QWidget>
+
+#include <cstring>
 
 namespace {
 
@@ -42,6 +46,7 @@ QObject *parentOf(const QObject &object)
 // filters may see.
 void setParentOf(QObject &object, QObject *parent, lua_State *L)
 {
+    luaAdmitChild(parent, &object);
     QLuaCallGuard guard(L);
     object.setParent(parent);
     guard.finish();
@@ -86,6 +91,8 @@ bool setPropertyOf(QObject &object, const char *name, const luabind::object &val
     const QVariant variant = luaToVariant(L, -1);
     lua_pop(L, 1);
     luaCheckPropertyText(L, &object, name, variant);
+    if (object.isWidgetType() && std::strcmp(name, "styleSheet") == 0 && variant.typeId() == QMetaType::QString)
+        luaCheckStyleSheetReach(static_cast<QWidget *>(&object), variant.toString().size(), "Widget", "styleSheet");
     // Each property name holds its value (a dynamic one its name too).
     const QByteArray part = QByteArray("property ") + name;
     luaChargeObject(L, &object, part.constData(),
