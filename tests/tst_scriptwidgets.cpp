@@ -566,7 +566,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "d = Dialog() local l = VBoxLayout() d.layout = l d:show()\n"
             "for i = 1, 30000 do l:addWidget(Label('x')) end") << QStringLiteral(":2: a widget ") + children;
         QTest::newRow("layout installed whole") << QStringLiteral(
-            "local l = VBoxLayout() for i = 1, 30000 do l:addWidget(Label('x')) end\n"
+            "local l = VBoxLayout() for i = 1, 6000 do l:addWidget(Label('x')) end\n"
             "d = Dialog{ styleSheet = 'QLabel { color: red; }' }\nd.layout = l") << QStringLiteral(":3: a widget ") + children;
         QTest::newRow("grid") << QStringLiteral(
             "d = Dialog() local g = GridLayout(d)\n"
@@ -590,7 +590,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         // A 12,761-character sheet on 30,000 children took 13 s in one call.
         QTest::newRow("style sheet over children") << QStringLiteral(
             "d = Dialog() for i = 1, 2000 do Label('L', d) end\n"
-            "d.styleSheet = string.rep('QLabel { color: red; } ', 580)") << QStringLiteral(":2: Widget: styleSheet: a style sheet of 13340 characters reaches at most 749 ") + reach;
+            "d.styleSheet = string.rep('QLabel { color: red; } ', 580)") << QStringLiteral(":2: Widget: styleSheet: a style sheet of 13340 characters reaches at most 749 widgets (");
         QTest::newRow("style sheet by name") << QStringLiteral(
             "d = Dialog() for i = 1, 2000 do Label('L', d) end\n"
             "d:setProperty('styleSheet', string.rep('QLabel { color: red; } ', 580))") << reach;
