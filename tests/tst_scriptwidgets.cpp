@@ -5,6 +5,7 @@
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 
 #include <luabind/luabind.hpp>
 
@@ -666,6 +667,117 @@ assert(p.style == 2 and p.capStyle == 0x20 and p.joinStyle == 0x80 and p.width =
 p.capStyle = 0 p.joinStyle = 0x100
 assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
                  QString());
+    }
+
+    // Qt paints a widget's children one sibling deeper on its stack each, and
+    // walks nested widgets, layouts and objects one level deeper each: every
+    // way of giving an object a parent meets the same bounds, at the script's
+    // line, and the tree is left within them.
+    void objectTreesAreBounded_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString children = QStringLiteral("holds at most %1 children").arg(luaMostChildren);
+        const QString nesting = QStringLiteral("nest at most %1 deep").arg(luaMostNesting);
+        const QString reach = QStringLiteral("widgets reached: %1 at most").arg(luaMostStyleSheetWork);
+        // The issue's smallest script: painting 15,000 labels overflowed the stack.
+        QTest::newRow("constructor parent") << QStringLiteral(
+            "function main()\n"
+            "  local keep = {}\n"
+            "  d = Dialog()\n"
+            "  for i = 1, 30000 do keep[i] = Label('L' .. i, d) end\n"
+            "  d:exec()\n"
+            "end\n"
+            "main()") << QStringLiteral(":4: a widget ") + children;
+        QTest::newRow("setParent") << QStringLiteral(
+            "d = Dialog()\nfor i = 1, 30000 do Widget():setParent(d) end") << QStringLiteral(":2: a widget ") + children;
+        QTest::newRow("layout of a shown dialog") << QStringLiteral(
+            "d = Dialog() local l = VBoxLayout() d.layout = l d:show()\n"
+            "for i = 1, 30000 do l:addWidget(Label('x')) end") << QStringLiteral(":2: a widget ") + children;
+        QTest::newRow("layout installed whole") << QStringLiteral(
+            "local l = VBoxLayout() for i = 1, 6000 do l:addWidget(Label('x')) end\n"
+            "d = Dialog{ styleSheet = 'QLabel { color: red; }' }\nd.layout = l") << QStringLiteral(":3: a widget ") + children;
+        QTest::newRow("grid") << QStringLiteral(
+            "d = Dialog() local g = GridLayout(d)\n"
+            "for i = 0, 30000 do g:addWidget(Label('x'), i % 100, math.floor(i / 100)) end") << QStringLiteral(":2: a widget ") + children;
+        QTest::newRow("widgets nested") << QStringLiteral(
+            "d = Dialog() local w = d\nfor i = 1, 5000 do w = Widget(w) end") << QStringLiteral(":2: widgets, layouts and objects ") + nesting;
+        QTest::newRow("chains joined") << QStringLiteral(
+            "d = Dialog() local a, b = d, Widget() local top = b\n"
+            "for i = 1, 150 do a = Widget(a) b = Frame(b) end\n"
+            "top:setParent(a)") << QStringLiteral(":3: widgets, layouts and objects ") + nesting;
+        QTest::newRow("layouts nested") << QStringLiteral(
+            "d = Dialog() local l = VBoxLayout(d)\n"
+            "for i = 1, 5000 do local m = HBoxLayout() l:addLayout(m) l = m end") << QStringLiteral(":2: widgets, layouts and objects ") + nesting;
+        QTest::newRow("layout installed deep") << QStringLiteral(
+            "local l = VBoxLayout() local top = l\n"
+            "for i = 1, 150 do local m = VBoxLayout() l:addLayout(m) l = m end\n"
+            "d = Dialog() local w = d for i = 1, 100 do w = Widget(w) end\n"
+            "w.layout = top") << QStringLiteral(":4: widgets, layouts and objects ") + nesting;
+        QTest::newRow("objects nested") << QStringLiteral(
+            "d = Dialog() local o = d\nfor i = 1, 5000 do o = Object(o) end") << QStringLiteral(":2: widgets, layouts and objects ") + nesting;
+        // A 12,761-character sheet on 30,000 children took 13 s in one call.
+        QTest::newRow("style sheet over children") << QStringLiteral(
+            "d = Dialog() for i = 1, 2000 do Label('L', d) end\n"
+            "d.styleSheet = string.rep('QLabel { color: red; } ', 580)") << QStringLiteral(":2: Widget: styleSheet: a style sheet of 13340 characters reaches at most 749 widgets (");
+        QTest::newRow("style sheet by name") << QStringLiteral(
+            "d = Dialog() for i = 1, 2000 do Label('L', d) end\n"
+            "d:setProperty('styleSheet', string.rep('QLabel { color: red; } ', 580))") << reach;
+        QTest::newRow("children under a style sheet") << QStringLiteral(
+            "d = Dialog() d.styleSheet = string.rep('QLabel { color: red; } ', 580)\n"
+            "for i = 1, 2000 do Label('L', d) end") << QStringLiteral(":2: a style sheet of 13340 characters reaches at most ") ;
+        QTest::newRow("children under a parent's sheet") << QStringLiteral(
+            "d = Dialog() d.styleSheet = string.rep('QLabel { color: red; } ', 580) local l = VBoxLayout(Frame(d))\n"
+            "for i = 1, 2000 do l:addWidget(Label('L')) end") << reach;
+    }
+    void objectTreesAreBounded()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        QVERIFY2(result.contains(error), qPrintable(result));
+        // What was refused is gone from the tree, which paints.
+        auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(d);
+        QVERIFY(d->children().size() <= luaMostChildren);
+        int depth = 0;
+        QList<const QObject *> level{d};
+        while (!level.isEmpty()) {
+            ++depth;
+            QList<const QObject *> next;
+            for (const QObject *o : level)
+                for (const QObject *c : o->children())
+                    next.append(c);
+            level = next;
+        }
+        QVERIFY2(depth <= luaMostNesting, qPrintable(QString::number(depth)));
+        d->show();
+        d->repaint();
+        d->close();
+    }
+
+    // Within the bounds a dialog of thousands of widgets, or widgets and
+    // layouts nested to the bound, shows and paints.
+    void largestTreesPaint_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("children") << QStringLiteral(
+            "d = Dialog() for i = 1, %1 - 1 do Label('L' .. i, d) end VBoxLayout(d)").arg(luaMostChildren);
+        QTest::newRow("nested widgets") << QStringLiteral(
+            "d = Dialog{ styleSheet = 'QWidget { border: 1px solid red; }' } local w = d\n"
+            "for i = 2, %1 do w = Widget(w) end").arg(luaMostNesting);
+        QTest::newRow("nested layouts") << QStringLiteral(
+            "d = Dialog() local l = VBoxLayout(d)\n"
+            "for i = 3, %1 - 1 do local m = VBoxLayout() l:addLayout(m) l = m end\n"
+            "l:addWidget(Label('deep'))").arg(luaMostNesting);
+    }
+    void largestTreesPaint()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, code + QStringLiteral("\nd:show() d:adjustSize() d:repaint()")), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("d:close() d = nil collectgarbage() collectgarbage()")), QString());
     }
 
     // Qt walks a layout's parents: two layouts holding each other would be

@@ -1,6 +1,7 @@
 #include "engine/qluaboundfunctions.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "reference/qscriptreflection.h"
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
@@ -117,6 +118,17 @@ int guardedEntry(lua_State *L)
         } catch (...) {
             error = true;
             pushExceptionMessage(L);
+        }
+        // Children the call added past a bound are taken back before Qt
+        // walks them; the call's own error, if any, is the one raised.
+        if (luaObjectTreesUnsettled()) {
+            const QString refused = luaSettleObjectTrees();
+            if (!refused.isEmpty() && !error) {
+                error = true;
+                pushScriptPosition(L);
+                pushQString(L, refused);
+                lua_concat(L, 2);
+            }
         }
     }
     // Outside the bracket: Lua's error and yield jump over this frame.

@@ -9,7 +9,9 @@
 //   collection inside it deletes no object the call is using;
 // - arguments no form takes raise the error in the script's terms, with the
 //   script's position, right where it is raised: a script's own pcall gets
-//   the same text as the error box (see scriptCallArgumentError).
+//   the same text as the error box (see scriptCallArgumentError);
+// - children the call gave objects past the bounds of the trees Qt walks are
+//   taken back when it returns, and their error raised (luaSettleObjectTrees).
 
 struct lua_State;
 

@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluadocumentcost.h"
 #include "values/qluaenums.h"
 #include "values/qluatexts.h"
@@ -11,6 +12,9 @@
 #include <luabind/luabind.hpp>
 
 #include <QVariant>
+#include <QWidget>
+
+#include <cstring>
 
 namespace {
 
@@ -44,6 +48,7 @@ QObject *parentOf(const QObject &object)
 // filters may see.
 void setParentOf(QObject &object, QObject *parent, lua_State *L)
 {
+    luaAdmitChild(parent, &object);
     QLuaCallGuard guard(L);
     object.setParent(parent);
     guard.finish();
@@ -91,6 +96,8 @@ bool setPropertyOf(QObject &object, const char *name, const luabind::object &val
     lua_pop(L, 1);
     luaCheckPropertyText(L, &object, name, variant);
     luaCheckPropertyNumber(&object, name, variant);
+    if (object.isWidgetType() && std::strcmp(name, "styleSheet") == 0 && variant.typeId() == QMetaType::QString)
+        luaCheckStyleSheetReach(static_cast<QWidget *>(&object), variant.toString().size(), "Widget", "styleSheet");
     // Each property name holds its value (a dynamic one its name too).
     const QByteArray part = QByteArray("property ") + name;
     luaChargeObject(L, &object, part.constData(),

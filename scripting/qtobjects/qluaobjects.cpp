@@ -1,5 +1,6 @@
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluaobjecttree.h"
 
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/class_registry.hpp>
@@ -248,6 +249,7 @@ void QLuaStateScope::open(lua_State *L)
 {
     if (of(L))
         return;
+    luaWatchObjectTrees();
     std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
     const bool ownToken = !token;
     if (ownToken) {

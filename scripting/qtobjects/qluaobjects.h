@@ -15,6 +15,7 @@
 // shots) holds the state's token and a registry reference, never a Lua value,
 // and goes quiet once the state is closed.
 
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 
@@ -200,12 +201,19 @@ void pushQObject(lua_State *L, T *object)
 // Makes object the C++ instance of the Lua value being constructed (self of
 // an "__init"): Lua owns it from then on, as long as it has no Qt parent. Its
 // C++ side is charged to the state; when that does not fit, object is
-// deleted and "not enough memory" raised.
+// deleted and "not enough memory" raised. A parent given to the constructor
+// past the bounds of the object trees (luaTakeRefusal) deletes it too, with
+// that bound's error.
 template <class T>
 void adoptQObject(const luabind::argument &self, T *object)
 {
     using namespace luabind::detail;
     lua_State *L = self.interpreter();
+    const QString refused = luaTakeRefusal(object);
+    if (!refused.isEmpty()) {
+        delete object;
+        luaRaiseError(L, refused.toUtf8().constData());
+    }
     if (!luaChargeNewObject(L, object)) {
         delete object;
         luaRaiseError(L, "not enough memory");

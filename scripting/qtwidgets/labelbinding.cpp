@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluatextargs.h"
 #include "values/qluatexts.h"
@@ -44,9 +45,18 @@ void setVerticalPolicy(QAbstractScrollArea &a, double v) { a.setVerticalScrollBa
 int horizontalPolicy(const QAbstractScrollArea &a) { return int(a.horizontalScrollBarPolicy()); }
 void setHorizontalPolicy(QAbstractScrollArea &a, double v) { a.setHorizontalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
 QWidget *cornerWidget(const QAbstractScrollArea &a) { return a.cornerWidget(); }
-void setCornerWidget(QAbstractScrollArea &a, QWidget *w) { a.setCornerWidget(w); }
+// The scroll area keeps its own record of its corner widget and viewport.
+void setCornerWidget(QAbstractScrollArea &a, QWidget *w)
+{
+    luaAdmitChild(&a, w);
+    a.setCornerWidget(w);
+}
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
-void setViewportOf(QAbstractScrollArea &a, QWidget *w) { a.setViewport(w); }
+void setViewportOf(QAbstractScrollArea &a, QWidget *w)
+{
+    luaAdmitChild(&a, w);
+    a.setViewport(w);
+}
 QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
 void initScrollArea(const luabind::argument &self)
 {

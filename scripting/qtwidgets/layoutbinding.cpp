@@ -1,6 +1,7 @@
 #include "qtwidgets/qtwidgetbinding.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "qtwidgets/layoutbindingparts.h"
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
@@ -21,6 +22,7 @@ QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
         if (o == added)
             throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a layout cannot hold itself"));
     }
+    luaAdmitChild(&into, added);
     return added;
 }
 

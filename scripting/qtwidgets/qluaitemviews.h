@@ -8,6 +8,7 @@
 
 #include "engine/qboundedregex.h"
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
@@ -145,8 +146,11 @@ template <class V, class I> void scrollTo(V &v, I *item, double hint)
     v.scrollToItem(item, luaEnum(hint, QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtCenter, "scroll hint"));
 }
 template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c) { return v.itemWidget(item, c...); }
+// The view keeps its own record of its item widgets: a widget is weighed
+// before the view takes it into its viewport.
 template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)
 {
+    luaAdmitChild(v.viewport(), w);
     v.setItemWidget(item, c..., w);
 }
 template <class V> void clear(V &v) { v.clear(); }

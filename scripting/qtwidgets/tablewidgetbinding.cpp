@@ -195,7 +195,11 @@ void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
     t.setCurrentCell(row, column, QItemSelectionModel::SelectionFlags(command));
 }
 QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
-void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget) { t.setCellWidget(row, column, widget); }
+void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget)
+{
+    luaAdmitChild(t.viewport(), widget);
+    t.setCellWidget(row, column, widget);
+}
 void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }
 luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 {

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
@@ -243,6 +244,8 @@ void setWindowRole(QWidget &w, const QString &v, lua_State *L)
 QString styleSheet(const QWidget &w) { return w.styleSheet(); }
 void setStyleSheet(QWidget &w, const QString &v, lua_State *L)
 {
+    luaCheckText(L, "Widget", "styleSheet", v, QLuaTextKind::StyleSheet);
+    luaCheckStyleSheetReach(&w, v.size(), "Widget", "styleSheet");
     luaEnterText(L, &w, "setStyleSheet", "Widget", "styleSheet", v, QLuaTextKind::StyleSheet);
     w.setStyleSheet(v);
 }
@@ -376,6 +379,7 @@ void setLayoutOf(QWidget &w, QLayout *layout, lua_State *L)
 {
     if (!layout)
         return;
+    luaAdmitChild(&w, layout);
     QLuaCallGuard guard(L);
     w.setLayout(layout);
     guard.finish();

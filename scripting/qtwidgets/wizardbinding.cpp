@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
@@ -154,11 +155,24 @@ luabind::object applyWizardTable(const luabind::argument &self, const luabind::o
     return value;
 }
 
+// The wizard keeps its pages in a frame of its own, two levels below it, and
+// in a list of its own: a page is weighed before the wizard takes it.
+void admitPage(const QWizard &w, const QWizardPage *page)
+{
+    const QList<int> ids = w.pageIds();
+    const QWizardPage *other = ids.isEmpty() ? nullptr : w.page(ids.first());
+    if (other && other->parent())
+        luaAdmitChild(other->parent(), page);
+    else
+        luaAdmitChild(&w, page, 3);
+}
+
 // Page changes run the script's currentIdChanged and the pages' own code.
 int addPage(QWizard &w, QWizardPage *page, lua_State *L)
 {
     if (!page)
         return -1;
+    admitPage(w, page);
     QLuaCallGuard guard(L);
     const int id = w.addPage(page);
     guard.finish();
@@ -168,6 +182,7 @@ void setPage(QWizard &w, int id, QWizardPage *page, lua_State *L)
 {
     if (!page)
         return;
+    admitPage(w, page);
     QLuaCallGuard guard(L);
     w.setPage(id, page);
     guard.finish();

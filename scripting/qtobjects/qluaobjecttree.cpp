@@ -1,0 +1,315 @@
+#include "qtobjects/qluaobjecttree.h"
+
+#include "qtobjects/qluaobjects.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QHash>
+#include <QLayout>
+#include <QPointer>
+#include <QWidget>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+struct Refusal
+{
+    QPointer<QObject> child;
+    QPointer<QObject> parent;
+    QString message;
+    // Refused for a style sheet's reach, which is not weighed again.
+    bool reach;
+};
+
+std::vector<Refusal> &refusals()
+{
+    static std::vector<Refusal> list;
+    return list;
+}
+
+// Taking an addition back sends events of its own, which may run a script's
+// filters and their bound calls: those are not weighed again meanwhile.
+bool settling = false;
+
+// The objects from the outermost down to object, both counted.
+int depthOf(const QObject *object)
+{
+    int depth = 0;
+    for (; object; object = object->parent())
+        ++depth;
+    return depth;
+}
+
+// The levels of objects below object (0 when it holds none), counted up to
+// one past limit.
+int heightOf(const QObject *object, int limit)
+{
+    int height = 0;
+    std::vector<std::pair<const QObject *, int>> stack{{object, 0}};
+    while (!stack.empty()) {
+        const auto [o, level] = stack.back();
+        stack.pop_back();
+        height = qMax(height, level);
+        if (height > limit)
+            break;
+        for (const QObject *child : o->children())
+            stack.emplace_back(child, level + 1);
+    }
+    return height;
+}
+
+// The widgets a style sheet set on object reaches (object itself and the
+// widgets below it), counted up to one past limit.
+qint64 widgetsUnder(const QObject *object, qint64 limit)
+{
+    if (!object->isWidgetType())
+        return 0;
+    qint64 count = 0;
+    std::vector<const QObject *> stack{object};
+    while (!stack.empty() && count <= limit) {
+        const QObject *o = stack.back();
+        stack.pop_back();
+        ++count;
+        for (const QObject *child : o->children()) {
+            if (child->isWidgetType())
+                stack.push_back(child);
+        }
+    }
+    return count;
+}
+
+// The widgets under each widget a style sheet was weighed on during the
+// running bound call, kept up as children are added: a call adding thousands
+// of widgets under a sheet counts them once. Forgotten when a child leaves
+// any object, and when the call returns.
+struct Reach
+{
+    QPointer<const QObject> object;
+    qint64 widgets;
+    // Counted to the end; else the count stopped past a limit.
+    bool whole;
+};
+QHash<const QObject *, Reach> &reaches()
+{
+    static QHash<const QObject *, Reach> map;
+    return map;
+}
+
+// widgetsUnder of a widget a style sheet is set on, through reaches.
+qint64 reachedUnder(const QObject *object, qint64 limit)
+{
+    QHash<const QObject *, Reach> &map = reaches();
+    const auto it = map.constFind(object);
+    if (it != map.constEnd() && it->object == object && (it->whole || it->widgets > limit))
+        return it->widgets;
+    const qint64 widgets = widgetsUnder(object, limit);
+    map.insert(object, {object, widgets, widgets <= limit});
+    return widgets;
+}
+
+// A widget subtree of widgets came under parent.
+void reachGrew(const QObject *parent, qint64 widgets)
+{
+    QHash<const QObject *, Reach> &map = reaches();
+    for (const QObject *o = parent; o; o = o->parent()) {
+        const auto it = map.find(o);
+        if (it != map.end())
+            it->widgets += widgets;
+    }
+}
+
+qint64 sheetWeight(qsizetype length)
+{
+    return qMax(qint64(length), luaStyleSheetLeastWeight);
+}
+
+// The most widgets a style sheet of length characters may reach.
+qint64 mostReached(qsizetype length)
+{
+    return luaMostStyleSheetWork / sheetWeight(length);
+}
+
+QString childrenMessage()
+{
+    return QStringLiteral("a widget holds at most %1 children").arg(luaMostChildren);
+}
+
+QString nestingMessage()
+{
+    return QStringLiteral("widgets, layouts and objects nest at most %1 deep").arg(luaMostNesting);
+}
+
+QString reachMessage(qsizetype length)
+{
+    return QStringLiteral("a style sheet of %1 characters reaches at most %2 widgets (characters, %3 at least, times "
+                          "widgets reached: %4 at most)")
+        .arg(length)
+        .arg(mostReached(length))
+        .arg(luaStyleSheetLeastWeight)
+        .arg(luaMostStyleSheetWork);
+}
+
+// The message of the bound that parent breaks holding child levels below it,
+// child bringing added children to parent and widgets more to the style
+// sheets over parent; empty when none. child may stand under parent already
+// (added 0, widgets 0). sheets: whether the style sheets are weighed; reach
+// tells whether they broke the bound.
+QString refusalFor(const QObject *parent, const QObject *child, int levels, int added, qint64 widgets,
+                   bool sheets = true, bool *reach = nullptr)
+{
+    if (parent->isWidgetType() && parent->children().size() + added > luaMostChildren)
+        return childrenMessage();
+    if (depthOf(parent) + levels + heightOf(child, luaMostNesting) > luaMostNesting)
+        return nestingMessage();
+    if (!sheets || !child->isWidgetType())
+        return QString();
+    for (const QObject *o = parent; o; o = o->parent()) {
+        if (!o->isWidgetType())
+            continue;
+        const qsizetype length = static_cast<const QWidget *>(o)->styleSheet().size();
+        if (length == 0)
+            continue;
+        const qint64 most = mostReached(length);
+        if (reachedUnder(o, most) + widgets > most) {
+            if (reach)
+                *reach = true;
+            return reachMessage(length);
+        }
+    }
+    return QString();
+}
+
+// The child leaves parent again. A widget leaves its layout with its parent;
+// a layout leaves the layout holding it. A layout installed on a widget
+// cannot be taken off it: it goes (its widgets stay with the widget).
+void takeBack(QObject *child, QObject *parent)
+{
+    if (child->isWidgetType()) {
+        static_cast<QWidget *>(child)->setParent(nullptr);
+        return;
+    }
+    if (auto *layout = qobject_cast<QLayout *>(child)) {
+        if (auto *outer = qobject_cast<QLayout *>(parent)) {
+            outer->removeItem(layout);
+        } else if (parent->isWidgetType() && static_cast<QWidget *>(parent)->layout() == layout) {
+            layout->deleteLater();
+            return;
+        }
+    }
+    child->setParent(nullptr);
+}
+
+// Weighs each child added while a bound call runs.
+class ObjectTreeWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildRemoved && !reaches().isEmpty())
+            reaches().clear();
+        if (event->type() != QEvent::ChildAdded || settling || !QLuaBoundCall::running())
+            return false;
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (!child || child->parent() != watched)
+            return false;
+        if (child->isWidgetType() && !reaches().isEmpty())
+            reachGrew(watched, widgetsUnder(child, luaMostStyleSheetWork));
+        bool reach = false;
+        QString message = refusalFor(watched, child, 1, 0, 0, true, &reach);
+        if (!message.isEmpty())
+            refusals().push_back({child, watched, std::move(message), reach});
+        return false;
+    }
+};
+
+} // namespace
+
+void luaWatchObjectTrees()
+{
+    static QPointer<QObject> watch;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (watch || !app)
+        return;
+    watch = new ObjectTreeWatch(app);
+    app->installEventFilter(watch);
+}
+
+void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
+{
+    if (!parent || !child)
+        return;
+    // A widget given a parent as a plain object tells its new parent nothing.
+    reaches().clear();
+    const bool present = child->parent() == parent;
+    const QString message = refusalFor(parent, child, qMax(1, levels), present ? 0 : 1,
+                                       present ? 0 : widgetsUnder(child, luaMostStyleSheetWork));
+    if (!message.isEmpty())
+        throw std::runtime_error(message.toStdString());
+}
+
+QString luaTakeRefusal(const QObject *child)
+{
+    std::vector<Refusal> &list = refusals();
+    QString message;
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->child == child) {
+            if (message.isEmpty())
+                message = it->message;
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return message;
+}
+
+bool luaObjectTreesUnsettled()
+{
+    return (!refusals().empty() || !reaches().isEmpty()) && !settling;
+}
+
+QString luaSettleObjectTrees()
+{
+    if (settling)
+        return QString();
+    reaches().clear();
+    std::vector<Refusal> pending;
+    pending.swap(refusals());
+    settling = true;
+    QString first;
+    for (const Refusal &refusal : pending) {
+        QObject *child = refusal.child.data();
+        QObject *parent = refusal.parent.data();
+        if (!child || !parent || child->parent() != parent)
+            continue;
+        // What the call did after the addition (children it deleted or moved
+        // away) may have brought the tree back within its bounds. Weighing a
+        // style sheet's reach again would count its widgets once per child
+        // taken back.
+        const QString message = refusal.reach ? refusal.message : refusalFor(parent, child, 1, 0, 0, false);
+        if (message.isEmpty())
+            continue;
+        takeBack(child, parent);
+        if (first.isEmpty())
+            first = message;
+    }
+    settling = false;
+    return first;
+}
+
+void luaCheckStyleSheetReach(const QWidget *widget, qsizetype length, const char *className, const char *member)
+{
+    if (!widget || length == 0)
+        return;
+    const qint64 most = mostReached(length);
+    if (reachedUnder(widget, most) <= most)
+        return;
+    const QString message = QStringLiteral("%1: %2: %3")
+                                .arg(QLatin1String(className), QLatin1String(member), reachMessage(length));
+    throw std::runtime_error(message.toStdString());
+}

@@ -1,0 +1,74 @@
+#ifndef QLUAOBJECTTREE_H
+#define QLUAOBJECTTREE_H
+
+// How far the trees of objects a script builds may grow. Qt walks them by
+// recursion, one stack frame or more per step: it paints a widget's children
+// one sibling deeper on the stack each (QWidgetPrivate::paintSiblingsRecursive),
+// and paints, polishes, lays out, propagates fonts and palettes to and deletes
+// nested widgets, layouts and objects one level deeper each. Tens of
+// thousands of children of one dialog, or a chain of widgets thousands deep,
+// overflow the stack the first time the window is painted or deleted. A style
+// sheet is matched against every widget it reaches (its widget's and those
+// below), so its work is its length times those widgets.
+//
+// Every way an object gets a parent passes one check: while a bound call runs,
+// each child Qt adds to any object is weighed as it is added (the ChildAdded
+// event), and an addition past a bound is taken back when the bound call
+// returns (the child loses that parent; a new object is deleted by its
+// constructor), which then raises the error naming the bound at the script's
+// line. Members whose container keeps its own record of the child (a layout
+// installed on a widget or held by a layout, a wizard's pages, an item view's
+// widgets, a scroll area's viewport) check before Qt is called
+// (luaAdmitChild), so that nothing is taken back from under that record.
+
+#include <QString>
+#include <QtGlobal>
+
+struct lua_State;
+class QObject;
+class QWidget;
+
+// The most children one widget holds (widgets, its layout, other objects).
+constexpr int luaMostChildren = 5000;
+// The most objects nested in one another, the outermost counted as 1: a
+// window, its widgets, their layouts, the layouts in those, objects made
+// children of any of them.
+constexpr int luaMostNesting = 200;
+// The most work of one style sheet: its characters (luaStyleSheetLeastWeight
+// at least) times the widgets it reaches.
+constexpr qint64 luaMostStyleSheetWork = 10000000;
+// What a style sheet weighs at least, in characters: matching even a short
+// sheet builds a style for each widget it reaches.
+constexpr qint64 luaStyleSheetLeastWeight = 1000;
+
+// Starts weighing the children Qt adds while bound calls run. Once per
+// application; nothing before the application object exists.
+void luaWatchObjectTrees();
+
+// Throws a std::runtime_error naming the bound when child (with what it
+// holds) given to parent would break one; for a layout given to a widget or
+// a layout, its widgets count as the widget's children. Nothing when either
+// is null. levels: how many objects deeper than parent child will stand
+// (Qt puts some children inside objects of its own).
+void luaAdmitChild(const QObject *parent, const QObject *child, int levels = 1);
+
+// The message of the bound that giving child its parent broke during the
+// running bound call, that addition forgotten (the constructor that made
+// child then deletes it); empty when none.
+QString luaTakeRefusal(const QObject *child);
+
+// Whether an addition past a bound waits to be taken back: the one test a
+// bound call's return makes before luaSettleObjectTrees.
+bool luaObjectTreesUnsettled();
+// Takes back each addition past a bound made since the last settling, and
+// returns the first one's message (empty when none): for the bound call's
+// entry, when a call returns.
+QString luaSettleObjectTrees();
+
+// Throws a std::runtime_error "<className>: <member> of N characters ..."
+// naming the bound when a style sheet of length characters set on widget
+// would weigh more than luaMostStyleSheetWork with the widgets it reaches.
+// Nothing for an empty sheet or a null widget.
+void luaCheckStyleSheetReach(const QWidget *widget, qsizetype length, const char *className, const char *member);
+
+#endif // QLUAOBJECTTREE_H
