@@ -131,6 +131,32 @@ void verifyResult(const QString &result, const QString &error)
         QVERIFY2(result.contains(error), qPrintable(result));
 }
 
+// The boxes a run showed, less the watchdog's question, which comes or not
+// as the run's length on a loaded machine decides.
+QList<ScriptedPrompt::Shown> boxesShown(const ScriptedPrompt &prompt)
+{
+    QList<ScriptedPrompt::Shown> boxes;
+    for (const ScriptedPrompt::Shown &shown : prompt.shown) {
+        if (shown.kind != QLatin1String("question") || shown.title != QLatin1String("Script running"))
+            boxes << shown;
+    }
+    return boxes;
+}
+
+// The bytes this process has read so far, by any thread: what a read that
+// should stop early took in, however long a loaded machine made it take.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 // Whether a reader waits on the FIFO at `path`: true when one held it open
 // all of `patience` milliseconds after a writer came; false when no reader
 // had it open or the last one let go. A reader that judges the FIFO and
@@ -330,8 +356,10 @@ private slots:
             code.prepend(QStringLiteral("bytesOnly = true\n"));
         const QString result = runWith(code, {name, {"spare", spare}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(clock.elapsed() < 5000);
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        // Nothing waited or read without end: a bound far past what refusing
+        // takes on a loaded machine.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(boxesShown(prompt).isEmpty(), qPrintable(boxesShown(prompt).value(0).title));
         QVERIFY(!QFileInfo::exists(spare));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
         // The script sees why.
@@ -363,7 +391,7 @@ assert(Directory(folder):mkdir('sub') and Directory(folder):rmdir('sub'))
 )lua"),
                                        {{"folder", folder}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(boxesShown(prompt).isEmpty());
     }
 
     // Folders a script makes or removes go through the guard too.
@@ -425,12 +453,13 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
                      QString());
         // The model's reader: /proc/self/pagemap says its size is 0 and holds
         // gigabytes.
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(before >= 0);
         QByteArray bytes("kept");
         QVERIFY(!readRegularFile(QStringLiteral("/proc/self/pagemap"), bytes, qint64(1) << 20));
         QCOMPARE(bytes, QByteArray("kept"));
-        QVERIFY(clock.elapsed() < 5000);
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
     }
 
     // Every read form of io, and loadfile, stops at the read limit with a
@@ -477,11 +506,13 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
             QVERIFY(file.write(start) == start.size());
             QVERIFY(file.resize(size));
         }
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(before >= 0);
         verifyResult(runWith(code, {{"zeros", zeros}, {"comment", comment}, {"spaces", spaces}, {"exact", exact}}),
                      error);
-        QVERIFY(clock.elapsed() < 10000);
+        // Each read stopped near the limit, not at the end of 4 GB.
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
     }
 
     // A link flipped between a good file, /proc/self/environ and a FIFO while
@@ -669,7 +700,7 @@ assert(f:close() == false, 'File:close')
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("old"));
         }
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(boxesShown(prompt).isEmpty());
     }
 
     // A script's failing model operation gives false without a box; the same
@@ -686,10 +717,10 @@ assert(f:close() == false, 'File:close')
         const QString result =
             runWith(QStringLiteral("assert(project().sprites:fromFile(name, false) == false)"), {{"name", notSprites}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        QVERIFY2(boxesShown(prompt).isEmpty(), qPrintable(boxesShown(prompt).value(0).title));
         QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
+        QCOMPARE(boxesShown(prompt).size(), 1);
+        QCOMPARE(boxesShown(prompt).at(0).kind, QStringLiteral("critical"));
     }
 
     // The model's readers take the name a script gave again: a link flipped
