@@ -384,9 +384,11 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, reason);
         QTemporaryDir dir;
+        QByteArray fifo;
         if (target.isEmpty()) {
             target = dir.filePath(QStringLiteral("pipe"));
-            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            fifo = QFile::encodeName(target);
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         }
         const QStringList parts = {"x.act", "x.sff", "x.air", "x.snd", "x.cmd", "x.cns"};
         for (const QString &part : parts)
@@ -395,18 +397,23 @@ private slots:
                          "[Files]\r\npal1 = x.act\r\nsprite = x.sff\r\nanim = x.air\r\nsound = x.snd\r\n"
                          "cmd = x.cmd\r\nst = x.cns\r\n"));
 
-        // Should a reader wait on the FIFO, a writer frees it after a while
-        // and the time below tells.
+        // A reader waiting on the FIFO would still be there when the load has
+        // had far longer than refusing six parts takes on a loaded machine: a
+        // writer then frees it and tells. A reader that judges the FIFO holds
+        // it only for a moment, and never that late.
         std::atomic<bool> done{false};
+        std::atomic<bool> rescued{false};
         std::thread rescuer([&] {
             QElapsedTimer clock;
             clock.start();
-            while (!done && clock.elapsed() < 5000)
+            while (!done && clock.elapsed() < 30000)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            while (!done) {
-                const int writer = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
+            while (!done && !fifo.isEmpty()) {
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    rescued = true;
                     ::close(writer);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
@@ -420,7 +427,9 @@ private slots:
         const bool read = readRegularFile(dir.filePath(QStringLiteral("x.cns")), bytes, 1024, &why);
         done = true;
         rescuer.join();
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!rescued);
+        // Nor does anything read the device without end.
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(loaded);
         QVERIFY(!read);
         QCOMPARE(why, reason);

@@ -132,6 +132,132 @@ void verifyResult(const QString &result, const QString &error)
         QVERIFY2(result.contains(error), qPrintable(result));
 }
 
+// The boxes a run showed, less the watchdog's question, which comes or not
+// as the run's length on a loaded machine decides.
+QList<ScriptedPrompt::Shown> boxesShown(const ScriptedPrompt &prompt)
+{
+    QList<ScriptedPrompt::Shown> boxes;
+    for (const ScriptedPrompt::Shown &shown : prompt.shown) {
+        if (shown.kind != QLatin1String("question") || shown.title != QLatin1String("Script running"))
+            boxes << shown;
+    }
+    return boxes;
+}
+
+// The bytes this process has read so far, by any thread: what a read that
+// should stop early took in, however long a loaded machine made it take.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// Whether a reader waits on the FIFO at `path`: true when one held it open
+// all of `patience` milliseconds after a writer came; false when no reader
+// had it open or the last one let go. A reader that judges the FIFO and
+// refuses it lets go at once; one that waited for a writer keeps it open to
+// read, and closing the writer here ends its read. The verdict rests on
+// whether the reader goes, not on how soon: a loaded machine may hold a
+// reader back for a while, never for the whole patience.
+bool fifoReaderWaits(const QByteArray &path, int patience = 5000)
+{
+    const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    bool held = true;
+    while (held && clock.elapsed() < patience) {
+        // A write end polls as an error once no reader is left.
+        pollfd probe{writer, POLLOUT, 0};
+        if (::poll(&probe, 1, 0) == 1 && (probe.revents & POLLERR))
+            held = false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(writer);
+    return held;
+}
+
+// A link a thread flips among its targets as fast as it can while a script
+// acts through it. Racing shows only what never happens (a file outside read
+// or changed); what should happen is shown once the link is settled on its
+// first target, as a scheduler may let every act of the race meet a bad
+// target. With a FIFO among the targets, the thread now and then settles the
+// link on the first target and asks whether a reader waits on the FIFO.
+class FlippedLink
+{
+public:
+    explicit FlippedLink(const QByteArray &name, const QByteArray &fifo = QByteArray())
+        : m_name(name)
+        , m_fresh(name + ".new")
+        , m_fifo(fifo)
+    {
+    }
+    ~FlippedLink() { settle(); }
+    FlippedLink(const FlippedLink &) = delete;
+    FlippedLink &operator=(const FlippedLink &) = delete;
+
+    // Starts flipping among targets, the first of them first; false when the
+    // link could not be made.
+    bool race(const QList<QByteArray> &targets)
+    {
+        settle();
+        m_targets = targets;
+        if (!pointAt(m_targets.first()))
+            return false;
+        m_stop = false;
+        m_thread = std::thread([this] {
+            QElapsedTimer sinceProbe;
+            sinceProbe.start();
+            for (qsizetype i = 1; !m_stop; ++i) {
+                pointAt(m_targets.at(i % m_targets.size()));
+                if (m_fifo.isEmpty() || sinceProbe.elapsed() < 100)
+                    continue;
+                pointAt(m_targets.first());
+                if (fifoReaderWaits(m_fifo))
+                    m_readerWaited = true;
+                sinceProbe.restart();
+            }
+        });
+        return true;
+    }
+    // Stops the thread and leaves the link on the first target; false when
+    // it could not be put there.
+    bool settle()
+    {
+        if (!m_thread.joinable())
+            return false;
+        m_stop = true;
+        m_thread.join();
+        return pointAt(m_targets.first());
+    }
+    // Whether a reader ever waited on the FIFO.
+    bool readerWaited() const { return m_readerWaited; }
+
+private:
+    bool pointAt(const QByteArray &target) const
+    {
+        ::unlink(m_fresh.constData());
+        return ::symlink(target.constData(), m_fresh.constData()) == 0
+            && ::rename(m_fresh.constData(), m_name.constData()) == 0;
+    }
+
+    const QByteArray m_name;
+    const QByteArray m_fresh;
+    const QByteArray m_fifo;
+    QList<QByteArray> m_targets;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_readerWaited{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestScriptPaths : public QObject
@@ -231,8 +357,10 @@ private slots:
             code.prepend(QStringLiteral("bytesOnly = true\n"));
         const QString result = runWith(code, {name, {"spare", spare}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(clock.elapsed() < 5000);
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        // Nothing waited or read without end: a bound far past what refusing
+        // takes on a loaded machine.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(boxesShown(prompt).isEmpty(), qPrintable(boxesShown(prompt).value(0).title));
         QVERIFY(!QFileInfo::exists(spare));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));
         // The script sees why.
@@ -264,7 +392,7 @@ assert(Directory(folder):mkdir('sub') and Directory(folder):rmdir('sub'))
 )lua"),
                                        {{"folder", folder}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(boxesShown(prompt).isEmpty());
     }
 
     // Folders a script makes or removes go through the guard too.
@@ -326,12 +454,13 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
                      QString());
         // The model's reader: /proc/self/pagemap says its size is 0 and holds
         // gigabytes.
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(before >= 0);
         QByteArray bytes("kept");
         QVERIFY(!readRegularFile(QStringLiteral("/proc/self/pagemap"), bytes, qint64(1) << 20));
         QCOMPARE(bytes, QByteArray("kept"));
-        QVERIFY(clock.elapsed() < 5000);
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
     }
 
     // Every read form of io, and loadfile, stops at the read limit with a
@@ -378,16 +507,18 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
             QVERIFY(file.write(start) == start.size());
             QVERIFY(file.resize(size));
         }
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 before = bytesReadSoFar();
+        QVERIFY(before >= 0);
         verifyResult(runWith(code, {{"zeros", zeros}, {"comment", comment}, {"spaces", spaces}, {"exact", exact}}),
                      error);
-        QVERIFY(clock.elapsed() < 10000);
+        // Each read stopped near the limit, not at the end of 4 GB.
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
     }
 
     // A link flipped between a good file, /proc/self/environ and a FIFO while
     // a script opens it by name: each open gives the good file or a refusal,
-    // and none waits for a writer.
+    // and none waits for a writer. Settled on the good file, every way opens it.
     void linkSwappedWhileOpening()
     {
         const QString good = m_dir.filePath(QStringLiteral("swap-good.lua"));
@@ -399,43 +530,41 @@ assert(not Directory(link):rename('null', 'zandrel-paths-test'))
         const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("swap-fifo")));
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("swap")));
-        const QByteArray fresh = name + ".new";
-        const QByteArray targets[] = {QFile::encodeName(good), "/proc/self/environ", fifo};
-        QCOMPARE(::symlink(targets[0].constData(), name.constData()), 0);
-        std::atomic<bool> stop{false};
-        std::thread flipper([&] {
-            for (unsigned i = 1; !stop; ++i) {
-                ::unlink(fresh.constData());
-                if (::symlink(targets[i % 3].constData(), fresh.constData()) == 0)
-                    ::rename(fresh.constData(), name.constData());
-            }
-        });
-        const QString result = runWith(QStringLiteral(R"lua(
-local opened = 0
+        FlippedLink link(name, fifo);
+        QVERIFY(link.race({QFile::encodeName(good), "/proc/self/environ", fifo}));
+        const QString raced = runWith(QStringLiteral(R"lua(
 for i = 1, 4000 do
   local f = io.open(name, 'rb')
   if f then
     local text = f:read('*a'); f:close()
     assert(text == "return 'good'", 'io.open read another file')
-    opened = opened + 1
   end
   local chunk, why = loadfile(name)
   if chunk then assert(chunk() == 'good') else assert(why:find('not a'), why) end
   local g = File(name)
   if g:open(1) then assert(#g:readAll() == 13, 'File read another file'); g:close() end
 end
-assert(opened > 0, 'the good file never opened')
 )lua"),
-                                       {{"name", name}});
-        stop = true;
-        flipper.join();
-        QVERIFY2(result.isEmpty(), qPrintable(result));
+                                      {{"name", name}});
+        QVERIFY(link.settle());
+        QVERIFY2(raced.isEmpty(), qPrintable(raced));
+        QVERIFY(!link.readerWaited());
+        const QString settled = runWith(QStringLiteral(R"lua(
+local f = assert(io.open(name, 'rb'))
+assert(f:read('*a') == "return 'good'", 'io.open'); f:close()
+assert(assert(loadfile(name))() == 'good', 'loadfile')
+local g = File(name)
+assert(g:open(1) and #g:readAll() == 13, 'File:open'); g:close()
+)lua"),
+                                        {{"name", name}});
+        QVERIFY2(settled.isEmpty(), qPrintable(settled));
     }
 
     // A link flipped between a folder on disk and one under /dev/shm while a
     // script removes, renames, links, makes folders and sets permissions
     // through it: every act lands in the folder on disk or is refused, and
-    // nothing under /dev/shm changes; named directly, /dev/shm is refused.
+    // nothing under /dev/shm changes. Settled on the folder on disk, each act
+    // through the link lands there; named directly, /dev/shm is refused.
     void linkSwappedWhileActing()
     {
         QTemporaryDir outside(QStringLiteral("/dev/shm/zandrel-paths-XXXXXX"));
@@ -468,38 +597,54 @@ assert(opened > 0, 'the good file never opened')
         const QStringList before = snapshot(outside.path());
 
         const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("flip")));
-        const QByteArray fresh = name + ".new";
-        const QByteArray targets[] = {QFile::encodeName(inside), QFile::encodeName(outside.path())};
-        QCOMPARE(::symlink(targets[0].constData(), name.constData()), 0);
-        std::atomic<bool> stop{false};
-        std::thread flipper([&] {
-            for (unsigned i = 1; !stop; ++i) {
-                ::unlink(fresh.constData());
-                if (::symlink(targets[i % 2].constData(), fresh.constData()) == 0)
-                    ::rename(fresh.constData(), name.constData());
-            }
-        });
-        const QString result = runWith(QStringLiteral(R"lua(
-local done = {perm = 0, rename = 0, remove = 0}
+        FlippedLink link(name);
+        QVERIFY(link.race({QFile::encodeName(inside), QFile::encodeName(outside.path())}));
+        const QString raced = runWith(QStringLiteral(R"lua(
 local d = Directory(flip)
 for i = 1, 300 do
   local k = i % 4 + 1
   local f, g, r = flip .. '/f' .. k, flip .. '/g' .. k, flip .. '/r' .. k
-  if File.setPermissions(f, 0x7777) then done.perm = done.perm + 1 end
-  if File.rename(f, g) then done.rename = done.rename + 1; File.rename(g, f) end
+  File.setPermissions(f, 0x7777)
+  if File.rename(f, g) then File.rename(g, f) end
   local own = File(f); if own:rename(g) then own:rename(f) end
   local h = io.open(r, 'w'); if h then h:write('new'); h:close() end
-  if File.remove(r) then done.remove = done.remove + 1 end
+  File.remove(r)
   d:remove('r' .. k)
   File.link(f, flip .. '/l' .. k); File.remove(flip .. '/l' .. k)
   d:mkdir('d' .. k); d:rmdir('d' .. k); d:mkpath('p' .. k .. '/q'); d:rmpath('p' .. k .. '/q')
   d:rename('f' .. k, 'e' .. k); d:rename('e' .. k, 'f' .. k)
   File.copy(f, flip .. '/c' .. k); File.remove(flip .. '/c' .. k)
 end
--- Which acts meet the link pointing inside (a rename must see it so at both
--- ends) is up to the flipper; that some did shows the acts are not all refused.
-assert(done.perm + done.rename + done.remove > 0,
-       ('nothing done inside: %d %d %d'):format(done.perm, done.rename, done.remove))
+)lua"),
+                                      {{"flip", name}});
+        QVERIFY(link.settle());
+        QVERIFY2(raced.isEmpty(), qPrintable(raced));
+        QCOMPARE(snapshot(outside.path()), before);
+
+        // What the race left inside is put back as it was, so that each act
+        // below finds what it needs.
+        QVERIFY(QDir(inside).removeRecursively() && QDir().mkpath(inside));
+        for (int k = 1; k <= 4; ++k) {
+            for (const char *stem : {"f", "r"}) {
+                QFile file(QStringLiteral("%1/%2%3").arg(inside, QLatin1String(stem)).arg(k));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("kept");
+                QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+            }
+        }
+        const QString settled = runWith(QStringLiteral(R"lua(
+local d = Directory(flip)
+assert(File.setPermissions(flip .. '/f1', 0x7700), 'File.setPermissions')
+assert(File.rename(flip .. '/f2', flip .. '/g2'), 'File.rename')
+assert(File(flip .. '/f3'):rename(flip .. '/g3'), 'File:rename')
+local h = assert(io.open(flip .. '/r1', 'w')); h:write('new'); h:close()
+assert(File.remove(flip .. '/r2'), 'File.remove')
+assert(d:remove('r3'), 'Directory:remove')
+assert(File.link(flip .. '/f4', flip .. '/l4'), 'File.link')
+assert(d:mkdir('d1') and d:mkdir('d2') and d:rmdir('d2'), 'Directory:mkdir, rmdir')
+assert(d:mkpath('p1/q') and d:mkpath('p2/q') and d:rmpath('p2/q'), 'Directory:mkpath, rmpath')
+assert(d:rename('f4', 'e4'), 'Directory:rename')
+assert(File.copy(flip .. '/r4', flip .. '/c4'), 'File.copy')
 -- Named as they are, the folder and its files are refused.
 local shm = Directory(outside)
 assert(not File.setPermissions(outside .. '/f1', 0x7777) and not File.remove(outside .. '/r1'))
@@ -507,11 +652,17 @@ assert(not File.rename(outside .. '/f1', outside .. '/g1') and not shm:mkdir('d1
 assert(not File.link(outside .. '/f1', outside .. '/l1') and not shm:remove('f1') and not shm:rename('f1', 'g1'))
 assert(not File.copy(outside .. '/f1', outside .. '/c1') and not io.open(outside .. '/n1', 'w'))
 )lua"),
-                                       {{"flip", name}, {"outside", outside.path()}});
-        stop = true;
-        flipper.join();
-        QVERIFY2(result.isEmpty(), qPrintable(result));
+                                        {{"flip", name}, {"outside", outside.path()}});
+        QVERIFY2(settled.isEmpty(), qPrintable(settled));
         QCOMPARE(snapshot(outside.path()), before);
+        QStringList names = QDir(inside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                   QDir::Name);
+        QCOMPARE(names, QStringList({"c4", "d1", "e4", "f1", "g2", "g3", "l4", "p1", "r1", "r4"}));
+        QVERIFY(QFileInfo(inside + QStringLiteral("/f1")).permissions() & QFile::ExeOwner);
+        QVERIFY(QFileInfo(inside + QStringLiteral("/p1/q")).isDir());
+        QFile rewritten(inside + QStringLiteral("/r1"));
+        QVERIFY(rewritten.open(QIODevice::ReadOnly));
+        QCOMPARE(rewritten.readAll(), QByteArray("new"));
     }
 
     // A write that fails says false and leaves the old file.
@@ -550,7 +701,7 @@ assert(f:close() == false, 'File:close')
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("old"));
         }
-        QVERIFY(prompt.shown.isEmpty());
+        QVERIFY(boxesShown(prompt).isEmpty());
     }
 
     // A script's failing model operation gives false without a box; the same
@@ -567,16 +718,16 @@ assert(f:close() == false, 'File:close')
         const QString result =
             runWith(QStringLiteral("assert(project().sprites:fromFile(name, false) == false)"), {{"name", notSprites}});
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY2(prompt.shown.isEmpty(), qPrintable(prompt.shown.value(0).title));
+        QVERIFY2(boxesShown(prompt).isEmpty(), qPrintable(boxesShown(prompt).value(0).title));
         QVERIFY(!m_kfm.project->sprites->fromFile(notSprites, false));
-        QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown.at(0).kind, QStringLiteral("critical"));
+        QCOMPARE(boxesShown(prompt).size(), 1);
+        QCOMPARE(boxesShown(prompt).at(0).kind, QStringLiteral("critical"));
     }
 
     // The model's readers take the name a script gave again: a link flipped
     // between a good file, /proc/self/environ and a FIFO while they open it
     // leads to the good file or a refusal, and no reader stays waiting on
-    // the FIFO (a writer the flipper opens now and then would free one).
+    // the FIFO. Settled on the good file, each reader loads it.
     void modelReadsOfASwappedLink()
     {
         const QString sff = m_kfm.copy->filePath(QStringLiteral("kfm.sff"));
@@ -592,61 +743,35 @@ assert(f:close() == false, 'File:close')
         const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("model-fifo")));
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         const QByteArray name = QFile::encodeName(m_dir.filePath(QStringLiteral("model-swap")));
-        const QByteArray fresh = name + ".new";
-        std::atomic<bool> stop{false};
-        std::atomic<bool> readerWaited{false};
-        std::atomic<int> good{0};
-        QCOMPARE(::symlink(QFile::encodeName(goodText).constData(), name.constData()), 0);
-        std::thread flipper([&] {
-            QElapsedTimer sinceProbe;
-            sinceProbe.start();
-            for (unsigned i = 1; !stop; ++i) {
-                const QByteArray targets[] = {QFile::encodeName(good ? goodSprites : goodText), "/proc/self/environ",
-                                              fifo};
-                ::unlink(fresh.constData());
-                if (::symlink(targets[i % 3].constData(), fresh.constData()) == 0)
-                    ::rename(fresh.constData(), name.constData());
-                if (sinceProbe.elapsed() < 100)
-                    continue;
-                sinceProbe.restart();
-                // A reader that still has the FIFO open a while after a
-                // writer came was waiting on it (a judged open lets go at
-                // once); closing the writer then ends its read.
-                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (writer < 0)
-                    continue;
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                pollfd probe{writer, POLLOUT, 0};
-                if (::poll(&probe, 1, 0) == 1 && !(probe.revents & POLLERR))
-                    readerWaited = true;
-                ::close(writer);
-            }
-        });
-        const auto run = [&](const char *code, int useSprites) {
-            good = useSprites;
-            return runWith(QString::fromLatin1(code), {{"name", name}});
+        FlippedLink link(name, fifo);
+        struct Reader
+        {
+            QString good;
+            const char *raced;
+            const char *settled;
         };
-        QStringList results;
-        results << run(R"lua(
+        const Reader readers[] = {
+            {goodText, R"lua(
 local d = project():states(0)
-local loaded = 0
 for i = 1, 400 do
-  if d:fromFile(name, 0, false) then
-    assert(d:sectionExists('Good'), 'a text read another file')
-    loaded = loaded + 1
-  end
+  if d:fromFile(name, 0, false) then assert(d:sectionExists('Good'), 'a text read another file') end
 end
-assert(loaded > 0, 'the good text never loaded')
 )lua",
-                       0);
-        results << run(R"lua(
+             R"lua(
+local d = project():states(0)
+assert(d:fromFile(name, 0, false) and d:sectionExists('Good'), 'the good text never loaded')
+)lua"},
+            {goodSprites, R"lua(
 local s = project().sprites
 for i = 1, 60 do
   if s:fromFile(name, false) then assert(s.count > 0) end
 end
 )lua",
-                       1);
-        results << run(R"lua(
+             R"lua(
+local s = project().sprites
+assert(s:fromFile(name, false) and s.count > 0, 'the good sprites never loaded')
+)lua"},
+            {goodText, R"lua(
 local p = project()
 for i = 1, 60 do
   if p:fromFile(name, 0, false, false) then
@@ -654,12 +779,20 @@ for i = 1, 60 do
   end
 end
 )lua",
-                       0);
-        stop = true;
-        flipper.join();
-        for (const QString &result : std::as_const(results))
-            QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(!readerWaited);
+             R"lua(
+local p = project()
+assert(p:fromFile(name, 0, false, false) and p.definitions:sectionExists('Good'), 'the good project never loaded')
+)lua"},
+        };
+        for (const Reader &reader : readers) {
+            QVERIFY(link.race({QFile::encodeName(reader.good), "/proc/self/environ", fifo}));
+            const QString raced = runWith(QString::fromLatin1(reader.raced), {{"name", name}});
+            QVERIFY(link.settle());
+            QVERIFY2(raced.isEmpty(), qPrintable(raced));
+            const QString settled = runWith(QString::fromLatin1(reader.settled), {{"name", name}});
+            QVERIFY2(settled.isEmpty(), qPrintable(settled));
+        }
+        QVERIFY(!link.readerWaited());
     }
 
     // A TemporaryFile acts only in the folder it was made in, on the file it

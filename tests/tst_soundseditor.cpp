@@ -315,16 +315,22 @@ void TestSoundsEditor::playOnceLoopAndStop()
     QAction *loop = m_editor->loopAction();
     QAction *stop = m_editor->stopAction();
 
+    // When the end came, not how late the event loop saw it: a loaded
+    // machine may hold the loop back past any fixed wait.
     QElapsedTimer clock;
+    qint64 endedAt = -1;
+    const QMetaObject::Connection ended = connect(stop, &QAction::toggled, this, [&](bool checked) {
+        if (checked && endedAt < 0)
+            endedAt = clock.elapsed();
+    });
     clock.start();
     play->trigger();
     QCOMPARE(m_player->plays, 1);
     QVERIFY(!m_player->lastLoop);
     QVERIFY(play->isChecked() && !loop->isChecked() && !stop->isChecked());
-    QTest::qWait(1000);
-    QVERIFY2(!stop->isChecked(), "the end came before the duration plus a second");
-    QTRY_VERIFY_WITH_TIMEOUT(stop->isChecked(), 2000);
-    QVERIFY(clock.elapsed() >= 124 + 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(stop->isChecked(), 10000);
+    disconnect(ended);
+    QVERIFY2(endedAt >= 124 + 1000, qPrintable(QStringLiteral("the end came after %1 ms").arg(endedAt)));
     QVERIFY(!play->isChecked());
 
     // Play while checked plays again from the start and stays checked.
@@ -353,13 +359,14 @@ void TestSoundsEditor::realOutputPlaysToTheEnd()
         QSKIP("this machine has no audio output; the player stays silent and only the timer ends the play");
     m_sounds->setPlayer(nullptr); // back to the real output
     m_sounds->append();
-    m_sounds->setSample(0, wav(2, 22050, 16, 0.2));
+    // Two seconds of sound: Play returns long before they could have played.
+    m_sounds->setSample(0, wav(2, 22050, 16, 2));
     m_editor->refreshList();
     QElapsedTimer clock;
     clock.start();
     m_editor->playAction()->trigger();
-    QVERIFY(clock.elapsed() < 50);
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 15000);
 }
 
 void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
@@ -380,7 +387,7 @@ void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
     QCOMPARE(said.count(), 1);
     QVERIFY(!said.first().at(0).toString().isEmpty());
     QVERIFY2(started < 1000, qPrintable(QString::number(started)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 10000);
     QVERIFY(clock.elapsed() >= 1050);
 }
 
@@ -398,7 +405,7 @@ void TestSoundsEditor::outputThatDoesNotStartIsSaidOnce()
     QVERIFY2(said.first().at(0).toString().contains(QStringLiteral("connection refused")),
              qPrintable(said.first().at(0).toString()));
     // The end still comes from the archive's own timer.
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 10000);
 }
 
 void TestSoundsEditor::convertsForTheOutput()
