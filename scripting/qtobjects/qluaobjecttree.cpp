@@ -187,7 +187,12 @@ QString refusalFor(const QObject *parent, const QObject *child, int levels, int 
 void takeBack(QObject *child, QObject *parent)
 {
     if (child->isWidgetType()) {
-        static_cast<QWidget *>(child)->setParent(nullptr);
+        auto *widget = static_cast<QWidget *>(child);
+        widget->setParent(nullptr);
+        // A widget joining a shown parent through a layout is shown later by
+        // a queued call, which would now show it as a window of its own: an
+        // explicit hide keeps it hidden.
+        widget->hide();
         return;
     }
     if (auto *layout = qobject_cast<QLayout *>(child)) {
