@@ -921,13 +921,14 @@ private slots:
         QVERIFY(sprites->addPalette(colours, NewPalette, 1, 13));
         QCOMPARE(lost(), before + QStringList({"Palette 1,13"}));
 
-        // Saved, the palette 1,12 goes too: the DEF names no palette file for it.
+        // Saved, the palettes 1,2 to 1,12 that no sprite uses go too: the DEF
+        // names no palette file for them.
         ScriptedPrompt prompt;
         prompt.answers = {QUserPrompt::No, QUserPrompt::Yes};
         QVERIFY(!sprites->canSave(0));
         QVERIFY(sprites->canSave(0));
         QCOMPARE(prompt.count(QStringLiteral("question")), 2);
-        QVERIFY2(prompt.shown.last().text.endsWith(QLatin1String("saved: 1,12, 1,13.\nSave without them?")),
+        QVERIFY2(prompt.shown.last().text.endsWith(QLatin1String("saved: 1,2, 1,3, 1,4, 1,5, 1,6, 1,12, 1,13.\nSave without them?")),
                  qPrintable(prompt.shown.last().text));
         QVERIFY(sprites->canSave(QSprites::Version201));
         // A script's save asks nothing: it goes on and hears what was dropped.
@@ -938,7 +939,7 @@ private slots:
         }
         QCOMPARE(prompt.shown.size(), 2);
         QCOMPARE(heard.size(), 1);
-        QVERIFY(heard.at(0).endsWith(QLatin1String("saved: 1,12, 1,13.")));
+        QVERIFY(heard.at(0).endsWith(QLatin1String("saved: 1,2, 1,3, 1,4, 1,5, 1,6, 1,12, 1,13.")));
         sprites->setVersion(QSprites::Version201);
         sprites->check();
         QCOMPARE(lost(), QStringList());

@@ -377,11 +377,21 @@ void insertItemsOf(QComboBox &c, int index, const luabind::object &list)
     if (texts.isEmpty())
         return;
     luaCheckViewTexts(L, c.model(), "ComboBox", "insertItems", luaTextsSize(texts));
-    qint64 bytes = 0;
-    for (const QString &text : texts)
-        bytes += entryBytes(text);
-    chargeEntries(L, c, bytes);
-    c.insertItems(index, texts);
+    // Qt inserts a list in one call: the entries go in a part at a time, each
+    // charged, with a look at the clock between two, as addItems adds them.
+    const qsizetype at = qBound(0, index, c.count());
+    const qsizetype part = qsizetype(entriesPerPart);
+    QPointer<QComboBox> alive(&c);
+    for (qsizetype from = 0; from < texts.size() && alive; from += part) {
+        if (from > 0)
+            clock.done(entriesPerPart);
+        const QStringList entries = texts.mid(from, part);
+        qint64 bytes = 0;
+        for (const QString &text : entries)
+            bytes += entryBytes(text);
+        chargeEntries(L, c, bytes);
+        c.insertItems(int(qMin(at + from, qsizetype(c.count()))), entries);
+    }
 }
 
 QVariant itemDataOf(const QComboBox &c, int index) { return c.itemData(index); }
