@@ -2,6 +2,7 @@
 #include "qproject_p.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <functional>
 #include <memory>
@@ -172,7 +172,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         QString text = definitions->text();
         text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
         const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
-        QSaveFile file(def);
+        QSavedFile file(def);
         if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file))
             fail(FileDEF, def);
         names.spriteFile = name + QStringLiteral(".sff");

@@ -2,6 +2,7 @@
 
 #include "qproject.h"
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "enginetext/qanimation.h"
 #include "enginetext/qanimationframe.h"
 #include "enginetext/qanimations.h"
@@ -16,7 +17,6 @@
 
 #include <QDataStream>
 #include <QHash>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -198,10 +198,10 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         writer.frames.append(frame);
     }
 
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QDataStream stream(&file);
+    QDataStream stream(file.device());
     if (!writer.write(stream)) {
         file.cancelWriting();
         return false;

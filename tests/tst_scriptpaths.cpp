@@ -801,7 +801,8 @@ assert(p:fromFile(name, 0, false, false) and p.definitions:sectionExists('Good')
     // never touch a file there of the same name; made, renamed or saved
     // through a link flipped by a thread between the disk and /dev/shm for a
     // few seconds, nothing under /dev/shm changes either (names, modes and
-    // contents compared), and nothing of the script's is left on the disk.
+    // contents compared), nothing of the script's is left on the disk, and a
+    // text the model saved there is whole on the disk when the save said so.
     void temporaryFilesThroughAFlippedLink()
     {
         QTemporaryDir outside(QStringLiteral("/dev/shm/zandrel-temporary-XXXXXX"));
@@ -813,7 +814,8 @@ assert(p:fromFile(name, 0, false, false) and p.definitions:sectionExists('Good')
         QVERIFY(QDir().mkpath(inside));
         // What the script's acts would hit if they went to /dev/shm by name.
         for (const QString &stem : {QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3"),
-                                    QStringLiteral("k4"), QStringLiteral("s1.png"), QStringLiteral("s2.png")}) {
+                                    QStringLiteral("k4"), QStringLiteral("s1.png"), QStringLiteral("s2.png"),
+                                    QStringLiteral("d1.cns"), QStringLiteral("d2.cns")}) {
             QFile file(QDir(outside.path()).filePath(stem));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("kept " + stem.toUtf8());
@@ -964,6 +966,13 @@ assert(kept:remove() and not File.exists(inside .. '/kept'), 'the kept file was 
         deadline = QDeadlineTimer(2500);
         error = run(R"lua(
 local k = 0
+-- A save of the model's, written whole on the disk or refused.
+local d = project():addState('saved')
+d:insertText(string.rep('[Statedef 1]\ntype = S\n', 200))
+assert(d:toFile(inside .. '/d0.cns', false, true))
+local f0 = assert(io.open(inside .. '/d0.cns', 'rb'))
+local whole = f0:read('*a'); f0:close()
+assert(#whole > 4000)
 while running() do
   k = k % 4 + 1
   local t = TemporaryFile(flip .. '/tXXXXXX')
@@ -976,13 +985,19 @@ while running() do
     end
   end
   Image(2, 2, 5):save(flip .. '/s' .. (k % 2 + 1) .. '.png')
+  local saved = 'd' .. (k % 2 + 1) .. '.cns'
+  if d:toFile(flip .. '/' .. saved, false, true) then
+    local f = assert(io.open(inside .. '/' .. saved, 'rb'))
+    local bytes = f:read('*a'); f:close()
+    assert(bytes == whole, 'a saved text is not whole')
+  end
   if k == 4 then collectgarbage() end
 end
 )lua", true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(listing(outside.path()), expected);
         for (const QString &entry : QDir(inside).entryList(QDir::Files | QDir::Hidden))
-            QVERIFY2(entry.endsWith(QLatin1String(".png")), qPrintable(entry));
+            QVERIFY2(entry.endsWith(QLatin1String(".png")) || entry.endsWith(QLatin1String(".cns")), qPrintable(entry));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/fileutils.h"
 
+#include "core/qsavedfile.h"
 #include "core/quserprompt.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,24 @@ WrittenPathCheckScope::~WrittenPathCheckScope()
 bool mayWritePath(const QString &path)
 {
     return !installedWriteCheck || installedWriteCheck(path);
+}
+
+thread_local SavedFileOpener installedOpener = nullptr;
+
+SavedFileOpenerScope::SavedFileOpenerScope(SavedFileOpener opener)
+    : m_previous(installedOpener)
+{
+    installedOpener = opener;
+}
+
+SavedFileOpenerScope::~SavedFileOpenerScope()
+{
+    installedOpener = m_previous;
+}
+
+SavedFileOpener installedSavedFileOpener()
+{
+    return installedOpener;
 }
 
 OpenedFileCheckScope::OpenedFileCheckScope(OpenedFileCheck check)
@@ -257,7 +276,7 @@ namespace {
 
 // Flushes the buffer whole. A flush that stops short sets an error without a
 // reason ("Unknown error"); flushing the rest meets the system's own.
-bool flushWhole(QSaveFile &file)
+bool flushWhole(QFileDevice &file)
 {
     qint64 left = file.bytesToWrite();
     while (!file.flush()) {
@@ -285,6 +304,39 @@ bool commitSaveFile(QSaveFile &file, QString *error)
     if (error)
         *error = file.errorString();
     return false;
+}
+
+bool QSavedFile::commitThroughHandle(QString *error)
+{
+    // As the toolkit's commit: everything flushed, nothing failed, and the
+    // bytes on the disk before the file takes the target's place.
+    if (!m_handle) {
+        m_error = QCoreApplication::translate("fileutils", "Writing canceled by the application");
+    } else if (!flushWhole(m_file) || m_file.error() != QFileDevice::NoError) {
+        m_error = m_file.errorString();
+    } else if (::fsync(m_file.handle()) != 0) {
+        m_error = systemReason(errno);
+    } else {
+        m_file.close();
+        if (m_handle->commit(&m_error)) {
+            m_handle.reset();
+            return true;
+        }
+        if (m_error.isEmpty())
+            m_error = QCoreApplication::translate("fileutils", "The file could not be put in place.");
+    }
+    if (error)
+        *error = m_error;
+    m_file.close();
+    m_handle.reset();
+    return false;
+}
+
+bool commitSaveFile(QSavedFile &file, QString *error)
+{
+    if (file.m_throughHandle)
+        return file.commitThroughHandle(error);
+    return commitSaveFile(file.m_plain, error);
 }
 
 QString setAsideDamagedFile(const QString &path, const QString &reason)

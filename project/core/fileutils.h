@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QFile;
 class QIODevice;
 class QSaveFile;
@@ -58,6 +60,45 @@ private:
 // when none is installed.
 bool mayWritePath(const QString &path);
 
+// A new file a save writes before it takes the place of its target, made by
+// the SavedFileOpener installed on this thread. The file is removed when the
+// handle goes unless commit put it in place.
+class SavedFileHandle
+{
+public:
+    virtual ~SavedFileHandle() = default;
+    // A new descriptor on the made file, open for writing, that the caller
+    // owns; -1 when the system refuses one.
+    virtual int descriptor() const = 0;
+    // Puts the made file in the place of its target. False, with why when
+    // given holding the reason and the target as it was, otherwise.
+    virtual bool commit(QString *why) = 0;
+};
+
+// Makes the new file a save of target writes first; null, with why when
+// given holding the reason, when none can be made there.
+using SavedFileOpener = std::unique_ptr<SavedFileHandle> (*)(const QString &target, QString *why);
+
+// While it lives, every QSavedFile opened on this thread makes its file
+// through opener and puts it in place through the handle (the scripting layer
+// sets its own for the length of a script's save, so that the file is made
+// and swapped in a folder judged by its descriptor, never by name again).
+// Null: saves go by name, as the toolkit's save file does. Scopes nest.
+class SavedFileOpenerScope
+{
+public:
+    explicit SavedFileOpenerScope(SavedFileOpener opener);
+    ~SavedFileOpenerScope();
+    SavedFileOpenerScope(const SavedFileOpenerScope &) = delete;
+    SavedFileOpenerScope &operator=(const SavedFileOpenerScope &) = delete;
+
+private:
+    SavedFileOpener m_previous;
+};
+
+// The installed SavedFileOpener; null when none is.
+SavedFileOpener installedSavedFileOpener();
+
 // Opens the file at path for reading, the way every reader of a user's file
 // opens it: the descriptor is opened without waiting (a FIFO with no writer
 // would block the open for good), must be a regular file (a device or pipe
@@ -104,6 +145,10 @@ bool writeWhole(QIODevice &device, const QByteArray &bytes);
 // when anything failed; error, when given, then receives the system's reason
 // (the save file itself only says that the writing was cancelled).
 bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
+
+class QSavedFile;
+// The same for a QSavedFile, whichever way it writes.
+bool commitSaveFile(QSavedFile &file, QString *error = nullptr);
 
 // Moves a file of the user's that could not be read (cut, not XML, another
 // root) out of the way as "<name>.damaged" ("<name>.damaged.2" and on when

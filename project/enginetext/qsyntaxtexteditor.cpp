@@ -2,6 +2,7 @@
 
 #include "enginetext/createsyntaxprocessor.h"
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "text/qfilewatchermanager.h"
 #include "text/qluasyntaxproperties.h"
 #include "text/qnullsyntaxproperties.h"
@@ -15,7 +16,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
@@ -312,7 +312,7 @@ bool QSyntaxTextEditor::save(const QString &path, bool asUtf8, bool asCopy)
 bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switchedToUtf8, QString *reason)
 {
     switchedToUtf8 = false;
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (reason)
             *reason = file.errorString();

@@ -2,6 +2,7 @@
 #include "imaging/qrgbpalette.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "imaging/spritecodecs.h"
 #include "imaging/qabstractpalette.h"
 #include "imaging/qacopalette.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstring>
 #include <memory>
@@ -110,7 +110,7 @@ bool QRGBPalette::saveAct(const QString &path)
         data[3 * i + 1] = char(reversed[i].green);
         data[3 * i + 2] = char(reversed[i].blue);
     }
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!writeWhole(file, data)) {

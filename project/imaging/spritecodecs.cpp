@@ -1,6 +1,7 @@
 #include "imaging/spritecodecs.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "imaging/pngencoder.h"
 #include "imaging/spritecodecs_p.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -243,12 +243,12 @@ bool saveImageFile(const QString &path, const QImage &image)
     if (image.isNull())
         return false;
     const QString suffix = QFileInfo(path).suffix();
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written;
     if (suffix.compare(QLatin1String("pcx"), Qt::CaseInsensitive) == 0) {
-        written = encodePcx(image, &file);
+        written = encodePcx(image, file.device());
     } else {
         // Encoded in memory first: the image writers take a failed write on
         // the disk badly (the PNG one leaks as it bails out), and the file

@@ -1,6 +1,7 @@
 #include "sounds/qsounds.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "core/groupindex.h"
 #include "sounds/qsoundplayer.h"
 #include "core/quserprompt.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -361,7 +361,7 @@ bool QSounds::saveSample(uint index, const QString &path)
     // pass off a lost sample as an empty one.
     if (sound->sample && bytes.size() != sound->sample->rawLength)
         return false;
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!writeWhole(file, bytes)) {

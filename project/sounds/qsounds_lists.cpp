@@ -6,6 +6,7 @@
 #include "sounds/qsounds.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "text/qtokenizer.h"
 #include "core/quserprompt.h"
 #include "sounds/soundundocommand.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -44,7 +44,7 @@ quint64 numberKey(qint32 group, qint32 sampleNumber)
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString &error)
 {
-    QSaveFile file(path);
+    QSavedFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
@@ -117,7 +117,7 @@ bool QSounds::exportGroup(int group, const QString &path)
 bool QSounds::exportSounds(const QList<int> &rows, const QString &path)
 {
     const QString title = tr("Export sounds");
-    QSaveFile list(path);
+    QSavedFile list(path);
     if (!list.open(QIODevice::WriteOnly)) {
         QUserPrompt::instance()->warning(
             title, tr("The list %1 cannot be written: %2").arg(shownPath(path), list.errorString()));

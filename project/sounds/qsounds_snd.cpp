@@ -4,11 +4,11 @@
 #include "sounds/qsounds.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "core/quserprompt.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -157,7 +157,7 @@ bool QSounds::toFile(const QString &path, bool keepName)
 {
     stopPlayback();
     m_writeError.clear();
-    QSaveFile file(path);
+    QSavedFile file(path);
     // Unbuffered: a buffered write that stops short when the buffer is handed
     // on loses the system's reason, which a direct write keeps.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

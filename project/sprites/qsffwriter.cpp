@@ -1,6 +1,7 @@
 #include "sprites/qsffwriter.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 #include "core/qprojecttypes.h"
 #include "sprites/qsffformat.h"
 #include "imaging/qspriteimagerecord.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <cstring>
@@ -457,7 +457,7 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         return false;
 
     // The file on disk is replaced only once the new one is complete.
-    QSaveFile file(path);
+    QSavedFile file(path);
     // Unbuffered: a buffered write that stops short when the buffer is handed
     // on loses the system's reason, which a direct write keeps.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -467,7 +467,7 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         return false;
     }
     QSffWriter writer(this);
-    if (!writer.write(&file, asCopy)) {
+    if (!writer.write(file.device(), asCopy)) {
         file.cancelWriting();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "sprites/qsprites.h"
 
 #include "core/fileutils.h"
+#include "core/qsavedfile.h"
 
 #include "imaging/qrgbpalette.h"
 #include "imaging/qspriteimagerecord.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringEncoder>
 
@@ -262,7 +262,7 @@ private:
     }
 
     QSprites *m_owner;
-    QSaveFile m_list;
+    QSavedFile m_list;
     QString m_folder;
     QString m_baseName;
     bool m_engineList = false;

@@ -86,6 +86,7 @@ bool toFile(const AnimationsRef &self, const QString &path, bool utf8, bool copy
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
+    const ScriptSaveScope judged;
     return a->toFile(path, utf8, copy);
 }
 

@@ -113,8 +113,9 @@ bool toFile(const ProjectRef &self, const QString &path, bool utf8, lua_State *L
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
-    // Every part's file, not only the DEF's, follows the script file rule.
-    const WrittenPathCheckScope judged([](const QString &part) { return scriptMayUsePath(part, ScriptPathUse::File); });
+    // Every part's file, not only the DEF's, follows the script file rule
+    // and is made and put in place through its judged folder.
+    const ScriptSaveScope judged;
     // A script's save asks nothing: every part keeps its name in the new folder.
     return project->toFile(path, utf8, false);
 }

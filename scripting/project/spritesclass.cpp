@@ -126,6 +126,7 @@ bool toFile(const SpritesRef &self, const QString &path, double version, bool fl
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
+    const ScriptSaveScope judged;
     return s->toFile(path, v, flag);
 }
 luabind::object at(const SpritesRef &self, int i, lua_State *L)
@@ -338,6 +339,7 @@ bool toFile(const PaletteRef &self, const QString &path, lua_State *L)
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
+    const ScriptSaveScope judged;
     return self.get(L)->toFile(path);
 }
 

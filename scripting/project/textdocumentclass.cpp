@@ -169,6 +169,7 @@ bool toFile(const DocumentRef &self, const QString &path, bool utf8, bool copy, 
     if (!scriptMayUsePath(path, ScriptPathUse::File))
         return false;
     QQuietPrompt quiet;
+    const ScriptSaveScope judged;
     return text->save(path, utf8, copy);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <cstring>
 #include <climits>
@@ -1084,4 +1085,42 @@ bool ScriptMadeFile::commit(QString *why)
         return fail(m_path, nullptr, why);
     forget();
     return true;
+}
+
+namespace {
+
+// The model's save file made by a script's save; removed unless put in place.
+class ScriptSavedFile : public SavedFileHandle
+{
+public:
+    ~ScriptSavedFile() override
+    {
+        if (made.isMade())
+            made.remove();
+    }
+    int descriptor() const override { return made.duplicate(); }
+    bool commit(QString *why) override { return made.commit(why); }
+
+    ScriptMadeFile made;
+};
+
+std::unique_ptr<SavedFileHandle> openScriptSave(const QString &target, QString *why)
+{
+    auto file = std::make_unique<ScriptSavedFile>();
+    if (!file->made.makeBeside(target, why))
+        return nullptr;
+    return file;
+}
+
+bool scriptMayWrite(const QString &path)
+{
+    return scriptMayUsePath(path, ScriptPathUse::File);
+}
+
+} // namespace
+
+ScriptSaveScope::ScriptSaveScope()
+    : m_names(scriptMayWrite)
+    , m_files(openScriptSave)
+{
 }

@@ -1,6 +1,8 @@
 #ifndef QSCRIPTPATHGUARD_H
 #define QSCRIPTPATHGUARD_H
 
+#include "core/fileutils.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QIODevice>
@@ -156,6 +158,24 @@ private:
     QString m_path;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+};
+
+// While it lives, a save a script asked of the model (a project, a part or a
+// palette written to a file) is held to the script's rules for every file it
+// writes: the name must pass scriptMayUsePath as a File, and the new file is
+// made beside its target as ScriptMadeFile::makeBeside makes one, filled
+// through its descriptor and swapped into place in that same judged folder,
+// so that no link changed meanwhile can lead the save elsewhere.
+class ScriptSaveScope
+{
+public:
+    ScriptSaveScope();
+    ScriptSaveScope(const ScriptSaveScope &) = delete;
+    ScriptSaveScope &operator=(const ScriptSaveScope &) = delete;
+
+private:
+    WrittenPathCheckScope m_names;
+    SavedFileOpenerScope m_files;
 };
 
 // The most bytes one read a script starts may take in, counted as they are
