@@ -440,7 +440,8 @@ void TestScriptPatterns::longSearchesAreAskedAbout_data()
     stopped("RegExp nested repetition", QStringLiteral("RegExp('(é+)+x'):indexIn(string.rep('é', 100000))"));
     stopped("RegExp backwards", QStringLiteral("RegExp('(é*)*x'):lastIndexIn(string.rep('é', 100000))"));
     stopped("RegExp exact match", QStringLiteral("RegExp('(é+)+\\\\1x'):exactMatch(string.rep('é', 100000))"));
-    stopped("findItems over many texts", QStringLiteral("local l = ListWidget() for i = 1, 3000 do "
+    // 1400 texts of about 700 characters: within a view's million characters.
+    stopped("findItems over many texts", QStringLiteral("local l = ListWidget() for i = 1, 1400 do "
                                                         "l:addItem(string.rep('a', 700) .. 'c' .. i) end "
                                                         "l:findItems('*a*a*c', 5)"));
     // "No": the search goes on to Lua's and Qt's own result.
