@@ -363,6 +363,10 @@ void QProject::stageSprites(const QString &path, quint32 version)
               // the file in place is the archive's own, in its version.
               if (version != 0)
                   sprites->setVersion(version);
+              // The archive shows what the new file holds, as a save that
+              // is no copy does.
+              if (sprites->version() == QSprites::Version101)
+                  sprites->takeSff101Palettes();
               sprites->setFileName(path);
               sprites->setModified(false);
               if (!sprites->isMacroOpen())

@@ -146,13 +146,16 @@ public:
     // through spritesVersionToSave), all asked before anything is written;
     // the new DEF names each part under its new name. All or nothing, as
     // save. False when a part failed, or when a receiver answered a question
-    // empty or 0 (saveAsCancelled(); nothing is written or changed then).
+    // empty or 0, or when a part that holds something was refused by its
+    // save check (No at the sprites' "Save SFF" question): the new DEF would
+    // name a file that is not written. saveAsCancelled() is then true and
+    // nothing is written or changed; a refusal is also told.
     //
     // Without askNames (a script's save) nothing is asked: each part keeps
     // its file name, and its place below the DEF, in path's folder, the
     // archive its version; a part without file takes the name the DEF gives
     // it, else the DEF's own with the part's extension. False then also when
-    // a part that holds something was refused by its save check.
+    // a kept name may not be written.
     bool toFile(const QString &path, bool asUtf8, bool askNames = true);
     // Whether the last toFile, or save of a new project, ended on a
     // cancelled question.
@@ -259,6 +262,10 @@ private:
     // dialog in folder; sets m_cancelled when a receiver answered empty.
     QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current);
     bool cancelSaveAs();
+    // Ends a Save as whose part of fileType would not be written (its own
+    // question answered No, or it cannot be saved): the new DEF would name a
+    // file that is not there. Nothing is written, the user is told; false.
+    bool refuseSaveAs(QProjectFileType fileType);
     // Where a save without questions into folder puts a part whose file is
     // current (may be empty) and which the DEF names defined.
     QString keptName(const QString &folder, const QString &current, const QString &defined,

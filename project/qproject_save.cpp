@@ -228,7 +228,7 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
     DefFileNames names;
     projectFiles(names);
     QStringList kept;
-    bool refused = false;
+    bool refused = false; // a name kept without questions that may not be written
     // Without questions each part keeps its name, and its place below the
     // DEF, in the new folder.
     const auto nameFor = [&](QProjectFileType fileType, const QString &current, const QString &defined,
@@ -251,7 +251,8 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
     const QString stem = QFileInfo(path).completeBaseName();
 
     // Every name is asked before anything is written or changed: a question
-    // cancelled (a file name, the archive's version) cancels the whole Save as.
+    // cancelled (a file name, the archive's version) cancels the whole Save
+    // as, and so does a part that would not be written.
     quint32 sffVersion = 0;
     QString sff;
     if (sprites->count() > 0) {
@@ -260,13 +261,11 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
             if (sffVersion == 0 && isSignalConnected(QMetaMethod::fromSignal(&QProject::spritesVersionToSave)))
                 return cancelSaveAs();
         }
-        if (sprites->canSave(sffVersion != 0 ? sffVersion : sprites->version())) {
-            sff = nameFor(FileSFF, sprites->fileName(), names.spriteFile, stem + QStringLiteral(".sff"));
-            if (m_cancelled)
-                return cancelSaveAs();
-        } else {
-            refused = true;
-        }
+        if (!sprites->canSave(sffVersion != 0 ? sffVersion : sprites->version()))
+            return refuseSaveAs(FileSFF);
+        sff = nameFor(FileSFF, sprites->fileName(), names.spriteFile, stem + QStringLiteral(".sff"));
+        if (m_cancelled)
+            return cancelSaveAs();
     }
     QSyntaxTextEditor *source = animations->source();
     QString air, cmd, snd;
@@ -274,51 +273,43 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
     const bool character = type() == Character;
     if (character) {
         if (source && animations->count() > 0) {
-            if (animations->canSave(0)) {
-                air = nameFor(FileAIR, source->fileName(), names.animationFile, stem + QStringLiteral(".air"));
-                if (m_cancelled)
-                    return cancelSaveAs();
-            } else {
-                refused = true;
-            }
+            if (!animations->canSave(0))
+                return refuseSaveAs(FileAIR);
+            air = nameFor(FileAIR, source->fileName(), names.animationFile, stem + QStringLiteral(".air"));
+            if (m_cancelled)
+                return cancelSaveAs();
         }
         if (!commands->isEmpty()) {
-            if (commands->canSave(0)) {
-                cmd = nameFor(FileCMD, commands->fileName(), names.commandFile, stem + QStringLiteral(".cmd"));
-                if (m_cancelled)
-                    return cancelSaveAs();
-            } else {
-                refused = true;
-            }
+            if (!commands->canSave(0))
+                return refuseSaveAs(FileCMD);
+            cmd = nameFor(FileCMD, commands->fileName(), names.commandFile, stem + QStringLiteral(".cmd"));
+            if (m_cancelled)
+                return cancelSaveAs();
         }
         for (int i = 0; i < states.size(); ++i) {
             QSyntaxTextEditor *state = states.at(i);
             QString name;
             if (!state->isEmpty()) {
-                if (state->canSave(0)) {
-                    QString fallback = state->title();
-                    if (fallback.isEmpty())
-                        fallback = stem + (i > 0 ? QString::number(i) : QString());
-                    if (QFileInfo(fallback).suffix().isEmpty())
-                        fallback += QStringLiteral(".cns");
-                    name = nameFor(FileST, state->fileName(), names.stateFiles.value(i), fallback);
-                    if (m_cancelled)
-                        return cancelSaveAs();
-                } else {
-                    refused = true;
-                }
+                if (!state->canSave(0))
+                    return refuseSaveAs(FileST);
+                QString fallback = state->title();
+                if (fallback.isEmpty())
+                    fallback = stem + (i > 0 ? QString::number(i) : QString());
+                if (QFileInfo(fallback).suffix().isEmpty())
+                    fallback += QStringLiteral(".cns");
+                name = nameFor(FileST, state->fileName(), names.stateFiles.value(i), fallback);
+                if (m_cancelled)
+                    return cancelSaveAs();
             }
             stateNames << name;
         }
     }
     if (sounds->count() > 0) {
-        if (sounds->canSave(0)) {
-            snd = nameFor(FileSND, sounds->fileName(), names.soundFile, stem + QStringLiteral(".snd"));
-            if (m_cancelled)
-                return cancelSaveAs();
-        } else {
-            refused = true;
-        }
+        if (!sounds->canSave(0))
+            return refuseSaveAs(FileSND);
+        snd = nameFor(FileSND, sounds->fileName(), names.soundFile, stem + QStringLiteral(".snd"));
+        if (m_cancelled)
+            return cancelSaveAs();
     }
 
     // As in save: all parts under their new names, or none; the new DEF
@@ -365,18 +356,24 @@ bool QProject::saveNew()
     QSyntaxTextEditor *source = animations->source();
     QString sff, air, cmd, snd;
     QStringList stateNames;
-    if (sprites->count() > 0 && sprites->canSave(sprites->version())) {
+    if (sprites->count() > 0) {
+        if (!sprites->canSave(sprites->version()))
+            return refuseSaveAs(FileSFF);
         sff = beside(FileSFF, names.spriteFile, sprites->fileName());
         if (m_cancelled)
             return cancelSaveAs();
     }
     if (character) {
-        if (source && animations->count() > 0 && animations->canSave(0)) {
+        if (source && animations->count() > 0) {
+            if (!animations->canSave(0))
+                return refuseSaveAs(FileAIR);
             air = beside(FileAIR, names.animationFile, source->fileName());
             if (m_cancelled)
                 return cancelSaveAs();
         }
-        if (!commands->isEmpty() && commands->canSave(0)) {
+        if (!commands->isEmpty()) {
+            if (!commands->canSave(0))
+                return refuseSaveAs(FileCMD);
             cmd = beside(FileCMD, names.commandFile, commands->fileName());
             if (m_cancelled)
                 return cancelSaveAs();
@@ -385,7 +382,9 @@ bool QProject::saveNew()
         for (int i = 0; i < states.size(); ++i) {
             QSyntaxTextEditor *state = states.at(i);
             QString name;
-            if (!state->isEmpty() && state->canSave(0)) {
+            if (!state->isEmpty()) {
+                if (!state->canSave(0))
+                    return refuseSaveAs(FileST);
                 name = beside(FileST, names.stateFiles.value(i), state->fileName());
                 if (m_cancelled)
                     return cancelSaveAs();
@@ -393,7 +392,9 @@ bool QProject::saveNew()
             stateNames << name;
         }
     }
-    if (sounds->count() > 0 && sounds->canSave(0)) {
+    if (sounds->count() > 0) {
+        if (!sounds->canSave(0))
+            return refuseSaveAs(FileSND);
         snd = beside(FileSND, names.soundFile, sounds->fileName());
         if (m_cancelled)
             return cancelSaveAs();
@@ -463,6 +464,17 @@ bool QProject::cancelSaveAs()
     m_cancelled = true;
     m_staged.clear();
     return false;
+}
+
+bool QProject::refuseSaveAs(QProjectFileType fileType)
+{
+    static const char *const kinds[] = {"DEF", "SFF", "AIR", "CMD", "ST", "SND"};
+    const QString kind = uint(fileType) <= 5 ? QLatin1String(kinds[fileType]) : QString::number(int(fileType));
+    QUserPrompt::instance()->warning(tr("Save project"),
+                                     tr("The project was not saved: without its %1 file the new DEF would name a "
+                                        "file that does not exist. Nothing was written.")
+                                         .arg(kind));
+    return cancelSaveAs();
 }
 
 QString QProject::askNewName(QProjectFileType fileType, const QString &folder, const QString &current)

@@ -18,6 +18,7 @@
 #include "workspace/qanimspriteworkspace.h"
 
 #include "mouseevents.h"
+#include "portraitcharacter.h"
 #include "scriptedprompt.h"
 #include "shellenvironment.h"
 #include "testpaths.h"
@@ -166,6 +167,7 @@ private slots:
     void imageFromTheAdvancedEditor();
     void captureAndPick();
     void panelInTheProgram();
+    void panelAfterA101Save();
 };
 
 void TestPalettesEditor::initTestCase()
@@ -664,3 +666,27 @@ void TestPalettesEditor::panelInTheProgram()
 
 QTEST_MAIN(TestPalettesEditor)
 #include "tst_paletteseditor.moc"
+
+// After a save as SFF 1.01 the panel lists the palettes the file holds, not
+// those the save dropped; Undo brings them back.
+void TestPalettesEditor::panelAfterA101Save()
+{
+    ScriptedPrompt prompt;
+    QMugenModel settings;
+    QProject project;
+    buildPortraitCharacter(*project.sprites);
+    ScriptedPalettesEditor editor;
+    editor.setProject(&project);
+    editor.activate(true);
+    QCOMPARE(labelText(editor), QStringLiteral("1 / 5"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("portraits.sff"));
+    QVERIFY(project.sprites->toFile(path, QSprites::Version101, false));
+    QVERIFY2(labelText(editor).endsWith(QLatin1String(" / 2")), qPrintable(labelText(editor)));
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(path, false));
+    QCOMPARE(back.paletteCount(), 2u);
+    project.sprites->undo();
+    QVERIFY2(labelText(editor).endsWith(QLatin1String(" / 5")), qPrintable(labelText(editor)));
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
+}

@@ -13,6 +13,7 @@
 #include "sprites/qsprites.h"
 #include "text/qsyntaxprocessor.h"
 #include "enginetext/qsyntaxtexteditor.h"
+#include "portraitcharacter.h"
 #include "scriptedprompt.h"
 #include "corpuscopy.h"
 #include "testpaths.h"
@@ -943,6 +944,67 @@ private slots:
         sprites->setVersion(QSprites::Version201);
         sprites->check();
         QCOMPARE(lost(), QStringList());
+    }
+
+    // A character whose portraits have palettes of their own and whose DEF
+    // names no palette file, saved as SFF 1.01: the question names what the
+    // file cannot keep, the copy opens with the body and the large portrait
+    // in their colours, and the project after the save holds the palettes
+    // the copy opens with, as one step Undo takes back.
+    void sff101SaveKeepsTheBody()
+    {
+        QTemporaryDir out;
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QProject project;
+        project.definitions->insertText(QStringLiteral("[Info]\nname = \"Portraits\"\n\n[Files]\nsprite = portraits.sff\n"));
+        project.definitions->updateHierarchy();
+        QCOMPARE(project.type(), Character);
+        QSprites *sprites = project.sprites;
+        buildPortraitCharacter(*sprites);
+        sprites->setVersion(QSprites::Version201);
+        QSprites reference(nullptr, 0, false);
+        buildPortraitCharacter(reference);
+
+        connect(&project, &QProject::spritesVersionToSave, [](quint32) { return quint32(QSprites::Version101); });
+        connect(&project, &QProject::saveFileName, [&out](QProjectFileType type, const QString &) {
+            return type == FileSFF ? out.filePath(QStringLiteral("portraits.sff")) : QString();
+        });
+        const QString def = out.filePath(QStringLiteral("portraits.def"));
+        QVERIFY(project.toFile(def, false));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        const QString question = prompt.shown.first().text;
+        QVERIFY2(question.contains(QLatin1String("not saved: 9000,0, 1,2, 1,3.")), qPrintable(question));
+        QVERIFY2(question.contains(QLatin1String("their own palette: 9000,0 (palette 9000,0).")), qPrintable(question));
+        QCOMPARE(sprites->paletteModel()->rowCount(), 2);
+        QVERIFY(!sprites->isModified());
+
+        QProject copy;
+        QVERIFY(copy.fromFile(def, 0, false, false));
+        QCOMPARE(copy.sprites->version(), uint(QSprites::Version101));
+        QCOMPARE(copy.sprites->paletteCount(), 2u);
+        QCOMPARE(copy.sprites->count(), reference.count());
+        const QSpritePalette *body = reference.at(2)->palette();
+        for (uint i = 0; i < reference.count(); ++i) {
+            QVector<QRgb> expected = shownRgb(reference.at(i));
+            if (reference.at(i)->subItem() == QSubItem(9000, 0)) {
+                // The small portrait shows the character palette, as the
+                // question said.
+                QImage image = reference.at(i)->image(Default);
+                image.setColorTable(body->colors());
+                expected.clear();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        expected << (image.pixel(x, y) & 0xFFFFFFu);
+            }
+            QVERIFY2(shownRgb(copy.sprites->at(i)) == expected, qPrintable(QString::number(i)));
+            QVERIFY2(shownRgb(sprites->at(i)) == expected, qPrintable(QString::number(i)));
+        }
+
+        sprites->undo();
+        QCOMPARE(sprites->paletteCount(), 5u);
+        QCOMPARE(sprites->at(0)->palette()->subItem(), QSubItem(9000, 0));
+        QVERIFY(sprites->isModified());
     }
 
     // A load that fails (no file, a file past the cap on texts) leaves the

@@ -29,6 +29,7 @@
 #include "testpaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
@@ -193,6 +194,7 @@ private slots:
     void failedSaveAsReportedOnce();
     void saveAsCancelledLeavesEverything_data();
     void saveAsCancelledLeavesEverything();
+    void saveAsEndsAtNoForTheSprites();
     void saveAsNamesNewPartsInTheDef();
     void saveAsOfANewStageNamesItsArchive();
     void openingAnOpenProjectSwitchesToIt();
@@ -470,6 +472,52 @@ void TestProjects::saveAsCancelledLeavesEverything()
     QCOMPARE(p->definitions->fileName(), def);
     QCOMPARE(p->sprites->fileName(), sff);
     QCOMPARE(p->definitions->text(), text);
+    QVERIFY(!p->definitions->isModified());
+}
+
+// No at the "Save SFF" question of an SFF 1.01 Save as ends the whole Save
+// as before anything is written, and says so: a DEF naming a sprites file
+// that was never written is not left behind.
+void TestProjects::saveAsEndsAtNoForTheSprites()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir out;
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    const QString def = corpusPath(QStringLiteral("kfm/kfm.def"));
+    QVERIFY(c->openProject(def));
+    QProject *p = c->project();
+    const QString sff = p->sprites->fileName();
+    const uint version = p->sprites->version();
+    m_prompt->fileNames << out.filePath(QStringLiteral("kfm.def"));
+    m_prompt->shown.clear();
+    QStringList questions;
+    m_prompt->onQuestion = [&questions](const ScriptedPrompt::Shown &shown) { questions << shown.title; };
+    m_prompt->answers = {QUserPrompt::No, QUserPrompt::No};
+    ModalAnswerer beta([](QWidget *modal) {
+        auto *dialog = qobject_cast<SffVersionDlg *>(modal);
+        if (!dialog)
+            return false;
+        dialog->versions()->setCurrentIndex(dialog->versions()->findData(uint(QSprites::Version101)));
+        dialog->accept();
+        return true;
+    });
+    c->fileSaveAs();
+    m_prompt->onQuestion = nullptr;
+    QCOMPARE(beta.handled, 1);
+    QCOMPARE(questions, QStringList({"Save as UTF-8", "Save SFF"}));
+    // Only the DEF's name was asked; no name for the other parts.
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), 1);
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    const ScriptedPrompt::Shown told = m_prompt->shown.last();
+    QCOMPARE(told.title, QStringLiteral("Save project"));
+    QVERIFY2(told.text.contains(QLatin1String("not saved")) && told.text.contains(QLatin1String("SFF")),
+             qPrintable(told.text));
+    QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(p->definitions->fileName(), def);
+    QCOMPARE(p->sprites->fileName(), sff);
+    QCOMPARE(p->sprites->version(), version);
     QVERIFY(!p->definitions->isModified());
 }
 

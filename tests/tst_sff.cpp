@@ -6,6 +6,7 @@
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
 #include "imaging/qstreamcache.h"
+#include "portraitcharacter.h"
 #include "scriptedprompt.h"
 #include "imaging/spritecodecs.h"
 #include "testpaths.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -289,9 +291,12 @@ private slots:
     void cancelledOrFailedWriteKeepsFile();
     void keepFileName();
     void reorderNoticeOnly101();
+    void saved101KeepsColours_data();
+    void saved101KeepsColours();
 
 private:
     QTemporaryDir m_dir;
+    QString m_portraits; // a 2.01 character whose portraits have palettes of their own
     std::unique_ptr<QModelStartup> m_model;
 };
 
@@ -299,6 +304,11 @@ void TestSff::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_model = std::make_unique<QModelStartup>(QString());
+    ScriptedPrompt prompt;
+    QSprites portraits(nullptr, 0, false);
+    buildPortraitCharacter(portraits);
+    m_portraits = m_dir.filePath(QStringLiteral("portraits.sff"));
+    QVERIFY(portraits.toFile(m_portraits, Sff::Version201, false));
 }
 
 void TestSff::corpusRoundTrip_data()
@@ -1167,3 +1177,92 @@ void TestSff::reorderNoticeOnly101()
 
 QTEST_MAIN(TestSff)
 #include "tst_sff.moc"
+
+void TestSff::saved101KeepsColours_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("character with portraits") << m_portraits;
+    if (!corpusAvailable())
+        return;
+    QDirIterator files(corpusPath(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (QFileInfo(path).suffix().compare(QLatin1String("sff"), Qt::CaseInsensitive) != 0)
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(Sff::SignatureSize + 4);
+        if (head.size() == Sff::SignatureSize + 4 && Sff::readU32(head.constData() + Sff::SignatureSize) != Sff::Version101)
+            QTest::newRow(qPrintable(QDir(corpusPath()).relativeFilePath(path))) << path;
+    }
+}
+
+namespace {
+
+QVector<QRgb> rgbOnly(QVector<QRgb> table)
+{
+    for (QRgb &colour : table)
+        colour &= 0xFFFFFFu;
+    return table;
+}
+
+} // namespace
+
+// Saved as SFF 1.01 and read back, every indexed sprite shows the colours it
+// had. The exception is a character's sprite 0,0 or 9000,0 whose own colours
+// differ from the character palette: the question before the save names it,
+// and it comes back with the body's colours. After the save, the archive
+// shows what the file gives back.
+void TestSff::saved101KeepsColours()
+{
+    QFETCH(QString, path);
+    ScriptedPrompt prompt;
+    prompt.answers << QUserPrompt::Yes;
+    QSprites original(nullptr, 0, false);
+    QVERIFY(original.fromFile(path, false));
+    QSprites saved(nullptr, 0, false);
+    QVERIFY(saved.fromFile(path, false));
+    QVERIFY(saved.canSave(Sff::Version101));
+    const QString question = prompt.count(QStringLiteral("question")) > 0 ? prompt.shown.last().text : QString();
+    const QString out = m_dir.filePath(QStringLiteral("as101-%1.sff").arg(QFileInfo(path).completeBaseName()));
+    QVERIFY(saved.toFile(out, Sff::Version101, false));
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(out, false));
+    QCOMPARE(back.count(), original.count());
+
+    const int zero = original.find(0, 0, 0);
+    const QSpritePalette *body = zero >= 0 ? original.at(uint(zero))->palette() : nullptr;
+    QStringList losing;
+    for (uint i = 0; i < original.count(); ++i) {
+        const QSprite *before = original.at(i);
+        const QVector<QRgb> colours = shownRgb(before);
+        if (colours.isEmpty())
+            continue;
+        const QString name = QStringLiteral("%1,%2").arg(before->itemGroup()).arg(before->itemIndex());
+        QVector<QRgb> expected = colours;
+        if (QSprites::showsCharacterPalette(before) && body && before->palette()
+            && rgbOnly(before->palette()->colors()) != rgbOnly(body->colors())) {
+            losing << name;
+            QVERIFY2(question.contains(QStringLiteral("%1 (palette %2,%3)")
+                                           .arg(name)
+                                           .arg(before->palette()->itemGroup())
+                                           .arg(before->palette()->itemIndex())),
+                     qPrintable(question));
+            QImage image = before->image(Default);
+            image.setColorTable(body->colors());
+            expected.clear();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    expected << (image.pixel(x, y) & 0xFFFFFFu);
+        }
+        QVERIFY2(shownRgb(back.at(i)) == expected, qPrintable(QStringLiteral("sprite %1 (%2)").arg(i).arg(name)));
+        // The archive after the save shows each sprite as the file does.
+        QVERIFY2(shownRgb(saved.at(i)) == shownRgb(back.at(i)), qPrintable(QStringLiteral("saved sprite %1").arg(i)));
+    }
+    if (path == m_portraits) {
+        QCOMPARE(losing, QStringList({"9000,0"}));
+        // The file holds the body's palette and the large portrait's.
+        QCOMPARE(back.paletteCount(), 2u);
+    }
+    QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
+}

@@ -301,15 +301,27 @@ void QPalettesEditor::runAdvanced(PalEditor &editor)
 
 void QPalettesEditor::setProject(QProject *project)
 {
-    if (m_sprites)
+    if (m_sprites) {
         disconnect(m_sprites->remapModel(), nullptr, this, nullptr);
+        disconnect(m_sprites->paletteModel(), nullptr, this, nullptr);
+    }
     m_project = project;
     m_sprites = project ? project->sprites : nullptr;
     m_currentPalette = nullptr;
     if (m_remapDialog)
         m_remapDialog->setModel(m_sprites ? m_sprites->remapModel() : nullptr);
-    if (m_sprites)
+    if (m_sprites) {
         connect(m_sprites->remapModel(), &QAbstractItemModel::dataChanged, this, &QPalettesEditor::remapChanged);
+        // A save as SFF 1.01 or a script adds and removes palettes without
+        // this panel: the count it shows follows the archive's list.
+        const auto follow = [this]() {
+            if (m_active)
+                refresh();
+        };
+        connect(m_sprites->paletteModel(), &QAbstractItemModel::rowsInserted, this, follow);
+        connect(m_sprites->paletteModel(), &QAbstractItemModel::rowsRemoved, this, follow);
+        connect(m_sprites->paletteModel(), &QAbstractItemModel::modelReset, this, follow);
+    }
     if (m_active)
         refresh();
 }

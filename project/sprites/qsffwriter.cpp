@@ -4,6 +4,7 @@
 #include "core/qsavedfile.h"
 #include "core/qprojecttypes.h"
 #include "sprites/qsffformat.h"
+#include "sprites/qsff101layout.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qsprites.h"
 #include "imaging/qstreamcache.h"
@@ -150,22 +151,15 @@ bool QSffWriter::write101(QIODevice *device)
 
     quint64 position = Sff::HeaderSize;
     uint counter = m_sprites->paletteCount();
+    // Which colours each sprite carries, and which it takes from the sprite
+    // before it, so that the file reads back with the palettes it keeps.
+    const QSff101Layout layout(m_sprites, true);
     for (int i = 0; i < sprites.size(); ++i) {
         const QSprite *sprite = sprites.at(i);
         const QSpriteImageRecord *record = sprite->imageRecord();
-        QSpritePalette *palette = sprite->palette();
-
-        // A link must also keep the palette: the file has no palette of its own for it.
-        int link = -1;
-        if (record) {
-            for (int j = 0; j < i; ++j) {
-                if (sprites.at(j)->imageRecord() == record && sprites.at(j)->palette() == palette) {
-                    link = j;
-                    break;
-                }
-            }
-        }
-        const bool samePalette = i == 0 ? palette == nullptr : palette == sprites.at(i - 1)->palette();
+        const QSpritePalette *palette = layout.writtenPalette(i);
+        const int link = layout.link(i);
+        const bool samePalette = layout.samePalette(i);
 
         QByteArray pcx;
         qint64 length = 0;
@@ -174,7 +168,9 @@ bool QSffWriter::write101(QIODevice *device)
             // the previous sprite's palette leaves out begin.
             qint64 dataEnd = -1;
             pcx = storedPcx(record, palette, samePalette, &dataEnd);
-            const QImage image = pcx.isEmpty() ? sprite->image(Default) : QImage();
+            QImage image = pcx.isEmpty() ? sprite->image(Default) : QImage();
+            if (!image.isNull() && palette && palette != sprite->palette())
+                image.setColorTable(palette->colors());
             if (!image.isNull()) {
                 QBuffer buffer(&pcx);
                 if (!buffer.open(QIODevice::WriteOnly)) {
@@ -480,6 +476,8 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
 
     const QString previousName = m_fileName;
     if (!asCopy) {
+        if (target == Version101)
+            takeSff101Palettes();
         setFileName(path);
         setModified(false);
     }

@@ -5,6 +5,7 @@
 #include "imaging/qoctreequantizer.h"
 #include "imaging/qrgbpalette.h"
 #include "sprites/qsffformat.h"
+#include "sprites/qsff101layout.h"
 #include "sprites/qsprite.h"
 #include "imaging/qspriteimagerecord.h"
 #include "sprites/qspritepalette.h"
@@ -316,16 +317,33 @@ bool QSprites::canSave(uint version)
         return false;
     }
     if (target == Version101) {
+        const QSff101Layout layout(this, true);
+        QStringList texts;
         QStringList lost;
-        for (const QSpritePalette *palette : palettesDroppedBy101Save())
+        for (const QSpritePalette *palette : layout.droppedPalettes())
             lost << QStringLiteral("%1,%2").arg(palette->itemGroup()).arg(palette->itemIndex());
         if (!lost.isEmpty()) {
-            const QString text =
-                tr("SFF 1.01 keeps only the palettes its sprites use and a character's palettes 1,1 to 1,12 that the "
-                   "DEF names a palette file for. These palettes are not saved: %1.")
-                    .arg(lost.join(QStringLiteral(", ")));
+            texts << tr("SFF 1.01 keeps only the palettes its sprites use and a character's palettes 1,1 to 1,12 that "
+                        "the DEF names a palette file for. These palettes are not saved: %1.")
+                         .arg(lost.join(QStringLiteral(", ")));
+        }
+        QStringList losing;
+        for (const QSprite *sprite : layout.spritesLosingPalette()) {
+            losing << tr("%1,%2 (palette %3,%4)")
+                          .arg(sprite->itemGroup())
+                          .arg(sprite->itemIndex())
+                          .arg(sprite->palette()->itemGroup())
+                          .arg(sprite->palette()->itemIndex());
+        }
+        if (!losing.isEmpty()) {
+            texts << tr("In SFF 1.01 a character's sprites 0,0 and 9000,0 show the character palette: these sprites "
+                        "lose the colours of their own palette: %1.")
+                         .arg(losing.join(QStringLiteral(", ")));
+        }
+        if (!texts.isEmpty()) {
+            const QString text = texts.join(QLatin1Char('\n'));
             // A script's save asks nothing: it goes on, and the script hears
-            // which palettes stayed behind.
+            // what stayed behind.
             if (QUserPrompt::quiet()) {
                 QUserPrompt::instance()->warning(tr("Save SFF"), text);
                 return true;

@@ -1,4 +1,5 @@
 #include "sprites/qsprites.h"
+#include "sprites/qsff101layout.h"
 
 #include <QSet>
 
@@ -34,13 +35,6 @@ bool numberBefore(const QSprite *s, const QSprite *o)
     if (groups != 0)
         return groups < 0;
     return qint32(s->itemIndex() - o->itemIndex()) < 0;
-}
-
-// Sprites 0,0 and 9000,0 are shown with the character palette by the engine
-// whatever their neighbours are.
-bool takesCharacterPalette(const QSprite *s)
-{
-    return s->itemIndex() == 0 && (s->itemGroup() == 0 || s->itemGroup() == 9000);
 }
 
 struct RequiredGroup
@@ -706,33 +700,70 @@ QList<const QSpritePalette *> QSprites::palettesLostIn101() const
 {
     if (m_version != Version101)
         return {};
-    return palettesUnusedIn101(false);
+    return QSff101Layout(this, false).droppedPalettes();
 }
 
 QList<const QSpritePalette *> QSprites::palettesDroppedBy101Save() const
 {
     // A palette 1,x of a character goes on only into the palette file the
     // DEF names for it: the SFF 1.01 file holds the sprites' palettes alone.
-    return palettesUnusedIn101(true);
+    return QSff101Layout(this, true).droppedPalettes();
 }
 
-QList<const QSpritePalette *> QSprites::palettesUnusedIn101(bool askDefinitions) const
+bool QSprites::showsCharacterPalette(const QSprite *sprite)
 {
-    const QProjectFileOwner *project = askDefinitions ? fileOwner() : nullptr;
-    QList<const QSpritePalette *> lost;
-    QSet<const QSpritePalette *> used;
-    for (const QSprite *sprite : std::as_const(m_sprites))
-        used.insert(sprite->palette());
-    const bool character = projectKind() == uint(Character);
-    for (const QSpritePalette *palette : std::as_const(m_palettes)) {
-        const bool characterPalette =
-            character && palette->itemGroup() == 1 && palette->itemIndex() >= 1 && palette->itemIndex() <= 12;
-        const bool keptInFile =
-            characterPalette && (!project || project->namesPaletteFile(int(palette->itemIndex())));
-        if (!used.contains(palette) && !keptInFile)
-            lost << palette;
+    return sprite->itemIndex() == 0 && (sprite->itemGroup() == 0 || sprite->itemGroup() == 9000);
+}
+
+void QSprites::takeSff101Palettes()
+{
+    const QSff101Layout layout(this, true);
+    const QList<QSff101Layout::ReadPalette> &reads = layout.readPalettes();
+    QList<QSpritePalette *> targets(reads.size(), nullptr);
+    bool changes = false;
+    for (int k = 0; k < reads.size(); ++k) {
+        if (reads.at(k).fresh)
+            changes = true;
+        else
+            targets[k] = const_cast<QSpritePalette *>(reads.at(k).source);
     }
-    return lost;
+    for (int i = 0; i < m_sprites.size() && !changes; ++i) {
+        const int k = layout.readPalette(i);
+        changes = k >= 0 && targets.at(k) && m_sprites.at(i)->palette() != targets.at(k);
+    }
+    for (const QSpritePalette *palette : std::as_const(m_palettes)) {
+        if (!changes && !targets.contains(palette) && !layout.keeps(palette))
+            changes = true;
+    }
+    if (!changes)
+        return;
+
+    const bool record = undoSuspend == 0;
+    if (record)
+        m_undo.beginMacro(QStringLiteral("sff101"));
+    const bool macroOpen = m_macroOpen;
+    m_macroOpen = true;
+    for (int k = 0; k < reads.size(); ++k) {
+        const QSff101Layout::ReadPalette &read = reads.at(k);
+        if (read.fresh) {
+            targets[k] = addPalette(read.source->colorData() ? *read.source->colorData() : QRGBPal(), NewPalette,
+                                    read.group, -1);
+        }
+    }
+    for (int i = 0; i < m_sprites.size(); ++i) {
+        const int k = layout.readPalette(i);
+        if (k >= 0 && m_sprites.at(i)->palette() != targets.at(k))
+            m_sprites.at(i)->setPalette(targets.at(k));
+    }
+    for (int position = int(m_palettes.size()) - 1; position >= 0; --position) {
+        const QSpritePalette *palette = m_palettes.at(position);
+        if (!targets.contains(palette) && !layout.keeps(palette))
+            removePalette(uint(position));
+    }
+    m_macroOpen = macroOpen;
+    if (record)
+        m_undo.endMacro();
+    notify();
 }
 
 void QSprites::check()
@@ -770,9 +801,9 @@ void QSprites::check()
         // A 1.01 file can give the character palette only to a sprite that
         // follows one using it (or 0,0 or 9000,0).
         if (character && m_version == Version101 && i > 0 && sprite->palette()
-            && sprite->palette()->itemGroup() == 1 && !takesCharacterPalette(sprite)) {
+            && sprite->palette()->itemGroup() == 1 && !showsCharacterPalette(sprite)) {
             const QSprite *previous = m_sprites.at(i - 1);
-            if (!takesCharacterPalette(previous)
+            if (!showsCharacterPalette(previous)
                 && (!previous->palette() || previous->palette()->itemGroup() != 1))
                 messages.add(QMessage::Warning,
                              tr("Sprite can't receive the group 1 (character) palette at his position!"), i, 0);

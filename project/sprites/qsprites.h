@@ -132,6 +132,16 @@ public:
     // writes them there). An archive without project keeps all of 1,1 to
     // 1,12, as it has no DEF to ask. Empty when every palette is kept.
     QList<const QSpritePalette *> palettesDroppedBy101Save() const;
+    // After a save as SFF 1.01 that was not a copy: the archive takes the
+    // palettes the file gives back when read (QSff101Layout), as one undo
+    // step: sprites 0,0 and 9000,0 of a character the character palette,
+    // every sprite the palette the reader gives it, and the palettes the file
+    // does not hold (but for the character palettes it keeps) go. Nothing
+    // when the archive already stands so.
+    void takeSff101Palettes();
+    // Sprites 0,0 and 9000,0, which the engine shows with a character's
+    // palette 1,1 in an SFF 1.01 file whatever their neighbours are.
+    static bool showsCharacterPalette(const QSprite *sprite);
     // For an indexed image whose palette holds count colours: every pixel
     // value at or above count becomes the first index with the same colour
     // (0 when the value lies outside colours). True when such a value occurred.
@@ -265,6 +275,8 @@ signals:
 
 private:
     friend class QPaletteObject;
+    // Asks the project's kind and its DEF's palette files.
+    friend class QSff101Layout;
 
     QSpritePalette *makePalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
                                 uint group, int index);
@@ -275,10 +287,6 @@ private:
     // the removal first when record is set. Sprites must no longer use it.
     void dropPalette(int position, bool record);
     uint projectKind() const;
-    // The palettes no sprite uses but for a character's 1,1 to 1,12; with
-    // askDefinitions, only those of these the DEF names a palette file for
-    // are spared (all of them for an archive without project).
-    QList<const QSpritePalette *> palettesUnusedIn101(bool askDefinitions) const;
     // Notifies after an undo or redo and clears the modified flag when the
     // step reached the saved state.
     void settleAfterStep();
