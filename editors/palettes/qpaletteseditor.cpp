@@ -303,7 +303,7 @@ void QPalettesEditor::setProject(QProject *project)
 {
     if (m_sprites) {
         disconnect(m_sprites->remapModel(), nullptr, this, nullptr);
-        disconnect(m_sprites->paletteModel(), nullptr, this, nullptr);
+        disconnect(m_sprites, &QSprites::changed, this, nullptr);
     }
     m_project = project;
     m_sprites = project ? project->sprites : nullptr;
@@ -313,14 +313,12 @@ void QPalettesEditor::setProject(QProject *project)
     if (m_sprites) {
         connect(m_sprites->remapModel(), &QAbstractItemModel::dataChanged, this, &QPalettesEditor::remapChanged);
         // A save as SFF 1.01 or a script adds and removes palettes without
-        // this panel: the count it shows follows the archive's list.
-        const auto follow = [this]() {
-            if (m_active)
+        // this panel: the count it shows follows the archive's once an edit
+        // is whole (changed() comes after it, never in the middle of one).
+        connect(m_sprites, &QSprites::changed, this, [this]() {
+            if (m_active && m_sprites && int(m_sprites->paletteCount()) != m_listedCount)
                 refresh();
-        };
-        connect(m_sprites->paletteModel(), &QAbstractItemModel::rowsInserted, this, follow);
-        connect(m_sprites->paletteModel(), &QAbstractItemModel::rowsRemoved, this, follow);
-        connect(m_sprites->paletteModel(), &QAbstractItemModel::modelReset, this, follow);
+        });
     }
     if (m_active)
         refresh();
@@ -367,6 +365,7 @@ void QPalettesEditor::deactivate()
 void QPalettesEditor::refresh()
 {
     const int count = m_sprites ? int(m_sprites->paletteCount()) : 0;
+    m_listedCount = count;
     ++m_updating;
     m_selector->setRange(0, qMax(0, count - 1));
     if (m_sprites && position() >= count)

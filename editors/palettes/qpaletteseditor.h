@@ -183,6 +183,7 @@ private:
     QList<QPair<QString, QInterfaceControl *>> m_controls;
     bool m_ownControls = false;
     int m_updating = 0;
+    int m_listedCount = -1; // the palette count refresh() last showed
     ImageTaker m_imageTaker;
 };
 

@@ -88,8 +88,9 @@ QSff101Layout::QSff101Layout(const QSprites *sprites, bool askDefinitions)
         const QSprite *sprite = list.at(i);
         SpriteEntry &entry = m_sprites[i];
         const bool charSprite = m_character && character && QSprites::showsCharacterPalette(sprite);
-        if (indexedForLayout(sprite))
-            entry.written = charSprite ? character : sprite->palette();
+        // A true-colour sprite is written with a palette of its own made
+        // from its colours; until then it counts as using the one it has.
+        entry.written = charSprite && indexedForLayout(sprite) ? character : sprite->palette();
         // A link shows the linked sprite's colours: it needs the same ones.
         if (const QSpriteImageRecord *record = sprite->imageRecord()) {
             const auto key = qMakePair(static_cast<const void *>(record), static_cast<const void *>(entry.written));

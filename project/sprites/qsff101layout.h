@@ -25,9 +25,10 @@ public:
     // sprites); without it, or without project, all twelve are kept.
     QSff101Layout(const QSprites *sprites, bool askDefinitions);
 
-    // The palette whose colours the file gives the sprite at position i; null
-    // for a sprite without image or palette, or a true-colour one (converted,
-    // with a palette of its own, before it is written).
+    // The palette whose colours the file gives the sprite at position i: the
+    // character palette for sprites 0,0 and 9000,0 of a character, else the
+    // sprite's own (a true-colour sprite's until the save converts it and
+    // gives it a palette of its own); null for a sprite without palette.
     const QSpritePalette *writtenPalette(int i) const { return m_sprites.at(i).written; }
     // Whether sprite i is written as taking the previous sprite's colours.
     bool samePalette(int i) const { return m_sprites.at(i).samePalette; }
