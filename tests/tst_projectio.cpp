@@ -986,17 +986,11 @@ private slots:
         QCOMPARE(copy.sprites->count(), reference.count());
         const QSpritePalette *body = reference.at(2)->palette();
         for (uint i = 0; i < reference.count(); ++i) {
-            QVector<QRgb> expected = shownRgb(reference.at(i));
-            if (reference.at(i)->subItem() == QSubItem(9000, 0)) {
-                // The small portrait shows the character palette, as the
-                // question said.
-                QImage image = reference.at(i)->image(Default);
-                image.setColorTable(body->colors());
-                expected.clear();
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        expected << (image.pixel(x, y) & 0xFFFFFFu);
-            }
+            // The small portrait shows the character palette, as the
+            // question said.
+            const QVector<QRgb> expected = reference.at(i)->subItem() == QSubItem(9000, 0)
+                                               ? shownRgb(reference.at(i), body->colors())
+                                               : shownRgb(reference.at(i));
             QVERIFY2(shownRgb(copy.sprites->at(i)) == expected, qPrintable(QString::number(i)));
             QVERIFY2(shownRgb(sprites->at(i)) == expected, qPrintable(QString::number(i)));
         }

@@ -194,7 +194,6 @@ private slots:
     void failedSaveAsReportedOnce();
     void saveAsCancelledLeavesEverything_data();
     void saveAsCancelledLeavesEverything();
-    void saveAsEndsAtNoForTheSprites();
     void saveAsNamesNewPartsInTheDef();
     void saveAsOfANewStageNamesItsArchive();
     void openingAnOpenProjectSwitchesToIt();
@@ -428,13 +427,18 @@ void TestProjects::failedSaveAsReportedOnce()
 void TestProjects::saveAsCancelledLeavesEverything_data()
 {
     // How many names are given before the cancel (the DEF's first), and
-    // whether the SFF version dialog is cancelled instead.
+    // whether the SFF version dialog is cancelled instead, or the archive is
+    // to go out as SFF 1.01 and the "Save SFF" box, which names the palettes
+    // that format drops, is answered No: the new DEF would name a sprites
+    // file that was never written, so that ends the Save as too, and says so.
     QTest::addColumn<int>("given");
     QTest::addColumn<bool>("cancelVersion");
-    QTest::newRow("SFF version") << 1 << true;
-    QTest::newRow("sprites name") << 1 << false;
-    QTest::newRow("animations name") << 2 << false;
-    QTest::newRow("second states name") << 5 << false;
+    QTest::addColumn<bool>("refuseSprites");
+    QTest::newRow("SFF version") << 1 << true << false;
+    QTest::newRow("sprites name") << 1 << false << false;
+    QTest::newRow("animations name") << 2 << false << false;
+    QTest::newRow("second states name") << 5 << false << false;
+    QTest::newRow("No at Save SFF") << 1 << false << true;
 }
 
 void TestProjects::saveAsCancelledLeavesEverything()
@@ -443,6 +447,7 @@ void TestProjects::saveAsCancelledLeavesEverything()
         QSKIP("no corpus");
     QFETCH(int, given);
     QFETCH(bool, cancelVersion);
+    QFETCH(bool, refuseSprites);
     QTemporaryDir out;
     auto window = makeWindow();
     QInterface *c = window->controller();
@@ -451,73 +456,45 @@ void TestProjects::saveAsCancelledLeavesEverything()
     QProject *p = c->project();
     const QString text = p->definitions->text();
     const QString sff = p->sprites->fileName();
+    const uint archiveVersion = p->sprites->version();
     const QStringList names = {"kfm.def", "kfm.sff", "kfm.air", "kfm.cmd", "kfm.cns", "common1.cns", "kfm.snd"};
     for (int i = 0; i < given; ++i)
         m_prompt->fileNames << out.filePath(names.at(i));
     m_prompt->shown.clear();
-    ModalAnswerer version([cancelVersion](QWidget *modal) {
+    QStringList questions;
+    m_prompt->onQuestion = [&questions](const ScriptedPrompt::Shown &shown) { questions << shown.title; };
+    // UTF-8: No; "Save SFF": No.
+    m_prompt->answers = {QUserPrompt::No, QUserPrompt::No};
+    ModalAnswerer version([cancelVersion, refuseSprites](QWidget *modal) {
         auto *dialog = qobject_cast<SffVersionDlg *>(modal);
         if (!dialog)
             return false;
+        if (refuseSprites)
+            dialog->versions()->setCurrentIndex(dialog->versions()->findData(uint(QSprites::Version101)));
         cancelVersion ? dialog->reject() : dialog->accept();
         return true;
     });
     c->fileSaveAs();
+    m_prompt->onQuestion = nullptr;
+    m_prompt->answers.clear();
     QCOMPARE(version.handled, 1);
     QVERIFY(m_prompt->fileNames.isEmpty());
-    // Nothing asked after the cancel, nothing written, nothing told, no name changed.
-    QCOMPARE(m_prompt->count(QStringLiteral("save")), cancelVersion ? 1 : given + 1);
-    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    // Nothing asked after the cancel, nothing written, no name changed;
+    // nothing told but for the refused sprites.
+    QCOMPARE(m_prompt->count(QStringLiteral("save")), cancelVersion || refuseSprites ? 1 : given + 1);
+    QCOMPARE(questions.contains(QStringLiteral("Save SFF")), refuseSprites);
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), refuseSprites ? 1 : 0);
+    if (refuseSprites) {
+        const ScriptedPrompt::Shown told = m_prompt->shown.last();
+        QCOMPARE(told.title, QStringLiteral("Save project"));
+        QVERIFY2(told.text.contains(QLatin1String("not saved")) && told.text.contains(QLatin1String("SFF")),
+                 qPrintable(told.text));
+    }
     QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QCOMPARE(p->definitions->fileName(), def);
     QCOMPARE(p->sprites->fileName(), sff);
+    QCOMPARE(p->sprites->version(), archiveVersion);
     QCOMPARE(p->definitions->text(), text);
-    QVERIFY(!p->definitions->isModified());
-}
-
-// No at the "Save SFF" question of an SFF 1.01 Save as ends the whole Save
-// as before anything is written, and says so: a DEF naming a sprites file
-// that was never written is not left behind.
-void TestProjects::saveAsEndsAtNoForTheSprites()
-{
-    if (!corpusAvailable())
-        QSKIP("no corpus");
-    QTemporaryDir out;
-    auto window = makeWindow();
-    QInterface *c = window->controller();
-    const QString def = corpusPath(QStringLiteral("kfm/kfm.def"));
-    QVERIFY(c->openProject(def));
-    QProject *p = c->project();
-    const QString sff = p->sprites->fileName();
-    const uint version = p->sprites->version();
-    m_prompt->fileNames << out.filePath(QStringLiteral("kfm.def"));
-    m_prompt->shown.clear();
-    QStringList questions;
-    m_prompt->onQuestion = [&questions](const ScriptedPrompt::Shown &shown) { questions << shown.title; };
-    m_prompt->answers = {QUserPrompt::No, QUserPrompt::No};
-    ModalAnswerer beta([](QWidget *modal) {
-        auto *dialog = qobject_cast<SffVersionDlg *>(modal);
-        if (!dialog)
-            return false;
-        dialog->versions()->setCurrentIndex(dialog->versions()->findData(uint(QSprites::Version101)));
-        dialog->accept();
-        return true;
-    });
-    c->fileSaveAs();
-    m_prompt->onQuestion = nullptr;
-    QCOMPARE(beta.handled, 1);
-    QCOMPARE(questions, QStringList({"Save as UTF-8", "Save SFF"}));
-    // Only the DEF's name was asked; no name for the other parts.
-    QCOMPARE(m_prompt->count(QStringLiteral("save")), 1);
-    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
-    const ScriptedPrompt::Shown told = m_prompt->shown.last();
-    QCOMPARE(told.title, QStringLiteral("Save project"));
-    QVERIFY2(told.text.contains(QLatin1String("not saved")) && told.text.contains(QLatin1String("SFF")),
-             qPrintable(told.text));
-    QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    QCOMPARE(p->definitions->fileName(), def);
-    QCOMPARE(p->sprites->fileName(), sff);
-    QCOMPARE(p->sprites->version(), version);
     QVERIFY(!p->definitions->isModified());
 }
 

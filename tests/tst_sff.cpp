@@ -1248,12 +1248,7 @@ void TestSff::saved101KeepsColours()
                                            .arg(before->palette()->itemGroup())
                                            .arg(before->palette()->itemIndex())),
                      qPrintable(question));
-            QImage image = before->image(Default);
-            image.setColorTable(body->colors());
-            expected.clear();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    expected << (image.pixel(x, y) & 0xFFFFFFu);
+            expected = shownRgb(before, body->colors());
         }
         QVERIFY2(shownRgb(back.at(i)) == expected, qPrintable(QStringLiteral("sprite %1 (%2)").arg(i).arg(name)));
         // The archive after the save shows each sprite as the file does.

@@ -49,14 +49,16 @@ inline void buildPortraitCharacter(QSprites &sprites)
 }
 
 // The colours an indexed sprite shows, pixel by pixel, without alpha (an SFF
-// 1.01 file keeps none); empty for a sprite that is not indexed.
-inline QVector<QRgb> shownRgb(const QSprite *sprite)
+// 1.01 file keeps none), through its own palette or, when given, through
+// table instead; empty for a sprite that is not indexed.
+inline QVector<QRgb> shownRgb(const QSprite *sprite, QVector<QRgb> table = {})
 {
     const QImage image = sprite->image(Default);
     QVector<QRgb> colours;
     if (image.format() != QImage::Format_Indexed8)
         return colours;
-    const QVector<QRgb> table = image.colorTable();
+    if (table.isEmpty())
+        table = image.colorTable();
     colours.reserve(image.width() * image.height());
     for (int y = 0; y < image.height(); ++y) {
         const uchar *line = image.constScanLine(y);
