@@ -1009,6 +1009,12 @@ end
         for (const QString &entry : kfm.entryList(QDir::Files))
             QVERIFY(QFile::copy(kfm.filePath(entry), QDir(inside).filePath(entry)));
         QVERIFY(QFile::copy(kfm.filePath(QStringLiteral("kfm.def")), QDir(outside.path()).filePath(QStringLiteral("kfm.def"))));
+        // A DEF naming no parts loads in a moment: many loads in the race.
+        for (const QString &folder : {inside, outside.path()}) {
+            QFile small(QDir(folder).filePath(QStringLiteral("small.def")));
+            QVERIFY(small.open(QIODevice::WriteOnly));
+            small.write("[Info]\nname = \"small\"\n");
+        }
         expected = listing(outside.path());
         // Every file below folder (by its path there) that is not the file
         // of the same path below whole.
@@ -1044,7 +1050,7 @@ end
         deadline = QDeadlineTimer(3000);
         error = run(R"lua(
 local p = project()
-while running() do p:fromFile(flip .. '/kfm.def', 0, true, false) end
+while running() do p:fromFile(flip .. '/small.def', 0, true, false) end
 )lua", true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(listing(outside.path()), expected);
@@ -1059,12 +1065,14 @@ while running() do p:fromFile(flip .. '/kfm.def', 0, true, false) end
         point(0);
         error = run(R"lua(
 local p = project()
-assert(p:fromFile(flip .. '/kfm.def', 0, false, false), 'the project did not load')
+-- Adopted, so that every part goes by kfm's names again.
+assert(p:fromFile(flip .. '/kfm.def', 0, false, true), 'the project did not load')
 assert(p:toFile(inside .. '/saved/kfm.def', false), 'the settled save failed')
 )lua", false);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QStringList parts = QDir(saved).entryList(QDir::Files);
-        QVERIFY(parts.contains(QStringLiteral("kfm.sff")) && parts.contains(QStringLiteral("kfm.cns")));
+        QVERIFY2(parts.contains(QStringLiteral("kfm.sff")) && parts.contains(QStringLiteral("kfm.cns")),
+                 qPrintable(parts.join(QLatin1Char(' '))));
         QString names;
         for (const QString &part : parts)
             names += QStringLiteral("'%1', ").arg(part);
