@@ -1008,7 +1008,8 @@ end
         const QDir kfm = QFileInfo(m_kfm.copy->filePath(QStringLiteral("kfm.def"))).dir();
         for (const QString &entry : kfm.entryList(QDir::Files))
             QVERIFY(QFile::copy(kfm.filePath(entry), QDir(inside).filePath(entry)));
-        QVERIFY(QFile::copy(kfm.filePath(QStringLiteral("kfm.def")), QDir(outside.path()).filePath(QStringLiteral("kfm.def"))));
+        QVERIFY(QFile::copy(kfm.filePath(QStringLiteral("kfm.def")),
+                            QDir(outside.path()).filePath(QStringLiteral("kfm.def"))));
         // A DEF naming no parts loads in a moment: many loads in the race.
         for (const QString &folder : {inside, outside.path()}) {
             QFile small(QDir(folder).filePath(QStringLiteral("small.def")));
@@ -1044,14 +1045,16 @@ end
         const QString backups = QDir(inside).filePath(QStringLiteral("backup"));
 
         point(0);
-        error = run("assert(project():fromFile(flip .. '/kfm.def', 0, true, false), 'the project did not load')", false);
+        error =
+            run("assert(project():fromFile(flip .. '/kfm.def', 0, true, false), 'the project did not load')", false);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(!QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
         deadline = QDeadlineTimer(3000);
         error = run(R"lua(
 local p = project()
 while running() do p:fromFile(flip .. '/small.def', 0, true, false) end
-)lua", true);
+)lua",
+                    true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(listing(outside.path()), expected);
         for (const QString &stamp : QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -1068,7 +1071,8 @@ local p = project()
 -- Adopted, so that every part goes by kfm's names again.
 assert(p:fromFile(flip .. '/kfm.def', 0, false, true), 'the project did not load')
 assert(p:toFile(inside .. '/saved/kfm.def', false), 'the settled save failed')
-)lua", false);
+)lua",
+                    false);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QStringList parts = QDir(saved).entryList(QDir::Files);
         QVERIFY2(parts.contains(QStringLiteral("kfm.sff")) && parts.contains(QStringLiteral("kfm.cns")),
@@ -1088,7 +1092,9 @@ while running() do
     for _, name in ipairs(parts) do assert(read(inside .. '/' .. name) == whole[name], name .. ' is not whole') end
   end
 end
-)lua").arg(names).toUtf8();
+)lua")
+                                          .arg(names)
+                                          .toUtf8();
         error = run(racedSaves.constData(), true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(listing(outside.path()), expected);

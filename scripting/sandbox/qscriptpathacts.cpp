@@ -49,7 +49,8 @@ bool openFolderOf(const QString &name, ScriptPathUse use, NameInFolder *target, 
     if (!scriptMayUsePath(name, use, why))
         return false;
     const char *reason = nullptr;
-    target->folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Parent, &target->last, &reason, scriptFolderReason);
+    target->folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Parent, &target->last, &reason,
+                                    scriptFolderReason);
     return target->folder.isValid() || fail(name, reason, why);
 }
 
@@ -281,13 +282,13 @@ mode_t modeOf(QFileDevice::Permissions permissions)
 // permissions, and from is removed; to goes again when anything failed.
 bool moveAcross(const NameInFolder &from, const NameInFolder &to)
 {
-    ScriptDescriptor source(::openat(from.folder.get(), from.last.constData(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    ScriptDescriptor source(
+        ::openat(from.folder.get(), from.last.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (!source.isValid() || scriptFileReason(source.get()) || ::fstat(source.get(), &info) != 0)
         return false;
-    ScriptDescriptor target(::openat(to.folder.get(), to.last.constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    ScriptDescriptor target(
+        ::openat(to.folder.get(), to.last.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.isValid())
         return false;
     bool copied = scriptFileReason(target.get()) == nullptr && copyDescriptor(source.get(), target.get());
@@ -375,7 +376,8 @@ bool scriptSetPermissions(const QString &name, QFileDevice::Permissions permissi
     if (!scriptMayUsePath(name, ScriptPathUse::File, why))
         return false;
     const char *reason = nullptr;
-    const ScriptDescriptor file = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Whole, nullptr, &reason, scriptFolderReason);
+    const ScriptDescriptor file =
+        walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Whole, nullptr, &reason, scriptFolderReason);
     if (!file.isValid())
         return fail(name, reason, why);
     if ((reason = scriptFileReason(file.get())))
@@ -393,7 +395,8 @@ bool scriptMakeFolder(const QString &name, bool parents, QString *why)
         if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
             return false;
         const char *reason = nullptr;
-        const ScriptDescriptor folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::MadeFolder, nullptr, &reason, scriptFolderReason);
+        const ScriptDescriptor folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::MadeFolder,
+                                                       nullptr, &reason, scriptFolderReason);
         struct stat info;
         if (!folder.isValid())
             return fail(name, reason, why);
@@ -415,8 +418,7 @@ bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
         NameInFolder target;
         if (!openFolderOf(name, ScriptPathUse::Folder, &target, why))
             return false;
-        return ::unlinkat(target.folder.get(), target.last.constData(), AT_REMOVEDIR) == 0
-               || fail(name, nullptr, why);
+        return ::unlinkat(target.folder.get(), target.last.constData(), AT_REMOVEDIR) == 0 || fail(name, nullptr, why);
     }
     if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
         return false;
@@ -428,7 +430,8 @@ bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
         const QString chunk = path.left(slash);
         const char *reason = nullptr;
         QByteArray last;
-        const ScriptDescriptor folder = walkScriptPath(QFile::encodeName(chunk), WalkTo::Parent, &last, &reason, scriptFolderReason);
+        const ScriptDescriptor folder =
+            walkScriptPath(QFile::encodeName(chunk), WalkTo::Parent, &last, &reason, scriptFolderReason);
         struct stat info;
         if (!folder.isValid())
             return fail(name, reason, why);
@@ -555,7 +558,8 @@ bool ScriptMadeFile::make(const QString &templateName, QString *why)
     const QString absolute = QFileInfo(QFile::decodeName(pattern)).absoluteFilePath();
     const char *reason = nullptr;
     QByteArray last;
-    ScriptDescriptor folder = walkScriptPath(QFile::encodeName(absolute), WalkTo::Parent, &last, &reason, scriptFolderReason);
+    ScriptDescriptor folder =
+        walkScriptPath(QFile::encodeName(absolute), WalkTo::Parent, &last, &reason, scriptFolderReason);
     if (!folder.isValid())
         return fail(templateName, reason, why);
     if (!makeIn(folder.get(), last, absolute, temporaryMode, why))
@@ -585,7 +589,8 @@ bool ScriptMadeFile::makeBeside(const QString &name, QString *why)
         if (!there || !S_ISLNK(info.st_mode))
             break;
         char target[PATH_MAX];
-        const ssize_t length = links < scriptPathMaxLinks ? ::readlinkat(folder.get(), last.constData(), target, sizeof target) : -1;
+        const ssize_t length =
+            links < scriptPathMaxLinks ? ::readlinkat(folder.get(), last.constData(), target, sizeof target) : -1;
         if (links >= scriptPathMaxLinks)
             errno = ELOOP;
         if (length <= 0 || length >= ssize_t(sizeof target))
@@ -860,9 +865,9 @@ std::unique_ptr<QWriteFolder> openScriptFolder(const QString &path, bool make, Q
     if (!scriptMayUsePath(path, ScriptPathUse::Folder, why))
         return nullptr;
     const char *reason = nullptr;
-    ScriptDescriptor folder = walkScriptPath(QFile::encodeName(searchPathName(path)),
-                                             make ? WalkTo::MadeFolder : WalkTo::Whole, nullptr, &reason,
-                                             scriptFolderReason);
+    ScriptDescriptor folder =
+        walkScriptPath(QFile::encodeName(searchPathName(path)), make ? WalkTo::MadeFolder : WalkTo::Whole, nullptr,
+                       &reason, scriptFolderReason);
     struct stat info;
     if (folder.isValid() && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode))) {
         folder.reset();

@@ -138,8 +138,7 @@ private:
     void forget();
     bool madeIsThere() const;
     bool makeIn(int folder, const QByteArray &last, const QString &shown, int mode, QString *why);
-    bool makeBesideName(ScriptDescriptor folder, const QByteArray &last, const QString &shown, int mode,
-                        QString *why);
+    bool makeBesideName(ScriptDescriptor folder, const QByteArray &last, const QString &shown, int mode, QString *why);
 
     int m_folder = -1; // O_PATH on the folder holding the made file; -1: none
     int m_file = -1; // the made file, read and write; -1: none made

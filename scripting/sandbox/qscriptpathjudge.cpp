@@ -176,4 +176,3 @@ bool scriptMayUseDescriptor(int fd, QString *why)
         *why = QString::fromLatin1(reason);
     return !reason;
 }
-

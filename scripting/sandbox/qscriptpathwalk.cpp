@@ -58,7 +58,6 @@ ScriptDescriptor openRoot(bool absolute)
 
 } // namespace
 
-
 QByteArray resolveScriptPath(QByteArray name, bool *exists)
 {
     for (int links = 0; links <= scriptPathMaxLinks; ++links) {
@@ -116,7 +115,6 @@ QByteArray resolveScriptPath(QByteArray name, bool *exists)
     }
     return QByteArray();
 }
-
 
 QByteArray descriptorPath(int fd)
 {
@@ -200,7 +198,6 @@ ScriptDescriptor walkScriptPath(const QByteArray &name, WalkTo to, QByteArray *l
     return ScriptDescriptor();
 }
 
-
 QString searchPathName(const QString &name)
 {
     const int colon = name.indexOf(QLatin1Char(':'));
@@ -216,4 +213,3 @@ QString searchPathName(const QString &name)
     }
     return QDir(folders.first()).filePath(rest);
 }
-
