@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAnimations;
 class QCommands;
@@ -23,6 +24,7 @@ class QProjectFile;
 class QSounds;
 class QSprites;
 class QSyntaxTextEditor;
+class QWriteFolder;
 struct DefFileNames;
 enum QGroupParamID : quint32;
 
@@ -199,9 +201,12 @@ private:
         int stateIndex = -1;
         // Absolute.
         QString target;
-        // The part's own hidden folder beside target, holding the new file
-        // under target's name.
-        QString folder;
+        // The folder holding target, as judged when the part was written.
+        std::shared_ptr<QWriteFolder> parent;
+        // The part's own hidden folder in parent, named folderName, holding
+        // the new file under target's name.
+        std::shared_ptr<QWriteFolder> folder;
+        QString folderName;
         // What a save does to the part once its file is in place (its name,
         // its modified state); null for files no part owns (palettes).
         std::function<void()> take;
@@ -237,9 +242,9 @@ private:
     // part failed, none: the written files are removed and every target is
     // as it was. False when nothing was put in place.
     bool commitStaged();
-    // A new hidden folder in folder for one part of a save; empty when none
-    // could be made.
-    static QString makeStagingFolder(const QString &folder);
+    // A new hidden folder in parent for one part of a save; null when none
+    // could be made. name receives its name there.
+    static std::unique_ptr<QWriteFolder> makeStagingFolder(QWriteFolder &parent, QString *name);
     void saveCharacterPalettes(const QString &folder);
     // Where a save under new names puts each part; an empty path leaves that
     // part unwritten.

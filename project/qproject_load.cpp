@@ -2,6 +2,7 @@
 #include "qproject_p.h"
 
 #include "core/fileutils.h"
+#include "core/qwritefolder.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -24,23 +25,24 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     m_unreadable.clear();
 
     // Without a DEF there is no folder to back up into (and nothing to load).
-    QString backupFolder;
+    // The backup's folder is opened once; every copy lands in it, whatever
+    // its name leads to by then.
+    std::unique_ptr<QWriteFolder> backupFolder;
     if (backupFirst) {
         const QString folder = QFileInfo(path).canonicalPath();
         if (!folder.isEmpty()) {
-            backupFolder = folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
-            QDir().mkpath(backupFolder);
-            copyRegularFile(path, backupFolder + QFileInfo(path).fileName());
+            backupFolder = QWriteFolder::open(folder + QStringLiteral("/backup/") + backupStamp(), true);
+            if (backupFolder)
+                backupFolder->copyFile(path, QFileInfo(path).fileName());
         }
     }
     auto backupCopy = [&backupFolder](const QString &source, const QString &name) {
-        if (backupFolder.isEmpty() || !isFile(source))
+        if (!backupFolder || !isFile(source))
             return;
-        const QString target = pathInside(backupFolder, name);
+        const QString target = pathInside(backupFolder->path(), name);
         if (target.isEmpty())
             return;
-        makeFilePath(target);
-        copyRegularFile(source, target);
+        backupFolder->copyFile(source, target.mid(backupFolder->path().size() + 1));
     };
 
     if (!definitions->load(path, codePage, keepNames))

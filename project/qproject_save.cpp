@@ -10,6 +10,7 @@
 #include "text/qfilewatchobject.h"
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
+#include "core/qwritefolder.h"
 #include "sounds/qsounds.h"
 #include "sprites/qsprites.h"
 #include "enginetext/qsyntaxtexteditor.h"
@@ -42,20 +43,29 @@ void QProject::stage(QProjectFileType fileType, int stateIndex, const QString &t
         return;
     }
     // Each part is written into a hidden folder of its own beside its file,
-    // under the file's own name, which is what a writer's messages show.
-    const QString folder = info.exists() && !info.isFile() ? QString() : makeStagingFolder(info.absolutePath());
-    const QString written = folder + QLatin1Char('/') + info.fileName();
+    // under the file's own name, which is what a writer's messages show. The
+    // folder holding the file is opened once: every later act on the part
+    // (the new file put in place, the old one kept or taken back, the hidden
+    // folder removed) happens in that folder, whatever its name leads to by
+    // then.
+    const QString name = info.fileName();
+    std::shared_ptr<QWriteFolder> parent(QWriteFolder::open(info.absolutePath(), false));
+    std::shared_ptr<QWriteFolder> folder;
+    QString folderName;
+    const QWriteFolder::Entry there = parent ? parent->entry(name) : QWriteFolder::Entry::None;
+    if (parent && there != QWriteFolder::Entry::Other)
+        folder = makeStagingFolder(*parent, &folderName);
     QString reason;
-    if (folder.isEmpty() || !write(written, &reason)) {
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
+    if (!folder || !write(folder->filePath(name), &reason)) {
+        if (folder)
+            parent->removeFolder(folderName);
         fail(fileType, target, stateIndex, reason);
         return;
     }
     // The new file keeps the access rights of the one it replaces.
-    if (info.exists())
-        QFile::setPermissions(written, QFile::permissions(target));
-    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), folder, take, watched, part});
+    if (there == QWriteFolder::Entry::File)
+        folder->copyPermissions(name, *parent, name);
+    m_staged.append({fileType, stateIndex, info.absoluteFilePath(), parent, folder, folderName, take, watched, part});
 }
 
 bool QProject::commitStaged()
@@ -64,7 +74,7 @@ bool QProject::commitStaged()
     staged.swap(m_staged);
     auto removeFolders = [&staged]() {
         for (const StagedWrite &part : std::as_const(staged))
-            QDir(part.folder).removeRecursively();
+            part.parent->removeFolder(part.folderName);
     };
     if (!m_failures.isEmpty()) {
         removeFolders();
@@ -91,20 +101,19 @@ bool QProject::commitStaged()
     // The files are replaced one by one, each old one kept in its part's
     // folder until all new ones are in place, so that a part that cannot be
     // put in place takes the others back with it.
-    auto written = [](const StagedWrite &part) {
-        return part.folder + QLatin1Char('/') + QFileInfo(part.target).fileName();
-    };
-    auto kept = [](const StagedWrite &part) { return part.folder + QStringLiteral("/previous"); };
+    const QString kept = QStringLiteral("previous");
+    auto nameOf = [](const StagedWrite &part) { return QFileInfo(part.target).fileName(); };
     QList<bool> replaced;
     int placed = 0;
     for (; placed < staged.size(); ++placed) {
         const StagedWrite &part = staged.at(placed);
-        const bool existed = QFileInfo::exists(part.target);
-        if (existed && !QFile::rename(part.target, kept(part)))
+        const QString name = nameOf(part);
+        const bool existed = part.parent->entry(name) != QWriteFolder::Entry::None;
+        if (existed && !part.parent->rename(name, *part.folder, kept))
             break;
-        if (!QFile::rename(written(part), part.target)) {
+        if (!part.folder->rename(name, *part.parent, name)) {
             if (existed)
-                QFile::rename(kept(part), part.target);
+                part.folder->rename(kept, *part.parent, name);
             break;
         }
         replaced.append(existed);
@@ -114,9 +123,9 @@ bool QProject::commitStaged()
         fail(failed.fileType, failed.target, failed.stateIndex);
         for (int i = placed - 1; i >= 0; --i) {
             const StagedWrite &part = staged.at(i);
-            QFile::remove(part.target);
+            part.parent->remove(nameOf(part));
             if (replaced.at(i))
-                QFile::rename(kept(part), part.target);
+                part.folder->rename(kept, *part.parent, nameOf(part));
         }
         removeFolders();
         watchAgain();
@@ -132,19 +141,15 @@ bool QProject::commitStaged()
     return true;
 }
 
-QString QProject::makeStagingFolder(const QString &folder)
+std::unique_ptr<QWriteFolder> QProject::makeStagingFolder(QWriteFolder &parent, QString *name)
 {
-    const QDir dir(folder);
-    if (!dir.exists())
-        return QString();
     // Hidden, and of no meaning to the engine, should one ever be left behind.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name =
-            QStringLiteral(".saving-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!dir.exists(name) && dir.mkdir(name))
-            return dir.filePath(name);
+        *name = QStringLiteral(".saving-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (std::unique_ptr<QWriteFolder> folder = parent.makeFolder(*name))
+            return folder;
     }
-    return QString();
+    return nullptr;
 }
 
 // Save -------------------------------------------------------------------------

@@ -10,9 +10,10 @@
 #include "kfmscriptfixture.h"
 #include "scriptedprompt.h"
 #include "sprites/qsprites.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -998,6 +999,107 @@ end
         QCOMPARE(listing(outside.path()), expected);
         for (const QString &entry : QDir(inside).entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(entry.endsWith(QLatin1String(".png")) || entry.endsWith(QLatin1String(".cns")), qPrintable(entry));
+
+        // A project loaded with a backup and saved through the link: the
+        // backup's folder and the save's hidden folders are made, filled,
+        // moved and removed only in the folder judged first. /dev/shm holds
+        // a DEF of its own, so that a backup made beside the DEF the name
+        // leads to, or a save put in place by name, would land there.
+        const QDir kfm = QFileInfo(m_kfm.copy->filePath(QStringLiteral("kfm.def"))).dir();
+        for (const QString &entry : kfm.entryList(QDir::Files))
+            QVERIFY(QFile::copy(kfm.filePath(entry), QDir(inside).filePath(entry)));
+        QVERIFY(QFile::copy(kfm.filePath(QStringLiteral("kfm.def")),
+                            QDir(outside.path()).filePath(QStringLiteral("kfm.def"))));
+        // A DEF naming no parts loads in a moment: many loads in the race.
+        for (const QString &folder : {inside, outside.path()}) {
+            QFile small(QDir(folder).filePath(QStringLiteral("small.def")));
+            QVERIFY(small.open(QIODevice::WriteOnly));
+            small.write("[Info]\nname = \"small\"\n");
+        }
+        expected = listing(outside.path());
+        // Every file below folder (by its path there) that is not the file
+        // of the same path below whole.
+        const auto notWhole = [](const QString &folder, const QString &whole) {
+            QStringList cut;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString name = QDir(folder).relativeFilePath(path);
+                QFile file(path);
+                QFile original(QDir(whole).filePath(name));
+                if (!file.open(QIODevice::ReadOnly) || !original.open(QIODevice::ReadOnly)
+                    || file.readAll() != original.readAll())
+                    cut << name;
+            }
+            return cut;
+        };
+        // Hidden folders left anywhere below folder.
+        const auto leftovers = [](const QString &folder) {
+            QStringList left;
+            QDirIterator it(folder, {QStringLiteral(".saving-*")}, QDir::Dirs | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                left << it.next();
+            return left;
+        };
+        const QString backups = QDir(inside).filePath(QStringLiteral("backup"));
+
+        point(0);
+        error =
+            run("assert(project():fromFile(flip .. '/kfm.def', 0, true, false), 'the project did not load')", false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        deadline = QDeadlineTimer(3000);
+        error = run(R"lua(
+local p = project()
+while running() do p:fromFile(flip .. '/small.def', 0, true, false) end
+)lua",
+                    true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(listing(outside.path()), expected);
+        for (const QString &stamp : QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QStringList cut = notWhole(QDir(backups).filePath(stamp), inside);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(' '))));
+        }
+
+        // Saved once settled, then again and again while the link flips:
+        // each save said true only with every part whole on the disk.
+        const QString saved = QDir(inside).filePath(QStringLiteral("saved"));
+        point(0);
+        error = run(R"lua(
+local p = project()
+-- Adopted, so that every part goes by kfm's names again.
+assert(p:fromFile(flip .. '/kfm.def', 0, false, true), 'the project did not load')
+assert(p:toFile(inside .. '/saved/kfm.def', false), 'the settled save failed')
+)lua",
+                    false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList parts = QDir(saved).entryList(QDir::Files);
+        QVERIFY2(parts.contains(QStringLiteral("kfm.sff")) && parts.contains(QStringLiteral("kfm.cns")),
+                 qPrintable(parts.join(QLatin1Char(' '))));
+        QString names;
+        for (const QString &part : parts)
+            names += QStringLiteral("'%1', ").arg(part);
+        deadline = QDeadlineTimer(3000);
+        const QByteArray racedSaves = QStringLiteral(R"lua(
+local parts = {%1}
+local function read(path) local f = assert(io.open(path, 'rb')); local b = f:read('*a'); f:close(); return b end
+local whole = {}
+for _, name in ipairs(parts) do whole[name] = read(inside .. '/saved/' .. name) end
+local p = project()
+while running() do
+  if p:toFile(flip .. '/kfm.def', false) then
+    for _, name in ipairs(parts) do assert(read(inside .. '/' .. name) == whole[name], name .. ' is not whole') end
+  end
+end
+)lua")
+                                          .arg(names)
+                                          .toUtf8();
+        error = run(racedSaves.constData(), true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(listing(outside.path()), expected);
+        QVERIFY2(leftovers(home.path()).isEmpty(), qPrintable(leftovers(home.path()).join(QLatin1Char(' '))));
+        QVERIFY2(leftovers(outside.path()).isEmpty(), qPrintable(leftovers(outside.path()).join(QLatin1Char(' '))));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/qsavedfile.h"
 #include "core/quserprompt.h"
+#include "core/qwritefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,11 @@ bool removeFilesRecursively(const QString &path)
 void makeFilePath(const QString &filePath)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QFileInfo::exists(folder))
+    // An installed opener judges the folders it makes; what it refuses is
+    // not made, and the write that follows fails by itself.
+    if (installedWriteFolderOpener())
+        QWriteFolder::open(folder, true);
+    else if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
 }
 

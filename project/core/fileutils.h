@@ -127,7 +127,8 @@ constexpr qint64 regularFileReadLimit = qint64(256) << 20;
 bool readRegularFile(const QString &path, QByteArray &bytes, qint64 limit = regularFileReadLimit,
                      QString *why = nullptr);
 
-// Creates the folder of the file at `filePath`, with every missing parent.
+// Creates the folder of the file at `filePath`, with every missing parent,
+// through the installed WriteFolderOpener when there is one.
 void makeFilePath(const QString &filePath);
 
 // Writes all of bytes to device. A write that stops short (the disk filled

@@ -2,7 +2,7 @@
 
 #include "engine/qscriptstate.h"
 #include "values/qluastatetoken.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include <lua.hpp>
 

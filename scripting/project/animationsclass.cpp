@@ -16,7 +16,7 @@
 
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include "core/fileutils.h"
 #include "core/quserprompt.h"

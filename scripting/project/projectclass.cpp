@@ -11,7 +11,7 @@
 #include <luabind/luabind.hpp>
 
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include "core/fileutils.h"
 #include "core/quserprompt.h"
@@ -103,6 +103,8 @@ bool fromFile(const ProjectRef &self, const QString &path, int codePage, bool ba
     endScriptEdits(L, p->sprites);
     // The readers judge what they open, not only the name looked at above.
     const OpenedFileCheckScope judged(scriptMayUseDescriptor);
+    // A backup's folder and copies are made in folders judged first.
+    const ScriptSaveScope backups;
     QQuietPrompt quiet;
     return p->fromFile(path, uint(codePage), backup, !adopt);
 }

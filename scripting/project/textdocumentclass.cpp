@@ -14,7 +14,7 @@
 #include "engine/qscriptstate.h"
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include "core/fileutils.h"
 #include "core/quserprompt.h"

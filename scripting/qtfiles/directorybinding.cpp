@@ -9,7 +9,7 @@
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>

@@ -4,7 +4,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include <luabind/class.hpp>
 #include <luabind/error.hpp>

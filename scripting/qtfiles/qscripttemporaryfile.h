@@ -1,7 +1,7 @@
 #ifndef QSCRIPTTEMPORARYFILE_H
 #define QSCRIPTTEMPORARYFILE_H
 
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include <QFile>
 

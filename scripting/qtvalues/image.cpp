@@ -6,7 +6,7 @@
 #include "values/qluaenums.h"
 #include "values/qluamembers.h"
 #include "values/qluavalues.h"
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
 
 #include "core/fileutils.h"
 

@@ -1,416 +1,34 @@
-#include "values/qscriptpathguard.h"
+#include "sandbox/qscriptpathacts.h"
+
+#include "sandbox/qscriptpathwalk.h"
+
+#include "core/fileutils.h"
 
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <deque>
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
-#include <cstring>
-#include <climits>
-#include <cstdlib>
+#include <vector>
 
-#include <linux/magic.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 defaultReadLimit = qint64(32) << 20;
-// Lua's own reads take what the script's memory holds, as in plain Lua.
-constexpr qint64 defaultIoReadLimit = qint64(1) << 30;
-qint64 readLimit = defaultReadLimit;
-qint64 ioReadLimit = defaultIoReadLimit;
-
-// Links followed before a name counts as a loop, as the system counts them.
-constexpr int maxLinks = 40;
-
-// The folders whose files are the system's, not the user's.
-const char *const systemRoots[] = {"/proc", "/sys", "/dev"};
-
-// File systems whose files are views of the running system, wherever they
-// are mounted; some lack a constant in older kernel headers.
-const unsigned long pseudoFileSystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,
-                                           DEBUGFS_MAGIC,       TRACEFS_MAGIC,
-                                           SECURITYFS_MAGIC,    CGROUP_SUPER_MAGIC,
-                                           CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC,
-                                           BPF_FS_MAGIC,        0x62656570 /* configfs */,
-                                           PSTOREFS_MAGIC,      EFIVARFS_MAGIC,
-                                           BINFMTFS_MAGIC,      0x19800202 /* mqueue */,
-                                           NSFS_MAGIC};
-
-QByteArray realPath(const QByteArray &path)
-{
-    char buffer[PATH_MAX];
-    return ::realpath(path.constData(), buffer) ? QByteArray(buffer) : QByteArray();
-}
-
-// The path the system reaches for name, with every link resolved; for a name
-// that does not exist (yet), the resolved folder that exists followed by the
-// rest, cleaned as names a make would create. exists tells which. Empty when
-// the name cannot be resolved at all (a loop of links, no current folder).
-QByteArray resolve(QByteArray name, bool *exists)
-{
-    for (int links = 0; links <= maxLinks; ++links) {
-        if (!name.startsWith('/')) {
-            const QByteArray current = realPath(".");
-            if (current.isEmpty())
-                return QByteArray();
-            name = current + '/' + name;
-        }
-        const QByteArray whole = realPath(name);
-        if (!whole.isEmpty()) {
-            *exists = true;
-            return whole;
-        }
-        // A folder that may not be searched stops the open as it stops
-        // this: the open then fails with the system's own reason.
-        if (errno != ENOENT && errno != ENOTDIR && errno != EACCES)
-            return QByteArray();
-        // The longest start of the name that exists.
-        const QByteArrayList parts = name.split('/');
-        QByteArray base = "/";
-        int next = 1;
-        for (int k = int(parts.size()) - 1; k >= 1; --k) {
-            const QByteArray start = realPath(parts.mid(0, k).join('/') + '/');
-            if (!start.isEmpty()) {
-                base = start;
-                next = k;
-                break;
-            }
-        }
-        while (next < parts.size() && parts.at(next).isEmpty())
-            ++next;
-        const QByteArray rest = parts.mid(next).join('/');
-        const QByteArray first = parts.value(next);
-        const QByteArray candidate = (base.endsWith('/') ? base : base + '/') + first;
-        struct stat info;
-        if (!first.isEmpty() && ::lstat(candidate.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            // A link to a name that does not exist: a write would make its
-            // target, so the target is what counts.
-            char target[PATH_MAX];
-            const ssize_t length = ::readlink(candidate.constData(), target, sizeof target - 1);
-            if (length <= 0)
-                return QByteArray();
-            QByteArray followed(target, int(length));
-            if (!followed.startsWith('/'))
-                followed = base + '/' + followed;
-            const QByteArray after = parts.mid(next + 1).join('/');
-            name = after.isEmpty() ? followed : followed + '/' + after;
-            continue;
-        }
-        *exists = false;
-        // What does not exist yet can only be made as plain folders and a
-        // file, so "..", from here on, climbs as the names say.
-        return QFile::encodeName(QDir::cleanPath(QFile::decodeName(base + '/' + rest)));
-    }
-    return QByteArray();
-}
-
-// The path the system gives for the open file fd; empty when it cannot say
-// (no /proc mounted).
-QByteArray descriptorPath(int fd)
-{
-    char target[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-    return length > 0 ? QByteArray(target, int(length)) : QByteArray();
-}
-
-bool underSystemRoot(const QByteArray &resolved)
-{
-    for (const char *root : systemRoots) {
-        const QByteArray r(root);
-        if (resolved == r || resolved.startsWith(r + '/'))
-            return true;
-    }
-    return false;
-}
-
-// Whether the nearest existing folder of resolved (or resolved itself) is on
-// a file system of the running system rather than a disk.
-bool onPseudoFileSystem(QByteArray resolved)
-{
-    struct statfs info;
-    while (::statfs(resolved.constData(), &info) != 0) {
-        const int slash = resolved.lastIndexOf('/');
-        if (slash <= 0) {
-            resolved = "/";
-            if (::statfs("/", &info) != 0)
-                return false;
-            break;
-        }
-        resolved.truncate(slash);
-    }
-    for (unsigned long magic : pseudoFileSystems) {
-        if (static_cast<unsigned long>(info.f_type) == magic)
-            return true;
-    }
-    return false;
-}
-
-// The reasons a path is refused, as a script reads them.
-const char notAFileName[] = "not a file name";
-const char unresolved[] = "the name cannot be resolved";
-const char notOnDisk[] = "not a regular file on a disk";
-
-// Whether the name native may be used as use says; the reason otherwise.
-const char *checkNative(const QByteArray &native, ScriptPathUse use)
-{
-    if (native.isEmpty() || native.contains('\0'))
-        return notAFileName;
-    bool exists = false;
-    const QByteArray resolved = resolve(native, &exists);
-    if (resolved.isEmpty())
-        return unresolved;
-    if (underSystemRoot(resolved) || onPseudoFileSystem(resolved))
-        return notOnDisk;
-    if (!exists)
-        return nullptr;
-    struct stat info;
-    if (::stat(resolved.constData(), &info) != 0)
-        return unresolved;
-    const bool file = S_ISREG(info.st_mode);
-    const bool folder = S_ISDIR(info.st_mode);
-    switch (use) {
-    case ScriptPathUse::File:
-        return file ? nullptr : folder ? "a folder, not a file" : "not a regular file";
-    case ScriptPathUse::Folder:
-        return folder ? nullptr : "not a folder";
-    case ScriptPathUse::Any:
-        return file || folder ? nullptr : "not a regular file";
-    }
-    return unresolved;
-}
-
-bool checkOne(const QString &path, ScriptPathUse use, QString *why)
-{
-    const char *reason = checkNative(QFile::encodeName(path), use);
-    if (reason && why)
-        *why = QStringLiteral("%1: %2").arg(path, QLatin1String(reason));
-    return !reason;
-}
-
-// Why what is open as fd does not lie on a disk; null when it does. What
-// counts is the descriptor: its file system, and the name the system now
-// holds for it (a regular file of a memory file system under /dev has no
-// file system of its own).
-const char *checkFileSystem(int fd)
-{
-    struct statfs system;
-    if (::fstatfs(fd, &system) != 0)
-        return unresolved;
-    for (unsigned long magic : pseudoFileSystems) {
-        if (static_cast<unsigned long>(system.f_type) == magic)
-            return notOnDisk;
-    }
-    const QByteArray opened = descriptorPath(fd);
-    if (!opened.isEmpty() && underSystemRoot(opened))
-        return notOnDisk;
-    return nullptr;
-}
-
-// Why the file open as fd is not one a script may use; null when it may.
-// What counts is the descriptor, not the name it was opened by: the name may
-// have changed between the look and the open.
-const char *checkDescriptor(int fd)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return unresolved;
-    if (!S_ISREG(info.st_mode))
-        return S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
-    return checkFileSystem(fd);
-}
-
-
-// A descriptor closed when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(Descriptor &&other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        if (this != &other)
-            reset(std::exchange(other.m_fd, -1));
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { reset(); }
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0) {
-            const int error = errno;
-            ::close(m_fd);
-            errno = error;
-        }
-        m_fd = fd;
-    }
-
-private:
-    int m_fd; // -1: none
-};
-
-// Why the folder open as fd may not be acted in; null when it may.
-const char *checkFolder(int fd)
-{
-    return checkFileSystem(fd);
-}
-
-// How far a walk goes.
-enum class WalkTo {
-    Parent, // the folder holding the last name, which is neither opened nor followed
-    Whole, // what the whole name stands for, every link followed
-    MadeFolder // the same, making each missing folder on the way
-};
-
-// One name of a path still to walk; fromLink when it came from a link's
-// text (never made by a MadeFolder walk, as the system does not make a link's
-// target).
-struct WalkStep
-{
-    QByteArray name;
-    bool fromLink;
-};
-
-void pushPath(std::deque<WalkStep> &steps, const QByteArray &path, bool fromLink)
-{
-    const QByteArrayList parts = path.split('/');
-    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
-        if (!it->isEmpty() && *it != ".")
-            steps.push_front({*it, fromLink});
-    }
-}
-
-Descriptor openRoot(bool absolute)
-{
-    return Descriptor(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
-// Walks name one name at a time, the system never following a link (each
-// is read through the descriptor of the link itself, so the text read is that
-// of the link met, and walked in its place). Returns an O_PATH descriptor on
-// the folder holding the last name (Parent: *last is that name, the folder
-// judged by checkFolder) or on what the name stands for (Whole, MadeFolder:
-// not judged here, but each folder a missing one is made in is). An invalid
-// descriptor otherwise, with errno set and *reason the guard's reason when
-// it refused.
-Descriptor walk(const QByteArray &name, WalkTo to, QByteArray *last, const char **reason)
-{
-    *reason = nullptr;
-    if (name.isEmpty() || name.contains('\0')) {
-        *reason = notAFileName;
-        errno = EINVAL;
-        return Descriptor();
-    }
-    std::deque<WalkStep> steps;
-    pushPath(steps, name, false);
-    if (to == WalkTo::Parent && steps.empty()) {
-        // "/" or ".": no name in a folder to act on.
-        errno = EBUSY;
-        return Descriptor();
-    }
-    Descriptor at = openRoot(name.startsWith('/'));
-    int links = 0;
-    while (at.isValid()) {
-        if (to == WalkTo::Parent && steps.size() == 1) {
-            if ((*reason = checkFolder(at.get()))) {
-                errno = EACCES;
-                return Descriptor();
-            }
-            *last = steps.front().name;
-            return at;
-        }
-        if (steps.empty())
-            return at;
-        const WalkStep step = steps.front();
-        steps.pop_front();
-        Descriptor next(::openat(at.get(), step.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.isValid()) {
-            if (errno != ENOENT || to != WalkTo::MadeFolder || step.fromLink)
-                return Descriptor();
-            if ((*reason = checkFolder(at.get()))) {
-                errno = EACCES;
-                return Descriptor();
-            }
-            if (::mkdirat(at.get(), step.name.constData(), 0777) != 0 && errno != EEXIST)
-                return Descriptor();
-            steps.push_front(step);
-            continue;
-        }
-        struct stat info;
-        if (::fstat(next.get(), &info) != 0)
-            return Descriptor();
-        if (S_ISLNK(info.st_mode)) {
-            if (++links > maxLinks) {
-                errno = ELOOP;
-                return Descriptor();
-            }
-            char target[PATH_MAX];
-            const ssize_t length = ::readlinkat(next.get(), "", target, sizeof target);
-            if (length <= 0 || length >= ssize_t(sizeof target))
-                return Descriptor();
-            const QByteArray text(target, int(length));
-            if (text.startsWith('/'))
-                at = openRoot(true);
-            pushPath(steps, text, true);
-            continue;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            at = std::move(next);
-            continue;
-        }
-        if (steps.empty() && to == WalkTo::Whole)
-            return next;
-        errno = ENOTDIR;
-        return Descriptor();
-    }
-    return Descriptor();
-}
-
-// The name Qt acts on for a name of its search paths ("prefix:name"): the
-// first of prefix's folders that holds name, or the first folder when none
-// does; any other name as it is.
-QString searchPathName(const QString &name)
-{
-    const int colon = name.indexOf(QLatin1Char(':'));
-    if (colon < 2 || name.left(colon).contains(QLatin1Char('/')))
-        return name;
-    const QStringList folders = QDir::searchPaths(name.left(colon));
-    if (folders.isEmpty())
-        return name;
-    const QString rest = name.mid(colon + 1);
-    for (const QString &folder : folders) {
-        if (QFileInfo::exists(QDir(folder).filePath(rest)))
-            return QDir(folder).filePath(rest);
-    }
-    return QDir(folders.first()).filePath(rest);
-}
-
 // The folder holding a name a script acts on, and the last name in it.
 struct NameInFolder
 {
-    Descriptor folder;
+    ScriptDescriptor folder;
     QByteArray last;
 };
 
@@ -431,47 +49,55 @@ bool openFolderOf(const QString &name, ScriptPathUse use, NameInFolder *target, 
     if (!scriptMayUsePath(name, use, why))
         return false;
     const char *reason = nullptr;
-    target->folder = walk(QFile::encodeName(searchPathName(name)), WalkTo::Parent, &target->last, &reason);
+    target->folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Parent, &target->last, &reason,
+                                    scriptFolderReason);
     return target->folder.isValid() || fail(name, reason, why);
 }
 
-} // namespace
-
-bool scriptMayUsePath(const QString &path, ScriptPathUse use, QString *why)
+// Gives fromName in fromFolder the name toName in toFolder, never over a
+// name that is there. False, with errno set, otherwise.
+bool renameKeeping(int fromFolder, const char *fromName, int toFolder, const char *toName)
 {
-    if (!checkOne(path, use, why))
+    if (::renameat2(fromFolder, fromName, toFolder, toName, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
         return false;
-    // Qt opens "prefix:name" in the folders registered for prefix (a prefix of
-    // one letter is a drive on other systems and never a search path).
-    const int colon = path.indexOf(QLatin1Char(':'));
-    if (colon >= 2) {
-        const QString prefix = path.left(colon);
-        if (!prefix.contains(QLatin1Char('/'))) {
-            const QString name = path.mid(colon + 1);
-            for (const QString &folder : QDir::searchPaths(prefix)) {
-                if (!checkOne(QDir(folder).filePath(name), use, why))
-                    return false;
-            }
-        }
+    // A file system without a rename that keeps what is there: the new name
+    // as a second link first, which never replaces.
+    if (::linkat(fromFolder, fromName, toFolder, toName, 0) != 0)
+        return false;
+    if (::unlinkat(fromFolder, fromName, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(toFolder, toName, 0);
+        errno = error;
+        return false;
     }
     return true;
 }
 
-qint64 scriptReadLimit()
+// Copies what is left to read of from into to. False, with errno set, when a
+// read or a write failed.
+bool copyDescriptor(int from, int to)
 {
-    return readLimit;
+    char block[65536];
+    for (;;) {
+        const ssize_t read = ::read(from, block, sizeof block);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return read == 0;
+        for (ssize_t done = 0; done < read;) {
+            const ssize_t written = ::write(to, block + done, size_t(read - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+    }
 }
 
-qint64 scriptIoReadLimit()
-{
-    return ioReadLimit;
-}
-
-void setScriptReadLimit(qint64 bytes)
-{
-    readLimit = bytes > 0 ? bytes : defaultReadLimit;
-    ioReadLimit = bytes > 0 ? bytes : defaultIoReadLimit;
-}
+} // namespace
 
 int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
 {
@@ -482,7 +108,7 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
         return -1;
     };
     // The name first: a new file must not be made where none may be.
-    if (const char *reason = checkNative(name, ScriptPathUse::File))
+    if (const char *reason = scriptPathReason(name, ScriptPathUse::File))
         return refuse(reason);
     // Never blocking (a FIFO waits for a writer at the open), never a
     // terminal taken over, never a file cut before it has been judged.
@@ -490,7 +116,7 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
     const int base = access | (flags & O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
     // The folder a new file was made in, and its name there.
-    Descriptor folder;
+    ScriptDescriptor folder;
     QByteArray made;
     // A name that is there opens as it is (what opened is judged below); a
     // new one is made in the folder that holds it, reached without the system
@@ -511,7 +137,7 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
         }
         const char *reason = nullptr;
         QByteArray last;
-        Descriptor parent = walk(name, WalkTo::Parent, &last, &reason);
+        ScriptDescriptor parent = walkScriptPath(name, WalkTo::Parent, &last, &reason, scriptFolderReason);
         if (reason)
             return refuse(reason);
         if (!parent.isValid())
@@ -528,7 +154,7 @@ int scriptOpenFile(const QByteArray &name, int flags, QByteArray *why)
         const int error = errno;
         return refuse(QByteArray(std::strerror(error)), error);
     }
-    if (const char *reason = checkDescriptor(fd)) {
+    if (const char *reason = scriptFileReason(fd)) {
         if (folder.isValid())
             ::unlinkat(folder.get(), made.constData(), 0);
         ::close(fd);
@@ -615,14 +241,6 @@ bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
     return true;
 }
 
-bool scriptMayUseDescriptor(int fd, QString *why)
-{
-    const char *reason = fd < 0 ? unresolved : checkDescriptor(fd);
-    if (reason && why)
-        *why = QString::fromLatin1(reason);
-    return !reason;
-}
-
 bool scriptMayReadFile(const QString &name, QString *why)
 {
     const int fd = scriptOpenFile(name, O_RDONLY, why);
@@ -664,33 +282,16 @@ mode_t modeOf(QFileDevice::Permissions permissions)
 // permissions, and from is removed; to goes again when anything failed.
 bool moveAcross(const NameInFolder &from, const NameInFolder &to)
 {
-    Descriptor source(::openat(from.folder.get(), from.last.constData(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    ScriptDescriptor source(
+        ::openat(from.folder.get(), from.last.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
-    if (!source.isValid() || checkDescriptor(source.get()) || ::fstat(source.get(), &info) != 0)
+    if (!source.isValid() || scriptFileReason(source.get()) || ::fstat(source.get(), &info) != 0)
         return false;
-    Descriptor target(::openat(to.folder.get(), to.last.constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    ScriptDescriptor target(
+        ::openat(to.folder.get(), to.last.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!target.isValid())
         return false;
-    bool copied = checkDescriptor(target.get()) == nullptr;
-    char block[65536];
-    while (copied) {
-        const ssize_t read = ::read(source.get(), block, sizeof block);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0) {
-            copied = read == 0;
-            break;
-        }
-        for (ssize_t done = 0; copied && done < read;) {
-            const ssize_t written = ::write(target.get(), block + done, size_t(read - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            copied = written > 0;
-            done += written;
-        }
-    }
+    bool copied = scriptFileReason(target.get()) == nullptr && copyDescriptor(source.get(), target.get());
     copied = copied && ::fchmod(target.get(), info.st_mode & 0777) == 0 && ::fsync(target.get()) == 0
              && ::unlinkat(from.folder.get(), from.last.constData(), 0) == 0;
     if (!copied)
@@ -775,10 +376,11 @@ bool scriptSetPermissions(const QString &name, QFileDevice::Permissions permissi
     if (!scriptMayUsePath(name, ScriptPathUse::File, why))
         return false;
     const char *reason = nullptr;
-    const Descriptor file = walk(QFile::encodeName(searchPathName(name)), WalkTo::Whole, nullptr, &reason);
+    const ScriptDescriptor file =
+        walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::Whole, nullptr, &reason, scriptFolderReason);
     if (!file.isValid())
         return fail(name, reason, why);
-    if ((reason = checkDescriptor(file.get())))
+    if ((reason = scriptFileReason(file.get())))
         return fail(name, reason, why);
     // A descriptor that only names the file cannot change it by itself: the
     // change goes through the system's name for that very descriptor (which
@@ -793,7 +395,8 @@ bool scriptMakeFolder(const QString &name, bool parents, QString *why)
         if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
             return false;
         const char *reason = nullptr;
-        const Descriptor folder = walk(QFile::encodeName(searchPathName(name)), WalkTo::MadeFolder, nullptr, &reason);
+        const ScriptDescriptor folder = walkScriptPath(QFile::encodeName(searchPathName(name)), WalkTo::MadeFolder,
+                                                       nullptr, &reason, scriptFolderReason);
         struct stat info;
         if (!folder.isValid())
             return fail(name, reason, why);
@@ -815,8 +418,7 @@ bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
         NameInFolder target;
         if (!openFolderOf(name, ScriptPathUse::Folder, &target, why))
             return false;
-        return ::unlinkat(target.folder.get(), target.last.constData(), AT_REMOVEDIR) == 0
-               || fail(name, nullptr, why);
+        return ::unlinkat(target.folder.get(), target.last.constData(), AT_REMOVEDIR) == 0 || fail(name, nullptr, why);
     }
     if (!scriptMayUsePath(name, ScriptPathUse::Folder, why))
         return false;
@@ -828,7 +430,8 @@ bool scriptRemoveFolder(const QString &name, bool parents, QString *why)
         const QString chunk = path.left(slash);
         const char *reason = nullptr;
         QByteArray last;
-        const Descriptor folder = walk(QFile::encodeName(chunk), WalkTo::Parent, &last, &reason);
+        const ScriptDescriptor folder =
+            walkScriptPath(QFile::encodeName(chunk), WalkTo::Parent, &last, &reason, scriptFolderReason);
         struct stat info;
         if (!folder.isValid())
             return fail(name, reason, why);
@@ -909,7 +512,7 @@ bool ScriptMadeFile::makeIn(int folder, const QByteArray &pattern, const QString
     qsizetype length = 0;
     const qsizetype start = placeholderRun(pattern, &length);
     if (start < 0)
-        return fail(shown, notAFileName, why);
+        return fail(shown, scriptPathNotAFileName, why);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray name = pattern;
     int fd = -1;
@@ -924,11 +527,11 @@ bool ScriptMadeFile::makeIn(int folder, const QByteArray &pattern, const QString
     if (fd < 0)
         return fail(shown, nullptr, why);
     struct stat info;
-    const char *reason = checkDescriptor(fd);
+    const char *reason = scriptFileReason(fd);
     if (!reason && ::fstat(fd, &info) != 0)
-        reason = unresolved;
+        reason = scriptPathUnresolved;
     if (!reason && mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0)
-        reason = unresolved;
+        reason = scriptPathUnresolved;
     if (reason) {
         ::unlinkat(folder, name.constData(), 0);
         ::close(fd);
@@ -955,7 +558,8 @@ bool ScriptMadeFile::make(const QString &templateName, QString *why)
     const QString absolute = QFileInfo(QFile::decodeName(pattern)).absoluteFilePath();
     const char *reason = nullptr;
     QByteArray last;
-    Descriptor folder = walk(QFile::encodeName(absolute), WalkTo::Parent, &last, &reason);
+    ScriptDescriptor folder =
+        walkScriptPath(QFile::encodeName(absolute), WalkTo::Parent, &last, &reason, scriptFolderReason);
     if (!folder.isValid())
         return fail(templateName, reason, why);
     if (!makeIn(folder.get(), last, absolute, temporaryMode, why))
@@ -972,21 +576,22 @@ bool ScriptMadeFile::makeBeside(const QString &name, QString *why)
     // A link in the name's place is kept: its file gets the new content, as
     // Qt's save file does.
     QByteArray native = QFile::encodeName(searchPathName(name));
-    Descriptor folder;
+    ScriptDescriptor folder;
     QByteArray last;
     struct stat info;
     bool there = false;
     for (int links = 0;; ++links) {
         const char *reason = nullptr;
-        folder = walk(native, WalkTo::Parent, &last, &reason);
+        folder = walkScriptPath(native, WalkTo::Parent, &last, &reason, scriptFolderReason);
         if (!folder.isValid())
             return fail(name, reason, why);
         there = ::fstatat(folder.get(), last.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
         if (!there || !S_ISLNK(info.st_mode))
             break;
         char target[PATH_MAX];
-        const ssize_t length = links < maxLinks ? ::readlinkat(folder.get(), last.constData(), target, sizeof target) : -1;
-        if (links >= maxLinks)
+        const ssize_t length =
+            links < scriptPathMaxLinks ? ::readlinkat(folder.get(), last.constData(), target, sizeof target) : -1;
+        if (links >= scriptPathMaxLinks)
             errno = ELOOP;
         if (length <= 0 || length >= ssize_t(sizeof target))
             return fail(name, nullptr, why);
@@ -994,7 +599,7 @@ bool ScriptMadeFile::makeBeside(const QString &name, QString *why)
         if (!text.startsWith('/')) {
             const QByteArray at = descriptorPath(folder.get());
             if (at.isEmpty())
-                return fail(name, unresolved, why);
+                return fail(name, scriptPathUnresolved, why);
             text = at + '/' + text;
         }
         native = text;
@@ -1002,10 +607,32 @@ bool ScriptMadeFile::makeBeside(const QString &name, QString *why)
     if (there && !S_ISREG(info.st_mode))
         return fail(name, S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file", why);
     // The mode the old file had, else what a new file gets.
-    const int mode = there ? int(info.st_mode & 07777) : newFileMode;
+    return makeBesideName(std::move(folder), last, QFile::decodeName(native),
+                          there ? int(info.st_mode & 07777) : newFileMode, why);
+}
+
+bool ScriptMadeFile::makeBesideIn(int folder, const QByteArray &last, const QString &shown, QString *why)
+{
+    forget();
+    if (last.isEmpty() || last.contains('/') || last.contains('\0') || last == "." || last == "..")
+        return fail(shown, scriptPathNotAFileName, why);
+    if (const char *reason = scriptFolderReason(folder))
+        return fail(shown, reason, why);
+    struct stat info;
+    const bool there = ::fstatat(folder, last.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && !S_ISREG(info.st_mode))
+        return fail(shown, S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file", why);
+    ScriptDescriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!held.isValid())
+        return fail(shown, nullptr, why);
+    return makeBesideName(std::move(held), last, shown, there ? int(info.st_mode & 07777) : newFileMode, why);
+}
+
+bool ScriptMadeFile::makeBesideName(ScriptDescriptor folder, const QByteArray &last, const QString &shown, int mode,
+                                    QString *why)
+{
     // A hidden name the system takes (at most 255 bytes).
     const QByteArray pattern = '.' + last.left(200) + ".XXXXXX";
-    const QString shown = QFile::decodeName(native);
     if (!makeIn(folder.get(), pattern, shown, mode, why))
         return false;
     folder.release();
@@ -1023,7 +650,7 @@ bool ScriptMadeFile::remove(QString *why)
     errno = ENOENT;
     if (!isMade())
         return fail(m_path, nullptr, why);
-    if (const char *reason = checkFolder(m_folder))
+    if (const char *reason = scriptFolderReason(m_folder))
         return fail(m_path, reason, why);
     if (!madeIsThere()) {
         errno = ENOENT;
@@ -1043,26 +670,14 @@ bool ScriptMadeFile::rename(const QString &newName, QString *why)
     NameInFolder to;
     if (!openFolderOf(newName, ScriptPathUse::File, &to, why))
         return false;
-    if (const char *reason = checkFolder(m_folder))
+    if (const char *reason = scriptFolderReason(m_folder))
         return fail(m_path, reason, why);
     if (!madeIsThere()) {
         errno = ENOENT;
         return fail(m_path, nullptr, why);
     }
-    const int toFolder = to.folder.get();
-    const char *toName = to.last.constData();
-    if (::renameat2(m_folder, m_name.constData(), toFolder, toName, RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return fail(errno == EEXIST ? newName : m_path, nullptr, why);
-        // A file system without a rename that keeps what is there: the new
-        // name as a second link first, which never replaces.
-        if (::linkat(m_folder, m_name.constData(), toFolder, toName, 0) != 0)
-            return fail(newName, nullptr, why);
-        if (::unlinkat(m_folder, m_name.constData(), 0) != 0) {
-            ::unlinkat(toFolder, toName, 0);
-            return fail(m_path, nullptr, why);
-        }
-    }
+    if (!renameKeeping(m_folder, m_name.constData(), to.folder.get(), to.last.constData()))
+        return fail(errno == EEXIST ? newName : m_path, nullptr, why);
     ::close(m_folder);
     m_folder = to.folder.release();
     m_name = to.last;
@@ -1075,7 +690,7 @@ bool ScriptMadeFile::commit(QString *why)
     errno = ENOENT;
     if (!isMade() || m_target.isEmpty())
         return fail(m_path, nullptr, why);
-    if (const char *reason = checkFolder(m_folder))
+    if (const char *reason = scriptFolderReason(m_folder))
         return fail(m_path, reason, why);
     if (!madeIsThere()) {
         errno = ENOENT;
@@ -1088,6 +703,184 @@ bool ScriptMadeFile::commit(QString *why)
 }
 
 namespace {
+
+// One name in a folder: not empty, no "/", neither "." nor "..".
+bool isOneName(const QByteArray &name)
+{
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\0') && name != "." && name != "..";
+}
+
+// How deep a removal of a save's own folder goes; a tree deeper than this
+// was not made by a save and stays.
+constexpr int removalDepth = 16;
+
+// Removes the folder name in parent and everything in it, links as links.
+// True when nothing of it is left (also when there was nothing).
+bool removeTree(int parent, const QByteArray &name, int depth)
+{
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool removed = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray child(entry->d_name);
+        if (child == "." || child == "..")
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            removed = false;
+        else if (S_ISDIR(info.st_mode))
+            removed = depth > 0 && removeTree(::dirfd(dir), child, depth - 1) && removed;
+        else
+            removed = ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0 && removed;
+    }
+    ::closedir(dir);
+    return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0 && removed;
+}
+
+class ScriptWriteFolder;
+
+// The folders the model holds open for a script's save on this thread, so
+// that a file it writes into one of them by name is made through the
+// folder's descriptor instead.
+thread_local std::vector<const ScriptWriteFolder *> heldFolders;
+
+// A folder the model writes into for a script, held by its descriptor,
+// which is judged again before every act.
+class ScriptWriteFolder : public QWriteFolder
+{
+public:
+    ScriptWriteFolder(const QString &path, ScriptDescriptor folder)
+        : QWriteFolder(path)
+        , m_folder(std::move(folder))
+    {
+        heldFolders.push_back(this);
+    }
+    ~ScriptWriteFolder() override
+    {
+        heldFolders.erase(std::remove(heldFolders.begin(), heldFolders.end(), this), heldFolders.end());
+    }
+
+    int descriptor() const { return m_folder.get(); }
+    bool isJudged() const { return !scriptFolderReason(m_folder.get()); }
+
+    Entry entry(const QString &name) const override
+    {
+        const QByteArray native = QFile::encodeName(name);
+        struct stat info;
+        if (!isOneName(native) || ::fstatat(m_folder.get(), native.constData(), &info, 0) != 0)
+            return Entry::None;
+        return S_ISREG(info.st_mode) ? Entry::File : Entry::Other;
+    }
+    std::unique_ptr<QWriteFolder> makeFolder(const QString &name) override
+    {
+        const QByteArray native = QFile::encodeName(name);
+        if (!isOneName(native) || !isJudged() || ::mkdirat(m_folder.get(), native.constData(), 0777) != 0)
+            return nullptr;
+        ScriptDescriptor made(
+            ::openat(m_folder.get(), native.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!made.isValid()) {
+            ::unlinkat(m_folder.get(), native.constData(), AT_REMOVEDIR);
+            return nullptr;
+        }
+        return std::make_unique<ScriptWriteFolder>(filePath(name), std::move(made));
+    }
+    bool rename(const QString &name, QWriteFolder &to, const QString &newName) override
+    {
+        const auto *target = dynamic_cast<const ScriptWriteFolder *>(&to);
+        const QByteArray from = QFile::encodeName(name);
+        const QByteArray into = QFile::encodeName(newName);
+        return target && isOneName(from) && isOneName(into) && isJudged() && target->isJudged()
+               && renameKeeping(m_folder.get(), from.constData(), target->descriptor(), into.constData());
+    }
+    bool remove(const QString &name) override
+    {
+        const QByteArray native = QFile::encodeName(name);
+        return isOneName(native) && isJudged() && ::unlinkat(m_folder.get(), native.constData(), 0) == 0;
+    }
+    bool removeFolder(const QString &name) override
+    {
+        const QByteArray native = QFile::encodeName(name);
+        return isOneName(native) && isJudged() && removeTree(m_folder.get(), native, removalDepth);
+    }
+    bool copyPermissions(const QString &name, const QWriteFolder &from, const QString &fromName) override
+    {
+        const auto *source = dynamic_cast<const ScriptWriteFolder *>(&from);
+        const QByteArray native = QFile::encodeName(name);
+        const QByteArray sourceName = QFile::encodeName(fromName);
+        struct stat info;
+        if (!source || !isOneName(native) || !isOneName(sourceName) || !isJudged()
+            || ::fstatat(source->descriptor(), sourceName.constData(), &info, 0) != 0)
+            return false;
+        const ScriptDescriptor file(
+            ::openat(m_folder.get(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        return file.isValid() && !scriptFileReason(file.get()) && ::fchmod(file.get(), info.st_mode & 0777) == 0;
+    }
+    bool copyFile(const QString &source, const QString &name) override
+    {
+        // The folders on the way are made here and walked without following
+        // a link, so the copy stays below this folder.
+        QByteArrayList parts = QFile::encodeName(name).split('/');
+        parts.removeAll(QByteArray());
+        if (parts.isEmpty() || !isJudged())
+            return false;
+        ScriptDescriptor at(::fcntl(m_folder.get(), F_DUPFD_CLOEXEC, 0));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (!at.isValid() || !isOneName(parts.at(i)))
+                return false;
+            if (i + 1 == parts.size())
+                break;
+            if (::mkdirat(at.get(), parts.at(i).constData(), 0777) != 0 && errno != EEXIST)
+                return false;
+            at = ScriptDescriptor(
+                ::openat(at.get(), parts.at(i).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        QFile in;
+        struct stat info;
+        if (!openRegularFile(in, source) || ::fstat(in.handle(), &info) != 0)
+            return false;
+        const char *last = parts.constLast().constData();
+        const ScriptDescriptor out(
+            ::openat(at.get(), last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!out.isValid())
+            return false;
+        if (!scriptFileReason(out.get()) && copyDescriptor(in.handle(), out.get())
+            && ::fchmod(out.get(), info.st_mode & 0777) == 0)
+            return true;
+        ::unlinkat(at.get(), last, 0);
+        return false;
+    }
+
+private:
+    ScriptDescriptor m_folder; // O_PATH on the folder
+};
+
+std::unique_ptr<QWriteFolder> openScriptFolder(const QString &path, bool make, QString *why)
+{
+    if (!scriptMayUsePath(path, ScriptPathUse::Folder, why))
+        return nullptr;
+    const char *reason = nullptr;
+    ScriptDescriptor folder =
+        walkScriptPath(QFile::encodeName(searchPathName(path)), make ? WalkTo::MadeFolder : WalkTo::Whole, nullptr,
+                       &reason, scriptFolderReason);
+    struct stat info;
+    if (folder.isValid() && (::fstat(folder.get(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        folder.reset();
+        errno = ENOTDIR;
+    }
+    if (folder.isValid())
+        reason = scriptFolderReason(folder.get());
+    if (!folder.isValid() || reason) {
+        fail(path, reason, why);
+        return nullptr;
+    }
+    return std::make_unique<ScriptWriteFolder>(path, std::move(folder));
+}
 
 // The model's save file made by a script's save; removed unless put in place.
 class ScriptSavedFile : public SavedFileHandle
@@ -1107,6 +900,17 @@ public:
 std::unique_ptr<SavedFileHandle> openScriptSave(const QString &target, QString *why)
 {
     auto file = std::make_unique<ScriptSavedFile>();
+    // A file written into a folder the model holds is made in that very
+    // folder, not in whatever its name leads to by now.
+    const QFileInfo info(target);
+    const QString folder = QDir::cleanPath(info.absolutePath());
+    for (auto held = heldFolders.crbegin(); held != heldFolders.crend(); ++held) {
+        if ((*held)->path() == folder) {
+            if (!file->made.makeBesideIn((*held)->descriptor(), QFile::encodeName(info.fileName()), target, why))
+                return nullptr;
+            return file;
+        }
+    }
     if (!file->made.makeBeside(target, why))
         return nullptr;
     return file;
@@ -1122,5 +926,6 @@ bool scriptMayWrite(const QString &path)
 ScriptSaveScope::ScriptSaveScope()
     : m_names(scriptMayWrite)
     , m_files(openScriptSave)
+    , m_folders(openScriptFolder)
 {
 }

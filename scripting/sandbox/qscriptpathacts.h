@@ -1,7 +1,11 @@
-#ifndef QSCRIPTPATHGUARD_H
-#define QSCRIPTPATHGUARD_H
+#ifndef QSCRIPTPATHACTS_H
+#define QSCRIPTPATHACTS_H
+
+#include "sandbox/qscriptpathjudge.h"
+#include "sandbox/qscriptpathwalk.h"
 
 #include "core/fileutils.h"
+#include "core/qwritefolder.h"
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -10,25 +14,9 @@
 
 class QFile;
 
-// What a script means to do with a path it names.
-enum class ScriptPathUse {
-    File, // read or write a file, make one, copy, rename, remove or link it
-    Folder, // make, rename or remove a folder
-    Any // rename or remove whichever of the two it is
-};
-
-// The one guard every path a script names goes through before anything opens,
-// makes, moves or removes it. The path is resolved the way the system would
-// (links, "." and "..", relative to the current folder); a name that does not
-// exist yet is resolved through the folders that do. Scripts reach only files
-// on a disk: nothing under /proc, /sys or /dev, on a pseudo file system
-// mounted elsewhere, nor a FIFO, device or socket (a FIFO blocks the open, a
-// device never ends, /proc/self/mem is the program's own memory). A name of
-// Qt's search paths ("prefix:name") is checked in every folder it may stand
-// for. True when the script may go on (a name that does not exist yet is
-// allowed: opening it fails by itself or makes it); false and, in why when
-// given, a message naming the path otherwise.
-bool scriptMayUsePath(const QString &path, ScriptPathUse use, QString *why = nullptr);
+// Acting on the paths a script names, each act only once the judge
+// (qscriptpathjudge.h) passed the name and, through a descriptor the walk
+// (qscriptpathwalk.h) reached, the folder it happens in.
 
 // Opens a file for a script: the name goes through scriptMayUsePath first,
 // then what was opened is judged again through its descriptor (a regular
@@ -54,11 +42,6 @@ bool scriptOpenFile(QFile &file, QIODevice::OpenMode mode, QString *why = nullpt
 // scriptOpenFile(name, O_RDONLY) would, on a file a script may read; the
 // file is closed again. False and why otherwise.
 bool scriptMayReadFile(const QString &name, QString *why = nullptr);
-
-// Whether the file open as fd is one a script may use (a regular file on a
-// disk, not under /proc, /sys or /dev), judged by the descriptor itself:
-// for a file Qt opened (a temporary file it made). False and why otherwise.
-bool scriptMayUseDescriptor(int fd, QString *why = nullptr);
 
 // The operations that act on a name rather than on an open file. Each judges
 // the name as scriptMayUsePath does (use as given), then acts through the
@@ -123,6 +106,11 @@ public:
     // (".name.XXXXXX"), its mode that of the file there, else 0666 less the
     // umask. False and why as for make.
     bool makeBeside(const QString &name, QString *why = nullptr);
+    // The same beside the name last in folder, a folder already judged and
+    // held open by the caller (an O_PATH descriptor will do, which this
+    // duplicates); shown is the path reported. A link there is refused, not
+    // followed. False and why as for make.
+    bool makeBesideIn(int folder, const QByteArray &last, const QString &shown, QString *why = nullptr);
     // True when a file is made and was neither removed nor put in place.
     bool isMade() const { return m_file >= 0; }
     // The made file's path (absolute, cleaned as Qt cleans a template; the
@@ -150,6 +138,7 @@ private:
     void forget();
     bool madeIsThere() const;
     bool makeIn(int folder, const QByteArray &last, const QString &shown, int mode, QString *why);
+    bool makeBesideName(ScriptDescriptor folder, const QByteArray &last, const QString &shown, int mode, QString *why);
 
     int m_folder = -1; // O_PATH on the folder holding the made file; -1: none
     int m_file = -1; // the made file, read and write; -1: none made
@@ -161,11 +150,15 @@ private:
 };
 
 // While it lives, a save a script asked of the model (a project, a part or a
-// palette written to a file) is held to the script's rules for every file it
-// writes: the name must pass scriptMayUsePath as a File, and the new file is
-// made beside its target as ScriptMadeFile::makeBeside makes one, filled
-// through its descriptor and swapped into place in that same judged folder,
-// so that no link changed meanwhile can lead the save elsewhere.
+// palette written to a file, a backup of the files a load reads) is held to
+// the script's rules for every file and folder it writes: the name must pass
+// scriptMayUsePath as a File, and the new file is made beside its target as
+// ScriptMadeFile::makeBeside makes one, filled through its descriptor and
+// swapped into place in that same judged folder. The folders the model opens
+// (QWriteFolder: a save's hidden folders, a backup's folder) are judged once
+// and held by their descriptors: every folder made, file copied, moved or
+// removed in them, and every save file written into one, acts through that
+// descriptor. So no link changed meanwhile can lead the save elsewhere.
 class ScriptSaveScope
 {
 public:
@@ -176,15 +169,7 @@ public:
 private:
     WrittenPathCheckScope m_names;
     SavedFileOpenerScope m_files;
+    WriteFolderOpenerScope m_folders;
 };
 
-// The most bytes one read a script starts may take in, counted as they are
-// read (a file of /proc claims a size of 0): 32 MB for a File's byte tables
-// (each byte a table entry), 1 GiB, the memory budget, for the io library's
-// reads and loadfile (strings, as in plain Lua), unless a test set a smaller
-// figure for both. 0 restores the defaults.
-qint64 scriptReadLimit();
-qint64 scriptIoReadLimit();
-void setScriptReadLimit(qint64 bytes);
-
-#endif // QSCRIPTPATHGUARD_H
+#endif // QSCRIPTPATHACTS_H
