@@ -68,15 +68,15 @@ void fillForm(QFormLayout *form, const luabind::object &table)
                 if (fieldLayout)
                     form->addRow(text, layoutbinding::intoLayout(*form, fieldLayout));
                 else
-                    form->addRow(text, fieldWidget);
+                    form->addRow(text, layoutbinding::intoLayout(*form, fieldWidget));
                 QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
                 chargeRowLabel(L, made, text);
                 handOverWidget(form, made, L);
             } else if (QWidget *labelWidget = layoutbinding::asWidget(label)) {
                 if (fieldLayout)
-                    form->addRow(labelWidget, layoutbinding::intoLayout(*form, fieldLayout));
+                    form->addRow(layoutbinding::intoLayout(*form, labelWidget), layoutbinding::intoLayout(*form, fieldLayout));
                 else
-                    form->addRow(labelWidget, fieldWidget);
+                    form->addRow(layoutbinding::intoLayout(*form, labelWidget), layoutbinding::intoLayout(*form, fieldWidget));
                 handOverToLayout(form, label);
             } else {
                 return;
@@ -93,7 +93,7 @@ void fillForm(QFormLayout *form, const luabind::object &table)
             form->addRow(label);
             handOverWidget(form, label, L);
         } else if (QWidget *widget = layoutbinding::asWidget(value)) {
-            form->addRow(widget);
+            form->addRow(layoutbinding::intoLayout(*form, widget));
             handOverToLayout(form, value);
         }
     });
@@ -104,6 +104,7 @@ void initForm(const luabind::argument &self)
 }
 void initFormParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QFormLayout(parent));
 }
 void initFormTable(const luabind::argument &self, const luabind::object &table)
@@ -124,7 +125,7 @@ void formAddRowWidgets(QFormLayout &f, QWidget *label, QWidget *field, lua_State
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
     handOverWidget(&f, field, L);
 }
@@ -133,7 +134,7 @@ void formAddRowWidgetLayout(QFormLayout &f, QWidget *label, QLayout *field, lua_
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, layoutbinding::intoLayout(f, field));
+    f.addRow(layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, lua_State *L)
@@ -142,7 +143,7 @@ void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, 
         return;
     requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
@@ -162,7 +163,7 @@ void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(w);
+    f.addRow(layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 void formAddRowLayout(QFormLayout &f, QLayout *l)
@@ -176,7 +177,7 @@ void formInsertRowWidgets(QFormLayout &f, int row, QWidget *label, QWidget *fiel
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
     handOverWidget(&f, field, L);
 }
@@ -185,7 +186,7 @@ void formInsertRowWidgetLayout(QFormLayout &f, int row, QWidget *label, QLayout 
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
+    f.insertRow(row, layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWidget *field, lua_State *L)
@@ -194,7 +195,7 @@ void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWid
         return;
     requireRowLabel(L, label);
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
@@ -214,7 +215,7 @@ void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, w);
+    f.insertRow(row, layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 void formInsertRowLayout(QFormLayout &f, int row, QLayout *l)
@@ -227,7 +228,7 @@ void formSetItem(QFormLayout &f, int row, double role, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.setWidget(row, luaEnum(role, QFormLayout::LabelRole, QFormLayout::SpanningRole, "item role"), w);
+    f.setWidget(row, luaEnum(role, QFormLayout::LabelRole, QFormLayout::SpanningRole, "item role"), layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelForField(w); }

@@ -24,8 +24,7 @@ public:
     ~QLuaLayoutKeeper() override
     {
         for (const QPointer<QWidget> &widget : std::as_const(m_widgets))
-            if (widget && !widget->parent())
-                delete widget.data();
+            luaFreeObject(widget.data());
     }
     void keep(QWidget *widget)
     {
