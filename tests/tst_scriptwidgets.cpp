@@ -858,7 +858,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
                                                   << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QScrollBar ") + rule;
         QTest::newRow("progress dialog's part") << QStringLiteral(
             "d = Dialog() c = ProgressDialog('label', 'Cancel', 0, 10, d) c:resize(300, 120) c:show()\n"
-            "local part for y = 0, c.height - 1, 4 do for x = 0, c.width - 1, 4 do part = part or c:childAt(x, y) end end\n"
+            "local part for y = 0, 119, 4 do for x = 0, 299, 4 do part = part or c:childAt(x, y) end end\n"
             "assert(part) part:setParent(Widget())")
                                                 << QStringLiteral("c.value = 5 c.labelText = 'more' c:repaint() c:close()")
                                                 << QStringLiteral(":3: this Q");
@@ -891,8 +891,12 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
     {
         QScriptState state;
         QCOMPARE(runSnippet(state, QStringLiteral(
-                     "local c = ComboBox() c.editable = true local e = c.lineEdit e.text = 'x'\n"
-                     "c.editable = false\n"
+                     "c = ComboBox() c.editable = true e = c.lineEdit e.text = 'x'\n"
+                     "c.editable = false")),
+                 QString());
+        // The combo box deletes its line edit later, from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(runSnippet(state, QStringLiteral(
                      "local ok, err = pcall(function() return e.text end)\n"
                      "assert(not ok and err:find('object no longer exists'), err)\n"
                      "local t = TextEdit() local v = t.viewport v = nil collectgarbage() collectgarbage()\n"

@@ -17,8 +17,11 @@ namespace {
 // A label the form makes from a text is charged as a widget a script makes,
 // with its text.
 constexpr qint64 rowLabelBytes = 4096;
-void requireRowLabel(lua_State *L, const QString &text)
+void requireRowLabel(lua_State *L, const QFormLayout &form, const QString &text)
 {
+    // The form makes the label: it is weighed as a new child of the form's
+    // widget before it is made.
+    luaAdmitNewChild(form.parentWidget(), true);
     luaCheckText(L, "FormLayout", "label", text, QLuaTextKind::Interface);
     luaRequireMemory(L, rowLabelBytes + luaTextBytes(text));
 }
@@ -64,7 +67,7 @@ void fillForm(QFormLayout *form, const luabind::object &table)
                 return;
             if (luabind::type(label) == LUA_TSTRING) {
                 const QString text = luabind::object_cast<QString>(label);
-                requireRowLabel(L, text);
+                requireRowLabel(L, *form, text);
                 if (fieldLayout)
                     form->addRow(text, layoutbinding::intoLayout(*form, fieldLayout));
                 else
@@ -87,7 +90,7 @@ void fillForm(QFormLayout *form, const luabind::object &table)
             form->addRow(layoutbinding::intoLayout(*form, layout));
         } else if (luabind::type(value) == LUA_TSTRING) {
             const QString text = luabind::object_cast<QString>(value);
-            requireRowLabel(L, text);
+            requireRowLabel(L, *form, text);
             auto *label = new QLabel(text);
             chargeRowLabel(L, label, text);
             form->addRow(label);
@@ -141,7 +144,7 @@ void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, 
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.addRow(label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
@@ -152,7 +155,7 @@ void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, 
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.addRow(label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
@@ -193,7 +196,7 @@ void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWid
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
@@ -204,7 +207,7 @@ void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLay
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);

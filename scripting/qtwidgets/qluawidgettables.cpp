@@ -24,7 +24,8 @@ public:
     ~QLuaLayoutKeeper() override
     {
         for (const QPointer<QWidget> &widget : std::as_const(m_widgets))
-            luaFreeObject(widget.data());
+            if (widget && !widget->parent())
+                delete widget.data();
     }
     void keep(QWidget *widget)
     {
