@@ -804,8 +804,11 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         verifySnippetResult(runSnippet(state, code), error);
         auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
         QVERIFY(d);
-        for (const QObject *o = d; o; o = o->parent())
-            QVERIFY(o->parent() != d);
+        // d's ancestors end: no cycle was closed.
+        int ancestors = 0;
+        for (const QObject *o = d->parent(); o && ancestors <= luaMostNesting; o = o->parent())
+            ++ancestors;
+        QVERIFY(ancestors <= luaMostNesting);
         d->show();
         d->repaint();
         QCoreApplication::processEvents();
