@@ -210,14 +210,65 @@ void takeBack(QObject *child, QObject *parent)
     child->setParent(nullptr);
 }
 
-// Throws the bound child, given to parent levels below it, would break.
+// What installing a layout brings its widget: the widgets of its items (and
+// of the layouts in it) that are not the widget's children yet, and the
+// widgets those hold.
+struct LayoutLoad
+{
+    int children = 0;
+    qint64 widgets = 0;
+};
+
+// Counts layout's load for target, as far as the bounds need: a layout
+// holding a layout of its own (refused on the way in, but a Lua layout
+// answers what it likes) is walked no deeper than the nesting allows.
+void addLayoutLoad(const QLayout *layout, const QWidget *target, int depth, LayoutLoad &load)
+{
+    if (depth > luaMostNesting)
+        return;
+    const int count = layout->count();
+    for (int i = 0; i < count && load.children <= luaMostChildren; ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!item)
+            continue;
+        if (const QWidget *widget = item->widget()) {
+            if (widget->parentWidget() != target) {
+                ++load.children;
+                load.widgets += widgetsUnder(widget, luaMostStyleSheetWork);
+            }
+        } else if (const QLayout *inner = item->layout()) {
+            if (inner != layout)
+                addLayoutLoad(inner, target, depth + 1, load);
+        }
+    }
+}
+
+// Throws the bound child, given to parent levels below it, would break. A
+// layout brings its widgets to the widget it lays out: they are weighed here,
+// since taking them back after Qt placed them would pull them out from under
+// Qt's own walk through the layout.
 void weighChild(const QObject *parent, const QObject *child, int levels)
 {
     // A widget given a parent as a plain object tells its new parent nothing.
     reaches().clear();
     const bool present = child->parent() == parent;
-    const QString message = refusalFor(parent, child, qMax(1, levels), present ? 0 : 1,
-                                       present ? 0 : widgetsUnder(child, luaMostStyleSheetWork));
+    const int added = present ? 0 : 1;
+    qint64 widgets = present ? 0 : widgetsUnder(child, luaMostStyleSheetWork);
+    if (const auto *layout = qobject_cast<const QLayout *>(child)) {
+        const QWidget *target = nullptr;
+        if (parent->isWidgetType())
+            target = static_cast<const QWidget *>(parent);
+        else if (const auto *outer = qobject_cast<const QLayout *>(parent))
+            target = outer->parentWidget();
+        if (target) {
+            LayoutLoad load;
+            addLayoutLoad(layout, target, 1, load);
+            if (target->children().size() + (target == parent ? added : 0) + load.children > luaMostChildren)
+                throw std::runtime_error(childrenMessage().toStdString());
+            widgets += load.widgets;
+        }
+    }
+    const QString message = refusalFor(parent, child, qMax(1, levels), added, widgets);
     if (!message.isEmpty())
         throw std::runtime_error(message.toStdString());
 }
@@ -333,7 +384,11 @@ QString luaTakeRefusal(const QObject *child)
 
 bool luaObjectTreesUnsettled()
 {
-    return (!refusals().empty() || !reaches().isEmpty()) && !settling;
+    // While Qt is in the middle of its own call (a layout placing its
+    // widgets, a paint, an event's delivery), taking children back would
+    // pull them out from under Qt's walk: the bound call that led there
+    // settles once Qt's call has returned.
+    return (!refusals().empty() || !reaches().isEmpty()) && !settling && !QLuaQtCall::running();
 }
 
 bool luaObjectTreesSettling()

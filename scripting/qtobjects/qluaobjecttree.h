@@ -80,8 +80,9 @@ void luaMoveObject(lua_State *L, QObject *object, QObject *parent);
 // child then deletes it); empty when none.
 QString luaTakeRefusal(const QObject *child);
 
-// Whether an addition past a bound waits to be taken back: the one test a
-// bound call's return makes before luaSettleObjectTrees.
+// Whether an addition past a bound waits to be taken back and may be now (no
+// call of Qt's into Lua runs): the one test a bound call's return makes
+// before luaSettleObjectTrees.
 bool luaObjectTreesUnsettled();
 // Whether additions past a bound are being taken back: a script's event
 // filters are not called meanwhile, so that they cannot add again what is
