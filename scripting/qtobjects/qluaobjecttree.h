@@ -14,14 +14,14 @@
 // Every way a script gives an object a parent passes one check before Qt is
 // called (luaAdmitChild; setParent goes through luaMoveObject, constructors
 // through luaAdmitNewChild): who made the object (sandbox/qluaownership.h),
-// what its parent may be, no cycle, and the bounds below. Qt's own work may
-// still add children the call did not name (a layout installed on a shown
-// widget places its widgets): while a bound call runs, each child Qt adds to
-// any object is weighed as it is added (the ChildAdded event), and an
-// addition of the script's past a bound is taken back when the bound call
-// returns (the child loses that parent; a new object is deleted by its
-// constructor), which then raises the error naming the bound at the script's
-// line. What Qt adds for itself is never taken back.
+// what its parent may be, no cycle, and the bounds below (a layout weighed
+// with the widgets it brings). Behind that, while a bound call runs, each
+// child Qt adds to any object is weighed as it is added (the ChildAdded
+// event), and an addition of the script's past a bound is taken back once no
+// call of Qt's into Lua runs any more (the child loses that parent; a new
+// object is deleted by its constructor), which then raises the error naming
+// the bound at the script's line. What Qt adds for itself (a dialog's size
+// grip) is never taken back: Qt keeps its own pointer to it.
 
 #include <QString>
 #include <QtGlobal>
