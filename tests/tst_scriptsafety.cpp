@@ -160,6 +160,15 @@ private slots:
                "child.eventFilter = function(o, e)\n"
                "  parent = nil; collectgarbage(); collectgarbage(); return false end\n"
                "child.enabled = false; child.enabled = true\n";
+        // Qt goes on with the sender once the handler returns.
+        QTest::newRow("signal handler collects its sender's owner")
+            << "local owner = Widget(); local b = PushButton('x', owner)\n"
+               "b.clicked = function() owner = nil; b = nil; collectgarbage(); collectgarbage() end\n"
+               "b:click(); collectgarbage()\n";
+        QTest::newRow("text handler collects its line edit")
+            << "local owner = Dialog(); local e = LineEdit(owner); owner:show()\n"
+               "e.textChanged = function() owner = nil; e = nil; collectgarbage(); collectgarbage() end\n"
+               "e.text = 'x'; collectgarbage()\n";
         QTest::newRow("rectangles at the ends of int")
             << "local r = Rect(2147483647, 2147483647, 2147483647, 2147483647)\n"
                "local w, h, c = r.width, r.height, r.center\n"

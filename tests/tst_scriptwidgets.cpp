@@ -757,6 +757,199 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         d->close();
     }
 
+    // Every move passes one door: a widget's parent is a widget or nil and is
+    // set through QWidget's own setParent, and no object becomes a child of
+    // itself or of what it holds. Each row either ran (its asserts hold) or
+    // ended with the rule's error at the script's line; the dialog d paints
+    // afterwards.
+    void movesPassOneDoor_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString widgetRule = QStringLiteral("a widget's parent is a widget or nil, not a ");
+        const QString cycle = QStringLiteral("an object cannot be its own parent, nor the child of what it holds");
+        QTest::newRow("widget under an object") << QStringLiteral(
+            "d = Dialog()\nlocal o = Object() local w = Widget(d)\nw:setParent(o)\nw:setFocus()")
+                                                << QStringLiteral(":3: ") + widgetRule + QStringLiteral("QObject");
+        QTest::newRow("label under a timer") << QStringLiteral("d = Dialog() local l = Label('x', d)\nl:setParent(Timer())")
+                                             << QStringLiteral(":2: ") + widgetRule + QStringLiteral("QTimer");
+        QTest::newRow("by the parent property") << QStringLiteral("d = Dialog() local w = Widget(d)\nw.parent = Object()")
+                                                << QStringLiteral(":2: ") + widgetRule;
+        QTest::newRow("out of a shown dialog") << QStringLiteral(
+            "d = Dialog() local w = Widget(d) d:show()\nw:setParent(nil) assert(w.parent == nil)\n"
+            "w:show() assert(w.visible) w:setFocus() w:close()") << QString();
+        QTest::newRow("into another window") << QStringLiteral(
+            "d = Dialog() local e = Dialog() local w = LineEdit(e) e:show() w:setFocus()\n"
+            "w:setParent(d) assert(w.parent == d and not w.visible) d:show() w:show() w:setFocus()") << QString();
+        QTest::newRow("object under a widget") << QStringLiteral(
+            "d = Dialog() local o = Object() o:setParent(d) assert(o.parent == d) o:setParent(nil)") << QString();
+        QTest::newRow("own parent") << QStringLiteral("d = Dialog()\nlocal o = Object()\no:setParent(o)") << QStringLiteral(":3: ") + cycle;
+        QTest::newRow("own parent by property") << QStringLiteral("d = Dialog() local o = Object()\no.parent = o") << QStringLiteral(":2: ") + cycle;
+        QTest::newRow("under its child") << QStringLiteral(
+            "d = Dialog() local a = Object()\nlocal b = Object(a)\na:setParent(b)") << QStringLiteral(":3: ") + cycle;
+        QTest::newRow("under a grandchild") << QStringLiteral(
+            "d = Dialog() local a = Widget() local c = Label('x', Widget(a))\na:setParent(c)") << QStringLiteral(":2: ") + cycle;
+        QTest::newRow("shown dialog under its child") << QStringLiteral(
+            "d = Dialog() local c = Widget(d) d:show()\nd:setParent(c)") << QStringLiteral(":2: ") + cycle;
+        QTest::newRow("layout by setParent") << QStringLiteral(
+            "d = Dialog() local l = VBoxLayout(d)\nl:setParent(nil)") << QStringLiteral(":2: a layout gets its parent from setLayout");
+        QTest::newRow("widget into its own layout") << QStringLiteral(
+            "d = Dialog() local w = Widget(d) local l = VBoxLayout(w)\nl:addWidget(d)") << QStringLiteral(":2: ") + cycle;
+    }
+    void movesPassOneDoor()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, code), error);
+        auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(d);
+        // d's ancestors end: no cycle was closed.
+        int ancestors = 0;
+        for (const QObject *o = d->parent(); o && ancestors <= luaMostNesting; o = o->parent())
+            ++ancestors;
+        QVERIFY(ancestors <= luaMostNesting);
+        d->show();
+        d->repaint();
+        QCoreApplication::processEvents();
+        d->close();
+    }
+
+    // Labels of a shown dialog moved under a parentless widget that is then
+    // collected: the dialog forgets them (its next paint read freed widgets
+    // when they were moved as plain objects).
+    void movedWidgetsLeaveTheirWindow()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "d = Dialog() local labels = {} for i = 1, 20 do labels[i] = Label('L' .. i, d) end\n"
+                     "d:show() d:repaint() local w = Widget()\n"
+                     "for i = 1, 20 do labels[i]:setParent(w) end\n"
+                     "w = nil labels = nil collectgarbage() collectgarbage()")),
+                 QString());
+        auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(d);
+        QCOMPARE(d->findChildren<QLabel *>().size(), 0);
+        d->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close()")), QString());
+    }
+
+    // What Qt made (a combo box's line edit, a text edit's viewport and
+    // scroll bars, a progress dialog's parts) and what the script handed to
+    // Qt to keep (a cell's widget, a viewport) may be used, never moved: Qt
+    // keeps plain pointers to them. The owner goes on working afterwards.
+    void whatQtKeepsIsNotMoved_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("error");
+        const QString rule = QStringLiteral("belongs to Qt or the program (a script may use what it did not make, never move it)");
+        QTest::newRow("combo's line edit") << QStringLiteral(
+            "d = Dialog() c = ComboBox(d) c.editable = true c:addItem('one') d:show()\n"
+            "local tmp = Widget() c.lineEdit:setParent(tmp)")
+                                           << QStringLiteral("collectgarbage() collectgarbage() c:setEditText('abc') assert(c.lineEdit.text == 'abc')")
+                                           << QStringLiteral(":2: this QLineEdit ") + rule;
+        QTest::newRow("viewport to nil") << QStringLiteral("d = Dialog() c = TextEdit(d)\nc.viewport:setParent(nil)")
+                                         << QStringLiteral("c.plainText = 'x' c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+        QTest::newRow("scroll bar") << QStringLiteral("d = Dialog() c = TextEdit(d)\nc.verticalScrollBar.parent = Widget()")
+                                    << QStringLiteral("c.plainText = string.rep('line\\n', 500) c:show() c:repaint()")
+                                    << QStringLiteral(":2: this QScrollBar ") + rule;
+        QTest::newRow("into a layout") << QStringLiteral("d = Dialog() c = TextEdit(d) local l = VBoxLayout(Widget())\nl:addWidget(c.viewport)")
+                                       << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+        QTest::newRow("into a parentless layout") << QStringLiteral("d = Dialog() c = TextEdit(d) local l = HBoxLayout()\nl:addWidget(c.horizontalScrollBar, 1)")
+                                                  << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QScrollBar ") + rule;
+        QTest::newRow("progress dialog's part") << QStringLiteral(
+            "d = Dialog() c = ProgressDialog('label', 'Cancel', 0, 10, d) c:resize(300, 120) c:show()\n"
+            "local part for y = 0, 119, 4 do for x = 0, 299, 4 do part = part or c:childAt(x, y) end end\n"
+            "assert(part) part:setParent(Widget())")
+                                                << QStringLiteral("c.value = 5 c.labelText = 'more' c:repaint() c:close()")
+                                                << QStringLiteral(":3: this Q");
+        QTest::newRow("cell widget handed over") << QStringLiteral(
+            "d = Dialog() c = TableWidget(2, 2, d) local w = Label('x') c:setCellWidget(0, 0, w)\nw:setParent(nil)")
+                                                 << QStringLiteral("assert(c:cellWidget(0, 0) ~= nil) c:repaint()")
+                                                 << QStringLiteral(":2: this QLabel ") + rule;
+        QTest::newRow("viewport handed over") << QStringLiteral(
+            "d = Dialog() c = TextEdit(d) local v = Widget() c.viewport = v\nv:setParent(d)")
+                                              << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+        QTest::newRow("handed over twice") << QStringLiteral(
+            "d = Dialog() c = TextEdit(d) local v = Widget() c.viewport = v\nTextEdit(d).viewport = v")
+                                           << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+    }
+    void whatQtKeepsIsNotMoved()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, after);
+        QFETCH(QString, error);
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        QVERIFY2(result.contains(error) && result.contains(QLatin1String("never move it")), qPrintable(result));
+        QCOMPARE(runSnippet(state, after), QString());
+        QCOMPARE(runSnippet(state, QStringLiteral("d:close() d = nil c = nil collectgarbage() collectgarbage()")), QString());
+    }
+
+    // A handle of what Qt made reads as gone once Qt deleted it, and
+    // collecting such a handle frees nothing.
+    void handlesOfQtsObjectsFollowQt()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "c = ComboBox() c.editable = true e = c.lineEdit e.text = 'x'\n"
+                     "c.editable = false")),
+                 QString());
+        // The combo box deletes its line edit later, from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "local ok, err = pcall(function() return e.text end)\n"
+                     "assert(not ok and err:find('object no longer exists'), err)\n"
+                     "local t = TextEdit() local v = t.viewport v = nil collectgarbage() collectgarbage()\n"
+                     "t.plainText = 'still' t:repaint() assert(t.viewport ~= nil)")),
+                 QString());
+    }
+
+    // A dialog at its bound of children gains Qt's own size grip; a filter
+    // that adds labels whenever a child leaves adds none past the bound, and
+    // the dialog paints. Later labels either are the dialog's children or
+    // are refused.
+    void additionsAtTheBoundStayWithin_data()
+    {
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("size grip") << luaMostChildren << QStringLiteral("d.sizeGripEnabled = true");
+        QTest::newRow("layout") << luaMostChildren << QStringLiteral("d.layout = VBoxLayout()");
+        QTest::newRow("layout's widget") << luaMostChildren
+                                         << QStringLiteral("local w = Widget() local l = VBoxLayout() l:addWidget(w) d.layout = l");
+        QTest::newRow("a label moved in") << luaMostChildren << QStringLiteral("Label('x'):setParent(d)");
+        // Installing the layout would place its labels past the bound, with
+        // the filter called at each (taking them back inside Qt's placing
+        // crashed).
+        QTest::newRow("layout's widgets taken back")
+            << luaMostChildren - 5
+            << QStringLiteral("local l = VBoxLayout() for i = 1, 10 do l:addWidget(Label('x')) end d.layout = l");
+    }
+    void additionsAtTheBoundStayWithin()
+    {
+        QFETCH(int, labels);
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "d = Dialog() for i = 1, %1 do Label('L', d) end d:show()\n"
+                     "d.eventFilter = function(o, e)\n"
+                     "  if e.type == 71 then for i = 1, 40000 do Label('m', d) end end\n"
+                     "end").arg(labels)),
+                 QString());
+        runSnippet(state, code + QStringLiteral("\nd:repaint()"));
+        auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(d);
+        // Qt's own size grip may stand past the bound.
+        QVERIFY2(d->children().size() <= luaMostChildren + 1, qPrintable(QString::number(d->children().size())));
+        d->repaint();
+        QCoreApplication::processEvents();
+        const QString added = runSnippet(state, QStringLiteral("local l = Label('m', d) assert(l.parent == d)"));
+        QVERIFY2(added.isEmpty() || added.contains(QLatin1String("holds at most")), qPrintable(added));
+        QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close()")), QString());
+    }
+
     // Within the bounds a dialog of thousands of widgets, or widgets and
     // layouts nested to the bound, shows and paints.
     void largestTreesPaint_data()

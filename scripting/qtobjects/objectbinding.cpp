@@ -25,6 +25,7 @@ void initObject(const luabind::argument &self)
 
 void initObjectWithParent(const luabind::argument &self, QObject *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QObject(parent));
 }
 
@@ -44,14 +45,9 @@ QObject *parentOf(const QObject &object)
     return object.parent();
 }
 
-// A new parent sends events (ChildAdded, ParentChange) that a script's
-// filters may see.
 void setParentOf(QObject &object, QObject *parent, lua_State *L)
 {
-    luaAdmitChild(parent, &object);
-    QLuaCallGuard guard(L);
-    object.setParent(parent);
-    guard.finish();
+    luaMoveObject(L, &object, parent);
 }
 
 void installFilter(QObject &object, QObject *filter)

@@ -82,7 +82,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!event || !luaFilterHandles<T>(event))
+        // The binding taking back an addition past a bound is not the
+        // script's to see: a filter adding again would never end.
+        if (!event || !luaFilterHandles<T>(event) || luaObjectTreesSettling())
             return QObject::eventFilter(watched, event);
         if (callHandler(watched, static_cast<T *>(event)))
             return true;

@@ -144,15 +144,21 @@ void QLuaBoundCall::settle()
 
 QLuaObjectHolder::~QLuaObjectHolder()
 {
+    if (m_owned)
+        luaFreeObject(m_object.data());
+}
+
+void luaFreeObject(QObject *object)
+{
     // One owner: a Qt parent, once there is one, deletes the object instead.
-    if (m_owned && m_object && !m_object->parent()) {
-        if (QLuaBoundCall::running() && QLuaBoundCall::inUse(m_object.data()))
-            QLuaBoundCall::deleteAfterCall(m_object.data(), QLuaQtCall::running());
-        else if (QLuaQtCall::running())
-            m_object->deleteLater();
-        else
-            delete m_object.data();
-    }
+    if (!object || object->parent() || !luaScriptMade(object))
+        return;
+    if (QLuaBoundCall::running() && QLuaBoundCall::inUse(object))
+        QLuaBoundCall::deleteAfterCall(object, QLuaQtCall::running());
+    else if (QLuaQtCall::running())
+        object->deleteLater();
+    else
+        delete object;
 }
 
 std::pair<void *, int> QLuaObjectHolder::get(cast_graph const &casts, class_id target) const

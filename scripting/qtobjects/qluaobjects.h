@@ -16,6 +16,7 @@
 // and goes quiet once the state is closed.
 
 #include "qtobjects/qluaobjecttree.h"
+#include "sandbox/qluaownership.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 
@@ -114,6 +115,15 @@ private:
     static std::vector<Pending> s_pending;
     size_t m_outer;
 };
+
+// The one way a script's doing deletes a QObject (its owning Lua value
+// collected, a container of the script's gone): nothing for null, for an
+// object with a Qt parent (the parent owns it, Qt's pointer to what it
+// keeps among its children) and for what Qt or the program made
+// (luaScriptMade); later, when the outermost bound call returns, for an argument of a
+// running bound call or what holds one; from the event loop while Qt calls
+// into Lua, since Qt goes on using the objects of its call; else at once.
+void luaFreeObject(QObject *object);
 
 // Holds one QObject for one Lua value.
 class QLuaObjectHolder : public luabind::detail::instance_holder
@@ -218,6 +228,7 @@ void adoptQObject(const luabind::argument &self, T *object)
         delete object;
         luaRaiseError(L, "not enough memory");
     }
+    luaMarkScriptMade(object);
     object_rep *rep = luabind::touserdata<object_rep>(self);
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
     void *storage = rep->allocate(sizeof(QLuaObjectHolder));

@@ -1,6 +1,7 @@
 #include "qtobjects/qluaobjecttree.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "sandbox/qluaownership.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -33,11 +34,12 @@ std::vector<Refusal> &refusals()
 // filters and their bound calls: those are not weighed again meanwhile.
 bool settling = false;
 
-// The objects from the outermost down to object, both counted.
-int depthOf(const QObject *object)
+// The objects from the outermost down to object, both counted up to one past
+// limit.
+int depthOf(const QObject *object, int limit)
 {
     int depth = 0;
-    for (; object; object = object->parent())
+    for (; object && depth <= limit; object = object->parent())
         ++depth;
     return depth;
 }
@@ -154,16 +156,18 @@ QString reachMessage(qsizetype length)
 // The message of the bound that parent breaks holding child levels below it,
 // child bringing added children to parent and widgets more to the style
 // sheets over parent; empty when none. child may stand under parent already
-// (added 0, widgets 0). sheets: whether the style sheets are weighed; reach
-// tells whether they broke the bound.
+// (added 0, widgets 0); null: an object yet to be made, holding nothing, a
+// widget when widgets is not 0. sheets: whether the style sheets are weighed;
+// reach tells whether they broke the bound.
 QString refusalFor(const QObject *parent, const QObject *child, int levels, int added, qint64 widgets,
                    bool sheets = true, bool *reach = nullptr)
 {
     if (parent->isWidgetType() && parent->children().size() + added > luaMostChildren)
         return childrenMessage();
-    if (depthOf(parent) + levels + heightOf(child, luaMostNesting) > luaMostNesting)
+    const int height = child ? heightOf(child, luaMostNesting) : 0;
+    if (depthOf(parent, luaMostNesting) + levels + height > luaMostNesting)
         return nestingMessage();
-    if (!sheets || !child->isWidgetType())
+    if (!sheets || !(child ? child->isWidgetType() : widgets > 0))
         return QString();
     for (const QObject *o = parent; o; o = o->parent()) {
         if (!o->isWidgetType())
@@ -206,6 +210,69 @@ void takeBack(QObject *child, QObject *parent)
     child->setParent(nullptr);
 }
 
+// What installing a layout brings its widget: the widgets of its items (and
+// of the layouts in it) that are not the widget's children yet, and the
+// widgets those hold.
+struct LayoutLoad
+{
+    int children = 0;
+    qint64 widgets = 0;
+};
+
+// Counts layout's load for target, as far as the bounds need: a layout
+// holding a layout of its own (refused on the way in, but a Lua layout
+// answers what it likes) is walked no deeper than the nesting allows.
+void addLayoutLoad(const QLayout *layout, const QWidget *target, int depth, LayoutLoad &load)
+{
+    if (depth > luaMostNesting)
+        return;
+    const int count = layout->count();
+    for (int i = 0; i < count && load.children <= luaMostChildren; ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!item)
+            continue;
+        if (const QWidget *widget = item->widget()) {
+            if (widget->parentWidget() != target) {
+                ++load.children;
+                load.widgets += widgetsUnder(widget, luaMostStyleSheetWork);
+            }
+        } else if (const QLayout *inner = item->layout()) {
+            if (inner != layout)
+                addLayoutLoad(inner, target, depth + 1, load);
+        }
+    }
+}
+
+// Throws the bound child, given to parent levels below it, would break. A
+// layout brings its widgets to the widget it lays out: they are weighed here,
+// since taking them back after Qt placed them would pull them out from under
+// Qt's own walk through the layout.
+void weighChild(const QObject *parent, const QObject *child, int levels)
+{
+    // A widget given a parent as a plain object tells its new parent nothing.
+    reaches().clear();
+    const bool present = child->parent() == parent;
+    const int added = present ? 0 : 1;
+    qint64 widgets = present ? 0 : widgetsUnder(child, luaMostStyleSheetWork);
+    if (const auto *layout = qobject_cast<const QLayout *>(child)) {
+        const QWidget *target = nullptr;
+        if (parent->isWidgetType())
+            target = static_cast<const QWidget *>(parent);
+        else if (const auto *outer = qobject_cast<const QLayout *>(parent))
+            target = outer->parentWidget();
+        if (target) {
+            LayoutLoad load;
+            addLayoutLoad(layout, target, 1, load);
+            if (target->children().size() + (target == parent ? added : 0) + load.children > luaMostChildren)
+                throw std::runtime_error(childrenMessage().toStdString());
+            widgets += load.widgets;
+        }
+    }
+    const QString message = refusalFor(parent, child, qMax(1, levels), added, widgets);
+    if (!message.isEmpty())
+        throw std::runtime_error(message.toStdString());
+}
+
 // Weighs each child added while a bound call runs.
 class ObjectTreeWatch : public QObject
 {
@@ -217,7 +284,9 @@ protected:
     {
         if (event->type() == QEvent::ChildRemoved && !reaches().isEmpty())
             reaches().clear();
-        if (event->type() != QEvent::ChildAdded || settling || !QLuaBoundCall::running())
+        // Additions made while an earlier one is taken back (by Lua a layout
+        // runs) are weighed too: the next round of settling takes them back.
+        if (event->type() != QEvent::ChildAdded || !QLuaBoundCall::running())
             return false;
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (!child || child->parent() != watched)
@@ -246,15 +315,55 @@ void luaWatchObjectTrees()
 
 void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
 {
-    if (!parent || !child)
+    if (!child)
         return;
-    // A widget given a parent as a plain object tells its new parent nothing.
+    if (!parent || child->parent() != parent) {
+        QString message = luaOwnershipRefusal(child, "move");
+        if (message.isEmpty())
+            message = luaParentRefusal(child, parent);
+        if (!message.isEmpty())
+            throw std::runtime_error(message.toStdString());
+    }
+    if (parent)
+        weighChild(parent, child, levels);
+}
+
+void luaAdmitHandOver(const QObject *parent, QObject *child, int levels)
+{
+    luaAdmitChild(parent, child, levels);
+    luaMarkKeptByQt(child);
+}
+
+void luaAdmitNewChild(const QObject *parent, bool widget)
+{
+    if (!parent)
+        return;
     reaches().clear();
-    const bool present = child->parent() == parent;
-    const QString message = refusalFor(parent, child, qMax(1, levels), present ? 0 : 1,
-                                       present ? 0 : widgetsUnder(child, luaMostStyleSheetWork));
+    const QString message = refusalFor(parent, nullptr, 1, 1, widget ? 1 : 0);
     if (!message.isEmpty())
         throw std::runtime_error(message.toStdString());
+}
+
+void luaMoveObject(lua_State *L, QObject *object, QObject *parent)
+{
+    if (!object || object->parent() == parent)
+        return;
+    // A layout's parent is the widget it lays out or the layout holding it,
+    // both of which keep their own pointer to it.
+    if (qobject_cast<QLayout *>(object))
+        throw std::runtime_error("a layout gets its parent from setLayout, addLayout or its constructor, never "
+                                 "from setParent");
+    if (object->isWidgetType() && parent && !parent->isWidgetType())
+        throw std::runtime_error(luaParentRefusal(object, parent).toStdString());
+    luaAdmitChild(parent, object);
+    QLuaCallGuard guard(L);
+    // Only QWidget's own setParent tells the windows involved (their focus,
+    // their lists of what to paint) that a widget came or went.
+    if (object->isWidgetType())
+        static_cast<QWidget *>(object)->setParent(static_cast<QWidget *>(parent));
+    else
+        object->setParent(parent);
+    guard.finish();
 }
 
 QString luaTakeRefusal(const QObject *child)
@@ -275,34 +384,53 @@ QString luaTakeRefusal(const QObject *child)
 
 bool luaObjectTreesUnsettled()
 {
-    return (!refusals().empty() || !reaches().isEmpty()) && !settling;
+    // While Qt is in the middle of its own call (a layout placing its
+    // widgets, a paint, an event's delivery), taking children back would
+    // pull them out from under Qt's walk: the bound call that led there
+    // settles once Qt's call has returned.
+    return (!refusals().empty() || !reaches().isEmpty()) && !settling && !QLuaQtCall::running();
+}
+
+bool luaObjectTreesSettling()
+{
+    return settling;
 }
 
 QString luaSettleObjectTrees()
 {
     if (settling)
         return QString();
-    reaches().clear();
-    std::vector<Refusal> pending;
-    pending.swap(refusals());
+    // Script filters are quiet while additions are taken back, but Lua
+    // layouts still run and may add again: their additions wait for the next
+    // round, and the few rounds end what a script could keep going for ever.
+    constexpr int mostRounds = 3;
     settling = true;
     QString first;
-    for (const Refusal &refusal : pending) {
-        QObject *child = refusal.child.data();
-        QObject *parent = refusal.parent.data();
-        if (!child || !parent || child->parent() != parent)
-            continue;
-        // What the call did after the addition (children it deleted or moved
-        // away) may have brought the tree back within its bounds. Weighing a
-        // style sheet's reach again would count its widgets once per child
-        // taken back.
-        const QString message = refusal.reach ? refusal.message : refusalFor(parent, child, 1, 0, 0, false);
-        if (message.isEmpty())
-            continue;
-        takeBack(child, parent);
-        if (first.isEmpty())
-            first = message;
+    for (int round = 0; round < mostRounds && !refusals().empty(); ++round) {
+        reaches().clear();
+        std::vector<Refusal> pending;
+        pending.swap(refusals());
+        for (const Refusal &refusal : pending) {
+            QObject *child = refusal.child.data();
+            QObject *parent = refusal.parent.data();
+            // Qt keeps its own pointer to what it adds (a dialog's size grip):
+            // that stays where Qt put it.
+            if (!child || !parent || child->parent() != parent || !luaScriptOwns(child))
+                continue;
+            // What the call did after the addition (children it deleted or
+            // moved away) may have brought the tree back within its bounds.
+            // Weighing a style sheet's reach again would count its widgets
+            // once per child taken back.
+            const QString message = refusal.reach ? refusal.message : refusalFor(parent, child, 1, 0, 0, false);
+            if (message.isEmpty())
+                continue;
+            takeBack(child, parent);
+            if (first.isEmpty())
+                first = message;
+        }
     }
+    refusals().clear();
+    reaches().clear();
     settling = false;
     return first;
 }

@@ -11,15 +11,17 @@
 // sheet is matched against every widget it reaches (its widget's and those
 // below), so its work is its length times those widgets.
 //
-// Every way an object gets a parent passes one check: while a bound call runs,
-// each child Qt adds to any object is weighed as it is added (the ChildAdded
-// event), and an addition past a bound is taken back when the bound call
-// returns (the child loses that parent; a new object is deleted by its
-// constructor), which then raises the error naming the bound at the script's
-// line. Members whose container keeps its own record of the child (a layout
-// installed on a widget or held by a layout, a wizard's pages, an item view's
-// widgets, a scroll area's viewport) check before Qt is called
-// (luaAdmitChild), so that nothing is taken back from under that record.
+// Every way a script gives an object a parent passes one check before Qt is
+// called (luaAdmitChild; setParent goes through luaMoveObject, constructors
+// through luaAdmitNewChild): who made the object (sandbox/qluaownership.h),
+// what its parent may be, no cycle, and the bounds below (a layout weighed
+// with the widgets it brings). Behind that, while a bound call runs, each
+// child Qt adds to any object is weighed as it is added (the ChildAdded
+// event), and an addition of the script's past a bound is taken back once no
+// call of Qt's into Lua runs any more (the child loses that parent; a new
+// object is deleted by its constructor), which then raises the error naming
+// the bound at the script's line. What Qt adds for itself (a dialog's size
+// grip) is never taken back: Qt keeps its own pointer to it.
 
 #include <QString>
 #include <QtGlobal>
@@ -45,21 +47,47 @@ constexpr qint64 luaStyleSheetLeastWeight = 1000;
 // application; nothing before the application object exists.
 void luaWatchObjectTrees();
 
-// Throws a std::runtime_error naming the bound when child (with what it
-// holds) given to parent would break one; for a layout given to a widget or
-// a layout, its widgets count as the widget's children. Nothing when either
-// is null. levels: how many objects deeper than parent child will stand
-// (Qt puts some children inside objects of its own).
+// Throws a std::runtime_error naming the rule when child (with what it
+// holds) given to parent would break one: child is Qt's (luaScriptOwns) and
+// would change its parent, a widget would stand under an object that is no
+// widget or layout, parent is child or stands below it, or a bound breaks
+// (for a layout given to a widget or a layout, its widgets count as the
+// widget's children). Nothing for a null child; a null parent is checked for
+// the ownership alone. levels: how many objects deeper than parent child will
+// stand (Qt puts some children inside objects of its own).
 void luaAdmitChild(const QObject *parent, const QObject *child, int levels = 1);
+
+// luaAdmitChild for a container that keeps its own pointer to child (a
+// viewport, a corner widget, a wizard's page, an item's widget): child is
+// Qt's from then on (luaMarkKeptByQt), which a script may use but not move or
+// free.
+void luaAdmitHandOver(const QObject *parent, QObject *child, int levels = 1);
+
+// For a constructor given parent, before the object is made: throws the
+// bound one more child (a widget when widget) of parent would break. Nothing
+// for a null parent.
+void luaAdmitNewChild(const QObject *parent, bool widget);
+
+// The setParent of scripts: luaAdmitChild, a layout refused (it takes its
+// parent only by being installed), then Qt's call: QWidget::setParent for a
+// widget, so that the windows it leaves and joins know; a Lua error of a
+// filter the move runs is raised. Nothing for a null object or the parent it
+// has.
+void luaMoveObject(lua_State *L, QObject *object, QObject *parent);
 
 // The message of the bound that giving child its parent broke during the
 // running bound call, that addition forgotten (the constructor that made
 // child then deletes it); empty when none.
 QString luaTakeRefusal(const QObject *child);
 
-// Whether an addition past a bound waits to be taken back: the one test a
-// bound call's return makes before luaSettleObjectTrees.
+// Whether an addition past a bound waits to be taken back and may be now (no
+// call of Qt's into Lua runs): the one test a bound call's return makes
+// before luaSettleObjectTrees.
 bool luaObjectTreesUnsettled();
+// Whether additions past a bound are being taken back: a script's event
+// filters are not called meanwhile, so that they cannot add again what is
+// taken back.
+bool luaObjectTreesSettling();
 // Takes back each addition past a bound made since the last settling, and
 // returns the first one's message (empty when none): for the bound call's
 // entry, when a call returns.

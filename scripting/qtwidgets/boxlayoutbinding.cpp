@@ -21,6 +21,7 @@ void initBoxDirection(const luabind::argument &self, double direction)
 }
 void initBoxDirectionParent(const luabind::argument &self, double direction, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction"), parent));
 }
 void boxAddWidget(QBoxLayout &b, QWidget *w, lua_State *L)
@@ -32,7 +33,7 @@ void boxAddWidgetStretch(QBoxLayout &b, QWidget *w, int stretch, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    b.addWidget(w, stretch);
+    b.addWidget(layoutbinding::intoLayout(b, w), stretch);
     handOverWidget(&b, w, L);
 }
 void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, double alignment, lua_State *L)
@@ -41,7 +42,7 @@ void boxAddWidgetStretchAlign(QBoxLayout &b, QWidget *w, int stretch, double ali
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    b.addWidget(w, stretch, checked);
+    b.addWidget(layoutbinding::intoLayout(b, w), stretch, checked);
     handOverWidget(&b, w, L);
 }
 void boxAddLayout(QBoxLayout &b, QLayout *l) { if (l) b.addLayout(layoutbinding::intoLayout(b, l)); }
@@ -92,7 +93,7 @@ void fillBox(QBoxLayout *box, const luabind::object &table)
         } else if (luabind::type(value) == LUA_TSTRING) {
             setLayoutStretchText(*box, luabind::object_cast<QString>(value));
         } else if (QWidget *widget = layoutbinding::asWidget(value)) {
-            box->addWidget(widget, 0, Qt::Alignment());
+            box->addWidget(layoutbinding::intoLayout(*box, widget), 0, Qt::Alignment());
             handOverToLayout(box, value);
         }
     });
@@ -113,6 +114,7 @@ void initBoxTable(const luabind::argument &self, const luabind::object &table)
 template <class T>
 void initBoxParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new T(parent));
 }
 template <class T>

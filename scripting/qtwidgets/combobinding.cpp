@@ -271,6 +271,7 @@ void initCombo(const luabind::argument &self)
 }
 void initComboWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QComboBox(parent));
 }
 void initComboTable(const luabind::argument &self, const luabind::object &table)
@@ -437,11 +438,14 @@ void setCurrentTextOf(QComboBox &c, const QString &v, lua_State *L)
     c.setEditText(v);
 }
 QLineEdit *lineEditOf(const QComboBox &c) { return c.lineEdit(); }
-// The combo box takes the line edit as its child; Qt refuses a null one.
+// The combo box takes the line edit as its child and keeps a pointer to it
+// (deleting the one it had); Qt refuses a null one.
 void setLineEditOf(QComboBox &c, QLineEdit *edit)
 {
-    if (edit)
-        c.setLineEdit(edit);
+    if (!edit)
+        return;
+    luaAdmitHandOver(&c, edit);
+    c.setLineEdit(edit);
 }
 
 } // namespace

@@ -32,6 +32,7 @@ void initFrame(const luabind::argument &self)
 }
 void initFrameWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QFrame(parent));
 }
 void initFrameTable(const luabind::argument &self, const luabind::object &table)
@@ -60,6 +61,7 @@ void initDialog(const luabind::argument &self)
 }
 void initDialogWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QDialog(parent));
 }
 void initDialogTable(const luabind::argument &self, const luabind::object &table)
@@ -128,6 +130,7 @@ void initGroupBox(const luabind::argument &self)
 }
 void initGroupBoxWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QGroupBox(parent));
 }
 void initGroupBoxTitle(const luabind::argument &self, const QString &title)
@@ -138,6 +141,7 @@ void initGroupBoxTitle(const luabind::argument &self, const QString &title)
 void initGroupBoxTitleParent(const luabind::argument &self, const QString &title, QWidget *parent)
 {
     luaCheckText(self.interpreter(), "GroupBox", "title", title, QLuaTextKind::Interface);
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QGroupBox(title, parent));
 }
 void initGroupBoxTable(const luabind::argument &self, const luabind::object &table)

@@ -17,8 +17,11 @@ namespace {
 // A label the form makes from a text is charged as a widget a script makes,
 // with its text.
 constexpr qint64 rowLabelBytes = 4096;
-void requireRowLabel(lua_State *L, const QString &text)
+void requireRowLabel(lua_State *L, const QFormLayout &form, const QString &text)
 {
+    // The form makes the label: it is weighed as a new child of the form's
+    // widget before it is made.
+    luaAdmitNewChild(form.parentWidget(), true);
     luaCheckText(L, "FormLayout", "label", text, QLuaTextKind::Interface);
     luaRequireMemory(L, rowLabelBytes + luaTextBytes(text));
 }
@@ -64,19 +67,19 @@ void fillForm(QFormLayout *form, const luabind::object &table)
                 return;
             if (luabind::type(label) == LUA_TSTRING) {
                 const QString text = luabind::object_cast<QString>(label);
-                requireRowLabel(L, text);
+                requireRowLabel(L, *form, text);
                 if (fieldLayout)
                     form->addRow(text, layoutbinding::intoLayout(*form, fieldLayout));
                 else
-                    form->addRow(text, fieldWidget);
+                    form->addRow(text, layoutbinding::intoLayout(*form, fieldWidget));
                 QWidget *made = fieldLayout ? form->labelForField(fieldLayout) : form->labelForField(fieldWidget);
                 chargeRowLabel(L, made, text);
                 handOverWidget(form, made, L);
             } else if (QWidget *labelWidget = layoutbinding::asWidget(label)) {
                 if (fieldLayout)
-                    form->addRow(labelWidget, layoutbinding::intoLayout(*form, fieldLayout));
+                    form->addRow(layoutbinding::intoLayout(*form, labelWidget), layoutbinding::intoLayout(*form, fieldLayout));
                 else
-                    form->addRow(labelWidget, fieldWidget);
+                    form->addRow(layoutbinding::intoLayout(*form, labelWidget), layoutbinding::intoLayout(*form, fieldWidget));
                 handOverToLayout(form, label);
             } else {
                 return;
@@ -87,13 +90,13 @@ void fillForm(QFormLayout *form, const luabind::object &table)
             form->addRow(layoutbinding::intoLayout(*form, layout));
         } else if (luabind::type(value) == LUA_TSTRING) {
             const QString text = luabind::object_cast<QString>(value);
-            requireRowLabel(L, text);
+            requireRowLabel(L, *form, text);
             auto *label = new QLabel(text);
             chargeRowLabel(L, label, text);
             form->addRow(label);
             handOverWidget(form, label, L);
         } else if (QWidget *widget = layoutbinding::asWidget(value)) {
-            form->addRow(widget);
+            form->addRow(layoutbinding::intoLayout(*form, widget));
             handOverToLayout(form, value);
         }
     });
@@ -104,6 +107,7 @@ void initForm(const luabind::argument &self)
 }
 void initFormParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QFormLayout(parent));
 }
 void initFormTable(const luabind::argument &self, const luabind::object &table)
@@ -124,7 +128,7 @@ void formAddRowWidgets(QFormLayout &f, QWidget *label, QWidget *field, lua_State
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
     handOverWidget(&f, field, L);
 }
@@ -133,16 +137,16 @@ void formAddRowWidgetLayout(QFormLayout &f, QWidget *label, QLayout *field, lua_
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(label, layoutbinding::intoLayout(f, field));
+    f.addRow(layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formAddRowTextWidget(QFormLayout &f, const QString &label, QWidget *field, lua_State *L)
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
-    f.addRow(label, field);
+    f.addRow(label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
@@ -151,7 +155,7 @@ void formAddRowTextLayout(QFormLayout &f, const QString &label, QLayout *field, 
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.addRow(label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
@@ -162,7 +166,7 @@ void formAddRowWidget(QFormLayout &f, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.addRow(w);
+    f.addRow(layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 void formAddRowLayout(QFormLayout &f, QLayout *l)
@@ -176,7 +180,7 @@ void formInsertRowWidgets(QFormLayout &f, int row, QWidget *label, QWidget *fiel
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
     handOverWidget(&f, field, L);
 }
@@ -185,16 +189,16 @@ void formInsertRowWidgetLayout(QFormLayout &f, int row, QWidget *label, QLayout 
     if (!label || !field)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
+    f.insertRow(row, layoutbinding::intoLayout(f, label), layoutbinding::intoLayout(f, field));
     handOverWidget(&f, label, L);
 }
 void formInsertRowTextWidget(QFormLayout &f, int row, const QString &label, QWidget *field, lua_State *L)
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, label, field);
+    f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
     handOverWidget(&f, field, L);
     handOverWidget(&f, f.labelForField(field), L);
@@ -203,7 +207,7 @@ void formInsertRowTextLayout(QFormLayout &f, int row, const QString &label, QLay
 {
     if (!field)
         return;
-    requireRowLabel(L, label);
+    requireRowLabel(L, f, label);
     layoutbinding::Guarded guard(L);
     f.insertRow(row, label, layoutbinding::intoLayout(f, field));
     chargeRowLabel(L, f.labelForField(field), label);
@@ -214,7 +218,7 @@ void formInsertRowWidget(QFormLayout &f, int row, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.insertRow(row, w);
+    f.insertRow(row, layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 void formInsertRowLayout(QFormLayout &f, int row, QLayout *l)
@@ -227,7 +231,7 @@ void formSetItem(QFormLayout &f, int row, double role, QWidget *w, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    f.setWidget(row, luaEnum(role, QFormLayout::LabelRole, QFormLayout::SpanningRole, "item role"), w);
+    f.setWidget(row, luaEnum(role, QFormLayout::LabelRole, QFormLayout::SpanningRole, "item role"), layoutbinding::intoLayout(f, w));
     handOverWidget(&f, w, L);
 }
 QWidget *formLabelForWidget(const QFormLayout &f, QWidget *w) { return f.labelForField(w); }

@@ -79,7 +79,7 @@ void fillGrid(QGridLayout *grid, const luabind::object &table)
                 } else if (QLayout *layout = layoutbinding::asLayout(cell)) {
                     atGridCell(L, *grid, r, c, 1, 1, [&] { grid->addLayout(layoutbinding::intoLayout(*grid, layout), r, c, Qt::Alignment()); });
                 } else if (QWidget *widget = layoutbinding::asWidget(cell)) {
-                    atGridCell(L, *grid, r, c, 1, 1, [&] { grid->addWidget(widget, r, c, Qt::Alignment()); });
+                    atGridCell(L, *grid, r, c, 1, 1, [&] { grid->addWidget(layoutbinding::intoLayout(*grid, widget), r, c, Qt::Alignment()); });
                     handOverToLayout(grid, cell);
                 }
             });
@@ -96,6 +96,7 @@ void initGrid(const luabind::argument &self)
 }
 void initGridParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QGridLayout(parent));
 }
 void initGridTable(const luabind::argument &self, const luabind::object &table)
@@ -116,7 +117,7 @@ void gridAddWidget3(QGridLayout &g, QWidget *w, int r, int c, lua_State *L)
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c); });
+    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(layoutbinding::intoLayout(g, w), r, c); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, double alignment, lua_State *L)
@@ -125,7 +126,7 @@ void gridAddWidget4(QGridLayout &g, QWidget *w, int r, int c, double alignment, 
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(w, r, c, a); });
+    atGridCell(L, g, r, c, 1, 1, [&] { g.addWidget(layoutbinding::intoLayout(g, w), r, c, a); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lua_State *L)
@@ -133,7 +134,7 @@ void gridAddWidget5(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, lu
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs); });
+    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(layoutbinding::intoLayout(g, w), r, c, rs, cs); });
     handOverWidget(&g, w, L);
 }
 void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, double alignment, lua_State *L)
@@ -142,7 +143,7 @@ void gridAddWidget6(QGridLayout &g, QWidget *w, int r, int c, int rs, int cs, do
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
-    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(w, r, c, rs, cs, a); });
+    atGridCell(L, g, r, c, rs, cs, [&] { g.addWidget(layoutbinding::intoLayout(g, w), r, c, rs, cs, a); });
     handOverWidget(&g, w, L);
 }
 void gridAddLayout3(QGridLayout &g, QLayout *l, int r, int c, lua_State *L)

@@ -45,16 +45,16 @@ void setVerticalPolicy(QAbstractScrollArea &a, double v) { a.setVerticalScrollBa
 int horizontalPolicy(const QAbstractScrollArea &a) { return int(a.horizontalScrollBarPolicy()); }
 void setHorizontalPolicy(QAbstractScrollArea &a, double v) { a.setHorizontalScrollBarPolicy(luaEnum(v, Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOn, "scroll bar policy")); }
 QWidget *cornerWidget(const QAbstractScrollArea &a) { return a.cornerWidget(); }
-// The scroll area keeps its own record of its corner widget and viewport.
+// The scroll area keeps its own pointer to its corner widget and viewport.
 void setCornerWidget(QAbstractScrollArea &a, QWidget *w)
 {
-    luaAdmitChild(&a, w);
+    luaAdmitHandOver(&a, w);
     a.setCornerWidget(w);
 }
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
 void setViewportOf(QAbstractScrollArea &a, QWidget *w)
 {
-    luaAdmitChild(&a, w);
+    luaAdmitHandOver(&a, w);
     a.setViewport(w);
 }
 QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
@@ -64,27 +64,35 @@ void initScrollArea(const luabind::argument &self)
 }
 void initScrollAreaWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QAbstractScrollArea(parent));
 }
 void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, double alignment)
 {
     const Qt::Alignment checked = luaFlags<Qt::Alignment>(alignment, QLuaFlagBits::alignment, "alignment");
-    if (w)
-        a.addScrollBarWidget(w, checked);
+    if (!w)
+        return;
+    // Qt lays it out in a container of its own beside the scroll bar.
+    luaAdmitHandOver(&a, w, 2);
+    a.addScrollBarWidget(w, checked);
 }
 // The scroll area takes a new scroll bar as its child and deletes the one it
 // had; Qt refuses a null one.
 QScrollBar *verticalBar(const QAbstractScrollArea &a) { return a.verticalScrollBar(); }
 void setVerticalBar(QAbstractScrollArea &a, QScrollBar *b)
 {
-    if (b)
-        a.setVerticalScrollBar(b);
+    if (!b)
+        return;
+    luaAdmitHandOver(&a, b, 2);
+    a.setVerticalScrollBar(b);
 }
 QScrollBar *horizontalBar(const QAbstractScrollArea &a) { return a.horizontalScrollBar(); }
 void setHorizontalBar(QAbstractScrollArea &a, QScrollBar *b)
 {
-    if (b)
-        a.setHorizontalScrollBar(b);
+    if (!b)
+        return;
+    luaAdmitHandOver(&a, b, 2);
+    a.setHorizontalScrollBar(b);
 }
 
 // Label
@@ -98,6 +106,7 @@ void initLabel(const luabind::argument &self)
 }
 void initLabelWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QLabel(parent));
 }
 // A label lays its whole text out again at every size question (a wrapped
@@ -121,6 +130,7 @@ void initLabelTextParent(const luabind::argument &self, const QLuaInterfaceText 
 {
     lua_State *L = self.interpreter();
     checkLabelText(L, text);
+    luaAdmitNewChild(parent, true);
     auto *label = new QLabel(text, parent);
     adoptQObject(self, label);
     luaChargeText(L, label, "setText", text);
@@ -200,6 +210,7 @@ void initLineEdit(const luabind::argument &self)
 }
 void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QLineEdit(parent));
 }
 void initLineEditText(const luabind::argument &self, const QLuaInterfaceText &text)
@@ -214,6 +225,7 @@ void initLineEditTextParent(const luabind::argument &self, const QLuaInterfaceTe
 {
     // Checked before Qt lays the text out in the constructor.
     luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
+    luaAdmitNewChild(parent, true);
     auto *edit = new QLineEdit(text, parent);
     adoptQObject(self, edit);
     luaChargeText(self.interpreter(), edit, "setText", text);

@@ -26,6 +26,12 @@ QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
     return added;
 }
 
+QWidget *layoutbinding::intoLayout(const QLayout &into, QWidget *added)
+{
+    luaAdmitChild(into.parentWidget(), added);
+    return added;
+}
+
 QLayout *layoutbinding::asLayout(const luabind::object &value)
 {
     if (luabind::type(value) != LUA_TUSERDATA)
@@ -53,7 +59,7 @@ void layoutbinding::addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L)
     if (!widget)
         return;
     layoutbinding::Guarded guard(L);
-    layout.addWidget(widget);
+    layout.addWidget(layoutbinding::intoLayout(layout, widget));
     handOverWidget(&layout, widget, L);
 }
 
@@ -333,6 +339,7 @@ void initLayout(const luabind::argument &self)
 }
 void initLayoutParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject<QLayout>(self, new QLuaLayout(luaVirtualToken(self.interpreter()), parent));
 }
 

@@ -56,6 +56,9 @@ struct Guarded
 // added, refused ("a layout cannot hold itself") when it is into or holds
 // into already: Qt's walk through the parents would never end.
 QLayout *intoLayout(const QLayout &into, QLayout *added);
+// added, refused when luaAdmitChild refuses it under the widget into lays
+// out (the script's ownership alone while into lays out none).
+QWidget *intoLayout(const QLayout &into, QWidget *added);
 
 // Adds widget to layout and hands it over; nothing for a null widget.
 void addWidgetTo(QLayout &layout, QWidget *widget, lua_State *L);

@@ -122,6 +122,7 @@ void initList(const luabind::argument &self)
 }
 void initListParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QListWidget(parent));
 }
 void initListTable(const luabind::argument &self, const luabind::object &table)

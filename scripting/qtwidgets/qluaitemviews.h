@@ -150,7 +150,7 @@ template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... 
 // before the view takes it into its viewport.
 template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)
 {
-    luaAdmitChild(v.viewport(), w);
+    luaAdmitHandOver(v.viewport(), w);
     v.setItemWidget(item, c..., w);
 }
 template <class V> void clear(V &v) { v.clear(); }

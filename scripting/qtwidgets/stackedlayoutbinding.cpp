@@ -28,7 +28,7 @@ void fillStacked(QStackedLayout *stack, const luabind::object &table)
     layoutbinding::Guarded guard(L);
     layoutbinding::forEachItem(table, [&](int, const luabind::object &value) {
         if (QWidget *widget = layoutbinding::asWidget(value)) {
-            stack->addWidget(widget);
+            stack->addWidget(layoutbinding::intoLayout(*stack, widget));
             handOverToLayout(stack, value);
         }
     });
@@ -39,10 +39,12 @@ void initStacked(const luabind::argument &self)
 }
 void initStackedParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QStackedLayout(parent));
 }
 void initStackedInLayout(const luabind::argument &self, QLayout *parent)
 {
+    luaAdmitNewChild(parent, false);
     adoptQObject(self, new QStackedLayout(parent));
 }
 void initStackedTable(const luabind::argument &self, const luabind::object &table)
@@ -63,7 +65,7 @@ int stackAddWidget(QStackedLayout &s, QWidget *w, lua_State *L)
     if (!w)
         return -1;
     layoutbinding::Guarded guard(L);
-    const int index = s.addWidget(w);
+    const int index = s.addWidget(layoutbinding::intoLayout(s, w));
     handOverWidget(&s, w, L);
     return index;
 }
@@ -72,7 +74,7 @@ int stackInsertWidget(QStackedLayout &s, int index, QWidget *w, lua_State *L)
     if (!w)
         return -1;
     layoutbinding::Guarded guard(L);
-    const int at = s.insertWidget(index, w);
+    const int at = s.insertWidget(index, layoutbinding::intoLayout(s, w));
     handOverWidget(&s, w, L);
     return at;
 }

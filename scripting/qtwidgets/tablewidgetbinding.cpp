@@ -115,6 +115,7 @@ void initTable(const luabind::argument &self)
 }
 void initTableParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QTableWidget(parent));
 }
 // A table holds a pointer for each cell (empty or not) and a header section
@@ -141,6 +142,7 @@ QTableWidget *newSizedTable(lua_State *L, int rows, int columns, QWidget *parent
     rows = qMax(0, rows);
     columns = qMax(0, columns);
     luaRequireMemory(L, tableBytes(L, rows, columns));
+    luaAdmitNewChild(parent, true);
     auto table = std::make_unique<QTableWidget>(rows, columns, parent);
     chargeTableSize(L, table.get(), rows, columns);
     return table.release();
@@ -197,7 +199,7 @@ void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
 QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
 void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget)
 {
-    luaAdmitChild(t.viewport(), widget);
+    luaAdmitHandOver(t.viewport(), widget);
     t.setCellWidget(row, column, widget);
 }
 void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }

@@ -279,6 +279,7 @@ void initEditTextParent(const luabind::argument &self, const QLuaEditorText &tex
     luaCheckEditorDocument(self.interpreter(), editClassName<Edit>(), "text", text, madeForm<Edit>() == TextForm::Html,
                            0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
+    luaAdmitNewChild(parent, true);
     auto *edit = new Edit(text, parent);
     adoptQObject(self, edit);
     chargeDocumentAfter(self.interpreter(), *edit, true);

@@ -96,6 +96,7 @@ void initWizardPage(const luabind::argument &self)
 }
 void initWizardPageWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QWizardPage(parent));
 }
 void initWizardPageTable(const luabind::argument &self, const luabind::object &table)
@@ -139,6 +140,7 @@ void initWizard(const luabind::argument &self)
 }
 void initWizardWithParent(const luabind::argument &self, QWidget *parent)
 {
+    luaAdmitNewChild(parent, true);
     adoptQObject(self, new QWizard(parent));
 }
 void initWizardTable(const luabind::argument &self, const luabind::object &table)
@@ -157,14 +159,14 @@ luabind::object applyWizardTable(const luabind::argument &self, const luabind::o
 
 // The wizard keeps its pages in a frame of its own, two levels below it, and
 // in a list of its own: a page is weighed before the wizard takes it.
-void admitPage(const QWizard &w, const QWizardPage *page)
+void admitPage(const QWizard &w, QWizardPage *page)
 {
     const QList<int> ids = w.pageIds();
     const QWizardPage *other = ids.isEmpty() ? nullptr : w.page(ids.first());
     if (other && other->parent())
-        luaAdmitChild(other->parent(), page);
+        luaAdmitHandOver(other->parent(), page);
     else
-        luaAdmitChild(&w, page, 3);
+        luaAdmitHandOver(&w, page, 3);
 }
 
 // Page changes run the script's currentIdChanged and the pages' own code.
