@@ -112,14 +112,17 @@ bool luaRichTextFits(const QString &text, QString *why = nullptr, int tablesArou
 // start a block (paragraphs, items, cells, ...) and every line end counted
 // too, whatever reads the text (HTML, Markdown).
 qsizetype luaEditorLines(const QString &text, bool rich);
-// Raises "<className>: <member> has more than N lines" when text makes more
+// "<className>: <member> has more than N lines" when text makes more
 // lines than one call may add (luaEditorCallLineLimit), and "<className>:
 // <member> makes the document longer than N characters" or "... hold more
 // than N lines" when the document, holding heldCharacters characters (its
 // text's, without the last paragraph's end) and heldBlocks blocks (0 and 0
 // for a call that replaces it all), would pass luaEditorTextLimit
 // or luaEditorBlockLimit with what text adds. rich: the text is read as
-// HTML or Markdown.
+// HTML or Markdown. Empty when it fits.
+QString luaEditorDocumentError(const char *className, const char *member, const QString &text, bool rich,
+                               qsizetype heldCharacters, qsizetype heldBlocks);
+// Raises luaEditorDocumentError's error, if any.
 void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
                             qsizetype heldCharacters, qsizetype heldBlocks);
 
