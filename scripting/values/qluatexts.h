@@ -95,7 +95,9 @@ int luaRichTextTableDepth(const QString &text);
 // not counted.
 qsizetype luaLongestParagraph(const QString &text);
 // Whether text, read as HTML, lays out quickly: its tables, weighted by how
-// deep each stands (a table n deep is laid out about 2^n times), and the
+// deep each stands (a table n deep is laid out about 2^n times), the places
+// of their grids (the widest row's columns with their column spans, by the
+// rows and row spans: Qt makes every place, spanned or not) and the
 // characters inside them stay within a fixed amount of work, and no more
 // than luaRichTextNestingLimit elements are open at once. The reading is
 // Qt's (comments, quoted attributes, entities, the tables Qt makes for a
