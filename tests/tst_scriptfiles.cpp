@@ -5,6 +5,7 @@
 
 #include "filesizelimit.h"
 #include "luasnippet.h"
+#include "scriptedprompt.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -177,6 +178,9 @@ private slots:
         QTest::newRow("by size, hidden, name filter") << "entryList({\"*.*\"}, 4096 + 2 + 0x100, 2 + 8)"
                                                       << "a.txt,B.lua,.hidden,run.sh";
         QTest::newRow("infos by time") << "entryInfoList(4096 + 7 + 0x100, 1)" << ".hidden,a.txt,link,run.sh,B.lua,sub";
+        QTest::newRow("by type, ties by name") << "entryList(4096 + 7, 0x80)" << "link,sub,B.lua,run.sh,a.txt";
+        QTest::newRow("by type, reversed, dirs first") << "entryList(4096 + 7, 0x80 + 8 + 4)"
+                                                       << "sub,a.txt,run.sh,B.lua,link";
     }
 
     void listings()
@@ -213,6 +217,80 @@ if %4 then assert(d:filter() == 4096 + 7, d:filter()) end
 )").arg(make, call, expected, ownFilters ? "true" : "false");
         const QString error = run(code, path);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // The binding reads a folder itself, a part at a time: its listings are
+    // Qt's own, in Qt's order, for every sort a script may ask for.
+    void listingsInQtsOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.path();
+        const char *const names[] = {"b.TXT", "A.txt", "a.lua", "c", ".hidden", "Zed.sh", "d.tar.gz"};
+        for (int i = 0; i < int(std::size(names)); ++i) {
+            writeFile(path + "/" + names[i], QByteArray(i % 3 + 1, 'x'));
+            const timespec times[2] = {{1700000000 + (i % 4) * 3600, 0}, {1700000000 + (i % 4) * 3600, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path + "/" + names[i]).constData(), times, 0), 0);
+        }
+        QVERIFY(QDir(path).mkdir("sub") && QDir(path).mkdir("Sub2.d"));
+        QString expected = QStringLiteral("expected = {");
+        for (int sort = 0; sort <= 0xff; ++sort) {
+            // Locale-aware names compare by the collator either way; the
+            // other bits are compared exactly.
+            if (sort & QDir::LocaleAware)
+                continue;
+            const QStringList qt = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                        QDir::SortFlags(sort));
+            expected += QStringLiteral("[%1] = \"%2\", ").arg(sort).arg(qt.join(QLatin1Char(',')));
+        }
+        expected += QStringLiteral("}\n");
+        const QString error = run(expected + QStringLiteral(R"(
+local d = Directory(DIR)
+for sort, names in pairs(expected) do
+  local got = table.concat(d:entryList(4096 + 7 + 0x100, sort), ",")
+  assert(got == names, sort .. ": " .. got .. " / " .. names)
+  local infos = {}
+  for i, info in ipairs(d:entryInfoList(4096 + 7 + 0x100, sort)) do infos[i] = info.fileName end
+  assert(table.concat(infos, ",") == names, sort)
+end
+)"), path);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A listing of a large folder asks the watchdog's question while Qt
+    // would still be reading it in one call, and a stop ends it there.
+    void longListingsAsk_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("names") << ":entryList()";
+        QTest::newRow("names, filtered by name") << ":entryList({'*.txt'}, 2, 0)";
+        QTest::newRow("infos") << ":entryInfoList(2, 0x80)";
+        QTest::newRow("count") << ".count";
+    }
+    void longListingsAsk()
+    {
+        QFETCH(QString, call);
+        static QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (QDir(dir.path()).isEmpty()) {
+            for (int i = 0; i < 20000; ++i) {
+                QFile file(dir.path() + QStringLiteral("/f%1.txt").arg(i));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        QScriptState::setWatchdogInterval(1);
+        QScriptState state;
+        const QString result = runSnippet(
+            state, QStringLiteral("DIR = \"%1\"\nlisted = false local r = Directory(DIR)%2 listed = true")
+                       .arg(dir.path(), call));
+        QScriptState::setWatchdogInterval(0);
+        QVERIFY2(result.contains(QLatin1String("stopped by the user")), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+        lua_getglobal(state.state(), "listed");
+        QCOMPARE(lua_toboolean(state.state(), -1), 0);
+        lua_settop(state.state(), 0);
     }
 
     // A recursive delete written for Qt 4 stays inside its folder: the guard

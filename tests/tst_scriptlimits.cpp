@@ -668,7 +668,8 @@ assert(not gone and e2:find("object no longer exists"), e2)
         QVERIFY2(result.isEmpty(), qPrintable(result));
     }
 
-    // A handler failing with distinct huge messages: what the run keeps of
+    // A handler failing with distinct huge messages (distinct where they are
+    // shown: a message is cut before it is converted): what the run keeps of
     // them to say each once stays small, on the state's account.
     void handlerErrorsKeptSmall()
     {
@@ -677,7 +678,7 @@ assert(not gone and e2:find("object no longer exists"), e2)
         const qint64 before = heapBytes();
         const QString result = runSnippet(state, QStringLiteral(R"(
 local o = Object()
-connect(o, 'objectNameChanged(QString)', function(n) error(string.rep('e', 1000000) .. n) end)
+connect(o, 'objectNameChanged(QString)', function(n) error(n .. string.rep('e', 1000000)) end)
 for i = 1, 40 do o.objectName = tostring(i) collectgarbage() end
 o = nil
 collectgarbage()

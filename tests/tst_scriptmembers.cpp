@@ -7,6 +7,7 @@
 #include "engine/qscriptstate.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "luasnippet.h"
+#include "values/qluavalues.h"
 #include "qproject.h"
 #include "scripteditor/scripted.h"
 #include "shellenvironment.h"
@@ -143,6 +144,99 @@ private slots:
         QFETCH(QString, code);
         const QString result = runSnippet(code);
         QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // Enumerations and flag sets set by name take only their declared
+    // values, by number or by name; read by name they give the number Qt
+    // holds, as the members do. A name Qt declares no property for goes to
+    // the class's member of that name.
+    void enumerationsByName_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const struct
+        {
+            const char *value;
+            const char *error;
+        } wrapModes[] = {{"99", "wrap mode 99 out of range"},     {"-1", "wrap mode -1 out of range"},
+                         {"2^31", "wrap mode 2147483648 out of range"}, {"0.5", "wrap mode 0.5 is not an integer"},
+                         {"0/0", "out of range"},                   {"'Bogus'", "No matching overload"}};
+        for (const auto &mode : wrapModes) {
+            QTest::newRow(qPrintable(QStringLiteral("wordWrapMode %1").arg(QLatin1String(mode.value))))
+                << QStringLiteral("TextEdit():setProperty('wordWrapMode', %1)").arg(QLatin1String(mode.value))
+                << QString::fromLatin1(mode.error);
+        }
+        QTest::newRow("wordWrapMode of a plain text editor") << "PlainTextEdit():setProperty('wordWrapMode', 5)"
+                                                             << "wrap mode 5 out of range";
+        QTest::newRow("orientation of two names") << "Slider():setProperty('orientation', 'Horizontal|Vertical')"
+                                                  << "orientation \"Horizontal|Vertical\" names none of its values";
+        QTest::newRow("orientation of an unknown name") << "Slider():setProperty('orientation', 'Diagonal')"
+                                                        << "names none of its values";
+        QTest::newRow("orientation's number past its values") << "Slider():setProperty('orientation', 3)"
+                                                              << "orientation 3 out of range";
+        QTest::newRow("a flag name the set has not") << "Label():setProperty('alignment', 'AlignLeft|Bogus')"
+                                                     << "names none of its values";
+        QTest::newRow("values set and read by name") << QStringLiteral(R"(
+local l = Label()
+assert(l:setProperty('alignment', 0x84))
+assert(l:property('alignment') == 132, tostring(l:property('alignment')))
+for _, v in ipairs{0, 1, 2, 3, 4, 5, 8, 12, 13, 15} do
+  assert(l:setProperty('textInteractionFlags', v))
+  assert(l:property('textInteractionFlags') == v, v .. ': ' .. tostring(l:property('textInteractionFlags')))
+end
+assert(l:setProperty('alignment', 'AlignRight|AlignBottom'))
+assert(l:property('alignment') == 0x42)
+local s = Slider()
+assert(s:setProperty('orientation', 'Vertical'))
+assert(s:property('orientation') == 2 and s.orientation == 2)
+assert(s:setProperty('orientation', 1) and s.orientation == 1)
+local w = Widget()
+assert(w:setProperty('windowModality', 'ApplicationModal') and w:property('windowModality') == 2)
+local e = TextEdit()
+assert(e:setProperty('wordWrapMode', 0))
+assert(e.wordWrapMode == 0 and e:property('wordWrapMode') == 0)
+assert(e:property('lineWrapMode') == 1)
+assert(not Object():setProperty('wordWrapMode', 99))
+)") << QString();
+    }
+    void enumerationsByName()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        const QString result = runSnippet(code);
+        verifySnippetResult(result, error);
+        if (!error.isEmpty())
+            QVERIFY2(result.startsWith(QLatin1String("script:1: ")), qPrintable(result));
+    }
+
+    // A script's error of any size is cut before it is converted: the
+    // message kept is a few thousand characters and says how many were left
+    // out, and so is what the state's last error reads.
+    void hugeErrorsAreCutFirst_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("leftOut");
+        QTest::newRow("error") << "error(string.rep('M', 3e7), 0)" << qint64(30000000 - 4096);
+        QTest::newRow("error with a position") << "error(string.rep('M', 3e7))"
+                                               << qint64(30000000 + 10 - 4096);
+    }
+    void hugeErrorsAreCutFirst()
+    {
+        QFETCH(QString, code);
+        QFETCH(qint64, leftOut);
+        QScriptState state;
+        try {
+            state.runString(code);
+            QFAIL("the script ran");
+        } catch (const std::exception &e) {
+            const QString thrown = QString::fromUtf8(e.what());
+            QVERIFY2(thrown.size() < 4200, qPrintable(QString::number(thrown.size())));
+            QVERIFY2(thrown.contains(QLatin1String("MMMM")), qPrintable(thrown.left(100)));
+        }
+        const QString last = state.lastError();
+        QVERIFY2(last.size() < 4200, qPrintable(QString::number(last.size())));
+        QVERIFY2(last.endsWith(QStringLiteral("[%1 more characters left out]").arg(leftOut)), qPrintable(last.right(80)));
+        QCOMPARE(shownScriptText(last), last);
     }
 
     // An error raised by a bound function says where the script called it;

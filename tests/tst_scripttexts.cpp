@@ -9,9 +9,11 @@
 #include "values/qluatexts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTextDocument>
@@ -91,6 +93,17 @@ private slots:
                                    << "ListWidgetItem: text longer than 100000 characters";
         QTest::newRow("tree item tool tip") << "TreeWidgetItem():setToolTip(0, string.rep('<table><tr><td>', 12))"
                                             << "TreeWidgetItem: toolTip has HTML tables nested too deep";
+        // A cell spanning columns makes them all: 200 rows of a cell
+        // spanning 20,000 took 38 s in one call.
+        const QString spans = QStringLiteral("'<table>' .. string.rep('<tr><td colspan=20000>x</td></tr>', 200) .. '</table>'");
+        QTest::newRow("spanned cells, editor") << "TextEdit():setHtml(" + spans + ")"
+                                               << "TextEdit: setHtml has HTML tables too large";
+        QTest::newRow("spanned cells, label") << "Label().text = " + spans << "Label: text has HTML tables too large";
+        QTest::newRow("spanned cells, Markdown label") << "Label{textFormat = 3}.text = " + spans
+                                                       << "Label: text has HTML tables too large";
+        QTest::newRow("spanned rows push cells right")
+            << "TextEdit():setHtml('<table>' .. string.rep('<tr><td rowspan=\"400\">x</td></tr>', 400) .. '</table>')"
+            << "TextEdit: setHtml has HTML tables too large";
         // Every way a text reaches an item, an entry or a header.
         const QString longText = QStringLiteral("string.rep('x', 100001)");
         const struct
@@ -608,6 +621,23 @@ assert(img:pixel(1024, 1024) ~= 0)
         QTest::newRow("closed tables with comments and attributes side by side")
             << nest("<table title='a>b'><tr><td><!-- c --><p>x</p></td></tr></table>", 1000) << true << 1;
         QTest::newRow("unclosed paragraphs and items") << nest("<ul><li>a<li>b</ul><p>c<p>d", 500) << true << 1;
+        QTest::newRow("a table of ordinary spans")
+            << "<table><tr><th colspan=3>head</th></tr>" + QStringLiteral("<tr><td>a</td><td rowspan=2>b</td><td>c</td></tr>").repeated(100)
+                   + "</table>"
+            << true << 4;
+        QTest::newRow("a wide grid") << "<table>" + ("<tr>" + QStringLiteral("<td></td>").repeated(100) + "</tr>").repeated(100)
+                                     << true << 0;
+        QTest::newRow("one wide row among many")
+            << "<table>" + QStringLiteral("<tr><td>x</td></tr>").repeated(199) + "<tr><td colspan=20000>x</td></tr></table>"
+            << false << 1;
+        QTest::newRow("a span spelled with an entity and quotes")
+            << "<table>" + QStringLiteral("<tr><td colspan=\"2&#48;000\">x</td></tr>").repeated(10) + "</table>" << false << 1;
+        QTest::newRow("a lone cell's span") << QStringLiteral("<td colspan=3000>x</td><tr><td colspan=3000>y").repeated(10)
+                                            << false << 1;
+        QTest::newRow("spans in nested tables weigh by depth")
+            << "<table><tr><td><table><tr><td><table>" + QStringLiteral("<tr><td colspan=1000>x</td></tr>").repeated(10)
+                   + "</table></td></tr></table></td></tr></table>"
+            << false << 1;
     }
     void richTextShapes()
     {
@@ -639,6 +669,134 @@ assert(img:pixel(1024, 1024) ~= 0)
         auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
         QVERIFY(list);
         QCOMPARE(list->item(0)->toolTip(), QStringLiteral("stored"));
+    }
+
+    // What the clipboard brings is weighed as an insert: the table check
+    // with the tables around the cursor, the lines of one call, the
+    // document's totals. Each of these kept the program in one call for
+    // tens of seconds or never returned.
+    void pastesAreWeighed_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("clipboardFormat");
+        QTest::addColumn<QByteArray>("clipboardData");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nested tables into their own innermost cell")
+            << "e = TextEdit() e:setHtml(string.rep('<table><tr><td>', 6) .. 'x') "
+               "e:selectAll() e:copy() e:setHtml(string.rep('<table><tr><td>', 6) .. 'x') assert(e:find('x')) e:paste() e:paste()"
+            << QString() << QByteArray() << "TextEdit: paste has HTML tables nested too deep";
+        QTest::newRow("empty lines doubled") << "e = PlainTextEdit() e:setPlainText(string.rep('\\n', 19999)) "
+                                                "for i = 1, 3 do e:selectAll() e:copy() e:paste() e:paste() end"
+                                             << QString() << QByteArray()
+                                             << "PlainTextEdit: paste has more than 20000 lines";
+        QTest::newRow("pastes past the characters")
+            << "e = PlainTextEdit() e:setPlainText(string.rep(string.rep('x', 99) .. '\\n', 2000)) "
+               "e:selectAll() e:copy() e:setPlainText('') for i = 1, 30 do e:paste() end"
+            << QString() << QByteArray() << "PlainTextEdit: paste makes the document longer than 1000000 characters";
+        QTest::newRow("pastes past the lines")
+            << "e = PlainTextEdit() e:setPlainText(string.rep('\\n', 19999)) "
+               "e:selectAll() e:copy() e:setPlainText('') for i = 1, 30 do e:paste() end"
+            << QString() << QByteArray() << "PlainTextEdit: paste makes the document hold more than 100000 lines";
+        QTest::newRow("spanned cells from elsewhere")
+            << "TextEdit():paste()" << "text/html"
+            << "<table>" + QByteArray("<tr><td colspan=20000>x</td></tr>").repeated(200) + "</table>"
+            << "TextEdit: paste has HTML tables too large";
+        // Qt's editors read Markdown first when it is the first format, even
+        // a plain text editor.
+        QTest::newRow("Markdown's joined paragraph")
+            << "PlainTextEdit():paste()" << "text/markdown" << QByteArray("word word\n").repeated(3000)
+            << "PlainTextEdit: paste has a paragraph longer than 20000 characters";
+        QTest::newRow("a long line into a line") << "e = PlainTextEdit() e:setPlainText(string.rep('y', 15000)) "
+                                                    "e:selectAll() e:copy() e:paste() e:paste()"
+                                                 << QString() << QByteArray()
+                                                 << "PlainTextEdit: paste makes a line longer than 20000 characters";
+        QTest::newRow("ordinary pastes")
+            << "e = PlainTextEdit() e:setPlainText('abc') e:selectAll() e:copy() e:paste() e:paste() "
+               "assert(e.plainText == 'abcabc', e.plainText) "
+               "t = TextEdit() t:setHtml('<b>bold</b><table><tr><td>c</td></tr></table>') t:selectAll() t:copy() "
+               "t:paste() t:paste() assert(select(2, t.plainText:gsub('bold', '')) == 2, t.plainText) "
+               "t:undo() assert(select(2, t.plainText:gsub('bold', '')) == 1) t:redo() "
+               "assert(select(2, t.plainText:gsub('bold', '')) == 2)"
+            << QString() << QByteArray() << QString();
+        QTest::newRow("read-only editors take nothing") << "e = TextEdit() e.readOnly = true e:paste()"
+                                                        << "text/plain" << QByteArray("\n").repeated(30000)
+                                                        << QString();
+    }
+    void pastesAreWeighed()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, clipboardFormat);
+        QFETCH(QByteArray, clipboardData);
+        QFETCH(QString, error);
+        if (!clipboardFormat.isEmpty()) {
+            auto *data = new QMimeData;
+            data->setData(clipboardFormat, clipboardData);
+            if (clipboardFormat != QLatin1String("text/plain"))
+                data->setText(QStringLiteral("short"));
+            QGuiApplication::clipboard()->setMimeData(data);
+        }
+        ScriptedPrompt prompt;
+        verifySnippetResult(runSnippet(code), error);
+    }
+
+    // The user's paste key and a drop reach Qt's insertion with no script
+    // call around them: an editor a script made inserts nothing past its
+    // bounds, and says it cannot paste it.
+    void usersPastesAndDropsAreWeighed()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("e = PlainTextEdit() e:setPlainText('keep')")), QString());
+        auto *edit = qobject_cast<QPlainTextEdit *>(luaGlobalObject(state, "e"));
+        QVERIFY(edit);
+        edit->setAcceptDrops(true);
+        const QString tooMany = QStringLiteral("\n").repeated(30000);
+        QGuiApplication::clipboard()->setText(tooMany);
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(not e.canPaste)")), QString());
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("keep"));
+
+        const auto drop = [edit](const QString &text) {
+            QMimeData data;
+            data.setText(text);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit->viewport(), &enter);
+            QDragMoveEvent move(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit->viewport(), &move);
+            QDropEvent event(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            event.setDropAction(Qt::CopyAction);
+            QCoreApplication::sendEvent(edit->viewport(), &event);
+        };
+        drop(tooMany);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("keep"));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("more"));
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(e.canPaste)")), QString());
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->toPlainText(), QStringLiteral("keepmore"));
+        drop(QStringLiteral("!"));
+        QVERIFY2(edit->toPlainText().contains(QLatin1Char('!')), qPrintable(edit->toPlainText()));
+    }
+
+    // An undo step can bring back what the user typed past the bounds: it
+    // is taken back, and the document stays as it was.
+    void historyStepsPastTheBoundsAreTakenBack()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("e = TextEdit()")), QString());
+        auto *edit = qobject_cast<QTextEdit *>(luaGlobalObject(state, "e"));
+        QVERIFY(edit);
+        QTextCursor cursor(edit->document());
+        cursor.insertText(QStringLiteral("%1\n").arg(QString(99, QLatin1Char('x'))).repeated(6000));
+        cursor.insertText(QStringLiteral("%1\n").arg(QString(99, QLatin1Char('y'))).repeated(6000));
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        QVERIFY(edit->document()->isEmpty());
+        verifySnippetResult(runSnippet(state, QStringLiteral("e:undo()")),
+                            QStringLiteral("TextEdit: undo would make the document longer than 1000000 characters"));
+        QVERIFY(edit->document()->isEmpty());
+        QCOMPARE(runSnippet(state, QStringLiteral("e:insertPlainText('z') e:undo() assert(e.plainText == '')")),
+                 QString());
     }
 
     // Qt's reader never builds a table deeper than the check's reading of

@@ -138,10 +138,11 @@ int positionError(lua_State *L)
     return 1;
 }
 
+// The message is cut first: a script's error may be hundreds of megabytes.
 [[noreturn]] void throwTop(lua_State *L)
 {
-    const char *message = lua_tostring(L, -1);
-    throw std::runtime_error(message ? message : "unknown error");
+    const QString message = luaShownText(L, -1);
+    throw std::runtime_error(message.isNull() ? std::string("unknown error") : message.toStdString());
 }
 
 } // namespace
@@ -685,10 +686,6 @@ QString QScriptState::lastError() const
     lua_State *L = m_state;
     if (lua_gettop(L) == 0)
         return QString();
-    const int type = lua_type(L, -1);
-    if (type == LUA_TNUMBER)
-        return QString::number(lua_tonumber(L, -1), 'g', 14);
-    if (type != LUA_TSTRING)
-        return QString();
-    return luaToQString(L, -1);
+    const QString text = luaShownText(L, -1);
+    return text.isNull() ? QString() : text;
 }

@@ -62,8 +62,9 @@ public:
     // raises an error (the interpreter's message on the stack).
     void callEntry(const char *entry);
 
-    // The text on top of the stack; empty when the stack is empty or the top
-    // is neither a string nor a number.
+    // The text on top of the stack, cut as shownScriptText cuts it (only
+    // what is kept of a long message is converted); empty when the stack is
+    // empty or the top is neither a string nor a number.
     QString lastError() const;
 
     // lua_pcall of the function below nargs arguments of L, with a message

@@ -240,10 +240,19 @@ bool rmpath(const QDir &dir, const QString &dirPath)
     return !dirPath.isEmpty() && scriptRemoveFolder(dir.filePath(dirPath), true);
 }
 
+// How often a listing made in this file looks at the run's clock.
+constexpr int entriesBetweenLooks = 256;
+
+void lookAtClock(lua_State *L, qsizetype done)
+{
+    if (done % entriesBetweenLooks == 0 && !QScriptState::checkpoint(L))
+        luaRaiseError(L, luaStoppedMessage);
+}
+
 // Qt answers "no match" silently where PCRE2 gives up: the names a listing
 // would match are matched first with Qt's own limits (asking the watchdog's
-// question between matches), and Qt lists only when that went through, so its
-// results stay its own.
+// question between matches), and Qt's filters decide only when that went
+// through, so its results stay its own.
 void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters, QDir::Filters filters)
 {
     if (nameFilters.isEmpty())
@@ -253,91 +262,102 @@ void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
         effective = QDir::AllEntries;
     // The name filters decide only among the entries the filter bits let
     // through: those are the names to match.
-    const QStringList candidates = dir.entryList(QStringList(), effective, QDir::Unsorted);
+    QStringList candidates;
+    QDirIterator it(dir.path(), effective);
+    while (it.hasNext()) {
+        it.next();
+        candidates.append(it.fileName());
+        lookAtClock(L, candidates.size());
+    }
     checkNameFilters(L, nameFilters, candidates,
                      effective.testFlag(QDir::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
-// How often a listing sorted in this file looks at the run's clock.
-constexpr int entriesBetweenLooks = 256;
-
-void lookAtClock(lua_State *L, qsizetype done)
-{
-    if (done % entriesBetweenLooks == 0 && !QScriptState::checkpoint(L))
-        luaRaiseError(L, luaStoppedMessage);
-}
-
-// Qt sorts a listing by time or size asking each file's metadata again at
-// every comparison (a date conversion each time): over a large folder one
-// call keeps the run for many seconds. Such a listing is made here instead,
-// with Qt's order (QDir's comparison: folders first or last, newest or
-// largest first, ties by name, all turned over by Reversed), each entry's
-// metadata read once, looking at the run's clock as it goes. Null when the
-// listing is one Qt sorts quickly by itself.
-std::optional<QFileInfoList> ownSortedListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
-                                              QDir::Filters filters, QDir::SortFlags sort)
+// A listing as QDir makes it, read here a part at a time: Qt reads a folder
+// whole in one call (hundreds of thousands of files keep the run for many
+// seconds before any look at the clock), and sorts by time or size asking
+// each file's metadata again at every comparison. The entries are those
+// Qt's own iterator gives, in Qt's order (QDir's comparison: folders first
+// or last, then newest, largest or by suffix first, ties by name, all
+// turned over by Reversed; no order at all when unsorted), each entry's
+// metadata read once, looking at the run's clock as it goes.
+QFileInfoList ownListing(lua_State *L, const QDir &dir, const QStringList &nameFilters, QDir::Filters filters,
+                         QDir::SortFlags sort)
 {
     if (filters == QDir::NoFilter)
         filters = dir.filter();
     if (sort == QDir::NoSort)
         sort = dir.sorting();
     const int by = int(sort & (QDir::SortByMask | QDir::Type));
-    if (by != QDir::Time && by != QDir::Size)
-        return std::nullopt;
+    const bool unsorted = (sort & QDir::SortByMask) == QDir::Unsorted;
 
     struct Entry
     {
         QFileInfo info;
         qint64 key; // larger first
         bool folder;
+        QString suffix; // as compared, for Type only
         QString name; // as compared on a tie
         std::optional<QCollatorSortKey> localeKey; // for LocaleAware only
+        std::optional<QCollatorSortKey> localeSuffix; // for LocaleAware and Type only
     };
     const bool ignoreCase = sort.testFlag(QDir::IgnoreCase);
     const bool localeAware = sort.testFlag(QDir::LocaleAware);
+    const bool dirsFirst = sort.testFlag(QDir::DirsFirst);
+    const bool dirsLast = sort.testFlag(QDir::DirsLast);
     QCollator collator;
+    const auto compared = [ignoreCase](const QString &text) { return ignoreCase ? text.toLower() : text; };
     std::vector<Entry> entries;
     QDirIterator it(dir.path(), nameFilters, filters);
     while (it.hasNext()) {
         it.next();
         QFileInfo info = it.fileInfo();
-        qint64 key;
-        if (by == QDir::Time) {
-            // Qt compares the local times as if they were UTC.
-            QDateTime modified = info.lastModified();
-            modified.setTimeSpec(Qt::UTC);
-            key = modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        } else {
-            key = info.size();
+        Entry entry{info, 0, false, QString(), QString(), std::nullopt, std::nullopt};
+        if (!unsorted) {
+            if (by == QDir::Time) {
+                // Qt compares the local times as if they were UTC.
+                QDateTime modified = info.lastModified();
+                modified.setTimeSpec(Qt::UTC);
+                entry.key = modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            } else if (by == QDir::Size) {
+                entry.key = info.size();
+            } else if (by == QDir::Type) {
+                entry.suffix = compared(info.suffix());
+                if (localeAware)
+                    entry.localeSuffix = collator.sortKey(entry.suffix);
+            }
+            if (dirsFirst || dirsLast)
+                entry.folder = info.isDir();
+            entry.name = compared(info.fileName());
+            if (localeAware)
+                entry.localeKey = collator.sortKey(entry.name);
         }
-        const QString name = ignoreCase ? info.fileName().toLower() : info.fileName();
-        Entry entry{info, key, info.isDir(), name, std::nullopt};
-        if (localeAware)
-            entry.localeKey = collator.sortKey(name);
         entries.push_back(std::move(entry));
         lookAtClock(L, qsizetype(entries.size()));
     }
 
-    const bool dirsFirst = sort.testFlag(QDir::DirsFirst);
-    const bool dirsLast = sort.testFlag(QDir::DirsLast);
     const bool reversed = sort.testFlag(QDir::Reversed);
     std::vector<const Entry *> order;
     order.reserve(entries.size());
     for (const Entry &entry : entries)
         order.push_back(&entry);
-    std::stable_sort(order.begin(), order.end(), [&](const Entry *a, const Entry *b) {
-        if ((dirsFirst || dirsLast) && a->folder != b->folder)
-            return dirsFirst ? a->folder : b->folder;
-        int r = a->key > b->key ? -1 : a->key < b->key ? 1 : 0;
-        if (r == 0)
-            r = localeAware ? a->localeKey->compare(*b->localeKey) : a->name.compare(b->name);
-        return reversed ? r > 0 : r < 0;
-    });
-    QFileInfoList sorted;
-    sorted.reserve(qsizetype(order.size()));
+    if (!unsorted && order.size() > 1) {
+        std::stable_sort(order.begin(), order.end(), [&](const Entry *a, const Entry *b) {
+            if ((dirsFirst || dirsLast) && a->folder != b->folder)
+                return dirsFirst ? a->folder : b->folder;
+            int r = a->key > b->key ? -1 : a->key < b->key ? 1 : 0;
+            if (r == 0 && by == QDir::Type)
+                r = localeAware ? a->localeSuffix->compare(*b->localeSuffix) : a->suffix.compare(b->suffix);
+            if (r == 0 && by != QDir::Unsorted)
+                r = localeAware ? a->localeKey->compare(*b->localeKey) : a->name.compare(b->name);
+            return reversed ? r > 0 : r < 0;
+        });
+    }
+    QFileInfoList listed;
+    listed.reserve(qsizetype(order.size()));
     for (const Entry *entry : order)
-        sorted.append(entry->info);
-    return sorted;
+        listed.append(entry->info);
+    return listed;
 }
 
 // The listings: left-out name filters, filters and sort flags are the
@@ -346,9 +366,7 @@ std::optional<QFileInfoList> ownSortedListing(lua_State *L, const QDir &dir, con
 luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, double filters, double sort)
 {
     checkListing(L, dir, names, filtersOf(filters));
-    if (std::optional<QFileInfoList> sorted = ownSortedListing(L, dir, names, filtersOf(filters), sortOf(sort)))
-        return infoTable(L, *sorted);
-    return infoTable(L, dir.entryInfoList(names, filtersOf(filters), sortOf(sort)));
+    return infoTable(L, ownListing(L, dir, names, filtersOf(filters), sortOf(sort)));
 }
 luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, dir.nameFilters(), -1, -1); }
 luabind::object infosNamed(const QDir &dir, lua_State *L, const QStringList &names)
@@ -371,15 +389,12 @@ luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, double filter
 QStringList names(const QDir &dir, const QStringList &nameFilters, double filters, double sort, lua_State *L)
 {
     checkListing(L, dir, nameFilters, filtersOf(filters));
-    if (std::optional<QFileInfoList> sorted =
-            ownSortedListing(L, dir, nameFilters, filtersOf(filters), sortOf(sort))) {
-        QStringList list;
-        list.reserve(sorted->size());
-        for (const QFileInfo &info : std::as_const(*sorted))
-            list.append(info.fileName());
-        return list;
-    }
-    return dir.entryList(nameFilters, filtersOf(filters), sortOf(sort));
+    const QFileInfoList listed = ownListing(L, dir, nameFilters, filtersOf(filters), sortOf(sort));
+    QStringList list;
+    list.reserve(listed.size());
+    for (const QFileInfo &info : listed)
+        list.append(info.fileName());
+    return list;
 }
 QStringList namesAll(const QDir &dir, lua_State *L) { return names(dir, dir.nameFilters(), -1, -1, L); }
 QStringList namesNamed(const QDir &dir, const QStringList &nameFilters, lua_State *L)
@@ -402,7 +417,7 @@ QStringList namesFilteredSorted(const QDir &dir, double filters, double sort, lu
 double count(const QDir &dir, lua_State *L)
 {
     checkListing(L, dir, dir.nameFilters(), QDir::NoFilter);
-    return double(dir.count());
+    return double(ownListing(L, dir, dir.nameFilters(), QDir::NoFilter, QDir::Unsorted).size());
 }
 QString dirName(const QDir &dir) { return dir.dirName(); }
 bool dirExists(const QDir &dir) { return dir.exists(); }

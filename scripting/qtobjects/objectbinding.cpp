@@ -1,5 +1,6 @@
 #include "qtobjects/qtobjectbinding.h"
 
+#include "qtobjects/qluacallback.h"
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaobjecttree.h"
@@ -9,7 +10,11 @@
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
+
+#include <lua.hpp>
 
 #include <QVariant>
 #include <QWidget>
@@ -72,26 +77,110 @@ void killTimerOf(QObject &object, int id)
     object.killTimer(id);
 }
 
-luabind::object propertyOf(const QObject &object, const char *name, lua_State *L)
+// A member the script's class binds as a property, where Qt declares none
+// (TextEdit's wordWrapMode): what it gives, and whether it takes a value.
+enum class BoundMember { None, Readable, Writable };
+
+bool findBoundMember(lua_State *L, luabind::detail::class_rep *cls, const char *name, BoundMember &found, int depth)
 {
-    // A document's whole text is written out by the getter.
-    luaRequirePropertyOutput(L, object, name);
-    variantToLua(L, object.property(name));
+    if (!cls || depth > 64)
+        return false;
+    cls->get_table(L);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
+        lua_getupvalue(L, -1, 2);
+        found = lua_isnil(L, -1) ? BoundMember::Readable : BoundMember::Writable;
+        lua_pop(L, 3);
+        return true;
+    }
+    lua_pop(L, 2);
+    for (luabind::detail::class_rep *base : cls->bases()) {
+        if (findBoundMember(L, base, name, found, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+BoundMember boundMember(lua_State *L, QObject &object, const char *name)
+{
+    if (object.metaObject()->indexOfProperty(name) >= 0 || !lua_checkstack(L, 8))
+        return BoundMember::None;
+    const int top = lua_gettop(L);
+    pushQObject(L, &object);
+    BoundMember found = BoundMember::None;
+    if (luabind::detail::object_rep *rep = luabind::detail::get_instance(L, -1))
+        findBoundMember(L, rep->crep(), name, found, 0);
+    lua_settop(L, top);
+    return found;
+}
+
+// object[name] or object[name] = value, in Lua, with the member's own
+// checks; its error is raised again as this call's.
+int memberGet(lua_State *L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+int memberSet(lua_State *L)
+{
+    lua_settable(L, 1);
+    return 0;
+}
+void accessMember(lua_State *L, QObject &object, const char *name, const luabind::object *value)
+{
+    // The state's message handler tells an argument error in Lua's terms.
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey);
+    const int handler = lua_type(L, -1) == LUA_TFUNCTION ? lua_gettop(L) : 0;
+    if (!handler)
+        lua_pop(L, 1);
+    lua_pushcfunction(L, value ? &memberSet : &memberGet);
+    pushQObject(L, &object);
+    lua_pushstring(L, name);
+    if (value)
+        value->push(L);
+    const int status = lua_pcall(L, value ? 3 : 2, value ? 0 : 1, handler);
+    if (handler)
+        lua_remove(L, handler);
+    if (status != LUA_OK) {
+        const QString message = popLuaError(L);
+        if (hasLuaPosition(message))
+            throw QLuaPositionedError(message.toStdString());
+        throw std::runtime_error(message.toStdString());
+    }
+}
+
+luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
+{
+    if (!object.property(name).isValid() && boundMember(L, object, name) != BoundMember::None) {
+        accessMember(L, object, name, nullptr);
+    } else {
+        // A document's whole text is written out by the getter.
+        luaRequirePropertyOutput(L, object, name);
+        variantToLua(L, object.property(name));
+    }
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return value;
 }
 
 // A dynamic property sends an event a script's filters may see. A declared
-// text property is held to the bound of the member that sets it.
+// text property is held to the bound of the member that sets it, an
+// enumeration or flag set to its declared values; a name Qt declares no
+// property for but the script's class binds a member of is set through the
+// member, with its checks.
 bool setPropertyOf(QObject &object, const char *name, const luabind::object &value)
 {
     lua_State *L = value.interpreter();
+    if (boundMember(L, object, name) == BoundMember::Writable) {
+        accessMember(L, object, name, &value);
+        return true;
+    }
     value.push(L);
-    const QVariant variant = luaToVariant(L, -1);
+    QVariant variant = luaToVariant(L, -1);
     lua_pop(L, 1);
     luaCheckPropertyText(L, &object, name, variant);
-    luaCheckPropertyNumber(&object, name, variant);
+    variant = luaCheckPropertyEnum(&object, name, variant);
     if (object.isWidgetType() && std::strcmp(name, "styleSheet") == 0 && variant.typeId() == QMetaType::QString)
         luaCheckStyleSheetReach(static_cast<QWidget *>(&object), variant.toString().size(), "Widget", "styleSheet");
     // Each property name holds its value (a dynamic one its name too).

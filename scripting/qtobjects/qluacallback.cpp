@@ -1,5 +1,7 @@
 #include "qtobjects/qluacallback.h"
 
+#include "values/qluavalues.h"
+
 #include <lua.hpp>
 
 const char luaMessageHandlerKey = 0;
@@ -140,9 +142,8 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
     lua_pushcfunction(L, &dispatchEntry);
     lua_pushlightuserdata(L, &d);
     if (lua_pcall(L, 1, 0, handler) != LUA_OK) {
-        const int type = lua_type(L, -1);
-        outcome.error = type == LUA_TSTRING || type == LUA_TNUMBER ? QString::fromUtf8(lua_tostring(L, -1))
-                                                                  : QStringLiteral("error");
+        const QString message = luaShownText(L, -1);
+        outcome.error = message.isNull() ? QStringLiteral("error") : message;
     }
     lua_settop(L, top);
     outcome.called = d.called;

@@ -410,11 +410,8 @@ QLuaCallGuard::~QLuaCallGuard()
 
 QString popLuaError(lua_State *L)
 {
-    QString message;
-    const int type = lua_type(L, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-        message = QString::fromUtf8(lua_tostring(L, -1));
-    else
+    QString message = luaShownText(L, -1);
+    if (message.isNull())
         message = QStringLiteral("(error object is a %1 value)").arg(QString::fromLatin1(luaL_typename(L, -1)));
     lua_pop(L, 1);
     return message;

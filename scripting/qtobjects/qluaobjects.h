@@ -323,8 +323,8 @@ private:
 // ("name:12: ").
 bool hasLuaPosition(const QString &message);
 
-// The message of the error on top of the stack (a string, a number, or a
-// description of its type), popped.
+// The message of the error on top of the stack (a string or a number, cut
+// as shownScriptText cuts it; or a description of its type), popped.
 QString popLuaError(lua_State *L);
 
 namespace luabind {

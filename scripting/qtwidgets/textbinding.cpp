@@ -9,13 +9,17 @@
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
+#include <luabind/detail/inheritance.hpp>
 #include <luabind/luabind.hpp>
 
 #include <lua.hpp>
 
+#include <QClipboard>
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -28,9 +32,9 @@
 
 #include <cmath>
 #include <memory>
-#include <type_traits>
 #include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -52,9 +56,9 @@ const char setHtmlMember[] = "setHtml";
 const char setPlainTextMember[] = "setPlainText";
 const char setTextMember[] = "setText";
 
-// How a member reads its text: as plain text, as HTML, or as HTML when
-// Qt::mightBeRichText says it looks like it.
-enum class TextForm { Plain, Html, Guessed };
+// How a member reads its text: as plain text, as HTML, as HTML when
+// Qt::mightBeRichText says it looks like it, or as Markdown.
+enum class TextForm { Plain, Html, Guessed, Markdown };
 // Where the text goes: in place of the whole text, as a paragraph of its own
 // after it, or into the paragraph at the cursor.
 enum class TextPlace { Replaces, Appends, Inserts };
@@ -78,35 +82,111 @@ int tablesAround(const QTextCursor &cursor)
 
 // An editor lays a paragraph out whole, in time growing faster than its
 // length where it has no place to break: a text is held to the editor's
-// bounds (luaCheckText), HTML inserted into a cell with the tables around it,
+// bounds (luaTextError), HTML inserted into a cell with the tables around it,
 // and a text inserted into a paragraph to the paragraph it makes with what
 // the paragraph holds. The document it makes with what the editor holds is
 // held to the bounds of a whole document, which Qt lays out again at each
-// show and resize.
+// show and resize. Empty when the text fits.
+template <class Edit>
+QString editTextError(const Edit &e, const char *member, const QString &text, TextForm form, TextPlace place)
+{
+    const bool rich = form == TextForm::Html || form == TextForm::Markdown
+                      || (form == TextForm::Guessed && Qt::mightBeRichText(text));
+    const QLuaTextKind kind = form == TextForm::Markdown ? QLuaTextKind::EditorMarkdown
+                              : rich                     ? QLuaTextKind::EditorRich
+                                                         : QLuaTextKind::Editor;
+    QString error = luaTextError(editClassName<Edit>(), member, text, kind,
+                                 rich && place == TextPlace::Inserts ? tablesAround(e.textCursor()) : 0);
+    if (!error.isEmpty())
+        return error;
+    const QTextDocument *document = e.document();
+    const bool replaces = place == TextPlace::Replaces;
+    error = luaEditorDocumentError(editClassName<Edit>(), member, text, rich,
+                                   replaces ? 0 : qMax(0, document->characterCount() - 1),
+                                   replaces ? 0 : document->blockCount());
+    if (!error.isEmpty() || place != TextPlace::Inserts)
+        return error;
+    // What stays of the paragraphs at the cursor: a selection is replaced.
+    const QTextCursor cursor = e.textCursor();
+    const QTextBlock first = document->findBlock(cursor.selectionStart());
+    const QTextBlock last = document->findBlock(cursor.selectionEnd());
+    const qsizetype held = qMax(0, cursor.selectionStart() - first.position())
+                           + qMax(0, last.position() + last.length() - 1 - cursor.selectionEnd());
+    const qsizetype added = kind == QLuaTextKind::EditorRich ? luaLongestParagraph(text) : luaLongestLine(text);
+    if (held + added > luaEditorLineLimit)
+        return QStringLiteral("%1: %2 makes a line longer than %3 characters")
+            .arg(QLatin1String(editClassName<Edit>()), QLatin1String(member), QString::number(luaEditorLineLimit));
+    return QString();
+}
+
 template <class Edit>
 void checkEditText(lua_State *L, const Edit &e, const char *member, const QString &text, TextForm form,
                    TextPlace place)
 {
-    const bool rich = form == TextForm::Html || (form == TextForm::Guessed && Qt::mightBeRichText(text));
-    luaCheckText(L, editClassName<Edit>(), member, text, rich ? QLuaTextKind::EditorRich : QLuaTextKind::Editor,
-                 rich && place == TextPlace::Inserts ? tablesAround(e.textCursor()) : 0);
-    const QTextDocument *document = e.document();
-    const bool replaces = place == TextPlace::Replaces;
-    luaCheckEditorDocument(L, editClassName<Edit>(), member, text, rich,
-                           replaces ? 0 : qMax(0, document->characterCount() - 1),
-                           replaces ? 0 : document->blockCount());
-    if (place != TextPlace::Inserts)
-        return;
-    const qsizetype held = qMax(0, e.textCursor().block().length() - 1);
-    const qsizetype added = rich ? luaLongestParagraph(text) : luaLongestLine(text);
-    if (held + added > luaEditorLineLimit) {
-        const QByteArray message = QStringLiteral("%1: %2 makes a line longer than %3 characters")
-                                       .arg(QLatin1String(editClassName<Edit>()), QLatin1String(member),
-                                            QString::number(luaEditorLineLimit))
-                                       .toUtf8();
-        luaRaiseError(L, message.constData());
-    }
+    const QString error = editTextError(e, member, text, form, place);
+    if (!error.isEmpty())
+        luaRaiseError(L, error.toUtf8().constData());
 }
+
+// What an editor inserts from mime data (a paste, a drop), chosen as Qt's
+// text control chooses: Markdown when it is the first format, Qt's own rich
+// text or HTML where the editor takes rich text, else the plain text.
+struct MimeInsert
+{
+    QString text;
+    TextForm form = TextForm::Plain;
+};
+
+template <class Edit>
+MimeInsert mimeInsertOf(const Edit &e, const QMimeData &source)
+{
+    static const QString markdown = QStringLiteral("text/markdown");
+    static const QString qtRichText = QStringLiteral("application/x-qrichtext");
+    bool acceptsRich = false;
+    if constexpr (std::is_same_v<Edit, QTextEdit>)
+        acceptsRich = e.acceptRichText();
+    const QStringList formats = source.formats();
+    if (!formats.isEmpty() && formats.first() == markdown)
+        return {QString::fromUtf8(source.data(markdown)), TextForm::Markdown};
+    if (acceptsRich && source.hasFormat(qtRichText))
+        return {QString::fromUtf8(source.data(qtRichText)), TextForm::Html};
+    if (acceptsRich && source.hasHtml())
+        return {source.html(), TextForm::Html};
+    return {source.text(), TextForm::Plain};
+}
+
+// The error of inserting source at the editor's cursor as a script's insert
+// would meet it; empty when it fits or nothing would go in.
+template <class Edit>
+QString mimeInsertError(const Edit &e, const QMimeData *source, const char *member)
+{
+    if (!source || e.isReadOnly())
+        return QString();
+    const MimeInsert insert = mimeInsertOf(e, *source);
+    return editTextError(e, member, insert.text, insert.form, TextPlace::Inserts);
+}
+
+// The editors a script makes weigh what a paste or a drop brings before Qt
+// inserts it: the user's paste key and a drop reach Qt's insertion with no
+// script call around them to refuse it, so what is past an editor's bounds is
+// neither offered as insertable nor inserted.
+template <class Edit>
+class JudgedEdit : public Edit
+{
+public:
+    using Edit::Edit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return Edit::canInsertFromMimeData(source) && mimeInsertError<Edit>(*this, source, "paste").isEmpty();
+    }
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (mimeInsertError<Edit>(*this, source, "paste").isEmpty())
+            Edit::insertFromMimeData(source);
+    }
+};
 
 QLuaPropertyMap &textEditMap()
 {
@@ -223,10 +303,24 @@ void applyEditMaps(Edit *edit, const luabind::object &table)
 {
     applyPropertyMaps({{&widgetPropertyMap(), static_cast<QWidget *>(edit)}, {&Map(), edit}}, table);
 }
+// Luabind knows an object by its run-time type: a judged editor is known in
+// L as the editor class it stands for, so that every member and every later
+// push of one sees a TextEdit or PlainTextEdit.
+template <class Edit>
+Edit *newJudgedEdit(lua_State *L, JudgedEdit<Edit> *edit)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &luabind::detail::classid_map_tag);
+    auto *ids = static_cast<luabind::detail::class_id_map *>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (ids)
+        ids->put(luabind::detail::registered_class<Edit>::id, typeid(JudgedEdit<Edit>));
+    return edit;
+}
+
 template <class Edit>
 void initEdit(const luabind::argument &self)
 {
-    adoptQObject(self, new Edit);
+    adoptQObject(self, newJudgedEdit<Edit>(self.interpreter(), new JudgedEdit<Edit>));
 }
 // What a text edit's document holds is charged to the script's state: the
 // text it was given and its blocks. A call that replaces the text is charged
@@ -267,7 +361,7 @@ void initEditText(const luabind::argument &self, const QLuaEditorText &text)
     luaCheckEditorDocument(self.interpreter(), editClassName<Edit>(), "text", text, madeForm<Edit>() == TextForm::Html,
                            0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
-    auto *edit = new Edit(text);
+    Edit *edit = newJudgedEdit<Edit>(self.interpreter(), new JudgedEdit<Edit>(text));
     adoptQObject(self, edit);
     chargeDocumentAfter(self.interpreter(), *edit, true);
 }
@@ -280,14 +374,14 @@ void initEditTextParent(const luabind::argument &self, const QLuaEditorText &tex
                            0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
     luaAdmitNewChild(parent, true);
-    auto *edit = new Edit(text, parent);
+    Edit *edit = newJudgedEdit<Edit>(self.interpreter(), new JudgedEdit<Edit>(text, parent));
     adoptQObject(self, edit);
     chargeDocumentAfter(self.interpreter(), *edit, true);
 }
 template <class Edit, QLuaPropertyMap &(*Map)()>
 void initEditTable(const luabind::argument &self, const luabind::object &table)
 {
-    auto *edit = new Edit;
+    Edit *edit = newJudgedEdit<Edit>(self.interpreter(), new JudgedEdit<Edit>);
     adoptQObject(self, edit);
     applyEditMaps<Edit, Map>(edit, table);
 }
@@ -303,9 +397,51 @@ luabind::object applyEditTable(const luabind::argument &self, const luabind::obj
 template <class Edit> void editClear(Edit &e) { e.clear(); }
 template <class Edit> void editCopy(Edit &e) { e.copy(); }
 template <class Edit> void editCut(Edit &e) { e.cut(); }
-template <class Edit> void editPaste(Edit &e) { e.paste(); }
-template <class Edit> void editRedo(Edit &e) { e.redo(); }
-template <class Edit> void editUndo(Edit &e) { e.undo(); }
+
+// What the clipboard brings is weighed as an insert of its text, whichever
+// editor the script pastes into.
+template <class Edit>
+void editPaste(Edit &e, lua_State *L)
+{
+    const QMimeData *source = QGuiApplication::clipboard()->mimeData();
+    if (source && !e.isReadOnly()) {
+        const MimeInsert insert = mimeInsertOf(e, *source);
+        checkEditText(L, e, "paste", insert.text, insert.form, TextPlace::Inserts);
+        chargeDocumentBefore(L, e, insert.text, false);
+    }
+    QLuaCallGuard guard(L);
+    e.paste();
+    guard.finish();
+}
+
+// An undo or redo step brings back a text the editor held before, at most as
+// large as the bounds let it grow then; the text the user typed meanwhile is
+// not bounded, so a step whose document is past the bounds is taken back.
+// What the document holds afterwards stays charged.
+template <class Edit, bool Undo>
+void editHistoryStep(Edit &e, lua_State *L)
+{
+    const char *member = Undo ? "undo" : "redo";
+    QLuaCallGuard guard(L);
+    Undo ? e.undo() : e.redo();
+    const QTextDocument *document = e.document();
+    const bool tooLong = document->characterCount() - 1 > luaEditorTextLimit;
+    const bool tooMany = document->blockCount() > luaEditorBlockLimit;
+    if (tooLong || tooMany)
+        Undo ? e.redo() : e.undo();
+    guard.finish();
+    if (tooLong || tooMany) {
+        const QString what = tooLong ? QStringLiteral("longer than %1 characters").arg(luaEditorTextLimit)
+                                     : QStringLiteral("hold more than %1 lines").arg(luaEditorBlockLimit);
+        const QByteArray message = QStringLiteral("%1: %2 would make the document %3")
+                                       .arg(QLatin1String(editClassName<Edit>()), QLatin1String(member), what)
+                                       .toUtf8();
+        luaRaiseError(L, message.constData());
+    }
+    luaChargeObject(L, &e, "document",
+                    qMax(luaObjectCharge(&e, "document"),
+                         2 * qint64(document->characterCount()) + document->blockCount() * documentBlockBytes));
+}
 template <class Edit> void editSelectAll(Edit &e) { e.selectAll(); }
 template <class Edit> void editEnsureCursorVisible(Edit &e) { e.ensureCursorVisible(); }
 
@@ -475,8 +611,8 @@ luabind::scope bindTextEdit()
         .def("find", &editFindForward<E>)
         .def("insertHtml", &guardedTextCall<E, &E::insertHtml, insertHtmlMember, TextForm::Html, TextPlace::Inserts>)
         .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText, insertPlainTextMember, TextForm::Plain, TextPlace::Inserts>)
-        .def("paste", &guardedEdit<E, editPaste<E>>)
-        .def("redo", &guardedEdit<E, editRedo<E>>)
+        .def("paste", &editPaste<E>)
+        .def("redo", &editHistoryStep<E, false>)
         .def("scrollToAnchor", &teScrollToAnchor)
         .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
         .def("setAlignment", &teSetAlignment)
@@ -491,7 +627,7 @@ luabind::scope bindTextEdit()
         .def("setText", &guardedTextCall<E, &E::setText, setTextMember, TextForm::Guessed, TextPlace::Replaces>)
         .def("setTextBackgroundColor", &teSetTextBackgroundColor)
         .def("setTextColor", &teSetTextColor)
-        .def("undo", &guardedEdit<E, editUndo<E>>)
+        .def("undo", &editHistoryStep<E, true>)
         .def("zoomIn", &teZoomIn)
         .def("zoomOut", &teZoomOut)
         .def("zoomIn", &teZoomInOne)
@@ -526,11 +662,11 @@ luabind::scope bindPlainTextEdit()
         .def("copy", &guardedEdit<E, editCopy<E>>)
         .def("cut", &guardedEdit<E, editCut<E>>)
         .def("insertPlainText", &guardedTextCall<E, &E::insertPlainText, insertPlainTextMember, TextForm::Plain, TextPlace::Inserts>)
-        .def("paste", &guardedEdit<E, editPaste<E>>)
-        .def("redo", &guardedEdit<E, editRedo<E>>)
+        .def("paste", &editPaste<E>)
+        .def("redo", &editHistoryStep<E, false>)
         .def("selectAll", &guardedEdit<E, editSelectAll<E>>)
         .def("setPlainText", &guardedTextCall<E, &E::setPlainText, setPlainTextMember, TextForm::Plain, TextPlace::Replaces>)
-        .def("undo", &guardedEdit<E, editUndo<E>>)
+        .def("undo", &editHistoryStep<E, true>)
         .def("find", &editFind<E>)
         .def("find", &editFindForward<E>);
     textProperties<E>(cls, map);

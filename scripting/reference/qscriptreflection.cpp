@@ -489,6 +489,27 @@ QString functionNameOf(const QString &cpp)
 
 namespace {
 
+const QLatin1String noMatchOpening("No matching overload found, candidates:\n");
+const QLatin1String ambiguousOpening("Ambiguous, candidates:\n");
+
+// The message at index as text when it opens as luabind's overload errors
+// do; null for any other value. A script's own error may be of any size:
+// only what is judged is converted, and no more of a matching one than
+// luabind writes for a class's every overload.
+QString luabindMessage(lua_State *L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return QString();
+    size_t size = 0;
+    const char *bytes = lua_tolstring(L, index, &size);
+    const QByteArrayView message(bytes, qsizetype(size));
+    if (!message.startsWith(QByteArrayView(noMatchOpening.data(), noMatchOpening.size()))
+        && !message.startsWith(QByteArrayView(ambiguousOpening.data(), ambiguousOpening.size())))
+        return QString();
+    constexpr qsizetype mostRead = 64 * 1024;
+    return QString::fromUtf8(message.first(qMin(message.size(), mostRead)));
+}
+
 // What scriptArgumentError and scriptCallArgumentError share: message is
 // luabind's text, the bound function runs at level of L's stack, given holds
 // the types of the values it was called with (the object first for a
@@ -496,8 +517,8 @@ namespace {
 // other function).
 QString argumentErrorText(lua_State *L, const QString &message, int level, QStringList given, const char *property)
 {
-    static const QLatin1String noMatch("No matching overload found, candidates:\n");
-    static const QLatin1String ambiguous("Ambiguous, candidates:\n");
+    const QLatin1String &noMatch = noMatchOpening;
+    const QLatin1String &ambiguous = ambiguousOpening;
     const bool isAmbiguous = message.startsWith(ambiguous);
     if (!isAmbiguous && !message.startsWith(noMatch))
         return QString();
@@ -568,9 +589,9 @@ QString argumentErrorText(lua_State *L, const QString &message, int level, QStri
 QString scriptArgumentError(lua_State *L, int messageIndex)
 {
     messageIndex = lua_absindex(L, messageIndex);
-    if (lua_type(L, messageIndex) != LUA_TSTRING)
+    const QString message = luabindMessage(L, messageIndex);
+    if (message.isNull())
         return QString();
-    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
     lua_Debug ar;
     if (!lua_getstack(L, 1, &ar))
         return QString();
@@ -587,9 +608,9 @@ QString scriptArgumentError(lua_State *L, int messageIndex)
 QString scriptCallArgumentError(lua_State *L, int messageIndex, int arguments, const char *property)
 {
     messageIndex = lua_absindex(L, messageIndex);
-    if (lua_type(L, messageIndex) != LUA_TSTRING)
+    const QString message = luabindMessage(L, messageIndex);
+    if (message.isNull())
         return QString();
-    const QString message = QString::fromUtf8(lua_tostring(L, messageIndex));
     QStringList given;
     for (int n = 1; n <= arguments; ++n)
         given << typeOfValue(L, n);

@@ -69,26 +69,44 @@ unsigned luaFlagBits(double value, unsigned valid, const char *what)
     return bits;
 }
 
-void luaCheckPropertyNumber(const QObject *object, const char *name, const QVariant &value)
+QVariant luaCheckPropertyEnum(const QObject *object, const char *name, const QVariant &value)
 {
-    const int type = value.typeId();
-    if (!object || (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double))
-        return;
+    if (!object)
+        return value;
     const QMetaObject *meta = object->metaObject();
     const int index = meta->indexOfProperty(name);
     if (index < 0)
-        return;
+        return value;
     const QMetaProperty property = meta->property(index);
     if (!property.isEnumType())
-        return;
+        return value;
     const QMetaEnum values = property.enumerator();
+    const int type = value.typeId();
+    if (type == QMetaType::QString || type == QMetaType::QByteArray) {
+        // Qt reads a plain enumeration's key with keyToValue, which takes
+        // "A|B" as the last key it finds: only a flag set holds several.
+        const QByteArray keys = type == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+        bool known = false;
+        int number = 0;
+        if (property.isFlagType())
+            number = values.keysToValue(keys.constData(), &known);
+        else if (!keys.contains('|'))
+            number = values.keyToValue(keys.constData(), &known);
+        if (!known)
+            throw QLuaArgumentError(
+                QCoreApplication::translate("QLuaEnums", "bad argument: %1 \"%2\" names none of its values")
+                    .arg(QCoreApplication::translate("QLuaEnums", name), QString::fromUtf8(keys.left(200))));
+        return QVariant(number);
+    }
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double)
+        return value;
     const double number = value.toDouble();
     if (property.isFlagType()) {
         unsigned valid = 0;
         for (int i = 0; i < values.keyCount(); ++i)
             valid |= unsigned(values.value(i));
         luaFlagBits(number, valid, name);
-        return;
+        return value;
     }
     int first = 0;
     int last = 0;
@@ -100,4 +118,5 @@ void luaCheckPropertyNumber(const QObject *object, const char *name, const QVari
     if (!values.valueToKey(checked))
         throw QLuaArgumentError(QCoreApplication::translate("QLuaEnums", "bad argument: %1 %2 is not one of its values")
                                     .arg(QCoreApplication::translate("QLuaEnums", name), QString::number(checked)));
+    return value;
 }

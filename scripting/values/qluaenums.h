@@ -122,12 +122,14 @@ constexpr unsigned permissions = 0x7777;
 constexpr unsigned dirSort = 0xff;
 } // namespace QLuaFlagBits
 
-// Checks a number set by name (Object:setProperty) into a property of an
+// Checks a value set by name (Object:setProperty) into a property of an
 // enumeration or flag set that the object's class declares, as a bound
-// member would check it: a flag set under luaFlagBits' rule with the bits of
-// its declared flags, an enumeration to one of its declared values. Throws
-// QLuaArgumentError otherwise; anything else (another property, a text
-// naming a value) passes.
-void luaCheckPropertyNumber(const QObject *object, const char *name, const QVariant &value);
+// member would check it, and gives the value to set: a number of a flag set
+// under luaFlagBits' rule with the bits of its declared flags, a number of
+// an enumeration one of its declared values (both as given); a text the
+// name of a declared value, or for a flag set names joined by '|', given
+// as that value's number. Throws QLuaArgumentError otherwise; anything else
+// (another property, a value of another type) is given as it came.
+QVariant luaCheckPropertyEnum(const QObject *object, const char *name, const QVariant &value);
 
 #endif // QLUAENUMS_H

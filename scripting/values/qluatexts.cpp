@@ -29,6 +29,12 @@ namespace {
 // nested tables, about 2500, took two seconds.
 constexpr double maxTableWork = 1536;
 constexpr double charactersPerTable = 32;
+// A table's grid is as wide as its widest row counts with its column spans
+// and as tall as its rows and row spans reach; Qt makes and lays out every
+// place of that grid, spanned or not (two hundred rows with one cell
+// spanning 20,000 columns took 38 s). About sixteen empty places cost as
+// much as one empty table.
+constexpr double placesPerTable = 16;
 
 // How often a table n deep, and what it holds, is laid out.
 double layoutsAtDepth(int tables)
@@ -126,6 +132,13 @@ struct RichTextShape
     int deepestTable = 0;
     int deepestNesting = 0;
     qsizetype longestParagraph = 0;
+    // Without trusted closes: the places of one grid holding every row and
+    // cell read, as wide as the widest row.
+    double looseGridPlaces = 0;
+    // The part of tableWork the tables' grids make, and the most places
+    // one grid has.
+    double gridWork = 0;
+    double largestGridPlaces = 0;
 };
 
 // Whether an element of kind may stand directly in one of parent's kind;
@@ -151,12 +164,23 @@ bool allowedIn(ElementKind kind, ElementKind parent)
     }
 }
 
+// The grid a table makes, as far as its rows and cells were read.
+struct TableGrid
+{
+    double rows = 0;
+    double columns = 0; // of the row being read, with its spans
+    double spanned = 0; // columns that cells spanning rows take from later rows
+    double widest = 0;
+    double tallest = 0;
+};
+
 // One open element of the reading.
 struct OpenElement
 {
     QString name; // empty when no closing tag is trusted to find it
     ElementKind kind;
     Display display;
+    TableGrid grid; // a table's
 };
 
 // What a rich text makes, read the way Qt's HTML reader reads it (the same
@@ -195,6 +219,7 @@ public:
             m_shape.tableWork += layoutsAtDepth(tables()) / charactersPerTable;
         }
         endRun();
+        popTo(0);
         return m_shape;
     }
 
@@ -311,14 +336,18 @@ private:
             eatSpace();
             if (hasPrefix(QLatin1Char('>')) || hasPrefix(QLatin1Char('/')))
                 break;
-            const QString key = parseWord();
+            const QString key = parseWord().toLower();
             if (key.isEmpty())
                 break;
             eatSpace();
             if (hasPrefix(QLatin1Char('='))) {
                 ++m_pos;
                 eatSpace();
-                parseWord();
+                const QString value = parseWord();
+                if (key == QLatin1String("colspan"))
+                    m_colSpan = spanOf(value);
+                else if (key == QLatin1String("rowspan"))
+                    m_rowSpan = spanOf(value);
             }
         }
     }
@@ -351,6 +380,8 @@ private:
         }
         const QString name = parseWord().toLower();
         const bool spelledPlainly = !m_wordHasEntity;
+        m_colSpan = 1;
+        m_rowSpan = 1;
         if (m_pos < m_len && m_text.at(m_pos).isSpace())
             parseAttributes();
         bool selfClosed = false;
@@ -363,11 +394,44 @@ private:
         open(name, spelledPlainly, selfClosed);
     }
 
+    // A span as Qt reads it: a whole number, at least 1.
+    static double spanOf(const QString &value)
+    {
+        bool ok = false;
+        const qlonglong span = value.trimmed().toLongLong(&ok);
+        return ok && span > 1 ? double(span) : 1;
+    }
+
+    // A row or cell adds to the grid of the table it stands in.
+    void growGrid(ElementKind kind)
+    {
+        const qsizetype at = nearest(ElementKind::Table, m_open.size() - 1);
+        if (at < 0 && m_trustCloses)
+            return;
+        TableGrid &grid = m_trustCloses ? m_open[at].grid : m_looseGrid;
+        if (kind == ElementKind::Row) {
+            grid.rows += 1;
+            grid.columns = 0;
+        } else {
+            grid.rows = qMax(grid.rows, 1.0);
+            grid.columns += m_colSpan;
+            if (m_rowSpan > 1)
+                grid.spanned += m_colSpan;
+            grid.tallest = qMax(grid.tallest, grid.rows - 1 + m_rowSpan);
+        }
+        grid.tallest = qMax(grid.tallest, grid.rows);
+        grid.widest = qMax(grid.widest, grid.columns + grid.spanned);
+        if (!m_trustCloses)
+            m_shape.looseGridPlaces = grid.tallest * grid.widest;
+    }
+
     void push(const QString &name, ElementKind kind, Display display)
     {
         if (!m_open.isEmpty() && m_open.constLast().display == Display::None)
             display = Display::None;
-        m_open.append({name, kind, display});
+        if (kind == ElementKind::Row || kind == ElementKind::Cell)
+            growGrid(kind);
+        m_open.append({name, kind, display, TableGrid()});
         if (kind == ElementKind::Table) {
             ++m_tablesOpen;
             m_shape.deepestTable = qMax(m_shape.deepestTable, tables());
@@ -382,8 +446,14 @@ private:
     {
         while (m_open.size() > size) {
             const ElementKind kind = m_open.constLast().kind;
-            if (kind == ElementKind::Table)
+            if (kind == ElementKind::Table) {
+                const TableGrid &grid = m_open.constLast().grid;
+                const double places = grid.tallest * grid.widest;
+                m_shape.gridWork += places * layoutsAtDepth(tables()) / placesPerTable;
+                m_shape.tableWork += places * layoutsAtDepth(tables()) / placesPerTable;
+                m_shape.largestGridPlaces = qMax(m_shape.largestGridPlaces, places);
                 --m_tablesOpen;
+            }
             else if (kind == ElementKind::Pre)
                 --m_pre;
             m_open.removeLast();
@@ -520,6 +590,10 @@ private:
     qsizetype m_run = 0;
     bool m_tooDeep = false;
     bool m_wordHasEntity = false;
+    // The spans of the tag being read.
+    double m_colSpan = 1;
+    double m_rowSpan = 1;
+    TableGrid m_looseGrid;
     RichTextShape m_shape;
 };
 
@@ -579,6 +653,20 @@ QString tablesTooDeep(int deepest)
     return QStringLiteral("has HTML tables nested too deep to lay out (%1 deep; ten empty tables are the most, "
                           "fewer with more text inside)")
         .arg(deepest);
+}
+
+QString tableTooLarge(double places)
+{
+    return QStringLiteral("has HTML tables too large to lay out (%1 places of their grids with their column and row "
+                          "spans; some 24,000 are the most, fewer nested or with text inside)")
+        .arg(QString::number(places, 'g', 12));
+}
+
+// Names what makes most of the work: the grids or the nesting.
+QString tablesTooHeavy(const RichTextShape &shape)
+{
+    return shape.gridWork * 2 > shape.tableWork ? tableTooLarge(shape.largestGridPlaces)
+                                                : tablesTooDeep(shape.deepestTable);
 }
 
 QString elementsTooDeep()
@@ -644,9 +732,12 @@ void weighFrame(QTextFrame *frame, int depth, RichTextShape &shape)
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             const int childDepth = depth + (qobject_cast<QTextTable *>(child) ? 1 : 0);
-            if (childDepth > depth) {
+            if (auto *table = qobject_cast<QTextTable *>(child)) {
+                const double places = double(table->rows()) * table->columns();
                 shape.deepestTable = qMax(shape.deepestTable, childDepth);
-                shape.tableWork += layoutsAtDepth(childDepth);
+                shape.gridWork += places * layoutsAtDepth(childDepth) / placesPerTable;
+                shape.tableWork += layoutsAtDepth(childDepth) + places * layoutsAtDepth(childDepth) / placesPerTable;
+                shape.largestGridPlaces = qMax(shape.largestGridPlaces, places);
             }
             weighFrame(child, childDepth, shape);
         } else {
@@ -670,13 +761,20 @@ bool markdownFits(const QString &text, QString *why)
             *why = elementsTooDeep();
         return false;
     }
+    // Qt makes a table's whole grid while it builds the document: spans
+    // are weighed before it.
+    if (lexical.looseGridPlaces / placesPerTable > maxTableWork) {
+        if (why)
+            *why = tableTooLarge(lexical.looseGridPlaces);
+        return false;
+    }
     QTextDocument document;
     document.setMarkdown(text);
     RichTextShape built;
     weighFrame(document.rootFrame(), 0, built);
     if (built.tableWork > maxTableWork) {
         if (why)
-            *why = tablesTooDeep(built.deepestTable);
+            *why = tablesTooHeavy(built);
         return false;
     }
     return true;
@@ -696,7 +794,7 @@ bool luaRichTextFits(const QString &text, QString *why, int tablesAround)
     }
     if (shape.tableWork > maxTableWork) {
         if (why)
-            *why = tablesTooDeep(shape.deepestTable);
+            *why = tablesTooHeavy(shape);
         return false;
     }
     return true;
@@ -802,15 +900,6 @@ QString tagNameAt(const QString &text, qsizetype from, bool *closing)
     return text.mid(start, i - start).toLower();
 }
 
-[[noreturn]] void raiseTooLong(lua_State *L, const char *className, const char *member, const char *what,
-                               qsizetype limit)
-{
-    const QByteArray message =
-        QStringLiteral("%1: %2 %3 %4 characters").arg(QLatin1String(className), QLatin1String(member),
-                                                      QLatin1String(what), QString::number(limit)).toUtf8();
-    luaRaiseError(L, message.constData());
-}
-
 } // namespace
 
 qsizetype luaEditorLines(const QString &text, bool rich)
@@ -829,28 +918,30 @@ qsizetype luaEditorLines(const QString &text, bool rich)
     return lines;
 }
 
-void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
-                            qsizetype heldCharacters, qsizetype heldBlocks)
+QString luaEditorDocumentError(const char *className, const char *member, const QString &text, bool rich,
+                               qsizetype heldCharacters, qsizetype heldBlocks)
 {
+    const auto named = [className, member](const QString &what) {
+        return QStringLiteral("%1: %2 %3").arg(QLatin1String(className), QLatin1String(member), what);
+    };
     const qsizetype lines = luaEditorLines(text, rich);
-    if (lines > luaEditorCallLineLimit) {
-        const QByteArray message = QStringLiteral("%1: %2 has more than %3 lines")
-                                       .arg(QLatin1String(className), QLatin1String(member),
-                                            QString::number(luaEditorCallLineLimit))
-                                       .toUtf8();
-        luaRaiseError(L, message.constData());
-    }
+    if (lines > luaEditorCallLineLimit)
+        return named(QStringLiteral("has more than %1 lines").arg(luaEditorCallLineLimit));
     // A rich text makes no more characters than it is long: every block it
     // makes is given by a tag or a line end at least as long.
     if (heldCharacters + text.size() > luaEditorTextLimit)
-        raiseTooLong(L, className, member, "makes the document longer than", luaEditorTextLimit);
-    if (heldBlocks + lines > luaEditorBlockLimit) {
-        const QByteArray message = QStringLiteral("%1: %2 makes the document hold more than %3 lines")
-                                       .arg(QLatin1String(className), QLatin1String(member),
-                                            QString::number(luaEditorBlockLimit))
-                                       .toUtf8();
-        luaRaiseError(L, message.constData());
-    }
+        return named(QStringLiteral("makes the document longer than %1 characters").arg(luaEditorTextLimit));
+    if (heldBlocks + lines > luaEditorBlockLimit)
+        return named(QStringLiteral("makes the document hold more than %1 lines").arg(luaEditorBlockLimit));
+    return QString();
+}
+
+void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
+                            qsizetype heldCharacters, qsizetype heldBlocks)
+{
+    const QString error = luaEditorDocumentError(className, member, text, rich, heldCharacters, heldBlocks);
+    if (!error.isEmpty())
+        luaRaiseError(L, error.toUtf8().constData());
 }
 
 void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name, const QVariant &value)

@@ -95,7 +95,9 @@ int luaRichTextTableDepth(const QString &text);
 // not counted.
 qsizetype luaLongestParagraph(const QString &text);
 // Whether text, read as HTML, lays out quickly: its tables, weighted by how
-// deep each stands (a table n deep is laid out about 2^n times), and the
+// deep each stands (a table n deep is laid out about 2^n times), the places
+// of their grids (the widest row's columns with their column spans, by the
+// rows and row spans: Qt makes every place, spanned or not) and the
 // characters inside them stay within a fixed amount of work, and no more
 // than luaRichTextNestingLimit elements are open at once. The reading is
 // Qt's (comments, quoted attributes, entities, the tables Qt makes for a
@@ -112,14 +114,17 @@ bool luaRichTextFits(const QString &text, QString *why = nullptr, int tablesArou
 // start a block (paragraphs, items, cells, ...) and every line end counted
 // too, whatever reads the text (HTML, Markdown).
 qsizetype luaEditorLines(const QString &text, bool rich);
-// Raises "<className>: <member> has more than N lines" when text makes more
+// "<className>: <member> has more than N lines" when text makes more
 // lines than one call may add (luaEditorCallLineLimit), and "<className>:
 // <member> makes the document longer than N characters" or "... hold more
 // than N lines" when the document, holding heldCharacters characters (its
 // text's, without the last paragraph's end) and heldBlocks blocks (0 and 0
 // for a call that replaces it all), would pass luaEditorTextLimit
 // or luaEditorBlockLimit with what text adds. rich: the text is read as
-// HTML or Markdown.
+// HTML or Markdown. Empty when it fits.
+QString luaEditorDocumentError(const char *className, const char *member, const QString &text, bool rich,
+                               qsizetype heldCharacters, qsizetype heldBlocks);
+// Raises luaEditorDocumentError's error, if any.
 void luaCheckEditorDocument(lua_State *L, const char *className, const char *member, const QString &text, bool rich,
                             qsizetype heldCharacters, qsizetype heldBlocks);
 

@@ -443,8 +443,41 @@ QVariant luaToVariant(lua_State *L, int index)
     return QVariant::fromValue(QLuaValue(L, index));
 }
 
+namespace {
+
+// The number an enumeration or flag set holds, read at its own size; a flag
+// set's bits never read as negative.
+lua_Number enumerationNumber(const QVariant &value)
+{
+    const QMetaType type = value.metaType();
+    const bool isUnsigned = (type.flags() & QMetaType::IsUnsignedEnumeration)
+                            || QByteArrayView(type.name()).startsWith("QFlags<");
+    const void *data = value.constData();
+    switch (type.sizeOf()) {
+    case 1:
+        return isUnsigned ? lua_Number(*static_cast<const quint8 *>(data)) : *static_cast<const qint8 *>(data);
+    case 2:
+        return isUnsigned ? lua_Number(*static_cast<const quint16 *>(data)) : *static_cast<const qint16 *>(data);
+    case 4:
+        return isUnsigned ? lua_Number(*static_cast<const quint32 *>(data)) : *static_cast<const qint32 *>(data);
+    case 8:
+        return isUnsigned ? lua_Number(*static_cast<const quint64 *>(data))
+                          : lua_Number(*static_cast<const qint64 *>(data));
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void variantToLua(lua_State *L, const QVariant &value)
 {
+    // An enumeration or flag set reads as the number Qt holds, as the bound
+    // members give it, never as its key's name.
+    if (value.metaType().flags() & QMetaType::IsEnumeration) {
+        lua_pushnumber(L, enumerationNumber(value));
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Bool:
         lua_pushboolean(L, value.toBool());
@@ -496,17 +529,44 @@ void variantToLua(lua_State *L, const QVariant &value)
     luabind::object(L, QVariant_wrapper{value}).push(L);
 }
 
+namespace {
+
+QString leftOutNote(qint64 characters)
+{
+    return QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
+                                       int(std::min<qint64>(characters, INT_MAX)));
+}
+
+// Whether text is what shownScriptText made of a longer text: at most
+// shownTextLimit characters, then a line saying how many were left out.
+bool isShownForm(const QString &text)
+{
+    const qsizetype end = text.lastIndexOf(QLatin1Char('\n'));
+    if (end < 0 || end > shownTextLimit || text.size() - end > 256)
+        return false;
+    const QStringView note = QStringView(text).mid(end + 1);
+    qsizetype first = 0;
+    while (first < note.size() && !note.at(first).isDigit())
+        ++first;
+    qsizetype last = first;
+    while (last < note.size() && note.at(last).isDigit())
+        ++last;
+    bool number = false;
+    const qint64 count = note.mid(first, last - first).toLongLong(&number);
+    return number && note == leftOutNote(count);
+}
+
+} // namespace
+
 QString shownScriptText(const QString &text)
 {
-    if (text.size() <= shownTextLimit)
+    if (text.size() <= shownTextLimit || isShownForm(text))
         return text;
     qsizetype kept = shownTextLimit;
     // Never half a character.
     if (text.at(kept - 1).isHighSurrogate())
         --kept;
-    return text.left(kept) + QLatin1Char('\n')
-           + QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
-                                         int(std::min<qsizetype>(text.size() - kept, INT_MAX)));
+    return text.left(kept) + QLatin1Char('\n') + leftOutNote(text.size() - kept);
 }
 
 QString shownScriptText(QByteArrayView text)
@@ -538,7 +598,18 @@ QString shownScriptText(QByteArrayView text)
     if (kept > 0 && shown.at(kept - 1).isHighSurrogate())
         --kept;
     rest += shown.size() - kept;
-    return shown.left(kept) + QLatin1Char('\n')
-           + QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
-                                         int(std::min<qint64>(rest, INT_MAX)));
+    return shown.left(kept) + QLatin1Char('\n') + leftOutNote(rest);
+}
+
+QString luaShownText(lua_State *L, int index)
+{
+    const int type = lua_type(L, index);
+    if (type == LUA_TNUMBER)
+        return QString::number(lua_tonumber(L, index), 'g', 14);
+    if (type != LUA_TSTRING)
+        return QString();
+    size_t size = 0;
+    const char *bytes = lua_tolstring(L, index, &size);
+    // A string is text up to its first NUL, as luaToQString reads it.
+    return shownScriptText(QByteArrayView(bytes, qsizetype(qstrnlen(bytes, size))));
 }

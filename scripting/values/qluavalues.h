@@ -43,11 +43,16 @@ void pushQString(lua_State *L, const QString &text);
 // output): the text itself when it has at most shownTextLimit characters,
 // else its beginning and a last line saying how many characters were left
 // out. A huge message would hold the program for as long as it lays it out.
+// A text already in that form (cut, with its last line) is left as it is.
 constexpr qsizetype shownTextLimit = 4096;
 QString shownScriptText(const QString &text);
 // The same of text given as UTF-8 (Latin-1 when it is not UTF-8), decoding
 // no more of it than is shown.
 QString shownScriptText(QByteArrayView text);
+// shownScriptText of the string or number at index, converting no more of a
+// long string than is shown (a script's error may be hundreds of megabytes);
+// a null text for any other value.
+QString luaShownText(lua_State *L, int index);
 
 // The bytes of a byte table: its values at the keys 1, 2, 3 ... in key order
 // (other keys are ignored, a hole contributes nothing), each number's
