@@ -46,7 +46,9 @@ const char ubsanAlone[] = "/src/scripting/values/v.cpp:7:3: runtime error: signe
 const char abortStack[] = "==9==ERROR: AddressSanitizer: ABRT on unknown address 0x03e8 (pc 0x7f T0)\n"
                           "    #0 0x7f in __pthread_kill_implementation (/lib/libc.so.6+0x1)\n"
                           "    #1 0x7f in raise (/lib/libc.so.6+0x2)\n"
-                          "    #2 0x7f in QTextDocumentLayout::doLayout(int, int, int) (/usr/lib/libQt6Gui.so.6+0x3)\n"
+                          "    #2 0x7f in QObject::parent() const /usr/include/qt6/QtCore/qobject.h:376\n"
+                          "    #3 0x7f in QTextDocumentLayout::doLayout(int, int, int) (/usr/lib/libQt6Gui.so.6+0x3)\n"
+                          "    #4 0x7f in depthOf /src/scripting/qtobjects/qluaobjecttree.cpp:40\n"
                           "SUMMARY: AddressSanitizer: ABRT (/lib/libc.so.6+0x1)\n";
 
 QSet<int> asSet(const QList<int> &list)
@@ -90,9 +92,8 @@ private slots:
             << QByteArray(ubsanWithStack) << 0 << 1 << false << false << small << "ubsan" << "LuaWidget::childAt";
         QTest::newRow("UBSan without a stack")
             << QByteArray(ubsanAlone) << 0 << 1 << false << false << small << "ubsan" << "v.cpp:7";
-        QTest::newRow("a hang names where it was")
-            << QByteArray(abortStack) << 6 << 0 << true << false << small << "hang"
-            << "QTextDocumentLayout::doLayout";
+        QTest::newRow("a hang names the program's frame that loops")
+            << QByteArray(abortStack) << 6 << 0 << true << false << small << "hang" << "depthOf";
         QTest::newRow("stuck after the question")
             << QByteArray() << 9 << 0 << true << true << small << "stuck" << "";
         QTest::newRow("killed without a report")
@@ -185,7 +186,7 @@ private slots:
     // reparent, hostile numbers, deep and cyclic tables, rich texts.
     void grammarReachesEveryPart()
     {
-        QSet<QString> signalNames{QStringLiteral("PushButton.clicked")};
+        QSet<QString> signalNames{QStringLiteral("AbstractButton.clicked")};
         const ScriptGenerator generator(m_reflection, signalNames);
         QString all;
         for (quint64 seed = 1; seed <= 30; ++seed)

@@ -24,7 +24,11 @@ bool isRuntimeFrame(const QString &function)
 
 // "#3 0x7f12 in QWidget::setParent(QWidget*) /src/qwidget.cpp:10" gives
 // "QWidget::setParent"; a frame without a function gives nothing.
-QString frameFunction(const QString &line)
+// A frame inlined from a header of the system (Qt's, the standard
+// library's) names no place of its own: the frame below it does. With
+// ownCodeOnly, frames of any library that is not built from this source
+// tree are passed over too.
+QString frameFunction(const QString &line, bool ownCodeOnly)
 {
     static const QRegularExpression frame(QStringLiteral("^\\s*#\\d+ 0x[0-9a-fA-F]+ in (.+)$"));
     const QRegularExpressionMatch match = frame.match(line);
@@ -32,10 +36,15 @@ QString frameFunction(const QString &line)
         return QString();
     QString function = match.captured(1).trimmed();
     const int module = function.lastIndexOf(QLatin1String(" (/"));
-    if (module > 0 && function.endsWith(QLatin1Char(')')))
+    if (module > 0 && function.endsWith(QLatin1Char(')'))) {
+        if (ownCodeOnly)
+            return QString();
         function.truncate(module);
-    else if (const int file = function.lastIndexOf(QLatin1String(" /")); file > 0)
+    } else if (const int file = function.lastIndexOf(QLatin1String(" /")); file > 0) {
+        if (function.mid(file + 1).startsWith(QLatin1String("/usr/")))
+            return QString();
         function.truncate(file);
+    }
     function.replace(QLatin1String("(anonymous namespace)"), QLatin1String("{anonymous}"));
     const int arguments = function.indexOf(QLatin1Char('('));
     if (arguments > 0)
@@ -43,10 +52,10 @@ QString frameFunction(const QString &line)
     return function.trimmed();
 }
 
-QString firstProgramFrame(const QStringList &lines, int from)
+QString firstProgramFrame(const QStringList &lines, int from, bool ownCodeOnly = false)
 {
     for (int i = from; i < lines.size(); ++i) {
-        const QString function = frameFunction(lines.at(i));
+        const QString function = frameFunction(lines.at(i), ownCodeOnly);
         if (!function.isEmpty() && !isRuntimeFrame(function))
             return function;
     }
@@ -95,7 +104,10 @@ FuzzOutcome judgeChildExit(const FuzzChildExit &exit, qint64 memoryLimit)
     // stack of where the child was stuck.
     FuzzOutcome outcome = sanitizerReport(exit.stderrText);
     if (exit.killedForTime) {
-        const QString where = outcome.topFrame;
+        // Where a loop happened to be when it was ended varies from run to
+        // run; the program's own frame that runs the loop does not.
+        const QStringList lines = QString::fromUtf8(exit.stderrText).split(QLatin1Char('\n'));
+        const QString where = outcome.isFinding() ? firstProgramFrame(lines, 0, true) : QString();
         outcome = FuzzOutcome();
         outcome.kind = exit.questionAsked ? QStringLiteral("stuck") : QStringLiteral("hang");
         outcome.topFrame = where;

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -100,6 +101,8 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
 
     const pid_t pid = fork();
     if (pid == 0) {
+        // A child outlives no pass: a hang would otherwise run on alone.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         dup2(nullFile, 0);
@@ -218,6 +221,7 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
     QDir().mkpath(options.outDir);
     std::mutex lock;
     QList<FuzzFinding> findings;
+    QList<FuzzOutcome> claimed;
     std::atomic<quint64> nextSeed{options.firstSeed};
     std::atomic<int> ran{0};
     QElapsedTimer clock;
@@ -246,11 +250,15 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
             FuzzFinding finding;
             finding.seed = seed;
             finding.outcome = outcome;
+            // Claimed before it is minimised, so that the same fault under
+            // a later seed is not minimised again meanwhile.
             bool known = false;
             {
                 const std::lock_guard<std::mutex> held(lock);
-                for (const FuzzFinding &f : std::as_const(findings))
-                    known = known || f.outcome.sameFault(outcome);
+                for (const FuzzOutcome &f : std::as_const(claimed))
+                    known = known || f.sameFault(outcome);
+                if (!known)
+                    claimed << outcome;
             }
             say(QStringLiteral("seed %1: %2 in %3 (%4)%5")
                     .arg(seed)
@@ -263,10 +271,14 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
                 keep = minimiseStatements(
                     int(script.statements.size()),
                     [&](const QList<int> &subset) {
+                        // A long run ends on time: what is taken down by then
+                        // is saved.
+                        if (deadline > 0 && clock.elapsed() >= deadline)
+                            return false;
                         return runFuzzScript(options, script.text(&subset)).sameFault(outcome);
                     },
                     outcome.kind == QLatin1String("hang") || outcome.kind == QLatin1String("stuck")
-                        ? std::min(options.minimiseTries, 24)
+                        ? std::min(options.minimiseTries, 60)
                         : options.minimiseTries);
                 runFuzzScript(options, script.text(&keep), &report);
             }
