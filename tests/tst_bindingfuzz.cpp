@@ -31,10 +31,11 @@ const char useAfterFree[] = "==4242==ERROR: AddressSanitizer: heap-use-after-fre
                             "(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6+0x1234)\n"
                             "    #2 0x7f03 in (anonymous namespace)::reparent(QObject*) /src/scripting/x.cpp:10\n"
                             "SUMMARY: AddressSanitizer: heap-use-after-free (/usr/lib/libasan.so.8+0x3a)\n";
-const char segv[] = "==1==ERROR: AddressSanitizer: SEGV on unknown address 0x000000000008 (pc 0x7f bp 0x1 T0)\n"
-                    "==1==The signal is caused by a READ memory access.\n"
-                    "    #0 0x7f in QListWidget::takeItem(int) (/usr/lib/libQt6Widgets.so.6+0x99)\n"
-                    "SUMMARY: AddressSanitizer: SEGV (/usr/lib/libQt6Widgets.so.6+0x99) in QListWidget::takeItem(int)\n";
+const char segv[] =
+    "==1==ERROR: AddressSanitizer: SEGV on unknown address 0x000000000008 (pc 0x7f bp 0x1 T0)\n"
+    "==1==The signal is caused by a READ memory access.\n"
+    "    #0 0x7f in QListWidget::takeItem(int) (/usr/lib/libQt6Widgets.so.6+0x99)\n"
+    "SUMMARY: AddressSanitizer: SEGV (/usr/lib/libQt6Widgets.so.6+0x99) in QListWidget::takeItem(int)\n";
 const char outOfMemory[] = "==7==ERROR: AddressSanitizer: requested allocation size 0x7fffffff00 exceeds maximum\n"
                            "    #0 0x1 in operator new(unsigned long) (/usr/lib/libasan.so.8+0x1)\n"
                            "    #1 0x2 in QTextTable::insertColumns(int, int) (/usr/lib/libQt6Gui.so.6+0x2)\n"
@@ -84,25 +85,32 @@ private slots:
             << QByteArray(useAfterFree) << 0 << 1 << false << false << small << "asan-heap-use-after-free"
             << "QWidget::setParent";
         QTest::newRow("SEGV in a module without lines")
-            << QByteArray(segv) << 0 << 1 << false << false << small << "asan-SEGV" << "QListWidget::takeItem";
+            << QByteArray(segv) << 0 << 1 << false << false << small << "asan-SEGV"
+            << "QListWidget::takeItem";
         QTest::newRow("allocation too big, past operator new")
             << QByteArray(outOfMemory) << 0 << 1 << false << false << small << "asan-allocation-size-too-big"
             << "QTextTable::insertColumns";
         QTest::newRow("UBSan with a stack")
-            << QByteArray(ubsanWithStack) << 0 << 1 << false << false << small << "ubsan" << "LuaWidget::childAt";
-        QTest::newRow("UBSan without a stack")
-            << QByteArray(ubsanAlone) << 0 << 1 << false << false << small << "ubsan" << "v.cpp:7";
+            << QByteArray(ubsanWithStack) << 0 << 1 << false << false << small << "ubsan"
+            << "LuaWidget::childAt";
+        QTest::newRow("UBSan without a stack") << QByteArray(ubsanAlone) << 0 << 1 << false << false << small << "ubsan"
+                                               << "v.cpp:7";
         QTest::newRow("a hang names the program's frame that loops")
-            << QByteArray(abortStack) << 6 << 0 << true << false << small << "hang" << "depthOf";
-        QTest::newRow("stuck after the question")
-            << QByteArray() << 9 << 0 << true << true << small << "stuck" << "";
+            << QByteArray(abortStack) << 6 << 0 << true << false << small << "hang"
+            << "depthOf";
+        QTest::newRow("stuck after the question") << QByteArray() << 9 << 0 << true << true << small << "stuck"
+                                                  << "";
         QTest::newRow("killed without a report")
-            << QByteArray("QWidget: noise\n") << 11 << 0 << false << false << small << "signal-11" << "";
+            << QByteArray("QWidget: noise\n") << 11 << 0 << false << false << small << "signal-11"
+            << "";
         QTest::newRow("memory past budget and margin")
-            << QByteArray() << 0 << 0 << false << true << (qint64(3) << 30) << "memory" << "";
-        QTest::newRow("a failed exit") << QByteArray() << 0 << 3 << false << false << small << "exit-3" << "";
+            << QByteArray() << 0 << 0 << false << true << (qint64(3) << 30) << "memory"
+            << "";
+        QTest::newRow("a failed exit") << QByteArray() << 0 << 3 << false << false << small << "exit-3"
+                                       << "";
         QTest::newRow("a stopped run is no finding")
-            << QByteArray("fuzz:3: stopped by the user\n") << 0 << 0 << false << true << small << "" << "";
+            << QByteArray("fuzz:3: stopped by the user\n") << 0 << 0 << false << true << small << ""
+            << "";
     }
     void judgesChildEnds()
     {
@@ -154,6 +162,27 @@ private slots:
         QCOMPARE(minimiseStatements(count, fails, 1000), needed);
     }
 
+    void seedLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<quint64>>("seeds");
+        QTest::newRow("ranges and single seeds") << "1-3,7,10-11" << QList<quint64>{1, 2, 3, 7, 10, 11};
+        QTest::newRow("one seed") << "42" << QList<quint64>{42};
+        QTest::newRow("the largest seed") << "18446744073709551615" << QList<quint64>{18446744073709551615ull};
+        QTest::newRow("a range backwards") << "9-3" << QList<quint64>{};
+        QTest::newRow("an open range") << "4-" << QList<quint64>{};
+        QTest::newRow("no number") << "1,x" << QList<quint64>{};
+        QTest::newRow("a range no pass runs") << "0-18446744073709551615" << QList<quint64>{};
+    }
+    void seedLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<quint64>, seeds);
+        QList<quint64> parsed{99};
+        QCOMPARE(parseSeedList(text, &parsed), !seeds.isEmpty());
+        QCOMPARE(parsed, seeds);
+    }
+
     // The same seed gives the same script; every script compiles, and any
     // subset of its statements still does (what the minimiser relies on).
     void scriptsAreSeededAndStandAlone()
@@ -173,8 +202,9 @@ private slots:
                 odd << i;
             for (const QString &text : {script.text(), script.text(&odd)}) {
                 const QByteArray code = text.toUtf8();
-                QVERIFY2(luaL_loadstring(L, code.constData()) == LUA_OK,
-                         qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(QString::fromUtf8(lua_tostring(L, -1)))));
+                QVERIFY2(
+                    luaL_loadstring(L, code.constData()) == LUA_OK,
+                    qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(QString::fromUtf8(lua_tostring(L, -1)))));
                 lua_settop(L, 0);
             }
         }
@@ -192,8 +222,8 @@ private slots:
         for (quint64 seed = 1; seed <= 30; ++seed)
             all += generator.generate(seed, 40).text();
         for (const char *part : {".eventFilter = function", "connect(", ".clicked = function", "setParent(",
-                                 "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()",
-                                 "RICH(", "LONG(", "Timer.singleShot(", ":clear()", ":take"})
+                                 "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()", "RICH(",
+                                 "LONG(", "Timer.singleShot(", ":clear()", ":take"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
     }
 

@@ -37,9 +37,9 @@ public:
             marker.write("asked\n");
         return Yes;
     }
-    void information(const QString &, const QString &) override {}
-    void warning(const QString &, const QString &) override {}
-    void critical(const QString &, const QString &) override {}
+    void information(const QString &, const QString &) override { }
+    void warning(const QString &, const QString &) override { }
+    void critical(const QString &, const QString &) override { }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
     QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
 
@@ -58,8 +58,7 @@ void spin(int milliseconds)
 
 } // namespace
 
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker,
-                 qint64 memoryBudget)
+int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget)
 {
     QApplication app(argc, argv);
     QFile file(scriptPath);

@@ -11,7 +11,6 @@
 // run waits for a person. Returns the process's exit code: 0 whatever the
 // script did (its Lua errors are no finding), 2 when the script cannot be
 // read.
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker,
-                 qint64 memoryBudget);
+int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget);
 
 #endif // FUZZCHILD_H

@@ -10,11 +10,41 @@ namespace {
 bool isRuntimeFrame(const QString &function)
 {
     static const char *const prefixes[] = {
-        "__asan", "__sanitizer", "__interceptor", "__ubsan", "__lsan", "__GI_", "__libc", "__pthread", "pthread_kill",
-        "raise", "abort", "gsignal", "__cxa", "__cxxabiv1", "__gnu_cxx::__verbose_terminate_handler",
-        "std::terminate", "std::__terminate", "operator new", "operator delete", "malloc", "calloc", "realloc",
-        "free", "memcpy", "memmove", "memset", "memcmp", "strlen", "qt_assert", "qt_message_fatal",
-        "QMessageLogger::fatal", "qBadAlloc", "_Unwind", "__restore_rt", "killpg",
+        "__asan",
+        "__sanitizer",
+        "__interceptor",
+        "__ubsan",
+        "__lsan",
+        "__GI_",
+        "__libc",
+        "__pthread",
+        "pthread_kill",
+        "raise",
+        "abort",
+        "gsignal",
+        "__cxa",
+        "__cxxabiv1",
+        "__gnu_cxx::__verbose_terminate_handler",
+        "std::terminate",
+        "std::__terminate",
+        "operator new",
+        "operator delete",
+        "malloc",
+        "calloc",
+        "realloc",
+        "free",
+        "memcpy",
+        "memmove",
+        "memset",
+        "memcmp",
+        "strlen",
+        "qt_assert",
+        "qt_message_fatal",
+        "QMessageLogger::fatal",
+        "qBadAlloc",
+        "_Unwind",
+        "__restore_rt",
+        "killpg",
     };
     for (const char *prefix : prefixes)
         if (function.startsWith(QLatin1String(prefix)))
@@ -111,9 +141,10 @@ FuzzOutcome judgeChildExit(const FuzzChildExit &exit, qint64 memoryLimit)
         outcome = FuzzOutcome();
         outcome.kind = exit.questionAsked ? QStringLiteral("stuck") : QStringLiteral("hang");
         outcome.topFrame = where;
-        outcome.summary = exit.questionAsked
-            ? QStringLiteral("the run went on past its hard limit after the watchdog's question was answered")
-            : QStringLiteral("a call ran past its bound without the watchdog's question");
+        outcome.summary =
+            exit.questionAsked
+                ? QStringLiteral("the run went on past its hard limit after the watchdog's question was answered")
+                : QStringLiteral("a call ran past its bound without the watchdog's question");
         return outcome;
     }
     if (outcome.isFinding())

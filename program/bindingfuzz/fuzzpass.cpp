@@ -31,9 +31,9 @@ namespace {
 // sanitizers set to report a stack for every way a child can die.
 std::vector<std::string> childEnvironment(const QString &home)
 {
-    static const char *const replaced[] = {"QT_QPA_PLATFORM", "ASAN_OPTIONS", "UBSAN_OPTIONS", "XDG_CONFIG_HOME",
-                                           "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR",
-                                           "HOME", "LSAN_OPTIONS"};
+    static const char *const replaced[] = {
+        "QT_QPA_PLATFORM", "ASAN_OPTIONS", "UBSAN_OPTIONS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+        "XDG_CACHE_HOME",  "TMPDIR",       "HOME",          "LSAN_OPTIONS"};
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -94,7 +94,7 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     const std::string markerArg = marker.toStdString();
     const std::string budgetArg = std::to_string(options.memoryBudget);
     const std::string folder = home.path().toStdString();
-    const char *argv[] = {program.c_str(), "--child",         scriptArg.c_str(), "--marker",
+    const char *argv[] = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
                           markerArg.c_str(), "--budget", budgetArg.c_str(), nullptr};
     const int errorFile = open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nullFile = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -133,8 +133,8 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
         if (!result.questionAsked)
             result.questionAsked = QFileInfo::exists(marker);
         const qint64 elapsed = clock.elapsed();
-        const qint64 bound = qint64(result.questionAsked ? options.hardLimitSeconds : options.questionBoundSeconds)
-            * 1000;
+        const qint64 bound =
+            qint64(result.questionAsked ? options.hardLimitSeconds : options.questionBoundSeconds) * 1000;
         if (killedAt < 0 && elapsed > bound) {
             // SIGABRT first: the sanitizer prints the stack where the child
             // was, which names the hang.
@@ -215,6 +215,32 @@ QList<int> minimiseStatements(int count, const std::function<bool(const QList<in
     return current;
 }
 
+bool parseSeedList(const QString &text, QList<quint64> *seeds)
+{
+    seeds->clear();
+    // A list longer than any pass runs is a mistake, not a plan.
+    constexpr quint64 longestList = 10000000;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool firstOk = false;
+        bool lastOk = true;
+        const quint64 first = part.section(QLatin1Char('-'), 0, 0).trimmed().toULongLong(&firstOk);
+        const quint64 last = part.contains(QLatin1Char('-'))
+            ? part.section(QLatin1Char('-'), 1, 1).trimmed().toULongLong(&lastOk)
+            : first;
+        if (!firstOk || !lastOk || last < first || last - first >= longestList
+            || quint64(seeds->size()) + (last - first) >= longestList) {
+            seeds->clear();
+            return false;
+        }
+        for (quint64 seed = first;; ++seed) {
+            seeds->append(seed);
+            if (seed == last)
+                break;
+        }
+    }
+    return !seeds->isEmpty();
+}
+
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
                                const std::function<void(const QString &)> &log)
 {
@@ -222,7 +248,7 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
     std::mutex lock;
     QList<FuzzFinding> findings;
     QList<FuzzOutcome> claimed;
-    std::atomic<quint64> nextSeed{options.firstSeed};
+    std::atomic<qsizetype> next{0};
     std::atomic<int> ran{0};
     QElapsedTimer clock;
     clock.start();
@@ -236,9 +262,10 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
         for (;;) {
             if (deadline > 0 && clock.elapsed() >= deadline)
                 return;
-            const quint64 seed = nextSeed++;
-            if (deadline <= 0 && seed > options.lastSeed)
+            const qsizetype at = next++;
+            if (options.seeds.isEmpty() || (deadline <= 0 && at >= options.seeds.size()))
                 return;
+            const quint64 seed = deadline > 0 ? options.seeds.first() + quint64(at) : options.seeds.at(at);
             const GeneratedScript script = generator.generate(seed, options.statements);
             QByteArray report;
             const FuzzOutcome outcome = runFuzzScript(options, script.text(), &report);
@@ -284,14 +311,14 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
             }
             finding.statements = int(keep.size());
             if (!known) {
-                const QString base = QStringLiteral("%1/finding-%2-%3").arg(options.outDir).arg(seed).arg(
-                    safeKind(outcome.kind));
-                QString header = QStringLiteral("-- Binding fuzzer, seed %1: %2 in %3\n-- %4\n"
-                                                "-- Replay: zandrel_bindingfuzz --replay <this file>\n")
-                                     .arg(seed)
-                                     .arg(outcome.kind, outcome.topFrame.isEmpty() ? QStringLiteral("?")
-                                                                                   : outcome.topFrame,
-                                          outcome.summary);
+                const QString base =
+                    QStringLiteral("%1/finding-%2-%3").arg(options.outDir).arg(seed).arg(safeKind(outcome.kind));
+                QString header =
+                    QStringLiteral("-- Binding fuzzer, seed %1: %2 in %3\n-- %4\n"
+                                   "-- Replay: zandrel_bindingfuzz --replay <this file>\n")
+                        .arg(seed)
+                        .arg(outcome.kind, outcome.topFrame.isEmpty() ? QStringLiteral("?") : outcome.topFrame,
+                             outcome.summary);
                 QSaveFile lua(base + QStringLiteral(".lua"));
                 if (lua.open(QIODevice::WriteOnly)) {
                     lua.write((header + script.text(&keep)).toUtf8());
@@ -318,6 +345,9 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
         threads.emplace_back(worker);
     for (std::thread &t : threads)
         t.join();
-    log(QStringLiteral("%1 scripts run in %2 s, %3 findings").arg(int(ran)).arg(clock.elapsed() / 1000).arg(findings.size()));
+    log(QStringLiteral("%1 scripts run in %2 s, %3 findings")
+            .arg(int(ran))
+            .arg(clock.elapsed() / 1000)
+            .arg(findings.size()));
     return findings;
 }

@@ -19,10 +19,9 @@ struct FuzzPassOptions
 {
     // This program, which the children run.
     QString program;
-    quint64 firstSeed = 1;
-    // Inclusive; ignored when minutes is above 0.
-    quint64 lastSeed = 100;
-    // Above 0: seeds from firstSeed up for that long (a long run).
+    // The seeds, in order; with minutes above 0, only the first counts and
+    // the seeds go up from it for that long (a long run).
+    QList<quint64> seeds;
     int minutes = 0;
     int jobs = 2;
     int statements = 40;
@@ -30,7 +29,7 @@ struct FuzzPassOptions
     bool minimise = true;
     // A run without the watchdog's question for this long is a hang; one
     // still running this long after it is stuck.
-    int questionBoundSeconds = 30;
+    int questionBoundSeconds = 45;
     int hardLimitSeconds = 90;
     // The children's memory budget for Lua (QScriptState::setMemoryBudget),
     // and how much more than it a child's peak memory may reach (the
@@ -59,6 +58,10 @@ FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptT
 // about the full list, which is known to fail. Gives up after maxTries
 // calls of fails with the smallest list found so far.
 QList<int> minimiseStatements(int count, const std::function<bool(const QList<int> &)> &fails, int maxTries);
+
+// "1-20,25,40-44" as its seeds; false (and nothing in seeds) for a text
+// that is not such a list.
+bool parseSeedList(const QString &text, QList<quint64> *seeds);
 
 // Runs a pass; log receives a line per finding and progress notes.
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,

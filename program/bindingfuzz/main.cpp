@@ -1,6 +1,6 @@
 // The binding fuzzer: random scripts made from what the binding registers,
 // each run in a child process of the program's script engine, offscreen.
-//   zandrel_bindingfuzz --seeds A-B [--jobs N] [--out DIR]   a pass over seeds
+//   zandrel_bindingfuzz --seeds A-B,C [--jobs N] [--out DIR] a pass over seeds
 //   zandrel_bindingfuzz --seeds A --minutes M ...            a long run
 //   zandrel_bindingfuzz --print SEED                         one seed's script
 //   zandrel_bindingfuzz --replay FILE                        runs one script
@@ -56,7 +56,7 @@ QSet<QString> signalProperties(const QString &tables)
 
 int usage()
 {
-    QTextStream(stderr) << "usage: zandrel_bindingfuzz --seeds A[-B] [--minutes M] [--jobs N] [--out DIR]\n"
+    QTextStream(stderr) << "usage: zandrel_bindingfuzz --seeds A[-B][,C...] [--minutes M] [--jobs N] [--out DIR]\n"
                            "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR]\n"
                            "       zandrel_bindingfuzz --print SEED [--statements N]\n"
                            "       zandrel_bindingfuzz --replay FILE\n";
@@ -128,12 +128,7 @@ int main(int argc, char **argv)
     const QString seeds = value(QStringLiteral("--seeds"));
     if (seeds.isEmpty())
         return usage();
-    bool firstOk = false;
-    bool lastOk = true;
-    options.firstSeed = seeds.section(QLatin1Char('-'), 0, 0).toULongLong(&firstOk);
-    options.lastSeed = seeds.contains(QLatin1Char('-')) ? seeds.section(QLatin1Char('-'), 1, 1).toULongLong(&lastOk)
-                                                        : options.firstSeed;
-    if (!firstOk || !lastOk || options.jobs < 1 || options.statements < 1)
+    if (!parseSeedList(seeds, &options.seeds) || options.jobs < 1 || options.statements < 1)
         return usage();
 
     const QList<FuzzFinding> findings = runFuzzPass(generator, options, [&out](const QString &line) {

@@ -9,8 +9,8 @@ namespace {
 // child's own folder, and the path guard has fuzz targets of its own.
 const QSet<QString> &leftOutClasses()
 {
-    static const QSet<QString> names = {QStringLiteral("File"), QStringLiteral("Directory"),
-                                        QStringLiteral("FileInfo"), QStringLiteral("TemporaryFile")};
+    static const QSet<QString> names = {QStringLiteral("File"), QStringLiteral("Directory"), QStringLiteral("FileInfo"),
+                                        QStringLiteral("TemporaryFile")};
     return names;
 }
 
@@ -21,35 +21,91 @@ constexpr int deepestHandler = 2;
 
 // Numbers that break what assumes a sane size, index, colour or fraction.
 const char *const hostileNumbers[] = {
-    "2^31", "-2^31", "2^31-1", "2^32", "-1", "0/0", "1/0", "-1/0", "-0.0", "0.5", "-2.5", "1e308", "-1e308",
-    "2^53", "2^63", "1e-300", "65535", "65536", "100000", "-100000", "16777216", "4294967295", "1.5e9",
+    "2^31",  "-2^31", "2^31-1", "2^32",    "-1",       "0/0",        "1/0",   "-1/0",
+    "-0.0",  "0.5",   "-2.5",   "1e308",   "-1e308",   "2^53",       "2^63",  "1e-300",
+    "65535", "65536", "100000", "-100000", "16777216", "4294967295", "1.5e9",
 };
 const char *const saneNumbers[] = {"0", "1", "2", "3", "5", "10", "-1", "100", "0", "1"};
 
 const char *const hostileStrings[] = {
-    "\"\"", "\"x\"", "\"Fuzz\"", "LONG(30000)", "string.rep(\"\\233\", 5000)", "\"\\0\\1\\255\\254\"",
-    "RICH(4)", "RICH(12)", "string.rep(\"<div>\", 250)", "\"<b><i>text</b>\"", "\"%s%n%d\"", "\"*\"", "\"[(\"",
-    "\"a\\nb\\r\\nc\"", "\"&#0;&#x110000;&amp\"", "\"<table><tr><td colspan=2147483647>x</td></tr></table>\"",
-    "\"clicked()\"", "\"QPushButton { width: 2147483647px }\"", "\"* { font-size: 1e9px }\"",
-    "string.rep(\"a\\n\", 20000)", "\"objectName\"", "\"text\"", "\"value\"", "\"\\226\\128\\174rtl\"",
+    "\"\"",
+    "\"x\"",
+    "\"Fuzz\"",
+    "LONG(30000)",
+    "string.rep(\"\\233\", 5000)",
+    "\"\\0\\1\\255\\254\"",
+    "RICH(4)",
+    "RICH(12)",
+    "string.rep(\"<div>\", 250)",
+    "\"<b><i>text</b>\"",
+    "\"%s%n%d\"",
+    "\"*\"",
+    "\"[(\"",
+    "\"a\\nb\\r\\nc\"",
+    "\"&#0;&#x110000;&amp\"",
+    "\"<table><tr><td colspan=2147483647>x</td></tr></table>\"",
+    "\"clicked()\"",
+    "\"QPushButton { width: 2147483647px }\"",
+    "\"* { font-size: 1e9px }\"",
+    "string.rep(\"a\\n\", 20000)",
+    "\"objectName\"",
+    "\"text\"",
+    "\"value\"",
+    "\"\\226\\128\\174rtl\"",
 };
 
 const char *const tables[] = {
-    "{}", "{1, 2, 3}", "DEEP(10)", "DEEP(300)", "CYC()", "{\"a\", \"b\", LONG(2000)}", "{x = 1, y = 2, w = 3, h = 4}",
-    "{0/0, 1/0, -0.0}", "{[2^31] = 1, [-1] = 2}", "fromString(\"abc\\0def\")",
+    "{}",
+    "{1, 2, 3}",
+    "DEEP(10)",
+    "DEEP(300)",
+    "CYC()",
+    "{\"a\", \"b\", LONG(2000)}",
+    "{x = 1, y = 2, w = 3, h = 4}",
+    "{0/0, 1/0, -0.0}",
+    "{[2^31] = 1, [-1] = 2}",
+    "fromString(\"abc\\0def\")",
 };
 
 // Signals by their Qt signature, for connect(): many classes have none of
 // them, which is an error the script gets and goes past.
 const char *const signalSignatures[] = {
-    "destroyed()", "destroyed(QObject*)", "objectNameChanged(QString)", "clicked()", "clicked(bool)",
-    "toggled(bool)", "pressed()", "released()", "valueChanged(int)", "valueChanged(double)", "textChanged(QString)",
-    "textChanged()", "textEdited(QString)", "currentIndexChanged(int)", "currentTextChanged(QString)",
-    "currentRowChanged(int)", "itemSelectionChanged()", "itemChanged(QListWidgetItem*)",
-    "itemChanged(QTreeWidgetItem*,int)", "cellChanged(int,int)", "currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)",
-    "timeout()", "finished(int)", "accepted()", "rejected()", "cursorPositionChanged()", "selectionChanged()",
-    "contentsChange(int,int,int)", "stateChanged(int)", "currentIdChanged(int)", "canceled()", "activated(int)",
-    "rangeChanged(int,int)", "sliderMoved(int)", "itemExpanded(QTreeWidgetItem*)", "itemClicked(QListWidgetItem*)",
+    "destroyed()",
+    "destroyed(QObject*)",
+    "objectNameChanged(QString)",
+    "clicked()",
+    "clicked(bool)",
+    "toggled(bool)",
+    "pressed()",
+    "released()",
+    "valueChanged(int)",
+    "valueChanged(double)",
+    "textChanged(QString)",
+    "textChanged()",
+    "textEdited(QString)",
+    "currentIndexChanged(int)",
+    "currentTextChanged(QString)",
+    "currentRowChanged(int)",
+    "itemSelectionChanged()",
+    "itemChanged(QListWidgetItem*)",
+    "itemChanged(QTreeWidgetItem*,int)",
+    "cellChanged(int,int)",
+    "currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)",
+    "timeout()",
+    "finished(int)",
+    "accepted()",
+    "rejected()",
+    "cursorPositionChanged()",
+    "selectionChanged()",
+    "contentsChange(int,int,int)",
+    "stateChanged(int)",
+    "currentIdChanged(int)",
+    "canceled()",
+    "activated(int)",
+    "rangeChanged(int,int)",
+    "sliderMoved(int)",
+    "itemExpanded(QTreeWidgetItem*)",
+    "itemClicked(QListWidgetItem*)",
 };
 
 // What a handler does to the objects around it: delete (drop and collect),
@@ -239,8 +295,10 @@ public:
             return wrap(getInto());
         if (roll < 80 && depth < deepestHandler)
             return wrap(handler(depth));
-        if (roll < 90)
+        if (roll < 87)
             return wrap(hostile());
+        if (roll < 90 && depth == 0)
+            return wrap(derivedClass());
         if (roll < 94)
             return wrap(staticCall(depth));
         if (roll < 97)
@@ -429,8 +487,7 @@ private:
         const int form = m->arguments.isEmpty() ? -1 : below(int(m->arguments.size()));
         const QStringList types = form >= 0 ? m->arguments.at(form) : QStringList();
         const QString result = form >= 0 ? m->results.at(form) : QString();
-        const QString expression
-            = QStringLiteral("%1:%2(%3)").arg(slotName(slot), m->name, arguments(types, depth));
+        const QString expression = QStringLiteral("%1:%2(%3)").arg(slotName(slot), m->name, arguments(types, depth));
         return keepResult(result, expression);
     }
 
@@ -457,8 +514,8 @@ private:
         QList<const Member *> getters;
         for (const Member &m : classInfo(cls).members) {
             const QString result = m.results.value(0);
-            const bool object = m_g.m_classes.contains(result) || result == QLatin1String("table")
-                || result == QLatin1String("any");
+            const bool object =
+                m_g.m_classes.contains(result) || result == QLatin1String("table") || result == QLatin1String("any");
             if (!object || m.signal)
                 continue;
             if (m.kind == QScriptMemberInfo::Property
@@ -471,8 +528,9 @@ private:
         if (m->kind == QScriptMemberInfo::Property)
             return keepResult(m->results.value(0), QStringLiteral("%1.%2").arg(slotName(slot), m->name));
         const int form = below(int(m->arguments.size()));
-        return keepResult(m->results.at(form), QStringLiteral("%1:%2(%3)").arg(slotName(slot), m->name,
-                                                                              arguments(m->arguments.at(form), 1)));
+        return keepResult(
+            m->results.at(form),
+            QStringLiteral("%1:%2(%3)").arg(slotName(slot), m->name, arguments(m->arguments.at(form), 1)));
     }
 
     QString staticCall(int depth)
@@ -486,8 +544,9 @@ private:
         const auto &chosen = statics.at(below(int(statics.size())));
         const Member *m = chosen.second;
         const int form = m->arguments.isEmpty() ? -1 : below(int(m->arguments.size()));
-        const QString expression = QStringLiteral("%1.%2(%3)").arg(
-            chosen.first, m->name, arguments(form >= 0 ? m->arguments.at(form) : QStringList(), depth));
+        const QString expression =
+            QStringLiteral("%1.%2(%3)")
+                .arg(chosen.first, m->name, arguments(form >= 0 ? m->arguments.at(form) : QStringList(), depth));
         return keepResult(form >= 0 ? m->results.at(form) : QString(), expression);
     }
 
@@ -541,13 +600,44 @@ private:
         if (signalMembers.isEmpty())
             return QStringLiteral("%1.eventFilter = %2").arg(slotName(slot), handlerFunction(depth, true));
         return QStringLiteral("%1.%2 = %3")
-            .arg(slotName(slot), signalMembers.at(below(int(signalMembers.size())))->name, handlerFunction(depth, false));
+            .arg(slotName(slot), signalMembers.at(below(int(signalMembers.size())))->name,
+                 handlerFunction(depth, false));
+    }
+
+    // A Lua class derived from a bound one, whose virtuals the program calls
+    // back (a widget's paint, an item's data, setData and order) doing what
+    // handlers do, and an object of it.
+    QString derivedClass()
+    {
+        const QString base = m_g.m_constructible.at(below(int(m_g.m_constructible.size())));
+        const QString name = QStringLiteral("L%1").arg(++m_derivedClasses);
+        const int target = below(slotCount);
+        QStringList parts;
+        parts << QStringLiteral("class '%1' (%2)").arg(name, base);
+        parts << QStringLiteral("function %1:__init(...) %2.__init(self, ...) end").arg(name, base);
+        const QString paint = handlerFunction(deepestHandler - 1, false);
+        parts << QStringLiteral("%1.paintEvent = %2").arg(name, paint);
+        if (chance(50)) {
+            const QString data = handlerFunction(deepestHandler - 1, false);
+            parts << QStringLiteral("%1.data = %2").arg(name, data);
+            const QString setData = handlerFunction(deepestHandler - 1, false);
+            parts << QStringLiteral("%1.setData = %2").arg(name, setData);
+            const QString lessThan = handlerFunction(deepestHandler - 1, true);
+            parts << QStringLiteral("%1.__lt = %2").arg(name, lessThan);
+        }
+        const ClassInfo &info = classInfo(base);
+        const QStringList form = info.constructors.at(below(int(info.constructors.size())));
+        parts << QStringLiteral("%1 = %2(%3)").arg(slotName(target), name, arguments(form, deepestHandler));
+        m_slots[target] = base;
+        ++m_made;
+        return parts.join(QStringLiteral("; "));
     }
 
     const ScriptGenerator &m_g;
     std::mt19937_64 m_random;
     QStringList m_slots;
     int m_made = 0;
+    int m_derivedClasses = 0;
 };
 
 GeneratedScript ScriptGenerator::generate(quint64 seed, int statementCount) const
