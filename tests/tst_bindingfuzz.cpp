@@ -49,7 +49,8 @@ const char abortStack[] = "==9==ERROR: AddressSanitizer: ABRT on unknown address
                           "    #1 0x7f in raise (/lib/libc.so.6+0x2)\n"
                           "    #2 0x7f in QObject::parent() const /usr/include/qt6/QtCore/qobject.h:376\n"
                           "    #3 0x7f in QTextDocumentLayout::doLayout(int, int, int) (/usr/lib/libQt6Gui.so.6+0x3)\n"
-                          "    #4 0x7f in depthOf /src/scripting/qtobjects/qluaobjecttree.cpp:40\n"
+                          "    #4 0x7f in (anonymous namespace)::depthOf(QObject const*) "
+                          "../../scripting/qtobjects/qluaobjecttree.cpp:40:9\n"
                           "SUMMARY: AddressSanitizer: ABRT (/lib/libc.so.6+0x1)\n";
 
 QSet<int> asSet(const QList<int> &list)
@@ -97,7 +98,7 @@ private slots:
                                                << "v.cpp:7";
         QTest::newRow("a hang names the program's frame that loops")
             << QByteArray(abortStack) << 6 << 0 << true << false << small << "hang"
-            << "depthOf";
+            << "{anonymous}::depthOf";
         QTest::newRow("stuck after the question") << QByteArray() << 9 << 0 << true << true << small << "stuck"
                                                   << "";
         QTest::newRow("killed without a report")
@@ -237,6 +238,11 @@ private slots:
         QTemporaryDir out;
         QProcess pass;
         pass.setProcessChannelMode(QProcess::MergedChannels);
+        // The pass is a tool: what it keeps at its exit is no finding (its
+        // children have sanitizer options of their own).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        pass.setProcessEnvironment(environment);
         pass.start(program, {QStringLiteral("--seeds"), QStringLiteral(ZANDREL_BINDINGFUZZ_CI_SEEDS),
                              QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out.path()});
         QVERIFY(pass.waitForStarted());

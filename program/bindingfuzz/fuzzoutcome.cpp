@@ -70,10 +70,15 @@ QString frameFunction(const QString &line, bool ownCodeOnly)
         if (ownCodeOnly)
             return QString();
         function.truncate(module);
-    } else if (const int file = function.lastIndexOf(QLatin1String(" /")); file > 0) {
-        if (function.mid(file + 1).startsWith(QLatin1String("/usr/")))
-            return QString();
-        function.truncate(file);
+    } else {
+        // " /src/x.cpp:10:3", or a path relative to the build folder.
+        static const QRegularExpression location(QStringLiteral(" (\\S+):\\d+(:\\d+)?$"));
+        const QRegularExpressionMatch at = location.match(function);
+        if (at.hasMatch()) {
+            if (at.captured(1).startsWith(QLatin1String("/usr/")))
+                return QString();
+            function.truncate(at.capturedStart());
+        }
     }
     function.replace(QLatin1String("(anonymous namespace)"), QLatin1String("{anonymous}"));
     const int arguments = function.indexOf(QLatin1Char('('));
