@@ -1,0 +1,98 @@
+#include "fuzzchild.h"
+
+#include "core/quserprompt.h"
+#include "engine/qscriptrunner.h"
+#include "engine/qscriptstate.h"
+#include "qmodelstartup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Answers as a user who stops a script the watchdog asks about and presses
+// the default button of every other box.
+class FuzzPrompt : public QUserPrompt
+{
+public:
+    explicit FuzzPrompt(const QString &marker)
+        : m_marker(marker)
+    {
+        QUserPrompt::setInstance(this);
+    }
+    ~FuzzPrompt() override { QUserPrompt::setInstance(nullptr); }
+
+    Button question(const QString &title, const QString &, Buttons, Button defaultButton) override
+    {
+        if (title != QCoreApplication::translate("QScriptState", "Script running"))
+            return defaultButton;
+        QFile marker(m_marker);
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Append))
+            marker.write("asked\n");
+        return Yes;
+    }
+    void information(const QString &, const QString &) override { }
+    void warning(const QString &, const QString &) override { }
+    void critical(const QString &, const QString &) override { }
+    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+
+private:
+    QString m_marker;
+};
+
+// Runs the event loop for a while: single shots, queued signals and deferred
+// deletes of the run happen here, as they would in the program.
+void spin(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget)
+{
+    QApplication app(argc, argv);
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    const QByteArray source = file.readAll();
+    file.close();
+
+    QTemporaryDir tables;
+    QModelStartup model(tables.path());
+    FuzzPrompt prompt(questionMarker);
+    QScriptState::setWatchdogInterval(2000);
+    QScriptState::setMemoryBudget(memoryBudget);
+
+    // A dialog the script waits in is closed after a moment, as a person
+    // would; the watchdog does not count that wait.
+    QTimer closer;
+    closer.setInterval(250);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+        else if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
+
+    QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
+        state.setOutput([](const QString &) {});
+        state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
+        // What the script left waiting runs while its state is open.
+        spin(100);
+    });
+    // And what the state's end left to the event loop after it.
+    spin(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

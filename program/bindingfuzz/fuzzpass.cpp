@@ -1,0 +1,353 @@
+#include "fuzzpass.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// The environment of a child: ours, with its own folders (two runs must not
+// share a configuration, a runtime folder or temporary files) and the
+// sanitizers set to report a stack for every way a child can die.
+std::vector<std::string> childEnvironment(const QString &home)
+{
+    static const char *const replaced[] = {
+        "QT_QPA_PLATFORM", "ASAN_OPTIONS", "UBSAN_OPTIONS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+        "XDG_CACHE_HOME",  "TMPDIR",       "HOME",          "LSAN_OPTIONS"};
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool keep = true;
+        for (const char *name : replaced)
+            if (entry.compare(0, strlen(name) + 1, std::string(name) + "=") == 0)
+                keep = false;
+        if (keep)
+            env.push_back(entry);
+    }
+    const std::string h = home.toStdString();
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1:quarantine_size_mb=64:detect_stack_use_after_return=0");
+    env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1");
+    env.push_back("HOME=" + h);
+    env.push_back("TMPDIR=" + h + "/tmp");
+    env.push_back("XDG_CONFIG_HOME=" + h + "/config");
+    env.push_back("XDG_DATA_HOME=" + h + "/data");
+    env.push_back("XDG_CACHE_HOME=" + h + "/cache");
+    env.push_back("XDG_RUNTIME_DIR=" + h + "/runtime");
+    return env;
+}
+
+FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText)
+{
+    FuzzChildExit result;
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zandrel-bindingfuzz-XXXXXX"));
+    if (!home.isValid()) {
+        result.exitCode = 125;
+        result.stderrText = "cannot make the child's folder";
+        return result;
+    }
+    for (const char *sub : {"tmp", "config", "data", "cache", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = home.filePath(QStringLiteral("script.lua"));
+    const QString marker = home.filePath(QStringLiteral("asked"));
+    const QString errors = home.filePath(QStringLiteral("stderr.txt"));
+    {
+        QFile out(script);
+        if (!out.open(QIODevice::WriteOnly) || out.write(scriptText.toUtf8()) < 0) {
+            result.exitCode = 125;
+            result.stderrText = "cannot write the script";
+            return result;
+        }
+    }
+
+    // Everything the child needs is made before fork: only async-signal-safe
+    // calls between fork and exec.
+    const std::vector<std::string> env = childEnvironment(home.path());
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    const std::string program = options.program.toStdString();
+    const std::string scriptArg = script.toStdString();
+    const std::string markerArg = marker.toStdString();
+    const std::string budgetArg = std::to_string(options.memoryBudget);
+    const std::string folder = home.path().toStdString();
+    const char *argv[] = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
+                          markerArg.c_str(), "--budget", budgetArg.c_str(), nullptr};
+    const int errorFile = open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int nullFile = open("/dev/null", O_RDWR | O_CLOEXEC);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A child outlives no pass: a hang would otherwise run on alone.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        dup2(nullFile, 0);
+        dup2(nullFile, 1);
+        dup2(errorFile, 2);
+        execve(argv[0], const_cast<char *const *>(argv), envp.data());
+        _exit(127);
+    }
+    if (errorFile >= 0)
+        close(errorFile);
+    if (nullFile >= 0)
+        close(nullFile);
+    if (pid < 0) {
+        result.exitCode = 125;
+        result.stderrText = "fork failed";
+        return result;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 killedAt = -1;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (!result.questionAsked)
+            result.questionAsked = QFileInfo::exists(marker);
+        const qint64 elapsed = clock.elapsed();
+        const qint64 bound =
+            qint64(result.questionAsked ? options.hardLimitSeconds : options.questionBoundSeconds) * 1000;
+        if (killedAt < 0 && elapsed > bound) {
+            // SIGABRT first: the sanitizer prints the stack where the child
+            // was, which names the hang.
+            result.killedForTime = true;
+            killedAt = elapsed;
+            kill(pid, SIGABRT);
+        } else if (killedAt >= 0 && elapsed - killedAt > 15000) {
+            kill(pid, SIGKILL);
+        }
+        usleep(50 * 1000);
+    }
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    else if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.peakMemory = qint64(usage.ru_maxrss) * 1024;
+    if (!result.questionAsked)
+        result.questionAsked = QFileInfo::exists(marker);
+    QFile report(errors);
+    if (report.open(QIODevice::ReadOnly))
+        result.stderrText = report.read(4 << 20);
+    return result;
+}
+
+QString safeKind(const QString &kind)
+{
+    QString s = kind;
+    for (QChar &c : s)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return s;
+}
+
+} // namespace
+
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report)
+{
+    const FuzzChildExit exit = runChild(options, scriptText);
+    if (report)
+        *report = exit.stderrText;
+    return judgeChildExit(exit, options.memoryBudget + options.memoryMargin);
+}
+
+QList<int> minimiseStatements(int count, const std::function<bool(const QList<int> &)> &fails, int maxTries)
+{
+    QList<int> current;
+    for (int i = 0; i < count; ++i)
+        current << i;
+    int tries = 0;
+    int parts = 2;
+    while (current.size() >= 2 && tries < maxTries) {
+        const int size = int(current.size());
+        parts = std::min(parts, size);
+        bool reduced = false;
+        for (int part = 0; part < parts && tries < maxTries; ++part) {
+            // Without one of `parts` slices of about equal size.
+            const int begin = int(qint64(size) * part / parts);
+            const int end = int(qint64(size) * (part + 1) / parts);
+            QList<int> rest = current.mid(0, begin) + current.mid(end);
+            ++tries;
+            if (fails(rest)) {
+                current = rest;
+                parts = std::max(parts - 1, 2);
+                reduced = true;
+                break;
+            }
+        }
+        if (reduced)
+            continue;
+        if (parts >= size)
+            break;
+        parts = std::min(size, parts * 2);
+    }
+    // A single statement left may still not be needed: a crash in the
+    // program's start or end.
+    if (current.size() == 1 && tries < maxTries && fails({}))
+        current.clear();
+    return current;
+}
+
+bool parseSeedList(const QString &text, QList<quint64> *seeds)
+{
+    seeds->clear();
+    // A list longer than any pass runs is a mistake, not a plan.
+    constexpr quint64 longestList = 10000000;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool firstOk = false;
+        bool lastOk = true;
+        const quint64 first = part.section(QLatin1Char('-'), 0, 0).trimmed().toULongLong(&firstOk);
+        const quint64 last = part.contains(QLatin1Char('-'))
+            ? part.section(QLatin1Char('-'), 1, 1).trimmed().toULongLong(&lastOk)
+            : first;
+        if (!firstOk || !lastOk || last < first || last - first >= longestList
+            || quint64(seeds->size()) + (last - first) >= longestList) {
+            seeds->clear();
+            return false;
+        }
+        for (quint64 seed = first;; ++seed) {
+            seeds->append(seed);
+            if (seed == last)
+                break;
+        }
+    }
+    return !seeds->isEmpty();
+}
+
+QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
+                               const std::function<void(const QString &)> &log)
+{
+    QDir().mkpath(options.outDir);
+    std::mutex lock;
+    QList<FuzzFinding> findings;
+    QList<FuzzOutcome> claimed;
+    std::atomic<qsizetype> next{0};
+    std::atomic<int> ran{0};
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadline = qint64(options.minutes) * 60 * 1000;
+
+    auto say = [&](const QString &line) {
+        const std::lock_guard<std::mutex> held(lock);
+        log(line);
+    };
+    auto worker = [&] {
+        for (;;) {
+            if (deadline > 0 && clock.elapsed() >= deadline)
+                return;
+            const qsizetype at = next++;
+            if (options.seeds.isEmpty() || (deadline <= 0 && at >= options.seeds.size()))
+                return;
+            const quint64 seed = deadline > 0 ? options.seeds.first() + quint64(at) : options.seeds.at(at);
+            const GeneratedScript script = generator.generate(seed, options.statements);
+            QByteArray report;
+            const FuzzOutcome outcome = runFuzzScript(options, script.text(), &report);
+            const int done = ++ran;
+            if (done % 25 == 0)
+                say(QStringLiteral("%1 scripts run, up to seed %2").arg(done).arg(seed));
+            if (!outcome.isFinding())
+                continue;
+            FuzzFinding finding;
+            finding.seed = seed;
+            finding.outcome = outcome;
+            // Claimed before it is minimised, so that the same fault under
+            // a later seed is not minimised again meanwhile.
+            bool known = false;
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                for (const FuzzOutcome &f : std::as_const(claimed))
+                    known = known || f.sameFault(outcome);
+                if (!known)
+                    claimed << outcome;
+            }
+            say(QStringLiteral("seed %1: %2 in %3 (%4)%5")
+                    .arg(seed)
+                    .arg(outcome.kind, outcome.topFrame.isEmpty() ? QStringLiteral("?") : outcome.topFrame,
+                         outcome.summary, known ? QStringLiteral(", seen before") : QString()));
+            QList<int> keep;
+            for (int i = 0; i < script.statements.size(); ++i)
+                keep << i;
+            if (options.minimise && !known) {
+                keep = minimiseStatements(
+                    int(script.statements.size()),
+                    [&](const QList<int> &subset) {
+                        // A long run ends on time: what is taken down by then
+                        // is saved.
+                        if (deadline > 0 && clock.elapsed() >= deadline)
+                            return false;
+                        return runFuzzScript(options, script.text(&subset)).sameFault(outcome);
+                    },
+                    outcome.kind == QLatin1String("hang") || outcome.kind == QLatin1String("stuck")
+                        ? std::min(options.minimiseTries, 60)
+                        : options.minimiseTries);
+                runFuzzScript(options, script.text(&keep), &report);
+            }
+            finding.statements = int(keep.size());
+            if (!known) {
+                const QString base =
+                    QStringLiteral("%1/finding-%2-%3").arg(options.outDir).arg(seed).arg(safeKind(outcome.kind));
+                QString header =
+                    QStringLiteral("-- Binding fuzzer, seed %1: %2 in %3\n-- %4\n"
+                                   "-- Replay: zandrel_bindingfuzz --replay <this file>\n")
+                        .arg(seed)
+                        .arg(outcome.kind, outcome.topFrame.isEmpty() ? QStringLiteral("?") : outcome.topFrame,
+                             outcome.summary);
+                QSaveFile lua(base + QStringLiteral(".lua"));
+                if (lua.open(QIODevice::WriteOnly)) {
+                    lua.write((header + script.text(&keep)).toUtf8());
+                    if (lua.commit())
+                        finding.path = base + QStringLiteral(".lua");
+                }
+                QSaveFile text(base + QStringLiteral(".txt"));
+                if (text.open(QIODevice::WriteOnly)) {
+                    text.write(report);
+                    text.commit();
+                }
+                say(QStringLiteral("seed %1: saved %2 (%3 of %4 statements)")
+                        .arg(seed)
+                        .arg(finding.path)
+                        .arg(keep.size())
+                        .arg(script.statements.size()));
+            }
+            const std::lock_guard<std::mutex> held(lock);
+            findings << finding;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::max(1, options.jobs); ++i)
+        threads.emplace_back(worker);
+    for (std::thread &t : threads)
+        t.join();
+    log(QStringLiteral("%1 scripts run in %2 s, %3 findings")
+            .arg(int(ran))
+            .arg(clock.elapsed() / 1000)
+            .arg(findings.size()));
+    return findings;
+}

@@ -1,0 +1,70 @@
+#ifndef FUZZPASS_H
+#define FUZZPASS_H
+
+// A pass of the binding fuzzer: scripts for a range of seeds, each run in a
+// child process of this program (--child), judged (fuzzoutcome.h), and each
+// finding taken down by statements while it keeps its kind and top frame,
+// then saved as <out>/finding-<seed>-<kind>.lua with a header naming the seed
+// and the failure.
+
+#include "fuzzoutcome.h"
+#include "scriptgenerator.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct FuzzPassOptions
+{
+    // This program, which the children run.
+    QString program;
+    // The seeds, in order; with minutes above 0, only the first counts and
+    // the seeds go up from it for that long (a long run).
+    QList<quint64> seeds;
+    int minutes = 0;
+    int jobs = 2;
+    int statements = 40;
+    QString outDir;
+    bool minimise = true;
+    // A run without the watchdog's question for this long is a hang; one
+    // still running this long after it is stuck.
+    int questionBoundSeconds = 45;
+    int hardLimitSeconds = 90;
+    // The children's memory budget for Lua (QScriptState::setMemoryBudget),
+    // and how much more than it a child's peak memory may reach (the
+    // toolkit, the sanitizers' shadow and quarantine) before it is a finding.
+    qint64 memoryBudget = qint64(256) << 20;
+    qint64 memoryMargin = qint64(1536) << 20;
+    // Most runs one finding's minimising may take.
+    int minimiseTries = 160;
+};
+
+struct FuzzFinding
+{
+    quint64 seed = 0;
+    FuzzOutcome outcome;
+    // The saved script; empty when the same fault was saved under an
+    // earlier seed of the pass.
+    QString path;
+    int statements = 0;
+};
+
+// Runs script text as one child and judges it.
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report = nullptr);
+
+// The smallest list of indices of 0..count-1 (in order) for which fails
+// still holds, by delta debugging over the statements; fails is never asked
+// about the full list, which is known to fail. Gives up after maxTries
+// calls of fails with the smallest list found so far.
+QList<int> minimiseStatements(int count, const std::function<bool(const QList<int> &)> &fails, int maxTries);
+
+// "1-20,25,40-44" as its seeds; false (and nothing in seeds) for a text
+// that is not such a list.
+bool parseSeedList(const QString &text, QList<quint64> *seeds);
+
+// Runs a pass; log receives a line per finding and progress notes.
+QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
+                               const std::function<void(const QString &)> &log);
+
+#endif // FUZZPASS_H

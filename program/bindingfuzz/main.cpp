@@ -1,0 +1,147 @@
+// The binding fuzzer: random scripts made from what the binding registers,
+// each run in a child process of the program's script engine, offscreen.
+//   zandrel_bindingfuzz --seeds A-B,C [--jobs N] [--out DIR] a pass over seeds
+//   zandrel_bindingfuzz --seeds A --minutes M ...            a long run
+//   zandrel_bindingfuzz --print SEED                         one seed's script
+//   zandrel_bindingfuzz --replay FILE                        runs one script
+//                                                            as a pass would
+// Options of a pass: --statements N (per script), --no-minimise, --budget
+// BYTES (the children's memory budget). Exit code 1 when a pass or a replay
+// found something; the findings are saved as DIR/finding-<seed>-<kind>.lua.
+// --child FILE --marker FILE --budget BYTES is the children's own mode.
+
+#include "fuzzchild.h"
+#include "fuzzpass.h"
+#include "scriptgenerator.h"
+
+#include "engine/qscriptstate.h"
+#include "reference/qscriptreference.h"
+#include "reference/qscriptreflection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstring>
+
+#ifndef ZANDREL_REFERENCE_TABLES_DIR
+#define ZANDREL_REFERENCE_TABLES_DIR ""
+#endif
+
+namespace {
+
+const char *argumentAfter(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+// The properties that hold a signal's handler, by the reference tables.
+QSet<QString> signalProperties(const QString &tables)
+{
+    QSet<QString> names;
+    QScriptReference reference;
+    QString error;
+    if (tables.isEmpty() || !reference.load(tables, &error))
+        return names;
+    for (auto it = reference.classes().cbegin(); it != reference.classes().cend(); ++it)
+        for (auto entry = it->entries.cbegin(); entry != it->entries.cend(); ++entry)
+            if (entry.value().startsWith(QLatin1String("Signal")))
+                names.insert(it.key() + QLatin1Char('.') + entry.key());
+    return names;
+}
+
+int usage()
+{
+    QTextStream(stderr) << "usage: zandrel_bindingfuzz --seeds A[-B][,C...] [--minutes M] [--jobs N] [--out DIR]\n"
+                           "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR]\n"
+                           "       zandrel_bindingfuzz --print SEED [--statements N]\n"
+                           "       zandrel_bindingfuzz --replay FILE\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (const char *script = argumentAfter(argc, argv, "--child")) {
+        const char *marker = argumentAfter(argc, argv, "--marker");
+        const char *budget = argumentAfter(argc, argv, "--budget");
+        return runFuzzChild(argc, argv, QString::fromLocal8Bit(script),
+                            QString::fromLocal8Bit(marker ? marker : "asked"),
+                            budget ? QByteArray(budget).toLongLong() : 0);
+    }
+
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    auto value = [&](const QString &name, const QString &fallback = QString()) {
+        const int at = int(args.indexOf(name));
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+    };
+
+    FuzzPassOptions options;
+    options.program = QCoreApplication::applicationFilePath();
+    options.jobs = value(QStringLiteral("--jobs"), QStringLiteral("2")).toInt();
+    options.statements = value(QStringLiteral("--statements"), QStringLiteral("40")).toInt();
+    options.outDir = value(QStringLiteral("--out"), QDir::currentPath() + QStringLiteral("/bindingfuzz-findings"));
+    options.minutes = value(QStringLiteral("--minutes"), QStringLiteral("0")).toInt();
+    options.minimise = !args.contains(QStringLiteral("--no-minimise"));
+    if (const qint64 budget = value(QStringLiteral("--budget")).toLongLong(); budget > 0)
+        options.memoryBudget = budget;
+
+    if (args.contains(QStringLiteral("--replay"))) {
+        QFile file(value(QStringLiteral("--replay")));
+        if (!file.open(QIODevice::ReadOnly))
+            return usage();
+        QByteArray report;
+        const FuzzOutcome outcome = runFuzzScript(options, QString::fromUtf8(file.readAll()), &report);
+        if (!outcome.isFinding()) {
+            out << "no finding\n";
+            return 0;
+        }
+        out << outcome.kind << " in " << outcome.topFrame << ": " << outcome.summary << "\n";
+        QTextStream(stderr) << report;
+        return 1;
+    }
+
+    QScriptReflection reflection;
+    {
+        QScriptState state;
+        reflection = reflectScriptState(state.state());
+    }
+    const ScriptGenerator generator(
+        reflection, signalProperties(value(QStringLiteral("--tables"), QStringLiteral(ZANDREL_REFERENCE_TABLES_DIR))));
+
+    if (args.contains(QStringLiteral("--print"))) {
+        bool ok = false;
+        const quint64 seed = value(QStringLiteral("--print")).toULongLong(&ok);
+        if (!ok)
+            return usage();
+        out << generator.generate(seed, options.statements).text();
+        return 0;
+    }
+
+    const QString seeds = value(QStringLiteral("--seeds"));
+    if (seeds.isEmpty())
+        return usage();
+    if (!parseSeedList(seeds, &options.seeds) || options.jobs < 1 || options.statements < 1)
+        return usage();
+
+    const QList<FuzzFinding> findings = runFuzzPass(generator, options, [&out](const QString &line) {
+        out << line << "\n";
+        out.flush();
+    });
+    for (const FuzzFinding &f : findings) {
+        if (f.path.isEmpty())
+            continue;
+        out << "\n== " << f.path << "\n";
+        QFile saved(f.path);
+        if (saved.open(QIODevice::ReadOnly))
+            out << saved.readAll();
+    }
+    return findings.isEmpty() ? 0 : 1;
+}
