@@ -135,14 +135,6 @@ struct ItemChange
 std::vector<ItemChange> itemChanges;
 quint64 changesInHandlers = 0;
 
-bool standsIn(const QObject *object, const QObject *view)
-{
-    for (; object; object = object->parent())
-        if (object == view)
-            return true;
-    return false;
-}
-
 // Items whose deletion waits until Qt's calls into Lua have returned.
 class QLuaItemBin : public QObject
 {
@@ -163,7 +155,7 @@ private:
 
 } // namespace
 
-QLuaItemDelivery::QLuaItemDelivery(QObject *target, const char *what, bool itemVirtual)
+QLuaItemDelivery::QLuaItemDelivery(const QObject *target, const char *what, bool itemVirtual)
     : m_target(target)
     , m_what(what ? what : "")
     , m_itemVirtual(itemVirtual)
@@ -183,9 +175,26 @@ bool QLuaItemDelivery::running()
 
 const QLuaItemDelivery *QLuaItemDelivery::of(const QObject *view)
 {
-    for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it)
-        if ((*it)->m_target && standsIn((*it)->m_target.data(), view))
+    if (deliveries.empty() || !view)
+        return nullptr;
+    // The view's parts (model, selection model, header, viewport) send its
+    // signals and take its events; they are looked for among what the view
+    // holds, so that no delivery's target is used.
+    QList<QObject *> parts;
+    bool partsRead = false;
+    for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it) {
+        const QObject *target = (*it)->m_target;
+        if (!target)
+            continue;
+        if (target == view)
             return *it;
+        if (!partsRead) {
+            parts = view->findChildren<QObject *>();
+            partsRead = true;
+        }
+        if (parts.contains(target))
+            return *it;
+    }
     return nullptr;
 }
 

@@ -61,7 +61,7 @@ public:
     // when unknown); what: the signal's or the virtual's name as scripts know
     // it, kept as given (a literal or a text outliving the delivery);
     // itemVirtual: Qt asks one of the view's items.
-    QLuaItemDelivery(QObject *target, const char *what, bool itemVirtual);
+    QLuaItemDelivery(const QObject *target, const char *what, bool itemVirtual);
     ~QLuaItemDelivery();
     QLuaItemDelivery(const QLuaItemDelivery &) = delete;
     QLuaItemDelivery &operator=(const QLuaItemDelivery &) = delete;
@@ -75,7 +75,9 @@ public:
     bool itemVirtual() const { return m_itemVirtual; }
 
 private:
-    QPointer<QObject> m_target;
+    // Only compared, never used: a signal's sender may be going (its
+    // "destroyed"), or go while the handler runs.
+    const QObject *m_target;
     const char *m_what;
     bool m_itemVirtual;
 };
