@@ -261,15 +261,10 @@ void luaDeleteItems(lua_State *L, std::vector<QLuaDoomedItem> items)
 
 void luaKillTreeItem(QTreeWidgetItem *item)
 {
-    std::vector<QTreeWidgetItem *> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem *next = pending.back();
-        pending.pop_back();
-        if (QLuaItemLink *link = itemLink(next))
+    luaForEachTreeItem(item, [](QTreeWidgetItem *each) {
+        if (QLuaItemLink *link = itemLink(each))
             link->life()->alive = false;
-        for (int i = 0, n = next->childCount(); i < n; ++i)
-            pending.push_back(next->child(i));
-    }
+    });
 }
 
 void luaDeleteTreeItem(QTreeWidgetItem *item)

@@ -454,6 +454,23 @@ std::vector<Item *> QLuaItemSortScope::rank(const std::vector<Item *> &items)
     return alive;
 }
 
+// Calls f with item (null: nothing) and each of its descendants, walked on a
+// stack of our own.
+template <class Item, class F>
+void luaForEachTreeItem(Item *item, F f)
+{
+    std::vector<Item *> pending;
+    if (item)
+        pending.push_back(item);
+    while (!pending.empty()) {
+        Item *next = pending.back();
+        pending.pop_back();
+        f(next);
+        for (int i = 0, n = next->childCount(); i < n; ++i)
+            pending.push_back(next->child(i));
+    }
+}
+
 // Marks the wrappers among item and its descendants dead for Lua.
 void luaKillTreeItem(QTreeWidgetItem *item);
 

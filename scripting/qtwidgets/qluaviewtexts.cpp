@@ -193,16 +193,7 @@ void luaCheckViewItems(lua_State *L, const QAbstractItemModel *model, const char
 qint64 luaTreeItemCount(const QTreeWidgetItem *item)
 {
     qint64 count = 0;
-    std::vector<const QTreeWidgetItem *> items;
-    if (item)
-        items.push_back(item);
-    while (!items.empty()) {
-        const QTreeWidgetItem *next = items.back();
-        items.pop_back();
-        ++count;
-        for (int i = 0; i < next->childCount(); ++i)
-            items.push_back(next->child(i));
-    }
+    luaForEachTreeItem(item, [&count](const QTreeWidgetItem *) { ++count; });
     return count;
 }
 
@@ -227,17 +218,10 @@ qint64 luaItemTextsSize(const QTableWidgetItem *item)
 qint64 luaItemTextsSize(const QTreeWidgetItem *item)
 {
     qint64 size = 0;
-    std::vector<const QTreeWidgetItem *> items;
-    if (item)
-        items.push_back(item);
-    while (!items.empty()) {
-        const QTreeWidgetItem *next = items.back();
-        items.pop_back();
-        for (int column = 0; column < next->columnCount(); ++column)
-            size += displayTextSize(next->QTreeWidgetItem::data(column, Qt::DisplayRole));
-        for (int i = 0; i < next->childCount(); ++i)
-            items.push_back(next->child(i));
-    }
+    luaForEachTreeItem(item, [&size](const QTreeWidgetItem *each) {
+        for (int column = 0; column < each->columnCount(); ++column)
+            size += displayTextSize(each->QTreeWidgetItem::data(column, Qt::DisplayRole));
+    });
     return size;
 }
 
