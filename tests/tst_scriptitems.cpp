@@ -3,6 +3,7 @@
 // and what a handle to a deleted item does, and selection ranges.
 
 #include "engine/qscriptstate.h"
+#include "qtobjects/qluaitems.h"
 #include "luasnippet.h"
 
 #include <lua.hpp>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -429,6 +431,244 @@ private slots:
                  QString());
         table->model()->setData(cell, QStringLiteral("boom"), Qt::EditRole);
         QCOMPARE(runSnippet(state, QStringLiteral("assert(table:item(0, 0).text == 'boom')")), QString());
+    }
+
+    // What a handler deletes, clears, takes or lets the collector free while
+    // Qt delivers a view's signal or asks one of its items goes only after
+    // Qt's call has returned, or the call is refused naming why. Each snippet
+    // asserts what the script sees; the program must stay alive while the
+    // deferred deletes run and the state goes on working.
+    void nothingFreedUnderQtsCall_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("tree cleared inside itemChanged of an item it deletes")
+            << "local tw = TreeWidget(); local it = TreeWidgetItem({'a'}); tw:addTopLevelItem(it)\n"
+               "for i = 1, 20 do tw:addTopLevelItem(TreeWidgetItem({'b' .. i})) end\n"
+               "tw.itemChanged = function(item, col) tw:clear(); collectgarbage() end\n"
+               "it:setText(0, 'changed')\n"
+               "assert(tw:topLevelItemCount() == 0)\n"
+               "local ok, err = pcall(function() return it:text(0) end)\n"
+               "assert(not ok and tostring(err):find('no longer exists'), tostring(err))";
+        QTest::newRow("list cleared inside itemChanged")
+            << "local l = ListWidget{ {'a', 'b', 'c'} }; local it = l:item(1)\n"
+               "l.itemChanged = function(item) l:clear(); collectgarbage() end\n"
+               "it.text = 'changed'; assert(l.count == 0)";
+        QTest::newRow("table contents cleared inside itemChanged")
+            << "local t = TableWidget(3, 2); for r = 0, 2 do t:setItem(r, 0, TableWidgetItem('r' .. r)) end\n"
+               "local it = t:item(1, 0)\n"
+               "t.itemChanged = function(item) t:clearContents(); collectgarbage() end\n"
+               "it.text = 'changed'; assert(t:item(0, 0) == nil and t.rowCount == 3)";
+        QTest::newRow("table row removed and cleared inside cellChanged")
+            << "local t = TableWidget(3, 1); for r = 0, 2 do t:setItem(r, 0, TableWidgetItem('r' .. r)) end\n"
+               "t.cellChanged = function(r, c) t:removeRow(r); t.rowCount = 1; t:clear(); collectgarbage() end\n"
+               "t:item(2, 0).text = 'changed'; assert(t.rowCount == 1 and t:item(0, 0) == nil)";
+        QTest::newRow("table cell replaced inside itemChanged")
+            << "local t = TableWidget(1, 1); local it = TableWidgetItem('a'); t:setItem(0, 0, it)\n"
+               "local replaced = false\n"
+               "t.itemChanged = function(item) if not replaced then replaced = true; t:setItem(0, 0, TableWidgetItem('b')) end end\n"
+               "it.text = 'changed'; assert(t:item(0, 0).text == 'b')";
+        // A take the script asked for is Qt's answer; the taken item, let go
+        // inside the handler, goes after the signal.
+        QTest::newRow("list takes the changed item inside itemChanged and lets it go")
+            << "local l = ListWidget{ {'a', 'b'} }\n"
+               "l.itemChanged = function(item) local t = l:takeItem(l:row(item)); t = nil; collectgarbage() end\n"
+               "l:item(0).text = 'changed'; assert(l.count == 1 and l:item(0).text == 'b')";
+        QTest::newRow("tree takes the changed item inside itemChanged")
+            << "local tw = TreeWidget{ {'a', {'c'}}, {'b'} }\n"
+               "tw.itemChanged = function(item) taken = tw:takeTopLevelItem(tw:indexOfTopLevelItem(item)) end\n"
+               "tw:topLevelItem(0):setText(0, 'changed')\n"
+               "assert(tw:topLevelItemCount() == 1 and taken:text(0) == 'changed' and taken:child(0):text(0) == 'c')";
+        // The current row moves off a row a take removes: Qt announces it in
+        // the middle of that removal, where another removal would break it.
+        QTest::newRow("list takeItem inside currentRowChanged")
+            << "local l = ListWidget{ {'a', 'b', 'c', 'd'} }; local errors = {}\n"
+               "l.currentRowChanged = function(r)\n"
+               "  local ok, err = pcall(function() return l:takeItem(r) end)\n"
+               "  if not ok then errors[#errors + 1] = tostring(err) end end\n"
+               "l.currentRow = 0\n"
+               "assert(l.count == 3, l.count)\n"
+               "assert(#errors == 1 and errors[1]:find('ListWidget: takeItem cannot change the items while the "
+               "view delivers currentRowChanged during ListWidget:takeItem', 1, true), errors[1])";
+        QTest::newRow("tree clear inside currentItemChanged of a take")
+            << "local tw = TreeWidget{ {'a'}, {'b'} }; local errors = {}\n"
+               "tw.currentItemChanged = function()\n"
+               "  local ok, err = pcall(function() tw:clear() end)\n"
+               "  if not ok then errors[#errors + 1] = tostring(err) end end\n"
+               "tw:setCurrentItem(tw:topLevelItem(0), 0); assert(tw:topLevelItemCount() == 0)\n"
+               "tw:addTopLevelItem(TreeWidgetItem({'x'})); tw:addTopLevelItem(TreeWidgetItem({'y'}))\n"
+               "errors = {}; tw.currentItemChanged = nil\n"
+               "tw:setCurrentItem(tw:topLevelItem(0), 0)\n"
+               "tw.currentItemChanged = function()\n"
+               "  local ok, err = pcall(function() tw:clear() end)\n"
+               "  if not ok then errors[#errors + 1] = tostring(err) end end\n"
+               "tw:takeTopLevelItem(0)\n"
+               "assert(#errors == 1 and errors[1]:find('during TreeWidget:takeTopLevelItem', 1, true), errors[1])";
+        QTest::newRow("table rows shrunk inside currentCellChanged of a removal")
+            << "local t = TableWidget(4, 1); for r = 0, 3 do t:setItem(r, 0, TableWidgetItem('r' .. r)) end\n"
+               "t:setCurrentCell(0, 0); local errors = {}\n"
+               "t.currentCellChanged = function()\n"
+               "  local ok, err = pcall(function() t.rowCount = 0 end)\n"
+               "  if not ok then errors[#errors + 1] = tostring(err) end end\n"
+               "t:removeRow(0); assert(t.rowCount == 3)\n"
+               "assert(#errors == 1 and errors[1]:find('TableWidget: rowCount cannot change the items', 1, true),"
+               " errors[1])";
+        // Qt asks an item while it paints, sorts or edits: the view's rows
+        // stay as they are until it is done.
+        QTest::newRow("item data clears its own tree")
+            << "class 'Clearing' (TreeWidgetItem)\n"
+               "function Clearing:__init(t) TreeWidgetItem.__init(self, t) end\n"
+               "function Clearing:data(column, role)\n"
+               "  if role == 0 and tree then local ok, err = pcall(function() tree:clear() end); seen = err end\n"
+               "  return TreeWidgetItem.data(self, column, role) end\n"
+               "tree = TreeWidget(); tree:addTopLevelItem(Clearing({'a'}))\n"
+               "assert(tree:topLevelItem(0):text(0) == 'a' and tree:topLevelItemCount() == 1)\n"
+               "assert(tostring(seen):find(\"TreeWidget: clear cannot change the items while the view asks an "
+               "item's data\", 1, true), tostring(seen))";
+        QTest::newRow("__lt takes from its own list")
+            << "class 'Taking' (ListWidgetItem)\n"
+               "function Taking:__init(t) ListWidgetItem.__init(self, t) end\n"
+               "function Taking:__lt(o) local ok, err = pcall(function() list:takeItem(0) end); seen = err\n"
+               "  return self.text < o.text end\n"
+               "list = ListWidget(); for i = 1, 5 do list:addItem(Taking('x' .. (i * 3) % 5)) end\n"
+               "list:sortItems(); assert(list.count == 5 and list:item(0).text == 'x0')\n"
+               "assert(tostring(seen):find(\"takeItem cannot change the items while the view asks an item's "
+               "__lt\", 1, true), tostring(seen))";
+    }
+    void nothingFreedUnderQtsCall()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, code), QString());
+        // The deferred deletes run from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(runSnippet(state, QStringLiteral("collectgarbage(); local l = ListWidget{ {'a'} }\n"
+                                                  "l:clear(); assert(l.count == 0)")),
+                 QString());
+    }
+
+    // The views' own count of their texts reads nothing a handler took away
+    // from under the signal that reached it, and is right afterwards.
+    void viewTotalsFollowHandlers()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                "local tw = TreeWidget(); local it = TreeWidgetItem({'a'}); tw:addTopLevelItem(it)\n"
+                                "tw.itemChanged = function() tw:clear() end\n"
+                                "it:setText(0, string.rep('x', 90000))\n"
+                                "tw.itemChanged = nil\n"
+                                "for i = 1, 10 do tw:addTopLevelItem(TreeWidgetItem({string.rep('y', 99000)})) end\n"
+                                "local ok, err = pcall(function()\n"
+                                "  tw:addTopLevelItem(TreeWidgetItem({string.rep('z', 20000)})) end)\n"
+                                "assert(not ok and tostring(err):find('longer than 1000000 characters in all'))")),
+                 QString());
+    }
+
+    // Item trees are held to the objects' bound of nesting and the views to
+    // a bound of items, however the items get there; what a script converts
+    // or frees is never walked one C stack frame per level.
+    void itemTreesBounded_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString nested = QStringLiteral("TreeWidgetItem: a child table nests items more than 200 levels deep");
+        QTest::newRow("nested tables") << "local t = {''}; for i = 1, 200000 do t = {'', t} end; TreeWidgetItem(t)"
+                                       << nested;
+        QTest::newRow("nested tables in a tree's table")
+            << "local t = {'x'}; for i = 1, 300 do t = {'', t} end; TreeWidget{ t }" << nested;
+        QTest::newRow("200 nested tables")
+            << "local t = {'x'}; for i = 2, 200 do t = {'', t} end; local it = TreeWidgetItem(t)\n"
+               "local tw = TreeWidget(); tw:addTopLevelItem(it)\n"
+               "local deepest = it; for i = 2, 200 do deepest = deepest:child(0) end\n"
+               "assert(deepest:text(0) == 'x' and deepest:childCount() == 0)\n"
+               "local ok, err = pcall(function() TreeWidgetItem(deepest, {'y'}) end)\n"
+               "assert(not ok and tostring(err):find('constructor nests items more than 200 levels deep'))\n"
+               "assert(deepest:childCount() == 0)"
+            << "";
+        // The root stays referenced: a root the script lets go takes its
+        // children along.
+        QTest::newRow("chain of parent constructors")
+            << "local r = TreeWidgetItem({'0'}); local p = r; for i = 1, 300000 do p = TreeWidgetItem(p) end"
+            << "TreeWidgetItem: constructor nests items more than 200 levels deep";
+        QTest::newRow("chain of addChild")
+            << "local r = TreeWidgetItem({'0'}); local p = r\n"
+               "for i = 1, 300000 do local c = TreeWidgetItem({'c'}); p:addChild(c); p = c end"
+            << "TreeWidgetItem: addChild nests items more than 200 levels deep";
+        const QString chain = QStringLiteral(
+            "local function chain(n) local r = TreeWidgetItem({'r'}); local p = r\n"
+            "  for i = 2, n do local c = TreeWidgetItem({'c'}); p:addChild(c); p = c end; return r, p end\n"
+            "local a, abottom = chain(150)\n");
+        QTest::newRow("two chains joined") << chain + "local b = chain(51); abottom:addChild(b)"
+                                           << "TreeWidgetItem: addChild nests items more than 200 levels deep";
+        QTest::newRow("two chains joined to 200, one more inserted")
+            << chain + "local b, bbottom = chain(50); abottom:addChild(b)\n"
+                       "bbottom:insertChildren(0, {TreeWidgetItem({'x'})})"
+            << "TreeWidgetItem: insertChildren nests items more than 200 levels deep";
+        QTest::newRow("200 levels let go at once")
+            << chain + "local b = chain(50); abottom:addChild(b); a = nil; b = nil; abottom = nil\n"
+                       "collectgarbage(); collectgarbage()"
+            << "";
+        QTest::newRow("chain of children in a view")
+            << "local tw = TreeWidget(); local p = TreeWidgetItem(tw, {'0'})\n"
+               "for i = 1, 100000 do p = TreeWidgetItem(p, {'c'}); p.expanded = true end"
+            << "TreeWidgetItem: constructor nests items more than 200 levels deep";
+    }
+    void itemTreesBounded()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, code), error);
+        QCOMPARE(runSnippet(state, QStringLiteral("collectgarbage(); assert(TreeWidgetItem({'a'}):text(0) == 'a')")),
+                 QString());
+    }
+
+    // A tree 200 levels deep, every level expanded, lays out and paints.
+    void deepestTreeExpandsAndPaints()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("tree = TreeWidget(); local p = TreeWidgetItem(tree, {'level 1'})\n"
+                                                  "p.expanded = true\n"
+                                                  "for i = 2, 200 do p = TreeWidgetItem(p, {'level ' .. i})\n"
+                                                  "  p.expanded = true end\n"
+                                                  "deepest = p")),
+                 QString());
+        auto *tree = qobject_cast<QTreeWidget *>(luaGlobalObject(state, "tree"));
+        QVERIFY(tree);
+        tree->resize(400, 300);
+        tree->show();
+        QTreeWidgetItem *deepest = tree->topLevelItem(0);
+        while (deepest->childCount() > 0)
+            deepest = deepest->child(0);
+        QCOMPARE(deepest->text(0), QStringLiteral("level 200"));
+        tree->scrollToItem(deepest);
+        QVERIFY(!tree->visualItemRect(deepest).isEmpty());
+        const QImage image = tree->grab().toImage();
+        QVERIFY(!image.isNull());
+    }
+
+    // Freeing a chain far deeper than a script may build (Qt's items made
+    // from C++, or a drag and drop's) never descends one frame per level.
+    void deepChainsFreeWithoutRecursion()
+    {
+        QScriptState state;
+        constexpr int depth = 300000;
+        auto *root = new QLuaItem<QTreeWidgetItem>(state.state(), false, QStringList{QStringLiteral("r")});
+        QTreeWidgetItem *p = root;
+        for (int i = 0; i < depth; ++i) {
+            auto *child = new QTreeWidgetItem(QStringList{QStringLiteral("c")});
+            p->addChild(child);
+            p = child;
+        }
+        QCOMPARE(luaTreeItemHeight(root), luaMostNesting + 1);
+        delete root;
+        auto *plain = new QTreeWidgetItem;
+        p = plain;
+        for (int i = 0; i < depth; ++i) {
+            auto *child = new QLuaItem<QTreeWidgetItem>(state.state(), false);
+            p->addChild(child);
+            p = child;
+        }
+        luaDeleteTreeItem(plain);
     }
 
     // Items are not QObjects: a handle to an item its view deleted raises

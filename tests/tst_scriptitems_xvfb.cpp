@@ -5,6 +5,8 @@
 #include "corpuscopy.h"
 #include "engine/qscriptmanager.h"
 #include "engine/qscriptrunner.h"
+#include "engine/qscriptstate.h"
+#include "luasnippet.h"
 #include "qproject.h"
 #include "spriteseditorfixture.h"
 #include "sprites/qsprite.h"
@@ -16,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -78,6 +82,49 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs a real display (runs again under Xvfb)");
+    }
+
+    // A user's click or key, or an edit, reaches handlers that take or clear the
+    // rows Qt is working on: the rows go, their items are deleted once Qt is
+    // done with them, and a take from the middle of another is refused.
+    void userChangesReachHandlersThatFreeRows()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                "list = ListWidget{ {'a', 'b', 'c', 'd', 'e'} }; taken = {}\n"
+                                "list.currentRowChanged = function(r)\n"
+                                "  local ok, t = pcall(function() return list:takeItem(r) end)\n"
+                                "  if ok and t then taken[#taken + 1] = t.text end; t = nil; collectgarbage() end\n"
+                                "list:show()\n"
+                                "tree = TreeWidget()\n"
+                                "for i = 1, 5 do local it = TreeWidgetItem({'t' .. i}); it.flags = 35\n"
+                                "  tree:addTopLevelItem(it) end\n"
+                                "tree.itemChanged = function()\n"
+                                "  local ok, err = pcall(function() tree:clear() end); cleared = ok or tostring(err)\n"
+                                "  collectgarbage() end\n"
+                                "tree:show()")),
+                 QString());
+        auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
+        auto *tree = qobject_cast<QTreeWidget *>(luaGlobalObject(state, "tree"));
+        QVERIFY(list && tree);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_End);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(#taken >= 2 and list.count == 5 - #taken, #taken)")),
+                 QString());
+
+        QVERIFY(QTest::qWaitForWindowExposed(tree));
+        // What the view does with an edit the user commits.
+        tree->model()->setData(tree->model()->index(1, 0), QStringLiteral("typed"), Qt::EditRole);
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(cleared == true, tostring(cleared))")), QString());
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tree->repaint();
+        QCOMPARE(runSnippet(state, QStringLiteral("tree:addTopLevelItem(TreeWidgetItem({'again'}))\n"
+                                                  "assert(tree:topLevelItemCount() == 1)")),
+                 QString());
     }
 
     void tableOfSpriteAxes()

@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -121,7 +122,216 @@ void pushTakenWrapper(lua_State *L, Item *item)
     link->takeBack();
 }
 
+// The calls from Qt into Lua that concern a view, innermost last.
+std::vector<const QLuaItemDelivery *> deliveries;
+
+// The views whose items a bound call is changing, innermost last.
+struct ItemChange
+{
+    QPointer<QObject> view;
+    const char *className;
+    const char *member;
+};
+std::vector<ItemChange> itemChanges;
+quint64 changesInHandlers = 0;
+
+// Items whose deletion waits until Qt's calls into Lua have returned.
+class QLuaItemBin : public QObject
+{
+public:
+    explicit QLuaItemBin(std::vector<QLuaDoomedItem> items)
+        : m_items(std::move(items))
+    {
+    }
+    ~QLuaItemBin() override
+    {
+        for (const QLuaDoomedItem &doomed : m_items)
+            doomed.destroy(doomed.item);
+    }
+
+private:
+    std::vector<QLuaDoomedItem> m_items;
+};
+
 } // namespace
+
+QLuaItemDelivery::QLuaItemDelivery(const QObject *target, const char *what, bool itemVirtual)
+    : m_target(target)
+    , m_what(what ? what : "")
+    , m_itemVirtual(itemVirtual)
+{
+    deliveries.push_back(this);
+}
+
+QLuaItemDelivery::~QLuaItemDelivery()
+{
+    deliveries.pop_back();
+}
+
+bool QLuaItemDelivery::running()
+{
+    return !deliveries.empty() || QLuaQtCall::running();
+}
+
+const QLuaItemDelivery *QLuaItemDelivery::of(const QObject *view)
+{
+    if (deliveries.empty() || !view)
+        return nullptr;
+    // The view's parts (model, selection model, header, viewport) send its
+    // signals and take its events; they are looked for among what the view
+    // holds, so that no delivery's target is used.
+    QList<QObject *> parts;
+    bool partsRead = false;
+    for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it) {
+        const QObject *target = (*it)->m_target;
+        if (!target)
+            continue;
+        if (target == view)
+            return *it;
+        if (!partsRead) {
+            parts = view->findChildren<QObject *>();
+            partsRead = true;
+        }
+        if (parts.contains(target))
+            return *it;
+    }
+    return nullptr;
+}
+
+QLuaItemChange::QLuaItemChange(lua_State *L, QObject *view, const char *className, const char *member)
+{
+    if (!view)
+        return;
+    const QLuaItemDelivery *delivery = QLuaItemDelivery::of(view);
+    QString message;
+    if (delivery && delivery->itemVirtual()) {
+        message = QStringLiteral("%1: %2 cannot change the items while the view asks an item's %3")
+                      .arg(QLatin1String(className), QLatin1String(member), QLatin1String(delivery->what()));
+    } else {
+        for (const ItemChange &change : itemChanges) {
+            if (change.view != view)
+                continue;
+            const QString running = QStringLiteral("%1:%2").arg(QLatin1String(change.className),
+                                                                 QLatin1String(change.member));
+            message = delivery ? QStringLiteral("%1: %2 cannot change the items while the view delivers %3 during %4")
+                                     .arg(QLatin1String(className), QLatin1String(member),
+                                          QLatin1String(delivery->what()), running)
+                               : QStringLiteral("%1: %2 cannot change the items during %3")
+                                     .arg(QLatin1String(className), QLatin1String(member), running);
+            break;
+        }
+    }
+    if (!message.isEmpty())
+        luaRaiseError(L, message.toUtf8().constData());
+    itemChanges.push_back({view, className, member});
+    m_open = true;
+    if (QLuaItemDelivery::running())
+        ++changesInHandlers;
+}
+
+quint64 luaItemChangesInHandlers()
+{
+    return changesInHandlers;
+}
+
+QLuaItemChange::~QLuaItemChange()
+{
+    if (m_open)
+        itemChanges.pop_back();
+}
+
+void luaDeleteItems(lua_State *L, std::vector<QLuaDoomedItem> items)
+{
+    if (items.empty())
+        return;
+    if (!QLuaItemDelivery::running()) {
+        for (const QLuaDoomedItem &doomed : items)
+            doomed.destroy(doomed.item);
+        return;
+    }
+    for (const QLuaDoomedItem &doomed : items)
+        doomed.kill(doomed.item);
+    // One bin per deferral: a bin posted from a nested event loop goes when
+    // that loop returns, so nothing made later waits in it.
+    auto *bin = new QLuaItemBin(std::move(items));
+    QObject *owner = L ? QLuaStateScope::of(L) : nullptr;
+    bin->setParent(owner ? owner : QCoreApplication::instance());
+    bin->deleteLater();
+}
+
+void luaKillTreeItem(QTreeWidgetItem *item)
+{
+    luaForEachTreeItem(item, [](QTreeWidgetItem *each) {
+        if (QLuaItemLink *link = itemLink(each))
+            link->life()->alive = false;
+    });
+}
+
+void luaDeleteTreeItem(QTreeWidgetItem *item)
+{
+    // Leaves first, each taken from its parent's end (where taking costs
+    // nothing), so that Qt's destructor never descends. Items here stand in
+    // no view: taking tells no model.
+    std::vector<QTreeWidgetItem *> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem *next = pending.back();
+        if (next->childCount() > 0) {
+            pending.push_back(next->child(next->childCount() - 1));
+            continue;
+        }
+        pending.pop_back();
+        if (next != item)
+            next->parent()->takeChild(next->parent()->childCount() - 1);
+        delete next;
+    }
+}
+
+int luaTreeItemLevel(const QTreeWidgetItem *item)
+{
+    if (!item || (item->treeWidget() && item == item->treeWidget()->invisibleRootItem()))
+        return 0;
+    int level = 0;
+    for (; item; item = item->parent())
+        ++level;
+    return level;
+}
+
+int luaTreeItemHeight(const QTreeWidgetItem *item)
+{
+    int height = 0;
+    std::vector<const QTreeWidgetItem *> level;
+    if (item)
+        level.push_back(item);
+    std::vector<const QTreeWidgetItem *> below;
+    while (!level.empty() && height <= luaMostNesting) {
+        ++height;
+        below.clear();
+        for (const QTreeWidgetItem *i : level)
+            for (int c = 0, n = i->childCount(); c < n; ++c)
+                below.push_back(i->child(c));
+        level.swap(below);
+    }
+    return height;
+}
+
+void luaCheckItemNesting(lua_State *L, const char *className, const char *member, const QTreeWidgetItem *parent,
+                         const QTreeWidgetItem *child)
+{
+    if (child)
+        luaCheckItemLevels(L, className, member, parent, luaTreeItemHeight(child));
+}
+
+void luaCheckItemLevels(lua_State *L, const char *className, const char *member, const QTreeWidgetItem *parent,
+                        int height)
+{
+    if (luaTreeItemLevel(parent) + height <= luaMostNesting)
+        return;
+    const QByteArray message = QStringLiteral("%1: %2 nests items more than %3 levels deep")
+                                   .arg(QLatin1String(className), QLatin1String(member))
+                                   .arg(luaMostNesting)
+                                   .toUtf8();
+    luaRaiseError(L, message.constData());
+}
 
 QLuaItemLink::QLuaItemLink(lua_State *L, bool callsLua)
     : m_life(std::make_shared<QLuaItemLife>())
@@ -253,6 +463,7 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     if (message.isNull()) {
         ++itemCallDepth;
         QLuaQtCall qtCall;
+        const QLuaItemDelivery delivery(viewObject(), name, true);
         const int status = lua_pcall(L, nargs + 2, 1, 0);
         --itemCallDepth;
         if (status != LUA_OK) {
@@ -293,8 +504,11 @@ QLuaItemHolder::QLuaItemHolder(void *naked, luabind::detail::class_id staticId, 
 
 QLuaItemHolder::~QLuaItemHolder()
 {
-    if (m_owner && m_life && m_life->alive && m_life->luaOwned)
-        m_destroy(m_naked);
+    if (m_owner && m_life && m_life->alive && m_life->luaOwned) {
+        // The collector may run inside a handler while Qt still uses the
+        // item (the one whose signal is delivered, say).
+        luaDeleteItems(nullptr, {{m_naked, m_destroy, [](void *) {}}});
+    }
 }
 
 bool QLuaItemHolder::valid() const
@@ -401,6 +615,23 @@ template <class Item, class... Columns>
 QLuaItemWrapper<Item, Columns...>::~QLuaItemWrapper()
 {
     QLuaItemSortScope::forgetItem(static_cast<Item *>(this));
+    // Qt's destructor deletes the children one level deeper on the stack
+    // each: they go here, taken first (which leaves none of them in a view).
+    if constexpr (std::is_same_v<Item, QTreeWidgetItem>) {
+        for (QTreeWidgetItem *child : Item::takeChildren())
+            luaDeleteTreeItem(child);
+    }
+}
+
+template <class Item, class... Columns>
+QObject *QLuaItemWrapper<Item, Columns...>::viewObject() const
+{
+    if constexpr (std::is_same_v<Item, QListWidgetItem>)
+        return Item::listWidget();
+    else if constexpr (std::is_same_v<Item, QTreeWidgetItem>)
+        return Item::treeWidget();
+    else
+        return Item::tableWidget();
 }
 
 template <class Item, class... Columns>

@@ -35,6 +35,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,105 @@ struct QLuaItemLife
     // The Lua value (not a view or a parent item) deletes the item.
     bool luaOwned = true;
 };
+
+// Calls from Qt into Lua that concern a view: a signal sent by a view or one
+// of its parts (its model, selection model, header), or an item's virtual
+// (data, setData, "__lt"). Qt goes on using the view's rows, indices and
+// items when Lua returns, so while one runs nothing the binding frees goes at
+// once (luaDeleteItems), and a view whose items Qt is asking, or whose items
+// a bound call of the binding is changing, refuses further changes
+// (QLuaItemChange).
+class QLuaItemDelivery
+{
+public:
+    // target: what Qt delivers for (a signal's sender, an item's view; null
+    // when unknown); what: the signal's or the virtual's name as scripts know
+    // it, kept as given (a literal or a text outliving the delivery);
+    // itemVirtual: Qt asks one of the view's items.
+    QLuaItemDelivery(const QObject *target, const char *what, bool itemVirtual);
+    ~QLuaItemDelivery();
+    QLuaItemDelivery(const QLuaItemDelivery &) = delete;
+    QLuaItemDelivery &operator=(const QLuaItemDelivery &) = delete;
+
+    // Whether any call from Qt into Lua runs: these, and the event filters
+    // and virtuals QLuaQtCall brackets.
+    static bool running();
+    // The innermost delivery for view or an object inside it; null when none.
+    static const QLuaItemDelivery *of(const QObject *view);
+    const char *what() const { return m_what; }
+    bool itemVirtual() const { return m_itemVirtual; }
+
+private:
+    // Only compared, never used: a signal's sender may be going (its
+    // "destroyed"), or go while the handler runs.
+    const QObject *m_target;
+    const char *m_what;
+    bool m_itemVirtual;
+};
+
+// Brackets a bound call that adds, takes, removes, deletes or reorders items
+// of view (a list, tree or table widget; null: the items stand in no view and
+// nothing is checked). Raises "<className>: <member> cannot change the items
+// while ..." (changing nothing) when Qt is inside such a change of the same
+// view (a handler of a signal the change sent, such as the current row moving
+// off a taken row) or is asking one of its items' virtuals: Qt's own change
+// or sort of those rows would go on over rows that moved under it.
+class QLuaItemChange
+{
+public:
+    QLuaItemChange(lua_State *L, QObject *view, const char *className, const char *member);
+    ~QLuaItemChange();
+    QLuaItemChange(const QLuaItemChange &) = delete;
+    QLuaItemChange &operator=(const QLuaItemChange &) = delete;
+
+private:
+    bool m_open = false;
+};
+
+// How many bound calls have changed a view's items while Qt called into Lua,
+// since the program started: a slot of the program reached by the same
+// signal after such a handler must not trust the indices it was given.
+quint64 luaItemChangesInHandlers();
+
+// An item to delete and how (by its class's destructor).
+struct QLuaDoomedItem
+{
+    void *item;
+    void (*destroy)(void *);
+    // Marks the item (and its descendants) dead for Lua.
+    void (*kill)(void *);
+};
+// Deletes items (each in no view and no parent item any more) now, or, while
+// Qt calls into Lua (QLuaItemDelivery::running), once control is back in the
+// event loop or L's state closes, whichever comes first: Qt may still hold
+// their rows' indices or the items themselves when Lua returns. Deferred
+// wrappers die for Lua at once (a value of one raises "object no longer
+// exists"), their descendants with them.
+void luaDeleteItems(lua_State *L, std::vector<QLuaDoomedItem> items);
+template <class Item>
+QLuaDoomedItem luaDoomedItem(Item *item);
+
+// Deletes item and its descendants without recursion: Qt's own destructor
+// deletes each level one frame deeper on the stack.
+void luaDeleteTreeItem(QTreeWidgetItem *item);
+
+// How deep items stand: the top-level item (or an item in no view and
+// without parent) is level 1. The levels of an item tree are held to the
+// bound of object trees (luaMostNesting): Qt expands, lays out, paints and
+// deletes them by recursion.
+int luaTreeItemLevel(const QTreeWidgetItem *item);
+// How many levels item and its descendants span (1 for an item without
+// children); 0 for null.
+int luaTreeItemHeight(const QTreeWidgetItem *item);
+// Raises "<className>: <member> nests items more than N levels deep" when
+// child (with its descendants) placed under parent (null or a tree's
+// invisible root: at the top level) would stand deeper than luaMostNesting.
+// Nothing for a null child.
+void luaCheckItemNesting(lua_State *L, const char *className, const char *member, const QTreeWidgetItem *parent,
+                         const QTreeWidgetItem *child);
+// The same for a new item spanning height levels.
+void luaCheckItemLevels(lua_State *L, const char *className, const char *member, const QTreeWidgetItem *parent,
+                        int height);
 
 // What an item the binding makes is charged to the state's budget: the item
 // and the view's row for it, and beyond that the values it stores at their
@@ -68,6 +168,8 @@ public:
     QLuaItemLink &operator=(const QLuaItemLink &) = delete;
 
     const std::shared_ptr<QLuaItemLife> &life() const { return m_life; }
+    // The view the item stands in; null when none.
+    virtual QObject *viewObject() const = 0;
     // Whether Lua runs inside an item's virtual (a Qt sort may be under way).
     static bool luaRunning();
     // Whether the item's virtuals go to the Lua class of its own Lua value.
@@ -148,6 +250,7 @@ public:
     }
     ~QLuaItemWrapper() override;
 
+    QObject *viewObject() const override;
     QVariant data(Columns... column, int role) const override;
     void setData(Columns... column, int role, const QVariant &value) override;
     // Qt's own setData, never the Lua class's, with the value charged as the
@@ -349,6 +452,41 @@ std::vector<Item *> QLuaItemSortScope::rank(const std::vector<Item *> &items)
             alive.push_back(item);
     }
     return alive;
+}
+
+// Calls f with item (null: nothing) and each of its descendants, walked on a
+// stack of our own.
+template <class Item, class F>
+void luaForEachTreeItem(Item *item, F f)
+{
+    std::vector<Item *> pending;
+    if (item)
+        pending.push_back(item);
+    while (!pending.empty()) {
+        Item *next = pending.back();
+        pending.pop_back();
+        f(next);
+        for (int i = 0, n = next->childCount(); i < n; ++i)
+            pending.push_back(next->child(i));
+    }
+}
+
+// Marks the wrappers among item and its descendants dead for Lua.
+void luaKillTreeItem(QTreeWidgetItem *item);
+
+template <class Item>
+QLuaDoomedItem luaDoomedItem(Item *item)
+{
+    if constexpr (std::is_same_v<Item, QTreeWidgetItem>) {
+        return {item, [](void *p) { luaDeleteTreeItem(static_cast<QTreeWidgetItem *>(p)); },
+                [](void *p) { luaKillTreeItem(static_cast<QTreeWidgetItem *>(p)); }};
+    } else {
+        return {item, [](void *p) { delete static_cast<Item *>(p); },
+                [](void *p) {
+                    if (QLuaItemLink *link = itemLink(static_cast<Item *>(p)))
+                        link->life()->alive = false;
+                }};
+    }
 }
 
 template <class Item>

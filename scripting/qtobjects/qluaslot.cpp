@@ -97,8 +97,13 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
     // The handler may dispose of this slot (deleting its sender): the slot
     // then lives on until the event loop deletes it.
     ++m_running;
-    const QLuaCallback::Outcome outcome
-        = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
+    QLuaCallback::Outcome outcome;
+    {
+        // A view's signal: what the handler frees of its items waits until
+        // the code that sent it has returned.
+        const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
+        outcome = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
+    }
     --m_running;
     // The code that emitted the signal never sees the error; the author does.
     if (!outcome.error.isNull()) {

@@ -77,6 +77,7 @@ void insertStrings(QListWidget &list, int row, const luabind::object &table, con
 {
     if (luabind::type(table) != LUA_TTABLE)
         throw std::runtime_error(std::string(what) + ": a table of strings expected");
+    const QLuaItemChange change(L, &list, "ListWidget", what);
     table.push(L);
     const qint64 bytes = luaTableTextBytes(L, -1, luaItemBytes + qint64(sizeof(QString)));
     lua_pop(L, 1);
@@ -99,6 +100,7 @@ void insertStrings(QListWidget &list, int row, const luabind::object &table, con
             betweenParts(L);
         const QStringList part = strings.mid(from, rowsPerPart);
         luaCheckViewTexts(L, list.model(), "ListWidget", what, luaTextsSize(part));
+        luaCheckViewItems(L, list.model(), "ListWidget", what, part.size());
         appendStrings(&list, part, qBound(0, row, list.count()), L);
         row += int(part.size());
     }
@@ -151,6 +153,8 @@ void addText(QListWidget &list, const QString &text, lua_State *L)
 {
     luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
     luaCheckViewTexts(L, list.model(), "ListWidget", "addItem", text.size());
+    luaCheckViewItems(L, list.model(), "ListWidget", "addItem", 1);
+    const QLuaItemChange change(L, &list, "ListWidget", "addItem");
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.addItem(new QLuaItem<QListWidgetItem>(L, false, text));
 }
@@ -159,6 +163,8 @@ void addItem(QListWidget &list, QListWidgetItem *item, lua_State *L)
     if (!item)
         return;
     luaCheckViewTexts(L, list.model(), "ListWidget", "addItem", luaItemTextsSize(item));
+    luaCheckViewItems(L, list.model(), "ListWidget", "addItem", 1);
+    const QLuaItemChange change(L, &list, "ListWidget", "addItem");
     list.addItem(item);
     handOverItem(item);
 }
@@ -166,6 +172,8 @@ void insertText(QListWidget &list, int row, const QString &text, lua_State *L)
 {
     luaCheckText(L, "ListWidget", "item text", text, QLuaTextKind::Plain);
     luaCheckViewTexts(L, list.model(), "ListWidget", "insertItem", text.size());
+    luaCheckViewItems(L, list.model(), "ListWidget", "insertItem", 1);
+    const QLuaItemChange change(L, &list, "ListWidget", "insertItem");
     luaRequireMemory(L, luaItemBytes + luaTextBytes(text));
     list.insertItem(row, new QLuaItem<QListWidgetItem>(L, false, text));
 }
@@ -174,6 +182,8 @@ void insertItem(QListWidget &list, int row, QListWidgetItem *item, lua_State *L)
     if (!item)
         return;
     luaCheckViewTexts(L, list.model(), "ListWidget", "insertItem", luaItemTextsSize(item));
+    luaCheckViewItems(L, list.model(), "ListWidget", "insertItem", 1);
+    const QLuaItemChange change(L, &list, "ListWidget", "insertItem");
     list.insertItem(row, item);
     handOverItem(item);
 }
@@ -205,9 +215,10 @@ int listCount(const QListWidget &l) { return l.count(); }
 int listCurrentRow(const QListWidget &l) { return l.currentRow(); }
 void setListCurrentRow(QListWidget &l, int v) { l.setCurrentRow(v); }
 bool listSorting(const QListWidget &l) { return l.isSortingEnabled(); }
-void setListSorting(QListWidget &l, bool v)
+void setListSorting(QListWidget &l, bool v, lua_State *L)
 {
     // Turning sorting on sorts at once.
+    const QLuaItemChange change(L, &l, "ListWidget", "sortingEnabled");
     const QPointer<QListWidget> alive(&l);
     QLuaItemSortScope scope;
     if (v)

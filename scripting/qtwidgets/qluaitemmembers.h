@@ -19,11 +19,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QStringList>
 #include <QVariant>
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 // Whether a constructor's arguments name a view or parent item for the new
 // item: the first pointer among them, which is never the "preceding" item.
@@ -174,6 +177,46 @@ const QAbstractItemModel *luaItemArgModel(const T &)
     return nullptr;
 }
 
+// The view a constructor's argument stands for or stands in (a view, a
+// parent item); null for other arguments.
+inline QObject *luaItemArgView(QListWidget *view)
+{
+    return view;
+}
+inline QObject *luaItemArgView(QTreeWidget *view)
+{
+    return view;
+}
+inline QObject *luaItemArgView(QTreeWidgetItem *parent)
+{
+    return parent ? parent->treeWidget() : nullptr;
+}
+template <class T>
+QObject *luaItemArgView(const T &)
+{
+    return nullptr;
+}
+// The parent item a constructor's arguments name: the first pointer among
+// them when it is an item (a later one is the "preceding" sibling); null
+// otherwise.
+inline QTreeWidgetItem *luaItemParentArg()
+{
+    return nullptr;
+}
+template <class T, class... Rest>
+QTreeWidgetItem *luaItemParentArg(T *first, const Rest &...)
+{
+    if constexpr (std::is_same_v<T, QTreeWidgetItem>)
+        return first;
+    else
+        return nullptr;
+}
+template <class T, class... Rest>
+QTreeWidgetItem *luaItemParentArg(const T &, const Rest &...rest)
+{
+    return luaItemParentArg(rest...);
+}
+
 // "__init" with the arguments of one of Qt's constructors: a wrapper that
 // calls Lua, which the view or parent item among args owns from the start;
 // its texts are weighed with what that view holds (luaCheckViewTexts).
@@ -185,6 +228,12 @@ void luaInitItem(const luabind::argument &self, Args... args)
     ((model = model ? model : luaItemArgModel(args)), ...);
     luaCheckViewTexts(self.interpreter(), model, luaItemClassName<Item>(), "text",
                       (qint64(0) + ... + luaItemArgSize(args)));
+    luaCheckViewItems(self.interpreter(), model, luaItemClassName<Item>(), "constructor", 1);
+    if (QTreeWidgetItem *parent = luaItemParentArg(args...))
+        luaCheckItemLevels(self.interpreter(), "TreeWidgetItem", "constructor", parent, 1);
+    QObject *view = nullptr;
+    ((view = view ? view : luaItemArgView(args)), ...);
+    const QLuaItemChange change(self.interpreter(), view, luaItemClassName<Item>(), "constructor");
     luaRequireMemory(self.interpreter(), luaItemBytes + (qint64(0) + ... + luaItemArgBytes(args)));
     adoptItem<Item>(self, new QLuaItem<Item>(self.interpreter(), true, args...), luaItemHasOwner(args...));
 }

@@ -4,6 +4,84 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+void luaClearItems(QListWidget &view, lua_State *L)
+{
+    if (!QLuaItemDelivery::running()) {
+        view.clear();
+        return;
+    }
+    std::vector<QLuaDoomedItem> doomed;
+    while (view.count() > 0)
+        doomed.push_back(luaDoomedItem(view.takeItem(view.count() - 1)));
+    luaDeleteItems(L, std::move(doomed));
+}
+
+void luaClearItems(QTreeWidget &view, lua_State *L)
+{
+    if (!QLuaItemDelivery::running()) {
+        view.clear();
+        return;
+    }
+    std::vector<QLuaDoomedItem> doomed;
+    for (QTreeWidgetItem *item : view.invisibleRootItem()->takeChildren())
+        doomed.push_back(luaDoomedItem(item));
+    luaDeleteItems(L, std::move(doomed));
+}
+
+void luaClearItems(QTableWidget &view, lua_State *L, bool contentsOnly)
+{
+    if (!QLuaItemDelivery::running()) {
+        if (contentsOnly)
+            view.clearContents();
+        else
+            view.clear();
+        return;
+    }
+    std::vector<QLuaDoomedItem> doomed;
+    const auto drop = [&doomed](QTableWidgetItem *item) {
+        if (item)
+            doomed.push_back(luaDoomedItem(item));
+    };
+    for (int r = 0, rows = view.rowCount(); r < rows; ++r)
+        for (int c = 0, columns = view.columnCount(); c < columns; ++c)
+            drop(view.takeItem(r, c));
+    if (!contentsOnly) {
+        view.clearSelection();
+        for (int r = 0, rows = view.rowCount(); r < rows; ++r)
+            drop(view.takeVerticalHeaderItem(r));
+        for (int c = 0, columns = view.columnCount(); c < columns; ++c)
+            drop(view.takeHorizontalHeaderItem(c));
+    }
+    luaDeleteItems(L, std::move(doomed));
+}
+
+void luaTakeTableItemsAside(QTableWidget &table, lua_State *L, int firstRow, int lastRow, int firstColumn,
+                            int lastColumn, int cellRow, int cellColumn)
+{
+    if (!QLuaItemDelivery::running())
+        return;
+    std::vector<QLuaDoomedItem> doomed;
+    const auto drop = [&doomed](QTableWidgetItem *item) {
+        if (item)
+            doomed.push_back(luaDoomedItem(item));
+    };
+    const int rows = table.rowCount();
+    const int columns = table.columnCount();
+    for (int r = qMax(0, firstRow); r <= lastRow && r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            drop(table.takeItem(r, c));
+        drop(table.takeVerticalHeaderItem(r));
+    }
+    for (int c = qMax(0, firstColumn); c <= lastColumn && c < columns; ++c) {
+        for (int r = 0; r < rows; ++r)
+            drop(table.takeItem(r, c));
+        drop(table.takeHorizontalHeaderItem(c));
+    }
+    if (cellRow >= 0 && cellColumn >= 0)
+        drop(table.takeItem(cellRow, cellColumn));
+    luaDeleteItems(L, std::move(doomed));
+}
+
 namespace luaview {
 
 int luaMatchFlags(double flags)

@@ -20,9 +20,9 @@
 #include <QPointer>
 #include <QStringList>
 
-class QListWidget;
-class QTableWidget;
-class QTreeWidget;
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <stdexcept>
 #include <string>
@@ -107,6 +107,40 @@ inline luabind::object luaStringTable(lua_State *L, const QStringList &strings)
     return table;
 }
 
+// The name scripts use for a view class, in error messages.
+template <class View>
+constexpr const char *luaViewClassName();
+template <>
+constexpr const char *luaViewClassName<QListWidget>()
+{
+    return "ListWidget";
+}
+template <>
+constexpr const char *luaViewClassName<QTreeWidget>()
+{
+    return "TreeWidget";
+}
+template <>
+constexpr const char *luaViewClassName<QTableWidget>()
+{
+    return "TableWidget";
+}
+
+// "clear" of a view (of a table: contentsOnly keeps its header items, as
+// "clearContents"): Qt's own, except while Qt calls into Lua: then the items
+// leave the view at once and are deleted once Qt's calls have returned
+// (luaDeleteItems). The caller brackets it with a QLuaItemChange.
+void luaClearItems(QListWidget &view, lua_State *L);
+void luaClearItems(QTreeWidget &view, lua_State *L);
+void luaClearItems(QTableWidget &view, lua_State *L, bool contentsOnly = false);
+// While Qt calls into Lua, takes the table's items (cells and header items)
+// in rows [firstRow, lastRow] or columns [firstColumn, lastColumn] (either
+// range may be empty), and the item at (cellRow, cellColumn) when given, out
+// of it and has them deleted later, so that what Qt then does to those rows,
+// columns or that cell deletes none; nothing otherwise.
+void luaTakeTableItemsAside(QTableWidget &table, lua_State *L, int firstRow, int lastRow, int firstColumn,
+                            int lastColumn, int cellRow = -1, int cellColumn = -1);
+
 // The item accessors of a view V of items I; C: the column a tree's take,
 // Cell: the row, or the row and column, of a list or table item.
 namespace luaview {
@@ -114,6 +148,7 @@ template <class V> luabind::object itemAtXY(V &v, int x, int y, lua_State *L) { 
 template <class V> luabind::object itemAtPoint(V &v, const QPoint &p, lua_State *L) { return itemObject(L, v.itemAt(p)); }
 template <class V, class... Cell> luabind::object takeItem(V &v, Cell... cell, lua_State *L)
 {
+    const QLuaItemChange change(L, &v, luaViewClassName<V>(), "takeItem");
     return takenItemObject(L, v.takeItem(cell...));
 }
 template <class V, class I> int row(V &v, I *item) { return v.row(item); }
@@ -153,7 +188,11 @@ template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c
     luaAdmitHandOver(v.viewport(), w);
     v.setItemWidget(item, c..., w);
 }
-template <class V> void clear(V &v) { v.clear(); }
+template <class V> void clear(V &v, lua_State *L)
+{
+    const QLuaItemChange change(L, &v, luaViewClassName<V>(), "clear");
+    luaClearItems(v, L);
+}
 } // namespace luaview
 
 // Declares "setCurrentItem" (an item), "selectedItems", "findItems" (text,
@@ -178,6 +217,7 @@ void luaItemViewMembers(Class &cls)
 template <class View, class Rank, class Sort>
 void luaSortItems(View &view, lua_State *L, Rank rank, Sort sort)
 {
+    const QLuaItemChange change(L, &view, luaViewClassName<View>(), "sortItems");
     QLuaCallGuard guard(L);
     {
         const QPointer<View> alive(&view);

@@ -1,5 +1,6 @@
 #include "qtwidgets/qluaviewtexts.h"
 
+#include "qtobjects/qluaitems.h"
 #include "values/qluamemory.h"
 
 #include <QAbstractItemModel>
@@ -18,11 +19,17 @@ qint64 displayTextSize(const QVariant &value)
     return value.typeId() == QMetaType::QString ? value.toString().size() : 0;
 }
 
-// The characters of the display texts of model's rows [first, last] under
-// parent, in every column, with every row below them.
-qint64 rowsTextSize(const QAbstractItemModel *model, const QModelIndex &parent, int first, int last)
+// What model's rows [first, last] under parent hold, every row below them
+// included: the characters of their display texts in every column, and the
+// rows themselves.
+struct RowsWeight
 {
-    qint64 size = 0;
+    qint64 characters = 0;
+    qint64 rows = 0;
+};
+RowsWeight rowsWeight(const QAbstractItemModel *model, const QModelIndex &parent, int first, int last)
+{
+    RowsWeight weight;
     struct Range
     {
         QPersistentModelIndex parent;
@@ -36,15 +43,16 @@ qint64 rowsTextSize(const QAbstractItemModel *model, const QModelIndex &parent, 
         ranges.pop_back();
         const int columns = model->columnCount(range.parent);
         for (int row = range.first; row <= range.last; ++row) {
+            ++weight.rows;
             for (int column = 0; column < columns; ++column)
-                size += displayTextSize(model->index(row, column, range.parent).data(Qt::DisplayRole));
+                weight.characters += displayTextSize(model->index(row, column, range.parent).data(Qt::DisplayRole));
             const QModelIndex index = model->index(row, 0, range.parent);
             const int children = index.isValid() ? model->rowCount(index) : 0;
             if (children > 0)
                 ranges.push_back({QPersistentModelIndex(index), 0, children - 1});
         }
     }
-    return size;
+    return weight;
 }
 
 qint64 headerTextSize(const QAbstractItemModel *model, Qt::Orientation orientation, int first, int last)
@@ -55,35 +63,46 @@ qint64 headerTextSize(const QAbstractItemModel *model, Qt::Orientation orientati
     return size;
 }
 
-qint64 modelTextSize(const QAbstractItemModel *model)
+RowsWeight modelWeight(const QAbstractItemModel *model)
 {
     const int rows = model->rowCount();
     const int columns = model->columnCount();
-    return (rows > 0 ? rowsTextSize(model, QModelIndex(), 0, rows - 1) : 0)
-        + (columns > 0 ? headerTextSize(model, Qt::Horizontal, 0, columns - 1) : 0)
+    RowsWeight weight = rows > 0 ? rowsWeight(model, QModelIndex(), 0, rows - 1) : RowsWeight();
+    weight.characters += (columns > 0 ? headerTextSize(model, Qt::Horizontal, 0, columns - 1) : 0)
         + (rows > 0 ? headerTextSize(model, Qt::Vertical, 0, rows - 1) : 0);
+    return weight;
 }
 
-// What one model's texts take at most: counted in full when made, then
-// every text that enters is added (what leaves or is replaced is not taken
-// off: the bound is only counted afresh when it would refuse).
+// What one model's texts and rows take at most: counted in full when made,
+// then every text and row that enters is added (what leaves or is replaced
+// is not taken off: the bounds are only counted afresh when one would
+// refuse).
 class QLuaViewTexts : public QObject
 {
 public:
     explicit QLuaViewTexts(QAbstractItemModel *model)
         : QObject(model)
         , m_model(model)
-        , m_bound(modelTextSize(model))
+        , m_changesSeen(luaItemChangesInHandlers())
     {
+        const RowsWeight weight = modelWeight(model);
+        m_bound = weight.characters;
+        m_rows = weight.rows;
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &parent, int first, int last) {
-                    m_bound += rowsTextSize(m_model, parent, first, last);
+                    const RowsWeight weight = rowsWeight(m_model, parent, first, last);
+                    m_bound += weight.characters;
+                    m_rows += weight.rows;
                 });
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                     if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
                         return;
-                    if (!topLeft.isValid() || !bottomRight.isValid()) {
+                    // A handler the change reached before this slot may have
+                    // taken or deleted what the indices name: counted afresh.
+                    const quint64 changes = luaItemChangesInHandlers();
+                    if (!topLeft.isValid() || !bottomRight.isValid() || changes != m_changesSeen) {
+                        m_changesSeen = changes;
                         m_stale = true;
                         return;
                     }
@@ -109,35 +128,73 @@ public:
     {
         if (!m_stale && m_bound + added <= luaViewTextLimit)
             return true;
-        m_bound = modelTextSize(m_model);
-        m_stale = false;
+        recount();
         return m_bound - qMin(replaced, m_bound) + added <= luaViewTextLimit;
     }
 
+    // Whether added rows more stay within luaMostViewItems.
+    bool rowsFit(qint64 added)
+    {
+        if (!m_stale && m_rows + added <= luaMostViewItems)
+            return true;
+        recount();
+        return m_rows + added <= luaMostViewItems;
+    }
+
 private:
+    void recount()
+    {
+        const RowsWeight weight = modelWeight(m_model);
+        m_bound = weight.characters;
+        m_rows = weight.rows;
+        m_stale = false;
+    }
+
     QAbstractItemModel *m_model;
-    qint64 m_bound;
+    qint64 m_bound = 0;
+    qint64 m_rows = 0;
+    quint64 m_changesSeen;
     bool m_stale = false;
 };
+
+QLuaViewTexts *viewTextsOf(const QAbstractItemModel *model)
+{
+    auto *target = const_cast<QAbstractItemModel *>(model);
+    auto *texts = target->findChild<QLuaViewTexts *>(QString(), Qt::FindDirectChildrenOnly);
+    return texts ? texts : new QLuaViewTexts(target);
+}
 
 } // namespace
 
 void luaCheckViewTexts(lua_State *L, const QAbstractItemModel *model, const char *className, const char *member,
                        qint64 added, qint64 replaced)
 {
-    if (!model)
-        return;
-    auto *target = const_cast<QAbstractItemModel *>(model);
-    auto *texts = target->findChild<QLuaViewTexts *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!texts)
-        texts = new QLuaViewTexts(target);
-    if (texts->fits(added, replaced))
+    if (!model || viewTextsOf(model)->fits(added, replaced))
         return;
     const QByteArray message = QStringLiteral("%1: %2 makes the item texts longer than %3 characters in all")
                                    .arg(QLatin1String(className), QLatin1String(member),
                                         QString::number(luaViewTextLimit))
                                    .toUtf8();
     luaRaiseError(L, message.constData());
+}
+
+void luaCheckViewItems(lua_State *L, const QAbstractItemModel *model, const char *className, const char *member,
+                       qint64 added)
+{
+    if (!model || viewTextsOf(model)->rowsFit(added))
+        return;
+    const QByteArray message = QStringLiteral("%1: %2 makes the view hold more than %3 items")
+                                   .arg(QLatin1String(className), QLatin1String(member),
+                                        QString::number(luaMostViewItems))
+                                   .toUtf8();
+    luaRaiseError(L, message.constData());
+}
+
+qint64 luaTreeItemCount(const QTreeWidgetItem *item)
+{
+    qint64 count = 0;
+    luaForEachTreeItem(item, [&count](const QTreeWidgetItem *) { ++count; });
+    return count;
 }
 
 qint64 luaTextsSize(const QStringList &texts)
@@ -161,17 +218,10 @@ qint64 luaItemTextsSize(const QTableWidgetItem *item)
 qint64 luaItemTextsSize(const QTreeWidgetItem *item)
 {
     qint64 size = 0;
-    std::vector<const QTreeWidgetItem *> items;
-    if (item)
-        items.push_back(item);
-    while (!items.empty()) {
-        const QTreeWidgetItem *next = items.back();
-        items.pop_back();
-        for (int column = 0; column < next->columnCount(); ++column)
-            size += displayTextSize(next->QTreeWidgetItem::data(column, Qt::DisplayRole));
-        for (int i = 0; i < next->childCount(); ++i)
-            items.push_back(next->child(i));
-    }
+    luaForEachTreeItem(item, [&size](const QTreeWidgetItem *each) {
+        for (int column = 0; column < each->columnCount(); ++column)
+            size += displayTextSize(each->QTreeWidgetItem::data(column, Qt::DisplayRole));
+    });
     return size;
 }
 

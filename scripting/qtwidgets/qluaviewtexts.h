@@ -22,6 +22,10 @@ class QTableWidgetItem;
 class QTreeWidgetItem;
 
 constexpr qint64 luaViewTextLimit = 1000000;
+// The most items one list or tree view holds, every level counted: as many
+// as the characters its texts hold in all, so that items of empty texts are
+// no way past that bound (the view lays each out all the same).
+constexpr qint64 luaMostViewItems = luaViewTextLimit;
 
 // Raises "<className>: <member> makes the item texts longer than N
 // characters in all" when the texts model holds (its items' display texts
@@ -32,6 +36,15 @@ constexpr qint64 luaViewTextLimit = 1000000;
 // the call adds, not what the view holds.
 void luaCheckViewTexts(lua_State *L, const QAbstractItemModel *model, const char *className, const char *member,
                        qint64 added, qint64 replaced = 0);
+
+// Raises "<className>: <member> makes the view hold more than N items" when
+// the items model holds (every level) and added items more would pass
+// luaMostViewItems; followed as the texts are. Nothing for a null model.
+void luaCheckViewItems(lua_State *L, const QAbstractItemModel *model, const char *className, const char *member,
+                       qint64 added);
+// How many items item and its descendants are (1 for an item without
+// children, 0 for null).
+qint64 luaTreeItemCount(const QTreeWidgetItem *item);
 
 // The characters of texts together.
 qint64 luaTextsSize(const QStringList &texts);

@@ -181,6 +181,9 @@ void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_S
         throw std::runtime_error("setItem: the item already belongs to a table");
     luaCheckViewTexts(L, t.model(), "TableWidget", "setItem", luaItemTextsSize(item),
                       luaItemTextsSize(t.item(row, column)));
+    const QLuaItemChange change(L, &t, "TableWidget", "setItem");
+    // Qt deletes the item it replaces.
+    luaTakeTableItemsAside(t, L, 0, -1, 0, -1, row, column);
     t.setItem(row, column, item);
     if (item && item->tableWidget() == &t)
         handOverItem(item);
@@ -228,6 +231,9 @@ void setHorizontalHeaderItemOf(QTableWidget &t, int column, QTableWidgetItem *it
     if (column < 0 || column >= t.columnCount())
         return;
     luaCheckViewTexts(L, t.model(), "TableWidget", "setHorizontalHeaderItem", luaItemTextsSize(item));
+    const QLuaItemChange change(L, &t, "TableWidget", "setHorizontalHeaderItem");
+    if (QLuaItemDelivery::running())
+        luaDeleteItems(L, {luaDoomedItem(t.takeHorizontalHeaderItem(column))});
     t.setHorizontalHeaderItem(column, item);
     handOverItem(item);
 }
@@ -236,15 +242,20 @@ void setVerticalHeaderItemOf(QTableWidget &t, int row, QTableWidgetItem *item, l
     if (row < 0 || row >= t.rowCount())
         return;
     luaCheckViewTexts(L, t.model(), "TableWidget", "setVerticalHeaderItem", luaItemTextsSize(item));
+    const QLuaItemChange change(L, &t, "TableWidget", "setVerticalHeaderItem");
+    if (QLuaItemDelivery::running())
+        luaDeleteItems(L, {luaDoomedItem(t.takeVerticalHeaderItem(row))});
     t.setVerticalHeaderItem(row, item);
     handOverItem(item);
 }
 luabind::object takeHorizontalHeaderItemOf(QTableWidget &t, int column, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "takeHorizontalHeaderItem");
     return takenItemObject(L, t.takeHorizontalHeaderItem(column));
 }
 luabind::object takeVerticalHeaderItemOf(QTableWidget &t, int row, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "takeVerticalHeaderItem");
     return takenItemObject(L, t.takeVerticalHeaderItem(row));
 }
 void setHorizontalLabels(QTableWidget &t, const luabind::object &labels)
@@ -257,26 +268,36 @@ void setVerticalLabels(QTableWidget &t, const luabind::object &labels)
 }
 int visualColumnOf(QTableWidget &t, int column) { return t.visualColumn(column); }
 int visualRowOf(QTableWidget &t, int row) { return t.visualRow(row); }
-void clearContentsOf(QTableWidget &t) { t.clearContents(); }
+void clearContentsOf(QTableWidget &t, lua_State *L)
+{
+    const QLuaItemChange change(L, &t, "TableWidget", "clearContents");
+    luaClearItems(t, L, true);
+}
 void insertColumnOf(QTableWidget &t, int column, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "insertColumn");
     if (column >= 0 && column <= t.columnCount())
         chargeTableSize(L, &t, t.rowCount(), qint64(t.columnCount()) + 1);
     t.insertColumn(column);
 }
 void insertRowOf(QTableWidget &t, int row, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "insertRow");
     if (row >= 0 && row <= t.rowCount())
         chargeTableSize(L, &t, qint64(t.rowCount()) + 1, t.columnCount());
     t.insertRow(row);
 }
 void removeColumnOf(QTableWidget &t, int column, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "removeColumn");
+    luaTakeTableItemsAside(t, L, 0, -1, column, column);
     t.removeColumn(column);
     chargeTableSize(L, &t, t.rowCount(), t.columnCount());
 }
 void removeRowOf(QTableWidget &t, int row, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TableWidget", "removeRow");
+    luaTakeTableItemsAside(t, L, row, row, 0, -1);
     t.removeRow(row);
     chargeTableSize(L, &t, t.rowCount(), t.columnCount());
 }
@@ -299,9 +320,10 @@ void sortTableAscending(QTableWidget &t, int column, lua_State *L)
     sortTable(t, column, Qt::AscendingOrder, L);
 }
 bool tableSorting(const QTableWidget &t) { return t.isSortingEnabled(); }
-void setTableSorting(QTableWidget &t, bool v)
+void setTableSorting(QTableWidget &t, bool v, lua_State *L)
 {
     // Turning sorting on sorts at once, by the column the header marks.
+    const QLuaItemChange change(L, &t, "TableWidget", "sortingEnabled");
     const QPointer<QTableWidget> alive(&t);
     QLuaItemSortScope scope;
     if (v) {
@@ -320,12 +342,16 @@ int tableRows(const QTableWidget &t) { return t.rowCount(); }
 void setTableRows(QTableWidget &t, QLuaCoordinate v, lua_State *L)
 {
     chargeTableSize(L, &t, v, t.columnCount());
+    const QLuaItemChange change(L, &t, "TableWidget", "rowCount");
+    luaTakeTableItemsAside(t, L, qMax(0, int(v)), t.rowCount() - 1, 0, -1);
     t.setRowCount(qMax(0, int(v)));
 }
 int tableColumns(const QTableWidget &t) { return t.columnCount(); }
 void setTableColumns(QTableWidget &t, QLuaCoordinate v, lua_State *L)
 {
     chargeTableSize(L, &t, t.rowCount(), v);
+    const QLuaItemChange change(L, &t, "TableWidget", "columnCount");
+    luaTakeTableItemsAside(t, L, 0, -1, qMax(0, int(v)), t.columnCount() - 1);
     t.setColumnCount(qMax(0, int(v)));
 }
 int tableCurrentRow(const QTableWidget &t) { return t.currentRow(); }

@@ -64,7 +64,7 @@ bool canAdopt(const QTreeWidgetItem &parent, const QTreeWidgetItem *child)
 }
 
 // A bound item among the values of a table becomes a child of item.
-void addBoundChild(QTreeWidgetItem *item, const luabind::object &value)
+void addBoundChild(lua_State *L, QTreeWidgetItem *item, const luabind::object &value)
 {
     QTreeWidgetItem *child = nullptr;
     try {
@@ -72,26 +72,19 @@ void addBoundChild(QTreeWidgetItem *item, const luabind::object &value)
     } catch (const std::exception &) {
     }
     if (child && canAdopt(*item, child)) {
+        luaCheckItemNesting(L, "TreeWidgetItem", "a child", item, child);
         item->addChild(child);
         handOverItem(child);
     }
 }
 
-// A table describes an item: its string values at 1..n are the column texts,
-// its string keys set the TreeWidgetItem map, its table values at 1..n are
-// child items described the same way (so nested tables give the levels) and
-// its items at 1..n become children. path holds the tables being read, so a
-// table that holds itself is refused instead of read forever.
-std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const luabind::object &table, bool callsLua,
-                                                         std::vector<const void *> &path)
+// The item one table describes, without its children: its string values at
+// 1..n are the column texts, its string keys set the TreeWidgetItem map; its
+// table and item values at 1..n (the children) go to children.
+std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemOfTable(lua_State *L, const luabind::object &table, bool callsLua,
+                                                       std::vector<luabind::object> &children)
 {
-    table.push(L);
-    const void *self = lua_topointer(L, -1);
-    lua_pop(L, 1);
-    if (std::find(path.begin(), path.end(), self) != path.end())
-        throw std::runtime_error("TreeWidgetItem: a table cannot hold itself");
     QStringList columns;
-    std::vector<luabind::object> children;
     for (int i = 1;; ++i) {
         luabind::object value = table[i];
         const int type = luabind::type(value);
@@ -109,21 +102,60 @@ std::unique_ptr<QLuaItem<QTreeWidgetItem>> itemFromTable(lua_State *L, const lua
     luaRequireMemory(L, luaItemBytes + luaItemArgBytes(columns));
     auto item = std::make_unique<QLuaItem<QTreeWidgetItem>>(L, callsLua && !columns.isEmpty(), columns);
     treeItemMap().apply(static_cast<QTreeWidgetItem *>(item.get()), table);
-    path.push_back(self);
-    for (const luabind::object &child : children) {
-        if (luabind::type(child) == LUA_TTABLE)
-            item->addChild(itemFromTable(L, child, false, path).release());
-        else
-            addBoundChild(item.get(), child);
-    }
-    path.pop_back();
     return item;
 }
 
+const void *tableIdentity(lua_State *L, const luabind::object &table)
+{
+    table.push(L);
+    const void *identity = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    return identity;
+}
+
+// A table describes an item (itemOfTable) whose child tables describe its
+// children the same way, so nested tables give the levels: read level by
+// level on a stack of our own (a script nests tables deeper than the C stack
+// goes), held to the bound of nesting, and a table that holds itself is
+// refused instead of read forever.
 QLuaItem<QTreeWidgetItem> *buildItem(lua_State *L, const luabind::object &table, bool callsLua)
 {
-    std::vector<const void *> path;
-    return itemFromTable(L, table, callsLua, path).release();
+    struct Level
+    {
+        QTreeWidgetItem *item;
+        std::vector<luabind::object> children;
+        size_t next;
+        const void *table;
+    };
+    std::vector<luabind::object> children;
+    std::unique_ptr<QLuaItem<QTreeWidgetItem>> root = itemOfTable(L, table, callsLua, children);
+    std::vector<Level> levels;
+    levels.push_back({root.get(), std::move(children), 0, tableIdentity(L, table)});
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const luabind::object child = level.children[level.next++];
+        QTreeWidgetItem *parent = level.item;
+        if (luabind::type(child) != LUA_TTABLE) {
+            addBoundChild(L, parent, child);
+            continue;
+        }
+        const void *identity = tableIdentity(L, child);
+        for (const Level &outer : levels)
+            if (outer.table == identity)
+                throw std::runtime_error("TreeWidgetItem: a table cannot hold itself");
+        if (levels.size() >= size_t(luaMostNesting))
+            luaCheckItemLevels(L, "TreeWidgetItem", "a child table", parent, 1);
+        std::vector<luabind::object> grandChildren;
+        std::unique_ptr<QLuaItem<QTreeWidgetItem>> item = itemOfTable(L, child, false, grandChildren);
+        QTreeWidgetItem *made = item.get();
+        parent->addChild(item.release());
+        levels.push_back({made, std::move(grandChildren), 0, identity});
+    }
+    return root.release();
 }
 
 // One table: column texts (the strings form, whose item calls Lua), map keys
@@ -151,11 +183,21 @@ void checkChildTexts(lua_State *L, const QTreeWidgetItem &item, const QTreeWidge
 {
     luaCheckViewTexts(L, luaItemModel(&item), "TreeWidgetItem", member, luaItemTextsSize(child));
 }
+// A child and its descendants join the tree its new parent stands in: they
+// are held to the bounds of nesting and of the view's items, and the change
+// to the checks of a view's items (QLuaItemChange).
+void checkNewChild(lua_State *L, const QTreeWidgetItem &item, const QTreeWidgetItem *child, const char *member)
+{
+    checkChildTexts(L, item, child, member);
+    luaCheckItemNesting(L, "TreeWidgetItem", member, &item, child);
+    luaCheckViewItems(L, luaItemModel(&item), "TreeWidgetItem", member, luaTreeItemCount(child));
+}
 void addChildOf(QTreeWidgetItem &item, QTreeWidgetItem *child, lua_State *L)
 {
     if (!canAdopt(item, child))
         return;
-    checkChildTexts(L, item, child, "addChild");
+    checkNewChild(L, item, child, "addChild");
+    const QLuaItemChange change(L, item.treeWidget(), "TreeWidgetItem", "addChild");
     item.addChild(child);
     handOverItem(child);
 }
@@ -163,7 +205,8 @@ void insertChildOf(QTreeWidgetItem &item, int index, QTreeWidgetItem *child, lua
 {
     if (index < 0 || index > item.childCount() || !canAdopt(item, child))
         return;
-    checkChildTexts(L, item, child, "insertChild");
+    checkNewChild(L, item, child, "insertChild");
+    const QLuaItemChange change(L, item.treeWidget(), "TreeWidgetItem", "insertChild");
     item.insertChild(index, child);
     handOverItem(child);
 }
@@ -171,10 +214,11 @@ void insertChildrenOf(QTreeWidgetItem &item, int index, const luabind::object &t
 {
     if (index < 0 || index > item.childCount())
         return;
+    const QLuaItemChange change(L, item.treeWidget(), "TreeWidgetItem", "insertChildren");
     for (QTreeWidgetItem *child : luaItemsOf<QTreeWidgetItem>(table)) {
         if (!canAdopt(item, child))
             continue;
-        checkChildTexts(L, item, child, "insertChildren");
+        checkNewChild(L, item, child, "insertChildren");
         item.insertChild(index++, child);
         handOverItem(child);
     }
@@ -187,10 +231,12 @@ void addChildrenOf(QTreeWidgetItem &item, const luabind::object &table, lua_Stat
 }
 luabind::object takeChildOf(QTreeWidgetItem &item, int index, lua_State *L)
 {
+    const QLuaItemChange change(L, item.treeWidget(), "TreeWidgetItem", "takeChild");
     return takenItemObject(L, item.takeChild(index));
 }
 luabind::object takeChildrenOf(QTreeWidgetItem &item, lua_State *L)
 {
+    const QLuaItemChange change(L, item.treeWidget(), "TreeWidgetItem", "takeChildren");
     luabind::object table = luabind::newtable(L);
     int index = 1;
     for (QTreeWidgetItem *child : item.takeChildren())
@@ -210,6 +256,7 @@ QTreeWidget *itemTree(const QTreeWidgetItem &i) { return i.treeWidget(); }
 void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
 {
     lua_State *L = table.interpreter();
+    const QLuaItemChange change(L, tree, "TreeWidget", "items");
     for (int i = 1;; ++i) {
         luabind::object value = table[i];
         const int type = luabind::type(value);
@@ -218,6 +265,7 @@ void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
         if (type == LUA_TTABLE) {
             std::unique_ptr<QTreeWidgetItem> item(buildItem(L, value, false));
             luaCheckViewTexts(L, tree->model(), "TreeWidget", "item text", luaItemTextsSize(item.get()));
+            luaCheckViewItems(L, tree->model(), "TreeWidget", "items", luaTreeItemCount(item.get()));
             tree->addTopLevelItem(item.release());
         } else if (type == LUA_TUSERDATA) {
             QTreeWidgetItem *item = nullptr;
@@ -227,6 +275,8 @@ void addTopLevelFromTable(QTreeWidget *tree, const luabind::object &table)
             }
             if (item && !item->parent() && !item->treeWidget()) {
                 luaCheckViewTexts(L, tree->model(), "TreeWidget", "item text", luaItemTextsSize(item));
+                luaCheckItemNesting(L, "TreeWidget", "items", nullptr, item);
+                luaCheckViewItems(L, tree->model(), "TreeWidget", "items", luaTreeItemCount(item));
                 tree->addTopLevelItem(item);
                 handOverItem(item);
             }
@@ -330,6 +380,9 @@ void insertTopLevelOf(QTreeWidget &t, int index, QTreeWidgetItem *item, lua_Stat
     if (!item || item->parent() || item->treeWidget() || index < 0 || index > t.topLevelItemCount())
         return;
     luaCheckViewTexts(L, t.model(), "TreeWidget", "insertTopLevelItem", luaItemTextsSize(item));
+    luaCheckItemNesting(L, "TreeWidget", "insertTopLevelItem", nullptr, item);
+    luaCheckViewItems(L, t.model(), "TreeWidget", "insertTopLevelItem", luaTreeItemCount(item));
+    const QLuaItemChange change(L, &t, "TreeWidget", "insertTopLevelItem");
     t.insertTopLevelItem(index, item);
     handOverItem(item);
 }
@@ -341,9 +394,12 @@ void insertTopLevelItemsOf(QTreeWidget &t, int index, const luabind::object &tab
 {
     if (luabind::type(table) != LUA_TTABLE)
         throw std::runtime_error("insertTopLevelItems: a table of items expected");
+    const QLuaItemChange change(L, &t, "TreeWidget", "insertTopLevelItems");
     for (QTreeWidgetItem *item : luaItemsOf<QTreeWidgetItem>(table)) {
         if (!item->parent() && !item->treeWidget() && index >= 0 && index <= t.topLevelItemCount()) {
             luaCheckViewTexts(L, t.model(), "TreeWidget", "insertTopLevelItems", luaItemTextsSize(item));
+            luaCheckItemNesting(L, "TreeWidget", "insertTopLevelItems", nullptr, item);
+            luaCheckViewItems(L, t.model(), "TreeWidget", "insertTopLevelItems", luaTreeItemCount(item));
             t.insertTopLevelItem(index++, item);
             handOverItem(item);
         }
@@ -355,6 +411,7 @@ void addTopLevelItemsOf(QTreeWidget &t, const luabind::object &table, lua_State 
 }
 luabind::object takeTopLevelOf(QTreeWidget &t, int index, lua_State *L)
 {
+    const QLuaItemChange change(L, &t, "TreeWidget", "takeTopLevelItem");
     return takenItemObject(L, t.takeTopLevelItem(index));
 }
 void setHeaderItemOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
@@ -362,6 +419,16 @@ void setHeaderItemOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
     if (!item || item->parent() || item->treeWidget())
         return;
     luaCheckViewTexts(L, t.model(), "TreeWidget", "setHeaderItem", luaItemTextsSize(item));
+    // Qt deletes the header item it replaces at once, and a header item
+    // cannot be taken aside first.
+    if (const QLuaItemDelivery *delivery = QLuaItemDelivery::of(&t)) {
+        luaRaiseError(L, QStringLiteral("TreeWidget: setHeaderItem cannot replace the header item while the view "
+                                        "delivers %1")
+                             .arg(QLatin1String(delivery->what()))
+                             .toUtf8()
+                             .constData());
+    }
+    const QLuaItemChange change(L, &t, "TreeWidget", "setHeaderItem");
     t.setHeaderItem(item);
     handOverItem(item);
 }
