@@ -239,6 +239,23 @@ assert(not Object():setProperty('wordWrapMode', 99))
         QCOMPARE(shownScriptText(last), last);
     }
 
+    // A filter's huge error steps the collector while Qt's call is still
+    // open: the event's Lua value may go before the call cuts it off.
+    void hugeErrorInAFilter()
+    {
+        QScriptState state;
+        try {
+            state.runString("local w = Widget()\n"
+                            "w.eventFilter = function(o, e) error(string.rep('M', 3e7), 0) end\n"
+                            "w:setProperty('x', 1)");
+            QFAIL("the script ran");
+        } catch (const std::exception &e) {
+            const QString thrown = QString::fromUtf8(e.what());
+            QVERIFY2(thrown.size() < 4200, qPrintable(QString::number(thrown.size())));
+            QVERIFY2(thrown.contains(QLatin1String("MMMM")), qPrintable(thrown.left(100)));
+        }
+    }
+
     // An error raised by a bound function says where the script called it;
     // Lua's own errors and error(message, 0) keep the message they had.
     void errorPositions_data()

@@ -179,6 +179,31 @@ private slots:
                "w = t.width + t.height + r.width + r.height\n"
                "local q = Rect(Point(-2147483647, -2147483647), Size(2147483647, 2147483647))\n"
                "assert(q.width > 0 and q.right > q.left)\n";
+        // Found by the binding fuzzer.
+        QTest::newRow("selection range at the ends of int")
+            << "local r = TableWidgetSelectionRange(0, 2^31, 3, 65536)\n"
+               "assert(r:columnCount() > 0 and r:rowCount() == 4)\n"
+               "r = TableWidgetSelectionRange(-2^31, -2^31, 2^31, 2^31)\n"
+               "assert(r.row > 0 and r.column > 0)\n";
+        QTest::newRow("mapping to a widget that is not a parent")
+            << "local s, a = IntEdit(), AbstractScrollArea()\n"
+               "local ok, err = pcall(function() return s:mapTo(a, Point(1, 2)) end)\n"
+               "assert(not ok and tostring(err):find('not this widget or one of its parents'), tostring(err))\n"
+               "ok, err = pcall(function() return s:mapFrom(Widget(), Point(1, 2)) end)\n"
+               "assert(not ok and tostring(err):find('not this widget or one of its parents'), tostring(err))\n"
+               "local d = Dialog(); local l = Label('x', d); l:move(5, 7)\n"
+               "local p = l:mapTo(d, Point(1, 1)); assert(p.x == 6 and p.y == 8)\n"
+               "assert(l:mapFrom(l, Point(3, 4)).x == 3)\n";
+        QTest::newRow("objects made their own parents")
+            << "local g = ButtonGroup{}\n"
+               "assert(not pcall(function() g:setParent(g) end))\n"
+               "local r = RadioButton('x')\n"
+               "assert(not pcall(function() r:setParent(r) end)); r:grabMouse(); r:releaseMouse()\n"
+               "local t = TextEdit()\n"
+               "assert(not pcall(function() t.parent = t end))\n"
+               "assert(not pcall(function() t:setParent(Object()) end))\n"
+               "local f = FloatEdit(nil)\n"
+               "assert(not pcall(function() f:setParent(Object()) end)); f:show(); f:hide()\n";
     }
     void crashesEndInErrors()
     {

@@ -28,18 +28,17 @@ protected:
     template <class T>
     bool callHandler(QObject *watched, T *event)
     {
-        QLuaTransientHolder *holder = nullptr;
+        QLuaTransient holder;
         // Qt delivers the event to watched when the filter returns.
         QLuaQtCall qtCall;
         const QLuaCallback::Outcome outcome
             = m_handler.call("", QLuaCallback::CallNothing, true, [watched, event, &holder](lua_State *L) {
                   pushQObject(L, watched);
-                  holder = pushTransient(L, event);
+                  holder.watch(pushTransient(L, event));
                   return 2;
               });
         // The event is Qt's and lives for this call only.
-        if (holder)
-            holder->invalidate();
+        holder.invalidate();
         if (!outcome.error.isNull())
             reportError(outcome.error);
         return outcome.error.isNull() && outcome.result;

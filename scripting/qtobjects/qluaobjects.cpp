@@ -177,6 +177,12 @@ QLuaTransientHolder::QLuaTransientHolder(void *naked, class_id staticId, class_i
 {
 }
 
+QLuaTransientHolder::~QLuaTransientHolder()
+{
+    if (m_watcher)
+        *m_watcher = nullptr;
+}
+
 std::pair<void *, int> QLuaTransientHolder::get(cast_graph const &casts, class_id target) const
 {
     if (!m_naked)

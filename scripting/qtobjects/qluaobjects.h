@@ -158,16 +158,53 @@ class QLuaTransientHolder : public luabind::detail::instance_holder
 public:
     QLuaTransientHolder(void *naked, luabind::detail::class_id staticId, luabind::detail::class_id dynamicId,
                         void *dynamicPtr);
+    // Tells the watcher (QLuaTransient) that Lua collected the value.
+    ~QLuaTransientHolder() override;
     std::pair<void *, int> get(luabind::detail::cast_graph const &casts,
                                luabind::detail::class_id target) const override;
     void release() override {}
     void invalidate() { m_naked = nullptr; }
 
 private:
+    friend class QLuaTransient;
     void *m_naked;
     luabind::detail::class_id m_static;
     luabind::detail::class_id m_dynamic;
     void *m_dynamicPtr;
+    QLuaTransientHolder **m_watcher = nullptr;
+};
+
+// The value pushed for one call from Qt (an event), cut off from what it
+// points at when the call ends. The holder lives inside Lua's userdata: Lua
+// may collect it before the call ends (the handler dropped it and a large
+// error message stepped the collector), and then there is nothing left to cut
+// off.
+class QLuaTransient
+{
+public:
+    QLuaTransient() = default;
+    ~QLuaTransient() { invalidate(); }
+    QLuaTransient(const QLuaTransient &) = delete;
+    QLuaTransient &operator=(const QLuaTransient &) = delete;
+
+    void watch(QLuaTransientHolder *holder)
+    {
+        invalidate();
+        m_holder = holder;
+        if (m_holder)
+            m_holder->m_watcher = &m_holder;
+    }
+    void invalidate()
+    {
+        if (!m_holder)
+            return;
+        m_holder->invalidate();
+        m_holder->m_watcher = nullptr;
+        m_holder = nullptr;
+    }
+
+private:
+    QLuaTransientHolder *m_holder = nullptr;
 };
 
 namespace qluaobjects_detail {
@@ -240,7 +277,8 @@ void adoptQObject(const luabind::argument &self, T *object)
 }
 
 // Pushes an event (or another object valid for one call) of the Lua class of
-// its run-time type, else T's; returns the holder to invalidate afterwards.
+// its run-time type, else T's; returns the holder to invalidate afterwards,
+// through a QLuaTransient, since Lua may collect it first.
 template <class T>
 QLuaTransientHolder *pushTransient(lua_State *L, T *value)
 {

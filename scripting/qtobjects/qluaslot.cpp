@@ -341,17 +341,16 @@ void QLuaSlot::general_slot(const QMouseEvent *event)
 {
     // The event lives for this call only: the Lua value is cut off from it
     // when the call returns.
-    QLuaTransientHolder *holder = nullptr;
+    QLuaTransient holder;
     dispatch([event, &holder](lua_State *L) {
         if (!event) {
             lua_pushnil(L);
             return 1;
         }
-        holder = pushTransient(L, const_cast<QMouseEvent *>(event));
+        holder.watch(pushTransient(L, const_cast<QMouseEvent *>(event)));
         return 1;
     });
-    if (holder)
-        holder->invalidate();
+    holder.invalidate();
 }
 
 QLuaSlotHandle::QLuaSlotHandle(QLuaSlot *slot)

@@ -69,13 +69,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        QLuaTransientHolder *holder = nullptr;
+        QLuaTransient holder;
         callLuaVirtual(
             m_token, this, "paintEvent",
-            [&](lua_State *L) { holder = pushTransient<QPaintEvent>(L, event); }, 1, 0, nullptr);
+            [&](lua_State *L) { holder.watch(pushTransient<QPaintEvent>(L, event)); }, 1, 0, nullptr);
         // The event lives for this call only.
-        if (holder)
-            holder->invalidate();
+        holder.invalidate();
     }
 
 private:

@@ -494,7 +494,9 @@ luabind::scope bindTableWidgetSelectionRange()
     return class_<QTableWidgetSelectionRange>("TableWidgetSelectionRange")
         .def(constructor<>())
         .def(constructor<const QTableWidgetSelectionRange &>())
-        .def(constructor<int, int, int, int>())
+        // Qt counts a range's rows and columns as int differences of its
+        // edges: clamped like coordinates, no count overflows.
+        .def(constructor<QLuaCoordinate, QLuaCoordinate, QLuaCoordinate, QLuaCoordinate>())
         .def("topRow", &rangeTop)
         .def("bottomRow", &rangeBottom)
         .def("leftColumn", &rangeLeft)

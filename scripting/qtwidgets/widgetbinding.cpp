@@ -22,6 +22,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 void initWidget(const luabind::argument &self)
@@ -123,13 +126,27 @@ void updateRect(QWidget &w, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate w
 {
     w.update(luaRect(x, y, width, height));
 }
+// Qt walks from the widget up to other and steps past the top when other is
+// not on the way.
+void requireAncestor(const QWidget &w, const QWidget *other, const char *member)
+{
+    if (other != &w && !other->isAncestorOf(&w))
+        throw std::runtime_error(std::string("Widget:") + member
+                                 + ": the widget given is not this widget or one of its parents");
+}
 QPoint mapToOf(const QWidget &w, QWidget *other, const QPoint &p)
 {
-    return luaPoint(other ? w.mapTo(other, luaPoint(p)) : p);
+    if (!other)
+        return p;
+    requireAncestor(w, other, "mapTo");
+    return luaPoint(w.mapTo(other, luaPoint(p)));
 }
 QPoint mapFromOf(const QWidget &w, QWidget *other, const QPoint &p)
 {
-    return luaPoint(other ? w.mapFrom(other, luaPoint(p)) : p);
+    if (!other)
+        return p;
+    requireAncestor(w, other, "mapFrom");
+    return luaPoint(w.mapFrom(other, luaPoint(p)));
 }
 void scrollBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy) { w.scroll(dx, dy); }
 void scrollRectBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy, const QRect &r) { w.scroll(dx, dy, luaRect(r)); }
