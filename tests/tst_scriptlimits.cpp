@@ -81,6 +81,15 @@ int release(lua_State *)
     grabbed().clear();
     return 0;
 }
+// As a message handler of xpcall: lets the blocks go where the error is
+// raised, before any instruction of the script could meet the full heap
+// again, and keeps the message.
+int releaseKeepingMessage(lua_State *L)
+{
+    lua_settop(L, 1);
+    release(L);
+    return 1;
+}
 
 // Whether the Lua of state is inside a bound call now (a C function at the
 // top of its stack), not at one of the script's own instructions.
@@ -274,7 +283,7 @@ assert(im.width == 2048)
         QScriptState state;
         lua_State *L = state.state();
         lua_register(L, "grab", &grab);
-        lua_register(L, "release", &release);
+        lua_register(L, "releasing", &releaseKeepingMessage);
         const QString grown = runSnippet(state, QStringLiteral("grab(40 * 2^20)"));
         QVERIFY2(grown.isEmpty(), qPrintable(grown));
         const qint64 left = luaMemoryLeft(L);
@@ -282,9 +291,8 @@ assert(im.width == 2048)
         const QString result = runSnippet(state, QStringLiteral(R"(
 local function count(n) local s = 0 for i = 1, n do s = s + i end return s end
 assert(pcall(count, 1e6))
-local ok, e = pcall(function() grab(32 * 2^20) count(1e9) end)
+local ok, e = xpcall(function() grab(32 * 2^20) count(1e9) end, releasing)
 assert(not ok and e:find("^script:%d+: not enough memory"), e)
-release()
 assert(pcall(count, 1e6))
 )"));
         release(L);

@@ -17,7 +17,8 @@ struct WatchdogInterval
 
 // How long a run with a short interval may take, from its start, to be asked
 // about and to end after a stop: where how soon is the behaviour itself, ten
-// times the slowest such run on two cores shared with two busy loops.
+// times the slowest such run seen on two cores shared with two busy loops
+// (under 7 s).
 constexpr qint64 questionBoundMilliseconds = 70000;
 
 #endif // WATCHDOGINTERVAL_H
