@@ -969,15 +969,18 @@ void TestAnimationsEditor::playbackThroughTheEditor()
     QVERIFY(source->isEnabled());
 
     // The wall clock: 60 ticks a second, counted from the start, never ahead.
+    // However late a busy machine lets the loop come back, the next pass
+    // runs every tick due since the start.
     load(QStringLiteral("[Begin Action 1]\n0,0, 0,0, 1\n0,1, 0,0, 1\n"));
-    m_editor->playChanged(true);
     QElapsedTimer t;
     t.start();
+    m_editor->playChanged(true);
     QTest::qWait(500);
-    const double due = double(t.elapsed()) * 60.0 / 1000.0;
+    const qint64 dueBefore = t.elapsed() * 60 / 1000;
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->ticksRun() >= dueBefore, 60000);
     const qint64 ticks = m_editor->ticksRun();
-    QVERIFY2(ticks <= qint64(due) + 2 && double(ticks) >= due * 0.5,
-             qPrintable(QStringLiteral("%1 ticks for %2 due").arg(ticks).arg(due)));
+    const qint64 due = t.elapsed() * 60 / 1000;
+    QVERIFY2(ticks <= due + 1, qPrintable(QStringLiteral("%1 ticks for %2 due").arg(ticks).arg(due)));
     m_editor->stopChanged(true);
     QVERIFY(!m_editor->isPlaying());
 }

@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(def.processor()->flags(), 0u);
         setLine(def, 1, "mugenversion = 1.1");
         QCOMPARE(def.processor()->flags(), 0u);
-        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(def.processor()->flags(), 0x01010000u, 60000);
     }
 
     void versionHandedToProjectTexts()

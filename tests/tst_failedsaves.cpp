@@ -557,7 +557,7 @@ private slots:
             // The saved files are still watched.
             prompt.answers << QUserPrompt::No;
             QVERIFY(writeAll(dir.filePath(QStringLiteral("kfm.cmd")), "; theirs\n"));
-            QTRY_COMPARE_WITH_TIMEOUT(prompt.count(QStringLiteral("question")), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(prompt.count(QStringLiteral("question")), 1, 60000);
             QCOMPARE(prompt.shown.last().title, QStringLiteral("File modified"));
         }
         setting(QStringLiteral("enable_file_watcher")) = false;

@@ -64,7 +64,7 @@ private slots:
 
         prompt.answers << QUserPrompt::No;
         QVERIFY(writeAll(m_file, "; second\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 60000);
         QCOMPARE(prompt.shown.at(0).title, QStringLiteral("File modified"));
         QCOMPARE(prompt.shown.at(0).text,
                  QStringLiteral("The file '%1' has been modified. Do you want to reload all other "
@@ -73,7 +73,7 @@ private slots:
 
         prompt.answers << QUserPrompt::Yes;
         QVERIFY(writeAll(m_file, "; third\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 60000);
         QCOMPARE(text->text(), QStringLiteral("; third\n"));
         QCOMPARE(text->fileName(), path);
         QVERIFY(!text->isModified());
@@ -93,14 +93,14 @@ private slots:
         // The save replaced the file; the new one is watched as well.
         prompt.answers << QUserPrompt::Yes;
         QVERIFY(writeAll(m_file, "; theirs\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 60000);
         QCOMPARE(text->text(), QStringLiteral("; theirs\n"));
 
         // A copy written elsewhere (a backup) leaves no flag behind that
         // would swallow the next change by another program.
         QVERIFY(text->save(m_dir.filePath("backup.cmd"), false, true));
         QVERIFY(writeAll(m_file, "; again\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 60000);
     }
 
     void twoCopiesOneSaves()
@@ -117,7 +117,7 @@ private slots:
         saving->setPosition(0);
         saving->insertText("; saved\n");
         QVERIFY(saving->save());
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 1, 60000);
         QCOMPARE(other->text(), QStringLiteral("; saved\n; first\n"));
         QVERIFY(!other->isModified());
         QCOMPARE(saving->text(), QStringLiteral("; saved\n; first\n"));
@@ -126,7 +126,7 @@ private slots:
         saving.reset();
         prompt.answers << QUserPrompt::Yes;
         QVERIFY(writeAll(m_file, "; changed\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count("question"), 2, 60000);
         QCOMPARE(other->text(), QStringLiteral("; changed\n"));
     }
 

@@ -52,7 +52,7 @@ void TestPalEditorDisplay::aloneFromTheCommandLine()
     QImage screen;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000) {
+    while (waited.elapsed() < 60000) {
         QTest::qWait(250);
         screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         if (!screen.isNull() && !uniform(screen))

@@ -429,9 +429,15 @@ private slots:
             cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.insertText(QStringLiteral("mugenversion = ") + QString::fromLatin1(editedTo));
         }
-        // Past the pauses after which the outline and the version settle.
+        // Past the pauses after which the outline and the version settle; a
+        // busy machine may take longer to read the outline after them.
         QTest::qWait(1600);
-        project.messages.refresh();
+        const auto settled = [&] {
+            project.messages.refresh();
+            return int(project.messages.errorCount()) == errors
+                   && project.definitions->processor()->errorCount() == errors;
+        };
+        QTest::qWaitFor(settled, 60000);
         QStringList rows;
         for (int row = 0; row < project.messages.rowCount(); ++row) {
             uint file = 0;

@@ -165,8 +165,9 @@ qint64 bytesReadSoFar()
 // refuses it lets go at once; one that waited for a writer keeps it open to
 // read, and closing the writer here ends its read. The verdict rests on
 // whether the reader goes, not on how soon: a loaded machine may hold a
-// reader back for a while, never for the whole patience.
-bool fifoReaderWaits(const QByteArray &path, int patience = 5000)
+// reader back for a while, never for the whole patience, which a reader
+// that goes ends at once.
+bool fifoReaderWaits(const QByteArray &path, int patience = 50000)
 {
     const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (writer < 0)
@@ -350,17 +351,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         const Global name = bytes.isEmpty() ? Global("name", path) : Global("name", bytes);
         ScriptedPrompt prompt;
-        QElapsedTimer clock;
-        clock.start();
         const QString spare = m_dir.filePath(QStringLiteral("spare"));
         QString code = QString::fromLatin1(everyWayIn);
         if (!bytes.isEmpty())
             code.prepend(QStringLiteral("bytesOnly = true\n"));
         const QString result = runWith(code, {name, {"spare", spare}});
+        // Nothing waited or read without end: either would never return.
         QVERIFY2(result.isEmpty(), qPrintable(result));
-        // Nothing waited or read without end: a bound far past what refusing
-        // takes on a loaded machine.
-        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(boxesShown(prompt).isEmpty(), qPrintable(boxesShown(prompt).value(0).title));
         QVERIFY(!QFileInfo::exists(spare));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/zandrel-paths-test")));

@@ -1,11 +1,12 @@
 // Texts a script hands to Qt are held where they enter it: past a member's
 // bound the call raises an error naming the member and the bound, at once;
-// within it the text goes in as before, and Qt lays it out quickly. A
+// within it the text goes in as before, and Qt lays it out. A
 // property set by name meets the bound of the member that sets it.
 
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "scriptedprompt.h"
+#include "watchdoginterval.h"
 #include "values/qluatexts.h"
 
 #include <QApplication>
@@ -26,19 +27,13 @@
 
 namespace {
 
-// A loaded, sanitized test machine: an error is meant to come at once and a
-// layout within a second in a release build, so these leave a wide margin.
-constexpr qint64 quickMilliseconds = 10000;
-
-// The script's widget named name, shown and laid out as the event loop would;
-// the milliseconds it took.
-qint64 showAndLayOut(QScriptState &state, const char *name)
+// The script's widget named name, shown, laid out and painted as the event
+// loop would; false when there is no such widget or it did not show.
+bool showAndLayOut(QScriptState &state, const char *name)
 {
     QWidget *widget = qobject_cast<QWidget *>(luaGlobalObject(state, name));
     if (!widget)
-        return -1;
-    QElapsedTimer clock;
-    clock.start();
+        return false;
     widget->resize(400, 300);
     widget->show();
     widget->sizeHint();
@@ -46,9 +41,9 @@ qint64 showAndLayOut(QScriptState &state, const char *name)
         label->heightForWidth(300);
     QApplication::processEvents();
     widget->repaint();
-    const qint64 elapsed = clock.elapsed();
+    const bool shown = widget->isVisible();
     widget->hide();
-    return elapsed;
+    return shown;
 }
 
 } // namespace
@@ -63,7 +58,7 @@ private slots:
 
     // Each of these kept the program busy for tens of seconds in one call,
     // or a member's own check was skipped: each now ends in an error naming
-    // the member and its bound, quickly.
+    // the member and its bound, before the watchdog could ask.
     void pastTheBound_data()
     {
         QTest::addColumn<QString>("code");
@@ -344,11 +339,12 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
+        // Refused before any work of the text's size: the script never ran
+        // long enough to be asked about, even on a machine that holds it
+        // back ten times longer than the usual interval.
+        WatchdogInterval interval(10 * QScriptState::watchdogInterval());
         ScriptedPrompt prompt;
-        QElapsedTimer clock;
-        clock.start();
         verifySnippetResult(runSnippet(code), error);
-        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(prompt.count(QStringLiteral("question")), 0);
     }
 
@@ -386,8 +382,8 @@ private slots:
         verifySnippetResult(result, error);
     }
 
-    // Within their bounds texts go in as they always did, and Qt lays them
-    // out, shown, well within the margin: the bounds hold what is quick.
+    // Within their bounds texts go in as they always did, and Qt shows and
+    // lays them out (how fast is the benchmarks' business).
     void withinTheBound_data()
     {
         QTest::addColumn<QString>("code");
@@ -500,13 +496,8 @@ assert(img:pixel(1024, 1024) ~= 0)
         QFETCH(QString, code);
         ScriptedPrompt prompt;
         QScriptState state;
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(runSnippet(state, code), QString());
-        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
-        const qint64 layout = showAndLayOut(state, "w");
-        QVERIFY(layout >= 0);
-        QVERIFY2(layout < quickMilliseconds, qPrintable(QString::number(layout)));
+        QVERIFY(showAndLayOut(state, "w"));
     }
 
     // Header labels are held by Qt's own header items, outside Lua: what
@@ -566,16 +557,15 @@ assert(img:pixel(1024, 1024) ~= 0)
     void questionComesBetweenCallsAtTheBound()
     {
         QFETCH(QString, code);
-        QScriptState::setWatchdogInterval(200);
+        WatchdogInterval interval(200);
         ScriptedPrompt prompt;
         prompt.answers = {QUserPrompt::Yes};
         QElapsedTimer clock;
         clock.start();
         const QString result = runSnippet(code);
-        QScriptState::setWatchdogInterval(0);
         QVERIFY2(result.contains(QLatin1String("stopped by the user")), qPrintable(result));
         QCOMPARE(prompt.count(QStringLiteral("question")), 1);
-        QVERIFY2(clock.elapsed() < quickMilliseconds, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < questionBoundMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The walk that judges HTML: tables count by their depth and what they

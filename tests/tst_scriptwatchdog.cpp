@@ -8,10 +8,12 @@
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
 #include "scriptedprompt.h"
+#include "watchdoginterval.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -21,13 +23,6 @@
 #include <exception>
 
 namespace {
-
-// The watchdog's interval, restored however a test ends.
-struct WatchdogInterval
-{
-    explicit WatchdogInterval(int milliseconds) { QScriptState::setWatchdogInterval(milliseconds); }
-    ~WatchdogInterval() { QScriptState::setWatchdogInterval(0); }
-};
 
 // The lines printed into the Issues window, where a tool script's print goes.
 QStringList printedLines()
@@ -99,7 +94,7 @@ private slots:
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
         QVERIFY(state.wasStopped());
         QCOMPARE(prompt.count(QStringLiteral("question")), 1);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < questionBoundMilliseconds, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!QApplication::activeModalWidget());
         // The handler ended through the stop: that is no error of the script's.
         for (int row = 0; row < scriptMessages().rowCount(); ++row)
@@ -178,7 +173,7 @@ private slots:
         const QString result = runSnippet(state, code);
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
         QCOMPARE(prompt.count(QStringLiteral("question")), 1);
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY2(clock.elapsed() < questionBoundMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The clock decides, not the instruction count: long C calls between
@@ -213,7 +208,7 @@ private slots:
         const QString result = runSnippet(state, code);
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
         QCOMPARE(prompt.count(QStringLiteral("question")), asked + 1);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < questionBoundMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }
 
     // Coroutines behave as before behind the watchdog's guards.
@@ -278,13 +273,21 @@ private slots:
         QVERIFY2(message.contains(QLatin1String(stopped)), qPrintable(message));
         QCOMPARE(prompt.count(QStringLiteral("question")), 2);
         QCOMPARE(prompt.count(QStringLiteral("critical")), 0);
-        // Asked after 0.7 s, then after 1.4 s more.
-        QVERIFY2(prompt.shown.at(0).text.contains(QLatin1String("running for 0 seconds")), qPrintable(prompt.shown.at(0).text));
-        QVERIFY2(prompt.shown.at(1).text.contains(QLatin1String("running for 2 seconds")), qPrintable(prompt.shown.at(1).text));
+        // Asked after 0.7 s of work, then after 1.4 s more; a busy machine
+        // may ask later, never sooner, and within ten times those figures.
+        const auto seconds = [](const QString &text, const char *before) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QLatin1String(before) + QStringLiteral(" (\\d+) seconds")).match(text);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        const int first = seconds(prompt.shown.at(0).text, "running for");
+        const int second = seconds(prompt.shown.at(1).text, "running for");
+        QVERIFY2(first >= 0 && first < 7, qPrintable(prompt.shown.at(0).text));
+        QVERIFY2(second >= 2 && second > first && second < 21, qPrintable(prompt.shown.at(1).text));
         QVERIFY(clock.elapsed() >= 2000);
         const QStringList lines = printedLines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().contains(QLatin1String("stopped by the user after 2 seconds")), qPrintable(lines.first()));
+        QCOMPARE(seconds(lines.first(), "stopped by the user after"), second);
     }
 
     // A huge message is shown cut to a few thousand characters, with what

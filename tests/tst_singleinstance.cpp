@@ -160,7 +160,7 @@ bool TestSingleInstance::waitForLines(QProcess *process, const QList<QByteArray>
     QByteArray seen;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < 60000) {
         seen += process->readAllStandardOutput();
         const QList<QByteArray> got = seen.split('\n');
         if (std::all_of(lines.begin(), lines.end(), [&got](const QByteArray &l) { return got.contains(l); }))
@@ -214,7 +214,7 @@ void TestSingleInstance::killedFirstIsReplaced()
     QProcess *first = startChild(QStringLiteral("first"));
     QVERIFY(waitForLine(first, "ready"));
     first->kill(); // SIGKILL: no clean-up at all
-    QVERIFY(first->waitForFinished(10000));
+    QVERIFY(first->waitForFinished(60000));
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("zandrel3.lock"))));
     // A later start with a file must not hand it to nobody and report success.
     // The next start finds the dead owner and becomes the first instance.
@@ -419,7 +419,7 @@ void TestSingleInstance::idleClientsAreDropped()
     QVERIFY(one.clientCount() <= QSingleInstance::MaxClients);
     // Past the deadline every one of them is gone, their descriptors and
     // buffers with them, and a real hand-over goes through.
-    QTRY_COMPARE_WITH_TIMEOUT(one.clientCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(one.clientCount(), 0, 60000);
     QCOMPARE(one.bufferedBytes(), 0);
     for (const auto &socket : idle)
         QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);

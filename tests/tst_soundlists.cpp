@@ -424,7 +424,7 @@ void TestSoundLists::singlePlayEndsAfterDurationAndASecond()
     QElapsedTimer clock;
     clock.start();
     sounds.play(0, false);
-    QVERIFY(stopped.wait(5000));
+    QVERIFY(stopped.wait(60000));
     QVERIFY2(clock.elapsed() >= 1100, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!stopped.wait(200));
     QCOMPARE(stopped.count(), 1);
@@ -443,7 +443,7 @@ void TestSoundLists::playingAgainCancelsPendingEnd()
     QElapsedTimer clock;
     clock.start();
     sounds.play(1, false);
-    QVERIFY(stopped.wait(5000));
+    QVERIFY(stopped.wait(60000));
     QVERIFY2(clock.elapsed() >= 1250, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!stopped.wait(300));
     QCOMPARE(stopped.count(), 1);

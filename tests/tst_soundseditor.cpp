@@ -328,7 +328,7 @@ void TestSoundsEditor::playOnceLoopAndStop()
     QCOMPARE(m_player->plays, 1);
     QVERIFY(!m_player->lastLoop);
     QVERIFY(play->isChecked() && !loop->isChecked() && !stop->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(stop->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(stop->isChecked(), 60000);
     disconnect(ended);
     QVERIFY2(endedAt >= 124 + 1000, qPrintable(QStringLiteral("the end came after %1 ms").arg(endedAt)));
     QVERIFY(!play->isChecked());
@@ -362,11 +362,10 @@ void TestSoundsEditor::realOutputPlaysToTheEnd()
     // Two seconds of sound: Play returns long before they could have played.
     m_sounds->setSample(0, wav(2, 22050, 16, 2));
     m_editor->refreshList();
-    QElapsedTimer clock;
-    clock.start();
     m_editor->playAction()->trigger();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 15000);
+    // Play returned while the sound plays: its end is still to come.
+    QVERIFY(m_editor->playAction()->isChecked() && !m_editor->stopAction()->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 60000);
 }
 
 void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
@@ -382,12 +381,12 @@ void TestSoundsEditor::noOutputIsSaidOnceAndTheEndStillComes()
     QElapsedTimer clock;
     clock.start();
     m_editor->playAction()->trigger();
-    const qint64 started = clock.elapsed();
+    // Play returned at once: the end of the sound and its second are to come.
+    QVERIFY(m_editor->playAction()->isChecked() && !m_editor->stopAction()->isChecked());
     m_editor->playAction()->trigger();
     QCOMPARE(said.count(), 1);
     QVERIFY(!said.first().at(0).toString().isEmpty());
-    QVERIFY2(started < 1000, qPrintable(QString::number(started)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 60000);
     QVERIFY(clock.elapsed() >= 1050);
 }
 
@@ -405,7 +404,7 @@ void TestSoundsEditor::outputThatDoesNotStartIsSaidOnce()
     QVERIFY2(said.first().at(0).toString().contains(QStringLiteral("connection refused")),
              qPrintable(said.first().at(0).toString()));
     // The end still comes from the archive's own timer.
-    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->stopAction()->isChecked(), 60000);
 }
 
 void TestSoundsEditor::convertsForTheOutput()

@@ -333,7 +333,7 @@ private slots:
         text->insertText("type = A\n");
         QCOMPARE(outline.count(), 0);
         QVERIFY(!text->sectionExists("statedef 1"));
-        QVERIFY(outline.wait(3000));
+        QVERIFY(outline.wait(60000));
         // Once from the engine-language outline, once from the text file.
         QCOMPARE(outline.count(), 2);
         QVERIFY(text->sectionExists("Statedef 1"));

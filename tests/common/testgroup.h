@@ -9,6 +9,16 @@
 
 #include <QtTest>
 
+// A wait for something that must come ends as soon as it comes; the
+// toolkit's five seconds would decide a verdict on a sanitized run that two
+// loaded cores hold back, so the plain forms wait a minute.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 60000)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, 60000)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 60000)
+
 namespace TestGroup {
 // What a test's main does, as QTEST_MAIN writes it.
 using Main = int (*)(int argc, char *argv[]);
