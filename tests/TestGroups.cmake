@@ -8,13 +8,14 @@ set(ZANDREL_TEST_GROUP_1
   tst_animationseditor
   tst_animspriteworkspace
   tst_appearance
+  tst_bindingfuzz
   tst_canvashosts_xvfb
   tst_classicpreset
   tst_clipboard_xvfb
-  tst_codeeditor
 )
 set(ZANDREL_TEST_GROUP_2
   tst_animations
+  tst_codeeditor
   tst_codeeditor_xvfb
   tst_codepages
   tst_colorsets
@@ -23,10 +24,10 @@ set(ZANDREL_TEST_GROUP_2
   tst_controls
   tst_crc64
   tst_enginedialogs
-  tst_enginefont
 )
 set(ZANDREL_TEST_GROUP_3
   tst_definitions
+  tst_enginefont
   tst_failedsaves
   tst_filewatcher
   tst_find
@@ -35,10 +36,10 @@ set(ZANDREL_TEST_GROUP_3
   tst_graphicbinding
   tst_hqx
   tst_htmlexport
-  tst_imagedialogs
 )
 set(ZANDREL_TEST_GROUP_4
   tst_helppages
+  tst_imagedialogs
   tst_imagedocument
   tst_imagefilters
   tst_imageviewpaint
@@ -47,23 +48,23 @@ set(ZANDREL_TEST_GROUP_4
   tst_luasyntax
   tst_messages
   tst_mugensyntax
-  tst_newproject
 )
 set(ZANDREL_TEST_GROUP_5
   tst_imageeditor
   tst_imagepainters
   tst_imagetools
+  tst_newproject
   tst_objectpool
   tst_offsetviewer
   tst_organizable
   tst_outline
   tst_paleditor
   tst_paleditor_xvfb
-  tst_palettedialogs
 )
 set(ZANDREL_TEST_GROUP_6
   tst_imageutils
   tst_options
+  tst_palettedialogs
   tst_palettefiles
   tst_paletteviews
   tst_palfx
@@ -71,72 +72,71 @@ set(ZANDREL_TEST_GROUP_6
   tst_projectbinding
   tst_projectio
   tst_projects
-  tst_projecttemplates
 )
 set(ZANDREL_TEST_GROUP_7
   tst_paletteops
   tst_paletteseditor
+  tst_projecttemplates
   tst_qtbinding
   tst_quantizer
   tst_scriptdialog_xvfb
-  tst_scriptengine
+  tst_scriptfields
   tst_scriptfiles_xvfb
+  tst_scriptitems
   tst_scriptitems_xvfb
-  tst_scriptreference
-  tst_settings
 )
 set(ZANDREL_TEST_GROUP_8
   tst_scriptdialogs
   tst_scripteditor_xvfb
-  tst_scriptfields
-  tst_scriptitems
   tst_scriptlimits
   tst_scriptpainting
   tst_scriptpaths
   tst_scriptpatterns
+  tst_scriptreference
   tst_scriptsafety
+  tst_scripttexts
   tst_scriptwatchdog
 )
 set(ZANDREL_TEST_GROUP_9
-  tst_scriptfiles
-  tst_scripttexts
-  tst_scriptwidgets
-  tst_sff
+  tst_scriptengine
+  tst_settings
   tst_shell
   tst_shelldialogs
   tst_shellkeys
   tst_snippets
   tst_soundlists
+  tst_sounds
   tst_soundseditor
-  tst_spriteimage
+  tst_spritecodecs
 )
 set(ZANDREL_TEST_GROUP_10
-  tst_scriptmembers
-  tst_snd
-  tst_sounds
-  tst_spritecodecs
-  tst_spritegroups
-  tst_spritepalettes
-  tst_spriteseditor
-  tst_sprrender
+  tst_scriptfiles
+  tst_scriptwidgets
+  tst_sff
+  tst_spriteimage
   tst_stateseditor
   tst_streamcache
-)
-set(ZANDREL_TEST_GROUP_11
-  tst_sctrls
-  tst_spritelists
-  tst_spritesexchange
-  tst_spriteundo
   tst_syntaxbases
   tst_syntaxtexteditor
   tst_testrun
   tst_texteditors
+)
+set(ZANDREL_TEST_GROUP_11
+  tst_scriptmembers
+  tst_snd
+  tst_spritegroups
+  tst_spritepalettes
+  tst_spriteseditor
+  tst_spriteundo
+  tst_sprrender
   tst_textelements
   tst_textworkspace
+  tst_throwcreator
 )
 set(ZANDREL_TEST_GROUP_12
-  tst_sprites
-  tst_throwcreator
+  tst_sctrls
+  tst_spritelists
+  tst_spritesexchange
   tst_thumbnails
   tst_tokenizer
   tst_toolscripts
@@ -144,4 +144,7 @@ set(ZANDREL_TEST_GROUP_12
   tst_vocabulary
   tst_xmlparser
 )
-set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12)
+set(ZANDREL_TEST_GROUP_13
+  tst_sprites
+)
+set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12 13)
