@@ -247,7 +247,7 @@ assert(not Object():setProperty('wordWrapMode', 99))
         try {
             state.runString("local w = Widget()\n"
                             "w.eventFilter = function(o, e) error(string.rep('M', 3e7), 0) end\n"
-                            "w:setProperty('x', 1)");
+                            "w:setProperty('someName', 1)");
             QFAIL("the script ran");
         } catch (const std::exception &e) {
             const QString thrown = QString::fromUtf8(e.what());

@@ -199,7 +199,7 @@ private slots:
         // Found by the binding fuzzer.
         QTest::newRow("selection range at the ends of int")
             << "local r = TableWidgetSelectionRange(0, 2^31, 3, 65536)\n"
-               "assert(r:columnCount() > 0 and r:rowCount() == 4)\n"
+               "assert(r:rowCount() == 4 and r:columnCount() == 65536 - (2^30 - 1) + 1)\n"
                "r = TableWidgetSelectionRange(-2^31, -2^31, 2^31, 2^31)\n"
                "assert(r.row > 0 and r.column > 0)\n";
         QTest::newRow("mapping to a widget that is not a parent")
