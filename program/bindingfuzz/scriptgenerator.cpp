@@ -567,6 +567,10 @@ private:
             body << (chance(50) ? wrap(hostile()) : statement(depth + 1));
         if (chance(15))
             body << QStringLiteral("P(collectgarbage)");
+        // An error that leaves the handler, large enough to step the collector
+        // while Qt's call is still open.
+        if (chance(5))
+            body << QStringLiteral("error(LONG(400000), 0)");
         QString text = QStringLiteral("function(...) %1").arg(body.join(QLatin1Char(' ')));
         if (filter)
             text += chance(30) ? QStringLiteral(" return true") : QStringLiteral(" return false");
