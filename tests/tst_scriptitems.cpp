@@ -691,6 +691,14 @@ private slots:
         QTest::newRow("tree parent deleted with its children")
             << "local t = TreeWidget{ {'p', {'c'}} }; local c = t:topLevelItem(0):child(0)\n"
                "t:clear(); return c:text(0)";
+        // luabind's own operators read the item too.
+        QTest::newRow("compared inside the handler that cleared it")
+            << "local t = TreeWidget(); local a = TreeWidgetItem({'a'}); t:addTopLevelItem(a)\n"
+               "local b = TreeWidgetItem({'b'}); t:addTopLevelItem(b); local err\n"
+               "t.itemChanged = function() t:clear(); err = select(2, pcall(function() return a == b end)) end\n"
+               "a:setText(0, 'x'); error(err)";
+        QTest::newRow("printed after its list cleared")
+            << "local l = ListWidget(); l:addItem('x'); local it = l:item(0); l:clear(); return tostring(it)";
         QTest::newRow("header item Qt made, replaced")
             << "local t = TreeWidget(); local h = t.headerItem; t.headerItem = TreeWidgetItem({'x'})\n"
                "return h:text(0)";

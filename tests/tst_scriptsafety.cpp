@@ -351,7 +351,7 @@ assert(not pcall(Directory.cleanPath, 12))
     }
 
     // The watchdog counts the time Lua works, not the time the script's own
-    // dialog waits for the user.
+    // dialog waits for the user, who answers it with Escape.
     void watchdogIgnoresDialogWaits()
     {
         EngineLimits limits;
@@ -359,7 +359,7 @@ assert(not pcall(Directory.cleanPath, 12))
         QScriptState::setWatchdogInterval(1000);
         QTimer::singleShot(2500, qApp, [] {
             if (QWidget *dialog = QApplication::activeModalWidget())
-                dialog->close();
+                QTest::keyClick(dialog, Qt::Key_Escape);
         });
         QScriptState state;
         verifySnippetResult(runSnippet(state, QStringLiteral("local d = Dialog(); d:exec()\n"

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <lua.hpp>
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -99,6 +101,67 @@ private slots:
         // The handler ended through the stop: that is no error of the script's.
         for (int row = 0; row < scriptMessages().rowCount(); ++row)
             QVERIFY2(scriptMessages().at(row).kind != QMessage::Error, qPrintable(scriptMessages().at(row).text));
+        scriptMessages().clear();
+    }
+
+    // A dialog's wait is the user's only when the user answered it: dialogs
+    // that close on their own, one after another, are the script's time. A
+    // filter opening a dialog at each event Qt sends (the dialog before
+    // blocks and unblocks the window) ends: a dialog closed while it was
+    // being shown is not waited in.
+    void dialogsNobodyAnswers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("closeEvery");
+        QTest::addColumn<int>("watchdog");
+        QTest::addColumn<bool>("asked");
+        const QString four = QStringLiteral("for i = 1, 4 do Dialog():exec() end");
+        QTest::newRow("the user answers each with Escape") << four << true << 1000 << 2000 << false;
+        QTest::newRow("each is closed for the script") << four << false << 1000 << 2000 << true;
+        QTest::newRow("a filter opening one at every event")
+            << "local box = GroupBox(); box:show()\n"
+               "box.eventFilter = function()\n"
+               "  local d = Dialog(); Timer.singleShot(0, function() d:close() end); d:exec()\n"
+               "  return true\n"
+               "end\n"
+               "Dialog():exec()"
+            << false << 50 << 200 << false;
+    }
+    void dialogsNobodyAnswers()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, byKey);
+        QFETCH(int, closeEvery);
+        QFETCH(int, watchdog);
+        QFETCH(bool, asked);
+        WatchdogInterval interval(watchdog);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes};
+        // A person closes the dialog on top each time, also while the close
+        // before is still being handled: Qt fires no timer inside its own
+        // handler, so each close sets up the next first.
+        QObject closer;
+        std::function<void()> close = [&] {
+            QTimer::singleShot(closeEvery, &closer, close);
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (byKey)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->reject();
+        };
+        QTimer::singleShot(closeEvery, &closer, close);
+        QScriptState state;
+        const QString result = runSnippet(state, code);
+        QCOMPARE(prompt.count(QStringLiteral("question")), asked ? 1 : 0);
+        QCOMPARE(state.wasStopped(), asked);
+        if (asked)
+            QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        else
+            QCOMPARE(result, QString());
+        QVERIFY(!QApplication::activeModalWidget());
         scriptMessages().clear();
     }
 

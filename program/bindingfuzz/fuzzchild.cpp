@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 // Answers as a user who stops a script the watchdog asks about and presses
@@ -74,16 +76,19 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
     QScriptState::setMemoryBudget(memoryBudget);
 
     // A dialog the script waits in is closed after a moment, as a person
-    // would; the watchdog does not count that wait.
-    QTimer closer;
-    closer.setInterval(250);
-    QObject::connect(&closer, &QTimer::timeout, [] {
+    // would, also while the close before is still being handled: Qt fires no
+    // timer inside its own handler, so each close sets up the next first. No
+    // key or click of a person's comes with it: the watchdog counts the wait
+    // as the script's.
+    QObject closer;
+    std::function<void()> close = [&] {
+        QTimer::singleShot(250, &closer, close);
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
         else if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
-    });
-    closer.start();
+    };
+    QTimer::singleShot(250, &closer, close);
 
     QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
         state.setOutput([](const QString &) {});

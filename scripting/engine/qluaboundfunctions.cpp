@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +142,63 @@ int guardedEntry(lua_State *L)
     return results;
 }
 
+// luabind's own metamethods of its instances and classes (operators,
+// __tostring, __index) read an object through its holder, which throws once
+// the object is gone: nothing of luabind's catches that there, and a C++
+// exception must not cross Lua's frames. The guard holds the metamethod's
+// upvalues where it had them, then the metamethod itself, and calls it as
+// it was called.
+int guardedMetamethod(lua_State *L)
+{
+    int last = 1;
+    while (lua_type(L, lua_upvalueindex(last + 1)) != LUA_TNONE)
+        ++last;
+    const lua_CFunction original = *static_cast<const lua_CFunction *>(lua_touserdata(L, lua_upvalueindex(last)));
+    int results = 0;
+    bool error = false;
+    try {
+        results = original(L);
+    } catch (...) {
+        error = true;
+        pushExceptionMessage(L);
+    }
+    if (error)
+        return lua_error(L);
+    return results;
+}
+
+// Puts the guard in front of each metamethod of the metatable at index that
+// is a C function. The integer keys stay: luabind knows its metatables by
+// what they hold there.
+void guardMetamethods(lua_State *L, int index)
+{
+    index = lua_absindex(L, index);
+    if (!lua_istable(L, index))
+        return;
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != &guardedMetamethod) {
+            const char *name = lua_tostring(L, -2);
+            if (std::strncmp(name, "__", 2) == 0 && std::strcmp(name, "__gc") != 0)
+                names.emplace_back(name);
+        }
+        lua_pop(L, 1);
+    }
+    for (const std::string &name : names) {
+        lua_getfield(L, index, name.c_str());
+        const int function = lua_gettop(L);
+        const lua_CFunction original = lua_tocfunction(L, function);
+        int upvalues = 0;
+        while (lua_getupvalue(L, function, upvalues + 1))
+            ++upvalues;
+        *static_cast<lua_CFunction *>(lua_newuserdata(L, sizeof(lua_CFunction))) = original;
+        lua_pushcclosure(L, &guardedMetamethod, upvalues + 1);
+        lua_setfield(L, index, name.c_str());
+        lua_settop(L, function - 1);
+    }
+}
+
 bool isLuabindFunction(lua_State *L, int index)
 {
     return lua_iscfunction(L, index) && lua_tocfunction(L, index) != &guardedEntry
@@ -258,10 +316,18 @@ void guardBoundFunctions(lua_State *L)
     const int top = lua_gettop(L);
     Guard guard(L);
     if (luabind::detail::class_registry *registry = luabind::detail::class_registry::get_registry(L)) {
+        for (const int metatable : {registry->cpp_instance(), registry->cpp_class(), registry->lua_class()}) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+            guardMetamethods(L, -1);
+            lua_pop(L, 1);
+        }
         for (const auto &entry : registry->get_classes()) {
             const luabind::detail::class_rep *crep = entry.second;
             if (!crep)
                 continue;
+            lua_rawgeti(L, LUA_REGISTRYINDEX, crep->metatable_ref());
+            guardMetamethods(L, -1);
+            lua_pop(L, 1);
             crep->get_table(L);
             guard.table(-1);
             lua_pop(L, 1);

@@ -26,6 +26,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextCodec>
@@ -144,6 +145,49 @@ int positionError(lua_State *L)
     const QString message = luaShownText(L, -1);
     throw std::runtime_error(message.isNull() ? std::string("unknown error") : message.toStdString());
 }
+
+// Counts what only a person at the keyboard or mouse does. Qt's own events
+// (paint, enter and leave, window blocking) are no acts, and what a script
+// sends is not spontaneous. A close is left out: Qt delivers the one a
+// script's close() or reject() makes as the window system's.
+class UserActWatcher : public QObject
+{
+public:
+    explicit UserActWatcher(quint64 *count)
+        : m_count(count)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->spontaneous() && isAct(event->type()))
+            ++*m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isAct(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+        case QEvent::MouseMove:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    quint64 *m_count;
+};
 
 } // namespace
 
@@ -269,6 +313,7 @@ QScriptState::~QScriptState()
     m_token->state = nullptr;
     setLuaStateToken(m_state, nullptr);
     m_waitWatcher.reset();
+    m_actWatcher.reset();
     m_pool->owner = nullptr;
     // Closing runs finalizers, Lua ones too: an error raised in one (the
     // heap still past the budget) would leave its work undone.
@@ -301,6 +346,9 @@ void QScriptState::restartClock()
 {
     m_running.start();
     m_waited = 0;
+    // What the open loops waited before is behind the new clock.
+    for (OpenLoop &loop : m_loops)
+        loop.waited = 0;
     m_waiting.invalidate();
     if (m_frames.empty())
         m_idle.start();
@@ -488,6 +536,38 @@ void QScriptState::endLua()
         m_waiting.invalidate();
         m_idle.start();
     }
+}
+
+void QScriptState::closeWaitSoFar()
+{
+    if (!m_waiting.isValid())
+        return;
+    m_waited += m_waiting.elapsed();
+    m_waiting.start();
+}
+
+void QScriptState::loopStarted()
+{
+    closeWaitSoFar();
+    m_loops.push_back(OpenLoop{m_waited, m_userActs});
+    if (m_actWatcher || !QCoreApplication::instance())
+        return;
+    m_actWatcher = std::make_unique<UserActWatcher>(&m_userActs);
+    QCoreApplication::instance()->installEventFilter(m_actWatcher.get());
+}
+
+void QScriptState::loopEnded()
+{
+    if (m_loops.empty())
+        return;
+    const OpenLoop loop = m_loops.back();
+    m_loops.pop_back();
+    closeWaitSoFar();
+    // Nobody answered the dialog: its wait was the run's.
+    if (m_userActs == loop.acts)
+        m_waited = std::min(m_waited, loop.waited);
+    if (m_loops.empty())
+        m_actWatcher.reset();
 }
 
 QLuaEntryObserver::Entry QScriptState::enter()

@@ -32,6 +32,11 @@ class QLuaMemoryPool;
 // that time counts. While the question is up no call into the state starts
 // (single shots wait for the answer, the rest is dropped), and after a stop
 // none does; the dialogs the script runs its own loop in are closed.
+// Waiting for events is the user's time, not the script's: a dialog the
+// script waits in counts as the user's while it is up. Once it closes without
+// the user having acted while it was open (no key, click, wheel or close from
+// the window system), its wait is the run's after all: the script or Qt closed
+// it, and a script opening dialog after dialog on its own is asked about too.
 class QScriptState : private QLuaEntryObserver
 {
 public:
@@ -139,6 +144,10 @@ private:
     void endLua();
     Entry enter() override;
     void leave() override;
+    void loopStarted() override;
+    void loopEnded() override;
+    // Adds the wait in progress to m_waited; it goes on from now.
+    void closeWaitSoFar();
     // Tells the output and closes the script's dialogs once stopped.
     void reportStop();
     // The time the run has worked since the clock last started.
@@ -176,6 +185,18 @@ private:
         bool reopenWait;
     };
     std::vector<LuaFrame> m_frames;
+    // The dialog loops of the run open now, innermost last: m_waited and
+    // the user's acts counted when each began.
+    struct OpenLoop
+    {
+        qint64 waited;
+        quint64 acts;
+    };
+    std::vector<OpenLoop> m_loops;
+    // Counts the user's acts (keys, clicks, wheels, closes the window system
+    // sends) while a loop is open; null while none is.
+    std::unique_ptr<QObject> m_actWatcher;
+    quint64 m_userActs = 0;
     // The thread that arms the hook, and what it shares with this one.
     struct Watcher;
     std::unique_ptr<Watcher> m_watcher;

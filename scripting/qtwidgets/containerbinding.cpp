@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluaobjects.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPointer>
 
 namespace {
 
@@ -80,11 +82,40 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 
 // The dialog's own loop runs the script's slots, Lua layouts and painting:
 // an error they raise ends the call that ran the loop.
+//
+// A dialog not yet visible is shown here first, as exec would show it: a
+// handler Qt calls while it shows the dialog (a filter opening a dialog at
+// each event) may close it again, and exec would then wait in the loop of a
+// dialog nobody sees. Such a dialog's exec returns its result at once.
 int execDialog(QDialog &dialog, lua_State *L)
 {
     QLuaCallGuard guard(L);
     const QLuaLoop loop(L, &dialog);
-    const int result = dialog.exec();
+    int result = QDialog::Rejected;
+    if (dialog.isVisible()) {
+        result = dialog.exec();
+    } else {
+        const QPointer<QDialog> alive(&dialog);
+        const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+        const bool showModal = dialog.testAttribute(Qt::WA_ShowModal);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.setAttribute(Qt::WA_ShowModal, true);
+        dialog.setResult(0);
+        dialog.show();
+        if (alive) {
+            dialog.setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+            if (dialog.isVisible()) {
+                result = dialog.exec();
+                if (alive)
+                    dialog.setAttribute(Qt::WA_ShowModal, showModal);
+            } else {
+                result = dialog.result();
+                dialog.setAttribute(Qt::WA_ShowModal, showModal);
+                if (deleteOnClose)
+                    luaFreeObject(&dialog);
+            }
+        }
+    }
     guard.finish();
     return result;
 }

@@ -56,14 +56,21 @@ QLuaLoop::QLuaLoop(lua_State *L, QObject *dialog)
     : m_token(luaStateToken(L))
     , m_dialog(dialog)
 {
-    if (m_token)
-        m_token->loops.emplace_back(dialog);
+    if (!m_token)
+        return;
+    m_token->loops.emplace_back(dialog);
+    m_observer = m_token->observer;
+    if (m_observer)
+        m_observer->loopStarted();
 }
 
 QLuaLoop::~QLuaLoop()
 {
     if (!m_token)
         return;
+    // The observer goes only with its state, which outlives the call.
+    if (m_observer && m_token->observer == m_observer)
+        m_observer->loopEnded();
     std::vector<QPointer<QObject>> &loops = m_token->loops;
     for (auto it = loops.end(); it != loops.begin();) {
         --it;

@@ -36,6 +36,10 @@ public:
     // Asked before each call; leave() follows each Run, in reverse order.
     virtual Entry enter() = 0;
     virtual void leave() = 0;
+    // A bound call of the state runs a dialog's own loop (exec) from
+    // loopStarted() to the matching loopEnded(), innermost first.
+    virtual void loopStarted() { }
+    virtual void loopEnded() { }
 };
 
 // Tells whatever may outlive a Lua state (a Lua value kept in a QVariant, a
@@ -93,6 +97,8 @@ public:
 private:
     std::shared_ptr<QLuaStateToken> m_token;
     QObject *m_dialog;
+    // The observer told of the start, and so of the end; null when none.
+    QLuaEntryObserver *m_observer = nullptr;
 };
 
 #endif // QLUASTATETOKEN_H
