@@ -249,7 +249,14 @@ private slots:
         // The bound of the test itself; the pass's children have their own.
         QVERIFY(pass.waitForFinished(550 * 1000));
         const QString log = QString::fromUtf8(pass.readAll());
-        QVERIFY2(pass.exitStatus() == QProcess::NormalExit && pass.exitCode() == 0, qPrintable(log));
+        // How the pass ended leads the message: a pass killed from outside
+        // prints nothing of its own.
+        QVERIFY2(pass.exitStatus() == QProcess::NormalExit && pass.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1, code %2\n%3")
+                                .arg(pass.exitStatus() == QProcess::NormalExit ? QStringLiteral("exited")
+                                                                                : QStringLiteral("crashed"))
+                                .arg(pass.exitCode())
+                                .arg(log)));
         QVERIFY2(QDir(out.path()).entryList({QStringLiteral("finding-*")}).isEmpty(), qPrintable(log));
     }
 

@@ -108,6 +108,15 @@ private slots:
                      "w = nil; k = nil; collectgarbage(); collectgarbage()\n"
                      "local ok, err = pcall(function() return item:geometry() end)\n"
                      "assert(not ok and tostring(err):find('no longer exists'), tostring(err))\n";
+        QTest::newRow("layout on no widget, its widget freed with the widget's parent")
+            << QStringLiteral("local b = RadioButton('x', Widget(nil)); local label = Label(b)\n"
+                              "local g = GridLayout(); g:addWidget(label, 3, 10, 0, 0, 0)\n"
+                              "b = nil; label = nil; collectgarbage(); collectgarbage()\n"
+                              "assert(g.count == 0, g.count); g:sizeHint()\n");
+        QTest::newRow("a handler collecting the window whose focus change sent its signal")
+            << QStringLiteral("local s = AbstractSpinBox(nil); s.editingFinished = function() collectgarbage() end\n"
+                              "s:show(); s = nil\n"
+                              "local d = Dialog(); Timer.singleShot(20, function() d:close() end); d:exec()\n");
         const QString list = QStringLiteral(
             "class 'Mean' (ListWidgetItem)\n"
             "function Mean:__init(t) ListWidgetItem.__init(self, t) end\n"

@@ -107,8 +107,8 @@ private slots:
     // A dialog's wait is the user's only when the user answered it: dialogs
     // that close on their own, one after another, are the script's time. A
     // filter opening a dialog at each event Qt sends (the dialog before
-    // blocks and unblocks the window) ends: a dialog closed while it was
-    // being shown is not waited in.
+    // blocks and unblocks the window) ends, well before a question: a dialog
+    // closed while it was being shown is not waited in.
     void dialogsNobodyAnswers_data()
     {
         QTest::addColumn<QString>("code");
@@ -126,7 +126,7 @@ private slots:
                "  return true\n"
                "end\n"
                "Dialog():exec()"
-            << false << 50 << 200 << false;
+            << false << 50 << 5000 << false;
     }
     void dialogsNobodyAnswers()
     {

@@ -83,10 +83,19 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
     QObject closer;
     std::function<void()> close = [&] {
         QTimer::singleShot(250, &closer, close);
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        // The modal window on top; else a dialog that is up (the script may
+        // wait in one it showed before its exec).
+        QWidget *target = QApplication::activeModalWidget();
+        if (!target) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *window : windows)
+                if (window->isVisible() && qobject_cast<QDialog *>(window))
+                    target = window;
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(target))
             dialog->reject();
-        else if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+        else if (target)
+            target->close();
     };
     QTimer::singleShot(250, &closer, close);
 

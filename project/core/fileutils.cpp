@@ -51,8 +51,6 @@ void makeFilePath(const QString &filePath)
 
 namespace {
 
-thread_local OpenedFileCheck installedCheck = nullptr;
-
 QString fileText(const char *text)
 {
     return QCoreApplication::translate("fileutils", text);
@@ -102,51 +100,19 @@ QString notRegularReason(int fd)
 
 } // namespace
 
-thread_local WrittenPathCheck installedWriteCheck = nullptr;
-
-WrittenPathCheckScope::WrittenPathCheckScope(WrittenPathCheck check)
-    : m_previous(installedWriteCheck)
-{
-    installedWriteCheck = check;
-}
-
-WrittenPathCheckScope::~WrittenPathCheckScope()
-{
-    installedWriteCheck = m_previous;
-}
+template class HookScope<OpenedFileCheck>;
+template class HookScope<WrittenPathCheck>;
+template class HookScope<SavedFileOpener>;
 
 bool mayWritePath(const QString &path)
 {
-    return !installedWriteCheck || installedWriteCheck(path);
-}
-
-thread_local SavedFileOpener installedOpener = nullptr;
-
-SavedFileOpenerScope::SavedFileOpenerScope(SavedFileOpener opener)
-    : m_previous(installedOpener)
-{
-    installedOpener = opener;
-}
-
-SavedFileOpenerScope::~SavedFileOpenerScope()
-{
-    installedOpener = m_previous;
+    const WrittenPathCheck check = WrittenPathCheckScope::installed();
+    return !check || check(path);
 }
 
 SavedFileOpener installedSavedFileOpener()
 {
-    return installedOpener;
-}
-
-OpenedFileCheckScope::OpenedFileCheckScope(OpenedFileCheck check)
-    : m_previous(installedCheck)
-{
-    installedCheck = check;
-}
-
-OpenedFileCheckScope::~OpenedFileCheckScope()
-{
-    installedCheck = m_previous;
+    return SavedFileOpenerScope::installed();
 }
 
 bool openRegularFile(QFile &file, const QString &path, QString *why)
@@ -162,6 +128,7 @@ bool openRegularFile(QFile &file, const QString &path, QString *why)
     };
     if (path.isEmpty())
         return refuse(fileText(QT_TRANSLATE_NOOP("fileutils", "There is no file name.")));
+    const OpenedFileCheck installedCheck = OpenedFileCheckScope::installed();
     if (path.startsWith(QLatin1Char(':'))) {
         // A resource lives in the program's memory: it never waits nor ends.
         if (installedCheck)

@@ -1,6 +1,8 @@
 #ifndef FILEUTILS_H
 #define FILEUTILS_H
 
+#include "core/hookscope.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,17 +27,8 @@ using OpenedFileCheck = bool (*)(int fd, QString *why);
 // opened to check (the scripting layer sets its own for the length of a
 // script's call into the model). Scopes nest: the check before comes back
 // when the scope ends.
-class OpenedFileCheckScope
-{
-public:
-    explicit OpenedFileCheckScope(OpenedFileCheck check);
-    ~OpenedFileCheckScope();
-    OpenedFileCheckScope(const OpenedFileCheckScope &) = delete;
-    OpenedFileCheckScope &operator=(const OpenedFileCheckScope &) = delete;
-
-private:
-    OpenedFileCheck m_previous;
-};
+using OpenedFileCheckScope = HookScope<OpenedFileCheck>;
+extern template class HookScope<OpenedFileCheck>;
 
 // A check on a file the model is about to write (or make a folder for);
 // false refuses it. Null: no check.
@@ -44,17 +37,8 @@ using WrittenPathCheck = bool (*)(const QString &path);
 // While it lives, mayWritePath on this thread puts every file the model is
 // about to write to check (the scripting layer sets its own for the length of
 // a script's call into the model). Scopes nest.
-class WrittenPathCheckScope
-{
-public:
-    explicit WrittenPathCheckScope(WrittenPathCheck check);
-    ~WrittenPathCheckScope();
-    WrittenPathCheckScope(const WrittenPathCheckScope &) = delete;
-    WrittenPathCheckScope &operator=(const WrittenPathCheckScope &) = delete;
-
-private:
-    WrittenPathCheck m_previous;
-};
+using WrittenPathCheckScope = HookScope<WrittenPathCheck>;
+extern template class HookScope<WrittenPathCheck>;
 
 // Whether the installed WrittenPathCheck lets the model write path; true
 // when none is installed.
@@ -84,17 +68,8 @@ using SavedFileOpener = std::unique_ptr<SavedFileHandle> (*)(const QString &targ
 // sets its own for the length of a script's save, so that the file is made
 // and swapped in a folder judged by its descriptor, never by name again).
 // Null: saves go by name, as the toolkit's save file does. Scopes nest.
-class SavedFileOpenerScope
-{
-public:
-    explicit SavedFileOpenerScope(SavedFileOpener opener);
-    ~SavedFileOpenerScope();
-    SavedFileOpenerScope(const SavedFileOpenerScope &) = delete;
-    SavedFileOpenerScope &operator=(const SavedFileOpenerScope &) = delete;
-
-private:
-    SavedFileOpener m_previous;
-};
+using SavedFileOpenerScope = HookScope<SavedFileOpener>;
+extern template class HookScope<SavedFileOpener>;
 
 // The installed SavedFileOpener; null when none is.
 SavedFileOpener installedSavedFileOpener();

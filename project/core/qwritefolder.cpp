@@ -8,8 +8,6 @@
 
 namespace {
 
-thread_local WriteFolderOpener installedFolderOpener = nullptr;
-
 // The program's own saves: every act by name, as before there were openers.
 class NamedWriteFolder : public QWriteFolder
 {
@@ -60,8 +58,8 @@ QWriteFolder::QWriteFolder(const QString &path)
 
 std::unique_ptr<QWriteFolder> QWriteFolder::open(const QString &path, bool make, QString *why)
 {
-    if (installedFolderOpener)
-        return installedFolderOpener(path, make, why);
+    if (const WriteFolderOpener opener = WriteFolderOpenerScope::installed())
+        return opener(path, make, why);
     if (make)
         QDir().mkpath(path);
     if (!QFileInfo(path).isDir()) {
@@ -77,18 +75,9 @@ QString QWriteFolder::filePath(const QString &name) const
     return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
 }
 
-WriteFolderOpenerScope::WriteFolderOpenerScope(WriteFolderOpener opener)
-    : m_previous(installedFolderOpener)
-{
-    installedFolderOpener = opener;
-}
-
-WriteFolderOpenerScope::~WriteFolderOpenerScope()
-{
-    installedFolderOpener = m_previous;
-}
+template class HookScope<WriteFolderOpener>;
 
 WriteFolderOpener installedWriteFolderOpener()
 {
-    return installedFolderOpener;
+    return WriteFolderOpenerScope::installed();
 }

@@ -1,6 +1,8 @@
 #ifndef QWRITEFOLDER_H
 #define QWRITEFOLDER_H
 
+#include "core/hookscope.h"
+
 #include <QString>
 
 #include <memory>
@@ -66,17 +68,8 @@ using WriteFolderOpener = std::unique_ptr<QWriteFolder> (*)(const QString &path,
 // While it lives, every QWriteFolder opened on this thread, and every folder
 // makeFilePath makes, goes through opener (the scripting layer sets its own
 // for the length of a script's call into the model). Scopes nest.
-class WriteFolderOpenerScope
-{
-public:
-    explicit WriteFolderOpenerScope(WriteFolderOpener opener);
-    ~WriteFolderOpenerScope();
-    WriteFolderOpenerScope(const WriteFolderOpenerScope &) = delete;
-    WriteFolderOpenerScope &operator=(const WriteFolderOpenerScope &) = delete;
-
-private:
-    WriteFolderOpener m_previous;
-};
+using WriteFolderOpenerScope = HookScope<WriteFolderOpener>;
+extern template class HookScope<WriteFolderOpener>;
 
 // The installed WriteFolderOpener; null when none is.
 WriteFolderOpener installedWriteFolderOpener();

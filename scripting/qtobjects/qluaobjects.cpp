@@ -57,6 +57,7 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
 }
 
 int QLuaQtCall::s_depth = 0;
+int QLuaSignalCall::s_depth = 0;
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
 std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
 
@@ -153,9 +154,9 @@ void luaFreeObject(QObject *object)
     // One owner: a Qt parent, once there is one, deletes the object instead.
     if (!object || object->parent() || !luaScriptMade(object))
         return;
-    if (QLuaBoundCall::running() && QLuaBoundCall::inUse(object))
+    if (QLuaBoundCall::running() && (QLuaBoundCall::inUse(object) || QLuaSignalCall::running()))
         QLuaBoundCall::deleteAfterCall(object, QLuaQtCall::running());
-    else if (QLuaQtCall::running())
+    else if (QLuaQtCall::running() || QLuaSignalCall::running())
         object->deleteLater();
     else
         delete object;

@@ -57,6 +57,23 @@ private:
     static int s_depth;
 };
 
+// Brackets a signal's handler (or a single shot's function). Qt goes on with
+// the sender when the handler returns (a focus change goes on with the window
+// whose signal was sent), so what the handler lets go is deleted when the
+// outermost bound call returns, or from the event loop when none runs.
+class QLuaSignalCall
+{
+public:
+    QLuaSignalCall() { ++s_depth; }
+    ~QLuaSignalCall() { --s_depth; }
+    QLuaSignalCall(const QLuaSignalCall &) = delete;
+    QLuaSignalCall &operator=(const QLuaSignalCall &) = delete;
+    static bool running() { return s_depth > 0; }
+
+private:
+    static int s_depth;
+};
+
 // Brackets a bound call: a member or function of the binding a script calls,
 // with its arguments the values 1 to arguments of L's stack. A collection may
 // run inside it (a charge that does not fit collects in full, any allocation
@@ -121,8 +138,9 @@ private:
 // object with a Qt parent (the parent owns it, Qt's pointer to what it
 // keeps among its children) and for what Qt or the program made
 // (luaScriptMade); later, when the outermost bound call returns, for an argument of a
-// running bound call or what holds one; from the event loop while Qt calls
-// into Lua, since Qt goes on using the objects of its call; else at once.
+// running bound call or what holds one, and for what a signal's handler lets
+// go; from the event loop while Qt calls into Lua, since Qt goes on using the
+// objects of its call; else at once.
 void luaFreeObject(QObject *object);
 
 // Holds one QObject for one Lua value.

@@ -99,8 +99,11 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
     ++m_running;
     QLuaCallback::Outcome outcome;
     {
-        // A view's signal: what the handler frees of its items waits until
-        // the code that sent it has returned.
+        // Qt goes on with the sender (a focus change, a click) when the
+        // handler returns: what the handler lets go is deleted after. A
+        // view's signal: what the handler frees of its items waits until the
+        // code that sent it has returned.
+        const QLuaSignalCall signalCall;
         const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
         outcome = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
     }

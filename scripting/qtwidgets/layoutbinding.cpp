@@ -29,6 +29,13 @@ QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
 QWidget *layoutbinding::intoLayout(const QLayout &into, QWidget *added)
 {
     luaAdmitChild(into.parentWidget(), added);
+    // A layout that lays out no widget yet leaves the widget where it is,
+    // and Qt tells such a layout nothing when the widget goes: its item
+    // would keep the freed widget. It goes with the widget.
+    if (added && !into.parentWidget()) {
+        auto *layout = const_cast<QLayout *>(&into);
+        QObject::connect(added, &QObject::destroyed, layout, [layout, added] { layout->removeWidget(added); });
+    }
     return added;
 }
 

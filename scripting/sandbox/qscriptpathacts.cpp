@@ -255,25 +255,21 @@ namespace {
 // The mode QFile::setPermissions gives a file for permissions.
 mode_t modeOf(QFileDevice::Permissions permissions)
 {
+    static const std::pair<QFileDevice::Permissions, mode_t> bits[] = {
+        {QFileDevice::ReadOwner | QFileDevice::ReadUser, S_IRUSR},
+        {QFileDevice::WriteOwner | QFileDevice::WriteUser, S_IWUSR},
+        {QFileDevice::ExeOwner | QFileDevice::ExeUser, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP},
+        {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},
+        {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH},
+    };
     mode_t mode = 0;
-    if (permissions & (QFileDevice::ReadOwner | QFileDevice::ReadUser))
-        mode |= S_IRUSR;
-    if (permissions & (QFileDevice::WriteOwner | QFileDevice::WriteUser))
-        mode |= S_IWUSR;
-    if (permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser))
-        mode |= S_IXUSR;
-    if (permissions & QFileDevice::ReadGroup)
-        mode |= S_IRGRP;
-    if (permissions & QFileDevice::WriteGroup)
-        mode |= S_IWGRP;
-    if (permissions & QFileDevice::ExeGroup)
-        mode |= S_IXGRP;
-    if (permissions & QFileDevice::ReadOther)
-        mode |= S_IROTH;
-    if (permissions & QFileDevice::WriteOther)
-        mode |= S_IWOTH;
-    if (permissions & QFileDevice::ExeOther)
-        mode |= S_IXOTH;
+    for (const auto &[flags, bit] : bits)
+        if (permissions & flags)
+            mode |= bit;
     return mode;
 }
 

@@ -533,8 +533,10 @@ namespace {
 
 QString leftOutNote(qint64 characters)
 {
-    return QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr,
-                                       int(std::min<qint64>(characters, INT_MAX)));
+    // The count apart: the translation tools read no template argument in a
+    // call they look into.
+    const int count = int(std::min<qint64>(characters, INT_MAX));
+    return QCoreApplication::translate("QScriptState", "[%n more characters left out]", nullptr, count);
 }
 
 // Whether text is what shownScriptText made of a longer text: at most

@@ -664,14 +664,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Do you really want to close the Image editor?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>There is not enough memory for another layer.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -797,6 +789,14 @@
     </message>
     <message>
         <source>The picture could not be flattened for the sprite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture has changes that were not saved. Do you want to close the Image editor and discard them?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1003,6 +1003,14 @@
     </message>
     <message>
         <source>Portable Network Graphic (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give the M.U.G.E.N. a name: it tells it apart in the list and when a test run asks which one to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the M.U.G.E.N. executable: a test run starts it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1630,6 +1638,18 @@ Affected sprites:</source>
         <source>Generating palette... please wait!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The palettes or images shown have changes that were neither committed to the sprites nor saved. Do you want to close the editor and discard them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The palettes or images shown have changes that were not saved. Do you want to close the editor and discard them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PalFXDlg</name>
@@ -2170,6 +2190,64 @@ Choose No to ignore palettes.</source>
         <source>No preset could be used.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The help pages could not be shown: no web browser was found to open them.
+They are in the folder %1; open %2 in a web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QLuaEnums</name>
+    <message>
+        <source>bad argument: %1 %2 is none of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 is not an integer (%3 to %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 out of range (%3 to %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 out of range (0 to %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 is not an integer (0 to %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 has bits %1 has not (0x%3; its bits are 0x%4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 &quot;%2&quot; names none of its values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bad argument: %1 %2 is not one of its values</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QLuaLayout</name>
+    <message>
+        <source>a layout cannot hold itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QLuaStateScope</name>
+    <message>
+        <source>Further errors in handlers are not shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error in a handler: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QMessageList</name>
@@ -2607,6 +2685,14 @@ Choose No to ignore palettes.</source>
 Do you want to replace them?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The file may not be written there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project was not saved: without its %1 file the new DEF would name a file that does not exist. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QProjectFile</name>
@@ -2732,6 +2818,16 @@ Stop it? What it changed so far stays, and can be undone.</source>
     <message>
         <source>cannot open %1: %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was stopped by the user after %2 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>[%n more characters left out]</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3330,6 +3426,30 @@ For the current SFF version, the image will be converted to indexed with an opti
         <source>The file %1 is not a sprite list: it holds no [SpriteDef] or [PaletteDef] section.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>SFF version &apos;%1&apos; holds indexed sprites only: the copy was not written, as it would convert the true-colour sprites of the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SFF 1.01 keeps only the palettes its sprites use and a character&apos;s palettes 1,1 to 1,12 that the DEF names a palette file for. These palettes are not saved: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1,%2 (palette %3,%4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In SFF 1.01 a character&apos;s sprites 0,0 and 9000,0 show the character palette: these sprites lose the colours of their own palette: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save without them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Palette %1,%2 is used by no sprite and is no character palette 1,1 to 1,12: an SFF 1.01 file drops it on saving.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QSpritesEditor</name>
@@ -3500,10 +3620,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
 </context>
 <context>
     <name>QStatesEditor</name>
-    <message>
-        <source>The throw creator needs scripting, which this version does not have yet</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>States %1</source>
         <translation type="unfinished"></translation>
@@ -5798,10 +5914,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <source>XML Error</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>It is not a regular file.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>RemapDlg</name>
@@ -6277,8 +6389,20 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The character already has states numbered %1. The throw needs three states of its own: insert it as the states %2, %3 and %4 instead?
-Choose No to insert it as the states %5 to %6 all the same.</source>
+        <source>The character already has states numbered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The states %1 are the engine&apos;s common states (numbers below 200 and 5000 to 5999), which every character uses: a state of the character with such a number replaces the engine&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The throw needs three states of its own: insert it as the states %1, %2 and %3 instead?
+No inserts it as the states %4 to %5 all the same; Cancel goes back to the throw creator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first of the throw&apos;s three states. Numbers below 200 and from 5000 to 5999 are the engine&apos;s common states; the number proposed is the first free one from 800 on.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6415,6 +6539,54 @@ It could not be set aside either; the defaults are used in its place.</source>
     </message>
     <message>
         <source>Damaged settings file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is a FIFO, not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is a device, not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It was refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no file name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a file on a disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It holds more than %1 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing canceled by the application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be put in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is already open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file may not be written there.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
