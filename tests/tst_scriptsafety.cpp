@@ -113,6 +113,17 @@ private slots:
                               "local g = GridLayout(); g:addWidget(label, 3, 10, 0, 0, 0)\n"
                               "b = nil; label = nil; collectgarbage(); collectgarbage()\n"
                               "assert(g.count == 0, g.count); g:sizeHint()\n");
+        QTest::newRow("a filter waiting in a dialog while its widget is destroyed")
+            << QStringLiteral("local c = Widget(); local w = Widget(c)\n"
+                              "w.eventFilter = function()\n"
+                              "  local d = Dialog(); Timer.singleShot(1, function() d:close() end); d:exec()\n"
+                              "  return false\n"
+                              "end\n"
+                              "c = nil; collectgarbage(); collectgarbage()\n");
+        QTest::newRow("a stacked layout made inside a stacked layout")
+            << QStringLiteral("local a = StackedLayout()\n"
+                              "local ok, err = pcall(function() return StackedLayout(a) end)\n"
+                              "assert(not ok and tostring(err):find('widgets only'), tostring(err))\n");
         QTest::newRow("a handler collecting the window whose focus change sent its signal")
             << QStringLiteral("local s = AbstractSpinBox(nil); s.editingFinished = function() collectgarbage() end\n"
                               "s:show(); s = nil\n"

@@ -85,6 +85,10 @@ public:
         // script's to see: a filter adding again would never end.
         if (!event || !luaFilterHandles<T>(event) || luaObjectTreesSettling())
             return QObject::eventFilter(watched, event);
+        // The object is going (Qt sends Destroy from inside its destructor):
+        // Lua neither sees it half gone nor holds its deletion back.
+        if (event->type() == QEvent::Destroy || event->type() == QEvent::DeferredDelete)
+            return QObject::eventFilter(watched, event);
         if (callHandler(watched, static_cast<T *>(event)))
             return true;
         return QObject::eventFilter(watched, event);

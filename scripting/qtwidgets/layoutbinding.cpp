@@ -14,10 +14,15 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSpacerItem>
+#include <QStackedLayout>
 #include <QWidget>
 
 QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
 {
+    // Qt's stacked layout deletes any item that is no widget as it takes it,
+    // a layout in the middle of its own construction too.
+    if (added && qobject_cast<const QStackedLayout *>(&into))
+        throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a stacked layout holds widgets only"));
     for (const QObject *o = &into; added && o; o = o->parent()) {
         if (o == added)
             throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a layout cannot hold itself"));

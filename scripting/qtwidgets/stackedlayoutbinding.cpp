@@ -6,6 +6,7 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QCoreApplication>
 #include <QStackedLayout>
 
 namespace {
@@ -44,6 +45,8 @@ void initStackedParent(const luabind::argument &self, QWidget *parent)
 }
 void initStackedInLayout(const luabind::argument &self, QLayout *parent)
 {
+    if (qobject_cast<QStackedLayout *>(parent))
+        throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a stacked layout holds widgets only"));
     luaAdmitNewChild(parent, false);
     adoptQObject(self, new QStackedLayout(parent));
 }
