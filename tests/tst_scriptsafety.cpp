@@ -120,6 +120,12 @@ private slots:
                               "  return false\n"
                               "end\n"
                               "c = nil; collectgarbage(); collectgarbage()\n");
+        QTest::newRow("a filter reaching its dialog while Qt destroys it")
+            << QStringLiteral("local d = Dialog(Widget(nil))\n"
+                              "d.eventFilter = function() pcall(function() d.modal = true end) return false end\n"
+                              "d:show()\n"
+                              "Timer.singleShot(5, function() collectgarbage(); collectgarbage() end)\n"
+                              "local x = Dialog(); Timer.singleShot(100, function() x:close() end); x:exec()\n");
         QTest::newRow("a stacked layout made inside a stacked layout")
             << QStringLiteral("local a = StackedLayout()\n"
                               "local ok, err = pcall(function() return StackedLayout(a) end)\n"

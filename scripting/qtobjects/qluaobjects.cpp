@@ -48,6 +48,7 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
                                    void *dynamicPtr, bool owned)
     : instance_holder(false)
     , m_object(object)
+    , m_meta(object ? object->metaObject() : nullptr)
     , m_naked(naked)
     , m_static(staticId)
     , m_dynamic(dynamicId)
@@ -164,7 +165,7 @@ void luaFreeObject(QObject *object)
 
 std::pair<void *, int> QLuaObjectHolder::get(cast_graph const &casts, class_id target) const
 {
-    if (!m_object)
+    if (!m_object || (m_meta && !m_object->metaObject()->inherits(m_meta)))
         throw std::runtime_error(goneMessage);
     return casts.cast(m_naked, m_static, target, m_dynamic, m_dynamicPtr);
 }

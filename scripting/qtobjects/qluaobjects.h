@@ -153,7 +153,9 @@ public:
                      luabind::detail::class_id dynamicId, void *dynamicPtr, bool owned);
     ~QLuaObjectHolder() override;
 
-    // Throws "object no longer exists" once the object is gone.
+    // Throws "object no longer exists" once the object is gone, and while Qt
+    // destroys it: its class's part is gone then (a dialog that Qt hides from
+    // inside its destructor is a dialog no more).
     std::pair<void *, int> get(luabind::detail::cast_graph const &casts,
                                luabind::detail::class_id target) const override;
     // Gives up ownership (the object was adopted elsewhere).
@@ -161,6 +163,8 @@ public:
 
 private:
     QPointer<QObject> m_object;
+    // The class the object was when its Lua value was made.
+    const QMetaObject *m_meta = nullptr;
     void *m_naked;
     luabind::detail::class_id m_static;
     luabind::detail::class_id m_dynamic;
