@@ -202,7 +202,9 @@ private slots:
             << "local parent = Widget(); local child = PushButton(parent)\n"
                "child.eventFilter = function(o, e)\n"
                "  parent = nil; collectgarbage(); collectgarbage(); return false end\n"
-               "child.enabled = false; child.enabled = true\n";
+               "child.enabled = false\n"
+               // The parent went when the call returned, its child with it.
+               "assert(not pcall(function() return child.enabled end))\n";
         // Qt goes on with the sender once the handler returns.
         QTest::newRow("signal handler collects its sender's owner")
             << "local owner = Widget(); local b = PushButton('x', owner)\n"
@@ -247,6 +249,33 @@ private slots:
                "assert(not pcall(function() t:setParent(Object()) end))\n"
                "local f = FloatEdit(nil)\n"
                "assert(not pcall(function() f:setParent(Object()) end)); f:show(); f:hide()\n";
+        // Qt tells a parent of its new child from inside the child's
+        // constructor: a layout installed then broke the parent's list of
+        // children, which crashed when the parent went.
+        QTest::newRow("filter installs a layout while a child is made")
+            << "local grid = GridLayout(); local w = Widget(); local target = w\n"
+               "w.eventFilter = function() pcall(function() target.layout = grid end) return false end\n"
+               "target = Dialog(w)\n";
+        // The list went with a deferred delete that the first event loop
+        // ran, a dialog's exec in a filter of the move below, under the move.
+        QTest::newRow("dialog in a filter runs the delete of what a move holds")
+            << "local list = ListWidget(); local w = Widget(list)\n"
+               "w.eventFilter = function()\n"
+               "  pcall(function() local d = Dialog(); Timer.singleShot(0, function() d:close() end); d:exec() end)\n"
+               "  return false end\n"
+               "w.eventFilter = function() collectgarbage(); return false end\n"
+               "list = nil\n"
+               "w:showFullScreen()\n"
+               "pcall(function() Widget():setParent(w) end)\n";
+        // A window hides from inside its destructor: the filter saw the hide
+        // of a half-deleted dialog and waited in a loop that delivered what
+        // Qt had posted to it.
+        QTest::newRow("filter of a window being deleted opens a dialog")
+            << "local bar = ProgressBar(); local dialog = ProgressDialog('label', 'cancel', 0, 10, bar)\n"
+               "dialog.eventFilter = function()\n"
+               "  pcall(function() local d = Dialog(); Timer.singleShot(0, function() d:close() end); d:exec() end)\n"
+               "  return true end\n"
+               "dialog = nil; bar = nil; collectgarbage()\n";
     }
     void crashesEndInErrors()
     {

@@ -83,13 +83,13 @@ void initNamed(const luabind::argument &self, const QString &name)
 
 void initWithParent(const luabind::argument &self, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QFile(parent));
 }
 
 void initNamedWithParent(const luabind::argument &self, const QString &name, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QFile(name, parent));
 }
 
@@ -374,13 +374,13 @@ void initTemplate(const luabind::argument &self, const QString &templateName)
 
 void initTemporaryWithParent(const luabind::argument &self, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QScriptTemporaryFile(parent));
 }
 
 void initTemplateWithParent(const luabind::argument &self, const QString &templateName, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QScriptTemporaryFile(templateName, parent));
 }
 

@@ -32,6 +32,25 @@ void QLuaEventFilterBase::reportError(const QString &message)
         scope->recordError(message);
 }
 
+bool luaQtBookkeeping(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::ChildRemoved:
+    case QEvent::ParentAboutToChange:
+    case QEvent::ParentChange:
+    case QEvent::WinIdChange:
+    case QEvent::PlatformSurface:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::Create:
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <>
 bool luaFilterHandles<QEvent>(QEvent *)
 {

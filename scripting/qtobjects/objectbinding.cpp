@@ -30,7 +30,7 @@ void initObject(const luabind::argument &self)
 
 void initObjectWithParent(const luabind::argument &self, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QObject(parent));
 }
 

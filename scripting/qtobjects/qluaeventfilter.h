@@ -59,6 +59,13 @@ class QShowEvent;
 class QTimerEvent;
 class QWheelEvent;
 
+// Whether Qt sends event from the middle of its own change of an object tree
+// or a window: a child added, polished or removed, a parent changing, a
+// native window made or replaced, a widget polished. A filter that moved
+// or installed objects then would break the lists Qt is walking: these are
+// not the script's to see.
+bool luaQtBookkeeping(const QEvent *event);
+
 // Which events a filter of T hands to Lua.
 template <class T>
 bool luaFilterHandles(QEvent *event);
@@ -82,12 +89,14 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The binding taking back an addition past a bound is not the
-        // script's to see: a filter adding again would never end.
-        if (!event || !luaFilterHandles<T>(event) || luaObjectTreesSettling())
+        // script's to see (a filter adding again would never end), nor is a
+        // child still in its constructor.
+        if (!event || !luaFilterHandles<T>(event) || luaScriptFiltersQuiet() || luaQtBookkeeping(event))
             return QObject::eventFilter(watched, event);
-        // The object is going (Qt sends Destroy from inside its destructor):
-        // Lua neither sees it half gone nor holds its deletion back.
-        if (event->type() == QEvent::Destroy || event->type() == QEvent::DeferredDelete)
+        // The object is going (Qt sends Destroy, hides a window and more from
+        // inside its destructor): Lua neither sees it half gone nor holds its
+        // deletion back.
+        if (event->type() == QEvent::Destroy || event->type() == QEvent::DeferredDelete || luaDying(watched))
             return QObject::eventFilter(watched, event);
         if (callHandler(watched, static_cast<T *>(event)))
             return true;

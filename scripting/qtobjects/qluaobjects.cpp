@@ -11,9 +11,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEvent>
+#include <QThread>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace luabind::detail;
@@ -103,9 +106,9 @@ bool QLuaBoundCall::inUse(const QObject *object)
     return false;
 }
 
-void QLuaBoundCall::deleteAfterCall(QObject *object, bool later)
+void QLuaBoundCall::deleteAfterCall(QObject *object)
 {
-    s_pending.push_back({object, later});
+    s_pending.push_back({object});
 }
 
 void QLuaBoundCall::deletePending()
@@ -118,10 +121,15 @@ void QLuaBoundCall::deletePending()
             QObject *object = entry.object.data();
             if (!object || object->parent())
                 continue;
-            if (entry.later || QLuaQtCall::running())
-                object->deleteLater();
+            // With no call of Qt's into Lua around, the outermost bound call
+            // was the last of Qt's frames to use the object. A deleteLater
+            // here would wait outside any event loop, and the first loop a
+            // later call opens (a dialog's exec in a filter) would run it
+            // under that call's feet.
+            if (QLuaQtCall::running() || QLuaSignalCall::running())
+                luaDeleteObjectLater(object);
             else
-                delete object;
+                luaDeleteObject(object);
         }
     }
 }
@@ -155,17 +163,94 @@ void luaFreeObject(QObject *object)
     // One owner: a Qt parent, once there is one, deletes the object instead.
     if (!object || object->parent() || !luaScriptMade(object))
         return;
-    if (QLuaBoundCall::running() && (QLuaBoundCall::inUse(object) || QLuaSignalCall::running()))
-        QLuaBoundCall::deleteAfterCall(object, QLuaQtCall::running());
-    else if (QLuaQtCall::running() || QLuaSignalCall::running())
-        object->deleteLater();
+    const bool qtCalls = QLuaQtCall::running() || QLuaSignalCall::running();
+    // Outside any event loop a deferred delete waits for the first loop
+    // anything opens, a dialog's exec in a later call among them, which would
+    // run it under that call's feet: the outermost bound call's return comes
+    // sooner.
+    const bool noLoop = QThread::currentThread()->loopLevel() == 0;
+    if (QLuaBoundCall::running()
+        && (QLuaBoundCall::inUse(object) || QLuaSignalCall::running() || (qtCalls && noLoop)))
+        QLuaBoundCall::deleteAfterCall(object);
+    else if (qtCalls)
+        luaDeleteObjectLater(object);
     else
-        delete object;
+        luaDeleteObject(object);
+}
+
+namespace {
+
+// The objects luaDeleteObject is deleting, outermost first.
+std::vector<const QObject *> &dyingObjects()
+{
+    static std::vector<const QObject *> objects;
+    return objects;
+}
+
+// Deletes the objects given to it through luaDeleteObject when their
+// deferred delete comes.
+class DeferredDeleter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        luaDeleteObject(watched);
+        return true;
+    }
+};
+
+DeferredDeleter *deferredDeleter()
+{
+    static QPointer<DeferredDeleter> deleter;
+    if (!deleter) {
+        deleter = new DeferredDeleter;
+        deleter->setParent(QCoreApplication::instance());
+    }
+    return deleter;
+}
+
+} // namespace
+
+void luaDeleteObject(QObject *object)
+{
+    if (!object)
+        return;
+    std::vector<const QObject *> &dying = dyingObjects();
+    dying.push_back(object);
+    delete object;
+    dying.pop_back();
+}
+
+void luaDeleteObjectLater(QObject *object)
+{
+    if (!object)
+        return;
+    object->installEventFilter(deferredDeleter());
+    object->deleteLater();
+}
+
+bool luaDying(const QObject *object)
+{
+    const std::vector<const QObject *> &dying = dyingObjects();
+    if (dying.empty())
+        return false;
+    // Qt deletes children with their parent pointer still set.
+    for (const QObject *o = object; o; o = o->parent())
+        if (std::find(dying.begin(), dying.end(), o) != dying.end())
+            return true;
+    return false;
+}
+
+bool luaDeleting()
+{
+    return !dyingObjects().empty();
 }
 
 std::pair<void *, int> QLuaObjectHolder::get(cast_graph const &casts, class_id target) const
 {
-    if (!m_object || (m_meta && !m_object->metaObject()->inherits(m_meta)))
+    if (!m_object || (m_meta && !m_object->metaObject()->inherits(m_meta)) || luaDying(m_object.data()))
         throw std::runtime_error(goneMessage);
     return casts.cast(m_naked, m_static, target, m_dynamic, m_dynamicPtr);
 }

@@ -42,8 +42,8 @@ class QEvent;
 // Brackets a call from Qt into Lua (a slot, an event filter, an item's or a
 // layout's virtual). Qt goes on using the objects of its call when Lua
 // returns (the watched object of an event, its parents, the sender), so an
-// object Lua lets go meanwhile is deleted later, from the event loop, never
-// under Qt's feet.
+// object Lua lets go meanwhile is deleted after the outermost bound call, or
+// from the event loop when none runs, never under Qt's feet.
 class QLuaQtCall
 {
 public:
@@ -101,9 +101,10 @@ public:
     // call that runs.
     static bool inUse(const QObject *object);
     // Deletes object when the outermost bound call returns, unless it has a
-    // Qt parent by then; later: from the event loop then (it was let go
-    // while Qt called into Lua, and Qt may still use it after the call).
-    static void deleteAfterCall(QObject *object, bool later);
+    // Qt parent by then: at once, or from the event loop when that call ran
+    // inside a call of Qt's into Lua (Qt goes on using the objects of its
+    // call).
+    static void deleteAfterCall(QObject *object);
     // A state closes: none of its calls runs any more, so whatever waits is
     // deleted now.
     static void settle();
@@ -125,7 +126,6 @@ private:
     struct Pending
     {
         QPointer<QObject> object;
-        bool later;
     };
     static void deletePending();
     static std::vector<Frame> s_frames;
@@ -137,11 +137,28 @@ private:
 // collected, a container of the script's gone): nothing for null, for an
 // object with a Qt parent (the parent owns it, Qt's pointer to what it
 // keeps among its children) and for what Qt or the program made
-// (luaScriptMade); later, when the outermost bound call returns, for an argument of a
-// running bound call or what holds one, and for what a signal's handler lets
-// go; from the event loop while Qt calls into Lua, since Qt goes on using the
-// objects of its call; else at once.
+// (luaScriptMade); when the outermost bound call returns, for an argument
+// of a running bound call or what holds one, what a signal's handler lets go
+// inside a bound call, and what Qt's other calls into Lua (filters,
+// virtuals) let go inside a bound call while no event loop runs; from the
+// event loop for what Qt's calls into Lua let go otherwise, since Qt goes on
+// using the objects of its call; else at once.
 void luaFreeObject(QObject *object);
+
+// The one door through which the binding deletes an object. While it goes,
+// it and the objects it holds read as gone to scripts (luaDying), a script's
+// filters are not called for them, and no dialog of a script's waits
+// (luaDeleting): the dialog's loop would deliver what Qt posted to the
+// half-deleted objects. Nothing for null.
+void luaDeleteObject(QObject *object);
+// As QObject::deleteLater (from the event loop, once the loop that was
+// running returns to), through luaDeleteObject. Nothing for null.
+void luaDeleteObjectLater(QObject *object);
+// Whether object, or an object holding it, is being deleted through
+// luaDeleteObject. False for null.
+bool luaDying(const QObject *object);
+// Whether any object is.
+bool luaDeleting();
 
 // Holds one QObject for one Lua value.
 class QLuaObjectHolder : public luabind::detail::instance_holder
@@ -280,11 +297,11 @@ void adoptQObject(const luabind::argument &self, T *object)
     lua_State *L = self.interpreter();
     const QString refused = luaTakeRefusal(object);
     if (!refused.isEmpty()) {
-        delete object;
+        luaDeleteObject(object);
         luaRaiseError(L, refused.toUtf8().constData());
     }
     if (!luaChargeNewObject(L, object)) {
-        delete object;
+        luaDeleteObject(object);
         luaRaiseError(L, "not enough memory");
     }
     luaMarkScriptMade(object);

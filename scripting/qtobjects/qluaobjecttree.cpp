@@ -33,6 +33,8 @@ std::vector<Refusal> &refusals()
 // Taking an addition back sends events of its own, which may run a script's
 // filters and their bound calls: those are not weighed again meanwhile.
 bool settling = false;
+// Constructors given a parent that run (QLuaChildInTheMaking).
+int childrenInTheMaking = 0;
 
 // The objects from the outermost down to object, both counted up to one past
 // limit.
@@ -203,7 +205,7 @@ void takeBack(QObject *child, QObject *parent)
         if (auto *outer = qobject_cast<QLayout *>(parent)) {
             outer->removeItem(layout);
         } else if (parent->isWidgetType() && static_cast<QWidget *>(parent)->layout() == layout) {
-            layout->deleteLater();
+            luaDeleteObjectLater(layout);
             return;
         }
     }
@@ -334,14 +336,25 @@ void luaAdmitHandOver(const QObject *parent, QObject *child, int levels)
     luaMarkKeptByQt(child);
 }
 
-void luaAdmitNewChild(const QObject *parent, bool widget)
+QLuaChildInTheMaking::QLuaChildInTheMaking()
 {
-    if (!parent)
-        return;
-    reaches().clear();
-    const QString message = refusalFor(parent, nullptr, 1, 1, widget ? 1 : 0);
-    if (!message.isEmpty())
-        throw std::runtime_error(message.toStdString());
+    ++childrenInTheMaking;
+}
+
+QLuaChildInTheMaking::~QLuaChildInTheMaking()
+{
+    --childrenInTheMaking;
+}
+
+QLuaChildInTheMaking luaAdmitNewChild(const QObject *parent, bool widget)
+{
+    if (parent) {
+        reaches().clear();
+        const QString message = refusalFor(parent, nullptr, 1, 1, widget ? 1 : 0);
+        if (!message.isEmpty())
+            throw std::runtime_error(message.toStdString());
+    }
+    return QLuaChildInTheMaking();
 }
 
 void luaMoveObject(lua_State *L, QObject *object, QObject *parent)
@@ -391,9 +404,9 @@ bool luaObjectTreesUnsettled()
     return (!refusals().empty() || !reaches().isEmpty()) && !settling && !QLuaQtCall::running();
 }
 
-bool luaObjectTreesSettling()
+bool luaScriptFiltersQuiet()
 {
-    return settling;
+    return settling || childrenInTheMaking > 0;
 }
 
 QString luaSettleObjectTrees()

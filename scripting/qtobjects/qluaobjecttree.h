@@ -63,10 +63,25 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels = 1);
 // free.
 void luaAdmitHandOver(const QObject *parent, QObject *child, int levels = 1);
 
+// Alive while a constructor given a parent runs. Qt tells the parent of its
+// new child (ChildAdded) from inside the child's constructor, and a filter
+// that changed the parent's tree then (installed a layout, moved a child)
+// would leave Qt's list of the parent's children broken: a script's filters
+// are quiet meanwhile (luaScriptFiltersQuiet).
+class QLuaChildInTheMaking
+{
+public:
+    QLuaChildInTheMaking();
+    ~QLuaChildInTheMaking();
+    QLuaChildInTheMaking(const QLuaChildInTheMaking &) = delete;
+    QLuaChildInTheMaking &operator=(const QLuaChildInTheMaking &) = delete;
+};
+
 // For a constructor given parent, before the object is made: throws the
-// bound one more child (a widget when widget) of parent would break. Nothing
-// for a null parent.
-void luaAdmitNewChild(const QObject *parent, bool widget);
+// bound one more child (a widget when widget) of parent would break, else
+// returns what the constructor holds while it runs. Nothing is checked for a
+// null parent.
+[[nodiscard]] QLuaChildInTheMaking luaAdmitNewChild(const QObject *parent, bool widget);
 
 // The setParent of scripts: luaAdmitChild, a layout refused (it takes its
 // parent only by being installed), then Qt's call: QWidget::setParent for a
@@ -84,10 +99,10 @@ QString luaTakeRefusal(const QObject *child);
 // call of Qt's into Lua runs): the one test a bound call's return makes
 // before luaSettleObjectTrees.
 bool luaObjectTreesUnsettled();
-// Whether additions past a bound are being taken back: a script's event
-// filters are not called meanwhile, so that they cannot add again what is
-// taken back.
-bool luaObjectTreesSettling();
+// Whether a script's event filters are not to be called: while additions
+// past a bound are taken back (they would add again what is taken back), and
+// while a constructor given a parent runs (QLuaChildInTheMaking).
+bool luaScriptFiltersQuiet();
 // Takes back each addition past a bound made since the last settling, and
 // returns the first one's message (empty when none): for the bound call's
 // entry, when a call returns.

@@ -26,7 +26,7 @@ void initTimer(const luabind::argument &self)
 
 void initTimerWithParent(const luabind::argument &self, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QTimer(parent));
 }
 

@@ -21,7 +21,7 @@ void initBoxDirection(const luabind::argument &self, double direction)
 }
 void initBoxDirectionParent(const luabind::argument &self, double direction, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QBoxLayout(luaEnum(direction, QBoxLayout::LeftToRight, QBoxLayout::BottomToTop, "direction"), parent));
 }
 void boxAddWidget(QBoxLayout &b, QWidget *w, lua_State *L)
@@ -114,7 +114,7 @@ void initBoxTable(const luabind::argument &self, const luabind::object &table)
 template <class T>
 void initBoxParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new T(parent));
 }
 template <class T>

@@ -87,7 +87,7 @@ void initAbstractButton(const luabind::argument &self)
 }
 void initAbstractButtonParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject<QAbstractButton>(self, new QLuaAbstractButton(luaVirtualToken(self.interpreter()), parent));
 }
 
@@ -162,7 +162,7 @@ void initButton(const luabind::argument &self)
 template <class T>
 void initButtonParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new T(parent));
 }
 template <class T>
@@ -175,7 +175,7 @@ template <class T>
 void initButtonTextParent(const luabind::argument &self, const QString &text, QWidget *parent)
 {
     luaCheckText(self.interpreter(), "AbstractButton", "text", text, QLuaTextKind::Interface);
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new T(text, parent));
 }
 
@@ -269,7 +269,7 @@ void initGroup(const luabind::argument &self)
 }
 void initGroupParent(const luabind::argument &self, QObject *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QButtonGroup(parent));
 }
 // The map's keys, then every button among the table's values joins the

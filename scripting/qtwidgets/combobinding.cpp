@@ -271,7 +271,7 @@ void initCombo(const luabind::argument &self)
 }
 void initComboWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QComboBox(parent));
 }
 void initComboTable(const luabind::argument &self, const luabind::object &table)

@@ -8,10 +8,13 @@
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -34,7 +37,7 @@ void initFrame(const luabind::argument &self)
 }
 void initFrameWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QFrame(parent));
 }
 void initFrameTable(const luabind::argument &self, const luabind::object &table)
@@ -63,7 +66,7 @@ void initDialog(const luabind::argument &self)
 }
 void initDialogWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QDialog(parent));
 }
 void initDialogTable(const luabind::argument &self, const luabind::object &table)
@@ -87,8 +90,16 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 // handler Qt calls while it shows the dialog (a filter opening a dialog at
 // each event) may close it again, and exec would then wait in the loop of a
 // dialog nobody sees. Such a dialog's exec returns its result at once.
+//
+// No dialog waits while the binding deletes objects (a handler Qt calls from
+// a destructor): its loop would deliver what Qt posted to the objects half
+// deleted.
 int execDialog(QDialog &dialog, lua_State *L)
 {
+    if (luaDeleting())
+        throw std::runtime_error(
+            QCoreApplication::translate("QLuaDialog", "exec: no dialog waits while objects are being deleted")
+                .toStdString());
     QLuaCallGuard guard(L);
     const QLuaLoop loop(L, &dialog);
     int result = QDialog::Rejected;
@@ -161,7 +172,7 @@ void initGroupBox(const luabind::argument &self)
 }
 void initGroupBoxWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QGroupBox(parent));
 }
 void initGroupBoxTitle(const luabind::argument &self, const QString &title)
@@ -172,7 +183,7 @@ void initGroupBoxTitle(const luabind::argument &self, const QString &title)
 void initGroupBoxTitleParent(const luabind::argument &self, const QString &title, QWidget *parent)
 {
     luaCheckText(self.interpreter(), "GroupBox", "title", title, QLuaTextKind::Interface);
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QGroupBox(title, parent));
 }
 void initGroupBoxTable(const luabind::argument &self, const luabind::object &table)

@@ -21,7 +21,7 @@ void requireRowLabel(lua_State *L, const QFormLayout &form, const QString &text)
 {
     // The form makes the label: it is weighed as a new child of the form's
     // widget before it is made.
-    luaAdmitNewChild(form.parentWidget(), true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(form.parentWidget(), true);
     luaCheckText(L, "FormLayout", "label", text, QLuaTextKind::Interface);
     luaRequireMemory(L, rowLabelBytes + luaTextBytes(text));
 }
@@ -107,7 +107,7 @@ void initForm(const luabind::argument &self)
 }
 void initFormParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QFormLayout(parent));
 }
 void initFormTable(const luabind::argument &self, const luabind::object &table)

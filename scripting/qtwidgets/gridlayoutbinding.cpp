@@ -96,7 +96,7 @@ void initGrid(const luabind::argument &self)
 }
 void initGridParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QGridLayout(parent));
 }
 void initGridTable(const luabind::argument &self, const luabind::object &table)

@@ -64,7 +64,7 @@ void initScrollArea(const luabind::argument &self)
 }
 void initScrollAreaWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QAbstractScrollArea(parent));
 }
 void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, double alignment)
@@ -106,7 +106,7 @@ void initLabel(const luabind::argument &self)
 }
 void initLabelWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QLabel(parent));
 }
 // A label lays its whole text out again at every size question (a wrapped
@@ -130,7 +130,7 @@ void initLabelTextParent(const luabind::argument &self, const QLuaInterfaceText 
 {
     lua_State *L = self.interpreter();
     checkLabelText(L, text);
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     auto *label = new QLabel(text, parent);
     adoptQObject(self, label);
     luaChargeText(L, label, "setText", text);
@@ -210,7 +210,7 @@ void initLineEdit(const luabind::argument &self)
 }
 void initLineEditWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QLineEdit(parent));
 }
 void initLineEditText(const luabind::argument &self, const QLuaInterfaceText &text)
@@ -225,7 +225,7 @@ void initLineEditTextParent(const luabind::argument &self, const QLuaInterfaceTe
 {
     // Checked before Qt lays the text out in the constructor.
     luaCheckText(self.interpreter(), "LineEdit", "text", text, QLuaTextKind::Interface);
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     auto *edit = new QLineEdit(text, parent);
     adoptQObject(self, edit);
     luaChargeText(self.interpreter(), edit, "setText", text);

@@ -351,7 +351,7 @@ void initLayout(const luabind::argument &self)
 }
 void initLayoutParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject<QLayout>(self, new QLuaLayout(luaVirtualToken(self.interpreter()), parent));
 }
 

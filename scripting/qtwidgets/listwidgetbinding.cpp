@@ -124,7 +124,7 @@ void initList(const luabind::argument &self)
 }
 void initListParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QListWidget(parent));
 }
 void initListTable(const luabind::argument &self, const luabind::object &table)

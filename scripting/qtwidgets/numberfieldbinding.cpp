@@ -63,7 +63,7 @@ void initSpin(const luabind::argument &self)
 template <class T>
 void initSpinWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new T(parent));
 }
 template <class T>

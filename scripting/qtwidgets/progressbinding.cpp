@@ -39,7 +39,7 @@ void initProgressBar(const luabind::argument &self)
 }
 void initProgressBarWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QProgressBar(parent));
 }
 void initProgressBarTable(const luabind::argument &self, const luabind::object &table)
@@ -106,7 +106,7 @@ void initProgressDialog(const luabind::argument &self)
 }
 void initProgressDialogWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QProgressDialog(parent));
 }
 void initProgressDialogFull(const luabind::argument &self, const QString &label, const QString &cancel, int minimum,
@@ -114,7 +114,7 @@ void initProgressDialogFull(const luabind::argument &self, const QString &label,
 {
     luaCheckText(self.interpreter(), "ProgressDialog", "labelText", label, QLuaTextKind::Interface);
     luaCheckText(self.interpreter(), "ProgressDialog", "cancelButtonText", cancel, QLuaTextKind::Interface);
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QProgressDialog(label, cancel, minimum, maximum, parent));
 }
 void initProgressDialogRange(const luabind::argument &self, const QString &label, const QString &cancel, int minimum,

@@ -66,7 +66,7 @@ void initSlider(const luabind::argument &self)
 template <class T>
 void initSliderWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new T(parent));
 }
 template <class T>
@@ -77,7 +77,7 @@ void initSliderOriented(const luabind::argument &self, double orientation)
 template <class T>
 void initSliderOrientedWithParent(const luabind::argument &self, double orientation, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new T(luaEnum(orientation, Qt::Horizontal, Qt::Vertical, "orientation"), parent));
 }
 template <class T>

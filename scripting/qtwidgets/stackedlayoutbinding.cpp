@@ -40,14 +40,14 @@ void initStacked(const luabind::argument &self)
 }
 void initStackedParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QStackedLayout(parent));
 }
 void initStackedInLayout(const luabind::argument &self, QLayout *parent)
 {
     if (qobject_cast<QStackedLayout *>(parent))
         throw QLuaArgumentError(QCoreApplication::translate("QLuaLayout", "a stacked layout holds widgets only"));
-    luaAdmitNewChild(parent, false);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, false);
     adoptQObject(self, new QStackedLayout(parent));
 }
 void initStackedTable(const luabind::argument &self, const luabind::object &table)

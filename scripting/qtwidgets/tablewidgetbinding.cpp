@@ -115,7 +115,7 @@ void initTable(const luabind::argument &self)
 }
 void initTableParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QTableWidget(parent));
 }
 // A table holds a pointer for each cell (empty or not) and a header section
@@ -142,7 +142,7 @@ QTableWidget *newSizedTable(lua_State *L, int rows, int columns, QWidget *parent
     rows = qMax(0, rows);
     columns = qMax(0, columns);
     luaRequireMemory(L, tableBytes(L, rows, columns));
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     auto table = std::make_unique<QTableWidget>(rows, columns, parent);
     chargeTableSize(L, table.get(), rows, columns);
     return table.release();

@@ -373,7 +373,7 @@ void initEditTextParent(const luabind::argument &self, const QLuaEditorText &tex
     luaCheckEditorDocument(self.interpreter(), editClassName<Edit>(), "text", text, madeForm<Edit>() == TextForm::Html,
                            0, 0);
     luaRequireMemory(self.interpreter(), addedTextBytes(text));
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     Edit *edit = newJudgedEdit<Edit>(self.interpreter(), new JudgedEdit<Edit>(text, parent));
     adoptQObject(self, edit);
     chargeDocumentAfter(self.interpreter(), *edit, true);

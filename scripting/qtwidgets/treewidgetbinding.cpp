@@ -330,7 +330,7 @@ void initTree(const luabind::argument &self)
 }
 void initTreeParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QTreeWidget(parent));
 }
 void initTreeTable(const luabind::argument &self, const luabind::object &table)

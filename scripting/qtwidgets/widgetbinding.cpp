@@ -34,7 +34,7 @@ void initWidget(const luabind::argument &self)
 
 void initWidgetWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QWidget(parent));
 }
 

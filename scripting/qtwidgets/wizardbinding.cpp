@@ -96,7 +96,7 @@ void initWizardPage(const luabind::argument &self)
 }
 void initWizardPageWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QWizardPage(parent));
 }
 void initWizardPageTable(const luabind::argument &self, const luabind::object &table)
@@ -140,7 +140,7 @@ void initWizard(const luabind::argument &self)
 }
 void initWizardWithParent(const luabind::argument &self, QWidget *parent)
 {
-    luaAdmitNewChild(parent, true);
+    const QLuaChildInTheMaking making = luaAdmitNewChild(parent, true);
     adoptQObject(self, new QWizard(parent));
 }
 void initWizardTable(const luabind::argument &self, const luabind::object &table)
