@@ -276,6 +276,18 @@ private slots:
                "  pcall(function() local d = Dialog(); Timer.singleShot(0, function() d:close() end); d:exec() end)\n"
                "  return true end\n"
                "dialog = nil; bar = nil; collectgarbage()\n";
+        // The page went with a deferred delete that a dialog's loop ran
+        // inside the paint of the page's slider.
+        QTest::newRow("dialog in a filter runs the delete of the watched object's parent")
+            << "local page = WizardPage(); local slider = AbstractSlider(page); page:showMinimized(); local n = 0\n"
+               "slider.eventFilter = function()\n"
+               "  n = n + 1\n"
+               "  if n <= 20 then\n"
+               "    pcall(function() local d = Dialog(); Timer.singleShot(0, function() d:close() end); d:exec() end)\n"
+               "  end\n"
+               "  collectgarbage(); return false end\n"
+               "page = nil\n"
+               "local d = Dialog(); Timer.singleShot(20, function() d:close() end); d:exec()\n";
     }
     void crashesEndInErrors()
     {

@@ -30,7 +30,7 @@ protected:
     {
         QLuaTransient holder;
         // Qt delivers the event to watched when the filter returns.
-        QLuaQtCall qtCall;
+        QLuaQtCall qtCall(watched);
         const QLuaCallback::Outcome outcome
             = m_handler.call("", QLuaCallback::CallNothing, true, [watched, event, &holder](lua_State *L) {
                   pushQObject(L, watched);

@@ -462,7 +462,7 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     CallResult result = CallResult::Done;
     if (message.isNull()) {
         ++itemCallDepth;
-        QLuaQtCall qtCall;
+        QLuaQtCall qtCall(viewObject());
         const QLuaItemDelivery delivery(viewObject(), name, true);
         const int status = lua_pcall(L, nargs + 2, 1, 0);
         --itemCallDepth;

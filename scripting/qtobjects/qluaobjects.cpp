@@ -62,6 +62,51 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
 
 int QLuaQtCall::s_depth = 0;
 int QLuaSignalCall::s_depth = 0;
+
+namespace {
+
+// The objects of the calls of Qt's into Lua that run, innermost last.
+std::vector<QPointer<QObject>> &qtCallObjects()
+{
+    static std::vector<QPointer<QObject>> objects;
+    return objects;
+}
+
+// A call of Qt's into Lua ends: with no bound call around, what was let go
+// meanwhile and waits goes now (from the event loop while Qt calls still
+// run).
+void qtCallEnded()
+{
+    qtCallObjects().pop_back();
+    if (!QLuaBoundCall::running())
+        QLuaBoundCall::deleteWaiting();
+}
+
+} // namespace
+
+QLuaQtCall::QLuaQtCall(QObject *object)
+{
+    ++s_depth;
+    qtCallObjects().emplace_back(object);
+}
+
+QLuaQtCall::~QLuaQtCall()
+{
+    --s_depth;
+    qtCallEnded();
+}
+
+QLuaSignalCall::QLuaSignalCall(QObject *sender)
+{
+    ++s_depth;
+    qtCallObjects().emplace_back(sender);
+}
+
+QLuaSignalCall::~QLuaSignalCall()
+{
+    --s_depth;
+    qtCallEnded();
+}
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
 std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
 
@@ -74,6 +119,10 @@ QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
 
 bool QLuaBoundCall::inUse(const QObject *object)
 {
+    for (const QPointer<QObject> &used : qtCallObjects())
+        for (const QObject *o = used.data(); o; o = o->parent())
+            if (o == object)
+                return true;
     for (const Frame &frame : s_frames) {
         if (!frame.call)
             continue;
@@ -111,9 +160,16 @@ void QLuaBoundCall::deleteAfterCall(QObject *object)
     s_pending.push_back({object});
 }
 
+void QLuaBoundCall::deleteWaiting()
+{
+    if (!running() && !s_pending.empty())
+        deletePending();
+}
+
 void QLuaBoundCall::deletePending()
 {
     // Deleting may run Lua (a destroyed handler) that defers more deletes.
+    std::vector<Pending> used;
     while (!s_pending.empty()) {
         std::vector<Pending> pending;
         pending.swap(s_pending);
@@ -121,6 +177,12 @@ void QLuaBoundCall::deletePending()
             QObject *object = entry.object.data();
             if (!object || object->parent())
                 continue;
+            // A call of Qt's still uses it (it holds the watched object):
+            // that call's end comes back here.
+            if (inUse(object)) {
+                used.push_back(entry);
+                continue;
+            }
             // With no call of Qt's into Lua around, the outermost bound call
             // was the last of Qt's frames to use the object. A deleteLater
             // here would wait outside any event loop, and the first loop a
@@ -132,6 +194,7 @@ void QLuaBoundCall::deletePending()
                 luaDeleteObject(object);
         }
     }
+    s_pending.swap(used);
 }
 
 void QLuaBoundCall::afterCall(lua_State *L)
@@ -196,7 +259,13 @@ public:
     {
         if (event->type() != QEvent::DeferredDelete)
             return false;
-        luaDeleteObject(watched);
+        // A loop opened inside a call that still uses the object (a dialog's
+        // exec in the filter of a widget it holds) runs deferred deletes of
+        // its own: the object waits until those calls have returned.
+        if (QLuaBoundCall::inUse(watched))
+            QLuaBoundCall::deleteAfterCall(watched);
+        else
+            luaDeleteObject(watched);
         return true;
     }
 };

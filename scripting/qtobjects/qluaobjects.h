@@ -44,11 +44,15 @@ class QEvent;
 // returns (the watched object of an event, its parents, the sender), so an
 // object Lua lets go meanwhile is deleted after the outermost bound call, or
 // from the event loop when none runs, never under Qt's feet.
+//
+// object: the object Qt calls about (the watched object, the object whose
+// virtual is called), null when none. It and the objects holding it are in
+// use (QLuaBoundCall::inUse) until the call returns.
 class QLuaQtCall
 {
 public:
-    QLuaQtCall() { ++s_depth; }
-    ~QLuaQtCall() { --s_depth; }
+    explicit QLuaQtCall(QObject *object = nullptr);
+    ~QLuaQtCall();
     QLuaQtCall(const QLuaQtCall &) = delete;
     QLuaQtCall &operator=(const QLuaQtCall &) = delete;
     static bool running() { return s_depth > 0; }
@@ -61,11 +65,13 @@ private:
 // the sender when the handler returns (a focus change goes on with the window
 // whose signal was sent), so what the handler lets go is deleted when the
 // outermost bound call returns, or from the event loop when none runs.
+//
+// sender: in use until the handler returns, as QLuaQtCall's object.
 class QLuaSignalCall
 {
 public:
-    QLuaSignalCall() { ++s_depth; }
-    ~QLuaSignalCall() { --s_depth; }
+    explicit QLuaSignalCall(QObject *sender = nullptr);
+    ~QLuaSignalCall();
     QLuaSignalCall(const QLuaSignalCall &) = delete;
     QLuaSignalCall &operator=(const QLuaSignalCall &) = delete;
     static bool running() { return s_depth > 0; }
@@ -98,13 +104,16 @@ public:
     QLuaBoundCall &operator=(const QLuaBoundCall &) = delete;
     static bool running() { return !s_frames.empty(); }
     // Whether object is, or holds (as a Qt ancestor), an argument of a bound
-    // call that runs.
+    // call that runs or the object of a call of Qt's into Lua that runs.
     static bool inUse(const QObject *object);
     // Deletes object when the outermost bound call returns, unless it has a
     // Qt parent by then: at once, or from the event loop when that call ran
     // inside a call of Qt's into Lua (Qt goes on using the objects of its
     // call).
     static void deleteAfterCall(QObject *object);
+    // What waits is deleted when no bound call runs any more: at once, or
+    // from the event loop while a call of Qt's into Lua still runs.
+    static void deleteWaiting();
     // A state closes: none of its calls runs any more, so whatever waits is
     // deleted now.
     static void settle();

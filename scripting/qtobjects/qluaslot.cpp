@@ -103,7 +103,7 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
         // handler returns: what the handler lets go is deleted after. A
         // view's signal: what the handler frees of its items waits until the
         // code that sent it has returned.
-        const QLuaSignalCall signalCall;
+        const QLuaSignalCall signalCall(sender());
         const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
         outcome = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
     }

@@ -71,7 +71,7 @@ bool callLuaVirtual(const std::shared_ptr<QLuaStateToken> &token, QObject *objec
         record(L, QString::fromUtf8(e.what()));
         return false;
     }
-    QLuaQtCall qtCall;
+    QLuaQtCall qtCall(object);
     if (lua_pcall(L, nargs + 1, nresults, 0) != LUA_OK) {
         if (lua_touserdata(L, -1) == &missingKey) {
             lua_settop(L, top);
