@@ -411,6 +411,9 @@ assert(it:data(2, 256) == "x")
             "local w = Widget() w.eventFilter = function() return true end w:resize(5000, 5000) w:show()");
         QTest::newRow("two windows") << QStringLiteral(
             "local a, b = Widget(), Widget() a:resize(3000, 3000) b:resize(3000, 3000) a:show() b:show()");
+        // The style paints a spin box into an image of its whole size first.
+        QTest::newRow("wide child of a small window") << QStringLiteral(
+            "local b = PushButton{} local f = FloatEdit(b) f.width = 4294967295 b:show()");
     }
     void windowStoresCharged()
     {

@@ -116,9 +116,14 @@ private slots:
         QTest::addColumn<int>("closeEvery");
         QTest::addColumn<int>("watchdog");
         QTest::addColumn<bool>("asked");
+        // Each dialog shown keeps its backing store charged until Lua
+        // collects it: on a loaded machine a filter opens more of them
+        // before its closes come, and the run may end at its memory bound
+        // instead, which is an end too.
+        QTest::addColumn<bool>("mayRunOut");
         const QString four = QStringLiteral("for i = 1, 4 do Dialog():exec() end");
-        QTest::newRow("the user answers each with Escape") << four << true << 1000 << 2000 << false;
-        QTest::newRow("each is closed for the script") << four << false << 1000 << 2000 << true;
+        QTest::newRow("the user answers each with Escape") << four << true << 1000 << 2000 << false << false;
+        QTest::newRow("each is closed for the script") << four << false << 1000 << 2000 << true << false;
         QTest::newRow("a filter opening one at every event")
             << "local box = GroupBox(); box:show()\n"
                "box.eventFilter = function()\n"
@@ -126,7 +131,7 @@ private slots:
                "  return true\n"
                "end\n"
                "Dialog():exec()"
-            << false << 50 << 5000 << false;
+            << false << 50 << 5000 << false << true;
     }
     void dialogsNobodyAnswers()
     {
@@ -135,6 +140,7 @@ private slots:
         QFETCH(int, closeEvery);
         QFETCH(int, watchdog);
         QFETCH(bool, asked);
+        QFETCH(bool, mayRunOut);
         WatchdogInterval interval(watchdog);
         ScriptedPrompt prompt;
         prompt.answers = {QUserPrompt::Yes};
@@ -159,6 +165,8 @@ private slots:
         QCOMPARE(state.wasStopped(), asked);
         if (asked)
             QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        else if (mayRunOut && !result.isEmpty())
+            QVERIFY2(result.endsWith(QLatin1String("not enough memory")), qPrintable(result));
         else
             QCOMPARE(result, QString());
         QVERIFY(!QApplication::activeModalWidget());

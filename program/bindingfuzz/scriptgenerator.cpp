@@ -137,6 +137,10 @@ const char *const hostileActions[] = {
     "%1:installEventFilter(%2)",
     "%1.eventFilter = nil",
     "SPIN(0)",
+    // The object, with whatever handlers and filters it has, goes as the
+    // child of a parent the collector frees.
+    "local p = Widget(); %1:setParent(p); p = nil; collectgarbage()",
+    "local p = Dialog(); %1:setParent(p); p:show(); p = nil; collectgarbage()",
 };
 
 } // namespace

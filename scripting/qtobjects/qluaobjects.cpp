@@ -65,10 +65,12 @@ int QLuaSignalCall::s_depth = 0;
 
 namespace {
 
-// The objects of the calls of Qt's into Lua that run, innermost last.
-std::vector<QPointer<QObject>> &qtCallObjects()
+// The objects of the calls of Qt's into Lua that run, innermost last. Only
+// compared, never used: one may be in its destructor (a handler of its
+// destroyed signal) or gone by now.
+std::vector<const QObject *> &qtCallObjects()
 {
-    static std::vector<QPointer<QObject>> objects;
+    static std::vector<const QObject *> objects;
     return objects;
 }
 
@@ -84,29 +86,19 @@ void qtCallEnded()
 
 } // namespace
 
-QLuaQtCall::QLuaQtCall(QObject *object)
+QLuaCallFromQt::QLuaCallFromQt(int &depth, QObject *object)
+    : m_depth(depth)
 {
-    ++s_depth;
+    ++m_depth;
     qtCallObjects().emplace_back(object);
 }
 
-QLuaQtCall::~QLuaQtCall()
+QLuaCallFromQt::~QLuaCallFromQt()
 {
-    --s_depth;
+    --m_depth;
     qtCallEnded();
 }
 
-QLuaSignalCall::QLuaSignalCall(QObject *sender)
-{
-    ++s_depth;
-    qtCallObjects().emplace_back(sender);
-}
-
-QLuaSignalCall::~QLuaSignalCall()
-{
-    --s_depth;
-    qtCallEnded();
-}
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
 std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
 
@@ -119,10 +111,16 @@ QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
 
 bool QLuaBoundCall::inUse(const QObject *object)
 {
-    for (const QPointer<QObject> &used : qtCallObjects())
-        for (const QObject *o = used.data(); o; o = o->parent())
-            if (o == object)
+    const std::vector<const QObject *> &called = qtCallObjects();
+    if (object && std::find(called.begin(), called.end(), object) != called.end())
+        return true;
+    if (object && std::any_of(called.begin(), called.end(), [](const QObject *o) { return o != nullptr; })) {
+        // What object holds is alive; the objects of the calls may not be.
+        const QList<QObject *> held = object->findChildren<QObject *>();
+        for (const QObject *used : called)
+            if (used && held.contains(used))
                 return true;
+    }
     for (const Frame &frame : s_frames) {
         if (!frame.call)
             continue;

@@ -39,22 +39,36 @@
 
 class QEvent;
 
-// Brackets a call from Qt into Lua (a slot, an event filter, an item's or a
-// layout's virtual). Qt goes on using the objects of its call when Lua
-// returns (the watched object of an event, its parents, the sender), so an
-// object Lua lets go meanwhile is deleted after the outermost bound call, or
-// from the event loop when none runs, never under Qt's feet.
-//
-// object: the object Qt calls about (the watched object, the object whose
-// virtual is called), null when none. It and the objects holding it are in
-// use (QLuaBoundCall::inUse) until the call returns.
-class QLuaQtCall
+// What the brackets of Qt's calls into Lua share: the depth of the kind
+// (one counter a kind) and the object of the call, in use (QLuaBoundCall::
+// inUse) until the call returns; null when none.
+class QLuaCallFromQt
 {
 public:
-    explicit QLuaQtCall(QObject *object = nullptr);
-    ~QLuaQtCall();
-    QLuaQtCall(const QLuaQtCall &) = delete;
-    QLuaQtCall &operator=(const QLuaQtCall &) = delete;
+    QLuaCallFromQt(const QLuaCallFromQt &) = delete;
+    QLuaCallFromQt &operator=(const QLuaCallFromQt &) = delete;
+
+protected:
+    QLuaCallFromQt(int &depth, QObject *object);
+    ~QLuaCallFromQt();
+
+private:
+    int &m_depth;
+};
+
+// Brackets a call from Qt into Lua (an event filter, an item's or a layout's
+// virtual). Qt goes on using the objects of its call when Lua returns (the
+// watched object of an event, its parents), so an object Lua lets go
+// meanwhile is deleted after the outermost bound call, or from the event
+// loop when none runs, never under Qt's feet. object: the watched object, the
+// object whose virtual is called.
+class QLuaQtCall : public QLuaCallFromQt
+{
+public:
+    explicit QLuaQtCall(QObject *object = nullptr)
+        : QLuaCallFromQt(s_depth, object)
+    {
+    }
     static bool running() { return s_depth > 0; }
 
 private:
@@ -65,15 +79,13 @@ private:
 // the sender when the handler returns (a focus change goes on with the window
 // whose signal was sent), so what the handler lets go is deleted when the
 // outermost bound call returns, or from the event loop when none runs.
-//
-// sender: in use until the handler returns, as QLuaQtCall's object.
-class QLuaSignalCall
+class QLuaSignalCall : public QLuaCallFromQt
 {
 public:
-    explicit QLuaSignalCall(QObject *sender = nullptr);
-    ~QLuaSignalCall();
-    QLuaSignalCall(const QLuaSignalCall &) = delete;
-    QLuaSignalCall &operator=(const QLuaSignalCall &) = delete;
+    explicit QLuaSignalCall(QObject *sender = nullptr)
+        : QLuaCallFromQt(s_depth, sender)
+    {
+    }
     static bool running() { return s_depth > 0; }
 
 private:

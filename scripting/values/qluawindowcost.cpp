@@ -106,8 +106,8 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
 
 // Sees every event of the application before the objects' own filters (a
 // script's filter that swallows a show event does not hide it from the
-// charge); only the show, resize and parent change events of watched
-// widgets cost more than a switch.
+// charge); only the show and resize events of watched widgets cost more
+// than a switch.
 class WindowWatcher : public QObject
 {
 public:
@@ -116,7 +116,7 @@ public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::ParentChange)
+        if (type != QEvent::Show && type != QEvent::Resize)
             return false;
         if (!object->isWidgetType())
             return false;
@@ -124,15 +124,14 @@ public:
         if (it == windowCharges().end())
             return false;
         auto *widget = static_cast<QWidget *>(object);
-        if (!widget->isWindow()) {
-            // A child paints into its window's store.
-            giveBack(*it);
-        } else if (type == QEvent::Show) {
+        // A child paints into its window's store, but the style paints some
+        // controls (a button's panel, a spin box) into an image of the
+        // control's whole size first: a child is charged for its size too.
+        if (type == QEvent::Show)
             chargeWindow(this, widget, *it, widget->size());
-        } else if (type == QEvent::Resize && widget->isVisible()) {
+        else if (type == QEvent::Resize && widget->isVisible())
             chargeWindow(this, widget, *it, static_cast<QResizeEvent *>(event)->size());
-        }
-        // A hidden window keeps its store at its last shown size; its next
+        // A hidden widget keeps its charge at its last shown size; its next
         // show charges the size it then has.
         return false;
     }

@@ -19,6 +19,10 @@
 // event loop runs (which ends a dialog's exec), and the run raises "not
 // enough memory" at its next look at its memory, the return of the call
 // that showed or sized it when there was one.
+//
+// A shown child is charged for its size the same way: the style paints some
+// controls (a button's panel, a spin box's frame) into an image of the
+// control's whole size, which a child 16777215 pixels wide makes gigabytes.
 
 #include <QtGlobal>
 
