@@ -198,6 +198,15 @@ assert(u.rowCount == 300000)
                                                        << QStringLiteral("not enough memory");
         QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
                                            << QStringLiteral("not enough memory");
+        // Every display member of a tree item names a column; each is judged
+        // before Qt grows the item to hold it.
+        for (const char *call : {"setTextAlignment(10000000, 4)", "setCheckState(10000000, 2)",
+                                 "setFont(10000000, Font())", "setTextColor(10000000, Color(1, 2, 3))",
+                                 "setBackgroundColor(10000000, Color(1, 2, 3))"}) {
+            QTest::addRow("tree item column through %s", call)
+                << QStringLiteral("local it = TreeWidgetItem() it:%1").arg(QLatin1String(call))
+                << QStringLiteral("not enough memory");
+        }
         QTest::newRow("item texts replaced give back") << bounded + QStringLiteral(
             "local it = ListWidgetItem() for i = 1, 400 do it.text = s .. i end") << QString();
         QTest::newRow("widget tool tips") << bounded + QStringLiteral(

@@ -113,6 +113,13 @@ public:
         return insert(name, DoubleValue,
                       [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), lua_tonumber(L, i)); });
     }
+    // A number whose effect is charged to the state's budget.
+    template <class T>
+    QLuaPropertyMap &add(const char *name, void (*set)(T &, double, lua_State *))
+    {
+        return insert(name, DoubleValue,
+                      [set](void *o, lua_State *L, int i) { set(*static_cast<T *>(o), lua_tonumber(L, i), L); });
+    }
     template <class T>
     QLuaPropertyMap &add(const char *name, void (*set)(T &, const luabind::object &))
     {

@@ -329,12 +329,19 @@ template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, l
     i.setToolTip(c..., v);
 }
 template <class I, class... C> int alignment(const I &i, C... c) { return i.textAlignment(c...); }
-template <class I, class... C> void setAlignment(I &i, C... c, double v)
+template <class I, class... C> void setAlignment(I &i, C... c, double v, lua_State *L)
 {
-    i.setTextAlignment(c..., luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "text alignment"));
+    const Qt::Alignment alignment = luaFlags<Qt::Alignment>(v, QLuaFlagBits::alignment, "text alignment");
+    luaRequireItemValue(L, i, QVariant(int(alignment)), c...);
+    i.setTextAlignment(c..., alignment);
 }
 template <class I, class... C> int checkState(const I &i, C... c) { return int(i.checkState(c...)); }
-template <class I, class... C> void setCheckState(I &i, C... c, double v) { i.setCheckState(c..., luaEnum(v, Qt::Unchecked, Qt::Checked, "check state")); }
+template <class I, class... C> void setCheckState(I &i, C... c, double v, lua_State *L)
+{
+    const Qt::CheckState state = luaEnum(v, Qt::Unchecked, Qt::Checked, "check state");
+    luaRequireItemValue(L, i, QVariant(int(state)), c...);
+    i.setCheckState(c..., state);
+}
 template <class I, class... C> QBrush background(const I &i, C... c) { return i.background(c...); }
 template <class I, class... C> void setBackground(I &i, C... c, const QBrush &v, lua_State *L)
 {
@@ -348,14 +355,23 @@ template <class I, class... C> void setForeground(I &i, C... c, const QBrush &v,
     i.setForeground(c..., v);
 }
 template <class I, class... C> QColor backgroundColor(const I &i, C... c) { return i.background(c...).color(); }
-template <class I, class... C> void setBackgroundColor(I &i, C... c, const QColor &v)
+template <class I, class... C> void setBackgroundColor(I &i, C... c, const QColor &v, lua_State *L)
 {
+    luaRequireItemValue(L, i, QVariant(QBrush(v)), c...);
     i.setBackground(c..., QBrush(v));
 }
 template <class I, class... C> QColor textColor(const I &i, C... c) { return i.foreground(c...).color(); }
-template <class I, class... C> void setTextColor(I &i, C... c, const QColor &v) { i.setForeground(c..., QBrush(v)); }
+template <class I, class... C> void setTextColor(I &i, C... c, const QColor &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(QBrush(v)), c...);
+    i.setForeground(c..., QBrush(v));
+}
 template <class I, class... C> QFont font(const I &i, C... c) { return i.font(c...); }
-template <class I, class... C> void setFont(I &i, C... c, const QFont &v) { i.setFont(c..., v); }
+template <class I, class... C> void setFont(I &i, C... c, const QFont &v, lua_State *L)
+{
+    luaRequireItemValue(L, i, QVariant(v), c...);
+    i.setFont(c..., v);
+}
 template <class I> int flags(const I &i) { return int(i.flags()); }
 template <class I> void setFlags(I &i, double v) { i.setFlags(luaFlags<Qt::ItemFlags>(v, QLuaFlagBits::itemFlags, "item flags")); }
 template <class I> bool selected(const I &i) { return i.isSelected(); }
