@@ -108,7 +108,8 @@ private slots:
     // that close on their own, one after another, are the script's time. A
     // filter opening a dialog at each event Qt sends (the dialog before
     // blocks and unblocks the window) ends, well before a question: a dialog
-    // closed while it was being shown is not waited in.
+    // closed while it was being shown is not waited in, and a dialog waits in
+    // one loop at a time.
     void dialogsNobodyAnswers_data()
     {
         QTest::addColumn<QString>("code");
@@ -132,6 +133,18 @@ private slots:
                "end\n"
                "Dialog():exec()"
             << false << 50 << 5000 << false << true;
+        // Its own show and its own close would each open a loop inside the
+        // one they belong to, and no close would ever end the outer one.
+        QTest::newRow("a dialog's filter opening it again at each of its events")
+            << "local d = Dialog(); local refused = 0\n"
+               "d.eventFilter = function()\n"
+               "  local ok, err = pcall(function() d:exec() end)\n"
+               "  if not ok and tostring(err):find('exec: the dialog is already waiting', 1, true) then refused = refused + 1 end\n"
+               "  return true\n"
+               "end\n"
+               "d:exec(); d.eventFilter = nil\n"
+               "assert(refused > 0)"
+            << false << 50 << 5000 << false << false;
     }
     void dialogsNobodyAnswers()
     {

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -89,7 +90,11 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 // A dialog not yet visible is shown here first, as exec would show it: a
 // handler Qt calls while it shows the dialog (a filter opening a dialog at
 // each event) may close it again, and exec would then wait in the loop of a
-// dialog nobody sees. Such a dialog's exec returns its result at once.
+// dialog nobody sees. Such a dialog's exec returns its result at once, as
+// does the exec of a dialog that handler opens while Qt shows it.
+//
+// A dialog waits in one loop at a time: an exec of a dialog whose exec has
+// not returned fails.
 //
 // No dialog waits while the binding deletes objects (a handler Qt calls from
 // a destructor): its loop would deliver what Qt posted to the objects half
@@ -100,11 +105,19 @@ int execDialog(QDialog &dialog, lua_State *L)
         throw std::runtime_error(
             QCoreApplication::translate("QLuaDialog", "exec: no dialog waits while objects are being deleted")
                 .toStdString());
+    // One loop a dialog: an exec from a handler of its own show or close
+    // would wait inside the loop it is ending, again at every close.
+    if (QLuaLoop::waitsIn(L, &dialog))
+        throw std::runtime_error(
+            QCoreApplication::translate("QLuaDialog", "exec: the dialog is already waiting").toStdString());
     QLuaCallGuard guard(L);
     const QLuaLoop loop(L, &dialog);
     int result = QDialog::Rejected;
     if (dialog.isVisible()) {
-        result = dialog.exec();
+        // Visible but its window not yet up: a handler Qt calls while it
+        // shows the dialog. Its loop would wait on a window nobody sees.
+        const QWindow *window = dialog.windowHandle();
+        result = window && window->isVisible() ? dialog.exec() : dialog.result();
     } else {
         const QPointer<QDialog> alive(&dialog);
         const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);

@@ -52,6 +52,17 @@ QLuaEntry::~QLuaEntry()
         m_observer->leave();
 }
 
+bool QLuaLoop::waitsIn(lua_State *L, const QObject *dialog)
+{
+    const std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
+    if (!token)
+        return false;
+    for (const QPointer<QObject> &loop : token->loops)
+        if (loop.data() == dialog)
+            return true;
+    return false;
+}
+
 QLuaLoop::QLuaLoop(lua_State *L, QObject *dialog)
     : m_token(luaStateToken(L))
     , m_dialog(dialog)

@@ -89,6 +89,9 @@ private:
 class QLuaLoop
 {
 public:
+    // True when a bound call of the state of L waits in dialog's loop.
+    static bool waitsIn(lua_State *L, const QObject *dialog);
+
     QLuaLoop(lua_State *L, QObject *dialog);
     ~QLuaLoop();
     QLuaLoop(const QLuaLoop &) = delete;
