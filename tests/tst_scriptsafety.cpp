@@ -288,6 +288,38 @@ private slots:
                "  collectgarbage(); return false end\n"
                "page = nil\n"
                "local d = Dialog(); Timer.singleShot(20, function() d:close() end); d:exec()\n";
+        // A widget moved out of its window, or into it, from inside the
+        // window's paint: Qt went on drawing into the backing store the move
+        // had destroyed.
+        QTest::newRow("widgets moved while their window paints")
+            << "class 'Painted' (AbstractButton)\n"
+               "function Painted:__init() AbstractButton.__init(self) end\n"
+               "local refused = 0; local other = Widget()\n"
+               "function Painted:paintEvent()\n"
+               "  for _, move in ipairs({ function() self:setParent(nil) end, function() self:setParent(Dialog()) end,\n"
+               "                          function() other:setParent(self) end, function() Label(self) end }) do\n"
+               "    local ok, err = pcall(move)\n"
+               "    if not ok and tostring(err):find('while Qt paints it', 1, true) then refused = refused + 1 end\n"
+               "  end\n"
+               "end\n"
+               "local b = Painted(); b:showNormal()\n"
+               "local box = GroupBox(); local inner = Widget(box); box:show()\n"
+               "box.eventFilter = function(o, e) if e.type == 12 then pcall(function() inner:setParent(nil) end) end return false end\n"
+               "local d = Dialog(); Timer.singleShot(50, function() d:close() end); d:exec()\n"
+               "assert(refused >= 3 and inner.parent == box, refused)\n";
+        // The filter moved the watched widget under a new dialog that the
+        // collector freed; with no call of the script's around, the dialog
+        // went before Qt delivered the event to the widget.
+        QTest::newRow("filter frees the new parent of the watched widget")
+            << "class 'Moved' (Widget)\n"
+               "function Moved:__init() Widget.__init(self) end\n"
+               "local w = Moved(); w:showNormal(); local n = 0\n"
+               "w.eventFilter = function()\n"
+               "  n = n + 1\n"
+               "  if n <= 10 then\n"
+               "    pcall(function() local p = Dialog(); w:setParent(p); p:show(); p = nil; collectgarbage() end)\n"
+               "  end\n"
+               "  return false end\n";
     }
     void crashesEndInErrors()
     {
@@ -295,6 +327,9 @@ private slots:
         {
             QScriptState state;
             verifySnippetResult(runSnippet(state, code), QString());
+            // What the script left up gets its events with no call of the
+            // script's around, as the program's windows do.
+            QTest::qWait(50);
         }
         // What Lua let go inside Qt's calls is deleted now, from the loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -94,8 +94,11 @@ private slots:
         QTest::newRow("spanned cells, editor") << "TextEdit():setHtml(" + spans + ")"
                                                << "TextEdit: setHtml has HTML tables too large";
         QTest::newRow("spanned cells, label") << "Label().text = " + spans << "Label: text has HTML tables too large";
-        QTest::newRow("spanned cells, Markdown label") << "Label{textFormat = 3}.text = " + spans
-                                                       << "Label: text has HTML tables too large";
+        // Fewer rows: Markdown counts every tag as opening one, and 200 rows
+        // would be refused for their nesting first.
+        QTest::newRow("spanned cells, Markdown label")
+            << "Label{textFormat = 3}.text = '<table>' .. string.rep('<tr><td colspan=20000>x</td></tr>', 20) .. '</table>'"
+            << "Label: text has HTML tables too large";
         QTest::newRow("spanned rows push cells right")
             << "TextEdit():setHtml('<table>' .. string.rep('<tr><td rowspan=\"400\">x</td></tr>', 400) .. '</table>')"
             << "TextEdit: setHtml has HTML tables too large";

@@ -3,6 +3,7 @@
 
 #include "qtobjects/qluacallback.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 
 #include <QEvent>
 #include <QObject>
@@ -31,6 +32,7 @@ protected:
         QLuaTransient holder;
         // Qt delivers the event to watched when the filter returns.
         QLuaQtCall qtCall(watched);
+        const QLuaPaintingWindow painting(event->type() == QEvent::Paint ? watched : nullptr);
         const QLuaCallback::Outcome outcome
             = m_handler.call("", QLuaCallback::CallNothing, true, [watched, event, &holder](lua_State *L) {
                   pushQObject(L, watched);

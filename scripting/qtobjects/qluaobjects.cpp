@@ -76,12 +76,13 @@ std::vector<const QObject *> &qtCallObjects()
 
 // A call of Qt's into Lua ends: with no bound call around, what was let go
 // meanwhile and waits goes now (from the event loop while Qt calls still
-// run).
+// run, or when it holds the object Qt's caller goes on with).
 void qtCallEnded()
 {
+    const QObject *ended = qtCallObjects().back();
     qtCallObjects().pop_back();
     if (!QLuaBoundCall::running())
-        QLuaBoundCall::deleteWaiting();
+        QLuaBoundCall::deleteWaiting(ended);
 }
 
 } // namespace
@@ -158,13 +159,13 @@ void QLuaBoundCall::deleteAfterCall(QObject *object)
     s_pending.push_back({object});
 }
 
-void QLuaBoundCall::deleteWaiting()
+void QLuaBoundCall::deleteWaiting(const QObject *returningTo)
 {
     if (!running() && !s_pending.empty())
-        deletePending();
+        deletePending(returningTo);
 }
 
-void QLuaBoundCall::deletePending()
+void QLuaBoundCall::deletePending(const QObject *returningTo)
 {
     // Deleting may run Lua (a destroyed handler) that defers more deletes.
     std::vector<Pending> used;
@@ -186,7 +187,11 @@ void QLuaBoundCall::deletePending()
             // here would wait outside any event loop, and the first loop a
             // later call opens (a dialog's exec in a filter) would run it
             // under that call's feet.
-            if (QLuaQtCall::running() || QLuaSignalCall::running())
+            // Qt's frame that made the call just ended goes on with its
+            // object (painting it, sending it the event): not under it.
+            const bool returning =
+                returningTo && (object == returningTo || object->findChildren<QObject *>().contains(returningTo));
+            if (returning || QLuaQtCall::running() || QLuaSignalCall::running())
                 luaDeleteObjectLater(object);
             else
                 luaDeleteObject(object);

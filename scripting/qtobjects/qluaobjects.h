@@ -124,8 +124,11 @@ public:
     // call).
     static void deleteAfterCall(QObject *object);
     // What waits is deleted when no bound call runs any more: at once, or
-    // from the event loop while a call of Qt's into Lua still runs.
-    static void deleteWaiting();
+    // from the event loop while a call of Qt's into Lua still runs or when
+    // it is, or holds, returningTo (the object of a call of Qt's into Lua
+    // that just returned: Qt's frame around it goes on using it; compared
+    // only, it may be gone).
+    static void deleteWaiting(const QObject *returningTo = nullptr);
     // A state closes: none of its calls runs any more, so whatever waits is
     // deleted now.
     static void settle();
@@ -148,7 +151,7 @@ private:
     {
         QPointer<QObject> object;
     };
-    static void deletePending();
+    static void deletePending(const QObject *returningTo = nullptr);
     static std::vector<Frame> s_frames;
     static std::vector<Pending> s_pending;
     size_t m_outer;

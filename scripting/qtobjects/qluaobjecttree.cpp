@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -303,6 +304,45 @@ protected:
     }
 };
 
+// The windows Qt paints while it calls into Lua, innermost last. Only
+// compared: each outlives its paint (deletes wait for Qt's calls).
+std::vector<const QWidget *> &paintingWindows()
+{
+    static std::vector<const QWidget *> windows;
+    return windows;
+}
+
+// The window object stands in: its own for a widget, its widget's for a
+// layout; null for any other object or a layout on no widget.
+const QWidget *windowOf(const QObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (object->isWidgetType())
+        return static_cast<const QWidget *>(object)->window();
+    if (const auto *layout = qobject_cast<const QLayout *>(object))
+        return layout->parentWidget() ? layout->parentWidget()->window() : nullptr;
+    return nullptr;
+}
+
+bool paintingNow(const QWidget *window)
+{
+    const std::vector<const QWidget *> &windows = paintingWindows();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// Throws when child (a widget or a layout; null when the object is yet to
+// be made) joining parent would change a window Qt is painting.
+void refuseWhilePainting(const QObject *parent, const QObject *child)
+{
+    if (paintingWindows().empty())
+        return;
+    if (child && !child->isWidgetType() && !qobject_cast<const QLayout *>(child))
+        return;
+    if (paintingNow(windowOf(child)) || paintingNow(windowOf(parent)))
+        throw std::runtime_error("a widget cannot join or leave a window while Qt paints it");
+}
+
 } // namespace
 
 void luaWatchObjectTrees()
@@ -325,6 +365,7 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
             message = luaParentRefusal(child, parent);
         if (!message.isEmpty())
             throw std::runtime_error(message.toStdString());
+        refuseWhilePainting(parent, child);
     }
     if (parent)
         weighChild(parent, child, levels);
@@ -346,8 +387,24 @@ QLuaChildInTheMaking::~QLuaChildInTheMaking()
     --childrenInTheMaking;
 }
 
+QLuaPaintingWindow::QLuaPaintingWindow(const QObject *painted)
+{
+    if (const QWidget *window = painted && painted->isWidgetType() ? windowOf(painted) : nullptr) {
+        paintingWindows().push_back(window);
+        m_pushed = true;
+    }
+}
+
+QLuaPaintingWindow::~QLuaPaintingWindow()
+{
+    if (m_pushed)
+        paintingWindows().pop_back();
+}
+
 QLuaChildInTheMaking luaAdmitNewChild(const QObject *parent, bool widget)
 {
+    if (widget)
+        refuseWhilePainting(parent, nullptr);
     if (parent) {
         reaches().clear();
         const QString message = refusalFor(parent, nullptr, 1, 1, widget ? 1 : 0);

@@ -52,7 +52,8 @@ void luaWatchObjectTrees();
 // would change its parent, a widget would stand under an object that is no
 // widget or layout, parent is child or stands below it, or a bound breaks
 // (for a layout given to a widget or a layout, its widgets count as the
-// widget's children). Nothing for a null child; a null parent is checked for
+// widget's children), or a widget or layout would join or leave a window Qt
+// is painting (QLuaPaintingWindow). Nothing for a null child; a null parent is checked for
 // the ownership alone. levels: how many objects deeper than parent child will
 // stand (Qt puts some children inside objects of its own).
 void luaAdmitChild(const QObject *parent, const QObject *child, int levels = 1);
@@ -75,6 +76,24 @@ public:
     ~QLuaChildInTheMaking();
     QLuaChildInTheMaking(const QLuaChildInTheMaking &) = delete;
     QLuaChildInTheMaking &operator=(const QLuaChildInTheMaking &) = delete;
+};
+
+// Alive while Qt paints the window of painted (a widget; nothing for any
+// other object) and calls into Lua for it: a filter given a Paint event, a
+// Lua paintEvent. Qt walks the window's widgets and draws into its backing
+// store meanwhile, so no widget joins or leaves that window (luaAdmitChild
+// and luaAdmitNewChild refuse: "a widget cannot join or leave a window
+// while Qt paints it").
+class QLuaPaintingWindow
+{
+public:
+    explicit QLuaPaintingWindow(const QObject *painted);
+    ~QLuaPaintingWindow();
+    QLuaPaintingWindow(const QLuaPaintingWindow &) = delete;
+    QLuaPaintingWindow &operator=(const QLuaPaintingWindow &) = delete;
+
+private:
+    bool m_pushed = false;
 };
 
 // For a constructor given parent, before the object is made: throws the

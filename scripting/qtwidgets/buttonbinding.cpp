@@ -2,6 +2,7 @@
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
+#include "qtobjects/qluaobjecttree.h"
 #include "qtwidgets/qluavirtual.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
@@ -70,6 +71,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QLuaTransient holder;
+        const QLuaPaintingWindow painting(this);
         callLuaVirtual(
             m_token, this, "paintEvent",
             [&](lua_State *L) { holder.watch(pushTransient<QPaintEvent>(L, event)); }, 1, 0, nullptr);
