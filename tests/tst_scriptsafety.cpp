@@ -307,6 +307,23 @@ private slots:
                "box.eventFilter = function(o, e) if e.type == 12 then pcall(function() inner:setParent(nil) end) end return false end\n"
                "local d = Dialog(); Timer.singleShot(50, function() d:close() end); d:exec()\n"
                "assert(refused >= 3 and inner.parent == box, refused)\n";
+        // A child painted at once, or rendered, from inside its window's
+        // paint: Qt's painter of the window lost its device under it.
+        QTest::newRow("window painted again inside its paint")
+            << "local box = GroupBox(); local list = ListWidget(box); box:showNormal()\n"
+               "local image = Image(50, 50, 5); local refused = 0\n"
+               "box.eventFilter = function(o, e)\n"
+               "  if e.type == 12 then\n"
+               "    for _, paint in ipairs({ function() list:repaint() end, function() box:repaint(0, 0, 5, 5) end,\n"
+               "                             function() list:render(image) end, function() box:render(image, Point(1, 1)) end }) do\n"
+               "      local ok, err = pcall(paint)\n"
+               "      if not ok and tostring(err):find('being painted', 1, true) then refused = refused + 1 end\n"
+               "    end\n"
+               "  end\n"
+               "  return false end\n"
+               "local d = Dialog(); Timer.singleShot(50, function() d:close() end); d:exec()\n"
+               "assert(refused >= 4, refused)\n"
+               "box.eventFilter = nil; list:repaint(); list:render(image)\n";
         // The filter moved the watched widget under a new dialog that the
         // collector freed; with no call of the script's around, the dialog
         // went before Qt delivered the event to the widget.

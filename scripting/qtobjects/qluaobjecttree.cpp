@@ -387,6 +387,11 @@ QLuaChildInTheMaking::~QLuaChildInTheMaking()
     --childrenInTheMaking;
 }
 
+bool luaWindowPainting(const QWidget *widget)
+{
+    return !paintingWindows().empty() && paintingNow(windowOf(widget));
+}
+
 QLuaPaintingWindow::QLuaPaintingWindow(const QObject *painted)
 {
     if (const QWidget *window = painted && painted->isWidgetType() ? windowOf(painted) : nullptr) {

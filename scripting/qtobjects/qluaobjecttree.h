@@ -96,6 +96,9 @@ private:
     bool m_pushed = false;
 };
 
+// Whether Qt is painting the window widget stands in (QLuaPaintingWindow).
+bool luaWindowPainting(const QWidget *widget);
+
 // For a constructor given parent, before the object is made: throws the
 // bound one more child (a widget when widget) of parent would break, else
 // returns what the constructor holds while it runs. Nothing is checked for a

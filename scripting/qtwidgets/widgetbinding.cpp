@@ -69,7 +69,24 @@ void doAdjustSize(QWidget &w) { w.adjustSize(); }
 void doActivate(QWidget &w) { w.activateWindow(); }
 void doClearFocus(QWidget &w) { w.clearFocus(); }
 void doSetFocus(QWidget &w) { w.setFocus(); }
-void doRepaint(QWidget &w) { w.repaint(); }
+// Painting at once inside the paint of its window would paint into the
+// backing store Qt's painter is drawing into, under that painter.
+void checkRepaint(const QWidget &w)
+{
+    if (luaWindowPainting(&w))
+        throw std::runtime_error("repaint: the window is being painted; update paints it once it is done");
+}
+// Rendering runs the widget's own paint again: not while its window's runs.
+void checkRender(const QWidget &w)
+{
+    if (luaWindowPainting(&w))
+        throw std::runtime_error("render: the widget's window is being painted");
+}
+void doRepaint(QWidget &w)
+{
+    checkRepaint(w);
+    w.repaint();
+}
 void doUpdate(QWidget &w) { w.update(); }
 void doUpdateGeometry(QWidget &w) { w.updateGeometry(); }
 void doShowMaximized(QWidget &w) { w.showMaximized(); }
@@ -152,6 +169,7 @@ void scrollBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy) { w.scroll(dx, d
 void scrollRectBy(QWidget &w, QLuaCoordinate dx, QLuaCoordinate dy, const QRect &r) { w.scroll(dx, dy, luaRect(r)); }
 void repaintRect(QWidget &w, const QRect &r, lua_State *L)
 {
+    checkRepaint(w);
     QLuaCallGuard guard(L);
     w.repaint(luaRect(r));
     guard.finish();
@@ -159,6 +177,7 @@ void repaintRect(QWidget &w, const QRect &r, lua_State *L)
 void repaintXYWH(QWidget &w, QLuaCoordinate x, QLuaCoordinate y, QLuaCoordinate width, QLuaCoordinate height,
                  lua_State *L)
 {
+    checkRepaint(w);
     QLuaCallGuard guard(L);
     w.repaint(luaRect(x, y, width, height));
     guard.finish();
@@ -179,6 +198,7 @@ void releaseKeyboardOf(QWidget &w) { w.releaseKeyboard(); }
 constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
 {
+    checkRender(w);
     QLuaCallGuard guard(L);
     w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
     guard.finish();
@@ -192,6 +212,7 @@ void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
 // paints it (indexed images included) and ends.
 void renderOnImageAt(QWidget &w, ScriptImage &image, const QPoint &offset, lua_State *L)
 {
+    checkRender(w);
     if (image.painter && image.painter->isActive()) {
         renderOnPainterAt(w, *image.painter, luaPoint(offset), L);
         return;
@@ -212,6 +233,7 @@ void renderOnImage(QWidget &w, ScriptImage &image, lua_State *L)
 // widget rendered into itself would paint forever.
 void renderOnWidgetAt(QWidget &w, QWidget *target, const QPoint &offset, lua_State *L)
 {
+    checkRender(w);
     if (!target || target == &w || w.isAncestorOf(target))
         return;
     QLuaCallGuard guard(L);
