@@ -792,6 +792,10 @@ assert(filled:pixel(300, 150) ~= 0)
         QTest::newRow("grid layout far") << QStringLiteral("GridLayout():addLayout(VBoxLayout(), 10000, 0)") << gridError;
         QTest::newRow("grid table far") << QStringLiteral(
             "local row = {} for i = 1, 10001 do row[i] = 5 end GridLayout{row}") << gridError;
+        QTest::newRow("form item far") << QStringLiteral("FormLayout():setItem(1.5e9, 0, Widget())")
+                                       << QStringLiteral("FormLayout: setItem takes rows from 0 to 4999");
+        QTest::newRow("form item at the last row") << QStringLiteral(
+            "local f = FormLayout() f:setItem(4999, 1, Widget()) assert(f.rowCount == 5000, f.rowCount)") << QString();
         QTest::newRow("grid within bounds") << QStringLiteral(R"(
 local g = GridLayout()
 assert(g:rowStretch(-1) == 0 and g:columnStretch(5000) == 0 and g:rowMinimumHeight(7) == 0)

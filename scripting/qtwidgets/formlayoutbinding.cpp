@@ -1,4 +1,5 @@
 #include "qtwidgets/layoutbindingparts.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
@@ -11,6 +12,8 @@
 
 #include <QFormLayout>
 #include <QLabel>
+
+#include <stdexcept>
 
 namespace {
 
@@ -226,8 +229,14 @@ void formInsertRowLayout(QFormLayout &f, int row, QLayout *l)
     if (l)
         f.insertRow(row, layoutbinding::intoLayout(f, l));
 }
+// Qt grows the form to a row past its end, one entry a row: no further than
+// a widget's children may reach.
 void formSetItem(QFormLayout &f, int row, double role, QWidget *w, lua_State *L)
 {
+    if (row >= luaMostChildren)
+        throw std::runtime_error(QStringLiteral("FormLayout: setItem takes rows from 0 to %1")
+                                     .arg(luaMostChildren - 1)
+                                     .toStdString());
     if (!w)
         return;
     layoutbinding::Guarded guard(L);
