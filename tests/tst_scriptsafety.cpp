@@ -294,19 +294,28 @@ private slots:
         QTest::newRow("widgets moved while their window paints")
             << "class 'Painted' (AbstractButton)\n"
                "function Painted:__init() AbstractButton.__init(self) end\n"
-               "local refused = 0; local other = Widget()\n"
+               "local refused = {}; local other = Widget(); local inner\n"
                "function Painted:paintEvent()\n"
-               "  for _, move in ipairs({ function() self:setParent(nil) end, function() self:setParent(Dialog()) end,\n"
-               "                          function() other:setParent(self) end, function() Label(self) end }) do\n"
+               "  inner = inner or Widget(Widget())\n"
+               "  for i, move in ipairs({ function() self:setParent(Dialog()) end, function() other:setParent(self) end,\n"
+               "                          function() Label(self) end, function() inner:setParent(self) end }) do\n"
                "    local ok, err = pcall(move)\n"
-               "    if not ok and tostring(err):find('while Qt paints it', 1, true) then refused = refused + 1 end\n"
+               "    if not ok and tostring(err):find('while Qt paints it', 1, true) then refused[i] = true end\n"
                "  end\n"
                "end\n"
                "local b = Painted(); b:showNormal()\n"
-               "local box = GroupBox(); local inner = Widget(box); box:show()\n"
-               "box.eventFilter = function(o, e) if e.type == 12 then pcall(function() inner:setParent(nil) end) end return false end\n"
+               "local box = GroupBox(); local child = Widget(box); box:show()\n"
+               "box.eventFilter = function(o, e)\n"
+               "  if e.type == 12 then\n"
+               "    for i, move in ipairs({ function() child:setParent(nil) end, function() child.windowFlags = 1; child:show() end }) do\n"
+               "      local ok, err = pcall(move)\n"
+               "      if not ok and tostring(err):find('while Qt paints it', 1, true) then refused[4 + i] = true end\n"
+               "    end\n"
+               "  end\n"
+               "  return false end\n"
                "local d = Dialog(); Timer.singleShot(50, function() d:close() end); d:exec()\n"
-               "assert(refused >= 3 and inner.parent == box, refused)\n";
+               "for i = 1, 6 do assert(refused[i], i) end\n"
+               "assert(child.parent == box and not child.isWindow)\n";
         // A child painted at once, or rendered, from inside its window's
         // paint: Qt's painter of the window lost its device under it.
         QTest::newRow("window painted again inside its paint")

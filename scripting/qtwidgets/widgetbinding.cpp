@@ -355,9 +355,14 @@ void setHeightOf(QWidget &w, QLuaCoordinate v)
 // Enumerations and flag sets as their Qt numbers.
 // Unsigned, so that a hint of the top bit reads back as it was set.
 double windowFlags(const QWidget &w) { return double(unsigned(w.windowFlags().toInt())); }
+// New flags may make a widget a window of its own or put it back into its
+// parent's, and remake its native window: not while Qt paints its window.
 void setWindowFlags(QWidget &w, double v)
 {
-    w.setWindowFlags(luaFlags<Qt::WindowFlags>(v, QLuaFlagBits::windowFlags, "window flags"));
+    const Qt::WindowFlags flags = luaFlags<Qt::WindowFlags>(v, QLuaFlagBits::windowFlags, "window flags");
+    if (flags != w.windowFlags() && luaWindowPainting(&w))
+        throw std::runtime_error("a widget cannot join or leave a window while Qt paints it");
+    w.setWindowFlags(flags);
 }
 int windowState(const QWidget &w) { return int(w.windowState()); }
 void setWindowState(QWidget &w, double v)
