@@ -145,6 +145,19 @@ private slots:
                "d:exec(); d.eventFilter = nil\n"
                "assert(refused > 0)"
             << false << 50 << 5000 << false << false;
+        // Moved under another dialog from its own handler, a wizard became a
+        // widget inside it: nothing closed its loop any more.
+        QTest::newRow("a dialog's handler moving it while it waits")
+            << "local w = Wizard(); local refused = {}\n"
+               "w.currentIdChanged = function()\n"
+               "  for i, move in ipairs({ function() w:setParent(Dialog()) end, function() w.windowFlags = 0 end }) do\n"
+               "    local ok, err = pcall(move)\n"
+               "    if not ok and tostring(err):find('while it waits in exec', 1, true) then refused[i] = true end\n"
+               "  end\n"
+               "end\n"
+               "w:exec()\n"
+               "assert(refused[1] and refused[2] and w.isWindow and not w.parent)"
+            << false << 50 << 5000 << false << false;
     }
     void dialogsNobodyAnswers()
     {

@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaobjects.h"
 #include "sandbox/qluaownership.h"
+#include "values/qluastatetoken.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -366,6 +367,10 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
         if (!message.isEmpty())
             throw std::runtime_error(message.toStdString());
         refuseWhilePainting(parent, child);
+        // Given a parent, a dialog becomes a widget inside it; its loop would
+        // wait on a window that no longer is one.
+        if (QLuaLoop::waiting(child))
+            throw std::runtime_error("a dialog cannot be moved while it waits in exec");
     }
     if (parent)
         weighChild(parent, child, levels);

@@ -107,7 +107,7 @@ int execDialog(QDialog &dialog, lua_State *L)
                 .toStdString());
     // One loop a dialog: an exec from a handler of its own show or close
     // would wait inside the loop it is ending, again at every close.
-    if (QLuaLoop::waitsIn(L, &dialog))
+    if (QLuaLoop::waiting(&dialog))
         throw std::runtime_error(
             QCoreApplication::translate("QLuaDialog", "exec: the dialog is already waiting").toStdString());
     QLuaCallGuard guard(L);

@@ -8,6 +8,7 @@
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluacoordinate.h"
 #include "values/qluaenums.h"
+#include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
@@ -362,6 +363,8 @@ void setWindowFlags(QWidget &w, double v)
     const Qt::WindowFlags flags = luaFlags<Qt::WindowFlags>(v, QLuaFlagBits::windowFlags, "window flags");
     if (flags != w.windowFlags() && luaWindowPainting(&w))
         throw std::runtime_error("a widget cannot join or leave a window while Qt paints it");
+    if (!(flags & Qt::Window) && QLuaLoop::waiting(&w))
+        throw std::runtime_error("a dialog cannot stop being a window while it waits in exec");
     w.setWindowFlags(flags);
 }
 int windowState(const QWidget &w) { return int(w.windowState()); }

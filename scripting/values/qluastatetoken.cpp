@@ -1,5 +1,8 @@
 #include "values/qluastatetoken.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <lua.hpp>
 
 #include <QHash>
@@ -52,21 +55,28 @@ QLuaEntry::~QLuaEntry()
         m_observer->leave();
 }
 
-bool QLuaLoop::waitsIn(lua_State *L, const QObject *dialog)
+namespace {
+
+// The dialogs the loops of all states wait in, innermost last. Compared only.
+std::vector<const QObject *> &waitingDialogs()
 {
-    const std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
-    if (!token)
-        return false;
-    for (const QPointer<QObject> &loop : token->loops)
-        if (loop.data() == dialog)
-            return true;
-    return false;
+    static std::vector<const QObject *> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+bool QLuaLoop::waiting(const QObject *dialog)
+{
+    const std::vector<const QObject *> &dialogs = waitingDialogs();
+    return dialog && std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end();
 }
 
 QLuaLoop::QLuaLoop(lua_State *L, QObject *dialog)
     : m_token(luaStateToken(L))
     , m_dialog(dialog)
 {
+    waitingDialogs().push_back(dialog);
     if (!m_token)
         return;
     m_token->loops.emplace_back(dialog);
@@ -77,6 +87,10 @@ QLuaLoop::QLuaLoop(lua_State *L, QObject *dialog)
 
 QLuaLoop::~QLuaLoop()
 {
+    std::vector<const QObject *> &dialogs = waitingDialogs();
+    const auto mine = std::find(dialogs.rbegin(), dialogs.rend(), m_dialog);
+    if (mine != dialogs.rend())
+        dialogs.erase(std::next(mine).base());
     if (!m_token)
         return;
     // The observer goes only with its state, which outlives the call.

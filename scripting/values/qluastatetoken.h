@@ -89,8 +89,8 @@ private:
 class QLuaLoop
 {
 public:
-    // True when a bound call of the state of L waits in dialog's loop.
-    static bool waitsIn(lua_State *L, const QObject *dialog);
+    // True when a bound call of any state waits in dialog's loop.
+    static bool waiting(const QObject *dialog);
 
     QLuaLoop(lua_State *L, QObject *dialog);
     ~QLuaLoop();
