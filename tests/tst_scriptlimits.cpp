@@ -199,12 +199,15 @@ assert(u.rowCount == 300000)
         QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
                                            << QStringLiteral("not enough memory");
         // Every display member of a tree item names a column; each is judged
-        // before Qt grows the item to hold it.
-        for (const char *call : {"setTextAlignment(10000000, 4)", "setCheckState(10000000, 2)",
-                                 "setFont(10000000, Font())", "setTextColor(10000000, Color(1, 2, 3))",
-                                 "setBackgroundColor(10000000, Color(1, 2, 3))"}) {
+        // before Qt grows the item to hold it (the item keeps its columns):
+        // one and a half billion columns asked 64 GB of Qt at once.
+        for (const char *call : {"setTextAlignment(1.5e9, 4)", "setCheckState(1.5e9, 2)",
+                                 "setFont(1.5e9, Font())", "setTextColor(1.5e9, Color(1, 2, 3))",
+                                 "setBackgroundColor(1.5e9, Color(1, 2, 3))"}) {
             QTest::addRow("tree item column through %s", call)
-                << QStringLiteral("local it = TreeWidgetItem() it:%1").arg(QLatin1String(call))
+                << QStringLiteral("local it = TreeWidgetItem() local ok, err = pcall(function() it:%1 end)\n"
+                                  "assert(it:columnCount() <= 1, it:columnCount()) error(err, 0)")
+                       .arg(QLatin1String(call))
                 << QStringLiteral("not enough memory");
         }
         QTest::newRow("item texts replaced give back") << bounded + QStringLiteral(
