@@ -196,6 +196,10 @@ assert(u.rowCount == 300000)
         QTest::newRow("item texts made with the item") << bounded + QStringLiteral(
             "local t = {} for i = 1, 600 do local l = ListWidget() l:addItem(s .. i) t[i] = l end")
                                                        << QStringLiteral("not enough memory");
+        // The style paints a widget into an image of its whole size.
+        QTest::newRow("render of a huge widget") << QStringLiteral(
+            "local b = PushButton('x') b:setGeometry(-1, 5, 2^63, 2^53) b:render(Image(8, 8, 5))")
+                                                 << QStringLiteral("not enough memory");
         QTest::newRow("tree item columns") << QStringLiteral("local it = TreeWidgetItem() it:setText(10000000, 'x')")
                                            << QStringLiteral("not enough memory");
         // Every display member of a tree item names a column; each is judged

@@ -128,6 +128,11 @@ const char *const hostileActions[] = {
     "%1:close()",
     "%1:hide(); %1:show()",
     "%1:repaint()",
+    "%1:render(Image(8, 8, 5))",
+    // A child made a window of its own, or a window made a child, while
+    // its window may be the one Qt is painting or waiting in.
+    "%1.windowFlags = 1; %1:show()",
+    "%1.windowFlags = 0",
     "%1:click()",
     "%1.value = %1.value + 1",
     "%1.text = tostring(%1.text) .. 'x'",

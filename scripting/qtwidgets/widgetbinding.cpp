@@ -10,6 +10,7 @@
 #include "values/qluaenums.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
+#include "values/qluawindowcost.h"
 
 #include <luabind/class.hpp>
 #include <luabind/luabind.hpp>
@@ -78,10 +79,13 @@ void checkRepaint(const QWidget &w)
         throw std::runtime_error("repaint: the window is being painted; update paints it once it is done");
 }
 // Rendering runs the widget's own paint again: not while its window's runs.
-void checkRender(const QWidget &w)
+// The style may paint the whole widget into an image of its size first
+// (a button 2^31 pixels wide): that image is asked of the run's budget.
+void checkRender(const QWidget &w, lua_State *L)
 {
     if (luaWindowPainting(&w))
         throw std::runtime_error("render: the widget's window is being painted");
+    luaRequireMemory(L, luaWindowBytes(&w, w.size()));
 }
 void doRepaint(QWidget &w)
 {
@@ -199,7 +203,7 @@ void releaseKeyboardOf(QWidget &w) { w.releaseKeyboard(); }
 constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
 {
-    checkRender(w);
+    checkRender(w, L);
     QLuaCallGuard guard(L);
     w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
     guard.finish();
@@ -213,7 +217,7 @@ void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
 // paints it (indexed images included) and ends.
 void renderOnImageAt(QWidget &w, ScriptImage &image, const QPoint &offset, lua_State *L)
 {
-    checkRender(w);
+    checkRender(w, L);
     if (image.painter && image.painter->isActive()) {
         renderOnPainterAt(w, *image.painter, luaPoint(offset), L);
         return;
@@ -234,7 +238,7 @@ void renderOnImage(QWidget &w, ScriptImage &image, lua_State *L)
 // widget rendered into itself would paint forever.
 void renderOnWidgetAt(QWidget &w, QWidget *target, const QPoint &offset, lua_State *L)
 {
-    checkRender(w);
+    checkRender(w, L);
     if (!target || target == &w || w.isAncestorOf(target))
         return;
     QLuaCallGuard guard(L);
