@@ -5,12 +5,14 @@
 #include "core/qmessages.h"
 #include "engine/qscriptstate.h"
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaobjecttree.h"
 #include "qtobjects/qluapropertymap.h"
 
 #include <luabind/luabind.hpp>
 
 #include <lua.hpp>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -469,6 +471,48 @@ c = Timer(t) note(c.parent == t) d = Timer(nil) note(d.parent)
         settle(10);
         QCOMPARE(notes, (QStringList{"nil false", "function true", "true", "nil", "once"}));
         QVERIFY(run(*state, "t.isActive = true").contains(QLatin1String("read only")));
+    }
+
+    // A filter starting a timer at each timer event doubled the timers until
+    // Qt took minutes to walk its lists of them: a state runs a bounded number
+    // at once, a stopped or deleted one frees its place, and those still
+    // running stop when the state closes, on objects outliving it too.
+    void objectTimersAreBounded()
+    {
+        QObject survivor;
+        auto state = freshState();
+        setGlobal(*state, "s", &survivor);
+        QCOMPARE(run(*state, R"(
+o = Object()
+started = 1
+o.eventFilter = function(w, e)
+  if e.type == 1 then
+    local ok, err = pcall(function() return o:startTimer(1) end)
+    if ok then started = started + 1 elseif not refused then refused = err end
+  end
+  return false
+end
+o:startTimer(1)
+)"),
+                 QString());
+        QTRY_VERIFY(globalString(*state, "refused") != QLatin1String("nil"));
+        QVERIFY2(globalString(*state, "refused").contains(QStringLiteral("startTimer: at most %1 timers run at once").arg(luaMostTimers)),
+                 qPrintable(globalString(*state, "refused")));
+        QCOMPARE(globalString(*state, "started"), QString::number(luaMostTimers));
+
+        QCOMPARE(run(*state, R"(
+o = nil collectgarbage() collectgarbage()
+ids = {}
+for i = 1, 1000 do ids[i] = s:startTimer(60000) end
+local ok, err = pcall(s.startTimer, s, 60000)
+assert(not ok and err:find('at most'), err)
+s:killTimer(ids[1])
+assert(s:startTimer(60000) > 0)
+)"),
+                 QString());
+        QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&survivor).size(), luaMostTimers);
+        state.reset();
+        QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&survivor).isEmpty());
     }
 
     // Keys of every kind, matched ignoring case, in the same order in every

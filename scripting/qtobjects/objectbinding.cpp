@@ -67,14 +67,18 @@ void removeFilter(QObject &object, QObject *filter)
         object.removeEventFilter(filter);
 }
 
-int startTimerOf(QObject &object, int interval)
+int startTimerOf(QObject &object, int interval, lua_State *L)
 {
-    return object.startTimer(interval);
+    QLuaStateScope *scope = QLuaStateScope::of(L);
+    return scope ? scope->startTimer(L, object, interval) : object.startTimer(interval);
 }
 
-void killTimerOf(QObject &object, int id)
+void killTimerOf(QObject &object, int id, lua_State *L)
 {
-    object.killTimer(id);
+    if (QLuaStateScope *scope = QLuaStateScope::of(L))
+        scope->killTimer(object, id);
+    else
+        object.killTimer(id);
 }
 
 // A member the script's class binds as a property, where Qt declares none

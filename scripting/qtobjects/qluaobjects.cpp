@@ -6,6 +6,7 @@
 #include <luabind/detail/class_registry.hpp>
 
 #include "core/qmessages.h"
+#include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
 
@@ -406,7 +407,36 @@ QLuaStateScope::QLuaStateScope(std::shared_ptr<QLuaStateToken> token, bool ownTo
 {
 }
 
-QLuaStateScope::~QLuaStateScope() = default;
+QLuaStateScope::~QLuaStateScope()
+{
+    // Nothing handles their events once the state is gone.
+    for (const std::pair<QPointer<QObject>, int> &timer : m_timers)
+        if (QObject *object = timer.first.data())
+            object->killTimer(timer.second);
+}
+
+int QLuaStateScope::startTimer(lua_State *L, QObject &object, int interval)
+{
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
+                                  [](const std::pair<QPointer<QObject>, int> &timer) { return timer.first.isNull(); }),
+                   m_timers.end());
+    if (m_timers.size() >= size_t(luaMostTimers))
+        luaRaiseError(L, QStringLiteral("startTimer: at most %1 timers run at once").arg(luaMostTimers).toUtf8().constData());
+    const int id = object.startTimer(interval);
+    if (id > 0)
+        m_timers.emplace_back(&object, id);
+    return id;
+}
+
+void QLuaStateScope::killTimer(QObject &object, int id)
+{
+    const auto at = std::find_if(m_timers.begin(), m_timers.end(), [&](const std::pair<QPointer<QObject>, int> &timer) {
+        return timer.first.data() == &object && timer.second == id;
+    });
+    if (at != m_timers.end())
+        m_timers.erase(at);
+    object.killTimer(id);
+}
 
 QLuaStateScope *QLuaStateScope::of(lua_State *L)
 {

@@ -388,6 +388,16 @@ public:
     QString enterCall();
     QString leaveCall(const QString &outer);
 
+    // Object.startTimer: starts a timer of interval milliseconds on object
+    // for the state's scripts and gives its id (0 when Qt refused, as for a
+    // negative interval). At most luaMostTimers run at once: past that a Lua
+    // error, no timer started. Every timer still running when the state
+    // closes stops with it, on objects that outlive the state too.
+    int startTimer(lua_State *L, QObject &object, int interval);
+    // Object.killTimer: stops the timer id of object (Qt warns of an id the
+    // object does not run).
+    void killTimer(QObject &object, int id);
+
 private:
     explicit QLuaStateScope(std::shared_ptr<QLuaStateToken> token, bool ownToken);
     ~QLuaStateScope() override;
@@ -401,6 +411,9 @@ private:
     // shown for them take.
     QSet<QByteArray> m_reported;
     QLuaMemoryCharge m_reportedCharge;
+    // The timers startTimer started and nobody stopped yet; entries whose
+    // object is gone are dropped when counted.
+    std::vector<std::pair<QPointer<QObject>, int>> m_timers;
 };
 
 // Runs a bound call that may reach Lua handlers inside Qt virtuals (event

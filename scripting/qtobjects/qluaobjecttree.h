@@ -32,6 +32,9 @@ class QWidget;
 
 // The most children one widget holds (widgets, its layout, other objects).
 constexpr int luaMostChildren = 5000;
+// The most timers a state's scripts run at once with Object.startTimer: each
+// timer's events may start more, and Qt's timer lists grow without end.
+constexpr int luaMostTimers = 1000;
 // The most objects nested in one another, the outermost counted as 1: a
 // window, its widgets, their layouts, the layouts in those, objects made
 // children of any of them.
