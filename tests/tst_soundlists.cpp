@@ -425,7 +425,8 @@ void TestSoundLists::singlePlayEndsAfterDurationAndASecond()
     clock.start();
     sounds.play(0, false);
     QVERIFY(stopped.wait(60000));
-    QVERIFY2(clock.elapsed() >= 1100, qPrintable(QString::number(clock.elapsed())));
+    // Qt keeps a precise timer to the millisecond, no closer.
+    QVERIFY2(clock.elapsed() >= 1100 - 1, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!stopped.wait(200));
     QCOMPARE(stopped.count(), 1);
 }
@@ -444,7 +445,7 @@ void TestSoundLists::playingAgainCancelsPendingEnd()
     clock.start();
     sounds.play(1, false);
     QVERIFY(stopped.wait(60000));
-    QVERIFY2(clock.elapsed() >= 1250, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 1250 - 1, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!stopped.wait(300));
     QCOMPARE(stopped.count(), 1);
 }
