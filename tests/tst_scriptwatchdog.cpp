@@ -109,7 +109,9 @@ private slots:
     // filter opening a dialog at each event Qt sends (the dialog before
     // blocks and unblocks the window) ends, well before a question: a dialog
     // closed while it was being shown is not waited in, and a dialog waits in
-    // one loop at a time.
+    // one loop at a time. (Its ending takes the script about a second of work;
+    // on a machine loaded with other runs it once took past five, so its
+    // question waits for thirty.)
     void dialogsNobodyAnswers_data()
     {
         QTest::addColumn<QString>("code");
@@ -132,7 +134,7 @@ private slots:
                "  return true\n"
                "end\n"
                "Dialog():exec()"
-            << false << 50 << 5000 << false << true;
+            << false << 50 << 30000 << false << true;
         // Its own show and its own close would each open a loop inside the
         // one they belong to, and no close would ever end the outer one.
         QTest::newRow("a dialog's filter opening it again at each of its events")
