@@ -12,6 +12,7 @@
 #include "values/qluamemory.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTextDocument>
@@ -313,6 +314,36 @@ assert(pcall(count, 1e6))
 )"));
         release(L);
         QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // A collection with the run at its budget: each collected value still
+    // frees what it holds. A finaliser allocates (its call, luabind's look-up
+    // of __finalize); that failed, the finaliser stopped there, and the dialog
+    // lived on with nothing left to free it.
+    void collectedAtTheBudget()
+    {
+        QScriptState state;
+        lua_State *L = state.state();
+        QCOMPARE(runSnippet(state, QStringLiteral("d = Dialog{ windowTitle = 'kept' } t = { Image(4, 4, 5) }")),
+                 QString());
+        const QPointer<QObject> dialog = luaGlobalObject(state, "d");
+        QVERIFY(dialog);
+        QCOMPARE(runSnippet(state, QStringLiteral("d = nil t = nil")), QString());
+        const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+        QVERIFY(account);
+        // Every allocation of Lua's fails from here on.
+        const qint64 full = account->budget();
+        account->force(full);
+        lua_pushcfunction(L, [](lua_State *S) {
+            lua_gc(S, LUA_GCCOLLECT, 0);
+            return 0;
+        });
+        const int status = lua_pcall(L, 0, 0, 0);
+        const QString error = status == LUA_OK ? QString() : QString::fromUtf8(lua_tostring(L, -1));
+        lua_settop(L, 0);
+        account->give(full);
+        QVERIFY2(status == LUA_OK, qPrintable(error));
+        QVERIFY(!dialog);
     }
 
     // Each member that let memory grow unseen (a value stored past the

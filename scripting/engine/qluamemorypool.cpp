@@ -3,6 +3,8 @@
 #include "engine/qscriptstate.h"
 #include "values/qluamemory.h"
 
+#include <lua.hpp>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -51,8 +53,17 @@ void *QLuaMemoryPool::allocate(void *ud, void *ptr, size_t osize, size_t nsize)
 bool QLuaMemoryPool::grow(size_t grown)
 {
     const size_t outside = size_t(account->outside());
-    if (m_used + outside + grown > m_budget || m_used + grown < m_used)
+    if (m_used + grown < m_used)
         return false;
+    if (m_used + outside + grown > m_budget) {
+        // Lua stops its collector while a finaliser runs.
+        const bool finalizing
+            = closing || (state && !collectorStopped && lua_gc(state, LUA_GCISRUNNING, 0) == 0);
+        // What values hold outside Lua is what the finalisers free: only
+        // Lua's own memory is held to the budget and the reserve then.
+        if (!finalizing || m_used + grown > m_budget + finalizerReserve)
+            return false;
+    }
     m_sinceLook += grown;
     if (m_sinceLook >= lookEvery) {
         m_sinceLook = 0;

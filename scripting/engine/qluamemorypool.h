@@ -7,6 +7,7 @@
 
 class QScriptState;
 class QLuaMemoryAccount;
+struct lua_State;
 
 // The interpreter's memory. A script makes small objects by the thousand (an
 // object per command it walks, a string per name it reads) while the model
@@ -19,7 +20,12 @@ class QLuaMemoryAccount;
 // The pool also keeps the state's budget: an allocation that would take the
 // state past it fails, which Lua reports as "not enough memory" after one
 // last full collection. The state's account counts, against the same budget,
-// what its values hold outside this allocator (images, table cells).
+// what its values hold outside this allocator (images, table cells). Only a
+// finaliser may go past the budget: Lua's own memory by finalizerReserve at
+// most, whatever the values hold outside, which is what finalisers free and
+// would otherwise never be freed. The pool knows a finaliser runs by
+// Lua having stopped the collector when the script did not, or by the state
+// closing.
 class QLuaMemoryPool
 {
 public:
@@ -36,6 +42,13 @@ public:
     // for none.
     QScriptState *owner = nullptr;
     std::shared_ptr<QLuaMemoryAccount> account;
+    // The state the pool serves, until it is closed; null before it is made.
+    lua_State *state = nullptr;
+    // Whether the script stopped the collector (collectgarbage "stop" until
+    // "restart").
+    bool collectorStopped = false;
+    // Whether the state is being closed.
+    bool closing = false;
 
 private:
     // Whether the state may take grown bytes more; counts growth towards the
@@ -52,6 +65,7 @@ private:
     static size_t sizeClass(size_t size) { return (size + granule - 1) / granule; }
 
     static constexpr size_t lookEvery = size_t(4) << 20;
+    static constexpr size_t finalizerReserve = size_t(1) << 20;
     size_t m_budget;
     size_t m_used = 0;
     size_t m_sinceLook = 0;

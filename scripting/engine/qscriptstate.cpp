@@ -82,6 +82,26 @@ lua_State *newState(QLuaMemoryPool *pool)
     return L;
 }
 
+// collectgarbage, telling the memory pool when the script stops and restarts
+// the collector: the pool knows a finaliser runs by Lua having stopped it.
+int collectGarbageGuarded(lua_State *L)
+{
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        void *ud = nullptr;
+        lua_getallocf(L, &ud);
+        auto *pool = static_cast<QLuaMemoryPool *>(ud);
+        const char *option = lua_tostring(L, 1);
+        if (std::strcmp(option, "stop") == 0)
+            pool->collectorStopped = true;
+        else if (std::strcmp(option, "restart") == 0)
+            pool->collectorStopped = false;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // The key of the base library's error function in the registry: an error it
 // raised has the position its caller asked for.
 const char errorFunctionKey = 0;
@@ -236,6 +256,7 @@ QScriptState::QScriptState()
     if (!m_state)
         throw std::bad_alloc();
     lua_State *L = m_state;
+    m_pool->state = L;
     m_token->state = L;
     m_token->memory = m_pool->account;
     setLuaStateToken(L, m_token);
@@ -318,7 +339,9 @@ QScriptState::~QScriptState()
     // Closing runs finalizers, Lua ones too: an error raised in one (the
     // heap still past the budget) would leave its work undone.
     m_pool->account->setHeapBaseline(-1);
+    m_pool->closing = true;
     lua_close(m_state);
+    m_pool->state = nullptr;
     m_pool->account->detach();
 }
 
@@ -665,6 +688,9 @@ void QScriptState::installWatchGuards()
     }
     lua_pop(L, 1);
     guardXpcall(L, &stoppedNow);
+    lua_getglobal(L, "collectgarbage");
+    lua_pushcclosure(L, &collectGarbageGuarded, 1);
+    lua_setglobal(L, "collectgarbage");
     lua_settop(L, 0);
 }
 
