@@ -21,13 +21,6 @@
 
 namespace {
 
-// Pushes luaScriptPosition.
-void pushScriptPosition(lua_State *L)
-{
-    const std::string position = luaScriptPosition(L);
-    lua_pushlstring(L, position.data(), position.size());
-}
-
 // Whether text begins as Lua's positions do ("name:12: ").
 bool startsWithPosition(const char *text)
 {
@@ -42,49 +35,72 @@ bool startsWithPosition(const char *text)
     return false;
 }
 
-// Replaces the error message on the top of the stack with the script position
-// and the message, unless it has a position already: a luabind::error carries
-// what its thrower pushed (luaL_where's text, empty when the caller is C), or
-// what a Lua function the call ran raised.
-void positionTopError(lua_State *L)
+// The message of the exception being handled, in Lua's words: its text after
+// the script position, never a C++ type's name. Nothing is made on the stack
+// here: inside a handler, a Lua error (an allocation failing at the run's
+// budget) would jump out of it. keepTop: a luabind::error whose error value,
+// on the stack already, is no string: that value is raised as it is.
+struct ExceptionMessage
 {
-    if (lua_type(L, -1) != LUA_TSTRING || startsWithPosition(lua_tostring(L, -1)))
-        return;
-    pushScriptPosition(L);
-    lua_insert(L, -2);
-    lua_concat(L, 2);
-}
-
-// Pushes the message of the exception being handled, in Lua's words: its
-// text after the script position, never a C++ type's name.
-void pushExceptionMessage(lua_State *L)
+    std::string text;
+    bool keepTop = false;
+};
+ExceptionMessage exceptionMessage(lua_State *L)
 {
+    ExceptionMessage message;
     try {
         throw;
     } catch (const luabind::error &) {
-        // Its message is on the stack already.
-        if (lua_gettop(L) == 0)
-            lua_pushliteral(L, "error");
-        positionTopError(L);
+        // What its thrower pushed: luaL_where's text (empty when the caller
+        // is C), or what a Lua function the call ran raised.
+        if (lua_gettop(L) > 0 && lua_type(L, -1) != LUA_TSTRING) {
+            message.keepTop = true;
+            return message;
+        }
+        message.text = "error";
+        if (lua_gettop(L) > 0) {
+            size_t size = 0;
+            const char *text = lua_tolstring(L, -1, &size);
+            message.text.assign(text, size);
+            lua_pop(L, 1);
+        }
+        if (!startsWithPosition(message.text.c_str()))
+            message.text = luaScriptPosition(L) + message.text;
     } catch (const QLuaPositionedError &e) {
-        lua_pushstring(L, e.what());
+        message.text = e.what();
     } catch (const std::bad_alloc &) {
-        pushScriptPosition(L);
-        lua_pushliteral(L, "not enough memory");
-        lua_concat(L, 2);
+        message.text = luaScriptPosition(L) + "not enough memory";
     } catch (const std::exception &e) {
-        pushScriptPosition(L);
-        lua_pushstring(L, e.what());
-        lua_concat(L, 2);
+        message.text = luaScriptPosition(L) + e.what();
     } catch (const char *text) {
-        pushScriptPosition(L);
-        lua_pushstring(L, text);
-        lua_concat(L, 2);
+        message.text = luaScriptPosition(L) + text;
     } catch (...) {
-        pushScriptPosition(L);
-        lua_pushliteral(L, "unknown error in a bound call");
-        lua_concat(L, 2);
+        message.text = luaScriptPosition(L) + "unknown error in a bound call";
     }
+    return message;
+}
+
+int pushTextOf(lua_State *L)
+{
+    const auto *text = static_cast<const std::string *>(lua_touserdata(L, 1));
+    lua_pushlstring(L, text->data(), text->size());
+    return 1;
+}
+
+// Pushes text, in protected mode: with the run at its budget, Lua's own
+// "not enough memory" comes instead (a string Lua keeps made).
+void pushMessage(lua_State *L, const std::string &text)
+{
+    lua_pushcfunction(L, &pushTextOf);
+    lua_pushlightuserdata(L, const_cast<std::string *>(&text));
+    lua_pcall(L, 1, 1, 0);
+}
+
+// Pushes the message of an exception caught (exceptionMessage).
+void pushCaught(lua_State *L, const ExceptionMessage &message)
+{
+    if (!message.keepTop)
+        pushMessage(L, message.text);
 }
 
 // What luabind's entry point does, bracketed as a bound call and with its
@@ -100,6 +116,7 @@ int guardedEntry(lua_State *L)
     bool error = false;
     {
         const QLuaBoundCall call(L, arguments);
+        ExceptionMessage caught;
         try {
             luabind::detail::invoke_context context;
             results = impl->call(L, context);
@@ -110,25 +127,23 @@ int guardedEntry(lua_State *L)
                     lua_type(L, lua_upvalueindex(3)) == LUA_TSTRING ? lua_tostring(L, lua_upvalueindex(3)) : nullptr;
                 const QString text = scriptCallArgumentError(L, -1, arguments, property);
                 if (!text.isEmpty()) {
-                    pushScriptPosition(L);
-                    pushQString(L, text);
-                    lua_concat(L, 2);
+                    pushMessage(L, luaScriptPosition(L) + text.toStdString());
                     lua_replace(L, -2);
                 }
             }
         } catch (...) {
             error = true;
-            pushExceptionMessage(L);
+            caught = exceptionMessage(L);
         }
+        if (error && !caught.text.empty())
+            pushCaught(L, caught);
         // Children the call added past a bound are taken back before Qt
         // walks them; the call's own error, if any, is the one raised.
         if (luaObjectTreesUnsettled()) {
             const QString refused = luaSettleObjectTrees();
             if (!refused.isEmpty() && !error) {
                 error = true;
-                pushScriptPosition(L);
-                pushQString(L, refused);
-                lua_concat(L, 2);
+                pushMessage(L, luaScriptPosition(L) + refused.toStdString());
             }
         }
     }
@@ -156,11 +171,16 @@ int guardedMetamethod(lua_State *L)
     const lua_CFunction original = *static_cast<const lua_CFunction *>(lua_touserdata(L, lua_upvalueindex(last)));
     int results = 0;
     bool error = false;
-    try {
-        results = original(L);
-    } catch (...) {
-        error = true;
-        pushExceptionMessage(L);
+    {
+        ExceptionMessage caught;
+        try {
+            results = original(L);
+        } catch (...) {
+            error = true;
+            caught = exceptionMessage(L);
+        }
+        if (error)
+            pushCaught(L, caught);
     }
     if (error)
         return lua_error(L);

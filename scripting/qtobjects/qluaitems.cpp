@@ -1,4 +1,5 @@
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluaprotected.h"
 
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
@@ -446,37 +447,46 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, nargs + 8))
         return CallResult::Missing;
-    lua_pushcfunction(L, &dispatchToLuaClass);
-    lua_pushstring(L, name);
-    if (!pushLuaValue(L)) {
+    // Making the name, self and the arguments touches Lua, and so does
+    // reading the results: each may fail, in protected mode.
+    bool known = true;
+    QString message;
+    if (!luaProtected(
+            L, 0, LUA_MULTRET,
+            [&](lua_State *S) {
+                lua_pushcfunction(S, &dispatchToLuaClass);
+                lua_pushstring(S, name);
+                if (!pushLuaValue(S)) {
+                    known = false;
+                    lua_settop(S, 0);
+                    return;
+                }
+                if (pushArgs)
+                    pushArgs(S);
+            },
+            &message)) {
+        lua_settop(L, top);
+        if (QLuaStateScope *scope = QLuaStateScope::of(L))
+            scope->recordError(message);
+        return CallResult::Failed;
+    }
+    if (!known) {
         lua_settop(L, top);
         return CallResult::Missing;
     }
-    QString message;
-    try {
-        if (pushArgs)
-            pushArgs(L);
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    }
     CallResult result = CallResult::Done;
-    if (message.isNull()) {
-        ++itemCallDepth;
+    ++itemCallDepth;
+    {
         QLuaQtCall qtCall(viewObject());
         const QLuaItemDelivery delivery(viewObject(), name, true);
-        const int status = lua_pcall(L, nargs + 2, 1, 0);
+        const int status = lua_pcall(L, lua_gettop(L) - top - 1, 1, 0);
         --itemCallDepth;
         if (status != LUA_OK) {
             message = popLuaError(L);
         } else if (lua_touserdata(L, -1) == &missingMethodKey) {
             result = CallResult::Missing;
-        } else {
-            try {
-                if (readResults)
-                    readResults(L);
-            } catch (const std::exception &e) {
-                message = QString::fromUtf8(e.what());
-            }
+        } else if (readResults) {
+            luaProtected(L, 1, 0, readResults, &message);
         }
     }
     lua_settop(L, top);

@@ -1,6 +1,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaitems.h"
 #include "qtobjects/qluaobjecttree.h"
+#include "qtobjects/qluaprotected.h"
 
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/class_registry.hpp>
@@ -533,13 +534,19 @@ void QLuaStateScope::reportLostError(const QString &message)
     // The message names the script file and line when Lua knew them; the
     // running script's name is added when it does not.
     lua_State *L = m_token ? m_token->state : nullptr;
-    if (L && !hasLuaPosition(text) && lua_checkstack(L, 3)) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-        lua_pushliteral(L, "_SCRIPT");
-        lua_rawget(L, -2);
-        if (lua_type(L, -1) == LUA_TSTRING)
-            text = QString::fromUtf8(lua_tostring(L, -1)) + QStringLiteral(": ") + text;
-        lua_pop(L, 2);
+    if (L && !hasLuaPosition(text)) {
+        // Making the key may fail: a handler's error comes from inside Qt's
+        // frames.
+        QString script;
+        luaProtected(L, 0, 0, [&script](lua_State *S) {
+            lua_rawgeti(S, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+            lua_pushliteral(S, "_SCRIPT");
+            lua_rawget(S, -2);
+            if (lua_type(S, -1) == LUA_TSTRING)
+                script = QString::fromUtf8(lua_tostring(S, -1));
+        });
+        if (!script.isNull())
+            text = script + QStringLiteral(": ") + text;
     }
     scriptMessages().add(QMessage::Error,
                          QCoreApplication::translate("QLuaStateScope", "Error in a handler: %1").arg(text));
