@@ -6,6 +6,7 @@
 
 #include "core/qmessages.h"
 #include "engine/qscriptstate.h"
+#include "qtobjects/qluaobjects.h"
 #include "luasnippet.h"
 #include "scriptedprompt.h"
 #include "values/qluadocumentcost.h"
@@ -344,6 +345,56 @@ assert(pcall(count, 1e6))
         account->give(full);
         QVERIFY2(status == LUA_OK, qPrintable(error));
         QVERIFY(!dialog);
+    }
+
+    // A Lua virtual Qt calls with the run at its budget: setting up the call
+    // allocates (the event's value). Outside protection that failure jumped
+    // over Qt's painting to the script's pcall, and over the bound call's
+    // end, which then counted as running for good. Now the handler's call
+    // fails inside, as a handler's error does: Qt paints its own way, and
+    // the bound call that led there raises the error when Qt is done.
+    void virtualAtTheBudget()
+    {
+        QScriptState state;
+        lua_State *L = state.state();
+        QCOMPARE(runSnippet(state, QStringLiteral(R"(
+class 'Painted' (AbstractButton)
+function Painted:__init() AbstractButton.__init(self) end
+function Painted:paintEvent(e) painted = true end
+b = Painted() b:resize(20, 20) b:show()
+-- Until its window is up, Qt paints nothing.
+local d = Dialog() Timer.singleShot(50, function() d:close() end) d:exec()
+b:repaint()
+assert(painted)
+)")),
+                 QString());
+        // Full from just before Qt calls the virtual on.
+        struct FillOnPaint : QObject {
+            lua_State *L = nullptr;
+            bool filled = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && !filled) {
+                    const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+                    account->force(account->budget());
+                    filled = true;
+                }
+                return false;
+            }
+        } filler;
+        filler.L = L;
+        QObject *button = luaGlobalObject(state, "b");
+        QVERIFY(button);
+        button->installEventFilter(&filler);
+        const QString result = runSnippet(state, QStringLiteral("painted = false\nb:repaint()"));
+        button->removeEventFilter(&filler);
+        QVERIFY(filler.filled);
+        const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+        account->give(account->budget());
+        QVERIFY2(result.isEmpty() || result.endsWith(QLatin1String("not enough memory")), qPrintable(result));
+        QVERIFY(!QLuaBoundCall::running());
+        QVERIFY(!QLuaQtCall::running());
+        QCOMPARE(runSnippet(state, QStringLiteral("assert(not painted) b:repaint() assert(painted)")), QString());
     }
 
     // Each member that let memory grow unseen (a value stored past the
