@@ -795,6 +795,13 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "d = Dialog() local l = VBoxLayout(d)\nl:setParent(nil)") << QStringLiteral(":2: a layout gets its parent from setLayout");
         QTest::newRow("widget into its own layout") << QStringLiteral(
             "d = Dialog() local w = Widget(d) local l = VBoxLayout(w)\nl:addWidget(d)") << QStringLiteral(":2: ") + cycle;
+        // A layout not yet installed holds the widget it is then installed on,
+        // or a widget holding that one: Qt walked the loop for good.
+        QTest::newRow("layout holding its widget installed") << QStringLiteral(
+            "d = Dialog() local w = Widget(d) local g = GridLayout() g:addWidget(w, 0, 0)\nw.layout = g") << QStringLiteral(":2: ") + cycle;
+        QTest::newRow("layout holding an ancestor installed") << QStringLiteral(
+            "d = Dialog() local a = Widget(d) local c = Widget(Widget(a)) local l = VBoxLayout() local m = HBoxLayout()\n"
+            "l:addLayout(m) m:addWidget(a)\nc.layout = l") << QStringLiteral(":3: ") + cycle;
     }
     void movesPassOneDoor()
     {

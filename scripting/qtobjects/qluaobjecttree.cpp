@@ -247,6 +247,29 @@ void addLayoutLoad(const QLayout *layout, const QWidget *target, int depth, Layo
     }
 }
 
+// Throws when a widget layout holds (in its nested layouts too) is target or
+// holds it: installing the layout on target would make that widget a child
+// of itself, and Qt would walk the loop for good.
+void refuseLayoutLoop(const QLayout *layout, const QWidget *target, int depth)
+{
+    if (depth > luaMostNesting)
+        return;
+    const int count = layout->count();
+    for (int i = 0; i < count; ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!item)
+            continue;
+        if (const QWidget *widget = item->widget()) {
+            const QString message = luaParentRefusal(widget, target);
+            if (!message.isEmpty())
+                throw std::runtime_error(message.toStdString());
+        } else if (const QLayout *inner = item->layout()) {
+            if (inner != layout)
+                refuseLayoutLoop(inner, target, depth + 1);
+        }
+    }
+}
+
 // Throws the bound child, given to parent levels below it, would break. A
 // layout brings its widgets to the widget it lays out: they are weighed here,
 // since taking them back after Qt placed them would pull them out from under
@@ -265,6 +288,7 @@ void weighChild(const QObject *parent, const QObject *child, int levels)
         else if (const auto *outer = qobject_cast<const QLayout *>(parent))
             target = outer->parentWidget();
         if (target) {
+            refuseLayoutLoop(layout, target, 1);
             LayoutLoad load;
             addLayoutLoad(layout, target, 1, load);
             if (target->children().size() + (target == parent ? added : 0) + load.children > luaMostChildren)
