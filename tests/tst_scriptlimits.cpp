@@ -325,7 +325,9 @@ assert(pcall(count, 1e6))
     {
         QScriptState state;
         lua_State *L = state.state();
-        QCOMPARE(runSnippet(state, QStringLiteral("d = Dialog{ windowTitle = 'kept' } t = { Image(4, 4, 5) }")),
+        QCOMPARE(runSnippet(state, QStringLiteral("d = Dialog{ windowTitle = 'kept' } t = { Image(4, 4, 5) }\n"
+                                                  "local ok, e = pcall(collectgarbage, 'bogus')\n"
+                                                  "assert(not ok and e:find(\"to 'collectgarbage'\", 1, true), e)")),
                  QString());
         const QPointer<QObject> dialog = luaGlobalObject(state, "d");
         QVERIFY(dialog);

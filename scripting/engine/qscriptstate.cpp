@@ -98,7 +98,14 @@ int collectGarbageGuarded(lua_State *L)
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    if (lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0) != LUA_OK) {
+        // Called from here, Lua's function knows no name of its own.
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            luaL_gsub(L, lua_tostring(L, -1), "to '?'", "to 'collectgarbage'");
+            lua_remove(L, -2);
+        }
+        return lua_error(L);
+    }
     return lua_gettop(L);
 }
 
