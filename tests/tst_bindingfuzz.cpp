@@ -214,7 +214,8 @@ private slots:
 
     // Over a few seeds the grammar reaches each of its parts: Qt's own
     // children fed back, handlers and filters that delete, take and
-    // reparent, hostile numbers, deep and cyclic tables, rich texts.
+    // reparent, hostile numbers, deep and cyclic tables, rich texts, the
+    // memory budget filled and let go.
     void grammarReachesEveryPart()
     {
         QSet<QString> signalNames{QStringLiteral("AbstractButton.clicked")};
@@ -224,7 +225,7 @@ private slots:
             all += generator.generate(seed, 40).text();
         for (const char *part : {".eventFilter = function", "connect(", ".clicked = function", "setParent(",
                                  "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()", "RICH(",
-                                 "LONG(", "Timer.singleShot(", ":clear()", ":take"})
+                                 "LONG(", "Timer.singleShot(", ":clear()", ":take", "P(FILL)", "RELEASE()"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
     }
 

@@ -182,6 +182,17 @@ QString ScriptGenerator::prelude()
         "function LONG(n) return string.rep('Wx\\233', n) end\n"
         "function PK(v, i) if type(v) == 'table' then return v[i] or v[1] end return v end\n"
         "-- Lets Qt deliver what waits: events, single shots, deferred deletes.\n"
+        "-- Holds the script at its memory budget until RELEASE: what runs meanwhile,\n"
+        "-- Qt's calls into Lua included, meets allocations that fail.\n"
+        "function FILL()\n"
+        "  HOG = HOG or {}\n"
+        "  for _, size in ipairs({65536, 4096, 256, 16}) do\n"
+        "    local t = {}\n"
+        "    HOG[#HOG + 1] = t\n"
+        "    pcall(function() local n = 0 while true do n = n + 1 t[n] = string.rep('h', size) .. n end end)\n"
+        "  end\n"
+        "end\n"
+        "function RELEASE() HOG = nil collectgarbage() end\n"
         "function SPIN(ms)\n"
         "  local d = Dialog()\n"
         "  Timer.singleShot(ms, function() P(function() d:close() end) end)\n"
@@ -312,7 +323,9 @@ public:
             return wrap(staticCall(depth));
         if (roll < 97)
             return QStringLiteral("P(SPIN, %1)").arg(pick({"0", "1", "20"}));
-        return QStringLiteral("collectgarbage()");
+        if (roll < 99)
+            return QStringLiteral("collectgarbage()");
+        return QStringLiteral("RELEASE()");
     }
 
 private:
@@ -572,6 +585,10 @@ private:
     {
         QStringList body;
         const int count = 1 + below(3);
+        // Now and then the handler first fills the memory budget, so that
+        // the rest of it, and what Qt calls into Lua after it, run there.
+        if (chance(3))
+            body << QStringLiteral("P(FILL)");
         for (int i = 0; i < count; ++i)
             body << (chance(50) ? wrap(hostile()) : statement(depth + 1));
         if (chance(15))
