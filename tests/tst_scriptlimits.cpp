@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -347,6 +348,105 @@ assert(pcall(count, 1e6))
         account->give(full);
         QVERIFY2(status == LUA_OK, qPrintable(error));
         QVERIFY(!dialog);
+    }
+
+    // With the C stack at Lua's limit (200 nested C calls) the collector
+    // cannot start a finaliser, and Lua frees the value without it. A dialog
+    // the script made and let go that way outlived the script, charged to its
+    // run for good; now the state's end deletes it.
+    void finalisedPastTheCStackLimit()
+    {
+        auto lostDialogs = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                count += widget->windowTitle() == QLatin1String("lost");
+            return count;
+        };
+        std::shared_ptr<QLuaMemoryAccount> account;
+        {
+            QScriptState state;
+            account = luaMemoryAccount(state.state());
+            QVERIFY(account);
+            QCOMPARE(runSnippet(state, QStringLiteral(R"(
+for depth = 150, 230 do
+  Dialog{ windowTitle = 'lost' }
+  local function deep(n) if n == 0 then return collectgarbage() end return pcall(deep, n - 1) end
+  pcall(deep, depth)
+end
+collectgarbage() collectgarbage()
+)")),
+                     QString());
+            // Some went: the case is reached.
+            QVERIFY(lostDialogs() > 0);
+        }
+        QCOMPARE(lostDialogs(), 0);
+        QCOMPARE(account->outside(), 0);
+    }
+
+    // A bound call that needs room collects Lua's garbage first, and in a
+    // collection a finaliser may fail: with the C stack at Lua's limit Lua
+    // cannot start it. The failure jumped out of the C++ frames of the call
+    // as a Lua error, leaving the dialog being made with no owner. Now the
+    // collection fails quietly and the call goes on to its own answer: the
+    // dialog is made, or refused as not fitting.
+    void finaliserErrorsStayInsideCalls()
+    {
+        auto dialogs = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                count += qobject_cast<QDialog *>(widget) != nullptr;
+            return count;
+        };
+        const int before = dialogs();
+        std::shared_ptr<QLuaMemoryAccount> account;
+        {
+            QScriptState state;
+            account = luaMemoryAccount(state.state());
+            QVERIFY(account);
+            QCOMPARE(runSnippet(state, QStringLiteral("keep = {} for i = 1, 80 do keep[i] = Dialog() end")),
+                     QString());
+            // After fill() a dialog's charge does not fit, which has the call
+            // collect; the snippet's own values still do.
+            static qint64 full = 0;
+            full = 0;
+            lua_register(state.state(), "fill", [](lua_State *L) {
+                const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+                account->give(full);
+                full = qMax<qint64>(0, account->budget() - account->used() - 24 * 1024);
+                account->force(full);
+                return 0;
+            });
+            // Only the calls collect: the collector's own steps may fail the
+            // same way, as Lua's. A first pass grows the stack.
+            const QString result = runSnippet(state, QStringLiteral(R"(
+collectgarbage('stop')
+local answers = {}
+local function deep(n)
+  if n == 0 then
+    if not FILLED then return 'warm' end
+    fill()
+    local ok, e = pcall(Dialog)
+    return ok and 'made' or tostring(e)
+  end
+  local ok, e = pcall(deep, n - 1)
+  return tostring(e)
+end
+for depth = 170, 230 do answers[depth - 169] = deep(depth) end
+FILLED = true
+for depth = 170, 230 do
+  keep[depth - 169] = nil
+  answers[depth - 169] = deep(depth)
+end
+collectgarbage('restart')
+for _, a in ipairs(answers) do
+  assert(a == 'made' or a:find('not enough memory', 1, true) or a == 'C stack overflow', a)
+end
+)"));
+            account->give(full);
+            QCOMPARE(result, QString());
+        }
+        QCOMPARE(dialogs(), before);
+        QCOMPARE(account.use_count(), 1L);
     }
 
     // A Lua virtual Qt calls with the run at its budget: setting up the call

@@ -106,10 +106,9 @@ void pushNewHolder(lua_State *L, Item *item, bool owner)
     bool (*holds)(QObject *, const void *) = [](QObject *view, const void *p) {
         return viewHolds(static_cast<const Item *>(nullptr), view, p);
     };
-    void *storage = instance->allocate(sizeof(QLuaItemHolder));
-    instance->set_instance(new (storage) QLuaItemHolder(
-        item, registered_class<Item>::id, link ? link->life() : nullptr, link ? nullptr : viewOf(*item),
-        link ? nullptr : holds, owner, [](void *p) { delete static_cast<Item *>(p); }));
+    luaPlaceHolder<QLuaItemHolder>(L, instance, static_cast<void *>(item), registered_class<Item>::id,
+                                   link ? link->life() : nullptr, link ? nullptr : viewOf(*item),
+                                   link ? nullptr : holds, owner, [](void *p) { delete static_cast<Item *>(p); });
 }
 
 template <class Item>
@@ -501,8 +500,7 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
 QLuaItemHolder::QLuaItemHolder(void *naked, luabind::detail::class_id staticId, std::shared_ptr<QLuaItemLife> life,
                                QObject *view, bool (*contains)(QObject *, const void *), bool owner,
                                void (*destroy)(void *))
-    : instance_holder(false)
-    , m_naked(naked)
+    : m_naked(naked)
     , m_static(staticId)
     , m_life(std::move(life))
     , m_view(view)

@@ -283,7 +283,7 @@ extern template class QLuaItemWrapper<QTreeWidgetItem, int>;
 extern template class QLuaItemWrapper<QTableWidgetItem>;
 
 // Holds one item for one Lua value.
-class QLuaItemHolder : public luabind::detail::instance_holder
+class QLuaItemHolder : public QLuaTrackedHolder
 {
 public:
     // life: of a wrapper (null for an item Qt made, which is then checked
@@ -496,9 +496,8 @@ void adoptItem(const luabind::argument &self, Item *item, bool handedOver)
     lua_State *L = self.interpreter();
     object_rep *rep = luabind::touserdata<object_rep>(self);
     QLuaItemLink *link = itemLink(item);
-    void *storage = rep->allocate(sizeof(QLuaItemHolder));
-    rep->set_instance(new (storage) QLuaItemHolder(item, registered_class<Item>::id, link->life(), nullptr, nullptr,
-                                                   true, [](void *p) { delete static_cast<Item *>(p); }));
+    luaPlaceHolder<QLuaItemHolder>(L, rep, static_cast<void *>(item), registered_class<Item>::id, link->life(),
+                                   nullptr, nullptr, true, [](void *p) { delete static_cast<Item *>(p); });
     self.push(L);
     link->rememberLuaValue(L, lua_gettop(L));
     lua_pop(L, 1);

@@ -19,6 +19,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace luabind::detail;
@@ -51,8 +52,7 @@ void qluaobjects_detail::pushWeakRegistryTable(lua_State *L, const void *key)
 
 QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id staticId, class_id dynamicId,
                                    void *dynamicPtr, bool owned)
-    : instance_holder(false)
-    , m_object(object)
+    : m_object(object)
     , m_meta(object ? object->metaObject() : nullptr)
     , m_naked(naked)
     , m_static(staticId)
@@ -220,6 +220,23 @@ void QLuaBoundCall::settle()
     deletePending();
 }
 
+QLuaTrackedHolder::~QLuaTrackedHolder()
+{
+    if (m_scope)
+        m_scope->m_holders.erase(this);
+}
+
+void luaKeepHolder(lua_State *L, object_rep *rep, QLuaTrackedHolder *holder)
+{
+    QLuaStateScope *scope = QLuaStateScope::of(L);
+    const auto *at = reinterpret_cast<const char *>(holder);
+    const auto *inside = reinterpret_cast<const char *>(rep);
+    if (!scope || (at >= inside && at < inside + sizeof(object_rep)))
+        return;
+    scope->m_holders.insert(holder);
+    holder->m_scope = scope;
+}
+
 QLuaObjectHolder::~QLuaObjectHolder()
 {
     if (m_owned)
@@ -330,8 +347,7 @@ std::pair<void *, int> QLuaObjectHolder::get(cast_graph const &casts, class_id t
 }
 
 QLuaTransientHolder::QLuaTransientHolder(void *naked, class_id staticId, class_id dynamicId, void *dynamicPtr)
-    : instance_holder(false)
-    , m_naked(naked)
+    : m_naked(naked)
     , m_static(staticId)
     , m_dynamic(dynamicId)
     , m_dynamicPtr(dynamicPtr)
@@ -488,8 +504,24 @@ int QLuaStateScope::close(lua_State *L)
         if (scope->m_ownToken && state)
             setLuaStateToken(state, nullptr);
     }
+    scope->destroyLostHolders();
     delete scope;
     return 0;
+}
+
+void QLuaStateScope::destroyLostHolders()
+{
+    // The scope's finaliser is the state's oldest, and a closing state calls
+    // the newest first: every other value's has run by now. A holder still
+    // kept is one whose value Lua freed, or will free, without its finaliser;
+    // its memory is its own (luaKeepHolder) and nothing else refers to it.
+    const std::unordered_set<QLuaTrackedHolder *> lost = std::move(m_holders);
+    m_holders.clear();
+    for (QLuaTrackedHolder *holder : lost) {
+        holder->m_scope = nullptr;
+        holder->~QLuaTrackedHolder();
+        std::free(holder);
+    }
 }
 
 void QLuaStateScope::recordError(const QString &message)

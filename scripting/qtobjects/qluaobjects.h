@@ -35,6 +35,8 @@
 
 #include <memory>
 #include <type_traits>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QEvent;
@@ -184,8 +186,52 @@ bool luaDying(const QObject *object);
 // Whether any object is.
 bool luaDeleting();
 
+class QLuaStateScope;
+
+// A holder of the binding's, kept by its state's scope (QLuaStateScope::keep)
+// until Lua finalises its value. Lua does not start a finaliser when its
+// collector runs with the C stack at Lua's limit (200 nested C calls, a
+// handler's collection deep in nested events, a deep chain of pcalls): it
+// frees the value without it. The scope destroys what it still keeps when the
+// state closes, so that an object a script made goes with its state.
+class QLuaTrackedHolder : public luabind::detail::instance_holder
+{
+public:
+    ~QLuaTrackedHolder() override;
+
+protected:
+    QLuaTrackedHolder()
+        : instance_holder(false)
+    {
+    }
+
+private:
+    friend class QLuaStateScope;
+    friend void luaKeepHolder(lua_State *L, luabind::detail::object_rep *rep, QLuaTrackedHolder *holder);
+    // Null when no scope keeps the holder.
+    QLuaStateScope *m_scope = nullptr;
+};
+
+// Has L's scope keep holder, the C++ instance of rep, until Lua finalises rep.
+// Nothing when L has no scope (the state is closing) or when the holder lives
+// inside rep's own memory, which Lua frees: only a holder in memory of its own
+// can be destroyed after its value is gone.
+void luaKeepHolder(lua_State *L, luabind::detail::object_rep *rep, QLuaTrackedHolder *holder);
+
+// Makes a holder H of args the C++ instance of rep, in the storage rep gives
+// it, and has L's scope keep it.
+template <class H, class... Args>
+H *luaPlaceHolder(lua_State *L, luabind::detail::object_rep *rep, Args &&...args)
+{
+    void *storage = rep->allocate(sizeof(H));
+    H *holder = new (storage) H(std::forward<Args>(args)...);
+    rep->set_instance(holder);
+    luaKeepHolder(L, rep, holder);
+    return holder;
+}
+
 // Holds one QObject for one Lua value.
-class QLuaObjectHolder : public luabind::detail::instance_holder
+class QLuaObjectHolder : public QLuaTrackedHolder
 {
 public:
     // owned: the Lua value made the object and deletes it when collected,
@@ -216,7 +262,7 @@ private:
 // Holds a pointer that is valid for one call only (an event Qt delivers);
 // the caller invalidates it when the call returns, after which any use is the
 // Lua error "object no longer exists".
-class QLuaTransientHolder : public luabind::detail::instance_holder
+class QLuaTransientHolder : public QLuaTrackedHolder
 {
 public:
     QLuaTransientHolder(void *naked, luabind::detail::class_id staticId, luabind::detail::class_id dynamicId,
@@ -303,9 +349,8 @@ void pushQObject(lua_State *L, T *object)
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
     class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<T>::id);
     object_rep *instance = push_new_instance(L, cls);
-    void *storage = instance->allocate(sizeof(QLuaObjectHolder));
-    instance->set_instance(new (storage) QLuaObjectHolder(base, object, registered_class<T>::id, dynamic.first,
-                                                          dynamic.second, false));
+    luaPlaceHolder<QLuaObjectHolder>(L, instance, base, object, registered_class<T>::id, dynamic.first,
+                                     dynamic.second, false);
 }
 
 // Makes object the C++ instance of the Lua value being constructed (self of
@@ -331,9 +376,8 @@ void adoptQObject(const luabind::argument &self, T *object)
     luaMarkScriptMade(object);
     object_rep *rep = luabind::touserdata<object_rep>(self);
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
-    void *storage = rep->allocate(sizeof(QLuaObjectHolder));
-    rep->set_instance(new (storage) QLuaObjectHolder(object, object, registered_class<T>::id, dynamic.first,
-                                                     dynamic.second, true));
+    luaPlaceHolder<QLuaObjectHolder>(L, rep, object, object, registered_class<T>::id, dynamic.first, dynamic.second,
+                                     true);
     self.push(L);
     qluaobjects_detail::remember(L, lua_gettop(L), object);
     lua_pop(L, 1);
@@ -349,10 +393,8 @@ QLuaTransientHolder *pushTransient(lua_State *L, T *value)
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, value);
     class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<T>::id);
     object_rep *instance = push_new_instance(L, cls);
-    void *storage = instance->allocate(sizeof(QLuaTransientHolder));
-    auto *holder = new (storage) QLuaTransientHolder(value, registered_class<T>::id, dynamic.first, dynamic.second);
-    instance->set_instance(holder);
-    return holder;
+    return luaPlaceHolder<QLuaTransientHolder>(L, instance, value, registered_class<T>::id, dynamic.first,
+                                               dynamic.second);
 }
 
 // What one Lua state keeps on the Qt side: the filters and pending single
@@ -399,9 +441,14 @@ public:
     void killTimer(QObject &object, int id);
 
 private:
+    friend class QLuaTrackedHolder;
+    friend void luaKeepHolder(lua_State *L, luabind::detail::object_rep *rep, QLuaTrackedHolder *holder);
+
     explicit QLuaStateScope(std::shared_ptr<QLuaStateToken> token, bool ownToken);
     ~QLuaStateScope() override;
     static int close(lua_State *L);
+    // Destroys the holders whose values Lua freed without their finaliser.
+    void destroyLostHolders();
 
     std::shared_ptr<QLuaStateToken> m_token;
     bool m_ownToken;
@@ -414,6 +461,8 @@ private:
     // The timers startTimer started and nobody stopped yet; entries whose
     // object is gone are dropped when counted.
     std::vector<std::pair<QPointer<QObject>, int>> m_timers;
+    // The holders kept until Lua finalises their values.
+    std::unordered_set<QLuaTrackedHolder *> m_holders;
 };
 
 // Runs a bound call that may reach Lua handlers inside Qt virtuals (event

@@ -114,12 +114,11 @@ void markLayoutItemGone(const QLayoutItem *item)
     liveLayoutItems().remove(item);
 }
 
-class QLuaLayoutItemHolder : public luabind::detail::instance_holder
+class QLuaLayoutItemHolder : public QLuaTrackedHolder
 {
 public:
     QLuaLayoutItemHolder(QLayoutItem *item, quint64 serial, luabind::detail::class_id dynamicId, void *dynamicPtr)
-        : instance_holder(false)
-        , m_item(item)
+        : m_item(item)
         , m_serial(serial)
         , m_dynamic(dynamicId)
         , m_dynamicPtr(dynamicPtr)
@@ -159,8 +158,7 @@ void pushLayoutItem(lua_State *L, QLayoutItem *item)
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, item);
     class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<QLayoutItem>::id);
     object_rep *instance = push_new_instance(L, cls);
-    void *storage = instance->allocate(sizeof(QLuaLayoutItemHolder));
-    instance->set_instance(new (storage) QLuaLayoutItemHolder(item, serial, dynamic.first, dynamic.second));
+    luaPlaceHolder<QLuaLayoutItemHolder>(L, instance, item, serial, dynamic.first, dynamic.second);
 }
 
 // A layout a Lua class implements (Layout's bound members are functions,

@@ -126,6 +126,29 @@ bool QLuaMemoryAccount::takeRefusal()
     return refused;
 }
 
+namespace {
+
+// A full collection from C++ code: protected, since a collection runs
+// finalisers, and one that fails (a script's own __gc raising an error, the C
+// stack at Lua's limit) raises the failure as a Lua error, which would jump
+// over the C++ frames that asked. A failed collection leaves the finalisers
+// after the failing one for the next. False when it failed.
+bool collectProtected(lua_State *L)
+{
+    if (!lua_checkstack(L, 2))
+        return false;
+    lua_pushcfunction(L, [](lua_State *S) {
+        lua_gc(S, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    if (lua_pcall(L, 0, 0, 0) == LUA_OK)
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+} // namespace
+
 bool luaHeapFits(lua_State *L, qint64 bytes)
 {
     const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
@@ -142,7 +165,7 @@ bool luaHeapFits(lua_State *L, qint64 bytes)
     // Garbage holds the heap until it is collected; the second cycle frees
     // what the first finalised.
     for (int cycle = 0; cycle < 2; ++cycle) {
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        collectProtected(L);
         if (account->measureHeapGrowth() <= room)
             return true;
     }
@@ -206,7 +229,7 @@ bool luaMemoryFits(lua_State *L, qint64 bytes)
     // Values Lua let go still hold their charges until they are finalised;
     // the second cycle finalises what the first found dead.
     for (int cycle = 0; cycle < 2; ++cycle) {
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        collectProtected(L);
         if (account->take(bytes)) {
             account->give(bytes);
             return true;
