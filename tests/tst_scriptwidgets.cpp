@@ -802,6 +802,22 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         QTest::newRow("layout holding an ancestor installed") << QStringLiteral(
             "d = Dialog() local a = Widget(d) local c = Widget(Widget(a)) local l = VBoxLayout() local m = HBoxLayout()\n"
             "l:addLayout(m) m:addWidget(a)\nc.layout = l") << QStringLiteral(":3: ") + cycle;
+        // A window's filter making the window a child: Qt's frames that sent
+        // the event hold its native window, which that destroys (an
+        // activation's focus change read it after it was freed).
+        QTest::newRow("window made a child in its own event") << QStringLiteral(
+            "d = Dialog() d:show() local refused = {}\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type ~= 19 then return false end\n"
+            "  for i, move in ipairs({ function() d:setParent(Widget()) end, function() d.windowFlags = 0 end,\n"
+            "                          function() d.windowFlags = 3 end }) do\n"
+            "    local ok, err = pcall(move)\n"
+            "    refused[i] = not ok and tostring(err):find('a window cannot become a child while Qt delivers its events', 1, true)\n"
+            "  end\n"
+            "  return true\n"
+            "end\n"
+            "d:close() d.eventFilter = nil\n"
+            "assert(refused[1] and refused[2] and not refused[3] and d.isWindow and not d.parent)") << QString();
     }
     void movesPassOneDoor()
     {

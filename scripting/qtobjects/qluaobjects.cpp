@@ -112,7 +112,7 @@ QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
     s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments});
 }
 
-bool QLuaBoundCall::inUse(const QObject *object)
+bool QLuaBoundCall::inQtCall(const QObject *object)
 {
     const std::vector<const QObject *> &called = qtCallObjects();
     if (object && std::find(called.begin(), called.end(), object) != called.end())
@@ -124,6 +124,13 @@ bool QLuaBoundCall::inUse(const QObject *object)
             if (used && held.contains(used))
                 return true;
     }
+    return false;
+}
+
+bool QLuaBoundCall::inUse(const QObject *object)
+{
+    if (inQtCall(object))
+        return true;
     for (const Frame &frame : s_frames) {
         if (!frame.call)
             continue;

@@ -120,6 +120,9 @@ public:
     // Whether object is, or holds (as a Qt ancestor), an argument of a bound
     // call that runs or the object of a call of Qt's into Lua that runs.
     static bool inUse(const QObject *object);
+    // Whether object is, or holds, the object of a call of Qt's into Lua
+    // that runs. False for null.
+    static bool inQtCall(const QObject *object);
     // Deletes object when the outermost bound call returns, unless it has a
     // Qt parent by then: at once, or from the event loop when that call ran
     // inside a call of Qt's into Lua (Qt goes on using the objects of its

@@ -395,6 +395,8 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
         // wait on a window that no longer is one.
         if (QLuaLoop::waiting(child))
             throw std::runtime_error("a dialog cannot be moved while it waits in exec");
+        if (parent && luaWindowInQtCall(child))
+            throw std::runtime_error(luaWindowInQtCallMessage);
     }
     if (parent)
         weighChild(parent, child, levels);
@@ -414,6 +416,12 @@ QLuaChildInTheMaking::QLuaChildInTheMaking()
 QLuaChildInTheMaking::~QLuaChildInTheMaking()
 {
     --childrenInTheMaking;
+}
+
+bool luaWindowInQtCall(const QObject *object)
+{
+    return object && object->isWidgetType() && static_cast<const QWidget *>(object)->isWindow()
+        && QLuaBoundCall::inQtCall(object);
 }
 
 bool luaWindowPainting(const QWidget *widget)

@@ -81,6 +81,14 @@ public:
     QLuaChildInTheMaking &operator=(const QLuaChildInTheMaking &) = delete;
 };
 
+// Whether object is a window that Qt is calling into Lua for, for it or a
+// widget it holds (an event a filter handles, an activation, a focus change):
+// Qt's frames hold its native window meanwhile, which a window made a child
+// loses (luaAdmitChild and Widget.windowFlags refuse with
+// luaWindowInQtCallMessage). False for null and for any other object.
+bool luaWindowInQtCall(const QObject *object);
+constexpr const char *luaWindowInQtCallMessage = "a window cannot become a child while Qt delivers its events";
+
 // Alive while Qt paints the window of painted (a widget; nothing for any
 // other object) and calls into Lua for it: a filter given a Paint event, a
 // Lua paintEvent. Qt walks the window's widgets and draws into its backing

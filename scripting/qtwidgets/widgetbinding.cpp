@@ -361,7 +361,8 @@ void setHeightOf(QWidget &w, QLuaCoordinate v)
 // Unsigned, so that a hint of the top bit reads back as it was set.
 double windowFlags(const QWidget &w) { return double(unsigned(w.windowFlags().toInt())); }
 // New flags may make a widget a window of its own or put it back into its
-// parent's, and remake its native window: not while Qt paints its window.
+// parent's, and remake its native window: not while Qt paints its window,
+// and a window stays one while Qt calls into Lua for it.
 void setWindowFlags(QWidget &w, double v)
 {
     const Qt::WindowFlags flags = luaFlags<Qt::WindowFlags>(v, QLuaFlagBits::windowFlags, "window flags");
@@ -369,6 +370,8 @@ void setWindowFlags(QWidget &w, double v)
         throw std::runtime_error("a widget cannot join or leave a window while Qt paints it");
     if (!(flags & Qt::Window) && QLuaLoop::waiting(&w))
         throw std::runtime_error("a dialog cannot stop being a window while it waits in exec");
+    if (!(flags & Qt::Window) && luaWindowInQtCall(&w))
+        throw std::runtime_error(luaWindowInQtCallMessage);
     w.setWindowFlags(flags);
 }
 int windowState(const QWidget &w) { return int(w.windowState()); }
