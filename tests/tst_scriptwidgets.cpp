@@ -310,6 +310,42 @@ private slots:
                  QString());
     }
 
+    // A widget lends its painter a device only while its paint event is
+    // delivered: a painter begun there (by a paintEvent or an event filter)
+    // ends when that handler returns, so a script keeping it paints nothing
+    // later instead of painting a device Qt took back.
+    void widgetPainterEndsWithItsPaintEvent()
+    {
+        auto state = freshState();
+        QCOMPARE(runSnippet(*state, QStringLiteral(
+                                 "class 'Kept' (AbstractButton)\n"
+                                 "function Kept:__init() AbstractButton.__init(self) end\n"
+                                 "function Kept:paintEvent(e) kept = Painter(self); kept:fillRect(0, 0, 4, 4, Color(0, 0, 255)) end\n"
+                                 "b = Kept(); b:resize(20, 10)\n"
+                                 "f = Widget(); f:resize(20, 10)\n"
+                                 "f.eventFilter = function(w, e)\n"
+                                 "  if e.type == 12 then late = late or Painter(); began = late:begin(f) end\n"
+                                 "  return false\n"
+                                 "end\n"
+                                 "local outside = Painter(b); assert(not outside:done(), 'a widget outside its paint event was painted')\n"
+                                 "outside = Painter(); assert(not outside:begin(b))\n"
+                                 "b:show(); f:show()")),
+                 QString());
+        for (const char *name : {"b", "f"})
+            QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWidget *>(luaGlobalObject(*state, name))));
+        QCOMPARE(runSnippet(*state, QStringLiteral(
+                                 "b:repaint(); f:repaint()\n"
+                                 "assert(kept and began, 'no paint event came')\n"
+                                 "for _, p in ipairs({kept, late}) do\n"
+                                 "  p:drawEllipse(65536, 0, -100000, -2^31); p:fillRect(0, 0, 4, 4, Color(255, 0, 0))\n"
+                                 "  assert(not p:done(), 'the painter outlived its paint event')\n"
+                                 "end\n"
+                                 "b:hide(); f:hide()")),
+                 QString());
+        auto *button = qobject_cast<QWidget *>(luaGlobalObject(*state, "b"));
+        QCOMPARE(button->grab().toImage().pixelColor(0, 0), QColor(0, 0, 255));
+    }
+
     // render paints the whole widget, background and children, at the
     // offset; a Lua paintEvent it reaches raises its error in the script.
     void renderIntoImagesAndPainters()
@@ -334,6 +370,19 @@ private slots:
                                  "local b = Swatch(); b:resize(4, 4)\n"
                                  "local ok, err = pcall(function() b:render(Image(4, 4, 5)) end)\n"
                                  "assert(not ok and tostring(err):find('brush lost'), tostring(err))")),
+                 QString());
+        // The paint events rendering runs may end the painter rendered
+        // through, or let its image go: the rendering paints what is left.
+        QCOMPARE(runSnippet(*state, QStringLiteral(
+                                 "function Swatch:paintEvent(e) if mode == 'done' then P:done() else img = nil; collectgarbage(); collectgarbage() end end\n"
+                                 "local b = Swatch(); b:resize(10, 10); Swatch(b):resize(5, 5)\n"
+                                 "for _, m in ipairs({'done', 'free'}) do\n"
+                                 "  mode = m; img = Image(10, 10, 5); P = Painter(img)\n"
+                                 "  b:render(P); assert(not P:done())\n"
+                                 "  mode = 'done'; img = Image(10, 10, 5); img:fill(0xff00ff00)\n"
+                                 "  P = Painter(img); b:render(img)\n"
+                                 "end\n"
+                                 "assert(img:pixel(0, 0) ~= 0xff00ff00, 'the window background was not rendered')")),
                  QString());
     }
 

@@ -76,13 +76,33 @@ std::vector<const QObject *> &qtCallObjects()
     return objects;
 }
 
-// A call of Qt's into Lua ends: with no bound call around, what was let go
-// meanwhile and waits goes now (from the event loop while Qt calls still
-// run, or when it holds the object Qt's caller goes on with).
+struct CallTie
+{
+    QLuaCallFromQt::Tie *tie;
+    size_t depth; // how many calls of Qt's into Lua ran when it was tied
+};
+
+std::vector<CallTie> &callTies()
+{
+    static std::vector<CallTie> ties;
+    return ties;
+}
+
+// A call of Qt's into Lua ends: what was tied to it ends first (Qt's frame
+// takes back what it lent when the call returns), then, with no bound call
+// around, what was let go meanwhile and waits goes (from the event loop
+// while Qt calls still run, or when it holds the object Qt's caller goes on
+// with).
 void qtCallEnded()
 {
     const QObject *ended = qtCallObjects().back();
     qtCallObjects().pop_back();
+    std::vector<CallTie> &ties = callTies();
+    while (!ties.empty() && ties.back().depth > qtCallObjects().size()) {
+        QLuaCallFromQt::Tie *tie = ties.back().tie;
+        ties.pop_back();
+        tie->callEnded();
+    }
     if (!QLuaBoundCall::running())
         QLuaBoundCall::deleteWaiting(ended);
 }
@@ -100,6 +120,21 @@ QLuaCallFromQt::~QLuaCallFromQt()
 {
     --m_depth;
     qtCallEnded();
+}
+
+bool QLuaCallFromQt::tie(Tie *tie)
+{
+    if (!tie || qtCallObjects().empty())
+        return false;
+    untie(tie);
+    callTies().push_back({tie, qtCallObjects().size()});
+    return true;
+}
+
+void QLuaCallFromQt::untie(Tie *tie)
+{
+    std::vector<CallTie> &ties = callTies();
+    ties.erase(std::remove_if(ties.begin(), ties.end(), [tie](const CallTie &t) { return t.tie == tie; }), ties.end());
 }
 
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;

@@ -50,6 +50,26 @@ public:
     QLuaCallFromQt(const QLuaCallFromQt &) = delete;
     QLuaCallFromQt &operator=(const QLuaCallFromQt &) = delete;
 
+    // Something valid only while the call of Qt's into Lua it began in runs:
+    // a painter on a widget paints the device Qt lends for the widget's paint
+    // event, which Qt takes back when the event is delivered.
+    class Tie
+    {
+    public:
+        // The call it was tied to returned: end what it holds of Qt's.
+        virtual void callEnded() = 0;
+
+    protected:
+        ~Tie() = default;
+    };
+    // Ties tie to the innermost call of Qt's into Lua that runs: callEnded
+    // comes when that call returns, unless untie came first. False (nothing
+    // tied) when no such call runs.
+    static bool tie(Tie *tie);
+    // Tie ended on its own: no callEnded comes for it. Nothing for one not
+    // tied.
+    static void untie(Tie *tie);
+
 protected:
     QLuaCallFromQt(int &depth, QObject *object);
     ~QLuaCallFromQt();

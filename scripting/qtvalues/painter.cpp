@@ -52,8 +52,26 @@ bool ScriptPainter::beginImage(ScriptImage &image, lua_State *L)
     return true;
 }
 
+bool ScriptPainter::beginWidget(QWidget *widget)
+{
+    if (!widget || isActive() || !QLuaCallFromQt::tie(this))
+        return false;
+    if (!begin(widget)) {
+        QLuaCallFromQt::untie(this);
+        return false;
+    }
+    return true;
+}
+
+void ScriptPainter::callEnded()
+{
+    if (isActive())
+        end();
+}
+
 bool ScriptPainter::finish()
 {
+    QLuaCallFromQt::untie(this);
     if (!isActive())
         return false;
     const bool ended = end();
@@ -78,6 +96,7 @@ bool ScriptPainter::finish()
 
 void ScriptPainter::targetGone()
 {
+    QLuaCallFromQt::untie(this);
     m_target = nullptr;
     if (isActive())
         end();
@@ -223,13 +242,12 @@ void painterOnImage(const luabind::argument &self, ScriptImage &image)
 void painterOnWidget(const luabind::argument &self, QWidget *widget)
 {
     auto painter = std::make_unique<ScriptPainter>();
-    if (widget)
-        painter->begin(widget);
+    painter->beginWidget(widget);
     adoptLuaInstance<ScriptPainter>(self, std::move(painter));
 }
 
 bool beginImage(ScriptPainter &painter, ScriptImage &image, lua_State *L) { return painter.beginImage(image, L); }
-bool beginWidget(ScriptPainter &painter, QWidget *widget) { return widget && !painter.isActive() && painter.begin(widget); }
+bool beginWidget(ScriptPainter &painter, QWidget *widget) { return painter.beginWidget(widget); }
 bool done(ScriptPainter &painter) { return painter.finish(); }
 void save(ScriptPainter &painter) { painter.save(); }
 void restore(ScriptPainter &painter) { painter.restore(); }

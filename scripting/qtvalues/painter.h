@@ -1,6 +1,7 @@
 #ifndef PAINTER_H
 #define PAINTER_H
 
+#include "qtobjects/qluaobjects.h"
 #include "values/qluamemory.h"
 
 #include <QImage>
@@ -13,8 +14,10 @@ class ScriptImage;
 // What a script's "Painter" is: QPainter that knows the Image it paints, so
 // that each can end the other. An indexed image (which QPainter cannot paint)
 // is painted through a 32-bit copy written back on end, every pixel taking
-// the nearest colour of the image's colour table.
-class ScriptPainter : public QPainter
+// the nearest colour of the image's colour table. A widget is painted only
+// inside its paint event: the painter ends when the call of Qt's into Lua it
+// began in returns, as Qt takes back the device it lent for the event.
+class ScriptPainter : public QPainter, private QLuaCallFromQt::Tie
 {
 public:
     ScriptPainter() = default;
@@ -29,6 +32,10 @@ public:
     // painting lasts: "not enough memory" is raised, before anything else
     // happens, when it does not fit.
     bool beginImage(ScriptImage &image, lua_State *L);
+    // Begins painting on widget; false when it is null, this painter already
+    // paints, no call of Qt's into Lua runs or Qt refuses (a widget outside
+    // its paint event).
+    bool beginWidget(QWidget *widget);
     // Ends painting, writing an indexed image's pixels back; false when not
     // painting.
     bool finish();
@@ -36,6 +43,8 @@ public:
     void targetGone();
 
 private:
+    void callEnded() override;
+
     ScriptImage *m_target = nullptr;
     QImage m_shadow;
     QLuaMemoryCharge m_shadowCharge;

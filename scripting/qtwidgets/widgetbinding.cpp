@@ -201,12 +201,31 @@ void releaseKeyboardOf(QWidget &w) { w.releaseKeyboard(); }
 // Rendering runs the widget's paint events (a Lua paintEvent among them);
 // the whole widget, its background and children included.
 constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
-void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
+// Qt renders through its painter while it runs those paint events, where a
+// script could end a painter of its own or free the image it paints: the
+// widget renders into a picture of its own, which is drawn on the script's
+// image or painter once no Lua runs any more. Null for an empty widget.
+QImage renderedPicture(QWidget &w, lua_State *L)
 {
     checkRender(w, L);
+    luaRequireMemory(L, 2 * luaWindowBytes(&w, w.size()));
+    QImage picture(w.size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::transparent);
+    QLuaMemoryCharge charge;
+    charge.set(L, picture.sizeInBytes());
     QLuaCallGuard guard(L);
-    w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
+    w.render(&picture, QPoint(), QRegion(), renderFlags);
     guard.finish();
+    return picture;
+}
+// A painter the paint events ended (or moved) paints what it paints now.
+void renderOnPainterAt(QWidget &w, ScriptPainter &painter, const QPoint &offset, lua_State *L)
+{
+    const QImage picture = renderedPicture(w, L);
+    if (!picture.isNull() && painter.isActive())
+        painter.drawImage(luaPoint(offset), picture);
 }
 void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
 {
@@ -217,18 +236,18 @@ void renderOnPainter(QWidget &w, ScriptPainter &painter, lua_State *L)
 // paints it (indexed images included) and ends.
 void renderOnImageAt(QWidget &w, ScriptImage &image, const QPoint &offset, lua_State *L)
 {
-    checkRender(w, L);
+    const QImage picture = renderedPicture(w, L);
+    if (picture.isNull())
+        return;
     if (image.painter && image.painter->isActive()) {
-        renderOnPainterAt(w, *image.painter, luaPoint(offset), L);
+        image.painter->drawImage(luaPoint(offset), picture);
         return;
     }
     ScriptPainter painter;
-    if (!painter.beginImage(image, L))
-        return;
-    QLuaCallGuard guard(L);
-    w.render(&painter, luaPoint(offset), QRegion(), renderFlags);
-    painter.finish();
-    guard.finish();
+    if (painter.beginImage(image, L)) {
+        painter.drawImage(luaPoint(offset), picture);
+        painter.finish();
+    }
 }
 void renderOnImage(QWidget &w, ScriptImage &image, lua_State *L)
 {
