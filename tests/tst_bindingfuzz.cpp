@@ -215,7 +215,8 @@ private slots:
     // Over a few seeds the grammar reaches each of its parts: Qt's own
     // children fed back, handlers and filters that delete, take and
     // reparent, hostile numbers, deep and cyclic tables, rich texts, the
-    // memory budget filled and let go.
+    // memory budget filled and let go, rendering through what a handler
+    // ends or frees.
     void grammarReachesEveryPart()
     {
         QSet<QString> signalNames{QStringLiteral("AbstractButton.clicked")};
@@ -225,7 +226,8 @@ private slots:
             all += generator.generate(seed, 40).text();
         for (const char *part : {".eventFilter = function", "connect(", ".clicked = function", "setParent(",
                                  "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()", "RICH(",
-                                 "LONG(", "Timer.singleShot(", ":clear()", ":take", "P(FILL)", "RELEASE()"})
+                                 "LONG(", "Timer.singleShot(", ":clear()", ":take", "P(FILL)", "RELEASE()",
+                                 ":render(RP)", "RP:done()", "RI = nil"})
             QVERIFY2(all.contains(QLatin1String(part)), part);
     }
 

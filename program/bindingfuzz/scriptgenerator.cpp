@@ -129,6 +129,13 @@ const char *const hostileActions[] = {
     "%1:hide(); %1:show()",
     "%1:repaint()",
     "%1:render(Image(8, 8, 5))",
+    // Rendering runs paint handlers while it draws on a painter or an image
+    // the script holds, and other handlers end that painter or let the image
+    // go meanwhile.
+    "RI = Image(8, 8, 5); RP = Painter(RI); %1:render(RP)",
+    "%1:render(RI or Image(8, 8, 5))",
+    "RI = nil; collectgarbage()",
+    "RP:done()",
     // A child made a window of its own, or a window made a child, while
     // its window may be the one Qt is painting or waiting in.
     "%1.windowFlags = 1; %1:show()",

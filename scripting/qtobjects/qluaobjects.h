@@ -211,7 +211,7 @@ bool luaDeleting();
 
 class QLuaStateScope;
 
-// A holder of the binding's, kept by its state's scope (QLuaStateScope::keep)
+// A holder of the binding's, kept by its state's scope (luaKeepHolder)
 // until Lua finalises its value. Lua does not start a finaliser when its
 // collector runs with the C stack at Lua's limit (200 nested C calls, a
 // handler's collection deep in nested events, a deep chain of pcalls): it

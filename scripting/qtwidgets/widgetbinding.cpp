@@ -80,12 +80,13 @@ void checkRepaint(const QWidget &w)
 }
 // Rendering runs the widget's own paint again: not while its window's runs.
 // The style may paint the whole widget into an image of its size first
-// (a button 2^31 pixels wide): that image is asked of the run's budget.
-void checkRender(const QWidget &w, lua_State *L)
+// (a button 2^31 pixels wide): that image, and the pictures more the
+// rendering itself makes of the widget's size, are asked of the run's budget.
+void checkRender(const QWidget &w, lua_State *L, int pictures = 0)
 {
     if (luaWindowPainting(&w))
         throw std::runtime_error("render: the widget's window is being painted");
-    luaRequireMemory(L, luaWindowBytes(&w, w.size()));
+    luaRequireMemory(L, (1 + pictures) * luaWindowBytes(&w, w.size()));
 }
 void doRepaint(QWidget &w)
 {
@@ -207,8 +208,7 @@ constexpr QWidget::RenderFlags renderFlags = QWidget::DrawWindowBackground | QWi
 // image or painter once no Lua runs any more. Null for an empty widget.
 QImage renderedPicture(QWidget &w, lua_State *L)
 {
-    checkRender(w, L);
-    luaRequireMemory(L, 2 * luaWindowBytes(&w, w.size()));
+    checkRender(w, L, 1);
     QImage picture(w.size(), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return picture;
