@@ -314,6 +314,13 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         row("Qt signal to Lua method", "connect(s, 'objectNameChanged(QString)', s, 'onClick(QString)') s.objectName = 'n'",
             {"onClick n"});
         row("Qt signal to Qt slot", "t = Timer() connect(s, 'destroyed()', t, 'stop()') note(t.isActive)", {"false"});
+        row("Qt signal to Qt slot with a value",
+            "a = Slider() b = Slider() connect(a, 'valueChanged(int)', b, 'setValue(int)') a.value = 7 note(b.value)",
+            {"7"});
+        row("Lua signal to Qt slot",
+            "l = Label() connect(s, 'mySignal(QString)', l, 'setText(QString)') emit_signal(s, 'mySignal(QString)', 'hi')"
+            "note(l.text)",
+            {"hi"});
         row("callback error", "connect(s, 'mySignal()', function() note('before') error('boom') end)"
                               "emit_signal(s, 'mySignal()') emit_signal(s, 'mySignal()')",
             {"before", "before"});
@@ -340,6 +347,12 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
             << "member: sig is not function";
         QTest::newRow("plain table receiver") << "connect(Object(), 'destroyed()', {}, 'x()')" << "No matching overload";
         QTest::newRow("nil object to emit") << "emit_signal(nil, 'x()')" << "the object is nil";
+        QTest::newRow("Qt slot no script may call")
+            << "connect(Object(), 'destroyed()', Object(), 'deleteLater()')"
+            << "script:1: connect: the slot deleteLater() has no member of its name that scripts may call";
+        QTest::newRow("one signal to one handler too often")
+            << "local o = Object() for i = 1, 101 do connect(o, 'objectNameChanged(QString)', print) end"
+            << "connect: objectNameChanged(QString) is connected to its handler 100 times already";
     }
 
     void connectErrorsNameTheirCause()
@@ -349,6 +362,94 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         auto state = freshState();
         const QString message = run(*state, code.toUtf8().constData());
         QVERIFY2(message.contains(error), qPrintable(message));
+    }
+
+    // A Qt slot reached through connect runs the bound member of its name as
+    // the script's own call would, with its checks and bounds; chains of
+    // slots and repeated connections are bounded; what Qt or the program
+    // made for itself stays out of reach. reported: the start of the error
+    // a handler's call reports, empty when none.
+    void connectedQtSlotsKeepTheirMembersRules_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("reported");
+        // The event loop runs a while, deferred deletes included.
+        const QString wait = QStringLiteral(
+            "local function wait() local d = Dialog(); Timer.singleShot(30, function() d:close() end); d:exec() end\n");
+        QTest::newRow("a slot clicking its own button")
+            << QStringLiteral("local b = PushButton('x')\nconnect(b, 'clicked()', b, 'click()')\nb:click()\n")
+            << QStringLiteral("script:2: signals and the slots they call nest at most 32 deep: click was not called");
+        QTest::newRow("a handler clicking its own button")
+            << QStringLiteral("local b = PushButton('x')\nconnect(b, 'clicked()', function() b:click() end)\nb:click()\n")
+            << QStringLiteral("script:2: signals and the slots they call nest at most 32 deep: the handler of clicked was not");
+        QTest::newRow("a text edit's scroll bar freed")
+            << wait
+                   + "local te = TextEdit(); te:show(); local b = PushButton('x')\n"
+                     "local ok, err = pcall(connect, b, 'clicked()', te.verticalScrollBar, 'deleteLater()')\n"
+                     "b:click(); wait(); te.plainText = string.rep('line\\n', 100); te:resize(200, 100); wait()\n"
+                     "assert(not ok and err:find('the slot deleteLater() has no member', 1, true), tostring(err))\n"
+            << QString();
+        QTest::newRow("a combo box's line edit freed")
+            << wait
+                   + "local c = ComboBox(); c.editable = true; c:show(); local b = PushButton('x')\n"
+                     "local ok, err = pcall(connect, b, 'clicked()', c.lineEdit, 'deleteLater()')\n"
+                     "b:click(); wait(); c:setFocus(); c.editText = 'x'; wait()\n"
+                     "assert(not ok and err:find('the slot deleteLater() has no member', 1, true), tostring(err))\n"
+            << QString();
+        QTest::newRow("the state's own scope")
+            << wait
+                   + "local scope = Event.filter(function() return false end).parent\n"
+                     "local b = PushButton('x')\n"
+                     "local ok, err = pcall(connect, b, 'clicked()', scope, 'deleteLater()')\n"
+                     "b:click(); wait()\n"
+                     "assert(scope == nil and err:find('the receiver is nil', 1, true), tostring(err))\n"
+            << QString();
+        QTest::newRow("one text asked of an editor 20000 times")
+            << QStringLiteral(
+                   "local le = LineEdit(); local te = PlainTextEdit()\n"
+                   "local ok, err = pcall(function()\n"
+                   "  for i = 1, 20000 do connect(le, 'textChanged(QString)', te, 'appendPlainText(QString)') end\n"
+                   "end)\n"
+                   "le.text = string.rep('x', 32767)\n"
+                   "assert(not ok and err:find('textChanged(QString) is connected to appendPlainText(QString) 100 times', 1, true),"
+                   " tostring(err))\n"
+                   "assert(te.plainText == '', #te.plainText)\n")
+            << QStringLiteral("script:3: PlainTextEdit: appendPlainText has a line longer than 20000 characters");
+        // Each piece the line edit takes is judged; the whole it makes of
+        // them is the label's to judge.
+        QTest::newRow("a label's text a line edit assembled")
+            << QStringLiteral(
+                   "local le = LineEdit(); local l = Label()\n"
+                   "connect(le, 'textChanged(QString)', l, 'setText(QString)')\n"
+                   "local open = '<table><tr><td>'\n"
+                   "le.text = string.rep(open, 10); le:selectAll(); le:copy(); le:deselect(); le:paste(); le:paste()\n"
+                   "assert(le.text == string.rep(open, 30), le.text)\n"
+                   "l:adjustSize()\n"
+                   "assert(l.text == string.rep(open, 10), l.text)\n"
+                   "assert(not pcall(function() l.text = le.text end))\n")
+            << QStringLiteral("script:2: Label: text has HTML tables nested too deep to lay out (20 deep");
+    }
+
+    void connectedQtSlotsKeepTheirMembersRules()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, reported);
+        scriptMessages().clear();
+        auto state = freshState();
+        const QString result = run(*state, code.toUtf8().constData());
+        settle(30);
+        QStringList errors;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            if (scriptMessages().at(row).kind == QMessage::Error)
+                errors << scriptMessages().at(row).text;
+        QVERIFY2(result.isEmpty(), qPrintable(result + QLatin1Char('\n') + errors.join(QLatin1Char('\n'))));
+        if (reported.isEmpty())
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(!errors.isEmpty() && errors.first().startsWith(QStringLiteral("Error in a handler: ") + reported),
+                     qPrintable(errors.join(QLatin1Char('\n'))));
+        state.reset();
+        scriptMessages().clear();
     }
 
     void eventFiltersAndEventFields()

@@ -290,6 +290,12 @@ private slots:
             << "local inner = coroutine.wrap(function() coroutine.yield(1); while true do image:invertPixels() end end)\n"
                "local outer = coroutine.wrap(function() inner(); coroutine.yield(2); inner() end)\n"
                "outer(); outer()";
+        // Each click calls both connections of the button's own click: a
+        // chain within the bound of its depth, which never ends by itself.
+        QTest::newRow("slots fanning out")
+            << "local b = PushButton('x')\n"
+               "connect(b, 'clicked()', b, 'click()'); connect(b, 'clicked()', b, 'click()')\n"
+               "b:click()";
     }
     void longCallsAreAskedAbout()
     {

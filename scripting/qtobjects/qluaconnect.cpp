@@ -2,6 +2,7 @@
 
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaslot.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
 #include <luabind/luabind.hpp>
@@ -74,9 +75,16 @@ int getMember(lua_State *L)
     return 1;
 }
 
-// A member a script's own signal or slot needs on the object at index: a
-// function, found through the object's class (bound or Lua).
-void checkLuaMember(lua_State *L, int index, const QString &member)
+enum class MemberKind
+{
+    Function,
+    Missing,
+    Other
+};
+
+// What the object at index holds under member, found through its class
+// (bound or Lua).
+MemberKind memberKind(lua_State *L, int index, const QString &member)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
         throw std::runtime_error(QStringLiteral("parameter %1 is not a valid object").arg(index).toStdString());
@@ -94,9 +102,22 @@ void checkLuaMember(lua_State *L, int index, const QString &member)
     const bool missing = type == LUA_TNIL || (type == LUA_TBOOLEAN && !lua_toboolean(L, -1));
     lua_pop(L, 1);
     if (missing)
+        return MemberKind::Missing;
+    return type == LUA_TFUNCTION ? MemberKind::Function : MemberKind::Other;
+}
+
+// A member a script's own signal or slot needs on the object at index: a
+// function.
+void checkLuaMember(lua_State *L, int index, const QString &member)
+{
+    switch (memberKind(L, index, member)) {
+    case MemberKind::Function:
+        return;
+    case MemberKind::Missing:
         throw std::runtime_error(QStringLiteral("member: %1 not defined").arg(member).toStdString());
-    if (type != LUA_TFUNCTION)
+    case MemberKind::Other:
         throw std::runtime_error(QStringLiteral("member: %1 is not function").arg(member).toStdString());
+    }
 }
 
 QByteArray memberText(char code, const char *text)
@@ -110,6 +131,54 @@ void requireObject(QObject *object, const char *function, const char *what)
         throw std::runtime_error(std::string(function) + ": the " + what + " is nil");
 }
 
+// A signal (its member text, "2clicked()") connected to one slot as often as
+// that may be: each emission calls the slot once for each connection.
+void requireRoom(const QObject *sender, const QByteArray &signal, const QLuaSlot *slot)
+{
+    if (slot->admitsConnection(sender, signal))
+        return;
+    const QString to = slot->standsForQtSlot() ? slot->signature() : QStringLiteral("its handler");
+    throw std::runtime_error(QStringLiteral("connect: %1 is connected to %2 %3 times already, the most one signal may "
+                                            "reach one slot")
+                                 .arg(QString::fromUtf8(signal.mid(1)), to)
+                                 .arg(luaMostRepeatedConnections)
+                                 .toStdString());
+}
+
+// Connects signal (its member text) of sender to slot, within the bound of
+// repeated connections; what QObject::connect gives.
+bool connectCounted(QObject *sender, const QByteArray &signal, QLuaSlot *slot)
+{
+    requireRoom(sender, signal, slot);
+    const bool connected = QObject::connect(sender, signal.constData(), slot, slot->slotSignature().constData());
+    if (connected)
+        slot->countConnection(sender, signal);
+    return connected;
+}
+
+// The slot that stands for the Qt slot signature (normalised) of receiver,
+// the value at index 3 of L: made on first use, kept as receiver's auto slot
+// of that signature. What runs is the bound member of the slot's name, so a
+// slot without one is refused, and so is one whose arguments no signal
+// hands to scripts.
+QLuaSlot *qtSlotOf(lua_State *L, QObject *receiver, const QByteArray &signature)
+{
+    const QString text = QString::fromUtf8(signature);
+    if (memberKind(L, 3, signatureName(signature.constData())) != MemberKind::Function)
+        throw std::runtime_error(
+            QStringLiteral("connect: the slot %1 has no member of its name that scripts may call").arg(text).toStdString());
+    if (QLuaSlot *slot = findAutoSlot(receiver, signature.constData()))
+        return slot;
+    const QByteArray arguments = signature.mid(signature.indexOf('('));
+    if (QLuaSlot::staticMetaObject.indexOfSlot(QByteArray("general_slot" + arguments).constData()) < 0)
+        throw std::runtime_error(
+            QStringLiteral("connect: the slot %1 takes values no signal hands to scripts").arg(text).toStdString());
+    QLuaSlot::pushMemberCaller(L);
+    auto *slot = new QLuaSlot(L, -1, receiver, text, QByteArray::fromStdString(luaScriptPosition(L)));
+    lua_pop(L, 1);
+    return store(receiver, signature, slot);
+}
+
 bool connectFromLua(lua_State *L, QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
     requireObject(sender, "connect", "sender");
@@ -118,25 +187,21 @@ bool connectFromLua(lua_State *L, QObject *sender, const char *signal, QObject *
     const QByteArray slotName = propertyName(slot);
     const bool qtSignal = sender->metaObject()->indexOfSignal(signalName.constData()) >= 0;
     const bool qtSlot = receiver->metaObject()->indexOfSlot(slotName.constData()) >= 0;
-    if (qtSignal && qtSlot)
-        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), receiver,
-                                memberText('1', slot).constData());
-    if (qtSignal) {
-        checkLuaMember(L, 3, signatureName(slot));
-        QLuaSlot *s = autoSlotForObject(receiver, L, 3, slot);
-        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), s,
-                                s->slotSignature().constData());
-    }
-    if (qtSlot) {
+    if (!qtSignal)
         checkLuaMember(L, 1, signatureName(signal));
-        QLuaSlot *e = autoSlot(sender, signal);
-        return QObject::connect(e, e->signalSignature().constData(), receiver, memberText('1', slot).constData());
+    // A Qt slot is never connected to itself: it would run past every rule
+    // of the binding and past the watchdog.
+    QLuaSlot *target = nullptr;
+    if (qtSlot) {
+        target = qtSlotOf(L, receiver, slotName);
+    } else {
+        checkLuaMember(L, 3, signatureName(slot));
+        target = autoSlotForObject(receiver, L, 3, slot);
     }
-    checkLuaMember(L, 1, signatureName(signal));
-    checkLuaMember(L, 3, signatureName(slot));
+    if (qtSignal)
+        return connectCounted(sender, memberText('2', signalName.constData()), target);
     QLuaSlot *e = autoSlot(sender, signal);
-    QLuaSlot *s = autoSlotForObject(receiver, L, 3, slot);
-    return QObject::connect(e, e->signalSignature().constData(), s, s->slotSignature().constData());
+    return connectCounted(e, e->signalSignature(), target);
 }
 
 bool connectLuaCallback(lua_State *L, QObject *sender, const char *signal, const luabind::object &callback)
@@ -148,14 +213,17 @@ bool connectLuaCallback(lua_State *L, QObject *sender, const char *signal, const
     const QByteArray signalName = signalOf(sender, signal);
     // The callback's stack position: the third argument of the call.
     if (sender->metaObject()->indexOfSignal(signalName.constData()) >= 0) {
+        const QByteArray text = memberText('2', signalName.constData());
+        if (const QLuaSlot *held = findAutoSlot(sender, signal))
+            requireRoom(sender, text, held);
         QLuaSlot *s = autoSlotWithCallback(sender, L, 3, signal);
-        return QObject::connect(sender, memberText('2', signalName.constData()).constData(), s,
-                                s->slotSignature().constData());
+        return connectCounted(sender, text, s);
     }
     checkLuaMember(L, 1, signatureName(signal));
-    autoSlot(sender, signal);
-    QLuaSlot *e = autoSlotWithCallback(sender, L, 3, signal);
-    return QObject::connect(e, e->signalSignature().constData(), e, e->slotSignature().constData());
+    QLuaSlot *e = autoSlot(sender, signal);
+    requireRoom(e, e->signalSignature(), e);
+    e->setCallback(L, 3);
+    return connectCounted(e, e->signalSignature(), e);
 }
 
 // emit_signal(object, signal [, value]): one body for every count of values.
@@ -317,8 +385,7 @@ void setSignalProperty(lua_State *L, QObject *object, const char *signature, int
     if (type != LUA_TFUNCTION && type != LUA_TTABLE)
         return;
     QLuaSlot *s = autoSlotWithCallback(object, L, index, signature);
-    QObject::connect(object, memberText('2', signalOf(object, signature).constData()).constData(), s,
-                     s->slotSignature().constData());
+    connectCounted(object, memberText('2', signalOf(object, signature).constData()), s);
 }
 
 luabind::scope bindGlobals()

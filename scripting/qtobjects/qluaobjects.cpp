@@ -1,4 +1,5 @@
 #include "qtobjects/qluaobjects.h"
+#include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaitems.h"
 #include "qtobjects/qluaobjecttree.h"
 #include "qtobjects/qluaprotected.h"
@@ -407,6 +408,16 @@ std::pair<void *, int> QLuaTransientHolder::get(cast_graph const &casts, class_i
     if (!m_naked)
         throw std::runtime_error(goneMessage);
     return casts.cast(m_naked, m_static, target, m_dynamic, m_dynamicPtr);
+}
+
+bool luaProgramObject(const QObject *object)
+{
+    if (!object)
+        return false;
+    if (dynamic_cast<const QLuaStateScope *>(object))
+        return true;
+    const QObject *parent = object->parent();
+    return parent && dynamic_cast<const QLuaStateScope *>(parent) && !dynamic_cast<const QLuaEventFilterBase *>(object);
 }
 
 namespace qluaobjects_detail {

@@ -356,8 +356,15 @@ luabind::detail::class_rep *classFor(lua_State *L, luabind::detail::class_id dyn
 
 } // namespace qluaobjects_detail
 
-// Pushes object as a guarded reference that owns nothing (nil for null), of
-// the Lua class bound to its run-time class, else to T.
+// Whether object is the program's own, which no script may reach: a state's
+// scope, and what it holds for the state besides the event filters scripts
+// are given (single shots waiting, the paths a state puts back). Any use of
+// one, freeing it above all, would pull the state out from under the run.
+bool luaProgramObject(const QObject *object);
+
+// Pushes object as a guarded reference that owns nothing (nil for null and
+// for the program's own objects), of the Lua class bound to its run-time
+// class, else to T. Every QObject reaching Lua passes here.
 template <class T>
 void pushQObject(lua_State *L, T *object)
 {
@@ -369,6 +376,10 @@ void pushQObject(lua_State *L, T *object)
     QObject *base = object;
     if (qluaobjects_detail::pushKnown(L, base))
         return;
+    if (luaProgramObject(base)) {
+        lua_pushnil(L);
+        return;
+    }
     const std::pair<class_id, void *> dynamic = get_dynamic_class(L, object);
     class_rep *cls = qluaobjects_detail::classFor(L, dynamic.first, registered_class<T>::id);
     object_rep *instance = push_new_instance(L, cls);

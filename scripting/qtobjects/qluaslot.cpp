@@ -3,6 +3,7 @@
 #include "qtobjects/qluaitems.h"
 
 #include "qtobjects/qluaobjects.h"
+#include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
 #include <luabind/luabind.hpp>
@@ -15,6 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -40,7 +44,32 @@ void pushValue(lua_State *L, const T &value)
     luabind::object(L, value).push(L);
 }
 
+// The registry key of a state's member caller.
+const char memberCallerKey = 0;
+
+// What a slot standing for a Qt slot runs: receiver:name(arguments...). In
+// Lua, so that the watchdog's count hook runs between the calls of a chain;
+// the chunk sees no global a script could replace.
+const char memberCaller[] = "return function(object, name, ...) return object[name](object, ...) end";
+
+// How the errors raised at the member caller's call begin; a slot names the
+// script's connect instead.
+const char memberCallerName[] = "=connect";
+const char memberCallerPosition[] = "connect:1: ";
+
+int makeMemberCaller(lua_State *L)
+{
+    if (luaL_loadbufferx(L, memberCaller, sizeof memberCaller - 1, memberCallerName, "t") != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, 1);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &memberCallerKey);
+    return 1;
+}
+
 } // namespace
+
+int QLuaSlot::s_depth = 0;
 
 QLuaSlot::QLuaSlot(lua_State *L, int index, const QString &signature, bool deleteAfterCall)
     : m_callback(L, index)
@@ -57,7 +86,52 @@ QLuaSlot::QLuaSlot(const QString &signature, bool deleteAfterCall)
 {
 }
 
+QLuaSlot::QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &where)
+    : m_callback(L, caller)
+    , m_name(nameOf(signature))
+    , m_signature(signature)
+    , m_nameBytes(m_name.toUtf8())
+    , m_deleteAfterCall(false)
+    , m_receiver(receiver)
+    , m_member(true)
+    , m_where(where)
+{
+}
+
 QLuaSlot::~QLuaSlot() = default;
+
+void QLuaSlot::pushMemberCaller(lua_State *L)
+{
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &memberCallerKey);
+    if (lua_type(L, -1) == LUA_TFUNCTION)
+        return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &makeMemberCaller);
+    if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+        throw std::runtime_error(popLuaError(L).toStdString());
+}
+
+bool QLuaSlot::admitsConnection(const QObject *sender, const QByteArray &signal) const
+{
+    for (const Source &source : m_sources)
+        if (source.sender.data() == sender && source.signal == signal)
+            return source.count < luaMostRepeatedConnections;
+    return true;
+}
+
+void QLuaSlot::countConnection(QObject *sender, const QByteArray &signal)
+{
+    m_sources.erase(std::remove_if(m_sources.begin(), m_sources.end(),
+                                   [](const Source &source) { return source.sender.isNull(); }),
+                    m_sources.end());
+    for (Source &source : m_sources) {
+        if (source.sender.data() == sender && source.signal == signal) {
+            ++source.count;
+            return;
+        }
+    }
+    m_sources.push_back(Source{sender, signal, 1});
+}
 
 bool QLuaSlot::pushCallback(lua_State *L) const
 {
@@ -92,20 +166,55 @@ void QLuaSlot::dispose()
 }
 
 template <class PushArgs>
+QLuaCallback::Outcome QLuaSlot::call(PushArgs &pushArgs)
+{
+    if (!m_member)
+        return m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
+    // Qt sends signals from inside destructors: a receiver going is called
+    // no more.
+    QObject *receiver = m_receiver.data();
+    if (!receiver || luaDying(receiver))
+        return QLuaCallback::Outcome();
+    QLuaCallback::Outcome outcome
+        = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, [this, receiver, &pushArgs](lua_State *L) {
+              pushQObject(L, receiver);
+              lua_pushlstring(L, m_nameBytes.constData(), size_t(m_nameBytes.size()));
+              const int count = pushArgs(L);
+              return count < 0 ? count : count + 2;
+          });
+    const QLatin1String caller(memberCallerPosition);
+    if (!m_where.isEmpty() && outcome.error.startsWith(caller))
+        outcome.error = QString::fromUtf8(m_where) + outcome.error.mid(caller.size());
+    return outcome;
+}
+
+template <class PushArgs>
 void QLuaSlot::dispatch(PushArgs &&pushArgs)
 {
     // The handler may dispose of this slot (deleting its sender): the slot
     // then lives on until the event loop deletes it.
     ++m_running;
     QLuaCallback::Outcome outcome;
-    {
+    if (s_depth >= luaMostSignalDepth) {
+        const QString what = m_member ? m_name : QStringLiteral("the handler of %1").arg(m_name);
+        outcome.error = QStringLiteral("signals and the slots they call nest at most %1 deep: %2 was not called")
+                            .arg(luaMostSignalDepth)
+                            .arg(what);
+        // The line that connected a Qt slot; for a handler, the line of the
+        // Lua call that sent the signal again.
+        lua_State *L = m_callback.state();
+        const QByteArray where = m_member ? m_where : QByteArray::fromStdString(L ? luaScriptPosition(L) : std::string());
+        outcome.error.prepend(QString::fromUtf8(where));
+    } else {
+        ++s_depth;
         // Qt goes on with the sender (a focus change, a click) when the
         // handler returns: what the handler lets go is deleted after. A
         // view's signal: what the handler frees of its items waits until the
         // code that sent it has returned.
         const QLuaSignalCall signalCall(sender());
         const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
-        outcome = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, pushArgs);
+        outcome = call(pushArgs);
+        --s_depth;
     }
     --m_running;
     // The code that emitted the signal never sees the error; the author does.

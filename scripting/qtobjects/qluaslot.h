@@ -8,17 +8,28 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTime>
 
 #include <memory>
+#include <vector>
 
 class QListWidgetItem;
 class QMouseEvent;
 class QTableWidgetItem;
 class QTreeWidgetItem;
 class QWidget;
+
+// Signals whose slots send signals again (a slot that clicks the button whose
+// click called it) nest at most this deep: Qt's frames and Lua's calls pile
+// up on one stack at each level. A slot past it is not called; its error is
+// reported as a handler's.
+constexpr int luaMostSignalDepth = 32;
+// The most connections of one signal of one object to one slot: each
+// emission calls the slot once for each.
+constexpr int luaMostRepeatedConnections = 100;
 
 // The object through which Qt signals reach Lua: one Lua callback and a fixed
 // set of slots, general_slot, whose argument lists cover what scripts
@@ -38,6 +49,13 @@ public:
     QLuaSlot(lua_State *L, int index, const QString &signature, bool deleteAfterCall);
     // A slot without callback (an emitter of a script's own signal).
     QLuaSlot(const QString &signature, bool deleteAfterCall);
+    // A slot standing for the Qt slot signature of receiver: it calls the
+    // bound member of the slot's name on receiver, in Lua, as the script's
+    // own call receiver:name(arguments...) would, so the member's checks, its
+    // weighing and the watchdog all apply. caller: the value at index of L,
+    // the function that makes that call (memberCaller). where: the position
+    // of the script's connect ("script:3: "), which the member's errors name.
+    QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &where);
     ~QLuaSlot() override;
 
     // Pushes the callback onto L; false (nothing pushed) when there is none or
@@ -47,6 +65,9 @@ public:
     void setCallback(lua_State *L, int index);
 
     QString signature() const { return m_signature; }
+    // Whether the slot stands for a Qt slot of an object (the constructor
+    // with a receiver).
+    bool standsForQtSlot() const { return m_member; }
     QString name() const { return m_name; }
     // The member texts of the general_slot and general_signal overloads that
     // fit the signature's argument list ("1general_slot(int)").
@@ -56,6 +77,18 @@ public:
     void emitSignal() { emit general_signal(); }
     void emitSignal(int value) { emit general_signal(value); }
     void emitSignal(const QString &value) { emit general_signal(value); }
+
+    // Pushes the function a slot of the Qt slot of an object calls it
+    // through (the constructor's caller), made once for each state of L.
+    // Throws a std::runtime_error when it cannot be made (the run at its
+    // memory budget); a bound call's to make.
+    static void pushMemberCaller(lua_State *L);
+
+    // Whether signal of sender may connect to this slot once more: fewer
+    // than luaMostRepeatedConnections connect it already.
+    bool admitsConnection(const QObject *sender, const QByteArray &signal) const;
+    // Counts a connection of signal of sender to this slot, made now.
+    void countConnection(QObject *sender, const QByteArray &signal);
 
     // Whether a callback of this slot is running now.
     bool isRunning() const { return m_running > 0; }
@@ -103,8 +136,28 @@ public slots:
 private:
     template <class PushArgs>
     void dispatch(PushArgs &&pushArgs);
+    template <class PushArgs>
+    QLuaCallback::Outcome call(PushArgs &pushArgs);
+
+    // The connections made to this slot, one entry for each signal of each
+    // sender; entries whose sender went are dropped when counting.
+    struct Source
+    {
+        QPointer<QObject> sender;
+        QByteArray signal;
+        int count;
+    };
+
+    // How deep calls of slots nest now.
+    static int s_depth;
 
     QLuaCallback m_callback;
+    // The object whose Qt slot this slot stands for; null for a slot of a
+    // script's own, or once that object went.
+    QPointer<QObject> m_receiver;
+    bool m_member = false;
+    QByteArray m_where;
+    std::vector<Source> m_sources;
     QString m_name;
     QString m_signature;
     QByteArray m_nameBytes;
