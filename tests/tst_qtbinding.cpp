@@ -317,6 +317,10 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         row("Qt signal to Qt slot with a value",
             "a = Slider() b = Slider() connect(a, 'valueChanged(int)', b, 'setValue(int)') a.value = 7 note(b.value)",
             {"7"});
+        row("Qt slot setting a property",
+            "c = CheckBox() w = Widget() connect(c, 'toggled(bool)', w, 'setEnabled(bool)') c.checked = true "
+            "c.checked = false note(w.enabled)",
+            {"false"});
         row("Lua signal to Qt slot",
             "l = Label() connect(s, 'mySignal(QString)', l, 'setText(QString)') emit_signal(s, 'mySignal(QString)', 'hi')"
             "note(l.text)",

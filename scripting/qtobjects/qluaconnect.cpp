@@ -5,6 +5,9 @@
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
 
+#include <luabind/class.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <lua.hpp>
 
@@ -12,6 +15,7 @@
 #include <QMetaObject>
 #include <QVariant>
 
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -156,17 +160,65 @@ bool connectCounted(QObject *sender, const QByteArray &signal, QLuaSlot *slot)
     return connected;
 }
 
+// Whether the class of the object at index, or a base of it, binds name as a
+// property that can be set.
+bool findSettableProperty(lua_State *L, luabind::detail::class_rep *cls, const char *name, int depth)
+{
+    if (!cls || depth > 64)
+        return false;
+    cls->get_table(L);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
+        lua_getupvalue(L, -1, 2);
+        const bool settable = !lua_isnil(L, -1);
+        lua_pop(L, 3);
+        return settable;
+    }
+    lua_pop(L, 2);
+    for (luabind::detail::class_rep *base : cls->bases())
+        if (findSettableProperty(L, base, name, depth + 1))
+            return true;
+    return false;
+}
+
+bool hasSettableProperty(lua_State *L, int index, const QByteArray &name)
+{
+    luabind::detail::object_rep *rep = luabind::detail::get_instance(L, index);
+    return rep && lua_checkstack(L, 8) && findSettableProperty(L, rep->crep(), name.constData(), 0);
+}
+
+// The property a Qt slot setX(value) sets: "x"; empty for any other slot.
+QByteArray setterProperty(const QByteArray &signature)
+{
+    const qsizetype open = signature.indexOf('(');
+    const QByteArray arguments = signature.mid(open + 1, signature.size() - open - 2);
+    if (open < 4 || !signature.startsWith("set") || !std::isupper(static_cast<unsigned char>(signature.at(3)))
+        || arguments.isEmpty() || arguments.contains(','))
+        return QByteArray();
+    QByteArray property = signature.mid(3, open - 3);
+    property[0] = char(std::tolower(static_cast<unsigned char>(property.at(0))));
+    return property;
+}
+
 // The slot that stands for the Qt slot signature (normalised) of receiver,
 // the value at index 3 of L: made on first use, kept as receiver's auto slot
-// of that signature. What runs is the bound member of the slot's name, so a
-// slot without one is refused, and so is one whose arguments no signal
-// hands to scripts.
+// of that signature. What runs is the bound member of the slot's name, or
+// for setX(value) the settable property x, so a slot without either is
+// refused, and so is one whose arguments no signal hands to scripts.
 QLuaSlot *qtSlotOf(lua_State *L, QObject *receiver, const QByteArray &signature)
 {
     const QString text = QString::fromUtf8(signature);
-    if (memberKind(L, 3, signatureName(signature.constData())) != MemberKind::Function)
-        throw std::runtime_error(
-            QStringLiteral("connect: the slot %1 has no member of its name that scripts may call").arg(text).toStdString());
+    const QString name = signatureName(signature.constData());
+    QByteArray member = name.toUtf8();
+    bool setter = false;
+    if (memberKind(L, 3, name) != MemberKind::Function) {
+        member = setterProperty(signature);
+        setter = true;
+        if (member.isEmpty() || !hasSettableProperty(L, 3, member))
+            throw std::runtime_error(
+                QStringLiteral("connect: the slot %1 has no member of its name that scripts may call").arg(text).toStdString());
+    }
     if (QLuaSlot *slot = findAutoSlot(receiver, signature.constData()))
         return slot;
     const QByteArray arguments = signature.mid(signature.indexOf('('));
@@ -174,7 +226,7 @@ QLuaSlot *qtSlotOf(lua_State *L, QObject *receiver, const QByteArray &signature)
         throw std::runtime_error(
             QStringLiteral("connect: the slot %1 takes values no signal hands to scripts").arg(text).toStdString());
     QLuaSlot::pushMemberCaller(L);
-    auto *slot = new QLuaSlot(L, -1, receiver, text, QByteArray::fromStdString(luaScriptPosition(L)));
+    auto *slot = new QLuaSlot(L, -1, receiver, text, member, setter, QByteArray::fromStdString(luaScriptPosition(L)));
     lua_pop(L, 1);
     return store(receiver, signature, slot);
 }

@@ -47,15 +47,19 @@ void pushValue(lua_State *L, const T &value)
 // The registry key of a state's member caller.
 const char memberCallerKey = 0;
 
-// What a slot standing for a Qt slot runs: receiver:name(arguments...). In
-// Lua, so that the watchdog's count hook runs between the calls of a chain;
-// the chunk sees no global a script could replace.
-const char memberCaller[] = "return function(object, name, ...) return object[name](object, ...) end";
+// What a slot standing for a Qt slot runs: receiver:name(arguments...), or
+// receiver.name = argument for a setter. In Lua, so that the watchdog's
+// count hook runs between the calls of a chain; the chunk sees no global a
+// script could replace.
+const char memberCaller[] = "return function(object, name, setter, ...)\n"
+                            "  if setter then object[name] = ... return end\n"
+                            "  return object[name](object, ...)\n"
+                            "end";
 
 // How the errors raised at the member caller's call begin; a slot names the
 // script's connect instead.
 const char memberCallerName[] = "=connect";
-const char memberCallerPosition[] = "connect:1: ";
+const char memberCallerPosition[] = "connect:";
 
 int makeMemberCaller(lua_State *L)
 {
@@ -86,7 +90,8 @@ QLuaSlot::QLuaSlot(const QString &signature, bool deleteAfterCall)
 {
 }
 
-QLuaSlot::QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &where)
+QLuaSlot::QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &member,
+                   bool setter, const QByteArray &where)
     : m_callback(L, caller)
     , m_name(nameOf(signature))
     , m_signature(signature)
@@ -94,6 +99,8 @@ QLuaSlot::QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &s
     , m_deleteAfterCall(false)
     , m_receiver(receiver)
     , m_member(true)
+    , m_memberName(member)
+    , m_setter(setter)
     , m_where(where)
 {
 }
@@ -178,13 +185,16 @@ QLuaCallback::Outcome QLuaSlot::call(PushArgs &pushArgs)
     QLuaCallback::Outcome outcome
         = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, [this, receiver, &pushArgs](lua_State *L) {
               pushQObject(L, receiver);
-              lua_pushlstring(L, m_nameBytes.constData(), size_t(m_nameBytes.size()));
+              lua_pushlstring(L, m_memberName.constData(), size_t(m_memberName.size()));
+              lua_pushboolean(L, m_setter);
               const int count = pushArgs(L);
-              return count < 0 ? count : count + 2;
+              return count < 0 ? count : count + 3;
           });
+    // "connect:2: ..." names the member caller's line.
     const QLatin1String caller(memberCallerPosition);
-    if (!m_where.isEmpty() && outcome.error.startsWith(caller))
-        outcome.error = QString::fromUtf8(m_where) + outcome.error.mid(caller.size());
+    const qsizetype end = outcome.error.indexOf(QLatin1String(": "));
+    if (!m_where.isEmpty() && outcome.error.startsWith(caller) && end > 0)
+        outcome.error = QString::fromUtf8(m_where) + outcome.error.mid(end + 2);
     return outcome;
 }
 

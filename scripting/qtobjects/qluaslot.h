@@ -50,12 +50,15 @@ public:
     // A slot without callback (an emitter of a script's own signal).
     QLuaSlot(const QString &signature, bool deleteAfterCall);
     // A slot standing for the Qt slot signature of receiver: it calls the
-    // bound member of the slot's name on receiver, in Lua, as the script's
-    // own call receiver:name(arguments...) would, so the member's checks, its
+    // bound member of receiver named member, in Lua, as the script's own
+    // call receiver:member(arguments...) would, or with setter the
+    // assignment receiver.member = argument, so the member's checks, its
     // weighing and the watchdog all apply. caller: the value at index of L,
-    // the function that makes that call (memberCaller). where: the position
-    // of the script's connect ("script:3: "), which the member's errors name.
-    QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &where);
+    // the function that makes that call (pushMemberCaller). where: the
+    // position of the script's connect ("script:3: "), which the member's
+    // errors name.
+    QLuaSlot(lua_State *L, int caller, QObject *receiver, const QString &signature, const QByteArray &member,
+             bool setter, const QByteArray &where);
     ~QLuaSlot() override;
 
     // Pushes the callback onto L; false (nothing pushed) when there is none or
@@ -156,6 +159,8 @@ private:
     // script's own, or once that object went.
     QPointer<QObject> m_receiver;
     bool m_member = false;
+    QByteArray m_memberName;
+    bool m_setter = false;
     QByteArray m_where;
     std::vector<Source> m_sources;
     QString m_name;
