@@ -217,7 +217,9 @@ QLuaSlot *qtSlotOf(lua_State *L, QObject *receiver, const QByteArray &signature)
         setter = true;
         if (member.isEmpty() || !hasSettableProperty(L, 3, member))
             throw std::runtime_error(
-                QStringLiteral("connect: the slot %1 has no member of its name that scripts may call").arg(text).toStdString());
+                QStringLiteral("connect: the slot %1 has no member of its name that scripts may call")
+                    .arg(text)
+                    .toStdString());
     }
     if (QLuaSlot *slot = findAutoSlot(receiver, signature.constData()))
         return slot;

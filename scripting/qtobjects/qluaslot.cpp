@@ -182,14 +182,14 @@ QLuaCallback::Outcome QLuaSlot::call(PushArgs &pushArgs)
     QObject *receiver = m_receiver.data();
     if (!receiver || luaDying(receiver))
         return QLuaCallback::Outcome();
-    QLuaCallback::Outcome outcome
-        = m_callback.call(m_nameBytes.constData(), QLuaCallback::CallMethod, false, [this, receiver, &pushArgs](lua_State *L) {
-              pushQObject(L, receiver);
-              lua_pushlstring(L, m_memberName.constData(), size_t(m_memberName.size()));
-              lua_pushboolean(L, m_setter);
-              const int count = pushArgs(L);
-              return count < 0 ? count : count + 3;
-          });
+    QLuaCallback::Outcome outcome = m_callback.call(
+        m_nameBytes.constData(), QLuaCallback::CallMethod, false, [this, receiver, &pushArgs](lua_State *L) {
+            pushQObject(L, receiver);
+            lua_pushlstring(L, m_memberName.constData(), size_t(m_memberName.size()));
+            lua_pushboolean(L, m_setter);
+            const int count = pushArgs(L);
+            return count < 0 ? count : count + 3;
+        });
     // "connect:2: ..." names the member caller's line.
     const QLatin1String caller(memberCallerPosition);
     const qsizetype end = outcome.error.indexOf(QLatin1String(": "));
@@ -213,7 +213,8 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
         // The line that connected a Qt slot; for a handler, the line of the
         // Lua call that sent the signal again.
         lua_State *L = m_callback.state();
-        const QByteArray where = m_member ? m_where : QByteArray::fromStdString(L ? luaScriptPosition(L) : std::string());
+        const QByteArray where =
+            m_member ? m_where : QByteArray::fromStdString(L ? luaScriptPosition(L) : std::string());
         outcome.error.prepend(QString::fromUtf8(where));
     } else {
         ++s_depth;
