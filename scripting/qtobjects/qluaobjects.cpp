@@ -14,8 +14,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
-#include <QWidget>
 #include <QThread>
+#include <QWidget>
 
 #include <lua.hpp>
 
@@ -378,8 +378,8 @@ void luaAdmitQtDeletion(const char *member, const QObject *holder, QObject *doom
     const auto refuse = [member](const QString &rule) {
         throw std::runtime_error((QLatin1String(member) + QStringLiteral(": ") + rule).toStdString());
     };
-    // Qt's parts of an object the script made go with it; what Qt or the
-    // program made otherwise is used by them after the call.
+    // Qt may delete the parts it made of an object the script made; any
+    // other object of Qt's or the program's, they go on using.
     if (!luaScriptMade(doomed) && !luaScriptMade(holder))
         refuse(luaOwnershipRefusal(doomed, "delete"));
     if (when == QLuaQtDeletes::Later) {
