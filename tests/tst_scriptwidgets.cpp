@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <QtTest>
 
@@ -976,6 +977,183 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
                      "assert(not ok and err:find('object no longer exists'), err)\n"
                      "local t = TextEdit() local v = t.viewport v = nil collectgarbage() collectgarbage()\n"
                      "t.plainText = 'still' t:repaint() assert(t.viewport ~= nil)")),
+                 QString());
+    }
+
+    // A setter after which Qt deletes a part at once (a combo box's line
+    // edit, a viewport, a scroll bar, a size grip) is refused while Qt
+    // delivers an event or a signal to that part, to what it holds or to its
+    // holder; what Qt deletes later (an item's widget, a line edit no longer
+    // wanted, a widget closed with WA_DeleteOnClose) waits past the calls
+    // that use it, a dialog's loop opened in its own filter included; and
+    // only what the script owns is told to delete itself when closed.
+    // Errors in handlers go to the script messages: the rows catch the
+    // refusal with try and raise it at their end.
+    void whatQtDeletesPassesOneDoor_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString atOnce = QStringLiteral(" at once: not while Qt delivers an event or a signal to it");
+        const QString refused = QStringLiteral("\nerror(REFUSED or 'not refused', 0)");
+        // GONE, which Qt was told to delete later, opens a dialog's loop in
+        // its own filter: that loop runs the deferred delete.
+        const QString loopInFilter = QStringLiteral(
+            "GONE.eventFilter = function(o, ev)\n"
+            "  if ev.type == 98 and not DONE then DONE = true\n"
+            "    local inner = Dialog() Timer.singleShot(50, function() inner:done(0) end) inner:exec() end\n"
+            "  return false\n"
+            "end\n"
+            "GONE.enabled = false\n"
+            "assert(DONE and not pcall(function() return GONE.text end), 'still there')");
+        QTest::newRow("line edit replaced from its own resize") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true c:resize(150, 30) d:show()\n"
+            "c.lineEdit.eventFilter = function(o, e)\n"
+            "  if e.type == 14 and not DONE then DONE = true try(function() c.lineEdit = LineEdit() end) end\n"
+            "  return false\n"
+            "end\n"
+            "c:resize(220, 40)") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the QLineEdit") + atOnce;
+        QTest::newRow("line edit replaced from its own textChanged") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true d:show() local e = c.lineEdit\n"
+            "e.textChanged = function() try(function() c.lineEdit = LineEdit() end) end\n"
+            "e.text = 'abc'") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the QLineEdit") + atOnce;
+        QTest::newRow("line edit replaced from the combo's editTextChanged") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true d:show()\n"
+            "c.editTextChanged = function() try(function() c.lineEdit = LineEdit() end) end\n"
+            "c:setEditText('abc')") + refused << QStringLiteral("Qt deletes the QLineEdit") + atOnce;
+        QTest::newRow("size grip disabled from its own move") << QStringLiteral(
+            "d = Dialog() d.sizeGripEnabled = true d:resize(200, 150) d:show()\n"
+            "local grip = d:childAt(197, 147) assert(grip and grip.parent == d)\n"
+            "grip.eventFilter = function(o, e)\n"
+            "  if e.type == 13 and not DONE then DONE = true try(function() d.sizeGripEnabled = false end) end\n"
+            "  return false\n"
+            "end\n"
+            "d:resize(260, 200)") + refused << QStringLiteral("Dialog.sizeGripEnabled: Qt deletes the QSizeGrip") + atOnce;
+        QTest::newRow("scroll area's viewport replaced from its own resize") << QStringLiteral(
+            "d = Dialog() local a = AbstractScrollArea(d) a:resize(100, 100) d:show()\n"
+            "a.viewport.eventFilter = function(o, e)\n"
+            "  if e.type == 14 and not DONE then DONE = true try(function() a.viewport = Widget() end) end\n"
+            "  return false\n"
+            "end\n"
+            "a:resize(150, 150)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the QWidget") + atOnce;
+        QTest::newRow("text edit's viewport replaced from a child's move") << QStringLiteral(
+            "d = Dialog() local t = TextEdit('', d) t:resize(150, 150) d:show()\n"
+            "local child = Label('x', t.viewport) child:show()\n"
+            "child.eventFilter = function(o, e)\n"
+            "  if e.type == 13 and not DONE then DONE = true try(function() t.viewport = Widget() end) end\n"
+            "  return false\n"
+            "end\n"
+            "child:move(5, 5)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the QWidget") + atOnce;
+        QTest::newRow("handed scroll bar replaced from its own resize") << QStringLiteral(
+            "d = Dialog() local t = TextEdit('', d) t.verticalScrollBarPolicy = 2 t:resize(150, 150)\n"
+            "local b = ScrollBar() t.verticalScrollBar = b d:show()\n"
+            "b.eventFilter = function(o, e)\n"
+            "  if e.type == 14 and not DONE then DONE = true try(function() t.verticalScrollBar = ScrollBar() end) end\n"
+            "  return false\n"
+            "end\n"
+            "t:resize(200, 220)") + refused
+            << QStringLiteral("AbstractScrollArea.verticalScrollBar: Qt deletes the QScrollBar") + atOnce;
+        QTest::newRow("scroll bar replaced from its own valueChanged") << QStringLiteral(
+            "d = Dialog() local t = TextEdit('', d) d:show() local b = t.horizontalScrollBar b.maximum = 50\n"
+            "b.valueChanged = function() try(function() t.horizontalScrollBar = ScrollBar() end) end\n"
+            "b.value = 5") + refused << QStringLiteral("Qt deletes the QScrollBar") + atOnce;
+        QTest::newRow("replaced from elsewhere") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true local t = TextEdit('', d) d.sizeGripEnabled = true d:show()\n"
+            "local b = PushButton('x', d) b.clicked = function() try(function()\n"
+            "  c.lineEdit = LineEdit() t.viewport = Widget() t.verticalScrollBar = ScrollBar() d.sizeGripEnabled = false\n"
+            "  DONE = true end) end\n"
+            "b:click() assert(DONE, REFUSED) c.lineEdit.text = 'still' t.plainText = 'x' t:repaint()\n"
+            "assert(not d.sizeGripEnabled and c.lineEdit.text == 'still')") << QString();
+        QTest::newRow("Qt's line edit told to delete itself") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true d:show()\n"
+            "c.lineEdit:setAttribute(55, true) c.lineEdit:close()")
+            << QStringLiteral(":2: Widget.setAttribute: this QLineEdit belongs to Qt or the program (a script may use "
+                              "what it did not make, never delete it)");
+        QTest::newRow("Qt's scroll bar told to delete itself") << QStringLiteral(
+            "d = Dialog() local t = TextEdit('', d) d:show()\n"
+            "t.verticalScrollBar:setAttribute(55, true) t.verticalScrollBar:close()")
+            << QStringLiteral(":2: Widget.setAttribute: this QScrollBar belongs to Qt");
+        QTest::newRow("handed viewport told to delete itself") << QStringLiteral(
+            "d = Dialog() local t = TextEdit('', d) local v = Widget() t.viewport = v d:show()\n"
+            "v:setAttribute(55, true)") << QStringLiteral(":2: Widget.setAttribute: this QWidget belongs to Qt");
+        QTest::newRow("widget deleting itself on close not handed over") << QStringLiteral(
+            "d = Dialog() local t = TableWidget(2, 2, d) local w = Label('x') w:setAttribute(55, true)\n"
+            "t:setCellWidget(0, 0, w)") << QStringLiteral(":2: a widget that deletes itself when closed");
+        QTest::newRow("own widget closed") << QStringLiteral(
+            "d = Dialog() GONE = LineEdit(d) GONE:setAttribute(55, true) d:show() GONE:close()\n") + loopInFilter
+                                           << QString();
+        QTest::newRow("cell widget removed") << QStringLiteral(
+            "d = Dialog() local t = TableWidget(2, 2, d) GONE = LineEdit() t:setCellWidget(0, 0, GONE) d:show()\n"
+            "t:removeCellWidget(0, 0) assert(t:cellWidget(0, 0) == nil)\n") + loopInFilter << QString();
+        QTest::newRow("cell widget's row removed") << QStringLiteral(
+            "d = Dialog() local t = TableWidget(2, 2, d) GONE = LineEdit() t:setCellWidget(1, 0, GONE) d:show()\n"
+            "t:removeRow(1)\n") + loopInFilter << QString();
+        QTest::newRow("item widget replaced") << QStringLiteral(
+            "d = Dialog() local t = TreeWidget(d) local item = TreeWidgetItem(t, {'a'}) GONE = LineEdit()\n"
+            "t:setItemWidget(item, 0, GONE) d:show() t:setItemWidget(item, 0, Label('new'))\n") + loopInFilter
+                                              << QString();
+        QTest::newRow("line edit no longer wanted") << QStringLiteral(
+            "d = Dialog() local c = ComboBox(d) c.editable = true d:show() GONE = c.lineEdit c.editable = false\n")
+            + loopInFilter << QString();
+        QTest::newRow("dialog deleting itself waits in exec from its own widget's filter") << QStringLiteral(
+            "d = Dialog() local e = Dialog(d) e:setAttribute(55, true) GONE = LineEdit(e) e:show()\n"
+            "GONE.eventFilter = function(o, ev)\n"
+            "  if ev.type == 98 and not DONE then DONE = true\n"
+            "    Timer.singleShot(50, function() e:done(0) end) e:exec() end\n"
+            "  return false\n"
+            "end\n"
+            "GONE.enabled = false\n"
+            "assert(DONE and not pcall(function() return GONE.text end), 'still there')") << QString();
+        // Qt installs no second layout: its answer stands.
+        QTest::newRow("second layout from the widget's own resize") << QStringLiteral(
+            "d = Dialog() local first = VBoxLayout(d) first:addWidget(Label('x')) d:show()\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type == 14 and not DONE then DONE = true d.layout = HBoxLayout() end\n"
+            "  return false\n"
+            "end\n"
+            "d:resize(300, 200) assert(DONE and d.layout.count == 1)") << QString();
+    }
+    void whatQtDeletesPassesOneDoor()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        const QString prelude =
+            QStringLiteral("function try(f) local ok, err = pcall(f) if not ok then REFUSED = REFUSED or err end end ");
+        verifySnippetResult(runSnippet(state, prelude + code), error);
+        auto *d = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(d);
+        d->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close() d = nil collectgarbage() collectgarbage()")),
+                 QString());
+    }
+
+    // The user's own click on a scroll bar handed to a text edit, whose
+    // filter replaces it: refused, and the bar goes on scrolling.
+    void scrollBarReplacedOnTheUsersClick()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "d = Dialog() local t = TextEdit('', d) t.plainText = string.rep('line\\n', 300)\n"
+                     "t.verticalScrollBarPolicy = 2 t:resize(150, 150)\n"
+                     "bar = ScrollBar() t.verticalScrollBar = bar d:show()\n"
+                     "bar.eventFilter = function(o, e)\n"
+                     "  if e.type == 2 and not REFUSED then\n"
+                     "    local ok, err = pcall(function() t.verticalScrollBar = ScrollBar() end) REFUSED = err or 'taken'\n"
+                     "  end\n"
+                     "  return false\n"
+                     "end")),
+                 QString());
+        auto *bar = qobject_cast<QScrollBar *>(luaGlobalObject(state, "bar"));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+        QCoreApplication::processEvents();
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                     "assert(REFUSED:find('AbstractScrollArea.verticalScrollBar: Qt deletes the QScrollBar at once', 1, true),\n"
+                     "       REFUSED)\n"
+                     "assert(bar.value > 0, 'the click scrolled') d:close()")),
                  QString());
     }
 

@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QThread>
+#include <QWidget>
 
 #include <lua.hpp>
 
@@ -199,9 +200,9 @@ bool QLuaBoundCall::inUse(const QObject *object)
     return false;
 }
 
-void QLuaBoundCall::deleteAfterCall(QObject *object)
+void QLuaBoundCall::deleteAfterCall(QObject *object, bool asked)
 {
-    s_pending.push_back({object});
+    s_pending.push_back({object, asked});
 }
 
 void QLuaBoundCall::deleteWaiting(const QObject *returningTo)
@@ -219,7 +220,7 @@ void QLuaBoundCall::deletePending(const QObject *returningTo)
         pending.swap(s_pending);
         for (const Pending &entry : pending) {
             QObject *object = entry.object.data();
-            if (!object || object->parent())
+            if (!object || (object->parent() && !entry.asked))
                 continue;
             // A call of Qt's still uses it (it holds the watched object):
             // that call's end comes back here.
@@ -328,7 +329,7 @@ public:
         // exec in the filter of a widget it holds) runs deferred deletes of
         // its own: the object waits until those calls have returned.
         if (QLuaBoundCall::inUse(watched))
-            QLuaBoundCall::deleteAfterCall(watched);
+            QLuaBoundCall::deleteAfterCall(watched, true);
         else
             luaDeleteObject(watched);
         return true;
@@ -363,6 +364,48 @@ void luaDeleteObjectLater(QObject *object)
         return;
     object->installEventFilter(deferredDeleter());
     object->deleteLater();
+}
+
+void luaDeleteLaterThroughDoor(QObject *object)
+{
+    if (object)
+        object->installEventFilter(deferredDeleter());
+}
+
+void luaAdmitQtDeletion(const char *member, const QObject *holder, QObject *doomed, QLuaQtDeletes when)
+{
+    if (!doomed)
+        return;
+    const auto refuse = [member](const QString &rule) {
+        throw std::runtime_error((QLatin1String(member) + QStringLiteral(": ") + rule).toStdString());
+    };
+    // Qt may delete the parts it made of an object the script made; any
+    // other object of Qt's or the program's, they go on using.
+    if (!luaScriptMade(doomed) && !luaScriptMade(holder))
+        refuse(luaOwnershipRefusal(doomed, "delete"));
+    if (when == QLuaQtDeletes::Later) {
+        luaDeleteLaterThroughDoor(doomed);
+        return;
+    }
+    // Between doomed and holder, Qt's own containers (a scroll bar's) relay
+    // too.
+    const std::vector<const QObject *> &called = qtCallObjects();
+    const auto isCalled = [&called](const QObject *o) {
+        return o && std::find(called.begin(), called.end(), o) != called.end();
+    };
+    bool relayCalled = isCalled(holder);
+    bool holderAbove = false;
+    for (const QObject *o = doomed->parent(); o && !holderAbove; o = o->parent())
+        holderAbove = o == holder;
+    for (const QObject *o = doomed->parent(); holderAbove && o != holder; o = o->parent())
+        relayCalled = relayCalled || isCalled(o);
+    if (relayCalled || QLuaBoundCall::inUse(doomed))
+        refuse(QStringLiteral("Qt deletes the %1 at once: not while Qt delivers an event or a signal to it, to "
+                              "what it holds or to the %2, nor while a call uses it")
+                   .arg(QLatin1String(doomed->metaObject()->className()),
+                        QLatin1String(holder ? holder->metaObject()->className() : "widget")));
+    if (doomed->isWidgetType() && luaWindowPainting(static_cast<const QWidget *>(doomed)))
+        refuse(QStringLiteral("a widget cannot join or leave a window while Qt paints it"));
 }
 
 bool luaDying(const QObject *object)

@@ -144,10 +144,11 @@ public:
     // that runs. False for null.
     static bool inQtCall(const QObject *object);
     // Deletes object when the outermost bound call returns, unless it has a
-    // Qt parent by then: at once, or from the event loop when that call ran
+    // Qt parent by then (asked: even with one; its deferred delete came, of
+    // Qt's or the door's): at once, or from the event loop when that call ran
     // inside a call of Qt's into Lua (Qt goes on using the objects of its
     // call).
-    static void deleteAfterCall(QObject *object);
+    static void deleteAfterCall(QObject *object, bool asked = false);
     // What waits is deleted when no bound call runs any more: at once, or
     // from the event loop while a call of Qt's into Lua still runs or when
     // it is, or holds, returningTo (the object of a call of Qt's into Lua
@@ -175,6 +176,7 @@ private:
     struct Pending
     {
         QPointer<QObject> object;
+        bool asked;
     };
     static void deletePending(const QObject *returningTo = nullptr);
     static std::vector<Frame> s_frames;
@@ -203,6 +205,35 @@ void luaDeleteObject(QObject *object);
 // As QObject::deleteLater (from the event loop, once the loop that was
 // running returns to), through luaDeleteObject. Nothing for null.
 void luaDeleteObjectLater(QObject *object);
+// Qt's own deferred deletes of object (QObject::deleteLater: a widget closed
+// with WA_DeleteOnClose, an item's widget replaced or removed, a combo box's
+// line edit when it stops being editable) go through the one door from now
+// on: they wait while a call of Qt's into Lua or a bound call uses the
+// object (QLuaBoundCall::inUse), as luaDeleteObjectLater's do. Nothing for
+// null.
+void luaDeleteLaterThroughDoor(QObject *object);
+
+// How Qt deletes what a script's call makes it delete.
+enum class QLuaQtDeletes {
+    AtOnce, // inside the call (a replaced line edit, viewport, scroll bar, a size grip disabled)
+    Later, // by deleteLater (a replaced or removed item widget, a line edit no longer wanted)
+};
+
+// The one door asked before a setter or an attribute makes Qt delete doomed,
+// a part of holder (the object whose member the script calls; doomed itself
+// for an attribute). Throws a std::runtime_error naming the rule, prefixed
+// with member ("ComboBox.lineEdit"), when doomed may not go: neither the
+// script made it (luaScriptMade) nor Qt made it as a part of an object the
+// script made (holder); or Qt deletes it at once while Qt's frames may still
+// use it: a call of Qt's into Lua runs for doomed or an object it holds, or
+// delivers a signal or event of holder itself (Qt relays its parts' signals
+// and events through their holder: a combo box sends its line edit's text
+// on, a text edit its viewport's clicks), a running bound call has doomed or
+// an object inside it as an argument, or Qt paints doomed's window. What Qt
+// deletes later goes through the door (luaDeleteLaterThroughDoor) instead,
+// after the calls that use it. Nothing for a null doomed.
+void luaAdmitQtDeletion(const char *member, const QObject *holder, QObject *doomed, QLuaQtDeletes when);
+
 // Whether object, or an object holding it, is being deleted through
 // luaDeleteObject. False for null.
 bool luaDying(const QObject *object);

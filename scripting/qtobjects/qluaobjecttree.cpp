@@ -404,6 +404,9 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
 
 void luaAdmitHandOver(const QObject *parent, QObject *child, int levels)
 {
+    // Closed, it would delete itself behind the pointer Qt keeps.
+    if (child && child->isWidgetType() && static_cast<const QWidget *>(child)->testAttribute(Qt::WA_DeleteOnClose))
+        throw std::runtime_error("a widget that deletes itself when closed (attribute 55) is not handed to Qt to keep");
     luaAdmitChild(parent, child, levels);
     luaMarkKeptByQt(child);
 }

@@ -427,7 +427,13 @@ int findDataRole(const QComboBox &c, const QVariant &data, int role)
 
 int countOf(const QComboBox &c) { return c.count(); }
 bool editableOf(const QComboBox &c) { return c.isEditable(); }
-void setEditableOf(QComboBox &c, bool v) { c.setEditable(v); }
+// A combo box no longer editable deletes its line edit later.
+void setEditableOf(QComboBox &c, bool v)
+{
+    if (!v)
+        luaAdmitQtDeletion("ComboBox.editable", &c, c.lineEdit(), QLuaQtDeletes::Later);
+    c.setEditable(v);
+}
 int currentIndexOf(const QComboBox &c) { return c.currentIndex(); }
 void setCurrentIndexProperty(QComboBox &c, int v) { c.setCurrentIndex(v); }
 QString currentTextOf(const QComboBox &c) { return c.currentText(); }
@@ -438,12 +444,13 @@ void setCurrentTextOf(QComboBox &c, const QString &v, lua_State *L)
     c.setEditText(v);
 }
 QLineEdit *lineEditOf(const QComboBox &c) { return c.lineEdit(); }
-// The combo box takes the line edit as its child and keeps a pointer to it
-// (deleting the one it had); Qt refuses a null one.
+// The combo box takes the line edit as its child and keeps a pointer to it,
+// deleting the one it had at once; Qt refuses a null one.
 void setLineEditOf(QComboBox &c, QLineEdit *edit)
 {
-    if (!edit)
+    if (!edit || edit == c.lineEdit())
         return;
+    luaAdmitQtDeletion("ComboBox.lineEdit", &c, c.lineEdit(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&c, edit);
     c.setLineEdit(edit);
 }

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
+#include <QSizeGrip>
 #include <QWindow>
 
 #include <stdexcept>
@@ -113,21 +114,23 @@ int execDialog(QDialog &dialog, lua_State *L)
     QLuaCallGuard guard(L);
     const QLuaLoop loop(L, &dialog);
     int result = QDialog::Rejected;
+    // Qt's exec deletes a dialog with WA_DeleteOnClose as its loop ends,
+    // under the calls that may still use it (the filter of a widget inside
+    // it that opened the loop): the one door deletes it instead, after them.
+    const QPointer<QDialog> alive(&dialog);
+    const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     if (dialog.isVisible()) {
         // Visible but its window not yet up: a handler Qt calls while it
         // shows the dialog. Its loop would wait on a window nobody sees.
         const QWindow *window = dialog.windowHandle();
         result = window && window->isVisible() ? dialog.exec() : dialog.result();
     } else {
-        const QPointer<QDialog> alive(&dialog);
-        const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
         const bool showModal = dialog.testAttribute(Qt::WA_ShowModal);
-        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         dialog.setAttribute(Qt::WA_ShowModal, true);
         dialog.setResult(0);
         dialog.show();
         if (alive) {
-            dialog.setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
             if (dialog.isVisible()) {
                 result = dialog.exec();
                 if (alive)
@@ -135,11 +138,11 @@ int execDialog(QDialog &dialog, lua_State *L)
             } else {
                 result = dialog.result();
                 dialog.setAttribute(Qt::WA_ShowModal, showModal);
-                if (deleteOnClose)
-                    luaFreeObject(&dialog);
             }
         }
     }
+    if (alive && deleteOnClose)
+        QLuaBoundCall::deleteAfterCall(&dialog, true);
     guard.finish();
     return result;
 }
@@ -172,7 +175,14 @@ void setResultOf(QDialog &d, int v) { d.setResult(v); }
 bool modalOf(const QDialog &d) { return d.isModal(); }
 void setModalOf(QDialog &d, bool v) { d.setModal(v); }
 bool sizeGripOf(const QDialog &d) { return d.isSizeGripEnabled(); }
-void setSizeGripOf(QDialog &d, bool v) { d.setSizeGripEnabled(v); }
+// Disabled, the grip Qt made as the dialog's child is deleted at once.
+void setSizeGripOf(QDialog &d, bool v)
+{
+    if (!v && d.isSizeGripEnabled())
+        luaAdmitQtDeletion("Dialog.sizeGripEnabled", &d,
+                           d.findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly), QLuaQtDeletes::AtOnce);
+    d.setSizeGripEnabled(v);
+}
 
 // GroupBox
 void applyGroupBoxMaps(QGroupBox *box, const luabind::object &table)

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaobjecttree.h"
 #include "values/qluamemory.h"
 #include "values/qluatextargs.h"
@@ -52,8 +53,12 @@ void setCornerWidget(QAbstractScrollArea &a, QWidget *w)
     a.setCornerWidget(w);
 }
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
+// Qt deletes the viewport it had at once (for null, it makes a plain one).
 void setViewportOf(QAbstractScrollArea &a, QWidget *w)
 {
+    if (w && w == a.viewport())
+        return;
+    luaAdmitQtDeletion("AbstractScrollArea.viewport", &a, a.viewport(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, w);
     a.setViewport(w);
 }
@@ -77,20 +82,22 @@ void addScrollBarWidgetOf(QAbstractScrollArea &a, QWidget *w, double alignment)
     a.addScrollBarWidget(w, checked);
 }
 // The scroll area takes a new scroll bar as its child and deletes the one it
-// had; Qt refuses a null one.
+// had at once (the same one too); Qt refuses a null one.
 QScrollBar *verticalBar(const QAbstractScrollArea &a) { return a.verticalScrollBar(); }
 void setVerticalBar(QAbstractScrollArea &a, QScrollBar *b)
 {
-    if (!b)
+    if (!b || b == a.verticalScrollBar())
         return;
+    luaAdmitQtDeletion("AbstractScrollArea.verticalScrollBar", &a, a.verticalScrollBar(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, b, 2);
     a.setVerticalScrollBar(b);
 }
 QScrollBar *horizontalBar(const QAbstractScrollArea &a) { return a.horizontalScrollBar(); }
 void setHorizontalBar(QAbstractScrollArea &a, QScrollBar *b)
 {
-    if (!b)
+    if (!b || b == a.horizontalScrollBar())
         return;
+    luaAdmitQtDeletion("AbstractScrollArea.horizontalScrollBar", &a, a.horizontalScrollBar(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, b, 2);
     a.setHorizontalScrollBar(b);
 }

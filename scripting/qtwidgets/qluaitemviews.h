@@ -8,6 +8,7 @@
 
 #include "engine/qboundedregex.h"
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaobjecttree.h"
 #include "values/qluaenums.h"
 #include "values/qluavalues.h"
@@ -182,10 +183,16 @@ template <class V, class I> void scrollTo(V &v, I *item, double hint)
 }
 template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c) { return v.itemWidget(item, c...); }
 // The view keeps its own record of its item widgets: a widget is weighed
-// before the view takes it into its viewport.
+// before the view takes it into its viewport. The view deletes the widget
+// an item had later, and so an item's widget when the item goes.
 template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)
 {
+    QWidget *old = v.itemWidget(item, c...);
+    if (w && w == old)
+        return;
+    luaAdmitQtDeletion((std::string(luaViewClassName<V>()) + ".setItemWidget").c_str(), &v, old, QLuaQtDeletes::Later);
     luaAdmitHandOver(v.viewport(), w);
+    luaDeleteLaterThroughDoor(w);
     v.setItemWidget(item, c..., w);
 }
 template <class V> void clear(V &v, lua_State *L)

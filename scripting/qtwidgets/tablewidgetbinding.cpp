@@ -200,12 +200,22 @@ void setCurrentCellCommand(QTableWidget &t, int row, int column, int command)
     t.setCurrentCell(row, column, QItemSelectionModel::SelectionFlags(command));
 }
 QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidget(row, column); }
+// The table deletes the widget a cell had later; so it does a cell's widget
+// when its row or column goes.
 void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget)
 {
+    if (widget && widget == t.cellWidget(row, column))
+        return;
+    luaAdmitQtDeletion("TableWidget.setCellWidget", &t, t.cellWidget(row, column), QLuaQtDeletes::Later);
     luaAdmitHandOver(t.viewport(), widget);
+    luaDeleteLaterThroughDoor(widget);
     t.setCellWidget(row, column, widget);
 }
-void removeCellWidgetOf(QTableWidget &t, int row, int column) { t.removeCellWidget(row, column); }
+void removeCellWidgetOf(QTableWidget &t, int row, int column)
+{
+    luaAdmitQtDeletion("TableWidget.removeCellWidget", &t, t.cellWidget(row, column), QLuaQtDeletes::Later);
+    t.removeCellWidget(row, column);
+}
 luabind::object selectedRangesOf(QTableWidget &t, lua_State *L)
 {
     luabind::object table = luabind::newtable(L);

@@ -133,7 +133,19 @@ Qt::WidgetAttribute attributeOf(double attribute)
 {
     return luaEnum(attribute, Qt::WA_Disabled, Qt::WidgetAttribute(Qt::WA_AttributeCount - 1), "widget attribute");
 }
-void setAttributeOf(QWidget &w, double attribute, bool on) { w.setAttribute(attributeOf(attribute), on); }
+// With WA_DeleteOnClose, Qt deletes the widget (by deleteLater) whenever it
+// is closed: only one the script owns, and through the one door.
+void setAttributeOf(QWidget &w, double attribute, bool on)
+{
+    const Qt::WidgetAttribute checked = attributeOf(attribute);
+    if (checked == Qt::WA_DeleteOnClose && on) {
+        const QString refusal = luaOwnershipRefusal(&w, "delete");
+        if (!refusal.isEmpty())
+            throw std::runtime_error(("Widget.setAttribute: " + refusal).toStdString());
+        luaDeleteLaterThroughDoor(&w);
+    }
+    w.setAttribute(checked, on);
+}
 bool testAttributeOf(const QWidget &w, double attribute) { return w.testAttribute(attributeOf(attribute)); }
 bool isVisibleTo(const QWidget &w, QWidget *ancestor) { return w.isVisibleTo(ancestor); }
 bool isAncestorOf(const QWidget &w, QWidget *child) { return w.isAncestorOf(child); }
