@@ -358,7 +358,11 @@ luabind::object itemBelowOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 {
     return itemObject(L, t.itemBelow(item));
 }
-void removeItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column) { t.removeItemWidget(item, column); }
+void removeItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column)
+{
+    if (luaViewColumnsIn(t, column))
+        t.removeItemWidget(item, column);
+}
 void setHeaderLabelOf(QTreeWidget &t, const QString &label, lua_State *L)
 {
     setTreeHeaderLabels(t, QStringList(label), L);
