@@ -317,6 +317,7 @@ QString toolTip(const QWidget &w) { return w.toolTip(); }
 void setToolTip(QWidget &w, const QString &v, lua_State *L)
 {
     luaEnterText(L, &w, "setToolTip", "Widget", "toolTip", v);
+    luaRequireTipWindow(L, v, QLuaTipWindow::ToolTip);
     w.setToolTip(v);
 }
 
