@@ -723,14 +723,14 @@ private slots:
             << "local t = TableWidget(3, 5) t:removeColumn(2^31 - 1) assert(t.columnCount == 5 and t.rowCount == 3)";
         QTest::newRow("row removed at the int's end")
             << "local t = TableWidget(3, 5) t:removeRow(2^31 - 1) assert(t.columnCount == 5 and t.rowCount == 3)";
-        // 858993460 rows of 5 columns is 2^32 cells: Qt's cell number wraps
-        // round to the first row's cells.
+        // 858993460 rows of 5 columns is 2^32 + 4 cells: Qt's cell number
+        // wraps round to the first row's last cell.
         QTest::newRow("cell whose number wraps, set")
             << "local t = TableWidget(3, 5) local it = TableWidgetItem('x') t:setItem(858993460, 4, it)\n"
-               "assert(t:item(0, 4) == nil and it.tableWidget == nil)";
+               "assert(it.tableWidget == nil and t:item(1, 3) == nil)";
         QTest::newRow("cell whose number wraps, taken")
             << "local t = TableWidget(3, 5) local it = TableWidgetItem('x') t:setItem(0, 4, it)\n"
-               "assert(t:takeItem(858993460, 4) == nil and t:item(0, 4) == it)\n"
+               "assert(t:takeItem(858993460, 0) == nil and t:item(0, 4) == it)\n"
                "assert(t:takeItem(0, 4) == it and t:item(0, 4) == nil)";
     }
     void indicesOutOfRange()
