@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QtTest>
 
@@ -1003,6 +1004,38 @@ assert(#d:entryInfoList(4096 + 7, 16 + 64) == 2000 and #d:entryList(4096 + 7) ==
         QVERIFY2(refused.contains(QRegularExpression(QStringLiteral("^script:\\d+: not enough memory"))),
                  qPrintable(refused));
         QCOMPARE(runSnippet(state, read.arg(ordinary)), QString());
+    }
+
+    // A tip given while there was room is weighed again when Qt would show
+    // it: with the run's memory at its budget the tip's window is not made,
+    // once memory is let go it shows.
+    void tipWindowsWeighedWhenShown()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                "w = Widget() w.toolTip = \"<span style='font-size:600px'>MWMWMW<br>MW</span>\"")),
+                 QString());
+        auto *widget = qobject_cast<QWidget *>(luaGlobalObject(state, "w"));
+        QVERIFY(widget);
+        const auto askForTip = [widget] {
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(widget, &help);
+            const bool shown = QToolTip::isVisible();
+            QToolTip::hideText();
+            return shown;
+        };
+        QCOMPARE(runSnippet(state, QStringLiteral(R"(
+junk, size = {}, 0
+local function add() junk[#junk + 1] = string.rep("x", size) .. #junk end
+for _, s in ipairs{1048576, 65536, 4096, 256, 16} do
+  size = s
+  while pcall(add) do end
+end
+)")),
+                 QString());
+        QVERIFY(!askForTip());
+        QCOMPARE(runSnippet(state, QStringLiteral("junk = nil collectgarbage() collectgarbage()")), QString());
+        QVERIFY(askForTip());
     }
 
     // A charge that does not fit collects in full inside the call: a parent

@@ -114,10 +114,39 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
         Qt::QueuedConnection);
 }
 
+// Whether bytes more would fit the account now, by its charges and by the
+// heap's growth (measured afresh for a megabyte or more, as a charge is);
+// nothing is taken.
+bool roomFor(QLuaMemoryAccount &account, qint64 bytes)
+{
+    if (bytes > account.budget())
+        return false;
+    const qint64 room = account.budget() - bytes;
+    if (account.used() > room)
+        return false;
+    const qint64 growth = bytes >= (qint64(1) << 20) ? account.measureHeapGrowth() : account.lastHeapGrowth();
+    return !account.judgesHeap() || growth <= room;
+}
+
+// A widget's tip asked for while the run's memory is short: the tip's window
+// is not made at all (the help event goes no further).
+bool refuseTip(QObject *object, QEvent::Type type)
+{
+    const auto it = windowCharges().find(object);
+    if (it == windowCharges().end() || !it->account)
+        return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    const QString text = type == QEvent::ToolTip ? widget->toolTip() : widget->whatsThis();
+    if (text.isEmpty())
+        return false;
+    return !roomFor(*it->account,
+                    luaTipWindowBytes(text, type == QEvent::ToolTip ? QLuaTipWindow::ToolTip : QLuaTipWindow::WhatsThis));
+}
+
 // Sees every event of the application before the objects' own filters (a
 // script's filter that swallows a show event does not hide it from the
-// charge); only the show and resize events of watched widgets cost more
-// than a switch.
+// charge); only the show, resize and help events of watched widgets cost
+// more than a switch.
 class WindowWatcher : public QObject
 {
 public:
@@ -126,6 +155,10 @@ public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // The tip of a widget the script made is weighed again when Qt
+        // would show it: memory may have run short since it was given.
+        if ((type == QEvent::ToolTip || type == QEvent::WhatsThis) && object->isWidgetType())
+            return refuseTip(object, type);
         if (type != QEvent::Show && type != QEvent::Resize)
             return false;
         if (!object->isWidgetType())
