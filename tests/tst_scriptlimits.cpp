@@ -860,8 +860,8 @@ assert(#Image(16, 16, 5).bits == 1024)
         QTest::addColumn<QString>("call");
         QTest::newRow("load") << QStringLiteral("f = load(src)");
         QTest::newRow("loadstring") << QStringLiteral("f = loadstring(src)");
-        QTest::newRow("load from a reader giving it whole")
-            << QStringLiteral("local given f = load(function() if given then return nil end given = true return src end)");
+        QTest::newRow("load from a reader giving it whole") << QStringLiteral(
+            "local given f = load(function() if given then return nil end given = true return src end)");
         QTest::newRow("sort") << QStringLiteral("table.sort(numbers)");
         QTest::newRow("sort of strings") << QStringLiteral("table.sort(texts)");
     }
@@ -892,7 +892,8 @@ assert(#Image(16, 16, 5).bits == 1024)
         lua_setglobal(L, "texts");
         ScriptedPrompt prompt;
         int stopped = -1;
-        stopInsideTheCall(prompt, state, [] { return 1; }, &stopped);
+        stopInsideTheCall(
+            prompt, state, [] { return 1; }, &stopped);
         const QString result = runSnippet(state, call);
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
         QCOMPARE(stopped, 1);
@@ -964,7 +965,8 @@ end
 junk = nil
 collectgarbage()
 assert(#d:entryInfoList(4096 + 7, 16 + 64) == 2000 and #d:entryList(4096 + 7) == 2000)
-)").arg(dir.path()));
+)")
+                                                     .arg(dir.path()));
         QVERIFY2(result.isEmpty(), qPrintable(result));
     }
 
@@ -980,18 +982,26 @@ assert(#d:entryInfoList(4096 + 7, 16 + 64) == 2000 and #d:entryList(4096 + 7) ==
                                 << QStringLiteral("local w = Widget() w.toolTip = %1 assert(w.toolTip == %1)");
         QTest::newRow("label table") << QStringLiteral("local l = Label{toolTip = %1}")
                                      << QStringLiteral("assert(Label{toolTip = %1}.toolTip == %1)");
-        QTest::newRow("widget property") << QStringLiteral("Widget():setProperty('toolTip', %1)")
-                                         << QStringLiteral("local w = Widget() w:setProperty('toolTip', %1) assert(w.toolTip == %1)");
-        QTest::newRow("widget what's this") << QStringLiteral("Widget():setProperty('whatsThis', %1)")
-                                            << QStringLiteral("local w = Widget() w:setProperty('whatsThis', %1) assert(w:property('whatsThis') == %1)");
+        QTest::newRow("widget property")
+            << QStringLiteral("Widget():setProperty('toolTip', %1)")
+            << QStringLiteral("local w = Widget() w:setProperty('toolTip', %1) assert(w.toolTip == %1)");
+        QTest::newRow("widget what's this")
+            << QStringLiteral("Widget():setProperty('whatsThis', %1)")
+            << QStringLiteral(
+                   "local w = Widget() w:setProperty('whatsThis', %1) assert(w:property('whatsThis') == %1)");
         QTest::newRow("list item") << QStringLiteral("local it = ListWidgetItem('x') it.toolTip = %1")
-                                   << QStringLiteral("local it = ListWidgetItem('x') it.toolTip = %1 assert(it.toolTip == %1)");
-        QTest::newRow("table item role") << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1)")
-                                         << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1) assert(it.toolTip == %1)");
-        QTest::newRow("tree item what's this") << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1)")
-                                               << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1) assert(it:data(0, 5) == %1)");
-        QTest::newRow("combo box entry") << QStringLiteral("local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3)")
-                                         << QStringLiteral("local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3) assert(c:itemData(0, 3) == %1)");
+                                   << QStringLiteral(
+                                          "local it = ListWidgetItem('x') it.toolTip = %1 assert(it.toolTip == %1)");
+        QTest::newRow("table item role")
+            << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1)")
+            << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1) assert(it.toolTip == %1)");
+        QTest::newRow("tree item what's this")
+            << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1)")
+            << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1) assert(it:data(0, 5) == %1)");
+        QTest::newRow("combo box entry")
+            << QStringLiteral("local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3)")
+            << QStringLiteral(
+                   "local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3) assert(c:itemData(0, 3) == %1)");
     }
     void tipWindowsWeighed()
     {
@@ -1012,8 +1022,9 @@ assert(#d:entryInfoList(4096 + 7, 16 + 64) == 2000 and #d:entryList(4096 + 7) ==
     void tipWindowsWeighedWhenShown()
     {
         QScriptState state;
-        QCOMPARE(runSnippet(state, QStringLiteral(
-                                "w = Widget() w.toolTip = \"<span style='font-size:600px'>MWMWMW<br>MW</span>\"")),
+        QCOMPARE(runSnippet(
+                     state,
+                     QStringLiteral("w = Widget() w.toolTip = \"<span style='font-size:600px'>MWMWMW<br>MW</span>\"")),
                  QString());
         auto *widget = qobject_cast<QWidget *>(luaGlobalObject(state, "w"));
         QVERIFY(widget);

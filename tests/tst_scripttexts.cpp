@@ -817,18 +817,26 @@ assert(img:pixel(1024, 1024) ~= 0)
         QTest::addColumn<int>("firstAnswers");
         QTest::addColumn<QString>("expected");
         const QByteArray small("abc");
-        QTest::newRow("script's paste, third answer long") << "PlainTextEdit" << "paste" << "text/plain" << small << 2
-                                                            << "abc";
-        QTest::newRow("script's paste, second answer long") << "PlainTextEdit" << "paste" << "text/plain" << small << 1
-                                                             << "abc";
-        QTest::newRow("script's paste of HTML") << "TextEdit" << "paste" << "text/html" << QByteArray("<b>abc</b>") << 2
-                                                << "abc";
-        QTest::newRow("user's paste key") << "PlainTextEdit" << "key" << "text/plain" << small << 1 << "abc";
-        QTest::newRow("user's paste key, HTML") << "TextEdit" << "key" << "text/html" << QByteArray("<b>abc</b>") << 1
-                                                << "abc";
+        QTest::newRow("script's paste, third answer long") << "PlainTextEdit"
+                                                           << "paste"
+                                                           << "text/plain" << small << 2 << "abc";
+        QTest::newRow("script's paste, second answer long") << "PlainTextEdit"
+                                                            << "paste"
+                                                            << "text/plain" << small << 1 << "abc";
+        QTest::newRow("script's paste of HTML") << "TextEdit"
+                                                << "paste"
+                                                << "text/html" << QByteArray("<b>abc</b>") << 2 << "abc";
+        QTest::newRow("user's paste key") << "PlainTextEdit"
+                                          << "key"
+                                          << "text/plain" << small << 1 << "abc";
+        QTest::newRow("user's paste key, HTML") << "TextEdit"
+                                                << "key"
+                                                << "text/html" << QByteArray("<b>abc</b>") << 1 << "abc";
         // Qt asks twice whether it can insert the drop before it inserts
         // it.
-        QTest::newRow("drop") << "PlainTextEdit" << "drop" << "text/plain" << small << 3 << "abc";
+        QTest::newRow("drop") << "PlainTextEdit"
+                              << "drop"
+                              << "text/plain" << small << 3 << "abc";
     }
     void insertedIsWhatWasWeighed()
     {
@@ -840,7 +848,7 @@ assert(img:pixel(1024, 1024) ~= 0)
         QFETCH(QString, expected);
         // Later answers: more lines than one call may add.
         const QByteArray later = format == QLatin1String("text/html") ? QByteArray("<p>x</p>").repeated(30000)
-                                                                     : QByteArray("\n").repeated(30000);
+                                                                      : QByteArray("\n").repeated(30000);
         QScriptState state;
         QCOMPARE(runSnippet(state, QStringLiteral("e = %1()").arg(editor)), QString());
         auto *edit = qobject_cast<QAbstractScrollArea *>(luaGlobalObject(state, "e"));

@@ -215,7 +215,8 @@ template <class V, class I> void scrollTo(V &v, I *item, double hint)
 {
     v.scrollToItem(item, luaEnum(hint, QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtCenter, "scroll hint"));
 }
-template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c)
+template <class V, class I, class... C>
+QWidget *itemWidget(V &v, I *item, C... c)
 {
     return luaViewColumnsIn(v, c...) ? v.itemWidget(item, c...) : nullptr;
 }

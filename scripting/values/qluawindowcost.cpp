@@ -139,8 +139,8 @@ bool refuseTip(QObject *object, QEvent::Type type)
     const QString text = type == QEvent::ToolTip ? widget->toolTip() : widget->whatsThis();
     if (text.isEmpty())
         return false;
-    return !roomFor(*it->account,
-                    luaTipWindowBytes(text, type == QEvent::ToolTip ? QLuaTipWindow::ToolTip : QLuaTipWindow::WhatsThis));
+    return !roomFor(*it->account, luaTipWindowBytes(text, type == QEvent::ToolTip ? QLuaTipWindow::ToolTip
+                                                                                  : QLuaTipWindow::WhatsThis));
 }
 
 // Sees every event of the application before the objects' own filters (a
@@ -280,10 +280,8 @@ QSizeF whatsThisSize(const QString &text)
     if (Qt::mightBeRichText(text))
         return richTextSize(text, font, true) + extra;
     const int width = qBound(200, screenWidth() / 3, 300);
-    const QRect box = QFontMetrics(font).boundingRect(0, 0, width, 1000,
-                                                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
-                                                          | Qt::TextExpandTabs,
-                                                      text);
+    const QRect box = QFontMetrics(font).boundingRect(
+        0, 0, width, 1000, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, text);
     return QSizeF(box.size()) + extra;
 }
 
@@ -305,8 +303,8 @@ qint64 luaTipWindowBytes(const QString &text, QLuaTipWindow kind)
         return 0;
     const QSizeF size = kind == QLuaTipWindow::ToolTip ? toolTipSize(text) : whatsThisSize(text);
     const qreal ratio = qMax<qreal>(1, qApp ? qApp->devicePixelRatio() : 1);
-    const double bytes = std::ceil(qMax<qreal>(0, size.width())) * std::ceil(qMax<qreal>(0, size.height())) * ratio
-                         * ratio * 4;
+    const double bytes =
+        std::ceil(qMax<qreal>(0, size.width())) * std::ceil(qMax<qreal>(0, size.height())) * ratio * ratio * 4;
     return bytes >= double(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(bytes);
 }
 
