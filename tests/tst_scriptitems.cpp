@@ -711,6 +711,35 @@ private slots:
         QVERIFY2(error.contains(QLatin1String("object no longer exists")), qPrintable(error));
     }
 
+    // Rows, columns and cells out of a view's range reach no Qt sum that
+    // overflows: past Qt's own checks a removal at the int's end crashed,
+    // and a cell whose row times the columns wraps round to a real cell
+    // placed or took an item there. Out of range, a view does what Qt does
+    // for an index out of range: nothing, or no item.
+    void indicesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("column removed at the int's end")
+            << "local t = TableWidget(3, 5) t:removeColumn(2^31 - 1) assert(t.columnCount == 5 and t.rowCount == 3)";
+        QTest::newRow("row removed at the int's end")
+            << "local t = TableWidget(3, 5) t:removeRow(2^31 - 1) assert(t.columnCount == 5 and t.rowCount == 3)";
+        // 858993460 rows of 5 columns is 2^32 + 4 cells: Qt's cell number
+        // wraps round to the first row's last cell.
+        QTest::newRow("cell whose number wraps, set")
+            << "local t = TableWidget(3, 5) local it = TableWidgetItem('x') t:setItem(858993460, 4, it)\n"
+               "assert(it.tableWidget == nil and t:item(1, 3) == nil)";
+        QTest::newRow("cell whose number wraps, taken")
+            << "local t = TableWidget(3, 5) local it = TableWidgetItem('x') t:setItem(0, 4, it)\n"
+               "assert(t:takeItem(858993460, 0) == nil and t:item(0, 4) == it)\n"
+               "assert(t:takeItem(0, 4) == it and t:item(0, 4) == nil)";
+    }
+    void indicesOutOfRange()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, code), QString());
+    }
+
     // Who owns an item: the view from the moment it takes it (the Lua value
     // lives on with it), Lua again after a take operation.
     void ownershipFollowsTheItem()

@@ -9,6 +9,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "luasnippet.h"
 #include "scriptedprompt.h"
+#include "watchdoginterval.h"
 #include "values/qluadocumentcost.h"
 #include "values/qluamemory.h"
 
@@ -17,8 +18,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QtTest>
 
@@ -845,6 +849,204 @@ assert(#Image(16, 16, 5).bits == 1024)
         // goes in depends on the machine's speed.)
         QVERIFY2(countWhenStopped >= 0 && countWhenStopped < 400000, qPrintable(QString::number(countWhenStopped)));
         QVERIFY2(count() < 400000, qPrintable(QString::number(count())));
+    }
+
+    // Lua's own library calls that stay in C for long look at the run's
+    // clock: parsing a long source, sorting a long table without a
+    // comparator (no Lua runs between comparisons). The question comes
+    // inside the call, and a stop ends it there.
+    void libraryCallsAsked_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("load") << QStringLiteral("f = load(src)");
+        QTest::newRow("loadstring") << QStringLiteral("f = loadstring(src)");
+        QTest::newRow("load from a reader giving it whole") << QStringLiteral(
+            "local given f = load(function() if given then return nil end given = true return src end)");
+        QTest::newRow("sort") << QStringLiteral("table.sort(numbers)");
+        QTest::newRow("sort of strings") << QStringLiteral("table.sort(texts)");
+    }
+    void libraryCallsAsked()
+    {
+        QFETCH(QString, call);
+        QScriptState::setMemoryBudget(qint64(512) << 20);
+        const WatchdogInterval interval(50);
+        QScriptState state;
+        QScriptState::setMemoryBudget(testBudget);
+        // The data is made outside the run's time, so that the first
+        // question comes inside the call.
+        lua_State *L = state.state();
+        const QByteArray source = QByteArray("x = 1 ").repeated(3000000);
+        lua_pushlstring(L, source.constData(), size_t(source.size()));
+        lua_setglobal(L, "src");
+        lua_createtable(L, 1500000, 0);
+        for (int i = 1; i <= 1500000; ++i) {
+            lua_pushinteger(L, (qint64(i) * 7919) % 1000003);
+            lua_rawseti(L, -2, i);
+        }
+        lua_setglobal(L, "numbers");
+        lua_createtable(L, 600000, 0);
+        for (int i = 1; i <= 600000; ++i) {
+            lua_pushstring(L, QByteArray::number((qint64(i) * 7919) % 1000003).constData());
+            lua_rawseti(L, -2, i);
+        }
+        lua_setglobal(L, "texts");
+        ScriptedPrompt prompt;
+        int stopped = -1;
+        stopInsideTheCall(
+            prompt, state, [] { return 1; }, &stopped);
+        const QString result = runSnippet(state, call);
+        QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+        QCOMPARE(stopped, 1);
+    }
+
+    // What Lua's own functions give stays as Lua 5.2 gives it; string.rep
+    // of an empty text is empty at once whatever the count (Lua's loop ran
+    // 2^31 times for it, seconds in one call: the question came).
+    void libraryCallsKeepTheirResults()
+    {
+        ScriptedPrompt prompt;
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+assert(string.rep("", -2^31 - 1) == "" and string.rep("", 2^31 - 1) == "" and ("").rep("", 1e9, "") == "")
+assert(string.rep("ab", 3, ",") == "ab,ab,ab" and string.rep("ab", 3) == "ababab" and string.rep("x", 0) == "")
+assert(string.rep("x", -1, ",") == "" and string.rep("", 3, "-") == "--" and #string.rep("abc", 100000) == 300000)
+assert(string.rep("ab", 1, ",") == "ab" and ("z"):rep(2) == "zz")
+local ok, e = pcall(string.rep)
+assert(not ok and e:find("bad argument #1 to"), e)
+local t = {5, 3, 9, 1, 7, 2}
+table.sort(t) assert(table.concat(t, " ") == "1 2 3 5 7 9")
+table.sort(t, function(a, b) return a > b end) assert(table.concat(t, " ") == "9 7 5 3 2 1")
+local words = {"pear", "apple", "fig"} table.sort(words) assert(table.concat(words, " ") == "apple fig pear")
+ok, e = pcall(table.sort, {1, "x", 2})
+assert(not ok and e:find("attempt to compare"), e)
+ok, e = pcall(table.sort, {3, 2, 1, 5, 4, 7, 6, 9, 8}, function() return true end)
+assert(not ok and e:find("invalid order function for sorting"), e)
+ok, e = pcall(table.sort, 5)
+assert(not ok and e:find("bad argument #1 to"), e)
+local f = assert(load("return 1 + ...")) assert(f(2) == 3)
+local parts = {"return ", "4", "2"} local i = 0
+assert(load(function() i = i + 1 return parts[i] end)() == 42)
+local g, err = load("return +")
+assert(g == nil and err:find("unexpected symbol"), err)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY2(prompt.shown.isEmpty(), "asked about a run of a few calls");
+    }
+
+    // A listing is charged while Qt gathers it: with the run at its budget
+    // but for a megabyte, listing two thousand files of long names (a few
+    // megabytes in C++) is refused inside the call; once memory is let go
+    // it lists them.
+    void listingsChargedAsTheyGrow()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString stem = QString(120, QLatin1Char('n'));
+        for (int i = 0; i < 2000; ++i) {
+            QFile file(dir.filePath(stem + QString::number(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local d = Directory("%1")
+local junk, size = {}, 0
+local function add() junk[#junk + 1] = string.rep("x", size) .. #junk end
+-- Lua collects in full before it refuses: what stays is all held.
+for _, s in ipairs{1048576, 65536, 4096, 256, 16} do
+  size = s
+  while pcall(add) do end
+end
+junk[1] = nil
+collectgarbage()
+for _, list in ipairs{d.entryInfoList, d.entryList} do
+  local ok, e = pcall(list, d, 4096 + 7, 16 + 64)
+  assert(not ok and tostring(e):find("not enough memory"), tostring(e))
+end
+junk = nil
+collectgarbage()
+assert(#d:entryInfoList(4096 + 7, 16 + 64) == 2000 and #d:entryList(4096 + 7) == 2000)
+)")
+                                                     .arg(dir.path()));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // Tool tips and "what's this" texts are shown in windows Qt makes as
+    // large as their layout asks, outside any call: a rich text in a huge
+    // font asks for a window of gigabytes. The area is weighed where the
+    // script gives the text; an ordinary tip still goes in.
+    void tipWindowsWeighed_data()
+    {
+        QTest::addColumn<QString>("give");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("widget") << QStringLiteral("local w = Widget() w.toolTip = %1")
+                                << QStringLiteral("local w = Widget() w.toolTip = %1 assert(w.toolTip == %1)");
+        QTest::newRow("label table") << QStringLiteral("local l = Label{toolTip = %1}")
+                                     << QStringLiteral("assert(Label{toolTip = %1}.toolTip == %1)");
+        QTest::newRow("widget property")
+            << QStringLiteral("Widget():setProperty('toolTip', %1)")
+            << QStringLiteral("local w = Widget() w:setProperty('toolTip', %1) assert(w.toolTip == %1)");
+        QTest::newRow("widget what's this")
+            << QStringLiteral("Widget():setProperty('whatsThis', %1)")
+            << QStringLiteral(
+                   "local w = Widget() w:setProperty('whatsThis', %1) assert(w:property('whatsThis') == %1)");
+        QTest::newRow("list item") << QStringLiteral("local it = ListWidgetItem('x') it.toolTip = %1")
+                                   << QStringLiteral(
+                                          "local it = ListWidgetItem('x') it.toolTip = %1 assert(it.toolTip == %1)");
+        QTest::newRow("table item role")
+            << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1)")
+            << QStringLiteral("local it = TableWidgetItem('x') it:setData(3, %1) assert(it.toolTip == %1)");
+        QTest::newRow("tree item what's this")
+            << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1)")
+            << QStringLiteral("local it = TreeWidgetItem({'x'}) it:setData(0, 5, %1) assert(it:data(0, 5) == %1)");
+        QTest::newRow("combo box entry")
+            << QStringLiteral("local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3)")
+            << QStringLiteral(
+                   "local c = ComboBox() c:addItem('x') c:setItemData(0, %1, 3) assert(c:itemData(0, 3) == %1)");
+    }
+    void tipWindowsWeighed()
+    {
+        QFETCH(QString, give);
+        QFETCH(QString, read);
+        const QString huge = QStringLiteral("\"<span style='font-size:60000px'>MWMWMWMWMW<br>MW<br>MW</span>\"");
+        const QString ordinary = QStringLiteral("\"<b>Saves</b> the sprite\"");
+        QScriptState state;
+        const QString refused = runSnippet(state, give.arg(huge));
+        QVERIFY2(refused.contains(QRegularExpression(QStringLiteral("^script:\\d+: not enough memory"))),
+                 qPrintable(refused));
+        QCOMPARE(runSnippet(state, read.arg(ordinary)), QString());
+    }
+
+    // A tip given while there was room is weighed again when Qt would show
+    // it: with the run's memory at its budget the tip's window is not made,
+    // once memory is let go it shows.
+    void tipWindowsWeighedWhenShown()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(
+                     state,
+                     QStringLiteral("w = Widget() w.toolTip = \"<span style='font-size:600px'>MWMWMW<br>MW</span>\"")),
+                 QString());
+        auto *widget = qobject_cast<QWidget *>(luaGlobalObject(state, "w"));
+        QVERIFY(widget);
+        const auto askForTip = [widget] {
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(widget, &help);
+            const bool shown = QToolTip::isVisible();
+            QToolTip::hideText();
+            return shown;
+        };
+        QCOMPARE(runSnippet(state, QStringLiteral(R"(
+junk, size = {}, 0
+local function add() junk[#junk + 1] = string.rep("x", size) .. #junk end
+for _, s in ipairs{1048576, 65536, 4096, 256, 16} do
+  size = s
+  while pcall(add) do end
+end
+)")),
+                 QString());
+        QVERIFY(!askForTip());
+        QCOMPARE(runSnippet(state, QStringLiteral("junk = nil collectgarbage() collectgarbage()")), QString());
+        QVERIFY(askForTip());
     }
 
     // A charge that does not fit collects in full inside the call: a parent

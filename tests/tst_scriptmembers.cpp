@@ -176,6 +176,19 @@ private slots:
                                                               << "orientation 3 out of range";
         QTest::newRow("a flag name the set has not") << "Label():setProperty('alignment', 'AlignLeft|Bogus')"
                                                      << "names none of its values";
+        // Qt would take a boolean as 0 or 1, neither checked: a frame shadow
+        // of 1 leaves a frame shape Qt does not declare.
+        QTest::newRow("frame shadow of a boolean") << "Frame():setProperty('frameShadow', true)"
+                                                   << "frameShadow takes a number or the name of one of its values, "
+                                                      "not a boolean";
+        QTest::newRow("orientation of a boolean") << "Slider():setProperty('orientation', false)"
+                                                  << "orientation takes a number or the name of one of its values";
+        QTest::newRow("flags of a boolean") << "Label():setProperty('alignment', true)"
+                                            << "alignment takes a number or the name of one of its values";
+        QTest::newRow("no such property reads nil")
+            << "local o = Label() assert(o:property('noSuchName') == nil and Object():property('') == nil) "
+               "o:setProperty('dyn', 5) assert(o:property('dyn') == 5) error('read')"
+            << "read";
         QTest::newRow("values set and read by name") << QStringLiteral(R"(
 local l = Label()
 assert(l:setProperty('alignment', 0x84))

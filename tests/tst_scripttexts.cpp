@@ -27,6 +27,39 @@
 
 namespace {
 
+// Data another program owns (its clipboard, its drag), answering each
+// request anew: the first `firstAnswers` requests get `first`, every later
+// one `later`.
+class ChangingMimeData : public QMimeData
+{
+public:
+    ChangingMimeData(const QString &format, const QByteArray &first, const QByteArray &later, int firstAnswers)
+        : m_format(format)
+        , m_first(first)
+        , m_later(later)
+        , m_firstAnswers(firstAnswers)
+    {
+    }
+    QStringList formats() const override { return {m_format}; }
+    bool hasFormat(const QString &format) const override { return format == m_format; }
+    void restart() { m_asked = 0; }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        if (format != m_format)
+            return QVariant();
+        return m_asked++ < m_firstAnswers ? m_first : m_later;
+    }
+
+private:
+    QString m_format;
+    QByteArray m_first;
+    QByteArray m_later;
+    int m_firstAnswers;
+    mutable int m_asked = 0;
+};
+
 // The script's widget named name, shown, laid out and painted as the event
 // loop would; false when there is no such widget or it did not show.
 bool showAndLayOut(QScriptState &state, const char *name)
@@ -769,6 +802,83 @@ assert(img:pixel(1024, 1024) ~= 0)
         QCOMPARE(edit->toPlainText(), QStringLiteral("keepmore"));
         drop(QStringLiteral("!"));
         QVERIFY2(edit->toPlainText().contains(QLatin1Char('!')), qPrintable(edit->toPlainText()));
+    }
+
+    // What the clipboard or a drop offers is read once; that reading is
+    // weighed and inserted. Data another program owns may answer each
+    // request differently: a paste weighed the first answer and inserted a
+    // later one, past every bound.
+    void insertedIsWhatWasWeighed_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<int>("firstAnswers");
+        QTest::addColumn<QString>("expected");
+        const QByteArray small("abc");
+        QTest::newRow("script's paste, third answer long") << "PlainTextEdit"
+                                                           << "paste"
+                                                           << "text/plain" << small << 2 << "abc";
+        QTest::newRow("script's paste, second answer long") << "PlainTextEdit"
+                                                            << "paste"
+                                                            << "text/plain" << small << 1 << "abc";
+        QTest::newRow("script's paste of HTML") << "TextEdit"
+                                                << "paste"
+                                                << "text/html" << QByteArray("<b>abc</b>") << 2 << "abc";
+        QTest::newRow("user's paste key") << "PlainTextEdit"
+                                          << "key"
+                                          << "text/plain" << small << 1 << "abc";
+        QTest::newRow("user's paste key, HTML") << "TextEdit"
+                                                << "key"
+                                                << "text/html" << QByteArray("<b>abc</b>") << 1 << "abc";
+        // Qt asks twice whether it can insert the drop before it inserts
+        // it.
+        QTest::newRow("drop") << "PlainTextEdit"
+                              << "drop"
+                              << "text/plain" << small << 3 << "abc";
+    }
+    void insertedIsWhatWasWeighed()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, how);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, first);
+        QFETCH(int, firstAnswers);
+        QFETCH(QString, expected);
+        // Later answers: more lines than one call may add.
+        const QByteArray later = format == QLatin1String("text/html") ? QByteArray("<p>x</p>").repeated(30000)
+                                                                      : QByteArray("\n").repeated(30000);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("e = %1()").arg(editor)), QString());
+        auto *edit = qobject_cast<QAbstractScrollArea *>(luaGlobalObject(state, "e"));
+        QVERIFY(edit);
+        const auto text = [edit] {
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
+                return plain->toPlainText();
+            return qobject_cast<QTextEdit *>(edit)->toPlainText();
+        };
+        auto *data = new ChangingMimeData(format, first, later, firstAnswers);
+        if (how == QLatin1String("drop")) {
+            edit->setAcceptDrops(true);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit->viewport(), &enter);
+            QDragMoveEvent move(QPoint(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit->viewport(), &move);
+            data->restart();
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            drop.setDropAction(Qt::CopyAction);
+            QCoreApplication::sendEvent(edit->viewport(), &drop);
+            delete data;
+        } else {
+            QGuiApplication::clipboard()->setMimeData(data);
+            if (how == QLatin1String("key"))
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                QCOMPARE(runSnippet(state, QStringLiteral("e:paste()")), QString());
+            QGuiApplication::clipboard()->clear();
+        }
+        QCOMPARE(text(), expected);
     }
 
     // An undo step can bring back what the user typed past the bounds: it

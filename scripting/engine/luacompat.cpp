@@ -1,7 +1,12 @@
 #include "engine/luacompat.h"
 
+#include "engine/qscriptstate.h"
+#include "values/qluastatetoken.h"
+
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -198,17 +203,62 @@ int refuseBinaryChunk(lua_State *L)
     return lua_error(L);
 }
 
+// Lua parses a chunk in one C call, which the watchdog cannot reach: the
+// source is handed to the parser in parts of this size, and the run's clock
+// is looked at before each.
+constexpr size_t loadPartBytes = size_t(64) << 10;
+
 struct ChunkReader
 {
     bool first = true;
     bool refuseBinary = false;
+    // The source given as a string (null: a reader function gives it).
+    const char *text = nullptr;
+    // What is left of the source or of the function's last piece.
+    const char *rest = nullptr;
+    size_t left = 0;
+    bool stopped = false;
 };
 
+// The next part of what is left; nullptr (size 0) once the run was stopped,
+// which ends the chunk there: the caller then raises the stop.
+const char *nextPart(lua_State *L, ChunkReader *reader, size_t *size)
+{
+    if (!QScriptState::checkpoint(L)) {
+        reader->stopped = true;
+        *size = 0;
+        return nullptr;
+    }
+    const char *part = reader->rest;
+    *size = std::min(reader->left, loadPartBytes);
+    reader->rest += *size;
+    reader->left -= *size;
+    return part;
+}
+
+// Lua's reader of a chunk given as a string, in parts.
+const char *readText(lua_State *L, void *data, size_t *size)
+{
+    auto *reader = static_cast<ChunkReader *>(data);
+    if (reader->left == 0 || reader->stopped) {
+        *size = 0;
+        return nullptr;
+    }
+    return nextPart(L, reader, size);
+}
+
 // Lua's reader of a chunk given as a function: the function is called for
-// piece after piece until it returns nil or an empty string.
+// piece after piece until it returns nil or an empty string; a long piece is
+// handed on in parts.
 const char *readPiece(lua_State *L, void *data, size_t *size)
 {
     auto *reader = static_cast<ChunkReader *>(data);
+    if (reader->stopped) {
+        *size = 0;
+        return nullptr;
+    }
+    if (reader->left > 0)
+        return nextPart(L, reader, size);
     luaL_checkstack(L, 2, "too many nested functions");
     lua_pushvalue(L, 1);
     lua_call(L, 0, 1);
@@ -222,13 +272,20 @@ const char *readPiece(lua_State *L, void *data, size_t *size)
         lua_error(L);
     }
     lua_replace(L, pieceSlot);
-    const char *piece = lua_tolstring(L, pieceSlot, size);
-    if (reader->first && *size > 0) {
+    size_t length = 0;
+    const char *piece = lua_tolstring(L, pieceSlot, &length);
+    if (reader->first && length > 0) {
         reader->first = false;
-        if (reader->refuseBinary && isBinaryChunk(piece, *size))
+        if (reader->refuseBinary && isBinaryChunk(piece, length))
             refuseBinaryChunk(L);
     }
-    return piece;
+    if (length == 0) {
+        *size = 0;
+        return piece;
+    }
+    reader->rest = piece;
+    reader->left = length;
+    return nextPart(L, reader, size);
 }
 
 // load(chunk [, chunkname [, mode [, env]]]) as Lua 5.2 has it, also in its
@@ -255,7 +312,13 @@ int loadChunk(lua_State *L)
             lua_pushliteral(L, "attempt to load a binary chunk (scripts load text only)");
             return 2;
         }
-        status = luaL_loadbufferx(L, text, length, chunkName, mode);
+        ChunkReader reader;
+        reader.text = text;
+        reader.rest = text;
+        reader.left = length;
+        status = lua_load(L, &readText, &reader, chunkName, mode);
+        if (reader.stopped)
+            return luaL_error(L, luaStoppedMessage);
     } else {
         const char *chunkName = luaL_optstring(L, 2, "=(load)");
         luaL_checktype(L, 1, LUA_TFUNCTION);
@@ -263,6 +326,8 @@ int loadChunk(lua_State *L)
         ChunkReader reader;
         reader.refuseBinary = !takesText;
         status = lua_load(L, &readPiece, &reader, chunkName, mode);
+        if (reader.stopped)
+            return luaL_error(L, luaStoppedMessage);
     }
     if (status != LUA_OK) {
         lua_pushnil(L);
@@ -288,10 +353,180 @@ void setLoader(lua_State *L, const char *name)
     lua_setglobal(L, name);
 }
 
+// ----------------------------------------------------------- string.rep
+
+// string.rep(s, n [, sep]) as Lua 5.2 has it, built by doubling what is
+// already written instead of one copy at a time: Lua's loop runs n times
+// even when each copy is empty (rep("", -2^31 - 1) turns the count into
+// 2^31 - 1 and runs for seconds in one C call, for an empty result).
+int stringRep(lua_State *L)
+{
+    size_t length = 0;
+    size_t separatorLength = 0;
+    const char *text = luaL_checklstring(L, 1, &length);
+    const int count = luaL_checkint(L, 2);
+    const char *separator = luaL_optlstring(L, 3, "", &separatorLength);
+    if (count <= 0 || (length == 0 && separatorLength == 0)) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    const size_t unit = length + separatorLength;
+    if (unit < length || unit >= (SIZE_MAX >> 1) / size_t(count))
+        return luaL_error(L, "resulting string too large");
+    const size_t repeated = size_t(count - 1) * unit;
+    const size_t total = repeated + length;
+    luaL_Buffer buffer;
+    char *out = luaL_buffinitsize(L, &buffer, total);
+    if (count > 1) {
+        std::memcpy(out, text, length);
+        std::memcpy(out + length, separator, separatorLength);
+        size_t filled = unit;
+        while (filled < repeated) {
+            const size_t part = std::min(filled, repeated - filled);
+            std::memcpy(out + filled, out, part);
+            filled += part;
+            if (part >= (size_t(1) << 20) && !QScriptState::checkpoint(L))
+                return luaL_error(L, luaStoppedMessage);
+        }
+    }
+    std::memcpy(out + repeated, text, length);
+    luaL_pushresultsize(&buffer, total);
+    return 1;
+}
+
+// ----------------------------------------------------------- table.sort
+
+// table.sort as Lua 5.2 sorts (the same quicksort, so the same comparisons
+// in the same order and the same errors), looking at the run's clock every
+// so many comparisons: comparing plain numbers or strings runs no Lua code,
+// where the watchdog could ask, and a large table keeps the run in the one
+// C call for seconds.
+constexpr unsigned comparisonsBetweenLooks = 1u << 14;
+
+struct SortRun
+{
+    unsigned comparisons = 0;
+};
+
+bool sortLess(lua_State *L, SortRun &run, int a, int b)
+{
+    if (++run.comparisons % comparisonsBetweenLooks == 0 && !QScriptState::checkpoint(L))
+        luaL_error(L, luaStoppedMessage);
+    if (lua_isnil(L, 2))
+        return lua_compare(L, a, b, LUA_OPLT);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1);
+    lua_pushvalue(L, b - 2);
+    lua_call(L, 2, 1);
+    const bool less = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return less;
+}
+
+// Sets t[i] to the value on top and t[j] to the one below, popping both.
+void setTwo(lua_State *L, int i, int j)
+{
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+void sortPart(lua_State *L, SortRun &run, int low, int high)
+{
+    while (low < high) {
+        // Orders t[low], t[middle] and t[high] first.
+        lua_rawgeti(L, 1, low);
+        lua_rawgeti(L, 1, high);
+        if (sortLess(L, run, -1, -2))
+            setTwo(L, low, high);
+        else
+            lua_pop(L, 2);
+        if (high - low == 1)
+            break;
+        int i = (low + high) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, low);
+        if (sortLess(L, run, -2, -1)) {
+            setTwo(L, i, low);
+        } else {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, high);
+            if (sortLess(L, run, -1, -2))
+                setTwo(L, i, high);
+            else
+                lua_pop(L, 2);
+        }
+        if (high - low == 2)
+            break;
+        // The pivot goes to high - 1.
+        lua_rawgeti(L, 1, i);
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, high - 1);
+        setTwo(L, i, high - 1);
+        i = low;
+        int j = high - 1;
+        for (;;) {
+            while (lua_rawgeti(L, 1, ++i), sortLess(L, run, -1, -2)) {
+                if (i >= high)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            while (lua_rawgeti(L, 1, --j), sortLess(L, run, -3, -1)) {
+                if (j <= low)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i) {
+                lua_pop(L, 3);
+                break;
+            }
+            setTwo(L, i, j);
+        }
+        lua_rawgeti(L, 1, high - 1);
+        lua_rawgeti(L, 1, i);
+        setTwo(L, high - 1, i);
+        // The smaller part recursively, the larger one in this loop.
+        if (i - low < high - i) {
+            j = low;
+            i = i - 1;
+            low = i + 2;
+        } else {
+            j = i + 1;
+            i = high;
+            high = j - 2;
+        }
+        sortPart(L, run, j, i);
+    }
+}
+
+int tableSort(lua_State *L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const int count = int(luaL_len(L, 1));
+    luaL_checkstack(L, 40, "");
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    SortRun run;
+    sortPart(L, run, 1, count);
+    return 0;
+}
+
+void setLibraryFunction(lua_State *L, const char *library, const char *name, lua_CFunction function)
+{
+    lua_getglobal(L, library);
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, function);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
 } // namespace
 
 void openLua51Compat(lua_State *L)
 {
+    setLibraryFunction(L, "string", "rep", &stringRep);
+    setLibraryFunction(L, "table", "sort", &tableSort);
     setLoader(L, "load");
     setLoader(L, "loadstring");
     lua_pushcfunction(L, luaSetfenv);

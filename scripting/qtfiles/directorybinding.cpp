@@ -240,13 +240,41 @@ bool rmpath(const QDir &dir, const QString &dirPath)
     return !dirPath.isEmpty() && scriptRemoveFolder(dir.filePath(dirPath), true);
 }
 
-// How often a listing made in this file looks at the run's clock.
+// How often a listing made in this file looks at the run's clock and
+// charges what it gathered.
 constexpr int entriesBetweenLooks = 256;
 
-void lookAtClock(lua_State *L, qsizetype done)
+// What a listing holds while it is gathered and handed to Lua, charged to
+// the run as it grows: a folder of hundreds of thousands of names takes
+// gigabytes in one call otherwise unseen. Each entry is weighed at what Qt
+// keeps of it (a file information's private part with its cached names and
+// times, the path twice, as text and as the system's bytes), with what the
+// sort keeps beside it (the names compared, a collator's keys).
+struct ListingCharge
 {
-    if (done % entriesBetweenLooks == 0 && !QScriptState::checkpoint(L))
-        luaRaiseError(L, luaStoppedMessage);
+    lua_State *L;
+    QLuaMemoryCharge charge;
+    qint64 bytes = 0;
+
+    // Adds one entry's bytes; charges what was gathered (raising "not
+    // enough memory" past the budget) and looks at the clock every so
+    // many entries.
+    void add(qint64 entryBytes, qsizetype done)
+    {
+        bytes += entryBytes;
+        if (done % entriesBetweenLooks != 0)
+            return;
+        charge.resize(L, bytes);
+        if (!QScriptState::checkpoint(L))
+            luaRaiseError(L, luaStoppedMessage);
+    }
+};
+
+constexpr qint64 listedInfoBytes = 1024;
+constexpr qint64 listedTextBytes = 64;
+qint64 listedNameBytes(const QString &name)
+{
+    return listedTextBytes + 2 * qint64(name.size());
 }
 
 // Qt answers "no match" silently where PCRE2 gives up: the names a listing
@@ -263,11 +291,12 @@ void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
     // The name filters decide only among the entries the filter bits let
     // through: those are the names to match.
     QStringList candidates;
+    ListingCharge charge{L};
     QDirIterator it(dir.path(), effective);
     while (it.hasNext()) {
         it.next();
         candidates.append(it.fileName());
-        lookAtClock(L, candidates.size());
+        charge.add(listedNameBytes(candidates.last()) + qint64(sizeof(QString)), candidates.size());
     }
     checkNameFilters(L, nameFilters, candidates,
                      effective.testFlag(QDir::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive);
@@ -281,8 +310,10 @@ void checkListing(lua_State *L, const QDir &dir, const QStringList &nameFilters,
 // or last, then newest, largest or by suffix first, ties by name, all
 // turned over by Reversed; no order at all when unsorted), each entry's
 // metadata read once, looking at the run's clock as it goes.
+// What the listing holds is charged to charge as it grows, and stays
+// charged while the caller hands it on.
 QFileInfoList ownListing(lua_State *L, const QDir &dir, const QStringList &nameFilters, QDir::Filters filters,
-                         QDir::SortFlags sort)
+                         QDir::SortFlags sort, ListingCharge &charge)
 {
     if (filters == QDir::NoFilter)
         filters = dir.filter();
@@ -332,9 +363,17 @@ QFileInfoList ownListing(lua_State *L, const QDir &dir, const QStringList &nameF
             if (localeAware)
                 entry.localeKey = collator.sortKey(entry.name);
         }
+        const QString path = info.filePath();
+        qint64 entryBytes = listedInfoBytes + 3 * listedNameBytes(path) + qint64(sizeof(Entry) + 3 * sizeof(void *));
+        if (!unsorted) {
+            entryBytes += listedNameBytes(entry.name) + listedNameBytes(entry.suffix);
+            if (localeAware)
+                entryBytes += 4 * (listedNameBytes(entry.name) + listedNameBytes(entry.suffix));
+        }
         entries.push_back(std::move(entry));
-        lookAtClock(L, qsizetype(entries.size()));
+        charge.add(entryBytes, qsizetype(entries.size()));
     }
+    charge.charge.resize(L, charge.bytes);
 
     const bool reversed = sort.testFlag(QDir::Reversed);
     std::vector<const Entry *> order;
@@ -366,7 +405,8 @@ QFileInfoList ownListing(lua_State *L, const QDir &dir, const QStringList &nameF
 luabind::object infos(const QDir &dir, lua_State *L, const QStringList &names, double filters, double sort)
 {
     checkListing(L, dir, names, filtersOf(filters));
-    return infoTable(L, ownListing(L, dir, names, filtersOf(filters), sortOf(sort)));
+    ListingCharge charge{L};
+    return infoTable(L, ownListing(L, dir, names, filtersOf(filters), sortOf(sort), charge));
 }
 luabind::object infosAll(const QDir &dir, lua_State *L) { return infos(dir, L, dir.nameFilters(), -1, -1); }
 luabind::object infosNamed(const QDir &dir, lua_State *L, const QStringList &names)
@@ -389,7 +429,8 @@ luabind::object infosFilteredSorted(const QDir &dir, lua_State *L, double filter
 QStringList names(const QDir &dir, const QStringList &nameFilters, double filters, double sort, lua_State *L)
 {
     checkListing(L, dir, nameFilters, filtersOf(filters));
-    const QFileInfoList listed = ownListing(L, dir, nameFilters, filtersOf(filters), sortOf(sort));
+    ListingCharge charge{L};
+    const QFileInfoList listed = ownListing(L, dir, nameFilters, filtersOf(filters), sortOf(sort), charge);
     QStringList list;
     list.reserve(listed.size());
     for (const QFileInfo &info : listed)
@@ -417,7 +458,8 @@ QStringList namesFilteredSorted(const QDir &dir, double filters, double sort, lu
 double count(const QDir &dir, lua_State *L)
 {
     checkListing(L, dir, dir.nameFilters(), QDir::NoFilter);
-    return double(ownListing(L, dir, dir.nameFilters(), QDir::NoFilter, QDir::Unsorted).size());
+    ListingCharge charge{L};
+    return double(ownListing(L, dir, dir.nameFilters(), QDir::NoFilter, QDir::Unsorted, charge).size());
 }
 QString dirName(const QDir &dir) { return dir.dirName(); }
 bool dirExists(const QDir &dir) { return dir.exists(); }

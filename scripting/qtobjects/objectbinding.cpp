@@ -161,7 +161,12 @@ luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
     } else {
         // A document's whole text is written out by the getter.
         luaRequirePropertyOutput(L, object, name);
-        variantToLua(L, object.property(name));
+        const QVariant value = object.property(name);
+        // No such property (or one holding nothing) reads as nil.
+        if (value.isValid())
+            variantToLua(L, value);
+        else
+            lua_pushnil(L);
     }
     luabind::object value(luabind::from_stack(L, -1));
     lua_pop(L, 1);

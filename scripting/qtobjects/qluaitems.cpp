@@ -2,6 +2,7 @@
 #include "qtobjects/qluaprotected.h"
 
 #include "values/qluatexts.h"
+#include "values/qluawindowcost.h"
 #include "values/qluavalues.h"
 
 #include <luabind/detail/class_rep.hpp>
@@ -601,6 +602,8 @@ bool QLuaItemLink::luaData(std::initializer_list<int> keys, QVariant &value, con
         const QString error = luaItemRoleTextError(className, role, answer);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
+        // Qt asks for a tip as it shows one: no collection runs here.
+        luaRequireRoleTipWindow(L, role, answer, false);
     };
     if (callLua("data", pushKeys, int(keys.size()), readAnswer) != CallResult::Done)
         return false;

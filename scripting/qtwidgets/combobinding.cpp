@@ -3,6 +3,7 @@
 #include "engine/qscriptstate.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
+#include "values/qluawindowcost.h"
 
 #include "qtwidgets/qluaviewtexts.h"
 
@@ -414,6 +415,7 @@ void setItemDataRole(QComboBox &c, int index, const QVariant &value, int role, l
             checkEntryText(L, value.toString(), c);
         else if (role == Qt::ToolTipRole)
             luaCheckText(L, "ComboBox", "item toolTip", value.toString(), QLuaTextKind::Interface);
+        luaRequireRoleTipWindow(L, role, value);
     }
     chargeEntries(L, c, luaVariantBytes(value));
     c.setItemData(index, value, role);

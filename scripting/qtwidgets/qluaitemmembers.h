@@ -13,6 +13,7 @@
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
 #include "values/qluatexts.h"
+#include "values/qluawindowcost.h"
 
 #include <luabind/object.hpp>
 
@@ -126,6 +127,7 @@ inline void luaCheckItemRoleText(lua_State *L, const char *className, int role, 
     const QString error = luaItemRoleTextError(className, role, value);
     if (!error.isEmpty())
         luaRaiseError(L, error.toUtf8().constData());
+    luaRequireRoleTipWindow(L, role, value);
 }
 
 // What the texts among a constructor's arguments take in the new item.
@@ -325,6 +327,7 @@ template <class I, class... C> QString toolTip(const I &i, C... c) { return i.to
 template <class I, class... C> void setToolTip(I &i, C... c, const QString &v, lua_State *L)
 {
     luaCheckText(L, luaItemClassName<I>(), "toolTip", v, QLuaTextKind::Interface);
+    luaRequireTipWindow(L, v, QLuaTipWindow::ToolTip);
     luaRequireItemValue(L, i, QVariant(v), c...);
     i.setToolTip(c..., v);
 }

@@ -142,6 +142,39 @@ void luaClearItems(QTableWidget &view, lua_State *L, bool contentsOnly = false);
 void luaTakeTableItemsAside(QTableWidget &table, lua_State *L, int firstRow, int lastRow, int firstColumn,
                             int lastColumn, int cellRow = -1, int cellColumn = -1);
 
+// Qt's views take rows, columns and positions as int, and check some of
+// them with sums that overflow near the int's ends (a removal's "row + count
+// > rows", a table cell's "row * columns + column"): every row, column and
+// cell a script names to a view is checked here against the view's own
+// range before Qt sees it, and one out of it does what Qt does for an index
+// out of range (nothing, no item).
+inline bool luaIndexIn(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+inline bool luaViewIndexIn(const QListWidget &v, int row)
+{
+    return luaIndexIn(row, v.count());
+}
+inline bool luaViewIndexIn(const QTableWidget &v, int row, int column)
+{
+    return luaIndexIn(row, v.rowCount()) && luaIndexIn(column, v.columnCount());
+}
+inline bool luaViewIndexIn(const QTreeWidget &v, int index)
+{
+    return luaIndexIn(index, v.topLevelItemCount());
+}
+// Whether column names one of a tree's columns (Qt makes an index of any
+// column an item is asked for); a list has none to check.
+inline bool luaViewColumnsIn(const QListWidget &)
+{
+    return true;
+}
+inline bool luaViewColumnsIn(const QTreeWidget &v, int column)
+{
+    return luaIndexIn(column, v.columnCount());
+}
+
 // The item accessors of a view V of items I; C: the column a tree's take,
 // Cell: the row, or the row and column, of a list or table item.
 namespace luaview {
@@ -149,6 +182,8 @@ template <class V> luabind::object itemAtXY(V &v, int x, int y, lua_State *L) { 
 template <class V> luabind::object itemAtPoint(V &v, const QPoint &p, lua_State *L) { return itemObject(L, v.itemAt(p)); }
 template <class V, class... Cell> luabind::object takeItem(V &v, Cell... cell, lua_State *L)
 {
+    if (!luaViewIndexIn(v, cell...))
+        return takenItemObject(L, decltype(v.takeItem(cell...))(nullptr));
     const QLuaItemChange change(L, &v, luaViewClassName<V>(), "takeItem");
     return takenItemObject(L, v.takeItem(cell...));
 }
@@ -181,12 +216,18 @@ template <class V, class I> void scrollTo(V &v, I *item, double hint)
 {
     v.scrollToItem(item, luaEnum(hint, QAbstractItemView::EnsureVisible, QAbstractItemView::PositionAtCenter, "scroll hint"));
 }
-template <class V, class I, class... C> QWidget *itemWidget(V &v, I *item, C... c) { return v.itemWidget(item, c...); }
+template <class V, class I, class... C>
+QWidget *itemWidget(V &v, I *item, C... c)
+{
+    return luaViewColumnsIn(v, c...) ? v.itemWidget(item, c...) : nullptr;
+}
 // The view keeps its own record of its item widgets: a widget is weighed
 // before the view takes it into its viewport. The view deletes the widget
 // an item had later, and so an item's widget when the item goes.
 template <class V, class I, class... C> void setItemWidget(V &v, I *item, C... c, QWidget *w)
 {
+    if (!luaViewColumnsIn(v, c...))
+        return;
     QWidget *old = v.itemWidget(item, c...);
     if (w && w == old)
         return;

@@ -172,13 +172,17 @@ luabind::object applyTableWidgetTable(const luabind::argument &self, const luabi
 
 luabind::object itemAt(QTableWidget &t, int row, int column, lua_State *L)
 {
-    return itemObject(L, t.item(row, column));
+    return itemObject(L, luaViewIndexIn(t, row, column) ? t.item(row, column) : nullptr);
 }
 void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_State *L)
 {
     QLuaCallGuard guard(L);
     if (item && item->tableWidget())
         throw std::runtime_error("setItem: the item already belongs to a table");
+    if (!luaViewIndexIn(t, row, column)) {
+        guard.finish();
+        return;
+    }
     luaCheckViewTexts(L, t.model(), "TableWidget", "setItem", luaItemTextsSize(item),
                       luaItemTextsSize(t.item(row, column)));
     const QLuaItemChange change(L, &t, "TableWidget", "setItem");
@@ -204,6 +208,8 @@ QWidget *cellWidgetOf(QTableWidget &t, int row, int column) { return t.cellWidge
 // when its row or column goes.
 void setCellWidgetOf(QTableWidget &t, int row, int column, QWidget *widget)
 {
+    if (!luaViewIndexIn(t, row, column))
+        return;
     if (widget && widget == t.cellWidget(row, column))
         return;
     luaAdmitQtDeletion("TableWidget.setCellWidget", &t, t.cellWidget(row, column), QLuaQtDeletes::Later);
@@ -299,6 +305,8 @@ void insertRowOf(QTableWidget &t, int row, lua_State *L)
 }
 void removeColumnOf(QTableWidget &t, int column, lua_State *L)
 {
+    if (!luaIndexIn(column, t.columnCount()))
+        return;
     const QLuaItemChange change(L, &t, "TableWidget", "removeColumn");
     luaTakeTableItemsAside(t, L, 0, -1, column, column);
     t.removeColumn(column);
@@ -306,6 +314,8 @@ void removeColumnOf(QTableWidget &t, int column, lua_State *L)
 }
 void removeRowOf(QTableWidget &t, int row, lua_State *L)
 {
+    if (!luaIndexIn(row, t.rowCount()))
+        return;
     const QLuaItemChange change(L, &t, "TableWidget", "removeRow");
     luaTakeTableItemsAside(t, L, row, row, 0, -1);
     t.removeRow(row);

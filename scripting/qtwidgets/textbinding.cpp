@@ -155,6 +155,33 @@ MimeInsert mimeInsertOf(const Edit &e, const QMimeData &source)
     return {source.text(), TextForm::Plain};
 }
 
+// One reading of what source offers an editor's insertion, the formats in
+// source's order: data another program owns (its clipboard, its drag) may
+// come differently at each request, and what is weighed must be what goes
+// in, so the editor weighs and inserts this copy, never source itself.
+std::unique_ptr<QMimeData> mimeCopyOf(const QMimeData &source)
+{
+    static const QString markdown = QStringLiteral("text/markdown");
+    static const QString qtRichText = QStringLiteral("application/x-qrichtext");
+    static const QString html = QStringLiteral("text/html");
+    static const QString plain = QStringLiteral("text/plain");
+    auto copy = std::make_unique<QMimeData>();
+    bool hasText = false;
+    for (const QString &format : source.formats()) {
+        if (format == markdown || format == qtRichText) {
+            if (!copy->hasFormat(format))
+                copy->setData(format, source.data(format));
+        } else if (format == html) {
+            if (!copy->hasHtml())
+                copy->setHtml(source.html());
+        } else if (!hasText && (format == plain || format.startsWith(plain + QLatin1Char(';')))) {
+            hasText = true;
+            copy->setText(source.text());
+        }
+    }
+    return copy;
+}
+
 // The error of inserting source at the editor's cursor as a script's insert
 // would meet it; empty when it fits or nothing would go in.
 template <class Edit>
@@ -183,9 +210,19 @@ protected:
     }
     void insertFromMimeData(const QMimeData *source) override
     {
-        if (mimeInsertError<Edit>(*this, source, "paste").isEmpty())
-            Edit::insertFromMimeData(source);
+        if (!source)
+            return;
+        const std::unique_ptr<QMimeData> copy = mimeCopyOf(*source);
+        if (mimeInsertError<Edit>(*this, copy.get(), "paste").isEmpty())
+            Edit::insertFromMimeData(copy.get());
     }
+};
+
+// Qt's insertion of mime data into an editor (a judged one weighs it again).
+template <class Edit>
+struct MimeInsertion : Edit
+{
+    static void insert(Edit &e, const QMimeData *source) { (e.*(&MimeInsertion::insertFromMimeData))(source); }
 };
 
 QLuaPropertyMap &textEditMap()
@@ -398,19 +435,21 @@ template <class Edit> void editClear(Edit &e) { e.clear(); }
 template <class Edit> void editCopy(Edit &e) { e.copy(); }
 template <class Edit> void editCut(Edit &e) { e.cut(); }
 
-// What the clipboard brings is weighed as an insert of its text, whichever
-// editor the script pastes into.
+// What the clipboard brings is read once and weighed as an insert of its
+// text, whichever editor the script pastes into; that reading is what goes
+// in (Qt's paste would ask the clipboard again).
 template <class Edit>
 void editPaste(Edit &e, lua_State *L)
 {
     const QMimeData *source = QGuiApplication::clipboard()->mimeData();
-    if (source && !e.isReadOnly()) {
-        const MimeInsert insert = mimeInsertOf(e, *source);
-        checkEditText(L, e, "paste", insert.text, insert.form, TextPlace::Inserts);
-        chargeDocumentBefore(L, e, insert.text, false);
-    }
+    if (!source || e.isReadOnly())
+        return;
+    const std::unique_ptr<QMimeData> copy = mimeCopyOf(*source);
+    const MimeInsert insert = mimeInsertOf(e, *copy);
+    checkEditText(L, e, "paste", insert.text, insert.form, TextPlace::Inserts);
+    chargeDocumentBefore(L, e, insert.text, false);
     QLuaCallGuard guard(L);
-    e.paste();
+    MimeInsertion<Edit>::insert(e, copy.get());
     guard.finish();
 }
 

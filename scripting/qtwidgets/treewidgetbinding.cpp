@@ -360,6 +360,8 @@ luabind::object itemBelowOf(QTreeWidget &t, QTreeWidgetItem *item, lua_State *L)
 }
 void removeItemWidgetOf(QTreeWidget &t, QTreeWidgetItem *item, int column)
 {
+    if (!luaViewColumnsIn(t, column))
+        return;
     luaAdmitQtDeletion("TreeWidget.removeItemWidget", &t, t.itemWidget(item, column), QLuaQtDeletes::Later);
     t.removeItemWidget(item, column);
 }

@@ -328,7 +328,9 @@ void setStyleSheet(QWidget &w, const QString &v, lua_State *L)
 QString toolTip(const QWidget &w) { return w.toolTip(); }
 void setToolTip(QWidget &w, const QString &v, lua_State *L)
 {
-    luaEnterText(L, &w, "setToolTip", "Widget", "toolTip", v);
+    luaCheckText(L, "Widget", "toolTip", v, QLuaTextKind::Interface);
+    luaRequireTipWindow(L, v, QLuaTipWindow::ToolTip);
+    luaChargeText(L, &w, "setToolTip", v);
     w.setToolTip(v);
 }
 

@@ -98,8 +98,16 @@ QVariant luaCheckPropertyEnum(const QObject *object, const char *name, const QVa
                     .arg(QCoreApplication::translate("QLuaEnums", name), QString::fromUtf8(keys.left(200))));
         return QVariant(number);
     }
-    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double)
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double) {
+        // Qt would take a boolean as the number 0 or 1, neither checked
+        // against the values (an undeclared frame shape, orientation 0).
+        if (type == QMetaType::Bool)
+            throw QLuaArgumentError(
+                QCoreApplication::translate("QLuaEnums", "bad argument: %1 takes a number or the name of one of its "
+                                                         "values, not a boolean")
+                    .arg(QCoreApplication::translate("QLuaEnums", name)));
         return value;
+    }
     const double number = value.toDouble();
     if (property.isFlagType()) {
         unsigned valid = 0;

@@ -128,8 +128,9 @@ constexpr unsigned dirSort = 0xff;
 // under luaFlagBits' rule with the bits of its declared flags, a number of
 // an enumeration one of its declared values (both as given); a text the
 // name of a declared value, or for a flag set names joined by '|', given
-// as that value's number. Throws QLuaArgumentError otherwise; anything else
-// (another property, a value of another type) is given as it came.
+// as that value's number. Throws QLuaArgumentError otherwise, and for a
+// boolean (which Qt would take as 0 or 1); anything else (another property,
+// a value of another type) is given as it came.
 QVariant luaCheckPropertyEnum(const QObject *object, const char *name, const QVariant &value);
 
 #endif // QLUAENUMS_H

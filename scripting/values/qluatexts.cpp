@@ -1,6 +1,7 @@
 #include "values/qluatexts.h"
 
 #include "values/qluamemory.h"
+#include "values/qluawindowcost.h"
 
 #include <QLabel>
 #include <QMetaProperty>
@@ -978,6 +979,10 @@ void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name,
     else if (std::strcmp(name, "text") == 0)
         kind = luaLabelTextKind(object);
     luaCheckText(L, className.constData(), name, value.toString(), kind);
+    if (object->isWidgetType() && std::strcmp(name, "toolTip") == 0)
+        luaRequireTipWindow(L, value.toString(), QLuaTipWindow::ToolTip);
+    else if (object->isWidgetType() && std::strcmp(name, "whatsThis") == 0)
+        luaRequireTipWindow(L, value.toString(), QLuaTipWindow::WhatsThis);
     // Each of an editor's text properties replaces its whole document.
     if (kind == QLuaTextKind::Editor || kind == QLuaTextKind::EditorRich || kind == QLuaTextKind::EditorMarkdown)
         luaCheckEditorDocument(L, className.constData(), name, value.toString(), kind != QLuaTextKind::Editor, 0, 0);

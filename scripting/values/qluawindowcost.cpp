@@ -2,14 +2,24 @@
 
 #include "values/qluamemory.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSize>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QVariant>
 #include <QWidget>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -104,10 +114,39 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
         Qt::QueuedConnection);
 }
 
+// Whether bytes more would fit the account now, by its charges and by the
+// heap's growth (measured afresh for a megabyte or more, as a charge is);
+// nothing is taken.
+bool roomFor(QLuaMemoryAccount &account, qint64 bytes)
+{
+    if (bytes > account.budget())
+        return false;
+    const qint64 room = account.budget() - bytes;
+    if (account.used() > room)
+        return false;
+    const qint64 growth = bytes >= (qint64(1) << 20) ? account.measureHeapGrowth() : account.lastHeapGrowth();
+    return !account.judgesHeap() || growth <= room;
+}
+
+// A widget's tip asked for while the run's memory is short: the tip's window
+// is not made at all (the help event goes no further).
+bool refuseTip(QObject *object, QEvent::Type type)
+{
+    const auto it = windowCharges().find(object);
+    if (it == windowCharges().end() || !it->account)
+        return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    const QString text = type == QEvent::ToolTip ? widget->toolTip() : widget->whatsThis();
+    if (text.isEmpty())
+        return false;
+    return !roomFor(*it->account, luaTipWindowBytes(text, type == QEvent::ToolTip ? QLuaTipWindow::ToolTip
+                                                                                  : QLuaTipWindow::WhatsThis));
+}
+
 // Sees every event of the application before the objects' own filters (a
 // script's filter that swallows a show event does not hide it from the
-// charge); only the show and resize events of watched widgets cost more
-// than a switch.
+// charge); only the show, resize and help events of watched widgets cost
+// more than a switch.
 class WindowWatcher : public QObject
 {
 public:
@@ -116,6 +155,10 @@ public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // The tip of a widget the script made is weighed again when Qt
+        // would show it: memory may have run short since it was given.
+        if ((type == QEvent::ToolTip || type == QEvent::WhatsThis) && object->isWidgetType())
+            return refuseTip(object, type);
         if (type != QEvent::Show && type != QEvent::Resize)
             return false;
         if (!object->isWidgetType())
@@ -177,4 +220,119 @@ qint64 luaWindowCharge(const QObject *widget)
 {
     const auto it = windowCharges().constFind(widget);
     return it == windowCharges().constEnd() ? 0 : it->bytes;
+}
+
+namespace {
+
+// A document that reads no resource: measuring a tip never loads the images
+// it names (an image without its size given takes the size of Qt's
+// placeholder, as one that cannot be read does when shown).
+class MeasuredDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+QSizeF richTextSize(const QString &text, const QFont &font, bool adjust)
+{
+    MeasuredDocument document;
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(font);
+    document.setHtml(text);
+    if (adjust)
+        document.adjustSize();
+    return document.documentLayout()->documentSize();
+}
+
+int screenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 1024;
+}
+
+// The area a tool tip's label asks for: a rich text word-wrapped (Qt's
+// document sizes itself), a plain one on its lines, wrapped only when wider
+// than the screen.
+QSizeF toolTipSize(const QString &text)
+{
+    const QFont font = QToolTip::font();
+    const int margin = qApp ? qApp->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth) : 1;
+    const QSizeF extra(2 * margin + 2, 2 * margin + 1);
+    if (Qt::mightBeRichText(text))
+        return richTextSize(text, font, true) + extra;
+    const QFontMetrics metrics(font);
+    QRect box = metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text);
+    if (box.width() > screenWidth())
+        box = metrics.boundingRect(0, 0, qMin(metrics.averageCharWidth() * 80, screenWidth()), 2000,
+                                   Qt::AlignLeft | Qt::TextWordWrap, text);
+    return QSizeF(box.size()) + extra;
+}
+
+// The "what's this" window: a rich text in a document that sizes itself, a
+// plain one wrapped to a third of the screen (200 to 300 pixels).
+QSizeF whatsThisSize(const QString &text)
+{
+    const QFont font = QApplication::font();
+    const QSizeF extra(20, 16);
+    if (Qt::mightBeRichText(text))
+        return richTextSize(text, font, true) + extra;
+    const int width = qBound(200, screenWidth() / 3, 300);
+    const QRect box = QFontMetrics(font).boundingRect(
+        0, 0, width, 1000, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return QSizeF(box.size()) + extra;
+}
+
+// A plain text's tip takes at most a line's height and the widest glyph's
+// width for each character: a tip that cannot pass this is not measured.
+qint64 plainTipBound(const QString &text)
+{
+    const QFontMetrics metrics(QToolTip::font());
+    const double side = double(qMax(metrics.maxWidth(), metrics.lineSpacing())) + 4;
+    const double pixels = (double(text.size()) + 2) * side * (double(metrics.lineSpacing()) + 4) + 400 * side;
+    return qint64(pixels * 4);
+}
+
+} // namespace
+
+qint64 luaTipWindowBytes(const QString &text, QLuaTipWindow kind)
+{
+    if (text.isEmpty())
+        return 0;
+    const QSizeF size = kind == QLuaTipWindow::ToolTip ? toolTipSize(text) : whatsThisSize(text);
+    const qreal ratio = qMax<qreal>(1, qApp ? qApp->devicePixelRatio() : 1);
+    const double bytes =
+        std::ceil(qMax<qreal>(0, size.width())) * std::ceil(qMax<qreal>(0, size.height())) * ratio * ratio * 4;
+    return bytes >= double(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(bytes);
+}
+
+void luaRequireTipWindow(lua_State *L, const QString &text, QLuaTipWindow kind, bool collect)
+{
+    if (text.isEmpty() || !qApp)
+        return;
+    // Plain text that could not make a large window is not laid out: a
+    // script may give thousands of items a short tip.
+    const qreal ratio = qMax<qreal>(1, qApp->devicePixelRatio());
+    if (!Qt::mightBeRichText(text) && plainTipBound(text) * ratio * ratio < (qint64(1) << 20))
+        return;
+    const qint64 bytes = luaTipWindowBytes(text, kind);
+    if (collect) {
+        luaRequireMemory(L, bytes);
+        return;
+    }
+    const qint64 left = luaMemoryLeft(L);
+    if (left >= 0 && bytes > left)
+        luaRaiseError(L, "not enough memory");
+}
+
+void luaRequireRoleTipWindow(lua_State *L, int role, const QVariant &value, bool collect)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    if (role == Qt::ToolTipRole)
+        luaRequireTipWindow(L, value.toString(), QLuaTipWindow::ToolTip, collect);
+    else if (role == Qt::WhatsThisRole)
+        luaRequireTipWindow(L, value.toString(), QLuaTipWindow::WhatsThis, collect);
 }

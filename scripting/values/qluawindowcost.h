@@ -29,6 +29,8 @@
 struct lua_State;
 class QObject;
 class QSize;
+class QString;
+class QVariant;
 class QWidget;
 
 // The bytes of the backing store Qt makes for window shown at size; 0 for
@@ -41,5 +43,27 @@ void luaWatchWindow(lua_State *L, QObject *object);
 // What the backing store of widget is charged now; 0 when nothing (not
 // watched, never shown as a window).
 qint64 luaWindowCharge(const QObject *widget);
+
+// A text a script gives Qt to show in a window of Qt's own (a tool tip, a
+// "what's this" window: a widget's, an item's, a combo box entry's) is
+// shown outside any call, when the mouse rests or help is asked for, in a
+// window as large as the text's layout asks: a rich text in a font of 60000
+// pixels makes a tip window 32767 pixels square, a store of 4 GB. Such a
+// text is weighed where the script gives it: the store of the window Qt
+// would make for it must fit what the run has left.
+enum class QLuaTipWindow { ToolTip, WhatsThis };
+// The bytes of the store of the window Qt makes to show text as kind, laid
+// out as Qt lays it out (rich text as HTML with the tip's font; images at
+// the size their attributes give, none read from a file); 0 for an empty
+// text.
+qint64 luaTipWindowBytes(const QString &text, QLuaTipWindow kind);
+// Raises "not enough memory" unless the window Qt makes to show text as
+// kind fits what L's run may still take. collect: Lua's garbage is
+// collected first when it does not (never inside a Qt virtual, where
+// finalisers must not run).
+void luaRequireTipWindow(lua_State *L, const QString &text, QLuaTipWindow kind, bool collect = true);
+// The same for a text stored in an item's role: the tool tip and "what's
+// this" roles; nothing for other roles and values that are no text.
+void luaRequireRoleTipWindow(lua_State *L, int role, const QVariant &value, bool collect = true);
 
 #endif // QLUAWINDOWCOST_H
