@@ -602,7 +602,7 @@ void QLuaStateScope::open(lua_State *L)
     if (of(L))
         return;
     luaWatchObjectTrees();
-    luaSetAfterCollection(&luaFreeFinalised);
+    luaSetAfterCollection(&luaFreeFinalised, [] { return !finalisedObjects().empty(); });
     std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
     const bool ownToken = !token;
     if (ownToken) {

@@ -152,6 +152,7 @@ bool collectProtected(lua_State *L)
 namespace {
 
 void (*afterCollectionHandler)() = nullptr;
+bool (*waitingHandler)() = nullptr;
 
 // collectProtected, then what is handed over freed.
 void collectAndFree(lua_State *L, bool inHook)
@@ -163,9 +164,10 @@ void collectAndFree(lua_State *L, bool inHook)
 
 } // namespace
 
-void luaSetAfterCollection(void (*afterCollection)())
+void luaSetAfterCollection(void (*afterCollection)(), bool (*waiting)())
 {
     afterCollectionHandler = afterCollection;
+    waitingHandler = waiting;
 }
 
 bool luaHeapFits(lua_State *L, qint64 bytes, bool inHook)
@@ -188,7 +190,10 @@ bool luaHeapFits(lua_State *L, qint64 bytes, bool inHook)
         if (account->measureHeapGrowth() <= room)
             return true;
     }
-    return false;
+    // What the finalisers handed over holds heap the hook may not free: the
+    // next look outside it (a bound call's return, which looks again while
+    // the heap was last found full) frees it first.
+    return inHook && waitingHandler && waitingHandler();
 }
 
 QLuaMemoryAccount::QLuaMemoryAccount(qint64 budget, const size_t *luaBytes)
