@@ -10,7 +10,9 @@
 #include "luasnippet.h"
 #include "scriptedprompt.h"
 #include "values/qluadocumentcost.h"
+#include "values/qluaheldvalues.h"
 #include "values/qluamemory.h"
+#include "values/qluastatetoken.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -517,10 +519,13 @@ collectgarbage()
     {
         for (int run = 0; run < 4; ++run) {
             std::shared_ptr<QLuaMemoryAccount> account;
+            std::shared_ptr<QLuaHeldValues> held;
             {
                 QScriptState state;
                 account = luaMemoryAccount(state.state());
                 QVERIFY(account);
+                held = luaStateToken(state.state())->values;
+                QVERIFY(held);
                 QCOMPARE(runSnippet(state, QStringLiteral(R"(
 local makers = {
   function() return Image(256, 256, 5) end, function() return Font('Sans', 12) end,
@@ -539,7 +544,10 @@ collectgarbage() collectgarbage()
                          QString());
                 // Some went without their finaliser: the case is reached.
                 QVERIFY(account->outside() > 0);
+                QVERIFY(held->size() > 0);
             }
+            // Nothing the run made is alive.
+            QCOMPARE(held->size(), size_t(0));
             QCOMPARE(account->outside(), 0);
             // No charge of the run's is alive.
             QCOMPARE(account.use_count(), 1L);

@@ -1,5 +1,8 @@
 #include "values/qluaheldvalues.h"
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 // The lists of the runs whose Lua runs, innermost last (GUI thread only, as
@@ -31,10 +34,9 @@ void QLuaHeldValues::leaveRun()
 
 void QLuaHeldValues::destroyLost()
 {
-    // A holder going tells the list: not this one any more.
-    const std::unordered_set<luabind::detail::instance_holder *> lost = std::move(m_holders);
-    m_holders.clear();
-    for (luabind::detail::instance_holder *holder : lost) {
+    while (QLuaHeldValue *value = m_first) {
+        luabind::detail::instance_holder *holder = value->m_holder;
+        value->unlink();
         holder->~instance_holder();
         std::free(holder);
     }

@@ -19,11 +19,11 @@
 #include <luabind/luabind.hpp>
 #include <luabind/detail/instance_holder.hpp>
 
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
-#include <unordered_set>
 #include <utility>
-#include <vector>
+
+class QLuaHeldValue;
 
 // The holders of one state's values, kept until Lua finalises them.
 class QLuaHeldValues
@@ -42,10 +42,8 @@ public:
     static void enterRun(QLuaHeldValues *values);
     static void leaveRun();
 
-    void keep(luabind::detail::instance_holder *holder) { m_holders.insert(holder); }
-    void forget(luabind::detail::instance_holder *holder) { m_holders.erase(holder); }
     // How many are kept.
-    size_t size() const { return m_holders.size(); }
+    size_t size() const { return m_size; }
 
     // Destroys every holder still kept: values Lua freed without their
     // finaliser, once every other finaliser of the state has run. Each holder
@@ -53,33 +51,58 @@ public:
     void destroyLost();
 
 private:
-    std::unordered_set<luabind::detail::instance_holder *> m_holders;
+    friend class QLuaHeldValue;
+    // Linked through the holders themselves: a value made costs no
+    // allocation more.
+    QLuaHeldValue *m_first = nullptr;
+    size_t m_size = 0;
 };
 
-// Told by each kept holder when it goes (its finaliser ran, or destroyLost).
+// A holder's link in the list of the run it was made in (none when no run's
+// Lua ran): in while the holder lives, out when it goes.
 class QLuaHeldValue
 {
 protected:
-    QLuaHeldValue()
-        : m_values(QLuaHeldValues::running())
-    {
-    }
-    ~QLuaHeldValue() = default;
+    QLuaHeldValue() = default;
+    ~QLuaHeldValue() { unlink(); }
     QLuaHeldValue(const QLuaHeldValue &) = delete;
     QLuaHeldValue &operator=(const QLuaHeldValue &) = delete;
-    void keep(luabind::detail::instance_holder *holder)
+
+    void link(luabind::detail::instance_holder *holder)
     {
-        if (m_values)
-            m_values->keep(holder);
-    }
-    void forget(luabind::detail::instance_holder *holder)
-    {
-        if (m_values)
-            m_values->forget(holder);
+        QLuaHeldValues *values = QLuaHeldValues::running();
+        if (!values)
+            return;
+        m_values = values;
+        m_holder = holder;
+        m_next = values->m_first;
+        if (m_next)
+            m_next->m_previous = this;
+        values->m_first = this;
+        ++values->m_size;
     }
 
 private:
-    QLuaHeldValues *m_values;
+    friend class QLuaHeldValues;
+    void unlink()
+    {
+        if (!m_values)
+            return;
+        if (m_previous)
+            m_previous->m_next = m_next;
+        else
+            m_values->m_first = m_next;
+        if (m_next)
+            m_next->m_previous = m_previous;
+        --m_values->m_size;
+        m_values = nullptr;
+        m_previous = m_next = nullptr;
+    }
+
+    QLuaHeldValues *m_values = nullptr;
+    luabind::detail::instance_holder *m_holder = nullptr;
+    QLuaHeldValue *m_previous = nullptr;
+    QLuaHeldValue *m_next = nullptr;
 };
 
 namespace luabind {
@@ -99,9 +122,8 @@ public:
     {
         // Only memory of its own outlives the value Lua frees.
         static_assert(sizeof(pointer_holder) > 32, "a holder this small would live inside its Lua value");
-        keep(this);
+        link(this);
     }
-    ~pointer_holder() override { forget(this); }
 
     std::pair<void *, int> get(cast_graph const &casts, class_id target) const override
     {
