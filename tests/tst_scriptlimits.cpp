@@ -11,7 +11,9 @@
 #include "scriptedprompt.h"
 #include "watchdoginterval.h"
 #include "values/qluadocumentcost.h"
+#include "values/qluaheldvalues.h"
 #include "values/qluamemory.h"
+#include "values/qluastatetoken.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -351,6 +353,8 @@ assert(pcall(count, 1e6))
         lua_settop(L, 0);
         account->give(full);
         QVERIFY2(status == LUA_OK, qPrintable(error));
+        // Handed over by its finaliser, it goes where the script runs on.
+        QCOMPARE(runSnippet(state, QStringLiteral("collectgarbage('count')")), QString());
         QVERIFY(!dialog);
     }
 
@@ -385,6 +389,173 @@ collectgarbage() collectgarbage()
         }
         QCOMPARE(lostDialogs(), 0);
         QCOMPARE(account->outside(), 0);
+    }
+
+    // Lua runs finalisers with its hooks off, where the watchdog can never
+    // ask. A parentless object collected by Lua was deleted inside its value's
+    // finaliser, and Qt called the script from there: the destroyed signal
+    // (of the object, of a child of a collected dialog, through a handler
+    // table), the filters of the windows a collected modal dialog unblocks;
+    // also when the collector stepped by itself while the script allocated.
+    // Now no handler runs inside a finaliser: the object goes once the
+    // script runs on (each case ends with a bound call).
+    void noScriptInsideFinalisers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("destroyed") << QStringLiteral(R"(
+local o = Object()
+connect(o, 'destroyed()', function() note() end)
+o = nil
+collectgarbage()
+)");
+        QTest::newRow("handler table") << QStringLiteral(R"(
+local o, h = Object(), Object()
+connect(o, 'destroyed()', {h, function(self) note() end})
+o = nil
+collectgarbage()
+)");
+        QTest::newRow("child of a dialog") << QStringLiteral(R"(
+local d = Dialog()
+local c = Object(d)
+connect(c, 'destroyed()', function() note() end)
+c, d = nil, nil
+collectgarbage()
+)");
+        QTest::newRow("collector steps") << QStringLiteral(R"(
+local o = Object()
+connect(o, 'destroyed()', function() note() end)
+o = nil
+for i = 1, 300000 do local t = {i} end
+)");
+        QTest::newRow("modal dialog unblocks") << QStringLiteral(R"(
+w = Widget()
+w:show()
+w.eventFilter = function(o, e) if e.type == 104 then note() end return false end
+local d = Dialog()
+d.modal = true
+d:show()
+d = nil
+collectgarbage()
+)");
+    }
+    void noScriptInsideFinalisers()
+    {
+        QFETCH(QString, code);
+        static int calls = 0;
+        static int insideFinalisers = 0;
+        calls = 0;
+        insideFinalisers = 0;
+        {
+            QScriptState state;
+            lua_register(state.state(), "note", [](lua_State *L) {
+                ++calls;
+                // Lua stops its collector while a finaliser runs.
+                insideFinalisers += lua_gc(L, LUA_GCISRUNNING, 0) == 0;
+                return 0;
+            });
+            const QString result = runSnippet(state, code + QStringLiteral("\nObject()\n"));
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+            QCOMPARE(insideFinalisers, 0);
+            QVERIFY(calls > 0);
+        }
+        QCOMPARE(insideFinalisers, 0);
+    }
+
+    // The script of the report: a destroyed handler that never ends ran
+    // inside the finaliser, where no question could come. Now it runs where
+    // the watchdog asks about it, and stops when told.
+    void finalisedObjectsHandlerAsked()
+    {
+        static bool inHandler = false;
+        inHandler = false;
+        bool askedInHandler = false;
+        ScriptedPrompt prompt;
+        prompt.onQuestion = [&prompt, &askedInHandler](const ScriptedPrompt::Shown &) {
+            askedInHandler = askedInHandler || inHandler;
+            prompt.answers = {QUserPrompt::Yes};
+        };
+        QScriptState::setWatchdogInterval(100);
+        QScriptState state;
+        lua_register(state.state(), "enter", [](lua_State *) {
+            inHandler = true;
+            return 0;
+        });
+        lua_register(state.state(), "leave", [](lua_State *) {
+            inHandler = false;
+            return 0;
+        });
+        // Bounded only so that the tree before the fix ends: no question
+        // ever came inside the finaliser.
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local o = Object()
+connect(o, 'destroyed()', function() enter() local n = 0 for i = 1, 4e8 do n = n + i end leave() end)
+o = nil
+collectgarbage()
+)"));
+        QScriptState::setWatchdogInterval(0);
+        QVERIFY(askedInHandler);
+        QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+    }
+
+    // What a collection hands over waits for the script to run on: a run
+    // ending first still deletes it, with its charge.
+    void finalisedObjectsGoWithTheState()
+    {
+        QPointer<QObject> object;
+        std::shared_ptr<QLuaMemoryAccount> account;
+        {
+            QScriptState state;
+            account = luaMemoryAccount(state.state());
+            QCOMPARE(runSnippet(state, QStringLiteral("o = Dialog()")), QString());
+            object = luaGlobalObject(state, "o");
+            QVERIFY(object);
+            QCOMPARE(runSnippet(state, QStringLiteral("o = nil for i = 1, 300000 do local t = {i} end")), QString());
+        }
+        QVERIFY(!object);
+        QCOMPARE(account->outside(), 0);
+    }
+
+    // Values a collection at the C stack's limit let go without their
+    // finaliser (images, fonts, brushes, points: every value class) were
+    // never destroyed: each run in one program kept its images and their
+    // charges. Now the state's end destroys them, run after run.
+    void valuesLostAtTheCStackLimitGoWithTheRun()
+    {
+        for (int run = 0; run < 4; ++run) {
+            std::shared_ptr<QLuaMemoryAccount> account;
+            std::shared_ptr<QLuaHeldValues> held;
+            {
+                QScriptState state;
+                account = luaMemoryAccount(state.state());
+                QVERIFY(account);
+                held = luaStateToken(state.state())->values;
+                QVERIFY(held);
+                QCOMPARE(runSnippet(state, QStringLiteral(R"(
+local makers = {
+  function() return Image(256, 256, 5) end, function() return Font('Sans', 12) end,
+  function() return Brush(3) end, function() return Point(1, 2) end, function() return Rect(0, 0, 3, 4) end
+}
+local function deep(n) if n == 0 then return collectgarbage() end return pcall(deep, n - 1) end
+for depth = 150, 230 do
+  for _, make in ipairs(makers) do
+    local value = make()
+    value = nil
+    pcall(deep, depth)
+  end
+end
+collectgarbage() collectgarbage()
+)")),
+                         QString());
+                // Some went without their finaliser: the case is reached.
+                QVERIFY(account->outside() > 0);
+                QVERIFY(held->size() > 0);
+            }
+            // Nothing the run made is alive.
+            QCOMPARE(held->size(), size_t(0));
+            QCOMPARE(account->outside(), 0);
+            // No charge of the run's is alive.
+            QCOMPARE(account.use_count(), 1L);
+        }
     }
 
     // A bound call that needs room collects Lua's garbage first, and in a

@@ -56,9 +56,7 @@ bool QLuaMemoryPool::grow(size_t grown)
     if (m_used + grown < m_used)
         return false;
     if (m_used + outside + grown > m_budget) {
-        // Lua stops its collector while a finaliser runs.
-        const bool finalizing
-            = closing || (state && !collectorStopped && lua_gc(state, LUA_GCISRUNNING, 0) == 0);
+        const bool finalizing = finalising();
         // What values hold outside Lua is what the finalisers free: only
         // Lua's own memory is held to the budget and the reserve then.
         if (!finalizing || m_used + grown > m_budget + finalizerReserve)
@@ -71,6 +69,12 @@ bool QLuaMemoryPool::grow(size_t grown)
             owner->allocationGrew();
     }
     return true;
+}
+
+bool QLuaMemoryPool::finalising() const
+{
+    // Lua stops its collector while a finaliser runs.
+    return closing || (state && !collectorStopped && lua_gc(state, LUA_GCISRUNNING, 0) == 0);
 }
 
 void *QLuaMemoryPool::resize(void *ptr, size_t osize, size_t nsize)

@@ -50,6 +50,10 @@ public:
     // Whether the state is being closed.
     bool closing = false;
 
+    // Whether Lua runs a finaliser of the state now (its hooks are off), or
+    // the state closes.
+    bool finalising() const;
+
 private:
     // Whether the state may take grown bytes more; counts growth towards the
     // watchdog's look at the clock.

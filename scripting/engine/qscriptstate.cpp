@@ -12,8 +12,10 @@
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
 #include "qtobjects/qluacallback.h"
+#include "qtobjects/qluaobjects.h"
 #include "qtwidgets/qtwidgetbinding.h"
 #include "reference/qscriptreflection.h"
+#include "values/qluaheldvalues.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
@@ -98,7 +100,11 @@ int collectGarbageGuarded(lua_State *L)
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    if (lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0) != LUA_OK) {
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    // The objects the collection's finalisers handed over go here, where
+    // the watchdog sees what their deletion runs.
+    luaFreeFinalised();
+    if (status != LUA_OK) {
         // Called from here, Lua's function knows no name of its own.
         if (lua_type(L, -1) == LUA_TSTRING) {
             luaL_gsub(L, lua_tostring(L, -1), "to '?'", "to 'collectgarbage'");
@@ -266,6 +272,7 @@ QScriptState::QScriptState()
     m_pool->state = L;
     m_token->state = L;
     m_token->memory = m_pool->account;
+    m_token->values = std::make_shared<QLuaHeldValues>();
     setLuaStateToken(L, m_token);
 
     // The libraries scripts may use; package, os and debug stay closed (no
@@ -436,7 +443,7 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
     self->m_watcher->setHook(L, hookCount);
     const std::shared_ptr<QLuaMemoryAccount> &account = self->m_pool->account;
     const bool full = account->lastHeapGrowth() > account->budget();
-    if ((full || luaHeapLookDue()) && !luaHeapFits(L)) {
+    if ((full || luaHeapLookDue()) && !luaHeapFits(L, 0, true)) {
         // Level 0 in a hook is the function running: its line is the one.
         luaL_where(L, 0);
         lua_pushliteral(L, "not enough memory");
@@ -604,7 +611,10 @@ QLuaEntryObserver::Entry QScriptState::enter()
 {
     if (m_stopped)
         return Never;
-    if (m_asking)
+    // Lua runs finalisers with its hooks off: the watchdog could never ask
+    // about what Qt called there (a deletion's destroyed handler, the filters
+    // of the windows it tells). Qt's default answers instead.
+    if (m_asking || m_pool->finalising())
         return Later;
     beginLua(m_state);
     return Run;
@@ -787,7 +797,9 @@ int QScriptState::protectedCall(lua_State *L, int nargs, int nresults)
     QScriptState *self = of(L);
     if (self)
         self->beginLua(L);
+    QLuaHeldValues::enterRun(self ? self->m_token->values.get() : nullptr);
     const int status = lua_pcall(L, nargs, nresults, function);
+    QLuaHeldValues::leaveRun();
     if (self)
         self->endLua();
     lua_remove(L, function);

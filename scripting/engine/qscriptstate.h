@@ -29,9 +29,9 @@ class QLuaMemoryPool;
 // running, so a script spending its time in long C calls is asked about too.
 // Lua runs wherever Qt calls into the state (slots, event filters, single
 // shots, Lua virtuals), also inside an event loop the script waits in, and
-// that time counts. While the question is up no call into the state starts
-// (single shots wait for the answer, the rest is dropped), and after a stop
-// none does; the dialogs the script runs its own loop in are closed.
+// that time counts. While the question is up, and while Lua runs a finaliser
+// (with its hooks off, where no question could come), no call into the state
+// starts (single shots wait, the rest is dropped), and after a stop none does; the dialogs the script runs its own loop in are closed.
 // Waiting for events is the user's time, not the script's: a dialog the
 // script waits in counts as the user's while it is up. Once it closes without
 // the user having acted while it was open (no key, click, wheel or close from

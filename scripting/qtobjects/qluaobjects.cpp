@@ -8,6 +8,7 @@
 #include <luabind/detail/class_registry.hpp>
 
 #include "core/qmessages.h"
+#include "values/qluaheldvalues.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
@@ -78,6 +79,10 @@ std::vector<const QObject *> &qtCallObjects()
     return objects;
 }
 
+// Hands what finalisers handed over to the deletions that wait for Qt's
+// calls and the bound calls (QLuaBoundCall::deleteWaiting).
+void waitWithPending();
+
 struct CallTie
 {
     QLuaCallFromQt::Tie *tie;
@@ -105,8 +110,12 @@ void qtCallEnded()
         ties.pop_back();
         tie->callEnded();
     }
-    if (!QLuaBoundCall::running())
+    if (!QLuaBoundCall::running()) {
+        // What finalisers handed over meanwhile waits with the rest: Qt's
+        // frame goes on with the object of its call.
+        waitWithPending();
         QLuaBoundCall::deleteWaiting(ended);
+    }
 }
 
 } // namespace
@@ -147,6 +156,14 @@ QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
 {
     lua_Debug ar;
     s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments});
+}
+
+QLuaBoundCall::~QLuaBoundCall()
+{
+    s_frames.resize(m_outer);
+    luaFreeFinalised();
+    if (m_outer == 0 && !s_pending.empty())
+        deletePending();
 }
 
 bool QLuaBoundCall::inQtCall(const QObject *object)
@@ -261,6 +278,7 @@ void QLuaBoundCall::afterCall(lua_State *L)
 void QLuaBoundCall::settle()
 {
     s_frames.clear();
+    luaFreeFinalised();
     deletePending();
 }
 
@@ -283,8 +301,10 @@ void luaKeepHolder(lua_State *L, object_rep *rep, QLuaTrackedHolder *holder)
 
 QLuaObjectHolder::~QLuaObjectHolder()
 {
+    // Lua finalises the value (or the state closes and its scope destroys
+    // what Lua freed without finalising): no script code may run here.
     if (m_owned)
-        luaFreeObject(m_object.data());
+        luaFreeFinalisedObject(m_object.data());
 }
 
 void luaFreeObject(QObject *object)
@@ -305,6 +325,78 @@ void luaFreeObject(QObject *object)
         luaDeleteObjectLater(object);
     else
         luaDeleteObject(object);
+}
+
+namespace {
+
+// The objects whose owning values Lua finalised, waiting to be freed
+// (luaFreeFinalisedObject), oldest first.
+std::vector<QPointer<QObject>> &finalisedObjects()
+{
+    static std::vector<QPointer<QObject>> objects;
+    return objects;
+}
+
+bool freeingFinalised = false;
+bool finalisedFreeQueued = false;
+
+// From the event loop: a script that handed objects over and then waits for
+// events (windows left up, a dialog's exec) would otherwise keep them until
+// its next call. Nothing while Lua runs: its calls' ends come sooner.
+void queueFinalisedFree()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (finalisedFreeQueued || !application)
+        return;
+    finalisedFreeQueued = true;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            finalisedFreeQueued = false;
+            if (!QLuaBoundCall::running() && !QLuaQtCall::running() && !QLuaSignalCall::running())
+                luaFreeFinalised();
+        },
+        Qt::QueuedConnection);
+}
+
+void waitWithPending()
+{
+    if (freeingFinalised)
+        return;
+    std::vector<QPointer<QObject>> objects;
+    objects.swap(finalisedObjects());
+    for (const QPointer<QObject> &object : objects)
+        if (object && !object->parent() && luaScriptMade(object.data()))
+            QLuaBoundCall::deleteAfterCall(object.data());
+}
+
+} // namespace
+
+void luaFreeFinalisedObject(QObject *object)
+{
+    if (!object)
+        return;
+    finalisedObjects().emplace_back(object);
+    queueFinalisedFree();
+}
+
+void luaFreeFinalised()
+{
+    // A deletion runs handlers whose collections hand over more: the loop
+    // takes them, not a call nested in it.
+    if (freeingFinalised || finalisedObjects().empty())
+        return;
+    struct Freeing
+    {
+        Freeing() { freeingFinalised = true; }
+        ~Freeing() { freeingFinalised = false; }
+    } freeing;
+    while (!finalisedObjects().empty()) {
+        std::vector<QPointer<QObject>> objects;
+        objects.swap(finalisedObjects());
+        for (const QPointer<QObject> &object : objects)
+            luaFreeObject(object.data());
+    }
 }
 
 namespace {
@@ -564,6 +656,7 @@ void QLuaStateScope::open(lua_State *L)
     if (of(L))
         return;
     luaWatchObjectTrees();
+    luaSetAfterCollection(&luaFreeFinalised, [] { return !finalisedObjects().empty(); });
     std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
     const bool ownToken = !token;
     if (ownToken) {
@@ -601,6 +694,8 @@ int QLuaStateScope::close(lua_State *L)
             setLuaStateToken(state, nullptr);
     }
     scope->destroyLostHolders();
+    // What the lost holders handed over goes with the state.
+    QLuaBoundCall::settle();
     delete scope;
     return 0;
 }
@@ -618,6 +713,10 @@ void QLuaStateScope::destroyLostHolders()
         holder->~QLuaTrackedHolder();
         std::free(holder);
     }
+    // The same for the values of the bound value classes (an image lost so
+    // gave its pixels and their charge back only with the program).
+    if (m_token && m_token->values)
+        m_token->values->destroyLost();
 }
 
 void QLuaStateScope::recordError(const QString &message)

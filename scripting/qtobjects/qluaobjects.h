@@ -128,12 +128,9 @@ class QLuaBoundCall
 {
 public:
     QLuaBoundCall(lua_State *L, int arguments);
-    ~QLuaBoundCall()
-    {
-        s_frames.resize(m_outer);
-        if (m_outer == 0 && !s_pending.empty())
-            deletePending();
-    }
+    // What finalisers handed over during the call goes now (luaFreeFinalised),
+    // and what waits for the outermost call when this is it.
+    ~QLuaBoundCall();
     QLuaBoundCall(const QLuaBoundCall &) = delete;
     QLuaBoundCall &operator=(const QLuaBoundCall &) = delete;
     static bool running() { return !s_frames.empty(); }
@@ -195,6 +192,19 @@ private:
 // event loop for what Qt's calls into Lua let go otherwise, since Qt goes on
 // using the objects of its call; else at once.
 void luaFreeObject(QObject *object);
+
+// Lua finalised the value that owned object (collected it, or the state
+// closes). Lua runs finalisers with its hooks off, where the watchdog can never
+// ask, and deleting runs script code (a destroyed handler, the filters of the
+// windows Qt tells that a modal dialog went): the object waits and goes
+// through luaFreeObject where Lua runs with its hooks on, after the collection
+// a script or a bound call asked for, when a bound call or a call of Qt's
+// into Lua returns, from the event loop once no Lua runs, and at the latest
+// when the state closes. It keeps its charge until then. Nothing for null.
+void luaFreeFinalisedObject(QObject *object);
+// Frees what waits so (luaFreeFinalisedObject); what the deletions hand over
+// meanwhile goes too. Never from a finaliser or from Lua's hook.
+void luaFreeFinalised();
 
 // The one door through which the binding deletes an object. While it goes,
 // it and the objects it holds read as gone to scripts (luaDying), a script's

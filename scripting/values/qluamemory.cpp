@@ -149,7 +149,28 @@ bool collectProtected(lua_State *L)
 
 } // namespace
 
-bool luaHeapFits(lua_State *L, qint64 bytes)
+namespace {
+
+void (*afterCollectionHandler)() = nullptr;
+bool (*waitingHandler)() = nullptr;
+
+// collectProtected, then what is handed over freed.
+void collectAndFree(lua_State *L, bool inHook)
+{
+    collectProtected(L);
+    if (!inHook && afterCollectionHandler)
+        afterCollectionHandler();
+}
+
+} // namespace
+
+void luaSetAfterCollection(void (*afterCollection)(), bool (*waiting)())
+{
+    afterCollectionHandler = afterCollection;
+    waitingHandler = waiting;
+}
+
+bool luaHeapFits(lua_State *L, qint64 bytes, bool inHook)
 {
     const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
     if (account && account->takeRefusal())
@@ -165,11 +186,14 @@ bool luaHeapFits(lua_State *L, qint64 bytes)
     // Garbage holds the heap until it is collected; the second cycle frees
     // what the first finalised.
     for (int cycle = 0; cycle < 2; ++cycle) {
-        collectProtected(L);
+        collectAndFree(L, inHook);
         if (account->measureHeapGrowth() <= room)
             return true;
     }
-    return false;
+    // What the finalisers handed over holds heap the hook may not free: the
+    // next look outside it (a bound call's return, which looks again while
+    // the heap was last found full) frees it first.
+    return inHook && waitingHandler && waitingHandler();
 }
 
 QLuaMemoryAccount::QLuaMemoryAccount(qint64 budget, const size_t *luaBytes)
@@ -229,7 +253,7 @@ bool luaMemoryFits(lua_State *L, qint64 bytes)
     // Values Lua let go still hold their charges until they are finalised;
     // the second cycle finalises what the first found dead.
     for (int cycle = 0; cycle < 2; ++cycle) {
-        collectProtected(L);
+        collectAndFree(L, false);
         if (account->take(bytes)) {
             account->give(bytes);
             return true;

@@ -109,7 +109,17 @@ bool luaHeapLookWanted();
 // within its budget; when it would not, Lua collects its garbage in full and
 // the heap is measured again. True for a state whose heap is not judged;
 // false, once, after a refusal waits (QLuaMemoryAccount::refuseLater).
-bool luaHeapFits(lua_State *L, qint64 bytes = 0);
+// inHook: asked from Lua's hook, where Lua runs with its hooks off (see
+// luaSetAfterCollection).
+bool luaHeapFits(lua_State *L, qint64 bytes = 0, bool inHook = false);
+// What the layers above do after each full collection luaHeapFits and
+// luaMemoryFits have Lua make, where Lua runs with its hooks on (never for a
+// look from Lua's hook): free what the collection's finalisers handed over,
+// since no script code may run inside a finaliser. waiting tells whether
+// anything handed over waits still: a look from the hook then finds the heap
+// fitting for now, the next look where Lua's hooks are on deciding. Nulls for
+// nothing.
+void luaSetAfterCollection(void (*afterCollection)(), bool (*waiting)());
 
 // The account of the state L belongs to; null for a state without one (a
 // plain Lua state).

@@ -1,4 +1,5 @@
 #include "values/qluastatetoken.h"
+#include "values/qluaheldvalues.h"
 
 #include <algorithm>
 #include <iterator>
@@ -47,10 +48,16 @@ QLuaEntry::QLuaEntry(QLuaStateToken *token)
 {
     if (m_observer)
         m_entry = m_observer->enter();
+    if (m_entry == QLuaEntryObserver::Run) {
+        QLuaHeldValues::enterRun(token ? token->values.get() : nullptr);
+        m_entered = true;
+    }
 }
 
 QLuaEntry::~QLuaEntry()
 {
+    if (m_entered)
+        QLuaHeldValues::leaveRun();
     if (m_observer && m_entry == QLuaEntryObserver::Run)
         m_observer->leave();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct lua_State;
+class QLuaHeldValues;
 class QLuaMemoryAccount;
 
 // The error a run stopped by the user raises at every instruction until it
@@ -27,8 +28,9 @@ public:
     {
         // Run now.
         Run,
-        // Not now (the watchdog is asking whether to stop the run); a single
-        // shot tries again later, anything else is dropped.
+        // Not now (the watchdog is asking whether to stop the run, or Lua
+        // runs a finaliser, with its hooks off); a single shot tries again
+        // later, anything else is dropped.
         Later,
         // Never (the run was stopped and is unwinding).
         Never
@@ -54,6 +56,9 @@ struct QLuaStateToken
     std::shared_ptr<QLuaMemoryAccount> memory;
     // Null when nobody watches the calls into the state.
     QLuaEntryObserver *observer = nullptr;
+    // The values of the bound value classes the state's Lua holds (see
+    // values/qluaheldvalues.h); null when the state keeps no list.
+    std::shared_ptr<QLuaHeldValues> values;
     // The dialogs running their own event loop for a bound call of the state
     // (exec), innermost last: a run stopped by the user closes them.
     std::vector<QPointer<QObject>> loops;
@@ -66,7 +71,8 @@ std::shared_ptr<QLuaStateToken> luaStateToken(lua_State *L);
 void setLuaStateToken(lua_State *L, std::shared_ptr<QLuaStateToken> token);
 
 // Brackets one call from Qt into the state of a token: whether it may run
-// now, and the matching leave() when it did.
+// now, and the matching leave() when it did. The values luabind makes while
+// it runs are the state's (QLuaHeldValues::enterRun).
 class QLuaEntry
 {
 public:
@@ -82,6 +88,7 @@ public:
 private:
     QLuaEntryObserver *m_observer = nullptr;
     QLuaEntryObserver::Entry m_entry = QLuaEntryObserver::Run;
+    bool m_entered = false;
 };
 
 // Registers a dialog as running its own loop for the state of L for the
