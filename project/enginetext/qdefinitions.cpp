@@ -104,6 +104,15 @@ void QDefinitions::elementsChanged(QList<QTextElementChange> &changes)
 
     QSyntaxTextEditor::elementsChanged(changes);
 
+    for (const QTextElementChange &change : std::as_const(changes)) {
+        if ((change.element->flags() & GroupHeader)
+            || (change.element->type() == Parameter
+                && static_cast<QGroupParam *>(change.element)->valueKind == QTextElementSubType::ValueFile)) {
+            emit filesChanged();
+            break;
+        }
+    }
+
     // A change of a header line (deleting, retyping or inserting '[Info]'
     // itself) moves every parameter below it in or out of the group at once,
     // so the group is read as it now stands rather than parameter by

@@ -80,6 +80,9 @@ signals:
     // The version has been handed to this text's own processor; the project
     // hands it on to its other texts.
     void versionSettled(quint32 version);
+    // A line naming a file, or a section header, was added, changed or
+    // removed: the files the DEF names may be others now.
+    void filesChanged();
 
 public slots:
     // Hands the version the texts are checked at (checkVersion()) to this
