@@ -114,6 +114,7 @@ private slots:
     void defLineNamingAnotherFileIsAsked_data();
     void defLineNamingAnotherFileIsAsked();
     void undoAfterA101SaveGivesTheArchiveBack();
+    void noAtSaveSffWritesNothing();
 
 private:
     void fillTen();
@@ -858,6 +859,43 @@ void TestSpritesEditor::undoAfterA101SaveGivesTheArchiveBack()
     QCOMPARE(reopened.sprites->version(), uint(QSprites::Version201));
     QCOMPARE(reopened.sprites->paletteCount(), palettes);
     QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(5, 6));
+}
+
+// File > Save of a changed SFF 1.01 archive whose "Save SFF" box is
+// answered No writes no file at all, not the DEF alone, and says so.
+void TestSpritesEditor::noAtSaveSffWritesNothing()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy dir(QStringLiteral("kfm"));
+    const QString def = dir.filePath(QStringLiteral("kfm.def"));
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.answers = {QUserPrompt::Yes};
+    prompt.fileNames = {dir.filePath(QStringLiteral("kfm.sff"))};
+    answerVersionDialog(0);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    QCOMPARE(p->sprites->version(), uint(QSprites::Version101));
+    // A palette no sprite uses, which SFF 1.01 cannot keep; and a DEF edit.
+    QVERIFY(p->sprites->addPalette(rampColours(3), NewPalette, 5, 5));
+    retypeDefLine(p, QStringLiteral("versiondate = 09,30,2009"), QStringLiteral("versiondate = 10,01,2009"));
+    const QByteArray defBefore = readAll(def);
+    const QByteArray sffBefore = readAll(dir.filePath(QStringLiteral("kfm.sff")));
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::No, QUserPrompt::No}; // the palettes question, then "Save SFF"
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QStringList titles;
+    for (const ScriptedPrompt::Shown &shown : std::as_const(prompt.shown))
+        titles << shown.kind + QLatin1Char(' ') + shown.title;
+    QVERIFY2(titles.contains(QStringLiteral("question Save SFF")), qPrintable(titles.join(QLatin1Char(','))));
+    QCOMPARE(titles.last(), QStringLiteral("warning Save project"));
+    QCOMPARE(prompt.shown.last().text,
+             QStringLiteral("The project was not saved: its SFF file would not be written with the others. Nothing "
+                            "was written."));
+    QCOMPARE(readAll(def), defBefore);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("kfm.sff"))), sffBefore);
+    QVERIFY(p->definitions->isModified() && p->sprites->isModified());
 }
 
 void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()

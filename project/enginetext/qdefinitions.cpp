@@ -65,6 +65,13 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
+void QDefinitions::setFilePath(const QString &path)
+{
+    QSyntaxTextEditor::setFilePath(path);
+    m_baseDirectory = QFileInfo(path).absolutePath();
+    emit filesChanged();
+}
+
 void QDefinitions::loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames)
 {
     QSyntaxTextEditor::loadBytes(bytes, path, codePage, keepNames);

@@ -41,6 +41,8 @@ public:
     ~QDefinitions() override;
 
     bool load(const QString &path, uint codePage, bool keepNames) override;
+    // The file lines are read against the new file's folder from then on.
+    void setFilePath(const QString &path) override;
     // Also what a stage's animations load reads into the DEF: the folder its
     // file lines are read against follows the file.
     void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames) override;
