@@ -388,7 +388,9 @@ QList<QProject::FileLine> QProject::fileLines(bool palettes) const
                 continue;
             bool held = false;
             for (const QSyntaxTextEditor *state : states)
-                held = held || (!state->fileName().isEmpty() && samePath(path, QFileInfo(state->fileName()).absoluteFilePath()));
+                held = held
+                       || (!state->fileName().isEmpty()
+                           && samePath(path, QFileInfo(state->fileName()).absoluteFilePath()));
             if (!held)
                 entries << path;
         }
@@ -455,12 +457,14 @@ void QProject::checkFileLines()
                 break;
             }
         }
-        const QString text = line.palette >= 0
-            ? tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving the palettes asks "
-                 "which file to keep.")
-            : tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving asks which file to keep.");
-        m_lineMessages->add(QMessage::Warning, text.arg(shownName(line.defined), lineKind(line), shownName(line.current)),
-                            0, row);
+        const QString text =
+            line.palette >= 0
+                ? tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving the palettes asks "
+                     "which file to keep.")
+                : tr(
+                    "The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving asks which file to keep.");
+        m_lineMessages->add(QMessage::Warning,
+                            text.arg(shownName(line.defined), lineKind(line), shownName(line.current)), 0, row);
     }
 }
 
@@ -487,9 +491,9 @@ bool QProject::reopenPart(const FileLine &line)
     }
     // The sprite reader tells what is wrong with an archive itself.
     if (!read && line.part != sprites)
-        QUserPrompt::instance()->warning(tr("Save project"),
-                                         tr("The file \"%1\" could not be read. Nothing was saved.")
-                                             .arg(shownName(line.defined)));
+        QUserPrompt::instance()->warning(
+            tr("Save project"),
+            tr("The file \"%1\" could not be read. Nothing was saved.").arg(shownName(line.defined)));
     return read;
 }
 

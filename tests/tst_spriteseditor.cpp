@@ -673,18 +673,30 @@ void TestSpritesEditor::defLineNamingAnotherFileIsAsked_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("there");
     const int yes = QUserPrompt::Yes, no = QUserPrompt::No, cancel = QUserPrompt::Cancel;
-    QTest::newRow("sprite typed, open it") << "typed" << "sprite" << yes << true;
-    QTest::newRow("sprite typed, keep the archive's") << "typed" << "sprite" << no << true;
-    QTest::newRow("sprite typed, cancel") << "typed" << "sprite" << cancel << true;
-    QTest::newRow("sprite typed, a new name") << "typed" << "sprite" << yes << false;
-    QTest::newRow("anim typed, open it") << "typed" << "anim" << yes << true;
-    QTest::newRow("anim typed, keep the animations'") << "typed" << "anim" << no << true;
-    QTest::newRow("anim typed, cancel") << "typed" << "anim" << cancel << true;
-    QTest::newRow("typed back after Save as, keep the copy") << "typed back" << "sprite" << no << true;
-    QTest::newRow("typed back after Save as, open it") << "typed back" << "sprite" << yes << true;
-    QTest::newRow("undone after Save as, keep the copy") << "undone" << "sprite" << no << true;
-    QTest::newRow("undone after Save as, open it") << "undone" << "sprite" << yes << true;
-    QTest::newRow("undone after Save as, cancel") << "undone" << "sprite" << cancel << true;
+    QTest::newRow("sprite typed, open it") << "typed"
+                                           << "sprite" << yes << true;
+    QTest::newRow("sprite typed, keep the archive's") << "typed"
+                                                      << "sprite" << no << true;
+    QTest::newRow("sprite typed, cancel") << "typed"
+                                          << "sprite" << cancel << true;
+    QTest::newRow("sprite typed, a new name") << "typed"
+                                              << "sprite" << yes << false;
+    QTest::newRow("anim typed, open it") << "typed"
+                                         << "anim" << yes << true;
+    QTest::newRow("anim typed, keep the animations'") << "typed"
+                                                      << "anim" << no << true;
+    QTest::newRow("anim typed, cancel") << "typed"
+                                        << "anim" << cancel << true;
+    QTest::newRow("typed back after Save as, keep the copy") << "typed back"
+                                                             << "sprite" << no << true;
+    QTest::newRow("typed back after Save as, open it") << "typed back"
+                                                       << "sprite" << yes << true;
+    QTest::newRow("undone after Save as, keep the copy") << "undone"
+                                                         << "sprite" << no << true;
+    QTest::newRow("undone after Save as, open it") << "undone"
+                                                   << "sprite" << yes << true;
+    QTest::newRow("undone after Save as, cancel") << "undone"
+                                                  << "sprite" << cancel << true;
 }
 
 // A part is never saved into a file its DEF no longer names without the user

@@ -2,8 +2,8 @@
 
 #include "sprites/qsprites.h"
 
-SpriteArchiveFile::SpriteArchiveFile(QSprites *owner, uint versionBefore, const QString &fileBefore,
-                                     uint versionAfter, const QString &fileAfter)
+SpriteArchiveFile::SpriteArchiveFile(QSprites *owner, uint versionBefore, const QString &fileBefore, uint versionAfter,
+                                     const QString &fileAfter)
     : SpriteUndoCommand(owner)
     , m_versionBefore(versionBefore)
     , m_fileBefore(fileBefore)
