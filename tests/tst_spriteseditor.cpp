@@ -115,6 +115,8 @@ private slots:
     void defLineNamingAnotherFileIsAsked();
     void undoAfterA101SaveGivesTheArchiveBack();
     void noAtSaveSffWritesNothing();
+    void paletteLineNamingAnotherFileIsAsked_data();
+    void paletteLineNamingAnotherFileIsAsked();
 
 private:
     void fillTen();
@@ -908,6 +910,60 @@ void TestSpritesEditor::noAtSaveSffWritesNothing()
     QCOMPARE(readAll(def), defBefore);
     QCOMPARE(readAll(dir.filePath(QStringLiteral("kfm.sff"))), sffBefore);
     QVERIFY(p->definitions->isModified() && p->sprites->isModified());
+}
+
+void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("open the named file") << int(QUserPrompt::Yes);
+    QTest::newRow("keep the palette's file") << int(QUserPrompt::No);
+}
+
+// A palette line changed in the DEF is asked about when a save writes the
+// palettes: the palette 1,2 goes into the file it was read from, or is read
+// from the file the line now names, never into that file unasked.
+void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked()
+{
+    REQUIRE_CORPUS();
+    QFETCH(int, answer);
+    CorpusCopy dir(QStringLiteral("catwalk"));
+    const QString def = dir.filePath(QStringLiteral("Catwalk.def"));
+    const QString green = dir.filePath(QStringLiteral("Palettes/GreenFill.act"));
+    const QString other = dir.filePath(QStringLiteral("Palettes/Other.act"));
+    QVERIFY(writeAll(other, readAll(dir.filePath(QStringLiteral("Palettes/RedFill.act")))));
+    QVERIFY(m_c->openProject(def));
+    QProject *p = m_c->project();
+    QCOMPARE(p->sprites->version(), uint(QSprites::Version101));
+    const int k = p->sprites->findPalette(0, 1, 2);
+    QVERIFY(k >= 0);
+    const QRGBPal greenColours = *p->sprites->paletteAt(uint(k))->colorData();
+    retypeDefLine(p, QStringLiteral("Palettes/GreenFill.act"), QStringLiteral("Palettes/Other.act"));
+    QVERIFY2(messagesText(p).contains(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2, but the "
+                                                    "project holds the palette 1,2 of \"Palettes/GreenFill.act\"")),
+             qPrintable(messagesText(p)));
+    const QByteArray greenBefore = readAll(green);
+    const QByteArray otherBefore = readAll(other);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Yes, QUserPrompt::Button(answer)}; // save the palettes; then the line
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+    QVERIFY2(prompt.shown.at(1).text.startsWith(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2")),
+             qPrintable(prompt.shown.at(1).text));
+    const QRGBPal shown = *p->sprites->paletteAt(uint(p->sprites->findPalette(0, 1, 2)))->colorData();
+    if (answer == QUserPrompt::Yes) {
+        // Read from the named file, which keeps its colours; the old one is untouched.
+        QVERIFY(shown != greenColours);
+        QCOMPARE(readAll(green), greenBefore);
+        QVERIFY(readAll(def).contains("Palettes/Other.act"));
+        QCOMPARE(readAll(other), otherBefore);
+    } else {
+        QVERIFY(shown == greenColours);
+        QCOMPARE(readAll(other), otherBefore);
+        QVERIFY(readAll(def).contains("Palettes/GreenFill.act"));
+        QVERIFY(p->definitions->text().contains(QLatin1String("Palettes/GreenFill.act")));
+    }
+    QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
 }
 
 void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()
