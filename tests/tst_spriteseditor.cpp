@@ -948,8 +948,9 @@ void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked()
     prompt.answers = {QUserPrompt::Yes, QUserPrompt::Button(answer)}; // save the palettes; then the line
     m_c->actions()->action(QStringLiteral("file_save"))->trigger();
     QCOMPARE(prompt.count(QStringLiteral("question")), 2);
-    QVERIFY2(prompt.shown.at(1).text.startsWith(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2")),
-             qPrintable(prompt.shown.at(1).text));
+    QVERIFY2(
+        prompt.shown.at(1).text.startsWith(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2")),
+        qPrintable(prompt.shown.at(1).text));
     const QRGBPal shown = *p->sprites->paletteAt(uint(p->sprites->findPalette(0, 1, 2)))->colorData();
     if (answer == QUserPrompt::Yes) {
         // Read from the named file, which keeps its colours; the old one is untouched.
