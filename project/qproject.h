@@ -122,6 +122,13 @@ public:
     // then. reloaded receives whether a part was read again, so that the
     // editors show it. A project never saved has nothing to settle.
     bool settleFileLines(bool palettes, bool *reloaded = nullptr);
+    // Before a part's own Save (an editor's): settles the DEF line of part
+    // alone, as settleFileLines does. path receives the file the part is to
+    // be saved to: its own, or the one the line names when the user chose
+    // that name and no such file is there yet. False when cancelled or the
+    // named file could not be read; reloaded receives whether the part was
+    // read again from the file the line names (it then has nothing to save).
+    bool settlePartLine(QProjectFile *part, QString *path, bool *reloaded);
     // The palettes 1,x just written into the files the DEF names.
     void notePaletteFiles();
 
@@ -324,6 +331,8 @@ private:
         QString current;
     };
     QList<FileLine> fileLines(bool palettes) const;
+    // Asks about each of lines (see settleFileLines).
+    bool settleLines(const QList<FileLine> &lines, bool *reloaded);
     // What a file is to the user in a question: its name below the DEF's
     // folder.
     QString shownName(const QString &path) const;

@@ -504,8 +504,30 @@ bool QProject::settleFileLines(bool palettes, bool *reloaded)
         *reloaded = false;
     if (isNew())
         return true;
+    return settleLines(fileLines(palettes), reloaded);
+}
+
+bool QProject::settlePartLine(QProjectFile *part, QString *path, bool *reloaded)
+{
+    m_cancelled = false;
+    *reloaded = false;
+    if (isNew())
+        return true;
+    QList<FileLine> lines;
+    for (const FileLine &line : fileLines(false)) {
+        if (line.part == part)
+            lines << line;
+    }
+    const bool settled = settleLines(lines, reloaded);
+    const QString target = m_savedAs.take(part);
+    if (settled && !target.isEmpty())
+        *path = target;
+    return settled;
+}
+
+bool QProject::settleLines(const QList<FileLine> &lines, bool *reloaded)
+{
     const QString folder = definitions->baseDirectory();
-    const QList<FileLine> lines = fileLines(palettes);
     for (const FileLine &line : lines) {
         const QString named = shownName(line.defined);
         const QString own = shownName(line.current);

@@ -117,6 +117,8 @@ private slots:
     void noAtSaveSffWritesNothing();
     void paletteLineNamingAnotherFileIsAsked_data();
     void paletteLineNamingAnotherFileIsAsked();
+    void spritesSaveAsksAboutTheDefLine_data();
+    void spritesSaveAsksAboutTheDefLine();
 
 private:
     void fillTen();
@@ -965,6 +967,58 @@ void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked()
         QVERIFY(p->definitions->text().contains(QLatin1String("Palettes/GreenFill.act")));
     }
     QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
+}
+
+void TestSpritesEditor::spritesSaveAsksAboutTheDefLine_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("open it") << int(QUserPrompt::Yes);
+    QTest::newRow("keep the archive's") << int(QUserPrompt::No);
+    QTest::newRow("cancel") << int(QUserPrompt::Cancel);
+}
+
+// Sprites > Save asks the same question as File > Save about a sprite line
+// that names another file: the archive is written only into the file the
+// line names once answered.
+void TestSpritesEditor::spritesSaveAsksAboutTheDefLine()
+{
+    REQUIRE_CORPUS();
+    QFETCH(int, answer);
+    CorpusCopy dir(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(dir.filePath(QStringLiteral("kfm.def"))));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    const QString kfm = dir.filePath(QStringLiteral("kfm.sff"));
+    const QString other = dir.filePath(QStringLiteral("other.sff"));
+    QVERIFY(QFile::copy(kfm, other));
+    retypeDefLine(p, QStringLiteral("sprite  = kfm.sff"), QStringLiteral("sprite  = other.sff"));
+    const QPoint original = p->sprites->at(0)->offset();
+    p->sprites->at(0)->setOffset(QPoint(17, -3));
+    const QByteArray kfmBefore = readAll(kfm);
+    const QByteArray otherBefore = readAll(other);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Button(answer)};
+    m_c->actions()->action(QStringLiteral("spr_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY2(prompt.shown.first().text.startsWith(
+                 QLatin1String("The DEF names \"other.sff\" for the sprites, but the project holds the sprites of \"kfm.sff\".")),
+             qPrintable(prompt.shown.first().text));
+    QCOMPARE(readAll(other), otherBefore);
+    if (answer == QUserPrompt::Yes) {
+        QCOMPARE(p->sprites->fileName(), other);
+        QCOMPARE(p->sprites->at(0)->offset(), original);
+        QCOMPARE(readAll(kfm), kfmBefore);
+    } else if (answer == QUserPrompt::No) {
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm.sff")));
+        QSprites written(nullptr, 0, false);
+        QVERIFY(written.fromFile(kfm, false));
+        QCOMPARE(written.at(0)->offset(), QPoint(17, -3));
+    } else {
+        QCOMPARE(readAll(kfm), kfmBefore);
+        QCOMPARE(p->sprites->at(0)->offset(), QPoint(17, -3));
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = other.sff")));
+    }
 }
 
 void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()
