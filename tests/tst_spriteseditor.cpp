@@ -1001,8 +1001,8 @@ void TestSpritesEditor::spritesSaveAsksAboutTheDefLine()
     prompt.answers = {QUserPrompt::Button(answer)};
     m_c->actions()->action(QStringLiteral("spr_save"))->trigger();
     QCOMPARE(prompt.count(QStringLiteral("question")), 1);
-    QVERIFY2(prompt.shown.first().text.startsWith(
-                 QLatin1String("The DEF names \"other.sff\" for the sprites, but the project holds the sprites of \"kfm.sff\".")),
+    QVERIFY2(prompt.shown.first().text.startsWith(QLatin1String(
+                 "The DEF names \"other.sff\" for the sprites, but the project holds the sprites of \"kfm.sff\".")),
              qPrintable(prompt.shown.first().text));
     QCOMPARE(readAll(other), otherBefore);
     if (answer == QUserPrompt::Yes) {
