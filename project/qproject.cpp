@@ -83,6 +83,7 @@ QProject::QProject(uint cacheType, bool cacheCompression)
     // order of the combined list.
     definitions = new QDefinitions(this);
     m_fileMessages = new QMessages(FileDEF, &messages);
+    m_lineMessages = new QMessages(FileDEF, &messages);
     sprites = new QSprites(this, cacheType, cacheCompression, -1);
     airText = new QSyntaxTextEditor(this, FileAIR, true, defaultEngineVersion, true);
     animations = new QAnimations(this, airText);
@@ -93,6 +94,11 @@ QProject::QProject(uint cacheType, bool cacheCompression)
     // find the animations already on their new text.
     connect(definitions, &QDefinitions::typeChanged, this, &QProject::updateAnimationSource);
     connect(definitions, &QDefinitions::versionSettled, this, &QProject::applyEngineVersion);
+    // A file line typed while the project is read is what the load reads.
+    connect(definitions, &QDefinitions::filesChanged, this, [this]() {
+        if (!m_loading)
+            checkFileLines();
+    });
 }
 
 void QProject::applyEngineVersion(quint32 version)
@@ -117,6 +123,7 @@ QProject::~QProject()
 {
     // The animations must stop observing the DEF text before it goes.
     animations->setSource(airText);
+    disconnect(definitions, nullptr, this, nullptr);
     delete definitions;
     definitions = nullptr;
     delete sounds;
@@ -133,6 +140,8 @@ QProject::~QProject()
         delete states.takeFirst();
     delete m_fileMessages;
     m_fileMessages = nullptr;
+    delete m_lineMessages;
+    m_lineMessages = nullptr;
 }
 
 void QProject::updateAnimationSource()
@@ -301,9 +310,10 @@ QString QProject::askName(QProjectFileType fileType)
 void QProject::saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
                         bool inPlace, bool onlyModified)
 {
-    const QString own = text->fileName();
-    if (inPlace && isFile(own)) {
-        if ((!onlyModified || text->isModified()) && text->canSave(0))
+    const bool moves = inPlace && m_savedAs.contains(text);
+    const QString own = inPlace ? saveTarget(text, text->fileName()) : text->fileName();
+    if (inPlace && (isFile(own) || moves)) {
+        if ((moves || !onlyModified || text->isModified()) && text->canSave(0))
             stageText(text, fileType, stateIndex, own, asUtf8);
         return;
     }
@@ -329,9 +339,10 @@ void QProject::stageText(QSyntaxTextEditor *text, QProjectFileType fileType, int
 
 void QProject::saveSounds(bool inPlace, bool onlyModified)
 {
-    const QString own = sounds->fileName();
-    if (inPlace && isFile(own)) {
-        if ((!onlyModified || sounds->isModified()) && sounds->canSave(0))
+    const bool moves = inPlace && m_savedAs.contains(sounds);
+    const QString own = inPlace ? saveTarget(sounds, sounds->fileName()) : sounds->fileName();
+    if (inPlace && (isFile(own) || moves)) {
+        if ((moves || !onlyModified || sounds->isModified()) && sounds->canSave(0))
             stageSounds(own);
         return;
     }
@@ -361,12 +372,13 @@ void QProject::stageSprites(const QString &path, quint32 version)
           [this, path, version]() {
               // Written aside as a copy, which keeps the archive's version:
               // the file in place is the archive's own, in its version.
+              const uint previous = sprites->version();
               if (version != 0)
                   sprites->setVersion(version);
               // The archive shows what the new file holds, as a save that
-              // is no copy does.
-              if (sprites->version() == QSprites::Version101)
-                  sprites->takeSff101Palettes();
+              // is no copy does; undo gives back its palettes and version,
+              // not its file: the DEF saved with it names this one.
+              sprites->takeSavedFile(path, previous, false);
               sprites->setFileName(path);
               sprites->setModified(false);
               if (!sprites->isMacroOpen())

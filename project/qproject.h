@@ -5,6 +5,7 @@
 #include "core/qprojectfileowner.h"
 #include "core/qprojecttypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -105,6 +106,31 @@ public:
     // line that names a file that does not exist, or one the last load could
     // not read. Nothing for a project never saved.
     void checkFiles();
+    // The DEF lines that name another file than the one their part was read
+    // from or last saved to (a name changed in the DEF, or a part saved
+    // under another name and the line typed back or undone): a warning each
+    // in the project's list, naming both files, refilled as the DEF's file
+    // lines change and by checkFiles().
+    QMessages *fileLineMessages() const { return m_lineMessages; }
+    // Asks, before a save writes anything, about every such line in turn
+    // (with palettes, also the lines pal1 to pal12 against the files the
+    // palettes 1,1 to 1,12 were read from): Yes opens the file the DEF
+    // names (the part is read from it again; a file that is not there is
+    // where the part is saved), No keeps the part's file and sets the line
+    // back to it, Cancel stops. False when cancelled (saveAsCancelled() is
+    // then true) or the named file could not be read: nothing is written
+    // then. reloaded receives whether a part was read again, so that the
+    // editors show it. A project never saved has nothing to settle.
+    bool settleFileLines(bool palettes, bool *reloaded = nullptr);
+    // Before a part's own Save (an editor's): settles the DEF line of part
+    // alone, as settleFileLines does. path receives the file the part is to
+    // be saved to: its own, or the one the line names when the user chose
+    // that name and no such file is there yet. False when cancelled or the
+    // named file could not be read; reloaded receives whether the part was
+    // read again from the file the line names (it then has nothing to save).
+    bool settlePartLine(QProjectFile *part, QString *path, bool *reloaded);
+    // The palettes 1,x just written into the files the DEF names.
+    void notePaletteFiles();
 
     int stateCount() const { return int(states.size()); }
     // Null for a position outside the list.
@@ -135,6 +161,11 @@ public:
     // already there are replaced only when the user agrees. False, with
     // saveAsCancelled(), when a question was answered empty or No: nothing is
     // written then.
+    //
+    // A saved project first settles every DEF line that names another file
+    // than its part's (settleFileLines without palettes): Cancel there, or
+    // No at the sprites' own "Save SFF" question (which is told), writes
+    // nothing and gives false with saveAsCancelled().
     bool save();
     // Whether the project has a DEF text but no DEF file: made by File > New,
     // never saved. A project whose DEF text is empty is not new: its parts
@@ -267,6 +298,9 @@ private:
     // dialog in folder; sets m_cancelled when a receiver answered empty.
     QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current);
     bool cancelSaveAs();
+    // Ends a save whose part of fileType was refused by its own question:
+    // nothing is written, the user is told; false.
+    bool refuseSave(QProjectFileType fileType);
     // Ends a Save as whose part of fileType would not be written (its own
     // question answered No, or it cannot be saved): the new DEF would name a
     // file that is not there. Nothing is written, the user is told; false.
@@ -282,7 +316,34 @@ private:
         QProjectFile *part = nullptr;
         QString oldPath;
         QString newPath;
+        // The palette 1,x (0 to 11) whose line pal(x) names the file; -1
+        // for a part.
+        int palette = -1;
     };
+    // A DEF line naming another file than its part's (see fileLineMessages).
+    struct FileLine
+    {
+        QProjectFile *part = nullptr;
+        // 0 to 11 for palette 1,x+1; -1 for a part.
+        int palette = -1;
+        // Absolute: what the DEF names, and what the part holds.
+        QString defined;
+        QString current;
+    };
+    QList<FileLine> fileLines(bool palettes) const;
+    // Asks about each of lines (see settleFileLines).
+    bool settleLines(const QList<FileLine> &lines, bool *reloaded);
+    // What a file is to the user in a question: its name below the DEF's
+    // folder.
+    QString shownName(const QString &path) const;
+    QString lineKind(const FileLine &line) const;
+    // Reads the part of line from line.defined; false, with a warning, when
+    // it could not be read.
+    bool reopenPart(const FileLine &line);
+    void checkFileLines();
+    // The file a save writes part into: one a settled line named that is not
+    // there yet, else own.
+    QString saveTarget(const QProjectFile *part, const QString &own) const;
     // The keys of the DEF lines that can name part's file; empty for a part
     // the DEF names no file for in this project's kind.
     QList<QGroupParamID> definitionKeys(const QProjectFile *part) const;
@@ -308,6 +369,13 @@ private:
     QSyntaxTextEditor *findState(const QString &entry) const;
 
     QMessages *m_fileMessages = nullptr;
+    QMessages *m_lineMessages = nullptr;
+    // The files the palettes 1,1 to 1,12 were read from or last written to,
+    // absolute; empty for a palette no file holds.
+    QString m_paletteFiles[12];
+    // Parts to be saved into the file their DEF line names, not there yet.
+    QHash<const QProjectFile *, QString> m_savedAs;
+    bool m_loading = false;
     QList<QProjectWriteFailure> m_failures;
     QList<StagedWrite> m_staged;
     QString m_backupFolder;

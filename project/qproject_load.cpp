@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace QProjectFiles;
 
@@ -22,7 +23,17 @@ using namespace QProjectFiles;
 bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bool keepNames)
 {
     m_fileMessages->clear();
+    m_lineMessages->clear();
     m_unreadable.clear();
+    for (QString &file : m_paletteFiles)
+        file.clear();
+    // The parts follow the DEF's lines as they are read: no line names
+    // another file than its part's until the load is done.
+    m_loading = true;
+    const auto readDone = qScopeGuard([this]() {
+        m_loading = false;
+        checkFileLines();
+    });
 
     // Without a DEF there is no folder to back up into (and nothing to load).
     // The backup's folder is opened once; every copy lands in it, whatever
@@ -87,8 +98,10 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
                 QRGBPal colours;
                 QRGBPalette palette(&colours);
                 const bool ok = palette.load(p);
-                if (ok)
+                if (ok) {
                     sprites->addPalette(colours, NewPalette, 1, i + 1);
+                    m_paletteFiles[i] = QFileInfo(p).absoluteFilePath();
+                }
                 read(name, p, ok);
             }
             // An unnamed slot names the DEF folder itself, which exists: it

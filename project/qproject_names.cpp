@@ -2,6 +2,8 @@
 #include "qproject_p.h"
 
 #include "core/qmessages.h"
+#include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -67,8 +69,18 @@ QList<QGroupParamID> QProject::definitionKeys(const QProjectFile *part) const
 QList<QGroupParam *> QProject::definitionLines(const Renamed &renamed, const QString &folder,
                                                const QList<QGroupParam *> &taken) const
 {
-    const QList<QGroupParamID> keys = definitionKeys(renamed.part);
     QParamGroup *group = definitions->filesGroup();
+    if (renamed.palette >= 0) {
+        QList<QGroupParam *> lines;
+        for (int i = 0; group && i < group->count(); ++i) {
+            QGroupParam *param = group->at(i);
+            if (param->valueKind == QTextElementSubType::ValueFile && !taken.contains(param)
+                && (quint32(param->id) & 0xFFFFu) == ParamPalette && int(quint32(param->id) >> 16) == renamed.palette)
+                lines << param;
+        }
+        return lines;
+    }
+    const QList<QGroupParamID> keys = definitionKeys(renamed.part);
     if (keys.isEmpty() || !group)
         return {};
     QList<QGroupParam *> lines;
@@ -271,6 +283,7 @@ void QProject::partFileTaken(QProjectFile *part, const QString &oldPath, const Q
 
 void QProject::checkFiles()
 {
+    checkFileLines();
     m_fileMessages->clear();
     DefFileNames names;
     projectFiles(names);
@@ -334,4 +347,240 @@ bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &f
     if (placed)
         checkFiles();
     return placed;
+}
+
+// DEF lines that name another file than their part's ---------------------------
+
+QList<QProject::FileLine> QProject::fileLines(bool palettes) const
+{
+    DefFileNames names;
+    projectFiles(names);
+    if (names.folder.isEmpty())
+        return {};
+    const QString base = names.folder + QLatin1Char('/');
+    const auto defined = [&base](const QString &name) {
+        return name.isEmpty() || name.endsWith(QLatin1Char('/')) ? QString() : QDir::cleanPath(base + name);
+    };
+    QList<FileLine> lines;
+    // A part that has no file yet is saved where its line says; a line that
+    // names nothing is no other file.
+    const auto compare = [this, &lines](QProjectFile *part, const QString &named, const QString &own) {
+        // A part the user chose to save under the line's new name is settled.
+        if (m_savedAs.contains(part))
+            return;
+        if (!named.isEmpty() && !own.isEmpty() && !samePath(named, QFileInfo(own).absoluteFilePath()))
+            lines.append({part, -1, named, QFileInfo(own).absoluteFilePath()});
+    };
+    if (!definitionKeys(sprites).isEmpty())
+        compare(sprites, defined(names.spriteFile), sprites->fileName());
+    if (type() == Character) {
+        compare(airText, defined(names.animationFile), airText->fileName());
+        compare(commands, defined(names.commandFile), commands->fileName());
+        // The state files pair up in order among those the DEF and the
+        // project do not share: a line whose name was changed, with the file
+        // its part still has.
+        QStringList entries;
+        for (const QString &entry : std::as_const(names.stateFiles)) {
+            const QString path = defined(entry);
+            // The engine's own common states stand in for a common file the
+            // character does not carry.
+            if (path.isEmpty() || (entry == names.commonStateFile && !QFileInfo::exists(path)))
+                continue;
+            bool held = false;
+            for (const QSyntaxTextEditor *state : states)
+                held = held
+                       || (!state->fileName().isEmpty()
+                           && samePath(path, QFileInfo(state->fileName()).absoluteFilePath()));
+            if (!held)
+                entries << path;
+        }
+        int next = 0;
+        for (QSyntaxTextEditor *state : states) {
+            if (next >= entries.size())
+                break;
+            const QString own = state->fileName();
+            if (own.isEmpty())
+                continue;
+            bool named = false;
+            for (const QString &entry : std::as_const(names.stateFiles))
+                named = named || samePath(defined(entry), QFileInfo(own).absoluteFilePath());
+            if (!named)
+                compare(state, entries.at(next++), own);
+        }
+    }
+    if (!definitionKeys(sounds).isEmpty())
+        compare(sounds, defined(names.soundFile), sounds->fileName());
+    if (palettes) {
+        for (int i = 0; i < 12; ++i) {
+            const QString named = defined(names.paletteFiles[i]);
+            if (!named.isEmpty() && !m_paletteFiles[i].isEmpty() && !samePath(named, m_paletteFiles[i])
+                && sprites->findPalette(0, 1, uint(i + 1)) >= 0)
+                lines.append({nullptr, i, named, m_paletteFiles[i]});
+        }
+    }
+    return lines;
+}
+
+QString QProject::shownName(const QString &path) const
+{
+    const QString base = definitions->baseDirectory();
+    return base.isEmpty() ? QFileInfo(path).fileName() : QDir(base).relativeFilePath(path);
+}
+
+QString QProject::lineKind(const FileLine &line) const
+{
+    if (line.palette >= 0)
+        return tr("the palette 1,%1").arg(line.palette + 1);
+    if (line.part == sprites)
+        return tr("the sprites");
+    if (line.part == airText)
+        return tr("the animations");
+    if (line.part == commands)
+        return tr("the commands");
+    if (line.part == sounds)
+        return tr("the sounds");
+    return tr("the states");
+}
+
+void QProject::checkFileLines()
+{
+    m_lineMessages->clear();
+    const QList<FileLine> lines = fileLines(true);
+    if (lines.isEmpty())
+        return;
+    for (const FileLine &line : lines) {
+        // The row leads to the DEF line that names the file.
+        int row = 0;
+        for (const auto &[e, written] : QProjectFiles::definedFiles(definitions)) {
+            if (samePath(definitions->baseDirectory() + QLatin1Char('/') + written, line.defined)) {
+                row = e->firstBlockNumber();
+                break;
+            }
+        }
+        const QString text =
+            line.palette >= 0
+                ? tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving the palettes asks "
+                     "which file to keep.")
+                : tr(
+                    "The DEF names \"%1\" for %2, but the project holds %2 of \"%3\": saving asks which file to keep.");
+        m_lineMessages->add(QMessage::Warning,
+                            text.arg(shownName(line.defined), lineKind(line), shownName(line.current)), 0, row);
+    }
+}
+
+bool QProject::reopenPart(const FileLine &line)
+{
+    const uint codePage = setting(QStringLiteral("default_codepage")).toUInt();
+    bool read = false;
+    if (line.palette >= 0) {
+        const int k = sprites->findPalette(0, 1, uint(line.palette + 1));
+        read = k >= 0 && sprites->paletteAt(uint(k))->fromFile(line.defined);
+        if (read)
+            m_paletteFiles[line.palette] = line.defined;
+    } else if (line.part == sprites) {
+        read = sprites->fromFile(line.defined, false);
+    } else if (line.part == airText) {
+        read = animations->fromFile(line.defined, codePage, false);
+    } else if (line.part == sounds) {
+        const QString name = sounds->fileName();
+        read = sounds->fromFile(line.defined, false);
+        if (!read)
+            sounds->setFileName(name);
+    } else if (line.part) {
+        read = static_cast<QSyntaxTextEditor *>(line.part)->load(line.defined, codePage, false);
+    }
+    // The sprite reader tells what is wrong with an archive itself.
+    if (!read && line.part != sprites)
+        QUserPrompt::instance()->warning(
+            tr("Save project"),
+            tr("The file \"%1\" could not be read. Nothing was saved.").arg(shownName(line.defined)));
+    return read;
+}
+
+bool QProject::settleFileLines(bool palettes, bool *reloaded)
+{
+    m_cancelled = false;
+    if (reloaded)
+        *reloaded = false;
+    if (isNew())
+        return true;
+    return settleLines(fileLines(palettes), reloaded);
+}
+
+bool QProject::settlePartLine(QProjectFile *part, QString *path, bool *reloaded)
+{
+    m_cancelled = false;
+    *reloaded = false;
+    if (isNew())
+        return true;
+    QList<FileLine> lines;
+    for (const FileLine &line : fileLines(false)) {
+        if (line.part == part)
+            lines << line;
+    }
+    const bool settled = settleLines(lines, reloaded);
+    const QString target = m_savedAs.take(part);
+    if (settled && !target.isEmpty())
+        *path = target;
+    return settled;
+}
+
+bool QProject::settleLines(const QList<FileLine> &lines, bool *reloaded)
+{
+    const QString folder = definitions->baseDirectory();
+    for (const FileLine &line : lines) {
+        const QString named = shownName(line.defined);
+        const QString own = shownName(line.current);
+        const bool there = QFileInfo::exists(line.defined);
+        const QString yes = there ? tr("Yes: open %1 (the project reads %2 from it; changes not saved are lost).")
+                                        .arg(named, lineKind(line))
+                                  : tr("Yes: save %1 as %2, the name the DEF gives.").arg(lineKind(line), named);
+        const QUserPrompt::Button answer = QUserPrompt::instance()->question(
+            tr("Save project"),
+            tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\".\n\n%4\nNo: keep %3 and set "
+               "the DEF's line back to it.\nCancel: save nothing.")
+                .arg(named, lineKind(line), own, yes),
+            QUserPrompt::Yes | QUserPrompt::No | QUserPrompt::Cancel, QUserPrompt::Cancel);
+        if (answer == QUserPrompt::No) {
+            nameInDefinitions({{line.part, line.defined, line.current, line.palette}}, folder);
+        } else if (answer == QUserPrompt::Yes) {
+            if (!there) {
+                if (line.part)
+                    m_savedAs.insert(line.part, line.defined);
+                // A palette goes where the DEF names it whenever palettes are saved.
+            } else if (!reopenPart(line)) {
+                m_savedAs.clear();
+                m_cancelled = true;
+                checkFileLines();
+                return false;
+            } else if (reloaded) {
+                *reloaded = true;
+            }
+        } else {
+            m_savedAs.clear();
+            m_cancelled = true;
+            return false;
+        }
+    }
+    if (!lines.isEmpty())
+        checkFileLines();
+    return true;
+}
+
+QString QProject::saveTarget(const QProjectFile *part, const QString &own) const
+{
+    return m_savedAs.value(part, own);
+}
+
+void QProject::notePaletteFiles()
+{
+    DefFileNames names;
+    projectFiles(names);
+    if (names.folder.isEmpty())
+        return;
+    for (int i = 0; i < 12; ++i) {
+        if (!names.paletteFiles[i].isEmpty() && sprites->findPalette(0, 1, uint(i + 1)) >= 0)
+            m_paletteFiles[i] = QDir::cleanPath(names.folder + QLatin1Char('/') + names.paletteFiles[i]);
+    }
+    checkFileLines();
 }

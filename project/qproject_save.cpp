@@ -21,6 +21,7 @@
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -166,6 +167,13 @@ bool QProject::save()
     m_cancelled = false;
     if (isNew())
         return saveNew();
+    // No part goes into a file its DEF line no longer names without the
+    // user's word (the program asks before its own progress box shows).
+    if (!settleFileLines(false)) {
+        m_savedAs.clear();
+        return false;
+    }
+    const auto settled = qScopeGuard([this]() { m_savedAs.clear(); });
     // Every part is written beside its file first; the files are replaced
     // only once all of them were written, so a save that fails on one part
     // leaves every file as it was. The DEF goes last, naming the files the
@@ -178,10 +186,18 @@ bool QProject::save()
     report(0, total);
     const bool onlyModified = setting(QStringLiteral("save_only_modified")).toBool();
 
-    const QString sff = sprites->fileName();
-    if (isFile(sff)) {
-        if ((!onlyModified || sprites->isModified()) && sprites->canSave(sprites->version()))
+    // A part whose line names a file that is not there yet is written there
+    // whatever its state, and takes that name.
+    const QString sff = saveTarget(sprites, sprites->fileName());
+    const bool sffMoves = m_savedAs.contains(sprites);
+    if (isFile(sff) || sffMoves) {
+        if (sffMoves || !onlyModified || sprites->isModified()) {
+            // A part refused by its own question is no reason to write the
+            // others alone: the user is told, and nothing is written.
+            if (!sprites->canSave(sprites->version()))
+                return refuseSave(FileSFF);
             stageSprites(sff, 0);
+        }
     } else {
         writePart(FileSFF, false, 0);
     }
@@ -194,9 +210,10 @@ bool QProject::save()
     }
 
     QSyntaxTextEditor *source = animations->source();
-    const QString air = source ? source->fileName() : QString();
-    if (isFile(air)) {
-        if ((!onlyModified || animations->isModified()) && animations->canSave(0))
+    const bool airMoves = source && m_savedAs.contains(source);
+    const QString air = source ? saveTarget(source, source->fileName()) : QString();
+    if (isFile(air) || airMoves) {
+        if ((airMoves || !onlyModified || animations->isModified()) && animations->canSave(0))
             stageText(source, FileAIR, -1, air, false);
     } else {
         writePart(FileAIR, false, 0);
@@ -461,7 +478,22 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
         stageSounds(paths.snd);
     if (character)
         report(uint(4 + states.size()), total);
-    return placeStaged(paths.def, asUtf8, folder);
+    if (!placeStaged(paths.def, asUtf8, folder))
+        return false;
+    // The palettes went beside the new DEF with the parts.
+    notePaletteFiles();
+    return true;
+}
+
+bool QProject::refuseSave(QProjectFileType fileType)
+{
+    static const char *const kinds[] = {"DEF", "SFF", "AIR", "CMD", "ST", "SND"};
+    const QString kind = uint(fileType) <= 5 ? QLatin1String(kinds[fileType]) : QString::number(int(fileType));
+    QUserPrompt::instance()->warning(tr("Save project"),
+                                     tr("The project was not saved: its %1 file would not be written with the "
+                                        "others. Nothing was written.")
+                                         .arg(kind));
+    return cancelSaveAs();
 }
 
 bool QProject::cancelSaveAs()

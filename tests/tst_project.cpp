@@ -94,9 +94,9 @@ private slots:
         // The parts' lists in the order of the rows; the problems with the
         // files a DEF names read as DEF rows, right behind the DEF's own.
         QList<QMessages *> order = {&project.definitions->messages, project.fileMessages(),
-                                    &project.sprites->messages,     &project.airText->messages,
-                                    &project.animations->messages,  &project.commands->messages,
-                                    &project.sounds->messages};
+                                    project.fileLineMessages(),     &project.sprites->messages,
+                                    &project.airText->messages,     &project.animations->messages,
+                                    &project.commands->messages,    &project.sounds->messages};
         QCOMPARE(project.messages.parts(), order);
         QCOMPARE(project.fileMessages()->fileType(), FileDEF);
 

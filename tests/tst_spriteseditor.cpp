@@ -21,7 +21,11 @@
 #include "sprites/qsprites.h"
 #include "corpuscopy.h"
 #include "core/qmessages.h"
+#include "enginetext/qanimation.h"
+#include "enginetext/qanimationframe.h"
+#include "enginetext/qanimations.h"
 #include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
@@ -35,6 +39,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest>
 
@@ -106,6 +111,14 @@ private slots:
     void saveAsIsNamedInTheDef();
     void saveAs101NamesEveryPaletteItDrops_data();
     void saveAs101NamesEveryPaletteItDrops();
+    void defLineNamingAnotherFileIsAsked_data();
+    void defLineNamingAnotherFileIsAsked();
+    void undoAfterA101SaveGivesTheArchiveBack();
+    void noAtSaveSffWritesNothing();
+    void paletteLineNamingAnotherFileIsAsked_data();
+    void paletteLineNamingAnotherFileIsAsked();
+    void spritesSaveAsksAboutTheDefLine_data();
+    void spritesSaveAsksAboutTheDefLine();
 
 private:
     void fillTen();
@@ -622,6 +635,390 @@ void TestSpritesEditor::saveAsIsNamedInTheDef()
     QCOMPARE(reopened.sprites->fileName(), copy10);
     QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(17, -3));
     QCOMPARE(reopened.fileMessages()->rowCount(), 0);
+}
+
+namespace {
+
+// Types over the DEF's line from as the definitions editor does, in one
+// undo step of the text.
+void retypeDefLine(QProject *project, const QString &from, const QString &to)
+{
+    const QString text = project->definitions->text();
+    const int at = int(text.indexOf(from));
+    QVERIFY2(at >= 0, qPrintable(from));
+    QTextCursor cursor(project->definitions->document);
+    cursor.setPosition(at);
+    cursor.setPosition(at + int(from.size()), QTextCursor::KeepAnchor);
+    cursor.insertText(to);
+    project->definitions->updateHierarchy();
+}
+
+QString messagesText(QProject *project)
+{
+    QStringList rows;
+    for (int row = 0; row < project->messages.rowCount(); ++row) {
+        uint fileIndex = 0;
+        rows << project->messages.at(row, fileIndex).text;
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TestSpritesEditor::defLineNamingAnotherFileIsAsked_data()
+{
+    // How the DEF's line came to name another file than its part's: typed
+    // in the definitions editor; typed back to the old name after
+    // Sprites > Save as named the copy in the DEF; that naming undone. Then
+    // the answer to the question File > Save asks, and whether the file the
+    // line names is there.
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("there");
+    const int yes = QUserPrompt::Yes, no = QUserPrompt::No, cancel = QUserPrompt::Cancel;
+    QTest::newRow("sprite typed, open it") << "typed"
+                                           << "sprite" << yes << true;
+    QTest::newRow("sprite typed, keep the archive's") << "typed"
+                                                      << "sprite" << no << true;
+    QTest::newRow("sprite typed, cancel") << "typed"
+                                          << "sprite" << cancel << true;
+    QTest::newRow("sprite typed, a new name") << "typed"
+                                              << "sprite" << yes << false;
+    QTest::newRow("anim typed, open it") << "typed"
+                                         << "anim" << yes << true;
+    QTest::newRow("anim typed, keep the animations'") << "typed"
+                                                      << "anim" << no << true;
+    QTest::newRow("anim typed, cancel") << "typed"
+                                        << "anim" << cancel << true;
+    QTest::newRow("typed back after Save as, keep the copy") << "typed back"
+                                                             << "sprite" << no << true;
+    QTest::newRow("typed back after Save as, open it") << "typed back"
+                                                       << "sprite" << yes << true;
+    QTest::newRow("undone after Save as, keep the copy") << "undone"
+                                                         << "sprite" << no << true;
+    QTest::newRow("undone after Save as, open it") << "undone"
+                                                   << "sprite" << yes << true;
+    QTest::newRow("undone after Save as, cancel") << "undone"
+                                                  << "sprite" << cancel << true;
+}
+
+// A part is never saved into a file its DEF no longer names without the user
+// knowing: File > Save asks first, naming both files, and the DEF on disk
+// then names files that hold what the window shows (or nothing is written).
+void TestSpritesEditor::defLineNamingAnotherFileIsAsked()
+{
+    REQUIRE_CORPUS();
+    QFETCH(QString, route);
+    QFETCH(QString, part);
+    QFETCH(int, answer);
+    QFETCH(bool, there);
+    CorpusCopy dir(QStringLiteral("kfm"));
+    const QString def = dir.filePath(QStringLiteral("kfm.def"));
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    const bool sprites = part == QLatin1String("sprite");
+    const QString ext = sprites ? QStringLiteral("sff") : QStringLiteral("air");
+    const QString key = sprites ? QStringLiteral("sprite  = ") : QStringLiteral("anim    = ");
+    QString heldName = QStringLiteral("kfm.") + ext;
+    QString namedName = QStringLiteral("other.") + ext;
+    if (route == QLatin1String("typed")) {
+        if (there)
+            QVERIFY(QFile::copy(dir.filePath(heldName), dir.filePath(namedName)));
+        retypeDefLine(p, key + heldName, key + namedName);
+    } else {
+        m_env->prompt->fileNames = {dir.filePath(QStringLiteral("copy.sff"))};
+        answerVersionDialog(2);
+        m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = copy.sff")));
+        if (route == QLatin1String("typed back"))
+            retypeDefLine(p, QStringLiteral("sprite  = copy.sff"), QStringLiteral("sprite  = kfm.sff"));
+        else
+            p->definitions->document->undo(); // the definitions editor's Undo
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm.sff")));
+        heldName = QStringLiteral("copy.sff");
+        namedName = QStringLiteral("kfm.sff");
+    }
+    const QString held = dir.filePath(heldName);
+    const QString named = dir.filePath(namedName);
+    const QString partFile = sprites ? p->sprites->fileName() : p->airText->fileName();
+    QCOMPARE(partFile, held);
+    const QString kind = sprites ? QStringLiteral("the sprites") : QStringLiteral("the animations");
+    // The checks' list says so before anything is saved.
+    const QString listed = QStringLiteral("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\"")
+                               .arg(namedName, kind, heldName);
+    const bool listedBefore = messagesText(p).contains(listed);
+
+    // An edit the user sees, then File > Save.
+    const QPoint moved(17, -3);
+    QPoint original;
+    if (sprites) {
+        original = p->sprites->at(0)->offset();
+        p->sprites->at(0)->setOffset(moved);
+    } else {
+        original = p->animations->at(0)->frameAt(0)->offset();
+        p->animations->at(0)->frameAt(0)->setOffset(moved);
+    }
+    const auto shown = [&](QProject *project) {
+        return sprites ? project->sprites->at(0)->offset() : project->animations->at(0)->frameAt(0)->offset();
+    };
+    const QByteArray defBefore = readAll(def);
+    const QByteArray heldBefore = readAll(held);
+    const QByteArray namedBefore = there ? readAll(named) : QByteArray();
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    QByteArray defWhenAsked;
+    prompt.onQuestion = [&](const ScriptedPrompt::Shown &) { defWhenAsked = readAll(def); };
+    prompt.answers = {QUserPrompt::Button(answer)};
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    prompt.onQuestion = nullptr;
+
+    // Asked once, before anything was written, naming both files.
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    const ScriptedPrompt::Shown asked = prompt.shown.first();
+    QCOMPARE(asked.title, QStringLiteral("Save project"));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\".")
+                                       .arg(namedName, kind, heldName)),
+             qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("No: keep %1 and set the DEF's line back to it.").arg(heldName)),
+             qPrintable(asked.text));
+    QCOMPARE(defWhenAsked, defBefore);
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 0);
+    // The checks' list said so before the save.
+    QVERIFY2(listedBefore, qPrintable(listed));
+
+    if (answer == QUserPrompt::Cancel) {
+        QCOMPARE(readAll(def), defBefore);
+        QCOMPARE(readAll(held), heldBefore);
+        QCOMPARE(readAll(named), namedBefore);
+        QCOMPARE(shown(p), moved);
+        QVERIFY(p->definitions->text().contains(key + namedName));
+        return;
+    }
+    // The DEF on disk names the file that holds what the window shows.
+    const QString expectedFile = answer == QUserPrompt::No ? held : named;
+    const QPoint expectedShown = answer == QUserPrompt::Yes && there ? original : moved;
+    QCOMPARE(sprites ? p->sprites->fileName() : p->airText->fileName(), expectedFile);
+    QCOMPARE(shown(p), expectedShown);
+    QVERIFY(p->definitions->text().contains(key + QFileInfo(expectedFile).fileName()));
+    QVERIFY(readAll(def).contains((key + QFileInfo(expectedFile).fileName()).toUtf8()));
+    QProject reopened;
+    QVERIFY(reopened.fromFile(def, 0, false, false));
+    QCOMPARE(sprites ? reopened.sprites->fileName() : reopened.airText->fileName(), expectedFile);
+    QCOMPARE(shown(&reopened), expectedShown);
+    // The file the part no longer goes by, or the one it was not saved into,
+    // is as it was.
+    if (answer == QUserPrompt::Yes)
+        QCOMPARE(readAll(held), heldBefore);
+    else
+        QCOMPARE(readAll(named), namedBefore);
+    QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
+}
+
+// One undo after an SFF 1.01 save gives back the archive as it was: its
+// palettes, its version, its file and the DEF's line; the next save then
+// writes it into that file, in its version, without asking about 1.01.
+void TestSpritesEditor::undoAfterA101SaveGivesTheArchiveBack()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy dir(QStringLiteral("kfm"));
+    const QString def = dir.filePath(QStringLiteral("kfm.def"));
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    QSprites *kfm = p->sprites;
+    const QString sff = dir.filePath(QStringLiteral("kfm.sff"));
+    QCOMPARE(kfm->version(), uint(QSprites::Version201));
+    const QStringList before = archiveState(*kfm);
+    const uint palettes = kfm->paletteCount();
+    QVERIFY(palettes > 1);
+
+    const QString old = dir.filePath(QStringLiteral("kfm101.sff"));
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.answers = {QUserPrompt::Yes}; // "Save SFF": save without the palettes
+    prompt.fileNames = {old};
+    answerVersionDialog(0);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    QCOMPARE(kfm->version(), uint(QSprites::Version101));
+    QCOMPARE(kfm->fileName(), old);
+    QVERIFY(kfm->paletteCount() < palettes);
+    QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm101.sff")));
+
+    m_c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    // Modified: the undo stack's saved state is the 1.01 file's.
+    QCOMPARE(archiveState(*kfm).mid(1), before.mid(1));
+    QCOMPARE(kfm->paletteCount(), palettes);
+    QCOMPARE(kfm->version(), uint(QSprites::Version201));
+    QCOMPARE(kfm->fileName(), sff);
+    QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm.sff")));
+    QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
+
+    // Redo goes by the 1.01 file again, and the DEF with it.
+    m_c->actions()->action(QStringLiteral("edit_redo"))->trigger();
+    QCOMPARE(kfm->version(), uint(QSprites::Version101));
+    QCOMPARE(kfm->fileName(), old);
+    QVERIFY(kfm->paletteCount() < palettes);
+    QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm101.sff")));
+    m_c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QCOMPARE(kfm->fileName(), sff);
+
+    // The save asks nothing of palettes or 1.01 and writes the archive
+    // into the file the DEF names, in its version.
+    kfm->at(0)->setOffset(QPoint(5, 6));
+    prompt.shown.clear();
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QCOMPARE(prompt.shown.size(), 0);
+    QProject reopened;
+    QVERIFY(reopened.fromFile(def, 0, false, false));
+    QCOMPARE(reopened.sprites->fileName(), sff);
+    QCOMPARE(reopened.sprites->version(), uint(QSprites::Version201));
+    QCOMPARE(reopened.sprites->paletteCount(), palettes);
+    QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(5, 6));
+}
+
+// File > Save of a changed SFF 1.01 archive whose "Save SFF" box is
+// answered No writes no file at all, not the DEF alone, and says so.
+void TestSpritesEditor::noAtSaveSffWritesNothing()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy dir(QStringLiteral("kfm"));
+    const QString def = dir.filePath(QStringLiteral("kfm.def"));
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.answers = {QUserPrompt::Yes};
+    prompt.fileNames = {dir.filePath(QStringLiteral("kfm.sff"))};
+    answerVersionDialog(0);
+    m_c->actions()->action(QStringLiteral("spr_saveas"))->trigger();
+    QCOMPARE(p->sprites->version(), uint(QSprites::Version101));
+    // A palette no sprite uses, which SFF 1.01 cannot keep; and a DEF edit.
+    QVERIFY(p->sprites->addPalette(rampColours(3), NewPalette, 5, 5));
+    retypeDefLine(p, QStringLiteral("versiondate = 09,30,2009"), QStringLiteral("versiondate = 10,01,2009"));
+    const QByteArray defBefore = readAll(def);
+    const QByteArray sffBefore = readAll(dir.filePath(QStringLiteral("kfm.sff")));
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::No, QUserPrompt::No}; // the palettes question, then "Save SFF"
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QStringList titles;
+    for (const ScriptedPrompt::Shown &shown : std::as_const(prompt.shown))
+        titles << shown.kind + QLatin1Char(' ') + shown.title;
+    QVERIFY2(titles.contains(QStringLiteral("question Save SFF")), qPrintable(titles.join(QLatin1Char(','))));
+    QCOMPARE(titles.last(), QStringLiteral("warning Save project"));
+    QCOMPARE(prompt.shown.last().text,
+             QStringLiteral("The project was not saved: its SFF file would not be written with the others. Nothing "
+                            "was written."));
+    QCOMPARE(readAll(def), defBefore);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("kfm.sff"))), sffBefore);
+    QVERIFY(p->definitions->isModified() && p->sprites->isModified());
+}
+
+void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("open the named file") << int(QUserPrompt::Yes);
+    QTest::newRow("keep the palette's file") << int(QUserPrompt::No);
+}
+
+// A palette line changed in the DEF is asked about when a save writes the
+// palettes: the palette 1,2 goes into the file it was read from, or is read
+// from the file the line now names, never into that file unasked.
+void TestSpritesEditor::paletteLineNamingAnotherFileIsAsked()
+{
+    REQUIRE_CORPUS();
+    QFETCH(int, answer);
+    CorpusCopy dir(QStringLiteral("catwalk"));
+    const QString def = dir.filePath(QStringLiteral("Catwalk.def"));
+    const QString green = dir.filePath(QStringLiteral("Palettes/GreenFill.act"));
+    const QString other = dir.filePath(QStringLiteral("Palettes/Other.act"));
+    QVERIFY(writeAll(other, readAll(dir.filePath(QStringLiteral("Palettes/RedFill.act")))));
+    QVERIFY(m_c->openProject(def));
+    QProject *p = m_c->project();
+    QCOMPARE(p->sprites->version(), uint(QSprites::Version101));
+    const int k = p->sprites->findPalette(0, 1, 2);
+    QVERIFY(k >= 0);
+    const QRGBPal greenColours = *p->sprites->paletteAt(uint(k))->colorData();
+    retypeDefLine(p, QStringLiteral("Palettes/GreenFill.act"), QStringLiteral("Palettes/Other.act"));
+    QVERIFY2(messagesText(p).contains(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2, but the "
+                                                    "project holds the palette 1,2 of \"Palettes/GreenFill.act\"")),
+             qPrintable(messagesText(p)));
+    const QByteArray greenBefore = readAll(green);
+    const QByteArray otherBefore = readAll(other);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Yes, QUserPrompt::Button(answer)}; // save the palettes; then the line
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+    QVERIFY2(
+        prompt.shown.at(1).text.startsWith(QLatin1String("The DEF names \"Palettes/Other.act\" for the palette 1,2")),
+        qPrintable(prompt.shown.at(1).text));
+    const QRGBPal shown = *p->sprites->paletteAt(uint(p->sprites->findPalette(0, 1, 2)))->colorData();
+    if (answer == QUserPrompt::Yes) {
+        // Read from the named file, which keeps its colours; the old one is untouched.
+        QVERIFY(shown != greenColours);
+        QCOMPARE(readAll(green), greenBefore);
+        QVERIFY(readAll(def).contains("Palettes/Other.act"));
+        QCOMPARE(readAll(other), otherBefore);
+    } else {
+        QVERIFY(shown == greenColours);
+        QCOMPARE(readAll(other), otherBefore);
+        QVERIFY(readAll(def).contains("Palettes/GreenFill.act"));
+        QVERIFY(p->definitions->text().contains(QLatin1String("Palettes/GreenFill.act")));
+    }
+    QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
+}
+
+void TestSpritesEditor::spritesSaveAsksAboutTheDefLine_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("open it") << int(QUserPrompt::Yes);
+    QTest::newRow("keep the archive's") << int(QUserPrompt::No);
+    QTest::newRow("cancel") << int(QUserPrompt::Cancel);
+}
+
+// Sprites > Save asks the same question as File > Save about a sprite line
+// that names another file: the archive is written only into the file the
+// line names once answered.
+void TestSpritesEditor::spritesSaveAsksAboutTheDefLine()
+{
+    REQUIRE_CORPUS();
+    QFETCH(int, answer);
+    CorpusCopy dir(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(dir.filePath(QStringLiteral("kfm.def"))));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    const QString kfm = dir.filePath(QStringLiteral("kfm.sff"));
+    const QString other = dir.filePath(QStringLiteral("other.sff"));
+    QVERIFY(QFile::copy(kfm, other));
+    retypeDefLine(p, QStringLiteral("sprite  = kfm.sff"), QStringLiteral("sprite  = other.sff"));
+    const QPoint original = p->sprites->at(0)->offset();
+    p->sprites->at(0)->setOffset(QPoint(17, -3));
+    const QByteArray kfmBefore = readAll(kfm);
+    const QByteArray otherBefore = readAll(other);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Button(answer)};
+    m_c->actions()->action(QStringLiteral("spr_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY2(prompt.shown.first().text.startsWith(QLatin1String(
+                 "The DEF names \"other.sff\" for the sprites, but the project holds the sprites of \"kfm.sff\".")),
+             qPrintable(prompt.shown.first().text));
+    QCOMPARE(readAll(other), otherBefore);
+    if (answer == QUserPrompt::Yes) {
+        QCOMPARE(p->sprites->fileName(), other);
+        QCOMPARE(p->sprites->at(0)->offset(), original);
+        QCOMPARE(readAll(kfm), kfmBefore);
+    } else if (answer == QUserPrompt::No) {
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = kfm.sff")));
+        QSprites written(nullptr, 0, false);
+        QVERIFY(written.fromFile(kfm, false));
+        QCOMPARE(written.at(0)->offset(), QPoint(17, -3));
+    } else {
+        QCOMPARE(readAll(kfm), kfmBefore);
+        QCOMPARE(p->sprites->at(0)->offset(), QPoint(17, -3));
+        QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = other.sff")));
+    }
 }
 
 void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()

@@ -226,6 +226,20 @@ void QInterface::fileSave()
     // while the files on disk are half old, half new.
     const bool palettes = askSavePalettes(p, m_actions.unit().actionText(123));
     const bool wasNew = p->isNew();
+    // A DEF line that names another file than its part's is settled before
+    // anything is written, the palette lines too when palettes are saved.
+    bool reloaded = false;
+    const bool settled = p->settleFileLines(palettes, &reloaded);
+    if (reloaded && p == m_project) {
+        // The editors show the parts read again.
+        rebindProject();
+        updateErrorStatus();
+    }
+    if (!settled) {
+        --m_busy;
+        QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+        return;
+    }
     QStringList failed;
     if (!writeWithProgress(p, [p] { return p->save(); }, &failed)) {
         --m_busy;
@@ -236,8 +250,11 @@ void QInterface::fileSave()
         projectPlaced(p);
     // Palettes written beside a DEF whose own save failed would no longer
     // match what is on disk.
-    if (failed.isEmpty() && palettes)
+    if (failed.isEmpty() && palettes) {
         failed += saveDefPalettes(p);
+        if (failed.isEmpty())
+            p->notePaletteFiles();
+    }
     --m_busy;
     reportFailures(m_actions.unit().actionText(5), failed);
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);

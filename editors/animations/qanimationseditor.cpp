@@ -674,6 +674,26 @@ void QAnimationsEditor::save()
     if (!m_animations)
         return;
     QSyntaxTextEditor *text = m_animations->source();
+    // Not into a file the DEF's line no longer names without asking.
+    QString path = text ? text->fileName() : QString();
+    bool reloaded = false;
+    const bool settled = !m_project || !text || m_project->settlePartLine(text, &path, &reloaded);
+    if (reloaded) {
+        m_animations->currentAnimation = 0;
+        refreshList();
+    }
+    if (!settled || reloaded)
+        return;
+    if (text && path != text->fileName()) {
+        // The name the DEF gives, no file there yet.
+        if (!m_animations->canSave(0))
+            return;
+        makeCurrent();
+        if (!m_animations->toFile(path, false, false))
+            QUserPrompt::instance()->warning(tr2("Save"), tr2("The file %1 could not be written.").arg(path));
+        selPosChanged(m_animations->currentAnimation);
+        return;
+    }
     if (!text || text->fileName().isEmpty() || !QFileInfo::exists(text->fileName())) {
         saveAs();
         return;

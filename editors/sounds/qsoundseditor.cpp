@@ -411,6 +411,24 @@ void QSoundsEditor::save()
 {
     if (!m_sounds)
         return;
+    // Not into a file the DEF's line no longer names without asking.
+    QString path = m_sounds->fileName();
+    bool reloaded = false;
+    const bool settled = !m_project || m_project->settlePartLine(m_sounds, &path, &reloaded);
+    if (reloaded)
+        refreshList();
+    if (!settled || reloaded)
+        return;
+    if (path != m_sounds->fileName()) {
+        // The name the DEF gives, no file there yet.
+        if (!m_sounds->canSave(0))
+            return;
+        makeCurrent();
+        if (!m_sounds->toFile(path))
+            QUserPrompt::instance()->critical(actionText(224, "Save"), notSaved(path, m_sounds->writeError()));
+        selPosChanged(int(m_sounds->current));
+        return;
+    }
     if (!m_sounds->fileName().isEmpty() && QFileInfo(m_sounds->fileName()).isFile()) {
         if (!m_sounds->canSave(0))
             return;

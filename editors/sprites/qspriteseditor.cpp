@@ -364,6 +364,22 @@ void QSpritesEditor::save()
 {
     if (!m_sprites)
         return;
+    // Not into a file the DEF's line no longer names without asking.
+    QString path = m_sprites->fileName();
+    bool reloaded = false;
+    const bool settled = !m_project || m_project->settlePartLine(m_sprites, &path, &reloaded);
+    if (reloaded) {
+        m_sprites->setCurrentIndex(0);
+        refreshList();
+    }
+    if (!settled || reloaded)
+        return;
+    if (path != m_sprites->fileName()) {
+        // The name the DEF gives, no file there yet.
+        if (m_sprites->canSave(m_sprites->version()))
+            writeArchive(path, 0);
+        return;
+    }
     if (!m_sprites->fileName().isEmpty() && QFileInfo::exists(m_sprites->fileName())) {
         // An archive without changes is not written, so its file keeps its time.
         if (m_sprites->isModified() && m_sprites->canSave(m_sprites->version()))

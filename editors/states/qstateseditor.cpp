@@ -473,7 +473,17 @@ void QStatesEditor::save()
     if (!m_currentFile)
         return;
     makeCurrent();
-    const QString path = m_currentFile->fileName();
+    // Not into a file the DEF's line no longer names without asking; a text
+    // read again from the file the line names has nothing to save.
+    QString path = m_currentFile->fileName();
+    bool reloaded = false;
+    if (m_project && (!m_project->settlePartLine(m_currentFile, &path, &reloaded) || reloaded))
+        return;
+    if (path != m_currentFile->fileName()) {
+        saveTextOrSay(m_currentFile, path, false, actionText(211, "Save"));
+        textChanged();
+        return;
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         saveAs();
         return;

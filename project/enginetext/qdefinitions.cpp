@@ -65,6 +65,13 @@ bool QDefinitions::load(const QString &path, uint codePage, bool keepNames)
     return loaded;
 }
 
+void QDefinitions::setFilePath(const QString &path)
+{
+    QSyntaxTextEditor::setFilePath(path);
+    m_baseDirectory = QFileInfo(path).absolutePath();
+    emit filesChanged();
+}
+
 void QDefinitions::loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames)
 {
     QSyntaxTextEditor::loadBytes(bytes, path, codePage, keepNames);
@@ -103,6 +110,15 @@ void QDefinitions::elementsChanged(QList<QTextElementChange> &changes)
     }
 
     QSyntaxTextEditor::elementsChanged(changes);
+
+    for (const QTextElementChange &change : std::as_const(changes)) {
+        if ((change.element->flags() & GroupHeader)
+            || (change.element->type() == Parameter
+                && static_cast<QGroupParam *>(change.element)->valueKind == QTextElementSubType::ValueFile)) {
+            emit filesChanged();
+            break;
+        }
+    }
 
     // A change of a header line (deleting, retyping or inserting '[Info]'
     // itself) moves every parameter below it in or out of the group at once,

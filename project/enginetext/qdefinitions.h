@@ -41,6 +41,8 @@ public:
     ~QDefinitions() override;
 
     bool load(const QString &path, uint codePage, bool keepNames) override;
+    // The file lines are read against the new file's folder from then on.
+    void setFilePath(const QString &path) override;
     // Also what a stage's animations load reads into the DEF: the folder its
     // file lines are read against follows the file.
     void loadBytes(QByteArray &bytes, const QString &path, uint codePage, bool keepNames) override;
@@ -80,6 +82,9 @@ signals:
     // The version has been handed to this text's own processor; the project
     // hands it on to its other texts.
     void versionSettled(quint32 version);
+    // A line naming a file, or a section header, was added, changed or
+    // removed: the files the DEF names may be others now.
+    void filesChanged();
 
 public slots:
     // Hands the version the texts are checked at (checkVersion()) to this

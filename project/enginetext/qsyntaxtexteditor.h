@@ -77,7 +77,7 @@ public:
     // Ties the text to another file (a project read from a backup takes its
     // own files' names back); the text and its modified state stay, the file
     // watcher follows.
-    void setFilePath(const QString &path);
+    virtual void setFilePath(const QString &path);
     virtual void clear();
     // How often the project read one of its files into this text in place
     // of the one it held (a state file when the project is read again); what

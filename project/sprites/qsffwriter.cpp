@@ -445,8 +445,10 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         }
     }
     setVersion(target);
-    const auto restoreVersion = qScopeGuard([this, own, asCopy]() {
-        if (asCopy)
+    // A save that does not go through leaves the archive's version as it was too.
+    bool written = false;
+    const auto restoreVersion = qScopeGuard([this, own, asCopy, &written]() {
+        if (asCopy || !written)
             setVersion(own);
     });
     if (!saveCheck(projectKind() == Character))
@@ -474,11 +476,10 @@ bool QSprites::toFile(const QString &path, uint version, bool asCopy)
         return false;
     }
 
+    written = true;
     const QString previousName = m_fileName;
     if (!asCopy) {
-        if (target == Version101)
-            takeSff101Palettes();
-        setFileName(path);
+        takeSavedFile(path, own, true);
         setModified(false);
     }
     if (!isMacroOpen()) {

@@ -1,5 +1,6 @@
 #include "sprites/qsprites.h"
 #include "sprites/qsff101layout.h"
+#include "sprites/spritearchivefile.h"
 
 #include <QSet>
 
@@ -713,6 +714,64 @@ QList<const QSpritePalette *> QSprites::palettesDroppedBy101Save() const
 bool QSprites::showsCharacterPalette(const QSprite *sprite)
 {
     return sprite->itemIndex() == 0 && (sprite->itemGroup() == 0 || sprite->itemGroup() == 9000);
+}
+
+bool QSprites::sff101PalettesDiffer() const
+{
+    const QSff101Layout layout(this, true);
+    const QList<QSff101Layout::ReadPalette> &reads = layout.readPalettes();
+    QList<const QSpritePalette *> targets(reads.size(), nullptr);
+    for (int k = 0; k < reads.size(); ++k) {
+        if (reads.at(k).fresh)
+            return true;
+        targets[k] = reads.at(k).source;
+    }
+    for (int i = 0; i < m_sprites.size(); ++i) {
+        const int k = layout.readPalette(i);
+        if (k >= 0 && targets.at(k) && m_sprites.at(i)->palette() != targets.at(k))
+            return true;
+    }
+    for (const QSpritePalette *palette : std::as_const(m_palettes)) {
+        if (!targets.contains(palette) && !layout.keeps(palette))
+            return true;
+    }
+    return false;
+}
+
+void QSprites::takeSavedFile(const QString &path, uint previousVersion, bool withFile)
+{
+    const bool palettes = m_version == Version101 && sff101PalettesDiffer();
+    if (undoSuspend > 0 || m_version != Version101 || (!palettes && previousVersion == Version101)) {
+        if (palettes)
+            takeSff101Palettes();
+        if (withFile)
+            m_fileName = path;
+        return;
+    }
+    // The file and version go first in the step, so that undo gives them
+    // back last, once the palettes are as they were.
+    const bool macroOpen = m_macroOpen;
+    m_macroOpen = true;
+    m_undo.beginMacro(QStringLiteral("sff101"));
+    // Without withFile the step leaves the file name alone.
+    m_undo.push(new SpriteArchiveFile(this, previousVersion, withFile ? m_fileName : QString(), m_version,
+                                      withFile ? path : QString()));
+    if (withFile)
+        m_fileName = path;
+    takeSff101Palettes();
+    m_undo.endMacro();
+    m_macroOpen = macroOpen;
+}
+
+void QSprites::goBy(uint version, const QString &path)
+{
+    m_version = version;
+    // An archive that had no file keeps the one it was saved to.
+    if (path.isEmpty() || path == m_fileName)
+        return;
+    const QString previousName = m_fileName;
+    m_fileName = path;
+    tookFile(previousName, path);
 }
 
 void QSprites::takeSff101Palettes()

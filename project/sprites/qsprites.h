@@ -139,6 +139,16 @@ public:
     // does not hold (but for the character palettes it keeps) go. Nothing
     // when the archive already stands so.
     void takeSff101Palettes();
+    // After a save that was not a copy: the archive goes by path (with
+    // withFile) in the version it was saved in, and takes what an SFF 1.01
+    // file gives back (takeSff101Palettes). A save that makes an archive of
+    // another version SFF 1.01, or changes its palettes, is one undo step:
+    // undo gives back the palettes, the version and (with withFile) the file
+    // it went by, which the project's DEF then names again.
+    void takeSavedFile(const QString &path, uint previousVersion, bool withFile);
+    // An undo step's: the archive goes by version and path (none: the one
+    // it has), the project hears of a new path.
+    void goBy(uint version, const QString &path);
     // Sprites 0,0 and 9000,0, which the engine shows with a character's
     // palette 1,1 in an SFF 1.01 file whatever their neighbours are.
     static bool showsCharacterPalette(const QSprite *sprite);
@@ -277,6 +287,8 @@ private:
     friend class QPaletteObject;
     // Asks the project's kind and its DEF's palette files.
     friend class QSff101Layout;
+    // Whether takeSff101Palettes would change anything.
+    bool sff101PalettesDiffer() const;
 
     QSpritePalette *makePalette(uint position, const QRGBPal &colours, QSpritePaletteShareMode share,
                                 uint group, int index);

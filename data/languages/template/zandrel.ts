@@ -2693,6 +2693,62 @@ Do you want to replace them?</source>
         <source>The project was not saved: without its %1 file the new DEF would name a file that does not exist. Nothing was written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the palette 1,%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the sounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the states</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF names &quot;%1&quot; for %2, but the project holds %2 of &quot;%3&quot;: saving the palettes asks which file to keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF names &quot;%1&quot; for %2, but the project holds %2 of &quot;%3&quot;: saving asks which file to keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be read. Nothing was saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes: open %1 (the project reads %2 from it; changes not saved are lost).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes: save %1 as %2, the name the DEF gives.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF names &quot;%1&quot; for %2, but the project holds %2 of &quot;%3&quot;.
+
+%4
+No: keep %3 and set the DEF&apos;s line back to it.
+Cancel: save nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project was not saved: its %1 file would not be written with the others. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QProjectFile</name>
