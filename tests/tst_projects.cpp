@@ -919,6 +919,8 @@ void TestProjects::saveAfterLoadingABackup()
     c->fileLoadBackup();
     QProject *restored = c->project();
     QVERIFY(restored->definitions->isModified() && restored->commands->isModified());
+    // The restored DEF names the project's own files, which its parts go by.
+    QCOMPARE(restored->fileLineMessages()->rowCount(), 0);
     m_prompt->answers << QUserPrompt::No; // no palettes
     c->fileSave();
     QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);

@@ -129,6 +129,8 @@ std::unique_ptr<QProject> loadBackup(const QProject *current, const QString &bac
         project->sounds->setFileName(sounds);
         project->sounds->setModified(true);
     }
+    // The list reads the DEF's lines against the files the parts now go by.
+    project->checkFiles();
     return project;
 }
 
