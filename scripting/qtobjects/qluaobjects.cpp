@@ -138,13 +138,20 @@ void QLuaCallFromQt::untie(Tie *tie)
 }
 
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
+quint64 QLuaBoundCall::s_lastId = 0;
 std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
 
 QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
     : m_outer(s_frames.size())
 {
     lua_Debug ar;
-    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments});
+    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments, ++s_lastId});
+}
+
+bool QLuaBoundCall::stillRunning(quint64 id)
+{
+    return id != 0
+           && std::any_of(s_frames.begin(), s_frames.end(), [id](const Frame &frame) { return frame.id == id; });
 }
 
 bool QLuaBoundCall::inQtCall(const QObject *object)

@@ -137,6 +137,11 @@ public:
     QLuaBoundCall(const QLuaBoundCall &) = delete;
     QLuaBoundCall &operator=(const QLuaBoundCall &) = delete;
     static bool running() { return !s_frames.empty(); }
+    // The innermost bound call that runs, as a number no other call has had;
+    // 0 when none runs.
+    static quint64 current() { return s_frames.empty() ? 0 : s_frames.back().id; }
+    // Whether the bound call current() gave as id still runs.
+    static bool stillRunning(quint64 id);
     // Whether object is, or holds (as a Qt ancestor), an argument of a bound
     // call that runs or the object of a call of Qt's into Lua that runs.
     static bool inUse(const QObject *object);
@@ -171,6 +176,7 @@ private:
         lua_State *L;
         void *call; // Lua's record of the call (lua_Debug::i_ci)
         int arguments;
+        quint64 id;
     };
     struct Pending
     {
@@ -178,6 +184,7 @@ private:
     };
     static void deletePending(const QObject *returningTo = nullptr);
     static std::vector<Frame> s_frames;
+    static quint64 s_lastId;
     static std::vector<Pending> s_pending;
     size_t m_outer;
 };
