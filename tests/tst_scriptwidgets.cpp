@@ -12,11 +12,13 @@
 #include <lua.hpp>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -1012,6 +1014,66 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         d->repaint();
         QCoreApplication::processEvents();
         QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close()")), QString());
+    }
+
+    // Qt goes on with what it holds when a handler of a window's activation
+    // returns: the window it activates and the one it deactivates, which
+    // neither leaves its place nor is freed meanwhile, even from a dialog's
+    // loop a handler runs. Afterwards the event loop runs on a while, its
+    // modal dialogs closed as a person would.
+    void activationsKeepTheirWindows_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("dialog in exec made a child from its own activation") << QStringLiteral(
+            "local host = Dialog() host:show()\n"
+            "local d = Dialog() local other = Dialog() other:show()\n"
+            "local l = VBoxLayout() l:addWidget(d)\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type == 99 and not ERR then local ok, err = pcall(function() host.layout = l end) ERR = tostring(err) end\n"
+            "  return false\n"
+            "end\n"
+            "Timer.singleShot(300, function() other:activateWindow() end)\n"
+            "Timer.singleShot(700, function() d:activateWindow() end)\n"
+            "Timer.singleShot(1500, function() d:done(1) end)\n"
+            "assert(d:exec() == 1 and d.isWindow and not d.parent)\n"
+            "assert(ERR and (ERR:find('a dialog cannot be moved while it waits in exec', 1, true)\n"
+            "  or ERR:find('a window cannot become a child while Qt delivers its events', 1, true)), ERR)\n"
+            "d.eventFilter = nil host:close() other:close()");
+        // A dialog's loop a filter of the new active window runs delivered
+        // the deferred delete of the window Qt was about to deactivate.
+        QTest::newRow("window freed from a loop inside its deactivation") << QStringLiteral(
+            "function SPIN(ms) local d = Dialog() Timer.singleShot(ms, function() pcall(function() d:close() end) end) d:exec() end\n"
+            "local inner = Widget(Widget(nil))\n"
+            "SPIN(0)\n"
+            "W = inner.parentWidget\n"
+            "local combo = ComboBox(W)\n"
+            "W.windowFlags = 1 W:show()\n"
+            "local tree = TreeWidget(combo)\n"
+            "tree.eventFilter = function() pcall(function() combo:render(Image(8, 8, 5)) end) collectgarbage() return false end\n"
+            "DEPTH = 0\n"
+            "W.eventFilter = function()\n"
+            "  if DEPTH < 8 then DEPTH = DEPTH + 1 pcall(SPIN, 1) DEPTH = DEPTH - 1 end\n"
+            "  return false\n"
+            "end");
+    }
+    void activationsKeepTheirWindows()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, code), QString());
+        QTimer closer;
+        closer.setInterval(250);
+        connect(&closer, &QTimer::timeout, &closer, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start();
+        QTest::qWait(1500);
+        QCOMPARE(runSnippet(state, QStringLiteral("pcall(function() W.eventFilter = nil W:close() end) W = nil\n"
+                                                  "collectgarbage() collectgarbage()")),
+                 QString());
+        closer.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // What Qt made (a combo box's line edit, a text edit's viewport and

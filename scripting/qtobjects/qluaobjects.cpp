@@ -64,6 +64,22 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
 
 int QLuaQtCall::s_depth = 0;
 int QLuaSignalCall::s_depth = 0;
+int QLuaWidgetListsHeld::s_depth = 0;
+
+QLuaWidgetListsHeld::QLuaWidgetListsHeld(const QEvent *event)
+{
+    const QEvent::Type type = event ? event->type() : QEvent::None;
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange) {
+        ++s_depth;
+        m_counted = true;
+    }
+}
+
+QLuaWidgetListsHeld::~QLuaWidgetListsHeld()
+{
+    if (m_counted && --s_depth == 0)
+        QLuaBoundCall::deleteWaitingLater();
+}
 
 namespace {
 
@@ -173,6 +189,8 @@ bool QLuaBoundCall::inUse(const QObject *object)
 {
     if (inQtCall(object))
         return true;
+    if (object && object->isWidgetType() && QLuaWidgetListsHeld::held())
+        return true;
     for (const Frame &frame : s_frames) {
         if (!frame.call)
             continue;
@@ -216,7 +234,13 @@ void QLuaBoundCall::deleteWaiting(const QObject *returningTo)
         deletePending(returningTo);
 }
 
-void QLuaBoundCall::deletePending(const QObject *returningTo)
+void QLuaBoundCall::deleteWaitingLater()
+{
+    if (!running() && !s_pending.empty())
+        deletePending(nullptr, true);
+}
+
+void QLuaBoundCall::deletePending(const QObject *returningTo, bool later)
 {
     // Deleting may run Lua (a destroyed handler) that defers more deletes.
     std::vector<Pending> used;
@@ -242,7 +266,7 @@ void QLuaBoundCall::deletePending(const QObject *returningTo)
             // object (painting it, sending it the event): not under it.
             const bool returning =
                 returningTo && (object == returningTo || object->findChildren<QObject *>().contains(returningTo));
-            if (returning || QLuaQtCall::running() || QLuaSignalCall::running())
+            if (later || returning || QLuaQtCall::running() || QLuaSignalCall::running())
                 luaDeleteObjectLater(object);
             else
                 luaDeleteObject(object);
