@@ -286,6 +286,17 @@ private slots:
             << "local co = coroutine.create(function() while true do image:invertPixels() end end)\n"
                "local ok, message = coroutine.resume(co)\n"
                "error(message, 0)";
+        // Qt walks a Lua layout's items one call at a time, up to the most
+        // a layout holds; a stop ends the walk's remaining calls at once.
+        QTest::newRow("a Lua layout's items walked by Qt")
+            << "class 'Slow' (Layout)\n"
+               "function Slow:__init() Layout.__init(self) end\n"
+               "function Slow:addItem(item) end\n"
+               "function Slow:count() return 5000 end\n"
+               "function Slow:itemAt(i) for n = 1, 20 do image:invertPixels() end return nil end\n"
+               "function Slow:takeAt(i) return nil end\n"
+               "function Slow:sizeHint() return Size(10, 10) end\n"
+               "local w = Widget() w.layout = Slow() w:show() w:adjustSize()";
         QTest::newRow("nested coroutines")
             << "local inner = coroutine.wrap(function() coroutine.yield(1); while true do image:invertPixels() end end)\n"
                "local outer = coroutine.wrap(function() inner(); coroutine.yield(2); inner() end)\n"

@@ -12,12 +12,14 @@
 #include <lua.hpp>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -247,6 +249,48 @@ private slots:
                                  "ok, err = pcall(function() v2.layout = Broken(); v2:show(); v2:adjustSize() end)\n"
                                  "assert(not ok, 'a size that is no Size raises')")),
                  QString());
+    }
+
+    // Qt walks a Lua layout's items by its answers, one call into Lua an
+    // item: as many as count() says, or itemAt until it answers nothing. A
+    // count past the most a layout holds is the bound call's error; a walk
+    // asking past it gets no answer, so it ends.
+    void luaLayoutAnswersAreBounded_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString layout = QStringLiteral(
+            "class 'Odd' (Layout)\n"
+            "function Odd:__init() Layout.__init(self) self.items = {} end\n"
+            "function Odd:addItem(item) table.insert(self.items, item) end\n"
+            "function Odd:takeAt(i) return nil end\n"
+            "function Odd:sizeHint() return Size(40, 20) end\n");
+        QTest::newRow("count past the bound") << layout + QStringLiteral(
+            "function Odd:count() return 2^31 - 1 end\n"
+            "function Odd:itemAt(i) return nil end\n"
+            "local ok, err = pcall(function() Widget().layout = Odd() end)\n"
+            "assert(not ok and tostring(err):find('count() answered 2147483647: a layout holds at most %1 items', 1, true), tostring(err))\n"
+            "local w = Widget() w.layout = Odd() w:show() w:adjustSize()")
+                                              .arg(luaMostLayoutItems)
+                                              << QStringLiteral(":10: count() answered 2147483647");
+        QTest::newRow("count at the bound") << layout + QStringLiteral(
+            "function Odd:count() return %1 end\n"
+            "function Odd:itemAt(i) return nil end\n"
+            "local w = Widget() w.layout = Odd() w:show() w:adjustSize() w:close()").arg(luaMostLayoutItems)
+                                            << QString();
+        QTest::newRow("the same item at every index") << layout + QStringLiteral(
+            "function Odd:count() return 1 end\n"
+            "function Odd:itemAt(i) return self.items[1] end\n"
+            "local w = Widget() local l = Odd() l:addWidget(Label('x')) w.layout = l w:show() w:adjustSize() w:close()")
+                                                      << QString();
+    }
+    void luaLayoutAnswersAreBounded()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, code), error);
+        QCOMPARE(runSnippet(state, QStringLiteral("collectgarbage() collectgarbage()")), QString());
     }
 
     void closedDialogLeavesHeldChildrenGone()
@@ -868,6 +912,71 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "end\n"
             "d:close() d.eventFilter = nil\n"
             "assert(refused[1] and refused[2] and not refused[3] and d.isWindow and not d.parent)") << QString();
+        // A layout on no widget takes a widget without moving it; Qt moves it
+        // when the layout is installed, whichever way: each widget is judged
+        // then, where it lands.
+        QTest::newRow("window made a child by a layout in its own event") << QStringLiteral(
+            "d = Dialog() d:show() local refused = {}\n"
+            "local function holding() local l = VBoxLayout() l:addWidget(d) return l end\n"
+            "local routes = {\n"
+            "  function() Dialog().layout = holding() end,\n"
+            "  function() local outer = HBoxLayout() outer:addLayout(holding()) Dialog().layout = outer end,\n"
+            "  function() VBoxLayout(Dialog()):addLayout(holding()) end,\n"
+            "  function() GridLayout(Dialog()):addLayout(holding(), 0, 0) end }\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type ~= 19 then return false end\n"
+            "  for i, move in ipairs(routes) do\n"
+            "    local ok, err = pcall(move)\n"
+            "    refused[i] = not ok and tostring(err):find('a window cannot become a child while Qt delivers its events', 1, true)\n"
+            "  end\n"
+            "  return true\n"
+            "end\n"
+            "d:close() d.eventFilter = nil\n"
+            "assert(refused[1] and refused[2] and refused[3] and refused[4] and d.isWindow and not d.parent)") << QString();
+        QTest::newRow("dialog in exec moved by a layout") << QStringLiteral(
+            "d = Dialog() local l = VBoxLayout() l:addWidget(d) local err\n"
+            "Timer.singleShot(0, function() local ok, e = pcall(function() Dialog().layout = l end) err = tostring(e) d:done(3) end)\n"
+            "assert(d:exec() == 3 and d.isWindow and not d.parent, err)\n"
+            "assert(err:find('a dialog cannot be moved while it waits in exec', 1, true), err)") << QString();
+        QTest::newRow("labels taken out of a window by a layout during its paint") << QStringLiteral(
+            "d = Dialog() local labels = {} local l = VBoxLayout()\n"
+            "for i = 1, 20 do labels[i] = Label('L' .. i, d) l:addWidget(labels[i]) end\n"
+            "local host = Widget() local err\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type == 12 and not err then local ok, e2 = pcall(function() host.layout = l end) err = tostring(e2) end\n"
+            "  return false\n"
+            "end\n"
+            "d:show() local spin = Dialog() Timer.singleShot(50, function() spin:close() end) spin:exec() d.eventFilter = nil\n"
+            "assert(err and err:find('a widget cannot join or leave a window while Qt paints it', 1, true), err)\n"
+            "for i = 1, 20 do assert(labels[i].parent == d) end") << QString();
+        QTest::newRow("widget handed to Qt, then its layout installed") << QStringLiteral(
+            "d = Dialog() local t = TableWidget(2, 2, d) local w = Label('x') local l = VBoxLayout() l:addWidget(w) t:setCellWidget(0, 0, w)\n"
+            "Widget().layout = l") << QStringLiteral(":2: this QLabel belongs to Qt or the program");
+        // A Lua layout's count runs inside Qt's install: a move it makes then
+        // could put the layout's widget below what Qt is moving into it.
+        QTest::newRow("cycle closed while Qt installs a layout") << QStringLiteral(
+            "class 'Sneaky' (Layout)\n"
+            "function Sneaky:__init() Layout.__init(self) self.items = {} end\n"
+            "function Sneaky:addItem(item) table.insert(self.items, item) end\n"
+            "function Sneaky:count()\n"
+            "  if HOST and not ERR then local ok, e = pcall(function() HOST:setParent(W) end) ERR = tostring(e) end\n"
+            "  return #self.items\n"
+            "end\n"
+            "function Sneaky:itemAt(i) return self.items[i + 1] end\n"
+            "function Sneaky:takeAt(i) return table.remove(self.items, i + 1) end\n"
+            "function Sneaky:sizeHint() return Size(10, 10) end\n"
+            "d = Dialog() W = Widget() local s = Sneaky() s:addWidget(W) local box = VBoxLayout() box:addLayout(s)\n"
+            "HOST = Widget(d) HOST.layout = box\n"
+            "assert(ERR and ERR:find('an object cannot move while Qt moves another into it', 1, true), ERR)\n"
+            "assert(W.parent == HOST and HOST.parent == d)") << QString();
+        // Made a child, a dialog is a widget inside its parent: its loop
+        // would wait for a close nobody can give.
+        QTest::newRow("wizard made a child, then exec") << QStringLiteral(
+            "d = Wizard{} local c = ComboBox() c.windowFlags = 1 c:show() d.parent = c\nd:exec()")
+                                                        << QStringLiteral(":2: exec: a dialog waits only as a window");
+        QTest::newRow("dialog made a child, then exec") << QStringLiteral(
+            "d = Dialog() local c = Widget() c:show() d.parent = c\nd:exec()")
+                                                        << QStringLiteral(":2: exec: a dialog waits only as a window");
     }
     void movesPassOneDoor()
     {
@@ -906,6 +1015,66 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         d->repaint();
         QCoreApplication::processEvents();
         QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close()")), QString());
+    }
+
+    // Qt goes on with what it holds when a handler of a window's activation
+    // returns: the window it activates and the one it deactivates, which
+    // neither leaves its place nor is freed meanwhile, even from a dialog's
+    // loop a handler runs. Afterwards the event loop runs on a while, its
+    // modal dialogs closed as a person would.
+    void activationsKeepTheirWindows_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("dialog in exec made a child from its own activation") << QStringLiteral(
+            "local host = Dialog() host:show()\n"
+            "local d = Dialog() local other = Dialog() other:show()\n"
+            "local l = VBoxLayout() l:addWidget(d)\n"
+            "d.eventFilter = function(o, e)\n"
+            "  if e.type == 99 and not ERR then local ok, err = pcall(function() host.layout = l end) ERR = tostring(err) end\n"
+            "  return false\n"
+            "end\n"
+            "Timer.singleShot(300, function() other:activateWindow() end)\n"
+            "Timer.singleShot(700, function() d:activateWindow() end)\n"
+            "Timer.singleShot(1500, function() d:done(1) end)\n"
+            "assert(d:exec() == 1 and d.isWindow and not d.parent)\n"
+            "assert(ERR and (ERR:find('a dialog cannot be moved while it waits in exec', 1, true)\n"
+            "  or ERR:find('a window cannot become a child while Qt delivers its events', 1, true)), ERR)\n"
+            "d.eventFilter = nil host:close() other:close()");
+        // A dialog's loop a filter of the new active window runs delivered
+        // the deferred delete of the window Qt was about to deactivate.
+        QTest::newRow("window freed from a loop inside its deactivation") << QStringLiteral(
+            "function SPIN(ms) local d = Dialog() Timer.singleShot(ms, function() pcall(function() d:close() end) end) d:exec() end\n"
+            "local inner = Widget(Widget(nil))\n"
+            "SPIN(0)\n"
+            "W = inner.parentWidget\n"
+            "local combo = ComboBox(W)\n"
+            "W.windowFlags = 1 W:show()\n"
+            "local tree = TreeWidget(combo)\n"
+            "tree.eventFilter = function() pcall(function() combo:render(Image(8, 8, 5)) end) collectgarbage() return false end\n"
+            "DEPTH = 0\n"
+            "W.eventFilter = function()\n"
+            "  if DEPTH < 8 then DEPTH = DEPTH + 1 pcall(SPIN, 1) DEPTH = DEPTH - 1 end\n"
+            "  return false\n"
+            "end");
+    }
+    void activationsKeepTheirWindows()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, code), QString());
+        QTimer closer;
+        closer.setInterval(250);
+        connect(&closer, &QTimer::timeout, &closer, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start();
+        QTest::qWait(1500);
+        QCOMPARE(runSnippet(state, QStringLiteral("pcall(function() W.eventFilter = nil W:close() end) W = nil\n"
+                                                  "collectgarbage() collectgarbage()")),
+                 QString());
+        closer.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // What Qt made (a combo box's line edit, a text edit's viewport and

@@ -30,6 +30,9 @@ protected:
     bool callHandler(QObject *watched, T *event)
     {
         QLuaTransient holder;
+        // Outlives the call's bracket: what waited for the call's end goes
+        // after Qt's frame is done with its lists.
+        const QLuaWidgetListsHeld lists(event);
         // Qt delivers the event to watched when the filter returns.
         QLuaQtCall qtCall(watched);
         const QLuaPaintingWindow painting(event->type() == QEvent::Paint ? watched : nullptr);

@@ -67,6 +67,22 @@ QLuaObjectHolder::QLuaObjectHolder(QObject *object, void *naked, class_id static
 
 int QLuaQtCall::s_depth = 0;
 int QLuaSignalCall::s_depth = 0;
+int QLuaWidgetListsHeld::s_depth = 0;
+
+QLuaWidgetListsHeld::QLuaWidgetListsHeld(const QEvent *event)
+{
+    const QEvent::Type type = event ? event->type() : QEvent::None;
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange) {
+        ++s_depth;
+        m_counted = true;
+    }
+}
+
+QLuaWidgetListsHeld::~QLuaWidgetListsHeld()
+{
+    if (m_counted && --s_depth == 0)
+        QLuaBoundCall::deleteWaitingLater();
+}
 
 namespace {
 
@@ -149,13 +165,20 @@ void QLuaCallFromQt::untie(Tie *tie)
 }
 
 std::vector<QLuaBoundCall::Frame> QLuaBoundCall::s_frames;
+quint64 QLuaBoundCall::s_lastId = 0;
 std::vector<QLuaBoundCall::Pending> QLuaBoundCall::s_pending;
 
 QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
     : m_outer(s_frames.size())
 {
     lua_Debug ar;
-    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments});
+    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments, ++s_lastId});
+}
+
+bool QLuaBoundCall::stillRunning(quint64 id)
+{
+    return id != 0
+           && std::any_of(s_frames.begin(), s_frames.end(), [id](const Frame &frame) { return frame.id == id; });
 }
 
 QLuaBoundCall::~QLuaBoundCall()
@@ -184,6 +207,8 @@ bool QLuaBoundCall::inQtCall(const QObject *object)
 bool QLuaBoundCall::inUse(const QObject *object)
 {
     if (inQtCall(object))
+        return true;
+    if (object && object->isWidgetType() && QLuaWidgetListsHeld::held())
         return true;
     for (const Frame &frame : s_frames) {
         if (!frame.call)
@@ -228,7 +253,13 @@ void QLuaBoundCall::deleteWaiting(const QObject *returningTo)
         deletePending(returningTo);
 }
 
-void QLuaBoundCall::deletePending(const QObject *returningTo)
+void QLuaBoundCall::deleteWaitingLater()
+{
+    if (!running() && !s_pending.empty())
+        deletePending(nullptr, true);
+}
+
+void QLuaBoundCall::deletePending(const QObject *returningTo, bool later)
 {
     // Deleting may run Lua (a destroyed handler) that defers more deletes.
     std::vector<Pending> used;
@@ -254,7 +285,7 @@ void QLuaBoundCall::deletePending(const QObject *returningTo)
             // object (painting it, sending it the event): not under it.
             const bool returning =
                 returningTo && (object == returningTo || object->findChildren<QObject *>().contains(returningTo));
-            if (returning || QLuaQtCall::running() || QLuaSignalCall::running())
+            if (later || returning || QLuaQtCall::running() || QLuaSignalCall::running())
                 luaDeleteObjectLater(object);
             else
                 luaDeleteObject(object);

@@ -97,6 +97,27 @@ private:
     static int s_depth;
 };
 
+// Alive while Qt calls into Lua to deliver a change of window activation
+// (WindowActivate, WindowDeactivate, ActivationChange; nothing for other
+// events): Qt walks lists of widgets it made before the call (the windows it
+// activates and deactivates, the children of a window it passes the event
+// on to), so no widget is deleted until the call has returned and Qt's frame
+// has gone on (QLuaBoundCall::inUse holds for every widget meanwhile; what
+// waited then goes from the event loop).
+class QLuaWidgetListsHeld
+{
+public:
+    explicit QLuaWidgetListsHeld(const QEvent *event);
+    ~QLuaWidgetListsHeld();
+    QLuaWidgetListsHeld(const QLuaWidgetListsHeld &) = delete;
+    QLuaWidgetListsHeld &operator=(const QLuaWidgetListsHeld &) = delete;
+    static bool held() { return s_depth > 0; }
+
+private:
+    bool m_counted = false;
+    static int s_depth;
+};
+
 // Brackets a signal's handler (or a single shot's function). Qt goes on with
 // the sender when the handler returns (a focus change goes on with the window
 // whose signal was sent), so what the handler lets go is deleted when the
@@ -134,6 +155,11 @@ public:
     QLuaBoundCall(const QLuaBoundCall &) = delete;
     QLuaBoundCall &operator=(const QLuaBoundCall &) = delete;
     static bool running() { return !s_frames.empty(); }
+    // The innermost bound call that runs, as a number no other call has had;
+    // 0 when none runs.
+    static quint64 current() { return s_frames.empty() ? 0 : s_frames.back().id; }
+    // Whether the bound call current() gave as id still runs.
+    static bool stillRunning(quint64 id);
     // Whether object is, or holds (as a Qt ancestor), an argument of a bound
     // call that runs or the object of a call of Qt's into Lua that runs.
     static bool inUse(const QObject *object);
@@ -152,6 +178,9 @@ public:
     // that just returned: Qt's frame around it goes on using it; compared
     // only, it may be gone).
     static void deleteWaiting(const QObject *returningTo = nullptr);
+    // The same, each from the event loop: Qt's frame that made the call
+    // that just returned goes on using widgets (QLuaWidgetListsHeld).
+    static void deleteWaitingLater();
     // A state closes: none of its calls runs any more, so whatever waits is
     // deleted now.
     static void settle();
@@ -169,14 +198,16 @@ private:
         lua_State *L;
         void *call; // Lua's record of the call (lua_Debug::i_ci)
         int arguments;
+        quint64 id;
     };
     struct Pending
     {
         QPointer<QObject> object;
         bool asked;
     };
-    static void deletePending(const QObject *returningTo = nullptr);
+    static void deletePending(const QObject *returningTo = nullptr, bool later = false);
     static std::vector<Frame> s_frames;
+    static quint64 s_lastId;
     static std::vector<Pending> s_pending;
     size_t m_outer;
 };

@@ -214,121 +214,6 @@ void takeBack(QObject *child, QObject *parent)
     child->setParent(nullptr);
 }
 
-// What installing a layout brings its widget: the widgets of its items (and
-// of the layouts in it) that are not the widget's children yet, and the
-// widgets those hold.
-struct LayoutLoad
-{
-    int children = 0;
-    qint64 widgets = 0;
-};
-
-// Counts layout's load for target, as far as the bounds need: a layout
-// holding a layout of its own (refused on the way in, but a Lua layout
-// answers what it likes) is walked no deeper than the nesting allows.
-void addLayoutLoad(const QLayout *layout, const QWidget *target, int depth, LayoutLoad &load)
-{
-    if (depth > luaMostNesting)
-        return;
-    const int count = layout->count();
-    for (int i = 0; i < count && load.children <= luaMostChildren; ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (!item)
-            continue;
-        if (const QWidget *widget = item->widget()) {
-            if (widget->parentWidget() != target) {
-                ++load.children;
-                load.widgets += widgetsUnder(widget, luaMostStyleSheetWork);
-            }
-        } else if (const QLayout *inner = item->layout()) {
-            if (inner != layout)
-                addLayoutLoad(inner, target, depth + 1, load);
-        }
-    }
-}
-
-// Throws when a widget layout holds (in its nested layouts too) is target or
-// holds it: installing the layout on target would make that widget a child
-// of itself, and Qt would walk the loop for good.
-void refuseLayoutLoop(const QLayout *layout, const QWidget *target, int depth)
-{
-    if (depth > luaMostNesting)
-        return;
-    const int count = layout->count();
-    for (int i = 0; i < count; ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (!item)
-            continue;
-        if (const QWidget *widget = item->widget()) {
-            const QString message = luaParentRefusal(widget, target);
-            if (!message.isEmpty())
-                throw std::runtime_error(message.toStdString());
-        } else if (const QLayout *inner = item->layout()) {
-            if (inner != layout)
-                refuseLayoutLoop(inner, target, depth + 1);
-        }
-    }
-}
-
-// Throws the bound child, given to parent levels below it, would break. A
-// layout brings its widgets to the widget it lays out: they are weighed here,
-// since taking them back after Qt placed them would pull them out from under
-// Qt's own walk through the layout.
-void weighChild(const QObject *parent, const QObject *child, int levels)
-{
-    // A widget given a parent as a plain object tells its new parent nothing.
-    reaches().clear();
-    const bool present = child->parent() == parent;
-    const int added = present ? 0 : 1;
-    qint64 widgets = present ? 0 : widgetsUnder(child, luaMostStyleSheetWork);
-    if (const auto *layout = qobject_cast<const QLayout *>(child)) {
-        const QWidget *target = nullptr;
-        if (parent->isWidgetType())
-            target = static_cast<const QWidget *>(parent);
-        else if (const auto *outer = qobject_cast<const QLayout *>(parent))
-            target = outer->parentWidget();
-        if (target) {
-            refuseLayoutLoop(layout, target, 1);
-            LayoutLoad load;
-            addLayoutLoad(layout, target, 1, load);
-            if (target->children().size() + (target == parent ? added : 0) + load.children > luaMostChildren)
-                throw std::runtime_error(childrenMessage().toStdString());
-            widgets += load.widgets;
-        }
-    }
-    const QString message = refusalFor(parent, child, qMax(1, levels), added, widgets);
-    if (!message.isEmpty())
-        throw std::runtime_error(message.toStdString());
-}
-
-// Weighs each child added while a bound call runs.
-class ObjectTreeWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildRemoved && !reaches().isEmpty())
-            reaches().clear();
-        // Additions made while an earlier one is taken back (by Lua a layout
-        // runs) are weighed too: the next round of settling takes them back.
-        if (event->type() != QEvent::ChildAdded || !QLuaBoundCall::running())
-            return false;
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (!child || child->parent() != watched)
-            return false;
-        if (child->isWidgetType() && !reaches().isEmpty())
-            reachGrew(watched, widgetsUnder(child, luaMostStyleSheetWork));
-        bool reach = false;
-        QString message = refusalFor(watched, child, 1, 0, 0, true, &reach);
-        if (!message.isEmpty())
-            refusals().push_back({child, watched, std::move(message), reach});
-        return false;
-    }
-};
-
 // The windows Qt paints while it calls into Lua, innermost last. Only
 // compared: each outlives its paint (deletes wait for Qt's calls).
 std::vector<const QWidget *> &paintingWindows()
@@ -368,6 +253,197 @@ void refuseWhilePainting(const QObject *parent, const QObject *child)
         throw std::runtime_error("a widget cannot join or leave a window while Qt paints it");
 }
 
+// The moves the checks let through whose bound call still runs: Qt may be
+// carrying them out, and Lua runs inside (a filter of an event the move
+// sends, a Lua layout answering Qt's walk through its items). Compared only.
+struct Move
+{
+    QPointer<const QObject> parent;
+    quint64 call;
+};
+
+std::vector<Move> &moves()
+{
+    static std::vector<Move> list;
+    return list;
+}
+
+// A move into parent was let through: it stands until the running bound
+// call returns.
+void movingInto(const QObject *parent)
+{
+    const quint64 call = QLuaBoundCall::current();
+    if (call == 0)
+        return;
+    std::vector<Move> &list = moves();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const Move &move) { return !move.parent || !QLuaBoundCall::stillRunning(move.call); }),
+               list.end());
+    const bool known = std::any_of(list.begin(), list.end(),
+                                   [&](const Move &move) { return move.parent == parent && move.call == call; });
+    if (!known)
+        list.push_back({parent, call});
+}
+
+// Throws when object is the parent of a move Qt may be carrying out, or
+// holds it: a move of object now could put that parent below what Qt is
+// moving into it, a cycle Qt would walk for good.
+void refuseWhileMovedInto(const QObject *object)
+{
+    for (const Move &move : moves()) {
+        if (!move.parent || !QLuaBoundCall::stillRunning(move.call))
+            continue;
+        int walked = 0;
+        for (const QObject *o = move.parent; o && walked <= luaMostNesting; o = o->parent(), ++walked) {
+            if (o == object)
+                throw std::runtime_error("an object cannot move while Qt moves another into it or into what it "
+                                         "holds");
+        }
+    }
+}
+
+// Throws the rule child, given the parent parent (null: none), would break
+// by the move alone, whoever asks it: the owner's (unless owner is false), a
+// widget's parent, no cycle, no window Qt paints changed, no dialog waiting
+// in exec moved, no window Qt calls into Lua for made a child, nothing Qt is
+// moving another into given a parent.
+void refuseMove(const QObject *parent, const QObject *child, bool owner = true)
+{
+    QString message = owner ? luaOwnershipRefusal(child, "move") : QString();
+    if (message.isEmpty())
+        message = luaParentRefusal(child, parent);
+    if (!message.isEmpty())
+        throw std::runtime_error(message.toStdString());
+    refuseWhilePainting(parent, child);
+    // Given a parent, a dialog becomes a widget inside it; its loop would
+    // wait on a window that no longer is one.
+    if (QLuaLoop::waiting(child))
+        throw std::runtime_error("a dialog cannot be moved while it waits in exec");
+    if (parent && luaWindowInQtCall(child))
+        throw std::runtime_error(luaWindowInQtCallMessage);
+    // Taken out from under its parent, it closes no cycle.
+    if (parent)
+        refuseWhileMovedInto(child);
+}
+
+// Visits the items of layout, in its nested layouts too (no deeper than the
+// nesting allows), until visit answers false. A layout written in Lua is read
+// through what it holds (QLuaHeldLayoutItems), never asked: its answers
+// could differ when Qt asks. Returns false when visit stopped the walk.
+template <class Visit>
+bool visitLayoutItems(const QLayout *layout, int depth, Visit &visit)
+{
+    if (depth > luaMostNesting)
+        return true;
+    auto step = [&](QLayoutItem *item) {
+        if (!item)
+            return true;
+        if (!visit(item))
+            return false;
+        const QLayout *inner = item->layout();
+        // A layout holding itself is refused on the way in.
+        return !inner || inner == layout || visitLayoutItems(inner, depth + 1, visit);
+    };
+    if (const auto *held = dynamic_cast<const QLuaHeldLayoutItems *>(layout)) {
+        const QList<QLayoutItem *> items = held->heldItems();
+        for (QLayoutItem *item : items) {
+            if (!step(item))
+                return false;
+        }
+        return true;
+    }
+    const int count = layout->count();
+    for (int i = 0; i < count; ++i) {
+        if (!step(layout->itemAt(i)))
+            return false;
+    }
+    return true;
+}
+
+// The widgets layout holds (in its nested layouts too) that installing it on
+// target moves there: those that are not target's children yet. At most
+// limit + 1 of them: more break the bound of children anyway.
+std::vector<const QWidget *> widgetsMovedBy(const QLayout *layout, const QWidget *target, int limit)
+{
+    std::vector<const QWidget *> moved;
+    auto visit = [&](QLayoutItem *item) {
+        const QWidget *widget = item->widget();
+        if (widget && widget->parentWidget() != target)
+            moved.push_back(widget);
+        return moved.size() <= size_t(limit);
+    };
+    visitLayoutItems(layout, 1, visit);
+    return moved;
+}
+
+// Throws the bound child, given to parent levels below it, would break. A
+// layout brings its widgets to the widget it lays out: they are weighed here,
+// since taking them back after Qt placed them would pull them out from under
+// Qt's own walk through the layout.
+void weighChild(const QObject *parent, const QObject *child, int levels)
+{
+    // A widget given a parent as a plain object tells its new parent nothing.
+    reaches().clear();
+    const bool present = child->parent() == parent;
+    const int added = present ? 0 : 1;
+    qint64 widgets = present ? 0 : widgetsUnder(child, luaMostStyleSheetWork);
+    if (const auto *layout = qobject_cast<const QLayout *>(child)) {
+        const QWidget *target = nullptr;
+        if (parent->isWidgetType())
+            target = static_cast<const QWidget *>(parent);
+        else if (const auto *outer = qobject_cast<const QLayout *>(parent))
+            target = outer->parentWidget();
+        if (target) {
+            const std::vector<const QWidget *> moved = widgetsMovedBy(layout, target, luaMostChildren);
+            if (target->children().size() + (target == parent ? added : 0) + qsizetype(moved.size()) > luaMostChildren)
+                throw std::runtime_error(childrenMessage().toStdString());
+            // Qt moves each into target as setParent would: each meets the
+            // rules of a move there.
+            const int landing = depthOf(target, luaMostNesting) + 1;
+            for (const QWidget *widget : moved) {
+                // What Qt made for the layout itself (a form's labels) goes
+                // with it; what the script handed over to Qt to keep since
+                // (a cell's widget) stays where Qt keeps it.
+                refuseMove(target, widget, luaScriptMade(widget));
+                if (landing + heightOf(widget, luaMostNesting) > luaMostNesting)
+                    throw std::runtime_error(nestingMessage().toStdString());
+                widgets += widgetsUnder(widget, luaMostStyleSheetWork);
+            }
+        }
+    }
+    const QString message = refusalFor(parent, child, qMax(1, levels), added, widgets);
+    if (!message.isEmpty())
+        throw std::runtime_error(message.toStdString());
+}
+
+// Weighs each child added while a bound call runs.
+class ObjectTreeWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildRemoved && !reaches().isEmpty())
+            reaches().clear();
+        // Additions made while an earlier one is taken back (by Lua a layout
+        // runs) are weighed too: the next round of settling takes them back.
+        if (event->type() != QEvent::ChildAdded || !QLuaBoundCall::running())
+            return false;
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (!child || child->parent() != watched)
+            return false;
+        if (child->isWidgetType() && !reaches().isEmpty())
+            reachGrew(watched, widgetsUnder(child, luaMostStyleSheetWork));
+        bool reach = false;
+        QString message = refusalFor(watched, child, 1, 0, 0, true, &reach);
+        if (!message.isEmpty())
+            refusals().push_back({child, watched, std::move(message), reach});
+        return false;
+    }
+};
+
 } // namespace
 
 void luaWatchObjectTrees()
@@ -384,22 +460,12 @@ void luaAdmitChild(const QObject *parent, const QObject *child, int levels)
 {
     if (!child)
         return;
-    if (!parent || child->parent() != parent) {
-        QString message = luaOwnershipRefusal(child, "move");
-        if (message.isEmpty())
-            message = luaParentRefusal(child, parent);
-        if (!message.isEmpty())
-            throw std::runtime_error(message.toStdString());
-        refuseWhilePainting(parent, child);
-        // Given a parent, a dialog becomes a widget inside it; its loop would
-        // wait on a window that no longer is one.
-        if (QLuaLoop::waiting(child))
-            throw std::runtime_error("a dialog cannot be moved while it waits in exec");
-        if (parent && luaWindowInQtCall(child))
-            throw std::runtime_error(luaWindowInQtCallMessage);
-    }
-    if (parent)
+    if (!parent || child->parent() != parent)
+        refuseMove(parent, child);
+    if (parent) {
         weighChild(parent, child, levels);
+        movingInto(parent);
+    }
 }
 
 void luaAdmitHandOver(const QObject *parent, QObject *child, int levels)

@@ -15,7 +15,12 @@
 // called (luaAdmitChild; setParent goes through luaMoveObject, constructors
 // through luaAdmitNewChild): who made the object (sandbox/qluaownership.h),
 // what its parent may be, no cycle, and the bounds below (a layout weighed
-// with the widgets it brings). Behind that, while a bound call runs, each
+// with the widgets it brings). A layout installed on a widget (or added to a
+// layout that lays one out) brings every widget it holds, in its nested
+// layouts too, and Qt moves each into that widget: each is judged there as
+// if the script moved it itself. While Qt carries out a move the check let
+// through, Lua may run (filters, Lua layouts): nothing the move's parent
+// stands in moves meanwhile, so that no cycle closes under Qt's call. Behind that, while a bound call runs, each
 // child Qt adds to any object is weighed as it is added (the ChildAdded
 // event), and an addition of the script's past a bound is taken back once no
 // call of Qt's into Lua runs any more (the child loses that parent; a new
@@ -23,10 +28,12 @@
 // the bound at the script's line. What Qt adds for itself (a dialog's size
 // grip) is never taken back: Qt keeps its own pointer to it.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 struct lua_State;
+class QLayoutItem;
 class QObject;
 class QWidget;
 
@@ -46,6 +53,25 @@ constexpr qint64 luaMostStyleSheetWork = 10000000;
 // sheet builds a style for each widget it reaches.
 constexpr qint64 luaStyleSheetLeastWeight = 1000;
 
+// The most items a layout written in Lua answers for: its count() says no
+// more (a larger answer is an error), and Qt's walks through its items
+// (itemAt until an empty answer) end there. Qt walks the items, one call
+// into Lua each, whenever it installs, lays out or searches the layout.
+constexpr int luaMostLayoutItems = 5000;
+
+// A layout whose items Qt learns by asking a script (a Layout class written
+// in Lua). The script may answer otherwise each time it is asked, so the
+// check of what installing the layout moves reads what it holds (all it may
+// answer: the items Qt handed it), and asks the script nothing.
+class QLuaHeldLayoutItems
+{
+public:
+    virtual QList<QLayoutItem *> heldItems() const = 0;
+
+protected:
+    ~QLuaHeldLayoutItems() = default;
+};
+
 // Starts weighing the children Qt adds while bound calls run. Once per
 // application; nothing before the application object exists.
 void luaWatchObjectTrees();
@@ -55,10 +81,16 @@ void luaWatchObjectTrees();
 // would change its parent, a widget would stand under an object that is no
 // widget or layout, parent is child or stands below it, or a bound breaks
 // (for a layout given to a widget or a layout, its widgets count as the
-// widget's children), or a widget or layout would join or leave a window Qt
-// is painting (QLuaPaintingWindow). Nothing for a null child; a null parent is checked for
-// the ownership alone. levels: how many objects deeper than parent child will
-// stand (Qt puts some children inside objects of its own).
+// widget's children), a widget or layout would join or leave a window Qt
+// is painting (QLuaPaintingWindow), child is a dialog waiting in exec or a
+// window Qt is calling into Lua for (luaWindowInQtCall), or Qt is carrying
+// out a move into child or into what it holds. A layout that lays out a
+// widget once given to parent brings its widgets there: each that Qt would
+// move meets every rule above, with that widget as its parent. Nothing for
+// a null child; a null parent is checked for the ownership alone. levels:
+// how many objects deeper than parent child will stand (Qt puts some
+// children inside objects of its own). The move is taken as carried out by
+// the running bound call until it returns.
 void luaAdmitChild(const QObject *parent, const QObject *child, int levels = 1);
 
 // luaAdmitChild for a container that keeps its own pointer to child (a

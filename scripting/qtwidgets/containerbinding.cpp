@@ -97,6 +97,10 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 // A dialog waits in one loop at a time: an exec of a dialog whose exec has
 // not returned fails.
 //
+// A dialog waits only as a window. Made a child (setParent keeps no window
+// flag), it would be shown inside its parent, modal to nothing, and its loop
+// would wait for a close no window of its own could give.
+//
 // No dialog waits while the binding deletes objects (a handler Qt calls from
 // a destructor): its loop would deliver what Qt posted to the objects half
 // deleted.
@@ -111,6 +115,11 @@ int execDialog(QDialog &dialog, lua_State *L)
     if (QLuaLoop::waiting(&dialog))
         throw std::runtime_error(
             QCoreApplication::translate("QLuaDialog", "exec: the dialog is already waiting").toStdString());
+    if (!dialog.isWindow())
+        throw std::runtime_error(QCoreApplication::translate("QLuaDialog",
+                                                             "exec: a dialog waits only as a window, and this one is a "
+                                                             "widget inside its parent")
+                                     .toStdString());
     QLuaCallGuard guard(L);
     const QLuaLoop loop(L, &dialog);
     int result = QDialog::Rejected;

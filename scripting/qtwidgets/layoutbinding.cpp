@@ -167,7 +167,7 @@ void pushLayoutItem(lua_State *L, QLayoutItem *item)
 // the error "Attempt to call nonexistent function"); the others fall back on
 // QLayout's answer when the class leaves them out. A failing method answers
 // as QLayout would and its error is raised by the bound call that led there.
-class QLuaLayout : public QLayout
+class QLuaLayout : public QLayout, public QLuaHeldLayoutItems
 {
 public:
     QLuaLayout(std::shared_ptr<QLuaStateToken> token, QWidget *parent)
@@ -192,8 +192,13 @@ public:
         markLayoutItemLive(item);
         call("addItem", [item](lua_State *L) { pushLayoutItem(L, item); }, 1, 0, nullptr);
     }
+    QList<QLayoutItem *> heldItems() const override { return m_items; }
+    // Qt walks the items by asking for the next until the answer is empty:
+    // past the most a layout holds, it is empty without asking Lua.
     QLayoutItem *itemAt(int index) const override
     {
+        if (index < 0 || index >= luaMostLayoutItems)
+            return nullptr;
         QLayoutItem *item = itemFrom("itemAt", index);
         // Qt takes an item below count() for granted and uses it unchecked:
         // where the Lua answer was none or refused, an empty item stands in.
@@ -203,6 +208,8 @@ public:
     }
     QLayoutItem *takeAt(int index) override
     {
+        if (index < 0 || index >= luaMostLayoutItems)
+            return nullptr;
         QLayoutItem *item = itemFrom("takeAt", index);
         if (item) {
             // Qt's from now on, and Qt may delete it at once.
@@ -220,10 +227,21 @@ public:
             return QLayout::indexOf(widget);
         return result;
     }
+    // Qt walks as many items as count() says, one call into Lua each.
     int count() const override
     {
         int result = 0;
-        call("count", nullptr, 0, 1, [&](lua_State *L) { result = luaInt(L); });
+        call("count", nullptr, 0, 1, [&](lua_State *L) {
+            if (lua_type(L, -1) != LUA_TNUMBER)
+                throw std::runtime_error("a number was expected");
+            const qint64 answer = luaNumberToInt64(lua_tonumber(L, -1));
+            if (answer > luaMostLayoutItems)
+                throw std::runtime_error(QStringLiteral("count() answered %1: a layout holds at most %2 items")
+                                             .arg(answer)
+                                             .arg(luaMostLayoutItems)
+                                             .toStdString());
+            result = int(qMax<qint64>(answer, 0));
+        });
         m_lastCount = result;
         return result;
     }
