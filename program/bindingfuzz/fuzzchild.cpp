@@ -1,5 +1,7 @@
 #include "fuzzchild.h"
 
+#include "fuzzcoverage.h"
+
 #include "core/quserprompt.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
@@ -15,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,10 +63,10 @@ void spin(int milliseconds)
 
 } // namespace
 
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget)
+int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
 {
     QApplication app(argc, argv);
-    QFile file(scriptPath);
+    QFile file(options.scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return 2;
     const QByteArray source = file.readAll();
@@ -71,9 +74,9 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
 
     QTemporaryDir tables;
     QModelStartup model(tables.path());
-    FuzzPrompt prompt(questionMarker);
+    FuzzPrompt prompt(options.questionMarker);
     QScriptState::setWatchdogInterval(2000);
-    QScriptState::setMemoryBudget(memoryBudget);
+    QScriptState::setMemoryBudget(options.memoryBudget);
 
     // A dialog the script waits in is closed after a moment, as a person
     // would, also while the close before is still being handled: Qt fires no
@@ -101,9 +104,14 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
 
     QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
         state.setOutput([](const QString &) {});
+        std::unique_ptr<FuzzCoverage> coverage;
+        if (!options.coveragePath.isEmpty())
+            coverage = std::make_unique<FuzzCoverage>(state.state());
         state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
         // What the script left waiting runs while its state is open.
         spin(100);
+        if (coverage)
+            coverage->write(options.coveragePath);
     });
     // And what the state's end left to the event loop after it.
     spin(50);

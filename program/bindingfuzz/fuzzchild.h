@@ -11,6 +11,15 @@
 // run waits for a person. Returns the process's exit code: 0 whatever the
 // script did (its Lua errors are no finding), 2 when the script cannot be
 // read.
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget);
+struct FuzzChildOptions
+{
+    QString scriptPath;
+    QString questionMarker;
+    qint64 memoryBudget = 0;
+    // Where the names of the members the script ran are written when the
+    // run ends (fuzzcoverage.h); empty: nothing is counted.
+    QString coveragePath;
+};
+int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options);
 
 #endif // FUZZCHILD_H

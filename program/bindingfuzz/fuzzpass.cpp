@@ -73,6 +73,7 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     const QString script = home.filePath(QStringLiteral("script.lua"));
     const QString marker = home.filePath(QStringLiteral("asked"));
     const QString errors = home.filePath(QStringLiteral("stderr.txt"));
+    const QString covered = home.filePath(QStringLiteral("covered"));
     {
         QFile out(script);
         if (!out.open(QIODevice::WriteOnly) || out.write(scriptText.toUtf8()) < 0) {
@@ -94,8 +95,14 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     const std::string markerArg = marker.toStdString();
     const std::string budgetArg = std::to_string(options.memoryBudget);
     const std::string folder = home.path().toStdString();
-    const char *argv[] = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
-                          markerArg.c_str(), "--budget", budgetArg.c_str(), nullptr};
+    const std::string coveredArg = covered.toStdString();
+    std::vector<const char *> argv = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
+                                      markerArg.c_str(), "--budget", budgetArg.c_str()};
+    if (options.coverage) {
+        argv.push_back("--coverage");
+        argv.push_back(coveredArg.c_str());
+    }
+    argv.push_back(nullptr);
     const int errorFile = open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nullFile = open("/dev/null", O_RDWR | O_CLOEXEC);
 
@@ -108,7 +115,7 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
         dup2(nullFile, 0);
         dup2(nullFile, 1);
         dup2(errorFile, 2);
-        execve(argv[0], const_cast<char *const *>(argv), envp.data());
+        execve(argv[0], const_cast<char *const *>(argv.data()), envp.data());
         _exit(127);
     }
     if (errorFile >= 0)
@@ -156,6 +163,9 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     QFile report(errors);
     if (report.open(QIODevice::ReadOnly))
         result.stderrText = report.read(4 << 20);
+    QFile coverage(covered);
+    if (options.coverage && coverage.open(QIODevice::ReadOnly))
+        result.coverage = coverage.readAll();
     return result;
 }
 
@@ -170,11 +180,14 @@ QString safeKind(const QString &kind)
 
 } // namespace
 
-FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report)
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report,
+                          QStringList *ran)
 {
     const FuzzChildExit exit = runChild(options, scriptText);
     if (report)
         *report = exit.stderrText;
+    if (ran)
+        *ran = QString::fromUtf8(exit.coverage).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return judgeChildExit(exit, options.memoryBudget + options.memoryMargin);
 }
 
@@ -242,7 +255,7 @@ bool parseSeedList(const QString &text, QList<quint64> *seeds)
 }
 
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
-                               const std::function<void(const QString &)> &log)
+                               const std::function<void(const QString &)> &log, QMap<QString, int> *coverage)
 {
     QDir().mkpath(options.outDir);
     std::mutex lock;
@@ -268,7 +281,13 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
             const quint64 seed = deadline > 0 ? options.seeds.first() + quint64(at) : options.seeds.at(at);
             const GeneratedScript script = generator.generate(seed, options.statements);
             QByteArray report;
-            const FuzzOutcome outcome = runFuzzScript(options, script.text(), &report);
+            QStringList names;
+            const FuzzOutcome outcome = runFuzzScript(options, script.text(), &report, &names);
+            if (coverage) {
+                const std::lock_guard<std::mutex> held(lock);
+                for (const QString &name : std::as_const(names))
+                    ++(*coverage)[name];
+            }
             const int done = ++ran;
             if (done % 25 == 0)
                 say(QStringLiteral("%1 scripts run, up to seed %2").arg(done).arg(seed));

@@ -11,6 +11,7 @@
 #include "scriptgenerator.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,8 @@ struct FuzzPassOptions
     qint64 memoryMargin = qint64(1536) << 20;
     // Most runs one finding's minimising may take.
     int minimiseTries = 160;
+    // The children count the members their script ran (fuzzcoverage.h).
+    bool coverage = false;
 };
 
 struct FuzzFinding
@@ -51,7 +54,9 @@ struct FuzzFinding
 };
 
 // Runs script text as one child and judges it.
-FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report = nullptr);
+// With options.coverage, ran receives the names of the members it ran.
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report = nullptr,
+                          QStringList *ran = nullptr);
 
 // The smallest list of indices of 0..count-1 (in order) for which fails
 // still holds, by delta debugging over the statements; fails is never asked
@@ -63,8 +68,11 @@ QList<int> minimiseStatements(int count, const std::function<bool(const QList<in
 // that is not such a list.
 bool parseSeedList(const QString &text, QList<quint64> *seeds);
 
-// Runs a pass; log receives a line per finding and progress notes.
+// Runs a pass; log receives a line per finding and progress notes. With
+// options.coverage, coverage receives for each name that ran the number of
+// scripts it ran in.
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
-                               const std::function<void(const QString &)> &log);
+                               const std::function<void(const QString &)> &log,
+                               QMap<QString, int> *coverage = nullptr);
 
 #endif // FUZZPASS_H

@@ -2,6 +2,10 @@
 // each run in a child process of the program's script engine, offscreen.
 //   zandrel_bindingfuzz --seeds A-B,C [--jobs N] [--out DIR] a pass over seeds
 //   zandrel_bindingfuzz --seeds A --minutes M ...            a long run
+//   zandrel_bindingfuzz --coverage --seeds A-B ...            a pass that prints,
+//                                                            for every member,
+//                                                            in how many scripts
+//                                                            it ran
 //   zandrel_bindingfuzz --print SEED                         one seed's script
 //   zandrel_bindingfuzz --replay FILE                        runs one script
 //                                                            as a pass would
@@ -11,6 +15,7 @@
 // --child FILE --marker FILE --budget BYTES is the children's own mode.
 
 #include "fuzzchild.h"
+#include "fuzzcoverage.h"
 #include "fuzzpass.h"
 #include "scriptgenerator.h"
 
@@ -54,10 +59,37 @@ QSet<QString> signalProperties(const QString &tables)
     return names;
 }
 
+// Of a counting pass, the share of names that ran in at least one script:
+// "members 1234 of 1330 ran (92%), global functions 37 of 38 (97%),
+// constructors and operators 120 of 128 (93%)". Members are the methods,
+// properties and functions of the classes.
+QString coverageSummary(const QMap<QString, int> &counts)
+{
+    enum { Members, Globals, Special, Kinds };
+    int all[Kinds] = {};
+    int ran[Kinds] = {};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const QString &name = it.key();
+        if (name == QLatin1String("connect.qtslot"))
+            continue;
+        const int kind = name.startsWith(QLatin1String("global.")) ? Globals
+            : name.section(QLatin1Char('.'), 1).startsWith(QLatin1String("__")) ? Special
+                                                                                 : Members;
+        ++all[kind];
+        if (it.value() > 0)
+            ++ran[kind];
+    }
+    auto share = [&](int kind) {
+        return QStringLiteral("%1 of %2 (%3%)").arg(ran[kind]).arg(all[kind]).arg(all[kind] ? 100 * ran[kind] / all[kind] : 0);
+    };
+    return QStringLiteral("members %1, global functions %2, constructors and operators %3")
+        .arg(share(Members), share(Globals), share(Special));
+}
+
 int usage()
 {
     QTextStream(stderr) << "usage: zandrel_bindingfuzz --seeds A[-B][,C...] [--minutes M] [--jobs N] [--out DIR]\n"
-                           "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR]\n"
+                           "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR] [--coverage]\n"
                            "       zandrel_bindingfuzz --print SEED [--statements N]\n"
                            "       zandrel_bindingfuzz --replay FILE\n";
     return 2;
@@ -70,9 +102,13 @@ int main(int argc, char **argv)
     if (const char *script = argumentAfter(argc, argv, "--child")) {
         const char *marker = argumentAfter(argc, argv, "--marker");
         const char *budget = argumentAfter(argc, argv, "--budget");
-        return runFuzzChild(argc, argv, QString::fromLocal8Bit(script),
-                            QString::fromLocal8Bit(marker ? marker : "asked"),
-                            budget ? QByteArray(budget).toLongLong() : 0);
+        const char *coverage = argumentAfter(argc, argv, "--coverage");
+        FuzzChildOptions child;
+        child.scriptPath = QString::fromLocal8Bit(script);
+        child.questionMarker = QString::fromLocal8Bit(marker ? marker : "asked");
+        child.memoryBudget = budget ? QByteArray(budget).toLongLong() : 0;
+        child.coveragePath = coverage ? QString::fromLocal8Bit(coverage) : QString();
+        return runFuzzChild(argc, argv, child);
     }
 
     QCoreApplication app(argc, argv);
@@ -131,17 +167,36 @@ int main(int argc, char **argv)
     if (!parseSeedList(seeds, &options.seeds) || options.jobs < 1 || options.statements < 1)
         return usage();
 
-    const QList<FuzzFinding> findings = runFuzzPass(generator, options, [&out](const QString &line) {
-        out << line << "\n";
+    // A counting pass prints the counts alone on its output; its notes and
+    // findings go to the error output.
+    options.coverage = args.contains(QStringLiteral("--coverage"));
+    QTextStream err(stderr);
+    QTextStream &notes = options.coverage ? err : out;
+    if (options.coverage)
+        options.minimise = false;
+    QMap<QString, int> counts;
+    const QList<FuzzFinding> findings = runFuzzPass(
+        generator, options,
+        [&notes](const QString &line) {
+            notes << line << "\n";
+            notes.flush();
+        },
+        options.coverage ? &counts : nullptr);
+    if (options.coverage) {
+        for (const QString &name : fuzzCoverageNames(reflection))
+            counts.insert(name, counts.value(name));
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            out << it.value() << ' ' << it.key() << '\n';
         out.flush();
-    });
+        notes << coverageSummary(counts) << "\n";
+    }
     for (const FuzzFinding &f : findings) {
         if (f.path.isEmpty())
             continue;
-        out << "\n== " << f.path << "\n";
+        notes << "\n== " << f.path << "\n";
         QFile saved(f.path);
         if (saved.open(QIODevice::ReadOnly))
-            out << saved.readAll();
+            notes << saved.readAll();
     }
     return findings.isEmpty() ? 0 : 1;
 }
