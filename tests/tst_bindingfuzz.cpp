@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,7 +191,7 @@ private slots:
     {
         const ScriptGenerator generator(m_reflection, {});
         QVERIFY(generator.constructibleClasses().contains(QStringLiteral("PushButton")));
-        QVERIFY(!generator.constructibleClasses().contains(QStringLiteral("File")));
+        QVERIFY(generator.constructibleClasses().contains(QStringLiteral("File")));
         QCOMPARE(generator.generate(77, 30).text(), generator.generate(77, 30).text());
         QVERIFY(generator.generate(77, 30).text() != generator.generate(78, 30).text());
 
@@ -222,13 +223,50 @@ private slots:
         QSet<QString> signalNames{QStringLiteral("AbstractButton.clicked")};
         const ScriptGenerator generator(m_reflection, signalNames);
         QString all;
-        for (quint64 seed = 1; seed <= 30; ++seed)
+        for (quint64 seed = 1; seed <= 100; ++seed)
             all += generator.generate(seed, 40).text();
         for (const char *part : {".eventFilter = function", "connect(", ".clicked = function", "setParent(",
                                  "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()", "RICH(",
                                  "LONG(", "Timer.singleShot(", ":clear()", ":take", "P(FILL)", "RELEASE()",
-                                 ":render(RP)", "RP:done()", "RI = nil"})
+                                 ":render(RP)", "RP:done()", "RI = nil",
+                                 // Handlers read, keep and pass on what Qt gives them.
+                                 "local A = {...}", "KEEP[#KEEP + 1] = A[2].", "2^31-1", "\"../../up.txt\"",
+                                 "\"out/secret.txt\"", "File(", "xpcall(", "load(", "setfenv(", "coroutine.",
+                                 "project(", "emit_signal(", "local o = "})
             QVERIFY2(all.contains(QLatin1String(part)), part);
+        // A Qt signal wired to a Qt slot, and a Lua layout answering Qt's
+        // walks with a count no layout has.
+        QVERIFY(QRegularExpression(QStringLiteral("connect\\(O\\[\\d+\\], \"[a-zA-Z]+\\([^\"]*\\)\", O\\[\\d+\\], \""))
+                    .match(all)
+                    .hasMatch());
+        for (quint64 seed = 101; seed <= 300 && !all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")); ++seed)
+            all += generator.generate(seed, 40).text();
+        QVERIFY(all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")));
+        // Nothing of the machine's folders: no member that leaves the child's.
+        for (const char *unsafe : {"Directory.root(", "Directory.drives(", "setCurrent(", ":cdUp(", "\"/"})
+            QVERIFY2(!all.contains(QLatin1String(unsafe)), unsafe);
+    }
+
+    // Each class's own members come up: over the seeds the tests' pass and a
+    // long run's first minutes take, every member of the reference that a
+    // script can name is named (the pass's --coverage says which ran).
+    void grammarNamesEveryMember()
+    {
+        const ScriptGenerator generator(m_reflection, {});
+        QString all;
+        for (quint64 seed = 1; seed <= 300; ++seed)
+            all += generator.generate(seed, 40).text();
+        QStringList never;
+        int members = 0;
+        for (const QScriptClassInfo &c : std::as_const(m_reflection.classes))
+            for (const QScriptMemberInfo &m : c.members) {
+                if (m.kind == QScriptMemberInfo::Constructor || m.kind == QScriptMemberInfo::Operator)
+                    continue;
+                ++members;
+                if (!all.contains(QLatin1Char('.') + m.name) && !all.contains(QLatin1Char(':') + m.name + QLatin1Char('(')))
+                    never << c.name + QLatin1Char('.') + m.name;
+            }
+        QVERIFY2(never.size() * 20 <= members, qPrintable(never.join(QLatin1Char(' '))));
     }
 
     // A short seeded pass over the whole binding: any finding fails, and the

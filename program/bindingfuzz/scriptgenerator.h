@@ -59,6 +59,8 @@ private:
         // Each overload's argument types and result type, in Lua's terms.
         QList<QStringList> arguments;
         QStringList results;
+        // The class that registers it (the class itself or a base).
+        QString owner;
     };
     struct ClassInfo
     {
@@ -67,6 +69,14 @@ private:
         QList<QStringList> constructors;
         QList<Member> members; // own and inherited, without operators
         QList<Member> statics;
+        // Members and functions the class registers itself.
+        QList<Member> own;
+    };
+    struct Global
+    {
+        QString name;
+        QList<QStringList> arguments;
+        QStringList results;
     };
     class Run;
     friend class Run;
@@ -77,6 +87,19 @@ private:
     // every class derived from it), so that an argument typed Widget gets a
     // PushButton as often as a Widget.
     QMap<QString, QStringList> m_derived;
+    // The values of every constant the classes register (enumerations,
+    // attributes, flags), for numbers drawn from what the binding declares.
+    QList<int> m_constants;
+    // The global functions luabind typed; the others have forms of their own.
+    QList<Global> m_globals;
+    // For each class no script makes directly, an expression that gives one
+    // from classes it can make (or the open project): "TextEdit().document".
+    QMap<QString, QString> m_provider;
+    // The classes in the order the scripts' sweeps take them (seed by seed,
+    // each class's own members one after the other).
+    QStringList m_sweepOrder;
+    // The members of the event classes, read in filters.
+    QList<Member> m_eventMembers;
 };
 
 #endif // SCRIPTGENERATOR_H
