@@ -10,7 +10,8 @@
 //   zandrel_bindingfuzz --replay FILE                        runs one script
 //                                                            as a pass would
 // Options of a pass: --statements N (per script), --no-minimise, --budget
-// BYTES (the children's memory budget). Exit code 1 when a pass or a replay
+// BYTES (the children's memory budget), --corpus DIR (the test content the
+// children open a copy of; ZANDREL_CORPUS_DIR, else the source tree's). Exit code 1 when a pass or a replay
 // found something; the findings are saved as DIR/finding-<seed>-<kind>.lua.
 // --child FILE --marker FILE --budget BYTES is the children's own mode.
 
@@ -26,10 +27,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#ifndef ZANDREL_CORPUS_DIR
+#define ZANDREL_CORPUS_DIR ""
+#endif
 #ifndef ZANDREL_REFERENCE_TABLES_DIR
 #define ZANDREL_REFERENCE_TABLES_DIR ""
 #endif
@@ -89,7 +96,8 @@ QString coverageSummary(const QMap<QString, int> &counts)
 int usage()
 {
     QTextStream(stderr) << "usage: zandrel_bindingfuzz --seeds A[-B][,C...] [--minutes M] [--jobs N] [--out DIR]\n"
-                           "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR] [--coverage]\n"
+                           "         [--statements N] [--no-minimise] [--budget BYTES] [--tables DIR] [--corpus DIR]\n"
+                           "         [--coverage]\n"
                            "       zandrel_bindingfuzz --print SEED [--statements N]\n"
                            "       zandrel_bindingfuzz --replay FILE\n";
     return 2;
@@ -108,6 +116,18 @@ int main(int argc, char **argv)
         child.questionMarker = QString::fromLocal8Bit(marker ? marker : "asked");
         child.memoryBudget = budget ? QByteArray(budget).toLongLong() : 0;
         child.coveragePath = coverage ? QString::fromLocal8Bit(coverage) : QString();
+        if (const char *late = argumentAfter(argc, argv, "--late"))
+            child.lateMarker = QString::fromLocal8Bit(late);
+        if (const char *margin = argumentAfter(argc, argv, "--margin"))
+            child.questionMargin = std::atoi(margin);
+        if (const char *project = argumentAfter(argc, argv, "--project"))
+            child.projectDef = QString::fromLocal8Bit(project);
+        if (const char *goOn = argumentAfter(argc, argv, "--go-on"))
+            child.goOn = std::atoi(goOn);
+        if (const char *runs = argumentAfter(argc, argv, "--runs"))
+            child.runs = std::max(1, std::atoi(runs));
+        if (const char *input = argumentAfter(argc, argv, "--input"))
+            child.input = std::strtoull(input, nullptr, 10);
         return runFuzzChild(argc, argv, child);
     }
 
@@ -128,13 +148,17 @@ int main(int argc, char **argv)
     options.minimise = !args.contains(QStringLiteral("--no-minimise"));
     if (const qint64 budget = value(QStringLiteral("--budget")).toLongLong(); budget > 0)
         options.memoryBudget = budget;
+    options.corpusDir = value(QStringLiteral("--corpus"), qEnvironmentVariable("ZANDREL_CORPUS_DIR", QStringLiteral(ZANDREL_CORPUS_DIR)));
+    if (!QFileInfo(options.corpusDir).isDir())
+        options.corpusDir.clear();
 
     if (args.contains(QStringLiteral("--replay"))) {
         QFile file(value(QStringLiteral("--replay")));
         if (!file.open(QIODevice::ReadOnly))
             return usage();
         QByteArray report;
-        const FuzzOutcome outcome = runFuzzScript(options, QString::fromUtf8(file.readAll()), &report);
+        const QString script = QString::fromUtf8(file.readAll());
+        const FuzzOutcome outcome = runFuzzScript(options, FuzzChildPlan::fromScript(script), script, &report);
         if (!outcome.isFinding()) {
             out << "no finding\n";
             return 0;
