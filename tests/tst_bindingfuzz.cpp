@@ -54,6 +54,9 @@ const char abortStack[] = "==9==ERROR: AddressSanitizer: ABRT on unknown address
                           "../../scripting/qtobjects/qluaobjecttree.cpp:40:9\n"
                           "SUMMARY: AddressSanitizer: ABRT (/lib/libc.so.6+0x1)\n";
 
+// The share of the members a pass over the tests' seeds runs, at least.
+constexpr int minimumSharePercent = 60;
+
 QSet<int> asSet(const QList<int> &list)
 {
     return QSet<int>(list.cbegin(), list.cend());
@@ -270,7 +273,8 @@ private slots:
     }
 
     // A short seeded pass over the whole binding: any finding fails, and the
-    // saved script is printed for whoever takes it up.
+    // saved script is printed for whoever takes it up. The pass counts what
+    // its scripts ran: the share of the members that ran keeps its floor.
     void seededPassFindsNothing()
     {
         const QString program = QStringLiteral(ZANDREL_BINDINGFUZZ_PROGRAM);
@@ -278,18 +282,19 @@ private slots:
             QSKIP("the fuzzer program is not built beside the tests");
         QTemporaryDir out;
         QProcess pass;
-        pass.setProcessChannelMode(QProcess::MergedChannels);
         // The pass is a tool: what it keeps at its exit is no finding (its
         // children have sanitizer options of their own).
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         pass.setProcessEnvironment(environment);
-        pass.start(program, {QStringLiteral("--seeds"), QStringLiteral(ZANDREL_BINDINGFUZZ_CI_SEEDS),
-                             QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out.path()});
+        pass.start(program, {QStringLiteral("--coverage"), QStringLiteral("--seeds"),
+                             QStringLiteral(ZANDREL_BINDINGFUZZ_CI_SEEDS), QStringLiteral("--jobs"), QStringLiteral("2"),
+                             QStringLiteral("--out"), out.path()});
         QVERIFY(pass.waitForStarted());
         // The bound of the test itself; the pass's children have their own.
         QVERIFY(pass.waitForFinished(550 * 1000));
-        const QString log = QString::fromUtf8(pass.readAll());
+        const QString counts = QString::fromUtf8(pass.readAllStandardOutput());
+        const QString log = QString::fromUtf8(pass.readAllStandardError());
         // How the pass ended leads the message: a pass killed from outside
         // prints nothing of its own.
         QVERIFY2(pass.exitStatus() == QProcess::NormalExit && pass.exitCode() == 0,
@@ -299,6 +304,24 @@ private slots:
                                 .arg(pass.exitCode())
                                 .arg(log)));
         QVERIFY2(QDir(out.path()).entryList({QStringLiteral("finding-*")}).isEmpty(), qPrintable(log));
+
+        // Members are "Class.name"; constructors, operators and globals aside.
+        int members = 0;
+        int ran = 0;
+        for (const QString &line : counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString name = line.section(QLatin1Char(' '), 1);
+            if (name.startsWith(QLatin1String("global.")) || name == QLatin1String("connect.qtslot")
+                || name.section(QLatin1Char('.'), 1).startsWith(QLatin1String("__")))
+                continue;
+            ++members;
+            if (line.section(QLatin1Char(' '), 0, 0).toInt() > 0)
+                ++ran;
+        }
+        QVERIFY2(members > 1000, qPrintable(counts.left(2000)));
+        // Measured over 60 seeds of the final tree, with room for a change
+        // of the seeds: a grammar or a count that reaches less fails here.
+        QVERIFY2(ran * 100 >= members * minimumSharePercent,
+                 qPrintable(QStringLiteral("%1 of %2 members ran").arg(ran).arg(members)));
     }
 
 private:

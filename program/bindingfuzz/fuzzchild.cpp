@@ -320,18 +320,33 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
         rhythm.goOnGiven = 0;
         rhythm.stopped = false;
         QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
-            state.setOutput([](const QString &) {});
+            // What the script prints, for whoever reads a replay closely.
+            static const bool echo = qEnvironmentVariableIsSet("ZANDREL_BINDINGFUZZ_ECHO");
+            state.setOutput([](const QString &text) {
+                if (echo)
+                    QTextStream(stderr) << text << '\n';
+            });
             std::unique_ptr<FuzzCoverage> coverage;
             if (!options.coveragePath.isEmpty() && run == 0)
                 coverage = std::make_unique<FuzzCoverage>(state.state());
+            // Written however the run ends: a stopped or failing chunk
+            // throws out of here to the runner.
+            struct Written
+            {
+                const FuzzCoverage *coverage;
+                const QString &path;
+                ~Written()
+                {
+                    rhythm.running = false;
+                    if (coverage)
+                        coverage->write(path);
+                }
+            } written{coverage.get(), options.coveragePath};
             rhythm.turned = rhythm.clock.elapsed();
             rhythm.running = true;
             state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
             // What the script left waiting runs while its state is open.
             spin(100);
-            rhythm.running = false;
-            if (coverage)
-                coverage->write(options.coveragePath);
         });
         // And what the state's end left to the event loop after it.
         spin(50);

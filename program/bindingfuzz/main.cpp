@@ -51,19 +51,28 @@ const char *argumentAfter(int argc, char **argv, const char *name)
     return nullptr;
 }
 
-// The properties that hold a signal's handler, by the reference tables.
-QSet<QString> signalProperties(const QString &tables)
+// What the reference tables say: the properties that hold a signal's
+// handler, and the types of members luabind cannot type.
+struct ReferenceFacts
 {
-    QSet<QString> names;
+    QSet<QString> signalProperties;
+    QMap<QString, QString> declaredTypes;
+};
+ReferenceFacts referenceFacts(const QString &tables)
+{
+    ReferenceFacts facts;
     QScriptReference reference;
     QString error;
     if (tables.isEmpty() || !reference.load(tables, &error))
-        return names;
-    for (auto it = reference.classes().cbegin(); it != reference.classes().cend(); ++it)
+        return facts;
+    for (auto it = reference.classes().cbegin(); it != reference.classes().cend(); ++it) {
         for (auto entry = it->entries.cbegin(); entry != it->entries.cend(); ++entry)
             if (entry.value().startsWith(QLatin1String("Signal")))
-                names.insert(it.key() + QLatin1Char('.') + entry.key());
-    return names;
+                facts.signalProperties.insert(it.key() + QLatin1Char('.') + entry.key());
+        for (auto type = it->types.cbegin(); type != it->types.cend(); ++type)
+            facts.declaredTypes.insert(it.key() + QLatin1Char('.') + type.key(), type.value());
+    }
+    return facts;
 }
 
 // Of a counting pass, the share of names that ran in at least one script:
@@ -173,8 +182,9 @@ int main(int argc, char **argv)
         QScriptState state;
         reflection = reflectScriptState(state.state());
     }
-    const ScriptGenerator generator(
-        reflection, signalProperties(value(QStringLiteral("--tables"), QStringLiteral(ZANDREL_REFERENCE_TABLES_DIR))));
+    const ReferenceFacts facts =
+        referenceFacts(value(QStringLiteral("--tables"), QStringLiteral(ZANDREL_REFERENCE_TABLES_DIR)));
+    const ScriptGenerator generator(reflection, facts.signalProperties, facts.declaredTypes);
 
     if (args.contains(QStringLiteral("--print"))) {
         bool ok = false;

@@ -304,7 +304,8 @@ QString ScriptGenerator::prelude()
         "end\n");
 }
 
-ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties)
+ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
+                                 const QMap<QString, QString> &declaredTypes)
 {
     auto parse = [](const QString &signature, QStringList *arguments, QString *result) {
         const int open = signature.indexOf(QLatin1Char('('));
@@ -324,10 +325,14 @@ ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet
         m.kind = info.kind;
         m.writable = info.writable;
         m.signal = signalProperties.contains(cls + QLatin1Char('.') + info.name);
+        // The reference's own word on a value luabind cannot type ("any").
+        const QString declared = declaredTypes.value(cls + QLatin1Char('.') + info.name).section(QLatin1Char(' '), 0, 0);
         for (const QString &s : info.signatures) {
             QStringList arguments;
             QString result;
             parse(s, &arguments, &result);
+            if (!declared.isEmpty() && (result == QLatin1String("any") || result.isEmpty() || result == QLatin1String("table")))
+                result = declared;
             m.arguments << arguments;
             m.results << result;
         }
@@ -414,8 +419,27 @@ ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet
 
     // Where a script gets an object of a class it cannot make: from a getter
     // of one it can (or of the project), breadth first, shortest first.
-    for (const QString &cls : std::as_const(m_constructible))
-        m_provider.insert(cls, QStringLiteral("%1()").arg(cls));
+    // A class a script makes: its longest form of plain arguments, with
+    // values most forms take (a name in the child's folder, 5, true).
+    for (const QString &cls : std::as_const(m_constructible)) {
+        QStringList best;
+        bool found = false;
+        for (const QStringList &form : std::as_const(m_classes[cls].constructors)) {
+            bool plain = true;
+            for (const QString &a : form)
+                plain = plain && (a == QLatin1String("number") || a == QLatin1String("string") || a == QLatin1String("boolean"));
+            if (plain && (!found || form.size() > best.size())) {
+                best = form;
+                found = true;
+            }
+        }
+        QStringList values;
+        for (const QString &a : std::as_const(best))
+            values << (a == QLatin1String("number") ? QStringLiteral("5")
+                       : a == QLatin1String("string") ? QStringLiteral("\"f.txt\"")
+                                                      : QStringLiteral("true"));
+        m_provider.insert(cls, QStringLiteral("%1(%2)").arg(cls, values.join(QStringLiteral(", "))));
+    }
     if (m_classes.contains(QStringLiteral("Project")) && !m_provider.contains(QStringLiteral("Project")))
         m_provider.insert(QStringLiteral("Project"), QStringLiteral("project()"));
     for (bool grew = true; grew;) {
@@ -543,19 +567,25 @@ public:
             return hostile();
         const QString body = parts.join(QLatin1Char(' '));
         if (event) {
+            // Long enough for the child's keys, clicks and wheel turns.
             const QString window = m_g.m_constructible.contains(QStringLiteral("Dialog")) ? QStringLiteral("Dialog")
                                                                                          : QStringLiteral("Widget");
-            return QStringLiteral("local w = %1() local n = 0 w.eventFilter = function(_, o) n = n + 1 if n < 40 then %2 "
-                                  "end return false end w:resize(60, 40) w:show() w:update() SPIN(30) w:hide() "
+            return QStringLiteral("local w = %1() local n = 0 w.eventFilter = function(_, o) n = n + 1 if n < 60 then %2 "
+                                  "end return false end w:resize(60, 40) w:show() w:update() SPIN(600) w:hide() "
                                   "w.eventFilter = nil")
                 .arg(window, body);
         }
         const QString source = m_g.m_provider.value(cls);
+        const QString fallback = slotName(slotOf(cls));
         const int target = below(slotCount);
         if (source.isEmpty())
-            return QStringLiteral("local o = %1 %2").arg(slotName(slotOf(cls)), body);
+            return QStringLiteral("local o = %1 %2").arg(fallback, body);
         m_slots[target] = cls;
-        return QStringLiteral("local o = %1 %2 = o %3").arg(source, slotName(target), body);
+        // A source that fails (no project open, a getter that gives nil)
+        // leaves the object a slot holds.
+        return QStringLiteral("local ok, o = pcall(function() return %1 end) if not ok or o == nil then o = %2 end "
+                              "%3 = o %4")
+            .arg(source, fallback, slotName(target), body);
     }
 
     // A global function with arguments of its types, or a form of its own.

@@ -38,7 +38,10 @@ public:
     // signalProperties: "Class.member" of the properties that hold a
     // signal's handler (the reference tables say which); may be empty, the
     // generator then assigns handlers to any writable property now and then.
-    ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties);
+    // declaredTypes: "Class.member" to the type the reference declares for
+    // a member luabind types "any" ("Sprites"), for the values it gives.
+    ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
+                    const QMap<QString, QString> &declaredTypes = {});
 
     // The same seed gives the same script, on every machine.
     GeneratedScript generate(quint64 seed, int statementCount) const;
