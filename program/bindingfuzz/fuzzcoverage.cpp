@@ -3,6 +3,7 @@
 #include "engine/qluaboundcallobserver.h"
 
 #include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/call.hpp>
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/primitives.hpp>
 #include <luabind/luabind.hpp>
@@ -53,10 +54,10 @@ void functionObjects(lua_State *L, int index, QList<const void *> *out, int dept
             }
         return;
     }
-    const char *second = lua_getupvalue(L, index, 2);
-    const bool tagged = second && lua_islightuserdata(L, -1);
-    if (second)
-        lua_pop(L, 1);
+    // luabind's own functions and the entry in front of them keep
+    // luabind's tag as their second upvalue; the program's own C closures
+    // may keep other light userdata there.
+    const bool tagged = luabind::detail::is_luabind_function(L, index);
     if (!lua_getupvalue(L, index, 1))
         return;
     if (tagged && lua_type(L, -1) == LUA_TUSERDATA) {
@@ -77,7 +78,7 @@ void nameFunctionObjects(lua_State *L, int index, const QString &name)
             counts->names[f] << name;
 }
 
-// In front of a global function of plain C: counts, then calls it with what
+// In front of a global function of plain C or of Lua: counts, then calls it with what
 // it was given (and lets it yield, as the function itself may). A level
 // argument (getfenv, setfenv) is one deeper from inside this entry.
 int continueCall(lua_State *L)
@@ -182,7 +183,7 @@ FuzzCoverage::FuzzCoverage(lua_State *L)
             nameFunctionObjects(L, -1, name);
             if (g.name == QLatin1String("connect"))
                 counts->connect = found.first();
-        } else if (lua_iscfunction(L, -1)) {
+        } else if (lua_isfunction(L, -1)) {
             lua_pushvalue(L, -1);
             lua_pushinteger(L, counts->plainGlobals.size());
             lua_pushboolean(L, g.name == QLatin1String("getfenv") || g.name == QLatin1String("setfenv"));

@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -57,7 +59,33 @@ struct ReferenceFacts
 {
     QSet<QString> signalProperties;
     QMap<QString, QString> declaredTypes;
+    QMap<QString, QList<int>> enumerations;
 };
+
+// The values of a Qt enumeration a member's line names ("Qt::WidgetAttribute
+// number"), as Qt declares them.
+QList<int> qtEnumerationValues(const QString &text)
+{
+    static const QRegularExpression named(QStringLiteral("Qt::([A-Za-z]+)"));
+    QList<int> values;
+    QRegularExpressionMatchIterator it = named.globalMatch(text);
+    while (it.hasNext()) {
+        QByteArray name = it.next().captured(1).toLatin1();
+        // A flags type ("ItemFlags") is declared by its enumeration's name.
+        int index = Qt::staticMetaObject.indexOfEnumerator(name.constData());
+        if (index < 0 && name.endsWith("s"))
+            index = Qt::staticMetaObject.indexOfEnumerator(name.chopped(1).constData());
+        if (index < 0 && name.endsWith("Flags"))
+            index = Qt::staticMetaObject.indexOfEnumerator((name.chopped(5) + "Flag").constData());
+        if (index < 0)
+            continue;
+        const QMetaEnum e = Qt::staticMetaObject.enumerator(index);
+        for (int i = 0; i < e.keyCount(); ++i)
+            if (!values.contains(e.value(i)))
+                values << e.value(i);
+    }
+    return values;
+}
 ReferenceFacts referenceFacts(const QString &tables)
 {
     ReferenceFacts facts;
@@ -66,9 +94,12 @@ ReferenceFacts referenceFacts(const QString &tables)
     if (tables.isEmpty() || !reference.load(tables, &error))
         return facts;
     for (auto it = reference.classes().cbegin(); it != reference.classes().cend(); ++it) {
-        for (auto entry = it->entries.cbegin(); entry != it->entries.cend(); ++entry)
+        for (auto entry = it->entries.cbegin(); entry != it->entries.cend(); ++entry) {
             if (entry.value().startsWith(QLatin1String("Signal")))
                 facts.signalProperties.insert(it.key() + QLatin1Char('.') + entry.key());
+            if (const QList<int> values = qtEnumerationValues(entry.value()); !values.isEmpty())
+                facts.enumerations.insert(it.key() + QLatin1Char('.') + entry.key(), values);
+        }
         for (auto type = it->types.cbegin(); type != it->types.cend(); ++type)
             facts.declaredTypes.insert(it.key() + QLatin1Char('.') + type.key(), type.value());
     }
@@ -184,7 +215,7 @@ int main(int argc, char **argv)
     }
     const ReferenceFacts facts =
         referenceFacts(value(QStringLiteral("--tables"), QStringLiteral(ZANDREL_REFERENCE_TABLES_DIR)));
-    const ScriptGenerator generator(reflection, facts.signalProperties, facts.declaredTypes);
+    const ScriptGenerator generator(reflection, facts.signalProperties, facts.declaredTypes, facts.enumerations);
 
     if (args.contains(QStringLiteral("--print"))) {
         bool ok = false;

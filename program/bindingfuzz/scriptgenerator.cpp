@@ -305,7 +305,8 @@ QString ScriptGenerator::prelude()
 }
 
 ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
-                                 const QMap<QString, QString> &declaredTypes)
+                                 const QMap<QString, QString> &declaredTypes,
+                                 const QMap<QString, QList<int>> &enumerations)
 {
     auto parse = [](const QString &signature, QStringList *arguments, QString *result) {
         const int open = signature.indexOf(QLatin1Char('('));
@@ -325,6 +326,7 @@ ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet
         m.kind = info.kind;
         m.writable = info.writable;
         m.signal = signalProperties.contains(cls + QLatin1Char('.') + info.name);
+        m.enumeration = enumerations.value(cls + QLatin1Char('.') + info.name);
         // The reference's own word on a value luabind cannot type ("any").
         const QString declared = declaredTypes.value(cls + QLatin1Char('.') + info.name).section(QLatin1Char(' '), 0, 0);
         for (const QString &s : info.signatures) {
@@ -420,25 +422,37 @@ ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet
     // Where a script gets an object of a class it cannot make: from a getter
     // of one it can (or of the project), breadth first, shortest first.
     // A class a script makes: its longest form of plain arguments, with
-    // values most forms take (a name in the child's folder, 5, true).
+    // values most forms take (a name in the child's folder, 5, true), else
+    // the same with 0, else its shortest plain form (tried in that order).
     for (const QString &cls : std::as_const(m_constructible)) {
-        QStringList best;
+        QStringList longest;
+        QStringList shortest;
         bool found = false;
         for (const QStringList &form : std::as_const(m_classes[cls].constructors)) {
             bool plain = true;
             for (const QString &a : form)
                 plain = plain && (a == QLatin1String("number") || a == QLatin1String("string") || a == QLatin1String("boolean"));
-            if (plain && (!found || form.size() > best.size())) {
-                best = form;
-                found = true;
-            }
+            if (!plain)
+                continue;
+            if (!found || form.size() > longest.size())
+                longest = form;
+            if (!found || form.size() < shortest.size())
+                shortest = form;
+            found = true;
         }
-        QStringList values;
-        for (const QString &a : std::as_const(best))
-            values << (a == QLatin1String("number") ? QStringLiteral("5")
-                       : a == QLatin1String("string") ? QStringLiteral("\"f.txt\"")
-                                                      : QStringLiteral("true"));
-        m_provider.insert(cls, QStringLiteral("%1(%2)").arg(cls, values.join(QStringLiteral(", "))));
+        auto made = [&](const QStringList &form, const char *number) {
+            QStringList values;
+            for (const QString &a : form)
+                values << (a == QLatin1String("number") ? QString::fromLatin1(number)
+                           : a == QLatin1String("string") ? QStringLiteral("\"f.txt\"")
+                                                          : QStringLiteral("true"));
+            return QStringLiteral("%1(%2)").arg(cls, values.join(QStringLiteral(", ")));
+        };
+        QStringList ways{made(longest, "5")};
+        for (const QString &way : {made(longest, "0"), made(shortest, "1")})
+            if (!ways.contains(way))
+                ways << way;
+        m_provider.insert(cls, ways.join(QLatin1Char('\n')));
     }
     if (m_classes.contains(QStringLiteral("Project")) && !m_provider.contains(QStringLiteral("Project")))
         m_provider.insert(QStringLiteral("Project"), QStringLiteral("project()"));
@@ -459,12 +473,13 @@ ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet
                         continue;
                     QString expression;
                     if (m.kind == QScriptMemberInfo::Property) {
-                        expression = QStringLiteral("%1.%2").arg(it.value(), m.name);
+                        expression = QStringLiteral("%1.%2").arg(it.value().section(QLatin1Char('\n'), 0, 0), m.name);
                     } else {
                         QStringList values;
                         for (const QString &a : arguments)
                             values << (a == QLatin1String("number") ? QStringLiteral("0") : QStringLiteral("\"f.txt\""));
-                        expression = QStringLiteral("%1:%2(%3)").arg(it.value(), m.name, values.join(QStringLiteral(", ")));
+                        expression = QStringLiteral("%1:%2(%3)").arg(it.value().section(QLatin1Char('\n'), 0, 0), m.name,
+                                                                     values.join(QStringLiteral(", ")));
                     }
                     m_provider.insert(result, expression);
                     grew = true;
@@ -559,7 +574,9 @@ public:
                 }
             } else {
                 const int form = m.arguments.isEmpty() ? -1 : below(int(m.arguments.size()));
+                m_enumeration = m.enumeration;
                 const QString values = arguments(form >= 0 ? m.arguments.at(form) : QStringList(), deepestHandler);
+                m_enumeration.clear();
                 parts << wrap(QStringLiteral("KEEP[#KEEP + 1] = o:%1(%2)").arg(m.name, values));
             }
         }
@@ -570,6 +587,13 @@ public:
             // Long enough for the child's keys, clicks and wheel turns.
             const QString window = m_g.m_constructible.contains(QStringLiteral("Dialog")) ? QStringLiteral("Dialog")
                                                                                          : QStringLiteral("Widget");
+            // The window waits itself (modal, so it gets the keys and clicks).
+            if (window == QLatin1String("Dialog"))
+                return QStringLiteral("local w = Dialog() local n = 0 w.eventFilter = function(_, o) n = n + 1 if n < 60 then "
+                                      "%1 end return false end w:resize(60, 40) "
+                                      "Timer.singleShot(600, function() P(function() w:done(0) end) end) w:exec() "
+                                      "w.eventFilter = nil")
+                    .arg(body);
             return QStringLiteral("local w = %1() local n = 0 w.eventFilter = function(_, o) n = n + 1 if n < 60 then %2 "
                                   "end return false end w:resize(60, 40) w:show() w:update() SPIN(600) w:hide() "
                                   "w.eventFilter = nil")
@@ -583,9 +607,10 @@ public:
         m_slots[target] = cls;
         // A source that fails (no project open, a getter that gives nil)
         // leaves the object a slot holds.
-        return QStringLiteral("local ok, o = pcall(function() return %1 end) if not ok or o == nil then o = %2 end "
-                              "%3 = o %4")
-            .arg(source, fallback, slotName(target), body);
+        QString get = QStringLiteral("local ok, o = false, nil ");
+        for (const QString &way : source.split(QLatin1Char('\n')))
+            get += QStringLiteral("if not ok or o == nil then ok, o = pcall(function() return %1 end) end ").arg(way);
+        return QStringLiteral("%1if not ok or o == nil then o = %2 end %3 = o %4").arg(get, fallback, slotName(target), body);
     }
 
     // A global function with arguments of its types, or a form of its own.
@@ -618,10 +643,20 @@ public:
                 fitting << QString::fromUtf8(slot);
         }
         const QString slot = fitting.at(below(int(fitting.size())));
-        const QString sender = slotName(usedSlot());
+        const int senderSlot = usedSlot();
+        const QString sender = slotName(senderSlot);
         const QString receiver = chance(30) ? sender : slotName(usedSlot());
         const int times = chance(10) ? 200 : 1;
-        const QString trigger = hostile();
+        // What may emit it: a member of the sender itself, or anything.
+        const Member *m = memberOf(senderSlot, QScriptMemberInfo::Method);
+        QString trigger;
+        if (m && chance(60)) {
+            const int form = m->arguments.isEmpty() ? -1 : below(int(m->arguments.size()));
+            const QString values = arguments(form >= 0 ? m->arguments.at(form) : QStringList(), deepestHandler);
+            trigger = QStringLiteral("%1:%2(%3)").arg(sender, m->name, values);
+        } else {
+            trigger = hostile();
+        }
         return QStringLiteral("for i = 1, %1 do connect(%2, \"%3\", %4, \"%5\") end P(function() %6 end)")
             .arg(times)
             .arg(sender, signal, receiver, slot, trigger);
@@ -672,6 +707,12 @@ private:
 
     QString number()
     {
+        // A member that takes a Qt enumeration: its values mostly, and one
+        // past them.
+        if (!m_enumeration.isEmpty() && chance(60)) {
+            const int declared = m_enumeration.at(below(int(m_enumeration.size())));
+            return QString::number(qint64(declared) + (chance(15) ? 1 : 0));
+        }
         const int roll = below(100);
         if (roll < 45)
             return pickOf(saneNumbers);
@@ -853,7 +894,9 @@ private:
         const QStringList types = form >= 0 ? m->arguments.at(form) : QStringList();
         const QString result = form >= 0 ? m->results.at(form) : QString();
         m_paths = isFileClass(m_slots.at(slot));
+        m_enumeration = m->enumeration;
         const QString values = arguments(types, depth);
+        m_enumeration.clear();
         m_paths = false;
         const QString expression = QStringLiteral("%1:%2(%3)").arg(slotName(slot), m->name, values);
         return keepResult(result, expression);
@@ -868,7 +911,10 @@ private:
         if (m->signal || m->results.value(0) == QLatin1String("function"))
             return QStringLiteral("%1.%2 = %3").arg(slotName(slot), m->name, handlerFunction(depth, false));
         // Read-only ones too: the error is part of what is tried.
-        return QStringLiteral("%1.%2 = %3").arg(slotName(slot), m->name, value(m->results.value(0), depth));
+        m_enumeration = m->enumeration;
+        const QString v = value(m->results.value(0), depth);
+        m_enumeration.clear();
+        return QStringLiteral("%1.%2 = %3").arg(slotName(slot), m->name, v);
     }
 
     // A getter's result (Qt's own children: viewport, scroll bars, line
@@ -1032,7 +1078,14 @@ private:
         const int target = below(slotCount);
         QStringList parts;
         parts << QStringLiteral("class '%1' (%2)").arg(name, base);
-        parts << QStringLiteral("function %1:__init(...) %2.__init(self, ...) end").arg(name, base);
+        if (chance(50))
+            parts << QStringLiteral("function %1:__init(...) super(...) end").arg(name);
+        else
+            parts << QStringLiteral("function %1:__init(...) %2.__init(self, ...) end").arg(name, base);
+        if (chance(30)) {
+            const QString getter = handlerFunction(deepestHandler - 1, false);
+            parts << QStringLiteral("%1.extra = property(%2, function(self, v) KEEP[#KEEP + 1] = v end)").arg(name, getter);
+        }
         const QString paint = handlerFunction(deepestHandler - 1, false);
         parts << QStringLiteral("%1.paintEvent = %2").arg(name, paint);
         QStringList virtuals;
@@ -1082,6 +1135,8 @@ private:
     int m_handlerArguments = 0;
     // Arguments of a file class's member: names in and out of the folder.
     bool m_paths = false;
+    // The Qt enumeration of the member whose arguments are being drawn.
+    QList<int> m_enumeration;
 
 public:
     // The sweep of the seed's classes: each script takes two classes of

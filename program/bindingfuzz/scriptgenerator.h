@@ -39,9 +39,12 @@ public:
     // signal's handler (the reference tables say which); may be empty, the
     // generator then assigns handlers to any writable property now and then.
     // declaredTypes: "Class.member" to the type the reference declares for
-    // a member luabind types "any" ("Sprites"), for the values it gives.
+    // a member luabind types "any" ("Sprites"), for the values it gives;
+    // enumerations: "Class.member" to the values of the Qt enumeration its
+    // line names (Widget.setAttribute: Qt::WidgetAttribute), for its numbers.
     ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
-                    const QMap<QString, QString> &declaredTypes = {});
+                    const QMap<QString, QString> &declaredTypes = {},
+                    const QMap<QString, QList<int>> &enumerations = {});
 
     // The same seed gives the same script, on every machine.
     GeneratedScript generate(quint64 seed, int statementCount) const;
@@ -64,6 +67,8 @@ private:
         QStringList results;
         // The class that registers it (the class itself or a base).
         QString owner;
+        // The values of the Qt enumeration its numbers stand for, if any.
+        QList<int> enumeration;
     };
     struct ClassInfo
     {
