@@ -106,8 +106,19 @@ const char *const plainGlobalForms[] = {
     "local t = {} for i = 1, 300 do t[i] = i end table.sort(t, function(a, b) %1 return a > b end)",
     "local co = coroutine.wrap(function(...) %1 coroutine.yield(1) %1 end) co() co()",
     "coroutine.resume(coroutine.create(function() P(function() %1 end) end))",
-    "string.rep(\"\", -2^31 - 1)",
-    "string.rep(\"ab\", 2^20, \",\")",
+    // Lua's own libraries with numbers and strings of the dictionaries (%N,
+    // %S): counts and ranges that are huge, negative or no number.
+    "string.rep(%S, %N)",
+    "string.rep(%S, %N, %S)",
+    "string.sub(%S, %N, %N)",
+    "string.format(\"%\" .. %N .. \"d\", 1)",
+    "string.char(%N)",
+    "table.concat({1, 2, 3}, %S, %N, %N)",
+    "table.insert({}, %N, 1)",
+    "table.unpack({}, %N, %N)",
+    "select(%N, 1, 2)",
+    "math.random(%N)",
+    "tostring(%N):rep(%N)",
 };
 
 // Number of object slots a script shares among its statements.
@@ -622,7 +633,15 @@ public:
             QString form = QString::fromUtf8(plainGlobalForms[chosen - m_g.m_globals.size()]);
             const QString inner = depth < deepestHandler ? statement(deepestHandler) : wrap(hostile());
             const QString object = slotName(usedSlot());
-            return form.replace(QLatin1String("%1"), inner).replace(QLatin1String("%2"), object);
+            form.replace(QLatin1String("%1"), inner).replace(QLatin1String("%2"), object);
+            // Each placeholder its own draw, left to right.
+            for (int at = int(form.indexOf(QLatin1String("%N"))); at >= 0; at = int(form.indexOf(QLatin1String("%N"))))
+                form.replace(at, 2, QStringLiteral("(%1)").arg(number()));
+            for (int at = int(form.indexOf(QLatin1String("%S"))); at >= 0; at = int(form.indexOf(QLatin1String("%S")))) {
+                const QString text = chance(30) ? QStringLiteral("\"\"") : pickOf(hostileStrings);
+                form.replace(at, 2, text);
+            }
+            return form;
         }
         const Global &g = m_g.m_globals.at(chosen);
         const int form = g.arguments.isEmpty() ? -1 : below(int(g.arguments.size()));
