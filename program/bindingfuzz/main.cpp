@@ -11,9 +11,10 @@
 //                                                            as a pass would
 // Options of a pass: --statements N (per script), --no-minimise, --budget
 // BYTES (the children's memory budget), --corpus DIR (the test content the
-// children open a copy of; ZANDREL_CORPUS_DIR, else the source tree's). Exit code 1 when a pass or a replay
-// found something; the findings are saved as DIR/finding-<seed>-<kind>.lua.
-// --child FILE --marker FILE --budget BYTES is the children's own mode.
+// children open a copy of; ZANDREL_CORPUS_DIR, else the source tree's).
+// Exit code 1 when a pass or a replay found something; the findings are
+// saved as DIR/finding-<seed>-<kind>.lua. --child FILE --marker FILE ... is
+// the children's own mode (fuzzchild.h).
 
 #include "fuzzchild.h"
 #include "fuzzcoverage.h"

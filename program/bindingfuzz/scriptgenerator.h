@@ -6,7 +6,11 @@
 // widgets, themselves, their own children), calls of every member with
 // arguments from hostile dictionaries, what getters give (Qt's own children)
 // fed back into calls, and handlers of signals, event filters and Lua
-// virtuals that delete, clear, take, reparent, collect and call back in.
+// virtuals that delete, clear, take, reparent, collect and call back in;
+// handlers read, keep and pass on what Qt gives them; Qt signals wired to Qt
+// slots; every global function; and in each script a sweep of two classes'
+// own members, the classes taken seed by seed so that a range of seeds goes
+// over all of them.
 //
 // A script is a prelude and a list of statements; every statement stands on
 // its own (it reaches objects through the global table O and runs under
