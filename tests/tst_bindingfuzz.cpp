@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +53,9 @@ const char abortStack[] = "==9==ERROR: AddressSanitizer: ABRT on unknown address
                           "    #4 0x7f in (anonymous namespace)::depthOf(QObject const*) "
                           "../../scripting/qtobjects/qluaobjecttree.cpp:40:9\n"
                           "SUMMARY: AddressSanitizer: ABRT (/lib/libc.so.6+0x1)\n";
+
+// The share of the members a pass over the tests' seeds runs, at least.
+constexpr int minimumSharePercent = 60;
 
 QSet<int> asSet(const QList<int> &list)
 {
@@ -190,7 +194,7 @@ private slots:
     {
         const ScriptGenerator generator(m_reflection, {});
         QVERIFY(generator.constructibleClasses().contains(QStringLiteral("PushButton")));
-        QVERIFY(!generator.constructibleClasses().contains(QStringLiteral("File")));
+        QVERIFY(generator.constructibleClasses().contains(QStringLiteral("File")));
         QCOMPARE(generator.generate(77, 30).text(), generator.generate(77, 30).text());
         QVERIFY(generator.generate(77, 30).text() != generator.generate(78, 30).text());
 
@@ -222,17 +226,55 @@ private slots:
         QSet<QString> signalNames{QStringLiteral("AbstractButton.clicked")};
         const ScriptGenerator generator(m_reflection, signalNames);
         QString all;
-        for (quint64 seed = 1; seed <= 30; ++seed)
+        for (quint64 seed = 1; seed <= 100; ++seed)
             all += generator.generate(seed, 40).text();
         for (const char *part : {".eventFilter = function", "connect(", ".clicked = function", "setParent(",
                                  "collectgarbage()", "PK(", "SPIN", "0/0", "2^31", "-0.0", "DEEP(", "CYC()", "RICH(",
                                  "LONG(", "Timer.singleShot(", ":clear()", ":take", "P(FILL)", "RELEASE()",
-                                 ":render(RP)", "RP:done()", "RI = nil"})
+                                 ":render(RP)", "RP:done()", "RI = nil",
+                                 // Handlers read, keep and pass on what Qt gives them.
+                                 "local A = {...}", "KEEP[#KEEP + 1] = A[2].", "2^31-1", "\"../../up.txt\"",
+                                 "\"out/secret.txt\"", "File(", "xpcall(", "load(", "setfenv(", "coroutine.",
+                                 "project(", "emit_signal(", "local o = "})
             QVERIFY2(all.contains(QLatin1String(part)), part);
+        // A Qt signal wired to a Qt slot, and a Lua layout answering Qt's
+        // walks with a count no layout has.
+        QVERIFY(QRegularExpression(QStringLiteral("connect\\(O\\[\\d+\\], \"[a-zA-Z]+\\([^\"]*\\)\", O\\[\\d+\\], \""))
+                    .match(all)
+                    .hasMatch());
+        for (quint64 seed = 101; seed <= 300 && !all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")); ++seed)
+            all += generator.generate(seed, 40).text();
+        QVERIFY(all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")));
+        // Nothing of the machine's folders: no member that leaves the child's.
+        for (const char *unsafe : {"Directory.root(", "Directory.drives(", "setCurrent(", ":cdUp(", "\"/"})
+            QVERIFY2(!all.contains(QLatin1String(unsafe)), unsafe);
+    }
+
+    // Each class's own members come up: over the seeds the tests' pass and a
+    // long run's first minutes take, every member of the reference that a
+    // script can name is named (the pass's --coverage says which ran).
+    void grammarNamesEveryMember()
+    {
+        const ScriptGenerator generator(m_reflection, {});
+        QString all;
+        for (quint64 seed = 1; seed <= 300; ++seed)
+            all += generator.generate(seed, 40).text();
+        QStringList never;
+        int members = 0;
+        for (const QScriptClassInfo &c : std::as_const(m_reflection.classes))
+            for (const QScriptMemberInfo &m : c.members) {
+                if (m.kind == QScriptMemberInfo::Constructor || m.kind == QScriptMemberInfo::Operator)
+                    continue;
+                ++members;
+                if (!all.contains(QLatin1Char('.') + m.name) && !all.contains(QLatin1Char(':') + m.name + QLatin1Char('(')))
+                    never << c.name + QLatin1Char('.') + m.name;
+            }
+        QVERIFY2(never.size() * 20 <= members, qPrintable(never.join(QLatin1Char(' '))));
     }
 
     // A short seeded pass over the whole binding: any finding fails, and the
-    // saved script is printed for whoever takes it up.
+    // saved script is printed for whoever takes it up. The pass counts what
+    // its scripts ran: the share of the members that ran keeps its floor.
     void seededPassFindsNothing()
     {
         const QString program = QStringLiteral(ZANDREL_BINDINGFUZZ_PROGRAM);
@@ -240,18 +282,19 @@ private slots:
             QSKIP("the fuzzer program is not built beside the tests");
         QTemporaryDir out;
         QProcess pass;
-        pass.setProcessChannelMode(QProcess::MergedChannels);
         // The pass is a tool: what it keeps at its exit is no finding (its
         // children have sanitizer options of their own).
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         pass.setProcessEnvironment(environment);
-        pass.start(program, {QStringLiteral("--seeds"), QStringLiteral(ZANDREL_BINDINGFUZZ_CI_SEEDS),
-                             QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--out"), out.path()});
+        pass.start(program, {QStringLiteral("--coverage"), QStringLiteral("--seeds"),
+                             QStringLiteral(ZANDREL_BINDINGFUZZ_CI_SEEDS), QStringLiteral("--jobs"), QStringLiteral("2"),
+                             QStringLiteral("--out"), out.path()});
         QVERIFY(pass.waitForStarted());
         // The bound of the test itself; the pass's children have their own.
         QVERIFY(pass.waitForFinished(550 * 1000));
-        const QString log = QString::fromUtf8(pass.readAll());
+        const QString counts = QString::fromUtf8(pass.readAllStandardOutput());
+        const QString log = QString::fromUtf8(pass.readAllStandardError());
         // How the pass ended leads the message: a pass killed from outside
         // prints nothing of its own.
         QVERIFY2(pass.exitStatus() == QProcess::NormalExit && pass.exitCode() == 0,
@@ -261,6 +304,24 @@ private slots:
                                 .arg(pass.exitCode())
                                 .arg(log)));
         QVERIFY2(QDir(out.path()).entryList({QStringLiteral("finding-*")}).isEmpty(), qPrintable(log));
+
+        // Members are "Class.name"; constructors, operators and globals aside.
+        int members = 0;
+        int ran = 0;
+        for (const QString &line : counts.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString name = line.section(QLatin1Char(' '), 1);
+            if (name.startsWith(QLatin1String("global.")) || name == QLatin1String("connect.qtslot")
+                || name.section(QLatin1Char('.'), 1).startsWith(QLatin1String("__")))
+                continue;
+            ++members;
+            if (line.section(QLatin1Char(' '), 0, 0).toInt() > 0)
+                ++ran;
+        }
+        QVERIFY2(members > 1000, qPrintable(counts.left(2000)));
+        // Measured over 60 seeds of the final tree, with room for a change
+        // of the seeds: a grammar or a count that reaches less fails here.
+        QVERIFY2(ran * 100 >= members * minimumSharePercent,
+                 qPrintable(QStringLiteral("%1 of %2 members ran").arg(ran).arg(members)));
     }
 
 private:

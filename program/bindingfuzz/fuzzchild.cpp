@@ -1,34 +1,70 @@
 #include "fuzzchild.h"
 
+#include "fuzzcoverage.h"
+
 #include "core/quserprompt.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
+#include "project/projectbinding.h"
 #include "qmodelstartup.h"
+#include "qproject.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QPointer>
+#include <QTextStream>
+#include <QWindow>
+#include <QtTest/QTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
-// Answers as a user who stops a script the watchdog asks about and presses
-// the default button of every other box.
+// What the watch of the watchdog's rhythm reads, written by the script's
+// thread.
+struct Rhythm
+{
+    QElapsedTimer clock;
+    std::atomic<qint64> turned{0}; // the event loop last turned
+    std::atomic<qint64> asked{0};  // the question last came
+    std::atomic<int> goOnGiven{0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopped{false};
+};
+Rhythm rhythm;
+
+// Answers the watchdog "go on" as often as it is told, then "stop", and
+// presses the default button of every other box.
 class FuzzPrompt : public QUserPrompt
 {
 public:
-    explicit FuzzPrompt(const QString &marker)
+    FuzzPrompt(const QString &marker, int goOn)
         : m_marker(marker)
+        , m_goOn(goOn)
     {
         QUserPrompt::setInstance(this);
     }
     ~FuzzPrompt() override { QUserPrompt::setInstance(nullptr); }
+
+    void newRun() { m_given = 0; }
 
     Button question(const QString &title, const QString &, Buttons, Button defaultButton) override
     {
@@ -37,6 +73,13 @@ public:
         QFile marker(m_marker);
         if (marker.open(QIODevice::WriteOnly | QIODevice::Append))
             marker.write("asked\n");
+        rhythm.asked = rhythm.clock.elapsed();
+        if (m_given < m_goOn) {
+            ++m_given;
+            rhythm.goOnGiven = m_given;
+            return No;
+        }
+        rhythm.stopped = true;
         return Yes;
     }
     void information(const QString &, const QString &) override { }
@@ -47,6 +90,17 @@ public:
 
 private:
     QString m_marker;
+    int m_goOn = 0;
+    int m_given = 0;
+};
+
+// The project scripts reach through project().
+class FuzzProjects : public ScriptProjects
+{
+public:
+    QProject *current = nullptr;
+    int count() const override { return current ? 1 : 0; }
+    QProject *project(int) const override { return current; }
 };
 
 // Runs the event loop for a while: single shots, queued signals and deferred
@@ -58,12 +112,144 @@ void spin(int milliseconds)
     loop.exec();
 }
 
+// The watch: ends the child on the script's thread when the question is late.
+class RhythmWatch
+{
+public:
+    RhythmWatch(const QString &marker, int margin, int interval)
+        : m_marker(marker.toStdString())
+        , m_margin(margin)
+        , m_interval(interval)
+        , m_script(pthread_self())
+    {
+        if (!m_marker.empty())
+            m_thread = std::thread([this] { run(); });
+    }
+    ~RhythmWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        while (!m_quit) {
+            m_wake.wait_for(held, std::chrono::milliseconds(100));
+            if (m_quit || !rhythm.running || rhythm.stopped)
+                continue;
+            const qint64 now = rhythm.clock.elapsed();
+            const qint64 since = std::max(rhythm.turned.load(), rhythm.asked.load());
+            const qint64 due = qint64(m_interval) << std::min(rhythm.goOnGiven.load(), 6);
+            if (now - since <= due + m_margin)
+                continue;
+            if (FILE *f = std::fopen(m_marker.c_str(), "w")) {
+                std::fprintf(f, "no question for %lld ms of one call (interval %lld ms, margin %d ms)\n",
+                             static_cast<long long>(now - since), static_cast<long long>(due), m_margin);
+                std::fclose(f);
+            }
+            pthread_kill(m_script, SIGABRT);
+            return;
+        }
+    }
+
+    std::string m_marker;
+    int m_margin;
+    int m_interval;
+    pthread_t m_script;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// Keys, clicks, wheel turns and drags to the windows a script shows, as a
+// person would: keys, clicks and drags through the platform's input
+// (QTest's functions of a QWindow hand them to QWindowSystemInterface, as the
+// offscreen platform does with a real device's); wheel turns are posted to
+// the native window, as Qt 6.4 has no public way into that path for them.
+class FuzzInput
+{
+public:
+    explicit FuzzInput(quint64 seed)
+        : m_random(seed)
+    {
+    }
+
+    void act()
+    {
+        QList<QWindow *> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle())
+                windows << w->windowHandle();
+        if (windows.isEmpty())
+            return;
+        QWindow *window = windows.at(below(int(windows.size())));
+        const QSize size = window->size().expandedTo(QSize(1, 1));
+        const QPoint at(below(size.width()), below(size.height()));
+        static const Qt::Key keys[] = {Qt::Key_A,      Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab,   Qt::Key_Space,
+                                       Qt::Key_Left,   Qt::Key_Down,   Qt::Key_Delete, Qt::Key_Backspace,
+                                       Qt::Key_V,      Qt::Key_Z,      Qt::Key_F1,     Qt::Key_PageDown};
+        // Read before the events go: a script's handler may free the window.
+        const QPointer<QWindow> target(window);
+        switch (below(5)) {
+        case 0: {
+            const Qt::Key key = keys[below(int(std::size(keys)))];
+            const Qt::KeyboardModifiers mods = below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier;
+            QTest::keyClick(window, key, mods);
+            break;
+        }
+        case 1:
+            QTest::mouseClick(window, below(4) == 0 ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, at);
+            break;
+        case 2:
+            QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+            break;
+        case 3: {
+            const int delta = below(2) ? 120 : -1200;
+            auto *wheel = new QWheelEvent(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::postEvent(window, wheel);
+            break;
+        }
+        default: {
+            // A drag: press, moves, release somewhere else.
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            for (int i = 1; i <= 3 && target; ++i)
+                QTest::mouseMove(window, at + QPoint(i * 7, i * 5));
+            if (target)
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(below(size.width()), below(size.height())));
+            break;
+        }
+        }
+    }
+
+private:
+    int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
+    std::mt19937_64 m_random;
+};
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
 } // namespace
 
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget)
+int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
 {
     QApplication app(argc, argv);
-    QFile file(scriptPath);
+    QFile file(options.scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return 2;
     const QByteArray source = file.readAll();
@@ -71,18 +257,43 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
 
     QTemporaryDir tables;
     QModelStartup model(tables.path());
-    FuzzPrompt prompt(questionMarker);
-    QScriptState::setWatchdogInterval(2000);
-    QScriptState::setMemoryBudget(memoryBudget);
+    FuzzPrompt prompt(options.questionMarker, options.goOn);
+    constexpr int watchdogInterval = 2000;
+    QScriptState::setWatchdogInterval(watchdogInterval);
+    QScriptState::setMemoryBudget(options.memoryBudget);
+
+    // The project the script's project() gives: a copy in the child's own
+    // folder, which a script may save.
+    FuzzProjects projects;
+    std::unique_ptr<QProject> project;
+    if (!options.projectDef.isEmpty()) {
+        project = std::make_unique<QProject>();
+        if (project->fromFile(options.projectDef, 0, false, false)) {
+            projects.current = project.get();
+            setScriptProjects(&projects);
+        }
+    }
+
+    rhythm.clock.start();
+    QObject turning;
+    QTimer beat(&turning);
+    QObject::connect(&beat, &QTimer::timeout, &turning, [] { rhythm.turned = rhythm.clock.elapsed(); });
+    beat.start(50);
+    RhythmWatch watch(options.lateMarker, options.questionMargin, watchdogInterval);
 
     // A dialog the script waits in is closed after a moment, as a person
     // would, also while the close before is still being handled: Qt fires no
-    // timer inside its own handler, so each close sets up the next first. No
-    // key or click of a person's comes with it: the watchdog counts the wait
-    // as the script's.
+    // timer inside its own handler, so each close sets up the next first.
+    // Before, with an input seed, keys and clicks go to the script's windows.
     QObject closer;
+    std::unique_ptr<FuzzInput> input;
+    if (options.input)
+        input = std::make_unique<FuzzInput>(options.input);
     std::function<void()> close = [&] {
         QTimer::singleShot(250, &closer, close);
+        if (input)
+            for (int i = 0; i < 3; ++i)
+                input->act();
         // The modal window on top; else a dialog that is up (the script may
         // wait in one it showed before its exec).
         QWidget *target = QApplication::activeModalWidget();
@@ -99,14 +310,57 @@ int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QStrin
     };
     QTimer::singleShot(250, &closer, close);
 
-    QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
-        state.setOutput([](const QString &) {});
-        state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
-        // What the script left waiting runs while its state is open.
-        spin(100);
-    });
-    // And what the state's end left to the event loop after it.
-    spin(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Several runs in one program: what a run leaves behind adds up, and the
+    // resident memory after the last must not have grown past a margin over
+    // the first's.
+    constexpr qint64 leftBehindMargin = qint64(96) << 20;
+    qint64 afterFirst = 0;
+    for (int run = 0; run < options.runs; ++run) {
+        prompt.newRun();
+        rhythm.goOnGiven = 0;
+        rhythm.stopped = false;
+        QScriptRunner::run(QStringLiteral("Binding fuzz"), [&](QScriptState &state) {
+            // What the script prints, for whoever reads a replay closely.
+            static const bool echo = qEnvironmentVariableIsSet("ZANDREL_BINDINGFUZZ_ECHO");
+            state.setOutput([](const QString &text) {
+                if (echo)
+                    QTextStream(stderr) << text << '\n';
+            });
+            std::unique_ptr<FuzzCoverage> coverage;
+            if (!options.coveragePath.isEmpty() && run == 0)
+                coverage = std::make_unique<FuzzCoverage>(state.state());
+            // Written however the run ends: a stopped or failing chunk
+            // throws out of here to the runner.
+            struct Written
+            {
+                const FuzzCoverage *coverage;
+                const QString &path;
+                ~Written()
+                {
+                    rhythm.running = false;
+                    if (coverage)
+                        coverage->write(path);
+                }
+            } written{coverage.get(), options.coveragePath};
+            rhythm.turned = rhythm.clock.elapsed();
+            rhythm.running = true;
+            state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
+            // What the script left waiting runs while its state is open.
+            spin(100);
+        });
+        // And what the state's end left to the event loop after it.
+        spin(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 resident = residentBytes();
+        if (run == 0)
+            afterFirst = resident;
+        else if (resident - afterFirst > leftBehindMargin) {
+            QTextStream(stderr) << "memory left behind: " << (resident - afterFirst) / (1 << 20) << " MiB more after run "
+                                << run + 1 << " than after the first\n";
+            setScriptProjects(nullptr);
+            return 4;
+        }
+    }
+    setScriptProjects(nullptr);
     return 0;
 }

@@ -6,11 +6,45 @@
 // The child's side of a run: one script in the program's script engine, as
 // the Tools menu runs it (a fresh state under the watchdog, the model's
 // start-up), offscreen, with a prompt that answers the watchdog's question
-// with stop and notes in questionMarker (a file it creates) that it was
-// asked. The script's own dialogs are closed as a user would, so that no
-// run waits for a person. Returns the process's exit code: 0 whatever the
-// script did (its Lua errors are no finding), 2 when the script cannot be
-// read.
-int runFuzzChild(int &argc, char **argv, const QString &scriptPath, const QString &questionMarker, qint64 memoryBudget);
+// and notes in questionMarker (a file it creates) that it was asked. The
+// script's own dialogs are closed as a user would, so that no run waits for
+// a person. Returns the process's exit code: 0 whatever the script did (its
+// Lua errors are no finding), 2 when the script cannot be read, 4 when a run
+// left memory behind (several runs in one program).
+//
+// The child watches the watchdog's rhythm itself: while the script runs, a
+// stretch without the event loop turning (one call that does not return to
+// it) and without the watchdog's question for longer than the watchdog's
+// interval (doubled after each "go on") plus the margin is a late question:
+// the child writes lateMarker and ends itself with SIGABRT on the stretch's
+// own thread, so that the sanitizer's report names the call. The margin
+// (4 s by default) covers what the watchdog cannot cut short by design and
+// what a sanitized build on a busy machine adds to it: its tick (0.1 s), a
+// full collection of the 256 MiB budget (about 1 s sanitized), the question's
+// own path, and the machine's other load, at most the same again; a call
+// that runs twice that long past its question is one the watchdog never
+// reached (a load of a huge source, a sort of a huge table).
+struct FuzzChildOptions
+{
+    QString scriptPath;
+    QString questionMarker;
+    qint64 memoryBudget = 0;
+    // Where the names of the members the script ran are written when the
+    // run ends (fuzzcoverage.h); empty: nothing is counted.
+    QString coveragePath;
+    // Written when a question came late; empty: not watched.
+    QString lateMarker;
+    int questionMargin = 4000;
+    // The project opened before the script (a DEF file), for project().
+    QString projectDef;
+    // "Go on" answers before "stop".
+    int goOn = 0;
+    // Times the script runs in this program, each in a fresh state.
+    int runs = 1;
+    // Seed of the keys, clicks, wheel turns and drags sent to the windows
+    // the script shows; 0 none.
+    quint64 input = 0;
+};
+int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options);
 
 #endif // FUZZCHILD_H

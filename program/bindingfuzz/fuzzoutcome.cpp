@@ -166,6 +166,12 @@ FuzzOutcome judgeChildExit(const FuzzChildExit &exit, qint64 memoryLimit)
                               .arg(memoryLimit >> 20);
         return outcome;
     }
+    if (exit.exitCode == 4) {
+        // The child's own judgement of several runs (fuzzchild.h).
+        outcome.kind = QStringLiteral("memory-left");
+        outcome.summary = QStringLiteral("a run left memory behind in the program");
+        return outcome;
+    }
     if (exit.exitCode != 0) {
         outcome.kind = QStringLiteral("exit-%1").arg(exit.exitCode);
         outcome.summary = QStringLiteral("the child exited with %1").arg(exit.exitCode);

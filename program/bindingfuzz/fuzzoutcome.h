@@ -38,6 +38,8 @@ struct FuzzChildExit
     // Peak resident memory of the child, in bytes.
     qint64 peakMemory = 0;
     QByteArray stderrText;
+    // The names of the members the script ran, one a line (a counting run).
+    QByteArray coverage;
 };
 
 // Judges a child's end. memoryLimit: bytes of peak memory past which a run is

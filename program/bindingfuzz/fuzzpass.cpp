@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -18,6 +20,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +60,49 @@ std::vector<std::string> childEnvironment(const QString &home)
     return env;
 }
 
-FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText)
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The child works deep inside its home, so that names climbing out of its
+// folder ("../../x", a folder object walked up) still land in the home, which
+// goes with the run. Beside it: a folder outside it with links to that
+// folder, to the parent, to itself, a dangling one, a FIFO, and the copy of
+// the project it opens. Returns the folder it works in.
+QString makeChildFolders(const QString &home, const FuzzPassOptions &options, const FuzzChildPlan &plan,
+                         QString *projectDef)
+{
+    const QString work = home + QStringLiteral("/jail/1/2/3/4/5/6/work");
+    QDir().mkpath(work + QStringLiteral("/sub/deeper"));
+    QDir().mkpath(home + QStringLiteral("/outside"));
+    writeText(home + QStringLiteral("/outside/secret.txt"), "outside\n");
+    writeText(work + QStringLiteral("/f.txt"), "inside\n");
+    writeText(work + QStringLiteral("/sub/deeper/f.lua"), "return ...\n");
+    QFile::link(home + QStringLiteral("/outside"), work + QStringLiteral("/out"));
+    symlink("..", (work + QStringLiteral("/up")).toLocal8Bit().constData());
+    symlink("loop", (work + QStringLiteral("/loop")).toLocal8Bit().constData());
+    symlink("nowhere/x", (work + QStringLiteral("/dangling")).toLocal8Bit().constData());
+    mkfifo((work + QStringLiteral("/fifo")).toLocal8Bit().constData(), 0600);
+    if (!plan.project.isEmpty() && !options.corpusDir.isEmpty()) {
+        const QDir source(options.corpusDir + QLatin1Char('/') + plan.project);
+        const QString target = work + QStringLiteral("/project");
+        QDirIterator it(source.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString copy = target + QLatin1Char('/') + source.relativeFilePath(file);
+            QDir().mkpath(QFileInfo(copy).path());
+            QFile::copy(file, copy);
+            if (file.endsWith(QLatin1String(".def"), Qt::CaseInsensitive) && projectDef->isEmpty()
+                && QFileInfo(file).path() == source.path())
+                *projectDef = copy;
+        }
+    }
+    return work;
+}
+
+FuzzChildExit runChild(const FuzzPassOptions &options, const FuzzChildPlan &plan, const QString &scriptText)
 {
     FuzzChildExit result;
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zandrel-bindingfuzz-XXXXXX"));
@@ -70,9 +115,13 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QString projectDef;
+    const QString work = makeChildFolders(home.path(), options, plan, &projectDef);
     const QString script = home.filePath(QStringLiteral("script.lua"));
     const QString marker = home.filePath(QStringLiteral("asked"));
+    const QString late = home.filePath(QStringLiteral("late"));
     const QString errors = home.filePath(QStringLiteral("stderr.txt"));
+    const QString covered = home.filePath(QStringLiteral("covered"));
     {
         QFile out(script);
         if (!out.open(QIODevice::WriteOnly) || out.write(scriptText.toUtf8()) < 0) {
@@ -93,9 +142,28 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     const std::string scriptArg = script.toStdString();
     const std::string markerArg = marker.toStdString();
     const std::string budgetArg = std::to_string(options.memoryBudget);
-    const std::string folder = home.path().toStdString();
-    const char *argv[] = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
-                          markerArg.c_str(), "--budget", budgetArg.c_str(), nullptr};
+    const std::string folder = work.toStdString();
+    const std::string coveredArg = covered.toStdString();
+    std::vector<const char *> argv = {program.c_str(),   "--child",  scriptArg.c_str(), "--marker",
+                                      markerArg.c_str(), "--budget", budgetArg.c_str()};
+    if (options.coverage) {
+        argv.push_back("--coverage");
+        argv.push_back(coveredArg.c_str());
+    }
+    const std::string lateArg = late.toStdString();
+    const std::string marginArg = std::to_string(options.questionMarginMilliseconds);
+    const std::string projectArg = projectDef.toStdString();
+    const std::string goOnArg = std::to_string(plan.goOn);
+    const std::string runsArg = std::to_string(plan.runs);
+    const std::string inputArg = std::to_string(plan.input);
+    for (const char *a : {"--late", lateArg.c_str(), "--margin", marginArg.c_str(), "--go-on", goOnArg.c_str(), "--runs",
+                          runsArg.c_str(), "--input", inputArg.c_str()})
+        argv.push_back(a);
+    if (!projectDef.isEmpty()) {
+        argv.push_back("--project");
+        argv.push_back(projectArg.c_str());
+    }
+    argv.push_back(nullptr);
     const int errorFile = open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nullFile = open("/dev/null", O_RDWR | O_CLOEXEC);
 
@@ -108,7 +176,7 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
         dup2(nullFile, 0);
         dup2(nullFile, 1);
         dup2(errorFile, 2);
-        execve(argv[0], const_cast<char *const *>(argv), envp.data());
+        execve(argv[0], const_cast<char *const *>(argv.data()), envp.data());
         _exit(127);
     }
     if (errorFile >= 0)
@@ -153,9 +221,18 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const QString &scriptText
     result.peakMemory = qint64(usage.ru_maxrss) * 1024;
     if (!result.questionAsked)
         result.questionAsked = QFileInfo::exists(marker);
+    // The child's own watch saw a call run past the watchdog's interval and
+    // the margin without the question, and ended itself there.
+    if (QFileInfo::exists(late)) {
+        result.killedForTime = true;
+        result.questionAsked = false;
+    }
     QFile report(errors);
     if (report.open(QIODevice::ReadOnly))
         result.stderrText = report.read(4 << 20);
+    QFile coverage(covered);
+    if (options.coverage && coverage.open(QIODevice::ReadOnly))
+        result.coverage = coverage.readAll();
     return result;
 }
 
@@ -170,11 +247,14 @@ QString safeKind(const QString &kind)
 
 } // namespace
 
-FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report)
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const FuzzChildPlan &plan, const QString &scriptText,
+                          QByteArray *report, QStringList *ran)
 {
-    const FuzzChildExit exit = runChild(options, scriptText);
+    const FuzzChildExit exit = runChild(options, plan, scriptText);
     if (report)
         *report = exit.stderrText;
+    if (ran)
+        *ran = QString::fromUtf8(exit.coverage).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return judgeChildExit(exit, options.memoryBudget + options.memoryMargin);
 }
 
@@ -215,6 +295,51 @@ QList<int> minimiseStatements(int count, const std::function<bool(const QList<in
     return current;
 }
 
+FuzzChildPlan FuzzChildPlan::forSeed(quint64 seed, const QStringList &projects)
+{
+    // Independent digits of the seed: every mix of the four comes up.
+    FuzzChildPlan plan;
+    if (!projects.isEmpty() && seed % 4 != 3)
+        plan.project = projects.at(int((seed / 4) % quint64(projects.size())));
+    plan.goOn = seed % 3 == 1 ? 1 : 0;
+    plan.runs = seed % 10 == 7 ? 3 : 1;
+    plan.input = seed % 2 == 0 ? seed : 0;
+    return plan;
+}
+
+QString FuzzChildPlan::header() const
+{
+    return QStringLiteral("-- Child: project=%1 go-on=%2 runs=%3 input=%4").arg(project).arg(goOn).arg(runs).arg(input);
+}
+
+FuzzChildPlan FuzzChildPlan::fromScript(const QString &script)
+{
+    FuzzChildPlan plan;
+    static const QRegularExpression line(
+        QStringLiteral("^-- Child: project=(\\S*) go-on=(\\d+) runs=(\\d+) input=(\\d+)$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(script);
+    if (match.hasMatch()) {
+        plan.project = match.captured(1);
+        plan.goOn = match.captured(2).toInt();
+        plan.runs = std::max(1, match.captured(3).toInt());
+        plan.input = match.captured(4).toULongLong();
+    }
+    return plan;
+}
+
+QStringList fuzzProjectFolders(const QString &corpusDir)
+{
+    QStringList folders;
+    if (corpusDir.isEmpty())
+        return folders;
+    const QDir corpus(corpusDir);
+    for (const QString &name : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!QDir(corpus.filePath(name)).entryList({QStringLiteral("*.def")}, QDir::Files).isEmpty())
+            folders << name;
+    return folders;
+}
+
 bool parseSeedList(const QString &text, QList<quint64> *seeds)
 {
     seeds->clear();
@@ -242,9 +367,10 @@ bool parseSeedList(const QString &text, QList<quint64> *seeds)
 }
 
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
-                               const std::function<void(const QString &)> &log)
+                               const std::function<void(const QString &)> &log, QMap<QString, int> *coverage)
 {
     QDir().mkpath(options.outDir);
+    const QStringList projects = fuzzProjectFolders(options.corpusDir);
     std::mutex lock;
     QList<FuzzFinding> findings;
     QList<FuzzOutcome> claimed;
@@ -267,8 +393,15 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
                 return;
             const quint64 seed = deadline > 0 ? options.seeds.first() + quint64(at) : options.seeds.at(at);
             const GeneratedScript script = generator.generate(seed, options.statements);
+            const FuzzChildPlan plan = FuzzChildPlan::forSeed(seed, projects);
             QByteArray report;
-            const FuzzOutcome outcome = runFuzzScript(options, script.text(), &report);
+            QStringList names;
+            const FuzzOutcome outcome = runFuzzScript(options, plan, script.text(), &report, &names);
+            if (coverage) {
+                const std::lock_guard<std::mutex> held(lock);
+                for (const QString &name : std::as_const(names))
+                    ++(*coverage)[name];
+            }
             const int done = ++ran;
             if (done % 25 == 0)
                 say(QStringLiteral("%1 scripts run, up to seed %2").arg(done).arg(seed));
@@ -302,23 +435,23 @@ QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassO
                         // is saved.
                         if (deadline > 0 && clock.elapsed() >= deadline)
                             return false;
-                        return runFuzzScript(options, script.text(&subset)).sameFault(outcome);
+                        return runFuzzScript(options, plan, script.text(&subset)).sameFault(outcome);
                     },
                     outcome.kind == QLatin1String("hang") || outcome.kind == QLatin1String("stuck")
                         ? std::min(options.minimiseTries, 60)
                         : options.minimiseTries);
-                runFuzzScript(options, script.text(&keep), &report);
+                runFuzzScript(options, plan, script.text(&keep), &report);
             }
             finding.statements = int(keep.size());
             if (!known) {
                 const QString base =
                     QStringLiteral("%1/finding-%2-%3").arg(options.outDir).arg(seed).arg(safeKind(outcome.kind));
                 QString header =
-                    QStringLiteral("-- Binding fuzzer, seed %1: %2 in %3\n-- %4\n"
+                    QStringLiteral("-- Binding fuzzer, seed %1: %2 in %3\n%5\n-- %4\n"
                                    "-- Replay: zandrel_bindingfuzz --replay <this file>\n")
                         .arg(seed)
                         .arg(outcome.kind, outcome.topFrame.isEmpty() ? QStringLiteral("?") : outcome.topFrame,
-                             outcome.summary);
+                             outcome.summary, plan.header());
                 QSaveFile lua(base + QStringLiteral(".lua"));
                 if (lua.open(QIODevice::WriteOnly)) {
                     lua.write((header + script.text(&keep)).toUtf8());

@@ -11,6 +11,7 @@
 #include "scriptgenerator.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,37 @@ struct FuzzPassOptions
     qint64 memoryMargin = qint64(1536) << 20;
     // Most runs one finding's minimising may take.
     int minimiseTries = 160;
+    // The children count the members their script ran (fuzzcoverage.h).
+    bool coverage = false;
+    // The test content a child opens a copy of (folders holding a DEF).
+    QString corpusDir;
+    // How long past the watchdog's interval a call may run before its
+    // question is late (fuzzchild.h says why this much).
+    int questionMarginMilliseconds = 4000;
+};
+
+// The folders of the content that hold a DEF file, sorted.
+QStringList fuzzProjectFolders(const QString &corpusDir);
+
+// What a child does beside running its script, chosen by the seed so that a
+// seed's run is the same every time: the project it opens (a copy of a
+// folder of the test content), how often it answers the watchdog "go on"
+// before "stop", how many times the script runs in one program (its memory
+// looked at after each), and the seed of the keys, clicks, wheel turns and
+// drags sent to the windows the script shows (0: none).
+struct FuzzChildPlan
+{
+    QString project;
+    int goOn = 0;
+    int runs = 1;
+    quint64 input = 0;
+
+    // projects: the content's folders, in order.
+    static FuzzChildPlan forSeed(quint64 seed, const QStringList &projects);
+    // "-- Child: project=kfm go-on=1 runs=1 input=12" (a saved finding's
+    // second line), and back from a script that holds such a line.
+    QString header() const;
+    static FuzzChildPlan fromScript(const QString &script);
 };
 
 struct FuzzFinding
@@ -51,7 +83,9 @@ struct FuzzFinding
 };
 
 // Runs script text as one child and judges it.
-FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const QString &scriptText, QByteArray *report = nullptr);
+// With options.coverage, ran receives the names of the members it ran.
+FuzzOutcome runFuzzScript(const FuzzPassOptions &options, const FuzzChildPlan &plan, const QString &scriptText,
+                          QByteArray *report = nullptr, QStringList *ran = nullptr);
 
 // The smallest list of indices of 0..count-1 (in order) for which fails
 // still holds, by delta debugging over the statements; fails is never asked
@@ -63,8 +97,11 @@ QList<int> minimiseStatements(int count, const std::function<bool(const QList<in
 // that is not such a list.
 bool parseSeedList(const QString &text, QList<quint64> *seeds);
 
-// Runs a pass; log receives a line per finding and progress notes.
+// Runs a pass; log receives a line per finding and progress notes. With
+// options.coverage, coverage receives for each name that ran the number of
+// scripts it ran in.
 QList<FuzzFinding> runFuzzPass(const ScriptGenerator &generator, const FuzzPassOptions &options,
-                               const std::function<void(const QString &)> &log);
+                               const std::function<void(const QString &)> &log,
+                               QMap<QString, int> *coverage = nullptr);
 
 #endif // FUZZPASS_H

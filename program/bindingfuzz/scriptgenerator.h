@@ -6,7 +6,11 @@
 // widgets, themselves, their own children), calls of every member with
 // arguments from hostile dictionaries, what getters give (Qt's own children)
 // fed back into calls, and handlers of signals, event filters and Lua
-// virtuals that delete, clear, take, reparent, collect and call back in.
+// virtuals that delete, clear, take, reparent, collect and call back in;
+// handlers read, keep and pass on what Qt gives them; Qt signals wired to Qt
+// slots; every global function; and in each script a sweep of two classes'
+// own members, the classes taken seed by seed so that a range of seeds goes
+// over all of them.
 //
 // A script is a prelude and a list of statements; every statement stands on
 // its own (it reaches objects through the global table O and runs under
@@ -38,7 +42,13 @@ public:
     // signalProperties: "Class.member" of the properties that hold a
     // signal's handler (the reference tables say which); may be empty, the
     // generator then assigns handlers to any writable property now and then.
-    ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties);
+    // declaredTypes: "Class.member" to the type the reference declares for
+    // a member luabind types "any" ("Sprites"), for the values it gives;
+    // enumerations: "Class.member" to the values of the Qt enumeration its
+    // line names (Widget.setAttribute: Qt::WidgetAttribute), for its numbers.
+    ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
+                    const QMap<QString, QString> &declaredTypes = {},
+                    const QMap<QString, QList<int>> &enumerations = {});
 
     // The same seed gives the same script, on every machine.
     GeneratedScript generate(quint64 seed, int statementCount) const;
@@ -59,6 +69,10 @@ private:
         // Each overload's argument types and result type, in Lua's terms.
         QList<QStringList> arguments;
         QStringList results;
+        // The class that registers it (the class itself or a base).
+        QString owner;
+        // The values of the Qt enumeration its numbers stand for, if any.
+        QList<int> enumeration;
     };
     struct ClassInfo
     {
@@ -67,6 +81,14 @@ private:
         QList<QStringList> constructors;
         QList<Member> members; // own and inherited, without operators
         QList<Member> statics;
+        // Members and functions the class registers itself.
+        QList<Member> own;
+    };
+    struct Global
+    {
+        QString name;
+        QList<QStringList> arguments;
+        QStringList results;
     };
     class Run;
     friend class Run;
@@ -77,6 +99,19 @@ private:
     // every class derived from it), so that an argument typed Widget gets a
     // PushButton as often as a Widget.
     QMap<QString, QStringList> m_derived;
+    // The values of every constant the classes register (enumerations,
+    // attributes, flags), for numbers drawn from what the binding declares.
+    QList<int> m_constants;
+    // The global functions luabind typed; the others have forms of their own.
+    QList<Global> m_globals;
+    // For each class no script makes directly, an expression that gives one
+    // from classes it can make (or the open project): "TextEdit().document".
+    QMap<QString, QString> m_provider;
+    // The classes in the order the scripts' sweeps take them (seed by seed,
+    // each class's own members one after the other).
+    QStringList m_sweepOrder;
+    // The members of the event classes, read in filters.
+    QList<Member> m_eventMembers;
 };
 
 #endif // SCRIPTGENERATOR_H

@@ -1,5 +1,7 @@
 #include "engine/qluaboundfunctions.h"
 
+#include "engine/qluaboundcallobserver.h"
+
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaobjecttree.h"
 #include "reference/qscriptreflection.h"
@@ -112,6 +114,7 @@ int guardedEntry(lua_State *L)
     const auto *impl =
         *static_cast<const luabind::detail::function_object *const *>(lua_touserdata(L, lua_upvalueindex(1)));
     const int arguments = lua_gettop(L);
+    noteLuaBoundCall(L, impl);
     int results = 0;
     bool error = false;
     {
