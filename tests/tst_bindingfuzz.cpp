@@ -54,8 +54,10 @@ const char abortStack[] = "==9==ERROR: AddressSanitizer: ABRT on unknown address
                           "../../scripting/qtobjects/qluaobjecttree.cpp:40:9\n"
                           "SUMMARY: AddressSanitizer: ABRT (/lib/libc.so.6+0x1)\n";
 
-// The share of the members a pass over the tests' seeds runs, at least.
-constexpr int minimumSharePercent = 60;
+// The share of the members a pass over the tests' seeds runs, at least:
+// seeds 1-60 ran 91% of them (1,210 of 1,329); the floor leaves room for
+// other seeds of the same number.
+constexpr int minimumSharePercent = 80;
 
 QSet<int> asSet(const QList<int> &list)
 {
@@ -318,8 +320,7 @@ private slots:
                 ++ran;
         }
         QVERIFY2(members > 1000, qPrintable(counts.left(2000)));
-        // Measured over 60 seeds of the final tree, with room for a change
-        // of the seeds: a grammar or a count that reaches less fails here.
+        // A grammar or a count that reaches less fails here.
         QVERIFY2(ran * 100 >= members * minimumSharePercent,
                  qPrintable(QStringLiteral("%1 of %2 members ran").arg(ran).arg(members)));
     }
