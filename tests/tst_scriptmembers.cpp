@@ -189,6 +189,9 @@ private slots:
             << "local o = Label() assert(o:property('noSuchName') == nil and Object():property('') == nil) "
                "o:setProperty('dyn', 5) assert(o:property('dyn') == 5) error('read')"
             << "read";
+        QTest::newRow("property of a nil name") << "Label():property(nil)" << "property: the property's name is nil";
+        QTest::newRow("setProperty of a nil name") << "Label():setProperty(nil, 5)"
+                                                   << "setProperty: the property's name is nil";
         QTest::newRow("values set and read by name") << QStringLiteral(R"(
 local l = Label()
 assert(l:setProperty('alignment', 0x84))

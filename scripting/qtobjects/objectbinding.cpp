@@ -20,6 +20,8 @@
 #include <QWidget>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -154,8 +156,16 @@ void accessMember(lua_State *L, QObject &object, const char *name, const luabind
     }
 }
 
+// luabind hands a nil name on as a null pointer, which Qt would read.
+void requireName(const char *name, const char *member)
+{
+    if (!name)
+        throw std::runtime_error(std::string(member) + ": the property's name is nil");
+}
+
 luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
 {
+    requireName(name, "property");
     if (!object.property(name).isValid() && boundMember(L, object, name) != BoundMember::None) {
         accessMember(L, object, name, nullptr);
     } else {
@@ -180,6 +190,7 @@ luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
 // member, with its checks.
 bool setPropertyOf(QObject &object, const char *name, const luabind::object &value)
 {
+    requireName(name, "setProperty");
     lua_State *L = value.interpreter();
     if (boundMember(L, object, name) == BoundMember::Writable) {
         accessMember(L, object, name, &value);
