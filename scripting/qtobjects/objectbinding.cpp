@@ -10,8 +10,6 @@
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
-#include <luabind/detail/class_rep.hpp>
-#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 
 #include <lua.hpp>
@@ -85,38 +83,13 @@ void killTimerOf(QObject &object, int id, lua_State *L)
 
 // A member the script's class binds as a property, where Qt declares none
 // (TextEdit's wordWrapMode): what it gives, and whether it takes a value.
-enum class BoundMember { None, Readable, Writable };
-
-bool findBoundMember(lua_State *L, luabind::detail::class_rep *cls, const char *name, BoundMember &found, int depth)
-{
-    if (!cls || depth > 64)
-        return false;
-    cls->get_table(L);
-    lua_pushstring(L, name);
-    lua_rawget(L, -2);
-    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
-        lua_getupvalue(L, -1, 2);
-        found = lua_isnil(L, -1) ? BoundMember::Readable : BoundMember::Writable;
-        lua_pop(L, 3);
-        return true;
-    }
-    lua_pop(L, 2);
-    for (luabind::detail::class_rep *base : cls->bases()) {
-        if (findBoundMember(L, base, name, found, depth + 1))
-            return true;
-    }
-    return false;
-}
-
-BoundMember boundMember(lua_State *L, QObject &object, const char *name)
+QLuaBoundProperty boundMember(lua_State *L, QObject &object, const char *name)
 {
     if (object.metaObject()->indexOfProperty(name) >= 0 || !lua_checkstack(L, 8))
-        return BoundMember::None;
+        return QLuaBoundProperty::None;
     const int top = lua_gettop(L);
     pushQObject(L, &object);
-    BoundMember found = BoundMember::None;
-    if (luabind::detail::object_rep *rep = luabind::detail::get_instance(L, -1))
-        findBoundMember(L, rep->crep(), name, found, 0);
+    const QLuaBoundProperty found = luaBoundProperty(L, -1, name);
     lua_settop(L, top);
     return found;
 }
@@ -166,7 +139,7 @@ void requireName(const char *name, const char *member)
 luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
 {
     requireName(name, "property");
-    if (!object.property(name).isValid() && boundMember(L, object, name) != BoundMember::None) {
+    if (!object.property(name).isValid() && boundMember(L, object, name) != QLuaBoundProperty::None) {
         accessMember(L, object, name, nullptr);
     } else {
         // A document's whole text is written out by the getter.
@@ -192,7 +165,7 @@ bool setPropertyOf(QObject &object, const char *name, const luabind::object &val
 {
     requireName(name, "setProperty");
     lua_State *L = value.interpreter();
-    if (boundMember(L, object, name) == BoundMember::Writable) {
+    if (boundMember(L, object, name) == QLuaBoundProperty::Writable) {
         accessMember(L, object, name, &value);
         return true;
     }

@@ -6,8 +6,6 @@
 #include "values/qluavalues.h"
 
 #include <luabind/class.hpp>
-#include <luabind/detail/class_rep.hpp>
-#include <luabind/detail/object_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <lua.hpp>
 
@@ -160,34 +158,6 @@ bool connectCounted(QObject *sender, const QByteArray &signal, QLuaSlot *slot)
     return connected;
 }
 
-// Whether the class of the object at index, or a base of it, binds name as a
-// property that can be set.
-bool findSettableProperty(lua_State *L, luabind::detail::class_rep *cls, const char *name, int depth)
-{
-    if (!cls || depth > 64)
-        return false;
-    cls->get_table(L);
-    lua_pushstring(L, name);
-    lua_rawget(L, -2);
-    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
-        lua_getupvalue(L, -1, 2);
-        const bool settable = !lua_isnil(L, -1);
-        lua_pop(L, 3);
-        return settable;
-    }
-    lua_pop(L, 2);
-    for (luabind::detail::class_rep *base : cls->bases())
-        if (findSettableProperty(L, base, name, depth + 1))
-            return true;
-    return false;
-}
-
-bool hasSettableProperty(lua_State *L, int index, const QByteArray &name)
-{
-    luabind::detail::object_rep *rep = luabind::detail::get_instance(L, index);
-    return rep && lua_checkstack(L, 8) && findSettableProperty(L, rep->crep(), name.constData(), 0);
-}
-
 // The property a Qt slot setX(value) sets: "x"; empty for any other slot.
 QByteArray setterProperty(const QByteArray &signature)
 {
@@ -215,7 +185,7 @@ QLuaSlot *qtSlotOf(lua_State *L, QObject *receiver, const QByteArray &signature)
     if (memberKind(L, 3, name) != MemberKind::Function) {
         member = setterProperty(signature);
         setter = true;
-        if (member.isEmpty() || !hasSettableProperty(L, 3, member))
+        if (member.isEmpty() || luaBoundProperty(L, 3, member.constData()) != QLuaBoundProperty::Writable)
             throw std::runtime_error(
                 QStringLiteral("connect: the slot %1 has no member of its name that scripts may call")
                     .arg(text)

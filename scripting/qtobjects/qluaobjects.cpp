@@ -6,6 +6,7 @@
 
 #include <luabind/detail/class_rep.hpp>
 #include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/object_rep.hpp>
 
 #include "core/qmessages.h"
 #include "values/qluaheldvalues.h"
@@ -875,4 +876,38 @@ QString popLuaError(lua_State *L)
         message = QStringLiteral("(error object is a %1 value)").arg(QString::fromLatin1(luaL_typename(L, -1)));
     lua_pop(L, 1);
     return message;
+}
+
+namespace {
+
+bool findBoundProperty(lua_State *L, luabind::detail::class_rep *cls, const char *name, QLuaBoundProperty &found,
+                       int depth)
+{
+    if (!cls || depth > 64)
+        return false;
+    cls->get_table(L);
+    lua_pushstring(L, name);
+    lua_rawget(L, -2);
+    if (lua_tocfunction(L, -1) == &luabind::detail::property_tag) {
+        lua_getupvalue(L, -1, 2);
+        found = lua_isnil(L, -1) ? QLuaBoundProperty::Readable : QLuaBoundProperty::Writable;
+        lua_pop(L, 3);
+        return true;
+    }
+    lua_pop(L, 2);
+    for (luabind::detail::class_rep *base : cls->bases())
+        if (findBoundProperty(L, base, name, found, depth + 1))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QLuaBoundProperty luaBoundProperty(lua_State *L, int index, const char *name)
+{
+    QLuaBoundProperty found = QLuaBoundProperty::None;
+    luabind::detail::object_rep *rep = luabind::detail::get_instance(L, index);
+    if (rep && name && lua_checkstack(L, 8))
+        findBoundProperty(L, rep->crep(), name, found, 0);
+    return found;
 }

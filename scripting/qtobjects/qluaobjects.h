@@ -611,4 +611,15 @@ struct default_converter<T *, typename boost::enable_if<std::is_base_of<QObject,
 
 } // namespace luabind
 
+// How the luabind class of the bound object at index, or a base of it,
+// binds name as a property: not at all (also for a method, or no bound
+// object there), without a setter, or with one.
+enum class QLuaBoundProperty
+{
+    None,
+    Readable,
+    Writable
+};
+QLuaBoundProperty luaBoundProperty(lua_State *L, int index, const char *name);
+
 #endif // QLUAOBJECTS_H
