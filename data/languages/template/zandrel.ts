@@ -2197,6 +2197,21 @@ They are in the folder %1; open %2 in a web browser.</source>
     </message>
 </context>
 <context>
+    <name>QLuaDialog</name>
+    <message>
+        <source>exec: no dialog waits while objects are being deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exec: the dialog is already waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exec: a dialog waits only as a window, and this one is a widget inside its parent</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QLuaEnums</name>
     <message>
         <source>bad argument: %1 %2 is none of %3</source>
@@ -2230,11 +2245,19 @@ They are in the folder %1; open %2 in a web browser.</source>
         <source>bad argument: %1 %2 is not one of its values</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>bad argument: %1 takes a number or the name of one of its values, not a boolean</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QLuaLayout</name>
     <message>
         <source>a layout cannot hold itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a stacked layout holds widgets only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
