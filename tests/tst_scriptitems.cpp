@@ -740,6 +740,44 @@ private slots:
         QCOMPARE(runSnippet(state, code), QString());
     }
 
+    // A table owns the items it is given, as cells, headers and its
+    // prototype, and deletes each when it goes: one item given in two of
+    // those places was deleted twice when the table went.
+    void itemsGivenOnce_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString cell = QStringLiteral("local t = TableWidget(2, 2) local it = TableWidgetItem('x') t:setItem(0, 0, it)\n");
+        const QString prototype = QStringLiteral("local t = TableWidget(2, 2) local it = TableWidgetItem('x') t.itemPrototype = it\n");
+        QTest::newRow("a cell's item made the prototype") << cell + "t.itemPrototype = it" << "itemPrototype: the item already belongs to a table";
+        QTest::newRow("the prototype put in a cell") << prototype + "t:setItem(1, 1, it)" << "setItem: the item already belongs to a table";
+        QTest::newRow("the prototype made another table's")
+            << prototype + "TableWidget(1, 1).itemPrototype = it" << "itemPrototype: the item already belongs to a table";
+        QTest::newRow("a cell's item made a header")
+            << cell + "t:setHorizontalHeaderItem(1, it)" << "setHorizontalHeaderItem: the item already belongs to a table";
+        QTest::newRow("a header made a second header")
+            << "local t = TableWidget(2, 2) local h = TableWidgetItem('h') t:setVerticalHeaderItem(0, h)\n"
+               "t:setVerticalHeaderItem(1, h)" << "setVerticalHeaderItem: the item already belongs to a table";
+        QTest::newRow("the same again is nothing")
+            << prototype + "t.itemPrototype = it t:setHorizontalHeaderItem(0, TableWidgetItem('h'))\n"
+                           "t:setHorizontalHeaderItem(0, t:horizontalHeaderItem(0)) assert(t.itemPrototype == it)"
+            << QString();
+    }
+    void itemsGivenOnce()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        {
+            QScriptState state;
+            const QString result = runSnippet(state, code);
+            if (error.isEmpty())
+                QCOMPARE(result, QString());
+            else
+                QVERIFY2(result.contains(error), qPrintable(result));
+        }
+        // The table and its items go with the state, each once.
+    }
+
     // Who owns an item: the view from the moment it takes it (the Lua value
     // lives on with it), Lua again after a take operation.
     void ownershipFollowsTheItem()

@@ -174,11 +174,19 @@ luabind::object itemAt(QTableWidget &t, int row, int column, lua_State *L)
 {
     return itemObject(L, luaViewIndexIn(t, row, column) ? t.item(row, column) : nullptr);
 }
+// A table owns each item it is given, as a cell, a header or its prototype,
+// and deletes it when it goes: an item one table owns already, in any of
+// those places, is never given again (it would be deleted twice).
+void requireUnowned(const QTableWidgetItem *item, const char *member)
+{
+    const QLuaItemLink *link = itemLink(item);
+    if (item && (item->tableWidget() || (link && !link->life()->luaOwned)))
+        throw std::runtime_error(std::string(member) + ": the item already belongs to a table");
+}
 void setItem(QTableWidget &t, int row, int column, QTableWidgetItem *item, lua_State *L)
 {
     QLuaCallGuard guard(L);
-    if (item && item->tableWidget())
-        throw std::runtime_error("setItem: the item already belongs to a table");
+    requireUnowned(item, "setItem");
     if (!luaViewIndexIn(t, row, column)) {
         guard.finish();
         return;
@@ -246,6 +254,9 @@ void setHorizontalHeaderItemOf(QTableWidget &t, int column, QTableWidgetItem *it
 {
     if (column < 0 || column >= t.columnCount())
         return;
+    if (item && item == t.horizontalHeaderItem(column))
+        return;
+    requireUnowned(item, "setHorizontalHeaderItem");
     luaCheckViewTexts(L, t.model(), "TableWidget", "setHorizontalHeaderItem", luaItemTextsSize(item));
     const QLuaItemChange change(L, &t, "TableWidget", "setHorizontalHeaderItem");
     if (QLuaItemDelivery::running())
@@ -257,6 +268,9 @@ void setVerticalHeaderItemOf(QTableWidget &t, int row, QTableWidgetItem *item, l
 {
     if (row < 0 || row >= t.rowCount())
         return;
+    if (item && item == t.verticalHeaderItem(row))
+        return;
+    requireUnowned(item, "setVerticalHeaderItem");
     luaCheckViewTexts(L, t.model(), "TableWidget", "setVerticalHeaderItem", luaItemTextsSize(item));
     const QLuaItemChange change(L, &t, "TableWidget", "setVerticalHeaderItem");
     if (QLuaItemDelivery::running())
@@ -382,6 +396,9 @@ luabind::object prototypeOf(const QTableWidget &t, lua_State *L)
 }
 void setPrototypeOf(QTableWidget &t, QTableWidgetItem *item)
 {
+    if (item && item == t.itemPrototype())
+        return;
+    requireUnowned(item, "itemPrototype");
     t.setItemPrototype(item);
     handOverItem(item);
 }
