@@ -485,10 +485,20 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
     return true;
 }
 
-bool QProject::refuseSave(QProjectFileType fileType)
+namespace {
+
+// The kind of file a save names to the user ("SFF").
+QString partKind(QProjectFileType fileType)
 {
     static const char *const kinds[] = {"DEF", "SFF", "AIR", "CMD", "ST", "SND"};
-    const QString kind = uint(fileType) <= 5 ? QLatin1String(kinds[fileType]) : QString::number(int(fileType));
+    return uint(fileType) <= 5 ? QLatin1String(kinds[fileType]) : QString::number(int(fileType));
+}
+
+} // namespace
+
+bool QProject::refuseSave(QProjectFileType fileType)
+{
+    const QString kind = partKind(fileType);
     QUserPrompt::instance()->warning(tr("Save project"),
                                      tr("The project was not saved: its %1 file would not be written with the "
                                         "others. Nothing was written.")
@@ -505,8 +515,7 @@ bool QProject::cancelSaveAs()
 
 bool QProject::refuseSaveAs(QProjectFileType fileType)
 {
-    static const char *const kinds[] = {"DEF", "SFF", "AIR", "CMD", "ST", "SND"};
-    const QString kind = uint(fileType) <= 5 ? QLatin1String(kinds[fileType]) : QString::number(int(fileType));
+    const QString kind = partKind(fileType);
     QUserPrompt::instance()->warning(tr("Save project"),
                                      tr("The project was not saved: without its %1 file the new DEF would name a "
                                         "file that does not exist. Nothing was written.")
