@@ -1478,6 +1478,14 @@ local l = Line(p, w:mapToGlobal(Point(-v, -v))) local d = l.dx + l.dy
 w:childAt(v, v) w:childAt(Point(v, v))
 w:render(Image(4, 4, 5), Point(v, v))
 )");
+        // A window's frame puts it further than a script can: the edges kept
+        // by a setter are Qt's own.
+        QTest::newRow("window") << QStringLiteral(R"(
+local w = Widget()
+w:move(v, v) w:show() w:showFullScreen() w:showNormal()
+w.width = v w.height = v w.x = v w.y = v w.width = -v w.height = -v
+w:close()
+)");
         QTest::newRow("Painter") << QStringLiteral(R"(
 local img = Image(16, 16, 5)
 local p = Painter(img)

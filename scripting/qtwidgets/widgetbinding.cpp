@@ -361,33 +361,44 @@ int minimumHeight(const QWidget &w) { return w.minimumHeight(); }
 void setMinimumHeight(QWidget &w, QLuaCoordinate v) { w.setMinimumHeight(v); }
 
 // The geometry setters keep the other edges, as a script expects of "x = 5".
+// Qt may hold a widget beyond the coordinates a script can give (a window's
+// frame adds to its position), so the kept edges are read and added in 64
+// bits and the rectangle clamped again.
 int xOf(const QWidget &w) { return w.x(); }
 int yOf(const QWidget &w) { return w.y(); }
 int widthOf(const QWidget &w) { return w.width(); }
 int heightOf(const QWidget &w) { return w.height(); }
+struct HeldGeometry
+{
+    explicit HeldGeometry(const QWidget &w)
+    {
+        const QRect g = w.geometry();
+        x = g.left();
+        y = g.top();
+        width = qint64(g.right()) - g.left() + 1;
+        height = qint64(g.bottom()) - g.top() + 1;
+    }
+    qint64 x, y, width, height;
+};
 void setX(QWidget &w, QLuaCoordinate v)
 {
-    QRect r = w.geometry();
-    r.moveLeft(v);
-    w.setGeometry(r);
+    const HeldGeometry g(w);
+    w.setGeometry(luaRect(v, g.y, g.width, g.height));
 }
 void setY(QWidget &w, QLuaCoordinate v)
 {
-    QRect r = w.geometry();
-    r.moveTop(v);
-    w.setGeometry(r);
+    const HeldGeometry g(w);
+    w.setGeometry(luaRect(g.x, v, g.width, g.height));
 }
 void setWidthOf(QWidget &w, QLuaCoordinate v)
 {
-    QRect r = w.geometry();
-    r.setWidth(v);
-    w.setGeometry(r);
+    const HeldGeometry g(w);
+    w.setGeometry(luaRect(g.x, g.y, v, g.height));
 }
 void setHeightOf(QWidget &w, QLuaCoordinate v)
 {
-    QRect r = w.geometry();
-    r.setHeight(v);
-    w.setGeometry(r);
+    const HeldGeometry g(w);
+    w.setGeometry(luaRect(g.x, g.y, g.width, v));
 }
 
 // Enumerations and flag sets as their Qt numbers.
