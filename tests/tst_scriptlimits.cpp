@@ -497,6 +497,34 @@ collectgarbage()
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
     }
 
+    // Freeing what a collection handed over asks, for each object, whether a
+    // running call uses it: deep inside nested calls that took one walk over
+    // Lua's stack a call an object, and a pass over many ran long past the
+    // watchdog's interval with no question. One walk serves a pass now.
+    void finalisedObjectsFreedInOneWalk()
+    {
+        QScriptState state;
+        const quint64 before = QLuaBoundCall::stackWalks();
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local w = Widget()
+local depth, freed = 0, 0
+connect(w, 'windowTitleChanged(QString)', function(title)
+  depth = depth + 1
+  if depth < 25 then w.windowTitle = title .. 'x' return end
+  for i = 1, 400 do connect(Dialog(), 'destroyed()', function() freed = freed + 1 end) end
+  collectgarbage()
+  collectgarbage()
+end)
+w.windowTitle = 'x'
+assert(depth == 25, depth)
+collectgarbage()
+assert(freed == 400, freed)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        const quint64 walks = QLuaBoundCall::stackWalks() - before;
+        QVERIFY2(walks < 50, qPrintable(QString::number(walks)));
+    }
+
     // What a collection hands over waits for the script to run on: a run
     // ending first still deletes it, with its charge.
     void finalisedObjectsGoWithTheState()

@@ -205,42 +205,108 @@ bool QLuaBoundCall::inQtCall(const QObject *object)
     return false;
 }
 
+std::vector<QLuaBoundCall::Reading> *QLuaBoundCall::s_reading = nullptr;
+
+std::vector<QLuaBoundCall::Reading> QLuaBoundCall::readFrames(size_t from)
+{
+    std::vector<Reading> readings;
+    if (from >= s_frames.size())
+        return readings;
+    readings.reserve(s_frames.size() - from);
+    // Lua's records of the calls each state runs, innermost first: one walk
+    // a state (lua_getstack walks from the top to its level each time, so a
+    // walk a call would cost the square of the stack's depth a call).
+    std::vector<std::pair<lua_State *, std::vector<void *>>> stacks;
+    for (size_t i = from; i < s_frames.size(); ++i) {
+        const Frame &frame = s_frames[i];
+        Reading reading{frame.id, false, {}};
+        if (!frame.call) {
+            readings.push_back(std::move(reading));
+            continue;
+        }
+        auto stack = std::find_if(stacks.begin(), stacks.end(), [&](const auto &s) { return s.first == frame.L; });
+        if (stack == stacks.end()) {
+            ++s_stackWalks;
+            std::vector<void *> calls;
+            lua_Debug ar;
+            for (int level = 0; lua_getstack(frame.L, level, &ar); ++level)
+                calls.push_back(ar.i_ci);
+            stacks.emplace_back(frame.L, std::move(calls));
+            stack = stacks.end() - 1;
+        }
+        // Only a call Lua still runs: a bracket a Lua error jumped over
+        // records a call that ended.
+        const auto at = std::find(stack->second.begin(), stack->second.end(), frame.call);
+        lua_Debug ar;
+        reading.active = at != stack->second.end()
+                         && lua_getstack(frame.L, int(at - stack->second.begin()), &ar) && lua_checkstack(frame.L, 2);
+        for (int n = 1; reading.active && n <= frame.arguments; ++n) {
+            if (!lua_getlocal(frame.L, &ar, n))
+                break;
+            if (object_rep *rep = get_instance(frame.L, -1)) {
+                try {
+                    reading.arguments.emplace_back(
+                        static_cast<QObject *>(rep->get_instance(registered_class<QObject>::id).first));
+                } catch (...) {
+                }
+            }
+            lua_pop(frame.L, 1);
+        }
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
+
+bool QLuaBoundCall::s_passOpen = false;
+quint64 QLuaBoundCall::s_stackWalks = 0;
+
+// The walk waits for the pass's first question: most passes ask none.
+QLuaBoundCall::Pass::Pass()
+    : m_reads(!s_passOpen)
+{
+    s_passOpen = true;
+}
+
+QLuaBoundCall::Pass::~Pass()
+{
+    if (m_reads) {
+        s_passOpen = false;
+        delete s_reading;
+        s_reading = nullptr;
+    }
+}
+
 bool QLuaBoundCall::inUse(const QObject *object)
 {
     if (inQtCall(object))
         return true;
     if (object && object->isWidgetType() && QLuaWidgetListsHeld::held())
         return true;
-    for (const Frame &frame : s_frames) {
-        if (!frame.call)
-            continue;
-        // Only a call Lua still runs: a bracket a Lua error jumped over
-        // records a call that ended.
-        lua_Debug ar;
-        bool active = false;
-        for (int level = 0; !active && lua_getstack(frame.L, level, &ar); ++level)
-            active = static_cast<void *>(ar.i_ci) == frame.call;
-        if (!active || !lua_checkstack(frame.L, 2))
-            continue;
-        for (int n = 1; n <= frame.arguments; ++n) {
-            if (!lua_getlocal(frame.L, &ar, n))
-                break;
-            QObject *argument = nullptr;
-            if (object_rep *rep = get_instance(frame.L, -1)) {
-                try {
-                    argument = static_cast<QObject *>(rep->get_instance(registered_class<QObject>::id).first);
-                } catch (...) {
-                    argument = nullptr;
-                }
-            }
-            lua_pop(frame.L, 1);
-            for (const QObject *o = argument; o; o = o->parent()) {
+    if (!object || s_frames.empty())
+        return false;
+    const auto uses = [object](const Reading &reading) {
+        if (!reading.active)
+            return false;
+        for (const QPointer<QObject> &argument : reading.arguments)
+            for (const QObject *o = argument.data(); o; o = o->parent())
                 if (o == object)
                     return true;
-            }
+        return false;
+    };
+    // The calls a pass read, as long as they are the ones it read; the calls
+    // made since, read now.
+    size_t read = 0;
+    if (s_passOpen && !s_reading)
+        s_reading = new std::vector<Reading>(readFrames(0));
+    if (s_reading) {
+        while (read < s_reading->size() && read < s_frames.size() && (*s_reading)[read].id == s_frames[read].id) {
+            if (uses((*s_reading)[read]))
+                return true;
+            ++read;
         }
     }
-    return false;
+    const std::vector<Reading> readings = readFrames(read);
+    return std::any_of(readings.begin(), readings.end(), uses);
 }
 
 void QLuaBoundCall::deleteAfterCall(QObject *object, bool asked)
@@ -262,6 +328,7 @@ void QLuaBoundCall::deleteWaitingLater()
 
 void QLuaBoundCall::deletePending(const QObject *returningTo, bool later)
 {
+    const Pass pass;
     // Deleting may run Lua (a destroyed handler) that defers more deletes.
     std::vector<Pending> used;
     while (!s_pending.empty()) {
@@ -423,6 +490,7 @@ void luaFreeFinalised()
         Freeing() { freeingFinalised = true; }
         ~Freeing() { freeingFinalised = false; }
     } freeing;
+    const QLuaBoundCall::Pass pass;
     while (!finalisedObjects().empty()) {
         std::vector<QPointer<QObject>> objects;
         objects.swap(finalisedObjects());

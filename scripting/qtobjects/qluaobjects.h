@@ -192,6 +192,27 @@ public:
     // fast call stays fast.
     static void afterCall(lua_State *L);
 
+    // While one lives, inUse reads the bound calls that ran when the first
+    // was made from one walk over Lua's stack, not a walk an object: for a
+    // pass that asks about many objects (freeing what finalisers handed over,
+    // what waited for a call). Those calls stay as they were while it lives:
+    // Lua that runs meanwhile runs inside it, in calls of its own, which are
+    // read as they come. Nested ones keep the outermost's reading.
+    // How many walks over a state's Lua stack inUse has made (for tests).
+    static quint64 stackWalks() { return s_stackWalks; }
+
+    class Pass
+    {
+    public:
+        Pass();
+        ~Pass();
+        Pass(const Pass &) = delete;
+        Pass &operator=(const Pass &) = delete;
+
+    private:
+        bool m_reads;
+    };
+
 private:
     struct Frame
     {
@@ -200,6 +221,18 @@ private:
         int arguments;
         quint64 id;
     };
+    // A bound call as a walk found it: whether Lua still runs it (a Lua
+    // error may have jumped over its bracket) and its QObject arguments.
+    struct Reading
+    {
+        quint64 id;
+        bool active;
+        std::vector<QPointer<QObject>> arguments;
+    };
+    static std::vector<Reading> readFrames(size_t from);
+    static std::vector<Reading> *s_reading; // a pass's reading, once asked
+    static bool s_passOpen;
+    static quint64 s_stackWalks;
     struct Pending
     {
         QPointer<QObject> object;
