@@ -477,6 +477,12 @@ private slots:
         QTest::newRow("largest int attribute") << "w:setAttribute(2^31 - 1, true)" << "widget attribute 2147483647 out";
         QTest::newRow("attribute past int") << "w:setAttribute(2^32, true)" << "widget attribute 4294967296 out";
         QTest::newRow("attribute NaN") << "w:setAttribute(0/0, true)" << "widget attribute nan out of range";
+        // Qt's own records of a widget's state: marked created without a
+        // native window, a widget shown full screen went through a null one.
+        QTest::newRow("created")
+            << "w:setAttribute(60, true) w:show() w:showFullScreen()" << "widget attribute 60 is Qt's own record";
+        QTest::newRow("mapped cleared") << "w:show() w:setAttribute(11, false)" << "widget attribute 11 is Qt's own record";
+        QTest::newRow("polished") << "w:setAttribute(66, false)" << "widget attribute 66 is Qt's own record";
         QTest::newRow("background role") << "w.backgroundRole = 99" << "colour role 99 out of range";
         QTest::newRow("foreground role") << "w.foregroundRole = -5" << "colour role -5 out of range";
         QTest::newRow("role in a table") << "w{backgroundRole = 1e10}" << "colour role 10000000000 out of range";

@@ -133,11 +133,56 @@ Qt::WidgetAttribute attributeOf(double attribute)
 {
     return luaEnum(attribute, Qt::WA_Disabled, Qt::WidgetAttribute(Qt::WA_AttributeCount - 1), "widget attribute");
 }
+// The attributes in which Qt records a widget's state for itself (created,
+// mapped, polished, a move or resize pending, which properties were set):
+// Qt's own calls set and clear them as they act, and trust them. Set from
+// outside they put that record out of step with the widget: a widget marked
+// created without a native window is shown full screen through a null one.
+bool isQtsRecord(Qt::WidgetAttribute attribute)
+{
+    switch (attribute) {
+    case Qt::WA_UnderMouse:
+    case Qt::WA_LaidOut:
+    case Qt::WA_Mapped:
+    case Qt::WA_WState_Visible:
+    case Qt::WA_WState_Hidden:
+    case Qt::WA_PendingMoveEvent:
+    case Qt::WA_PendingResizeEvent:
+    case Qt::WA_Resized:
+    case Qt::WA_Moved:
+    case Qt::WA_PendingUpdate:
+    case Qt::WA_InvalidSize:
+    case Qt::WA_OutsideWSRange:
+    case Qt::WA_GrabbedShortcut:
+    case Qt::WA_WState_Created:
+    case Qt::WA_WState_CompressKeys:
+    case Qt::WA_WState_InPaintEvent:
+    case Qt::WA_WState_Reparented:
+    case Qt::WA_WState_ConfigPending:
+    case Qt::WA_WState_Polished:
+    case Qt::WA_WState_OwnSizePolicy:
+    case Qt::WA_WState_ExplicitShowHide:
+    case Qt::WA_DropSiteRegistered:
+    case Qt::WA_StyledBackground:
+    case Qt::WA_CanHostQMdiSubWindowTitleBar:
+    case Qt::WA_StyleSheet:
+    case Qt::WA_WState_WindowOpacitySet:
+    case Qt::WA_WState_AcceptedTouchBeginEvent:
+    case Qt::WA_StyleSheetTarget:
+        return true;
+    default:
+        return false;
+    }
+}
 // With WA_DeleteOnClose, Qt deletes the widget (by deleteLater) whenever it
 // is closed: only one the script owns, and through the one door.
 void setAttributeOf(QWidget &w, double attribute, bool on)
 {
     const Qt::WidgetAttribute checked = attributeOf(attribute);
+    if (isQtsRecord(checked))
+        throw QLuaArgumentError(QStringLiteral("bad argument: widget attribute %1 is Qt's own record of the widget's "
+                                               "state: scripts may read it (testAttribute), not set it")
+                                    .arg(int(checked)));
     if (checked == Qt::WA_DeleteOnClose && on) {
         const QString refusal = luaOwnershipRefusal(&w, "delete");
         if (!refusal.isEmpty())
