@@ -866,13 +866,13 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("error");
-        const QString widgetRule = QStringLiteral("a widget's parent is a widget or nil, not a ");
+        const QString widgetRule = QStringLiteral("a widget's parent is a widget or nil, not ");
         const QString cycle = QStringLiteral("an object cannot be its own parent, nor the child of what it holds");
         QTest::newRow("widget under an object") << QStringLiteral(
             "d = Dialog()\nlocal o = Object() local w = Widget(d)\nw:setParent(o)\nw:setFocus()")
-                                                << QStringLiteral(":3: ") + widgetRule + QStringLiteral("QObject");
+                                                << QStringLiteral(":3: ") + widgetRule + QStringLiteral("an Object");
         QTest::newRow("label under a timer") << QStringLiteral("d = Dialog() local l = Label('x', d)\nl:setParent(Timer())")
-                                             << QStringLiteral(":2: ") + widgetRule + QStringLiteral("QTimer");
+                                             << QStringLiteral(":2: ") + widgetRule + QStringLiteral("a Timer");
         QTest::newRow("by the parent property") << QStringLiteral("d = Dialog() local w = Widget(d)\nw.parent = Object()")
                                                 << QStringLiteral(":2: ") + widgetRule;
         QTest::newRow("out of a shown dialog") << QStringLiteral(
@@ -957,7 +957,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "for i = 1, 20 do assert(labels[i].parent == d) end") << QString();
         QTest::newRow("widget handed to Qt, then its layout installed") << QStringLiteral(
             "d = Dialog() local t = TableWidget(2, 2, d) local w = Label('x') local l = VBoxLayout() l:addWidget(w) t:setCellWidget(0, 0, w)\n"
-            "Widget().layout = l") << QStringLiteral(":2: this QLabel belongs to Qt or the program");
+            "Widget().layout = l") << QStringLiteral(":2: this Label belongs to Qt or the program");
         // A Lua layout's count runs inside Qt's install: a move it makes then
         // could put the layout's widget below what Qt is moving into it.
         QTest::newRow("cycle closed while Qt installs a layout") << QStringLiteral(
@@ -1097,32 +1097,32 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "d = Dialog() c = ComboBox(d) c.editable = true c:addItem('one') d:show()\n"
             "local tmp = Widget() c.lineEdit:setParent(tmp)")
                                            << QStringLiteral("collectgarbage() collectgarbage() c:setEditText('abc') assert(c.lineEdit.text == 'abc')")
-                                           << QStringLiteral(":2: this QLineEdit ") + rule;
+                                           << QStringLiteral(":2: this LineEdit ") + rule;
         QTest::newRow("viewport to nil") << QStringLiteral("d = Dialog() c = TextEdit(d)\nc.viewport:setParent(nil)")
-                                         << QStringLiteral("c.plainText = 'x' c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+                                         << QStringLiteral("c.plainText = 'x' c:repaint()") << QStringLiteral(":2: this Widget ") + rule;
         QTest::newRow("scroll bar") << QStringLiteral("d = Dialog() c = TextEdit(d)\nc.verticalScrollBar.parent = Widget()")
                                     << QStringLiteral("c.plainText = string.rep('line\\n', 500) c:show() c:repaint()")
-                                    << QStringLiteral(":2: this QScrollBar ") + rule;
+                                    << QStringLiteral(":2: this ScrollBar ") + rule;
         QTest::newRow("into a layout") << QStringLiteral("d = Dialog() c = TextEdit(d) local l = VBoxLayout(Widget())\nl:addWidget(c.viewport)")
-                                       << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+                                       << QStringLiteral("c:repaint()") << QStringLiteral(":2: this Widget ") + rule;
         QTest::newRow("into a parentless layout") << QStringLiteral("d = Dialog() c = TextEdit(d) local l = HBoxLayout()\nl:addWidget(c.horizontalScrollBar, 1)")
-                                                  << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QScrollBar ") + rule;
+                                                  << QStringLiteral("c:repaint()") << QStringLiteral(":2: this ScrollBar ") + rule;
         QTest::newRow("progress dialog's part") << QStringLiteral(
             "d = Dialog() c = ProgressDialog('label', 'Cancel', 0, 10, d) c:resize(300, 120) c:show()\n"
             "local part for y = 0, 119, 4 do for x = 0, 299, 4 do part = part or c:childAt(x, y) end end\n"
             "assert(part) part:setParent(Widget())")
                                                 << QStringLiteral("c.value = 5 c.labelText = 'more' c:repaint() c:close()")
-                                                << QStringLiteral(":3: this Q");
+                                                << QStringLiteral(":3: this ");
         QTest::newRow("cell widget handed over") << QStringLiteral(
             "d = Dialog() c = TableWidget(2, 2, d) local w = Label('x') c:setCellWidget(0, 0, w)\nw:setParent(nil)")
                                                  << QStringLiteral("assert(c:cellWidget(0, 0) ~= nil) c:repaint()")
-                                                 << QStringLiteral(":2: this QLabel ") + rule;
+                                                 << QStringLiteral(":2: this Label ") + rule;
         QTest::newRow("viewport handed over") << QStringLiteral(
             "d = Dialog() c = TextEdit(d) local v = Widget() c.viewport = v\nv:setParent(d)")
-                                              << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+                                              << QStringLiteral("c:repaint()") << QStringLiteral(":2: this Widget ") + rule;
         QTest::newRow("handed over twice") << QStringLiteral(
             "d = Dialog() c = TextEdit(d) local v = Widget() c.viewport = v\nTextEdit(d).viewport = v")
-                                           << QStringLiteral("c:repaint()") << QStringLiteral(":2: this QWidget ") + rule;
+                                           << QStringLiteral("c:repaint()") << QStringLiteral(":2: this Widget ") + rule;
     }
     void whatQtKeepsIsNotMoved()
     {
@@ -1186,15 +1186,15 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "  if e.type == 14 and not DONE then DONE = true try(function() c.lineEdit = LineEdit() end) end\n"
             "  return false\n"
             "end\n"
-            "c:resize(220, 40)") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the QLineEdit") + atOnce;
+            "c:resize(220, 40)") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the LineEdit") + atOnce;
         QTest::newRow("line edit replaced from its own textChanged") << QStringLiteral(
             "d = Dialog() local c = ComboBox(d) c.editable = true d:show() local e = c.lineEdit\n"
             "e.textChanged = function() try(function() c.lineEdit = LineEdit() end) end\n"
-            "e.text = 'abc'") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the QLineEdit") + atOnce;
+            "e.text = 'abc'") + refused << QStringLiteral("ComboBox.lineEdit: Qt deletes the LineEdit") + atOnce;
         QTest::newRow("line edit replaced from the combo's editTextChanged") << QStringLiteral(
             "d = Dialog() local c = ComboBox(d) c.editable = true d:show()\n"
             "c.editTextChanged = function() try(function() c.lineEdit = LineEdit() end) end\n"
-            "c:setEditText('abc')") + refused << QStringLiteral("Qt deletes the QLineEdit") + atOnce;
+            "c:setEditText('abc')") + refused << QStringLiteral("Qt deletes the LineEdit") + atOnce;
         QTest::newRow("size grip disabled from its own move") << QStringLiteral(
             "d = Dialog() d.sizeGripEnabled = true d:resize(200, 150) d:show()\n"
             "local grip = d:childAt(197, 147) assert(grip and grip.parent == d)\n"
@@ -1202,14 +1202,14 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "  if e.type == 13 and not DONE then DONE = true try(function() d.sizeGripEnabled = false end) end\n"
             "  return false\n"
             "end\n"
-            "d:resize(260, 200)") + refused << QStringLiteral("Dialog.sizeGripEnabled: Qt deletes the QSizeGrip") + atOnce;
+            "d:resize(260, 200)") + refused << QStringLiteral("Dialog.sizeGripEnabled: Qt deletes the SizeGrip") + atOnce;
         QTest::newRow("scroll area's viewport replaced from its own resize") << QStringLiteral(
             "d = Dialog() local a = AbstractScrollArea(d) a:resize(100, 100) d:show()\n"
             "a.viewport.eventFilter = function(o, e)\n"
             "  if e.type == 14 and not DONE then DONE = true try(function() a.viewport = Widget() end) end\n"
             "  return false\n"
             "end\n"
-            "a:resize(150, 150)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the QWidget") + atOnce;
+            "a:resize(150, 150)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the Widget") + atOnce;
         QTest::newRow("text edit's viewport replaced from a child's move") << QStringLiteral(
             "d = Dialog() local t = TextEdit('', d) t:resize(150, 150) d:show()\n"
             "local child = Label('x', t.viewport) child:show()\n"
@@ -1217,7 +1217,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "  if e.type == 13 and not DONE then DONE = true try(function() t.viewport = Widget() end) end\n"
             "  return false\n"
             "end\n"
-            "child:move(5, 5)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the QWidget") + atOnce;
+            "child:move(5, 5)") + refused << QStringLiteral("AbstractScrollArea.viewport: Qt deletes the Widget") + atOnce;
         QTest::newRow("handed scroll bar replaced from its own resize") << QStringLiteral(
             "d = Dialog() local t = TextEdit('', d) t.verticalScrollBarPolicy = 2 t:resize(150, 150)\n"
             "local b = ScrollBar() t.verticalScrollBar = b d:show()\n"
@@ -1226,11 +1226,11 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
             "  return false\n"
             "end\n"
             "t:resize(200, 220)") + refused
-            << QStringLiteral("AbstractScrollArea.verticalScrollBar: Qt deletes the QScrollBar") + atOnce;
+            << QStringLiteral("AbstractScrollArea.verticalScrollBar: Qt deletes the ScrollBar") + atOnce;
         QTest::newRow("scroll bar replaced from its own valueChanged") << QStringLiteral(
             "d = Dialog() local t = TextEdit('', d) d:show() local b = t.horizontalScrollBar b.maximum = 50\n"
             "b.valueChanged = function() try(function() t.horizontalScrollBar = ScrollBar() end) end\n"
-            "b.value = 5") + refused << QStringLiteral("Qt deletes the QScrollBar") + atOnce;
+            "b.value = 5") + refused << QStringLiteral("Qt deletes the ScrollBar") + atOnce;
         QTest::newRow("replaced from elsewhere") << QStringLiteral(
             "d = Dialog() local c = ComboBox(d) c.editable = true local t = TextEdit('', d) d.sizeGripEnabled = true d:show()\n"
             "local b = PushButton('x', d) b.clicked = function() try(function()\n"
@@ -1241,15 +1241,15 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         QTest::newRow("Qt's line edit told to delete itself") << QStringLiteral(
             "d = Dialog() local c = ComboBox(d) c.editable = true d:show()\n"
             "c.lineEdit:setAttribute(55, true) c.lineEdit:close()")
-            << QStringLiteral(":2: Widget.setAttribute: this QLineEdit belongs to Qt or the program (a script may use "
+            << QStringLiteral(":2: Widget.setAttribute: this LineEdit belongs to Qt or the program (a script may use "
                               "what it did not make, never delete it)");
         QTest::newRow("Qt's scroll bar told to delete itself") << QStringLiteral(
             "d = Dialog() local t = TextEdit('', d) d:show()\n"
             "t.verticalScrollBar:setAttribute(55, true) t.verticalScrollBar:close()")
-            << QStringLiteral(":2: Widget.setAttribute: this QScrollBar belongs to Qt");
+            << QStringLiteral(":2: Widget.setAttribute: this ScrollBar belongs to Qt");
         QTest::newRow("handed viewport told to delete itself") << QStringLiteral(
             "d = Dialog() local t = TextEdit('', d) local v = Widget() t.viewport = v d:show()\n"
-            "v:setAttribute(55, true)") << QStringLiteral(":2: Widget.setAttribute: this QWidget belongs to Qt");
+            "v:setAttribute(55, true)") << QStringLiteral(":2: Widget.setAttribute: this Widget belongs to Qt");
         QTest::newRow("widget deleting itself on close not handed over") << QStringLiteral(
             "d = Dialog() local t = TableWidget(2, 2, d) local w = Label('x') w:setAttribute(55, true)\n"
             "t:setCellWidget(0, 0, w)") << QStringLiteral(":2: a widget that deletes itself when closed");
@@ -1326,7 +1326,7 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
         QCoreApplication::processEvents();
         QCOMPARE(runSnippet(state, QStringLiteral(
-                     "assert(REFUSED:find('AbstractScrollArea.verticalScrollBar: Qt deletes the QScrollBar at once', 1, true),\n"
+                     "assert(REFUSED:find('AbstractScrollArea.verticalScrollBar: Qt deletes the ScrollBar at once', 1, true),\n"
                      "       REFUSED)\n"
                      "assert(bar.value > 0, 'the click scrolled') d:close()")),
                  QString());

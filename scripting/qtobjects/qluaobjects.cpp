@@ -594,8 +594,7 @@ void luaAdmitQtDeletion(const char *member, const QObject *holder, QObject *doom
     if (relayCalled || QLuaBoundCall::inUse(doomed))
         refuse(QStringLiteral("Qt deletes the %1 at once: not while Qt delivers an event or a signal to it, to "
                               "what it holds or to the %2, nor while a call uses it")
-                   .arg(QLatin1String(doomed->metaObject()->className()),
-                        QLatin1String(holder ? holder->metaObject()->className() : "widget")));
+                   .arg(luaScriptClassName(doomed), holder ? luaScriptClassName(holder) : QStringLiteral("widget")));
     if (doomed->isWidgetType() && luaWindowPainting(static_cast<const QWidget *>(doomed)))
         refuse(QStringLiteral("a widget cannot join or leave a window while Qt paints it"));
 }

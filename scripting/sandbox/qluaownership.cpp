@@ -1,4 +1,5 @@
 #include "sandbox/qluaownership.h"
+#include "values/qluavalues.h"
 
 #include <QHash>
 #include <QLayout>
@@ -62,7 +63,7 @@ constexpr int mostAncestorsWalked = 4096;
 
 QString classNameOf(const QObject *object)
 {
-    return QString::fromLatin1(object->metaObject()->className());
+    return luaScriptClassName(object);
 }
 
 } // namespace
@@ -103,8 +104,12 @@ QString luaParentRefusal(const QObject *object, const QObject *parent)
 {
     if (!object || !parent)
         return QString();
-    if (object->isWidgetType() && !parent->isWidgetType() && !qobject_cast<const QLayout *>(parent))
-        return QStringLiteral("a widget's parent is a widget or nil, not a %1").arg(classNameOf(parent));
+    if (object->isWidgetType() && !parent->isWidgetType() && !qobject_cast<const QLayout *>(parent)) {
+        const QString name = classNameOf(parent);
+        const bool vowel = !name.isEmpty() && QStringLiteral("AEIOU").contains(name.at(0));
+        return QStringLiteral("a widget's parent is a widget or nil, not %1 %2")
+            .arg(vowel ? QStringLiteral("an") : QStringLiteral("a"), name);
+    }
     int walked = 0;
     for (const QObject *o = parent; o && walked < mostAncestorsWalked; o = o->parent(), ++walked) {
         if (o == object)

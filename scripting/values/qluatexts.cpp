@@ -1,4 +1,5 @@
 #include "values/qluatexts.h"
+#include "values/qluavalues.h"
 
 #include "values/qluamemory.h"
 #include "values/qluawindowcost.h"
@@ -950,10 +951,7 @@ void luaCheckPropertyText(lua_State *L, const QObject *object, const char *name,
     if (!object)
         return;
     const QMetaObject *meta = object->metaObject();
-    // The class as scripts name it: Qt's without its leading Q.
-    QByteArray className = meta->className();
-    if (className.startsWith('Q'))
-        className.remove(0, 1);
+    const QByteArray className = luaScriptClassName(object).toLatin1();
     // A label made to read its text as Markdown reads the text it holds so.
     if (const auto *label = qobject_cast<const QLabel *>(object); label && std::strcmp(name, "textFormat") == 0) {
         bool number = false;

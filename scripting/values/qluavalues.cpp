@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLine>
+#include <QObject>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -355,6 +356,16 @@ bool QLuaValue::isAlive() const
 }
 
 // -------------------------------------------------------------- class names
+
+QString luaScriptClassName(const QObject *object)
+{
+    if (!object)
+        return QString();
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    if (name.size() > 1 && name.startsWith(QLatin1Char('Q')) && name.at(1).isUpper())
+        name.remove(0, 1);
+    return name;
+}
 
 std::string luaClassName(lua_State *L, int index)
 {

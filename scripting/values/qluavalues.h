@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 struct QLuaStateToken;
 
 // The text of the string at index (its bytes up to the first NUL); an empty
@@ -111,6 +113,9 @@ Q_DECLARE_METATYPE(QLuaValue)
 // ("nil", "table", "userdata", ...).
 std::string luaClassName(lua_State *L, int index);
 std::string luaClassName(const luabind::object &value);
+// The class of a Qt object as scripts name it, for messages: Qt's class
+// without its leading Q ("LineEdit", "ScrollBar"); empty for null.
+QString luaScriptClassName(const QObject *object);
 // Whether the class name equals name exactly (case matters).
 bool isLuaClass(const luabind::object &value, const char *name);
 // Whether the class name contains text (case matters).
