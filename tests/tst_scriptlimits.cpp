@@ -455,6 +455,8 @@ collectgarbage()
             });
             const QString result = runSnippet(state, code + QStringLiteral("\nObject()\n"));
             QVERIFY2(result.isEmpty(), qPrintable(result));
+            // A window's unblocking reaches its filter from the event loop.
+            QCoreApplication::processEvents();
             QCOMPARE(insideFinalisers, 0);
             QVERIFY(calls > 0);
         }

@@ -1083,6 +1083,37 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Qt tells each window a modal dialog blocks or unblocks while it walks
+    // its list of windows; a dialog's loop a filter ran there made a window
+    // into that list under Qt's walk. Filters see those events once Qt's walk
+    // is over: after show() and close() return, never inside them.
+    void windowsBlockedSeenAfterQtsWalk()
+    {
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral(
+                                       "function SPIN(ms) local d = Dialog() Timer.singleShot(ms, function() pcall(function() d:close() end) end) d:exec() end\n"
+                                       "W = Widget() W:show()\n"
+                                       "local inner = Label('x', W)\n"
+                                       "SEEN = {}\n"
+                                       "inner.eventFilter = function(o, e)\n"
+                                       "  if e.type == 103 or e.type == 104 then\n"
+                                       "    SEEN[#SEEN + 1] = e.type .. ' ' .. STAGE\n"
+                                       "    if #SEEN == 1 then pcall(SPIN, 1) end\n"
+                                       "  end\n"
+                                       "  return false\n"
+                                       "end\n"
+                                       "M = Dialog() M.modal = true\n"
+                                       "STAGE = 'in show' M:show() STAGE = 'shown'\n")),
+                 QString());
+        QTest::qWait(200);
+        QCOMPARE(runSnippet(state, QStringLiteral("STAGE = 'in close' M:close() STAGE = 'closed'")), QString());
+        QTest::qWait(200);
+        QCOMPARE(runSnippet(state, QStringLiteral("W:close()\n"
+                                                  "assert(table.concat(SEEN, ', ') == '103 shown, 104 closed',\n"
+                                                  "  table.concat(SEEN, ', '))")),
+                 QString());
+    }
+
     // What Qt made (a combo box's line edit, a text edit's viewport and
     // scroll bars, a progress dialog's parts) and what the script handed to
     // Qt to keep (a cell's widget, a viewport) may be used, never moved: Qt

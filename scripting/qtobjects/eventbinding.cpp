@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QInputEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -30,6 +31,24 @@ void QLuaEventFilterBase::reportError(const QString &message)
     lua_State *L = m_handler.state();
     if (QLuaStateScope *scope = L ? QLuaStateScope::of(L) : nullptr)
         scope->recordError(message);
+}
+
+void QLuaEventFilterBase::callLater(QObject *watched, QEvent::Type type)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, object = QPointer<QObject>(watched), type] {
+            if (!object || luaDying(object) || luaScriptFiltersQuiet())
+                return;
+            QEvent event(type);
+            callHandler(object.data(), &event);
+        },
+        Qt::QueuedConnection);
+}
+
+bool luaQtWalksWindows(const QEvent *event)
+{
+    return event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked;
 }
 
 bool luaQtBookkeeping(const QEvent *event)

@@ -49,6 +49,11 @@ protected:
         return outcome.error.isNull() && outcome.result;
     }
 
+    // Calls the handler with an event of type for watched once the event
+    // loop runs again, if both are still there; what it answers stops
+    // nothing.
+    void callLater(QObject *watched, QEvent::Type type);
+
 private:
     void reportError(const QString &message);
 
@@ -70,6 +75,12 @@ class QWheelEvent;
 // or installed objects then would break the lists Qt is walking: these are
 // not the script's to see.
 bool luaQtBookkeeping(const QEvent *event);
+
+// Whether Qt sends event from inside a walk over its list of windows (a
+// window blocked or unblocked by a modal one): a window made or freed then,
+// by a dialog's exec or a deletion, would leave Qt walking a list it no
+// longer holds. A filter sees these after the walk (callLater).
+bool luaQtWalksWindows(const QEvent *event);
 
 // Which events a filter of T hands to Lua.
 template <class T>
@@ -103,6 +114,10 @@ public:
         // deletion back.
         if (event->type() == QEvent::Destroy || event->type() == QEvent::DeferredDelete || luaDying(watched))
             return QObject::eventFilter(watched, event);
+        if (luaQtWalksWindows(event)) {
+            callLater(watched, event->type());
+            return QObject::eventFilter(watched, event);
+        }
         if (callHandler(watched, static_cast<T *>(event)))
             return true;
         return QObject::eventFilter(watched, event);
