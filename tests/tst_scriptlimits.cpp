@@ -816,6 +816,10 @@ assert(it:data(2, 256) == "x")
             "local w = Widget() w.eventFilter = function() return true end w:resize(5000, 5000) w:show()");
         QTest::newRow("two windows") << QStringLiteral(
             "local a, b = Widget(), Widget() a:resize(3000, 3000) b:resize(3000, 3000) a:show() b:show()");
+        // Its size was refused, and a handler of its hide showed it again.
+        QTest::newRow("shown again from its own hide") << QStringLiteral(
+            "local w = Widget() w.eventFilter = function(o, e) if e.type == 18 and not AGAIN then AGAIN = true "
+            "pcall(function() o:show() end) end return false end w:resize(5000, 5000) w:show()");
         // The style paints a spin box into an image of its whole size first.
         QTest::newRow("wide child of a small window") << QStringLiteral(
             "local b = PushButton{} local f = FloatEdit(b) f.width = 4294967295 b:show()");
@@ -839,7 +843,9 @@ assert(it:data(2, 256) == "x")
             // Whatever Qt would paint, it paints now.
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            QVERIFY2(result.contains(QRegularExpression(QStringLiteral("^script:\\d+: not enough memory"))),
+            // Raised in a handler, the error comes back through the call
+            // that led to it, which names its own line too.
+            QVERIFY2(result.contains(QRegularExpression(QStringLiteral("^(script:\\d+: )+not enough memory"))),
                      qPrintable(result));
             for (QWidget *widget : QApplication::topLevelWidgets())
                 QVERIFY2(!widget->isVisible() || widget->width() * qint64(widget->height()) < 4000 * 4000,

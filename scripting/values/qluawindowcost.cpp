@@ -98,18 +98,30 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
     QPointer<QWidget> guarded(widget);
     QMetaObject::invokeMethod(
         watcher,
-        [guarded] {
+        [watcher, guarded] {
             if (!guarded)
                 return;
             guarded->hide();
             if (!guarded)
                 return;
-            const auto it = windowCharges().find(guarded.data());
-            if (it != windowCharges().end() && it->paused) {
-                it->paused = false;
-                if (it->resume)
-                    guarded->setUpdatesEnabled(true);
+            auto it = windowCharges().find(guarded.data());
+            if (it == windowCharges().end() || !it->paused)
+                return;
+            it->paused = false;
+            const bool resume = it->resume;
+            // Shown again while it was being hidden (a handler of its hide
+            // or of a window losing it showed it): its show was not judged
+            // while paused, so it is judged now, before it paints.
+            if (guarded->isVisible()) {
+                chargeWindow(watcher, guarded.data(), *it, guarded->size());
+                it = windowCharges().find(guarded.data());
+                if (it != windowCharges().end() && it->paused) {
+                    it->resume = resume;
+                    return;
+                }
             }
+            if (resume)
+                guarded->setUpdatesEnabled(true);
         },
         Qt::QueuedConnection);
 }
