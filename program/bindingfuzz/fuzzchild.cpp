@@ -289,11 +289,20 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
     std::unique_ptr<FuzzInput> input;
     if (options.input)
         input = std::make_unique<FuzzInput>(options.input);
+    // A person's keys and clicks wait for the program to take the ones
+    // before: input given while events of an earlier act are still being
+    // handled (a slow paint) waits for the next turn, unless what they
+    // handle opened a dialog of its own, where a person goes on.
+    std::vector<QPointer<QWidget>> actingIn;
     std::function<void()> close = [&] {
         QTimer::singleShot(250, &closer, close);
-        if (input)
+        QWidget *modal = QApplication::activeModalWidget();
+        if (input && actingIn.size() < 8 && (actingIn.empty() || (modal && actingIn.back() != modal))) {
+            actingIn.emplace_back(modal);
             for (int i = 0; i < 3; ++i)
                 input->act();
+            actingIn.pop_back();
+        }
         // The modal window on top; else a dialog that is up (the script may
         // wait in one it showed before its exec).
         QWidget *target = QApplication::activeModalWidget();
