@@ -169,8 +169,8 @@ private:
     std::thread m_thread;
 };
 
-// Keys, clicks, wheel turns and drags to the windows a script shows, as a
-// person would: keys, clicks and drags through the platform's input
+// Keys, clicks, wheel turns, drags and a pointer at rest to the windows a
+// script shows, as a person would: keys, clicks and drags through the platform's input
 // (QTest's functions of a QWindow hand them to QWindowSystemInterface, as the
 // offscreen platform does with a real device's); wheel turns are posted to
 // the native window, as Qt 6.4 has no public way into that path for them.
@@ -184,6 +184,11 @@ public:
 
     void act()
     {
+        // The pointer rests where it was left a while, as a person's does
+        // reading a tool tip: Qt shows one only after that.
+        if (m_resting.isValid() && !m_resting.hasExpired(restMs))
+            return;
+        m_resting.invalidate();
         QList<QWindow *> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowHandle())
@@ -198,7 +203,7 @@ public:
                                        Qt::Key_V,      Qt::Key_Z,      Qt::Key_F1,     Qt::Key_PageDown};
         // Read before the events go: a script's handler may free the window.
         const QPointer<QWindow> target(window);
-        switch (below(5)) {
+        switch (below(6)) {
         case 0: {
             const Qt::Key key = keys[below(int(std::size(keys)))];
             const Qt::KeyboardModifiers mods = below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier;
@@ -218,6 +223,10 @@ public:
             QCoreApplication::postEvent(window, wheel);
             break;
         }
+        case 4:
+            QTest::mouseMove(window, at);
+            m_resting.start();
+            break;
         default: {
             // A drag: press, moves, release somewhere else.
             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
@@ -231,8 +240,11 @@ public:
     }
 
 private:
+    // Longer than Qt's wait before a tip (700 ms in its styles).
+    static constexpr qint64 restMs = 1200;
     int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     std::mt19937_64 m_random;
+    QElapsedTimer m_resting;
 };
 
 qint64 residentBytes()

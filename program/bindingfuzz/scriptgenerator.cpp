@@ -154,6 +154,7 @@ const char *const hostileStrings[] = {
     "\"clicked()\"",
     "\"QPushButton { width: 2147483647px }\"",
     "\"* { font-size: 1e9px }\"",
+    "\"<span style='font-size:60000px'>MW<br>MW</span>\"",
     "string.rep(\"a\\n\", 20000)",
     "\"objectName\"",
     "\"text\"",
