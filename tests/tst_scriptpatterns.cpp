@@ -444,6 +444,9 @@ void TestScriptPatterns::longSearchesAreAskedAbout_data()
     stopped("findItems over many texts", QStringLiteral("local l = ListWidget() for i = 1, 1400 do "
                                                         "l:addItem(string.rep('a', 700) .. 'c' .. i) end "
                                                         "l:findItems('*a*a*c', 5)"));
+    // Five million cells, one Qt search a column: each match is quick, the
+    // whole was a minute with no question.
+    stopped("findItems over a wide table", QStringLiteral("TableWidget(5, 1000000):findItems('v1', 85)"));
     // "No": the search goes on to Lua's and Qt's own result.
     QTest::newRow("go on: pattern") << QStringLiteral("result = tostring(string.find(string.rep('x', 15000), '.-y'))")
                                     << false << QStringLiteral("nil");
@@ -1106,9 +1109,20 @@ void TestScriptPatterns::findItemsSameAsQt_data()
     QTest::newRow("expression empty") << "" << rx;
     QTest::newRow("expression recursive") << "/x$" << (rx | int(Qt::MatchRecursive));
     QTest::newRow("contains") << "kfm" << int(Qt::MatchContains);
+    QTest::newRow("contains case sensitive") << "KFM" << (int(Qt::MatchContains) | cs);
+    QTest::newRow("contains nothing") << "" << int(Qt::MatchContains);
+    QTest::newRow("contains wrapping") << "b" << (int(Qt::MatchContains) | int(Qt::MatchWrap));
+    QTest::newRow("exactly") << "ab" << int(Qt::MatchExactly);
+    QTest::newRow("exactly is case sensitive") << "AB" << int(Qt::MatchExactly);
+    QTest::newRow("exactly recursive") << "ab/x" << (int(Qt::MatchExactly) | int(Qt::MatchRecursive));
+    QTest::newRow("starts with") << "k" << int(Qt::MatchStartsWith);
+    QTest::newRow("ends with case sensitive") << "DEF" << (int(Qt::MatchEndsWith) | cs);
+    QTest::newRow("fixed string") << "kfm.DEF" << int(Qt::MatchFixedString);
+    QTest::newRow("fixed string recursive") << "X.Y.Z/X" << (int(Qt::MatchFixedString) | int(Qt::MatchRecursive));
 }
 
-// findItems of a list, a table and a tree give what Qt's own give.
+// findItems of a list, a table and a tree give what Qt's own give, for each
+// match type, recursive or not.
 void TestScriptPatterns::findItemsSameAsQt()
 {
     QFETCH(QString, pattern);

@@ -8,7 +8,6 @@
 #include <pcre2.h>
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <luabind/luabind.hpp>
 
@@ -140,32 +139,47 @@ void checkNameFilters(lua_State *L, const QStringList &filters, const QStringLis
     }
 }
 
-void checkFindItems(lua_State *L, const QString &text, int flags, const QStringList &texts)
+QFindItemsMatch::QFindItemsMatch(lua_State *L, const QString &text, int flags)
+    : m_state(L)
+    , m_text(text)
+    , m_type(flags & int(Qt::MatchTypeMask))
+    , m_cs((flags & int(Qt::MatchCaseSensitive)) ? Qt::CaseSensitive : Qt::CaseInsensitive)
 {
-    const int matchType = flags & int(Qt::MatchTypeMask);
-    const Qt::CaseSensitivity cs = (flags & int(Qt::MatchCaseSensitive)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    QString tooComplex;
-    QString pattern;
-    if (matchType == int(Qt::MatchRegularExpression)) {
-        pattern = text;
-        tooComplex = QStringLiteral("regular expression too complex: the search was given up (simplify the "
-                                    "pattern, for instance nested repetitions such as (a+)+, or search shorter "
-                                    "texts)");
-    } else if (matchType == int(Qt::MatchWildcard)) {
-        pattern = QRegularExpression::wildcardToRegularExpression(text);
-        tooComplex = QStringLiteral("wildcard too complex: the search was given up (use fewer '*' in the "
-                                    "wildcard, or search shorter texts)");
-    } else {
-        return;
+    if (m_type == int(Qt::MatchRegularExpression))
+        m_regex = std::make_unique<QBoundedRegex>(text, m_cs);
+    else if (m_type == int(Qt::MatchWildcard))
+        m_regex = std::make_unique<QBoundedRegex>(QRegularExpression::wildcardToRegularExpression(text), m_cs);
+}
+
+QFindItemsMatch::~QFindItemsMatch() = default;
+
+bool QFindItemsMatch::matches(const QVariant &value)
+{
+    checkRun(m_state);
+    if (m_type == int(Qt::MatchExactly))
+        return QVariant(m_text) == value;
+    const QString text = value.toString();
+    switch (m_type) {
+    case int(Qt::MatchRegularExpression):
+    case int(Qt::MatchWildcard): {
+        const QBoundedRegex::Result result = m_regex->match(text);
+        if (result == QBoundedRegex::TooComplex) {
+            raiseError(m_state, m_type == int(Qt::MatchRegularExpression)
+                                    ? QStringLiteral("regular expression too complex: the search was given up "
+                                                     "(simplify the pattern, for instance nested repetitions such "
+                                                     "as (a+)+, or search shorter texts)")
+                                    : QStringLiteral("wildcard too complex: the search was given up (use fewer "
+                                                     "'*' in the wildcard, or search shorter texts)"));
+        }
+        return result == QBoundedRegex::Match;
     }
-    const QBoundedRegex rx(pattern, cs);
-    QSet<QString> seen;
-    for (const QString &t : texts) {
-        if (seen.contains(t))
-            continue;
-        seen.insert(t);
-        checkRun(L);
-        if (rx.match(t) == QBoundedRegex::TooComplex)
-            raiseError(L, tooComplex);
+    case int(Qt::MatchStartsWith):
+        return text.startsWith(m_text, m_cs);
+    case int(Qt::MatchEndsWith):
+        return text.endsWith(m_text, m_cs);
+    case int(Qt::MatchFixedString):
+        return text.compare(m_text, m_cs) == 0;
+    default:
+        return text.contains(m_text, m_cs);
     }
 }

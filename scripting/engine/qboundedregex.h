@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariant>
 
 #include <memory>
 
@@ -42,9 +43,31 @@ private:
 // series, and a stopped run ends it with the stop's error.
 void checkNameFilters(lua_State *L, const QStringList &filters, const QStringList &names, Qt::CaseSensitivity cs);
 
-// The same for findItems of an item view: text and flags as given to it
-// (only the regular expression and wildcard match types are checked), texts
-// the item texts it compares.
-void checkFindItems(lua_State *L, const QString &text, int flags, const QStringList &texts);
+// The test findItems of an item view makes of each item, as Qt's model
+// matching makes it (QAbstractItemModel::match, the display role) for the
+// text and flags a script gives: an exact match compares values as QVariant
+// does, the other types compare the value as text, and a regular expression
+// or wildcard is matched with Qt's own limits, raising a Lua error at the
+// script's line where Qt would silently give up. Each test looks at the run's
+// clock first: the watchdog's question comes during a long search, and a
+// stopped run ends it with the stop's error.
+class QFindItemsMatch
+{
+public:
+    QFindItemsMatch(lua_State *L, const QString &text, int flags);
+    ~QFindItemsMatch();
+    QFindItemsMatch(const QFindItemsMatch &) = delete;
+    QFindItemsMatch &operator=(const QFindItemsMatch &) = delete;
+
+    // Whether an item whose display role holds value is found.
+    bool matches(const QVariant &value);
+
+private:
+    lua_State *m_state;
+    QString m_text;
+    int m_type;
+    Qt::CaseSensitivity m_cs;
+    std::unique_ptr<QBoundedRegex> m_regex; // for the two pattern types
+};
 
 #endif // QBOUNDEDREGEX_H

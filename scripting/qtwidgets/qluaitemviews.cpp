@@ -95,50 +95,77 @@ int luaMatchFlags(double flags)
     return bits;
 }
 
-QStringList searchedTexts(const QListWidget &v, int)
-{
-    QStringList texts;
-    texts.reserve(v.count());
-    for (int row = 0; row < v.count(); ++row)
-        texts.append(v.item(row)->text());
-    return texts;
-}
+namespace {
 
-QStringList searchedTexts(const QTableWidget &v, int)
+// Qt's QAbstractItemModel::match over column of parent's rows, as findItems
+// calls it: every hit, from the first row (so Qt::MatchWrap adds nothing),
+// the rows counted once at the start; with recursive, each item's children
+// (under its first column's item) right after it.
+void matchRows(QFindItemsMatch &match, const QAbstractItemModel &model, const QModelIndex &parent, int column,
+               bool recursive, QModelIndexList &found)
 {
-    QStringList texts;
-    // An empty cell is compared as an empty text.
-    texts.append(QString());
-    for (int column = 0; column < v.columnCount(); ++column) {
-        for (int row = 0; row < v.rowCount(); ++row) {
-            if (const QTableWidgetItem *item = v.item(row, column))
-                texts.append(item->text());
+    const int rows = model.rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model.index(row, column, parent);
+        if (!index.isValid())
+            continue;
+        if (match.matches(model.data(index, Qt::DisplayRole)))
+            found.append(index);
+        if (recursive) {
+            const QModelIndex first = column != 0 ? index.sibling(row, 0) : index;
+            if (model.hasChildren(first))
+                matchRows(match, model, first, column, recursive, found);
         }
     }
-    return texts;
 }
 
-namespace {
-void addTexts(QStringList &texts, const QTreeWidgetItem *item, int column, bool recursive)
+// QTreeWidget keeps its index-to-item look-up protected.
+struct TreeItems : QTreeWidget
 {
-    texts.append(item->text(column));
-    if (recursive) {
-        for (int i = 0; i < item->childCount(); ++i)
-            addTexts(texts, item->child(i), column, recursive);
+    static QTreeWidgetItem *at(const QTreeWidget &tree, const QModelIndex &index)
+    {
+        return (tree.*(&TreeItems::itemFromIndex))(index);
     }
-}
+};
+
 } // namespace
 
-QStringList searchedTexts(const QTreeWidget &v, int flags, int column)
+QList<QListWidgetItem *> foundItems(lua_State *L, const QListWidget &v, const QString &text, int flags)
 {
-    QStringList texts;
+    QFindItemsMatch match(L, text, flags);
+    QModelIndexList found;
+    matchRows(match, *v.model(), QModelIndex(), 0, false, found);
+    QList<QListWidgetItem *> items;
+    for (const QModelIndex &index : std::as_const(found))
+        items.append(v.item(index.row()));
+    return items;
+}
+
+QList<QTableWidgetItem *> foundItems(lua_State *L, const QTableWidget &v, const QString &text, int flags)
+{
+    QFindItemsMatch match(L, text, flags);
+    QModelIndexList found;
+    const QAbstractItemModel &model = *v.model();
+    const int columns = model.columnCount();
+    for (int column = 0; column < columns; ++column)
+        matchRows(match, model, QModelIndex(), column, false, found);
+    QList<QTableWidgetItem *> items;
+    for (const QModelIndex &index : std::as_const(found))
+        items.append(v.item(index.row(), index.column()));
+    return items;
+}
+
+QList<QTreeWidgetItem *> foundItems(lua_State *L, const QTreeWidget &v, const QString &text, int flags, int column)
+{
+    QFindItemsMatch match(L, text, flags);
+    QModelIndexList found;
     // Qt compares nothing in a column the tree does not have.
-    if (column < 0 || column >= v.columnCount())
-        return texts;
-    const bool recursive = flags & int(Qt::MatchRecursive);
-    for (int i = 0; i < v.topLevelItemCount(); ++i)
-        addTexts(texts, v.topLevelItem(i), column, recursive);
-    return texts;
+    if (column >= 0 && column < v.columnCount())
+        matchRows(match, *v.model(), QModelIndex(), column, flags & int(Qt::MatchRecursive), found);
+    QList<QTreeWidgetItem *> items;
+    for (const QModelIndex &index : std::as_const(found))
+        items.append(TreeItems::at(v, index));
+    return items;
 }
 
 } // namespace luaview

@@ -191,25 +191,23 @@ template <class V, class I> int row(V &v, I *item) { return v.row(item); }
 template <class V> luabind::object currentItem(V &v, lua_State *L) { return itemObject(L, v.currentItem()); }
 template <class V, class I> void setCurrentItem(V &v, I *item) { v.setCurrentItem(item); }
 template <class V> luabind::object selectedItems(V &v, lua_State *L) { return luaItemTable(L, v.selectedItems()); }
-// The texts findItems compares: every item's (in column of a tree, its
-// descendants' too with Qt::MatchRecursive), every cell's of a table.
-QStringList searchedTexts(const QListWidget &v, int flags);
-QStringList searchedTexts(const QTableWidget &v, int flags);
-QStringList searchedTexts(const QTreeWidget &v, int flags, int column = 0);
-// A regular expression or wildcard is matched with Qt's own limits against
-// those first, so that where Qt's own matching would give up silently the
-// call raises an error instead; Qt's results are given otherwise.
 // The match flags a script gives findItems, as luaFlags checks them; the
 // match type (the low four bits) must be one Qt has.
 int luaMatchFlags(double flags);
+// What findItems finds, as Qt's findItems would, in its order: Qt's model
+// matching of the display role from the first row (a table's columns one
+// after another, a tree's column with each item's children after it when
+// flags has Qt::MatchRecursive), made here a test at a time through
+// QFindItemsMatch, so that a search of a large view stops and asks as the
+// run's own work does. A table's empty cell found (an empty text contained)
+// gives no item, as in Qt.
+QList<QListWidgetItem *> foundItems(lua_State *L, const QListWidget &v, const QString &text, int flags);
+QList<QTableWidgetItem *> foundItems(lua_State *L, const QTableWidget &v, const QString &text, int flags);
+QList<QTreeWidgetItem *> foundItems(lua_State *L, const QTreeWidget &v, const QString &text, int flags, int column = 0);
 template <class V, class... C>
 luabind::object findItems(V &v, const QString &text, double number, C... c, lua_State *L)
 {
-    const int flags = luaMatchFlags(number);
-    const int type = flags & int(Qt::MatchTypeMask);
-    if (type == int(Qt::MatchRegularExpression) || type == int(Qt::MatchWildcard))
-        checkFindItems(L, text, flags, searchedTexts(v, flags, c...));
-    return luaItemTable(L, v.findItems(text, Qt::MatchFlags(flags), c...));
+    return luaItemTable(L, foundItems(L, v, text, luaMatchFlags(number), c...));
 }
 template <class V, class I> void scrollToVisible(V &v, I *item) { v.scrollToItem(item); }
 template <class V, class I> void scrollTo(V &v, I *item, double hint)
