@@ -35,15 +35,60 @@ void QLuaEventFilterBase::reportError(const QString &message)
 
 void QLuaEventFilterBase::callLater(QObject *watched, QEvent::Type type)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, object = QPointer<QObject>(watched), type] {
-            if (!object || luaDying(object) || luaScriptFiltersQuiet())
-                return;
-            QEvent event(type);
-            callHandler(object.data(), &event);
-        },
-        Qt::QueuedConnection);
+    WindowBlocking &entry = m_blocking[watched];
+    if (entry.object != watched)
+        entry = WindowBlocking{watched};
+    entry.latest = type;
+    postTelling(watched);
+}
+
+void QLuaEventFilterBase::postTelling(const QObject *key)
+{
+    const auto it = m_blocking.find(key);
+    if (it == m_blocking.end() || it->posted)
+        return;
+    it->posted = true;
+    QMetaObject::invokeMethod(this, [this, key] { tell(key); }, Qt::QueuedConnection);
+}
+
+void QLuaEventFilterBase::tell(const QObject *key)
+{
+    const auto it = m_blocking.find(key);
+    if (it == m_blocking.end())
+        return;
+    it->posted = false;
+    const QPointer<QObject> object = it->object;
+    if (!object) {
+        m_blocking.erase(it);
+        return;
+    }
+    // A handler of this filter still runs (a dialog's loop in it): what it
+    // changed is told once it has returned, by then undone or not.
+    if (m_calls > 0) {
+        it->waiting = true;
+        return;
+    }
+    if (it->latest == it->told)
+        return;
+    it->told = it->latest;
+    const QEvent::Type told = it->told;
+    if (luaDying(object) || luaScriptFiltersQuiet())
+        return;
+    QEvent event(told);
+    callHandler(object.data(), &event);
+}
+
+void QLuaEventFilterBase::handlerReturned()
+{
+    QList<const QObject *> waiting;
+    for (auto it = m_blocking.begin(); it != m_blocking.end(); ++it) {
+        if (it->waiting) {
+            it->waiting = false;
+            waiting << it.key();
+        }
+    }
+    for (const QObject *key : std::as_const(waiting))
+        postTelling(key);
 }
 
 bool luaQtWalksWindows(const QEvent *event)

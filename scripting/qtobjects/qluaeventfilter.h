@@ -6,7 +6,9 @@
 #include "qtobjects/qluaobjecttree.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <type_traits>
 
@@ -35,6 +37,20 @@ protected:
         const QLuaWidgetListsHeld lists(event);
         // Qt delivers the event to watched when the filter returns.
         QLuaQtCall qtCall(watched);
+        struct Running
+        {
+            QLuaEventFilterBase *filter;
+            explicit Running(QLuaEventFilterBase *f)
+                : filter(f)
+            {
+                ++filter->m_calls;
+            }
+            ~Running()
+            {
+                if (--filter->m_calls == 0 && !filter->m_blocking.isEmpty())
+                    filter->handlerReturned();
+            }
+        } running(this);
         const QLuaPaintingWindow painting(event->type() == QEvent::Paint ? watched : nullptr);
         const QLuaCallback::Outcome outcome
             = m_handler.call("", QLuaCallback::CallNothing, true, [watched, event, &holder](lua_State *L) {
@@ -50,14 +66,32 @@ protected:
     }
 
     // Calls the handler with an event of type for watched once the event
-    // loop runs again, if both are still there; what it answers stops
-    // nothing.
+    // loop runs again and no call of the handler runs, if both are still
+    // there; what it answers stops nothing. Of the types given meanwhile the
+    // latest is told, and only when it is not the one told last: a handler
+    // that runs a dialog at each event would otherwise be told of its own
+    // dialog's block and unblock without end.
     void callLater(QObject *watched, QEvent::Type type);
 
 private:
     void reportError(const QString &message);
+    void postTelling(const QObject *key);
+    void tell(const QObject *key);
+    void handlerReturned();
+
+    // What callLater has to tell an object.
+    struct WindowBlocking
+    {
+        QPointer<QObject> object; // null once it is gone
+        QEvent::Type latest = QEvent::None;
+        QEvent::Type told = QEvent::None;
+        bool posted = false;  // a telling waits in the event loop
+        bool waiting = false; // one came while a handler ran
+    };
 
     QLuaCallback m_handler;
+    QHash<const QObject *, WindowBlocking> m_blocking;
+    int m_calls = 0; // calls of the handler running
 };
 
 class QHideEvent;
