@@ -186,7 +186,7 @@ public:
     {
         // The pointer rests where it was left a while, as a person's does
         // reading a tool tip: Qt shows one only after that.
-        if (m_resting.isValid() && !m_resting.hasExpired(restMs))
+        if (resting())
             return;
         m_resting.invalidate();
         QList<QWindow *> windows;
@@ -238,6 +238,9 @@ public:
         }
         }
     }
+
+    // Whether the pointer rests: the person reads, and closes nothing.
+    bool resting() const { return m_resting.isValid() && !m_resting.hasExpired(restMs); }
 
 private:
     // Longer than Qt's wait before a tip (700 ms in its styles).
@@ -315,6 +318,8 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
                 input->act();
             actingIn.pop_back();
         }
+        if (input && input->resting())
+            return;
         // The modal window on top; else a dialog that is up (the script may
         // wait in one it showed before its exec).
         QWidget *target = QApplication::activeModalWidget();
