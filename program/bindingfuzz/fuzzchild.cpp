@@ -307,13 +307,15 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
     // A person's keys and clicks wait for the program to take the ones
     // before: input given while events of an earlier act are still being
     // handled (a slow paint) waits for the next turn, unless what they
-    // handle opened a dialog of its own, where a person goes on.
+    // handle opened a dialog or a menu of its own, where a person goes on.
     std::vector<QPointer<QWidget>> actingIn;
     std::function<void()> close = [&] {
         QTimer::singleShot(250, &closer, close);
-        QWidget *modal = QApplication::activeModalWidget();
-        if (input && actingIn.size() < 8 && (actingIn.empty() || (modal && actingIn.back() != modal))) {
-            actingIn.emplace_back(modal);
+        QWidget *top = QApplication::activePopupWidget();
+        if (!top)
+            top = QApplication::activeModalWidget();
+        if (input && actingIn.size() < 8 && (actingIn.empty() || (top && actingIn.back() != top))) {
+            actingIn.emplace_back(top);
             for (int i = 0; i < 3; ++i)
                 input->act();
             actingIn.pop_back();
