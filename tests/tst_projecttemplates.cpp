@@ -437,7 +437,8 @@ private slots:
             return int(project.messages.errorCount()) == errors
                    && project.definitions->processor()->errorCount() == errors;
         };
-        QTest::qWaitFor(settled, 60000);
+        // What it waits for is judged below, with the messages in view.
+        static_cast<void>(QTest::qWaitFor(settled, 60000));
         QStringList rows;
         for (int row = 0; row < project.messages.rowCount(); ++row) {
             uint file = 0;
