@@ -309,18 +309,25 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
     // handled (a slow paint) waits for the next turn, unless what they
     // handle opened a dialog or a menu of its own, where a person goes on.
     std::vector<QPointer<QWidget>> actingIn;
+    // A person answers a script's dialogs for a while, not for ever: a
+    // script that opens one after another without end is the script's own
+    // work once nobody answers them, which the watchdog asks about (while the
+    // user answers, it rightly does not).
+    constexpr qint64 inputForMs = 15000;
+    QElapsedTimer runClock;
     std::function<void()> close = [&] {
         QTimer::singleShot(250, &closer, close);
+        const bool answering = runClock.isValid() && runClock.elapsed() < inputForMs;
         QWidget *top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
-        if (input && actingIn.size() < 8 && (actingIn.empty() || (top && actingIn.back() != top))) {
+        if (input && answering && actingIn.size() < 8 && (actingIn.empty() || (top && actingIn.back() != top))) {
             actingIn.emplace_back(top);
             for (int i = 0; i < 3; ++i)
                 input->act();
             actingIn.pop_back();
         }
-        if (input && input->resting())
+        if (input && answering && input->resting())
             return;
         // The modal window on top; else a dialog that is up (the script may
         // wait in one it showed before its exec).
@@ -344,6 +351,7 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
     constexpr qint64 leftBehindMargin = qint64(96) << 20;
     qint64 afterFirst = 0;
     for (int run = 0; run < options.runs; ++run) {
+        runClock.start();
         prompt.newRun();
         rhythm.goOnGiven = 0;
         rhythm.stopped = false;
