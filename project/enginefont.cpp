@@ -267,9 +267,14 @@ static int usableColorCount(int colors)
     return colors <= 0 || colors > 256 ? 256 : colors;
 }
 
+int EngineFont::bankColorCount() const
+{
+    return std::min((usableColorCount(colors) + 15) / 16 * 16, 255);
+}
+
 int EngineFont::paletteCount() const
 {
-    return 256 / usableColorCount(colors);
+    return 255 / bankColorCount();
 }
 
 QRGBPal EngineFont::palette(int j) const
@@ -277,15 +282,16 @@ QRGBPal EngineFont::palette(int j) const
     QRGBPal result;
     for (QRGBA &c : result)
         c = QRGBA(0, 0, 0, 0);
-    const int n = usableColorCount(colors);
-    const int p = 256 / n;
-    if (j < 0 || j >= p)
+    if (j < 0 || j >= paletteCount())
         return result;
+    const int c = bankColorCount();
     const QVector<QRgb> table = image.colorTable();
-    for (int i = 0; i < n; ++i) {
-        const int entry = n * (p - 1 - j) + i;
-        const QRgb c = entry < table.size() ? table[entry] : qRgb(0, 0, 0);
-        result[i] = QRGBA(uchar(qRed(c)), uchar(qGreen(c)), uchar(qBlue(c)), i == 0 ? 0 : 255);
+    for (int i = 0; i < 256; ++i) {
+        // The bank's colours take the last c places; 255 / c banks never
+        // reach below entry 1.
+        const int entry = i < 256 - c ? i : i - c * j;
+        const QRgb rgb = entry < table.size() ? table[entry] : qRgb(0, 0, 0);
+        result[i] = QRGBA(uchar(qRed(rgb)), uchar(qGreen(rgb)), uchar(qBlue(rgb)), i == 0 ? 0 : 255);
     }
     return result;
 }
@@ -305,19 +311,8 @@ QImage EngineFont::glyph(int k, const EngineFontCell &cell) const
     QImage out(int(right - left), height, QImage::Format_Indexed8);
     if (out.isNull())
         return out;
-    const int n = usableColorCount(colors);
-    for (int y = 0; y < height; ++y) {
-        const uchar *from = image.constScanLine(y) + left;
-        uchar *to = out.scanLine(y);
-        if (n == 256) {
-            std::memcpy(to, from, size_t(out.width()));
-        } else {
-            // The font's colours are the last n entries of the table; the
-            // palettes hold them from entry 0.
-            for (int x = 0; x < out.width(); ++x)
-                to[x] = uchar((from[x] + n) & 0xFF);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.scanLine(y), image.constScanLine(y) + left, size_t(out.width()));
     return out;
 }
 
@@ -356,26 +351,38 @@ bool loadEngineFont(const QString &path, QDefinitions *definitions, QSprites *sp
     // Finds the project kind (a font) now rather than after the outline's delay.
     definitions->updateHierarchy();
 
+    font.fillSprites(sprites);
+    return true;
+}
+
+void EngineFont::fillSprites(QSprites *sprites) const
+{
     QSprites::SuspendUndo suspend(sprites);
     // One notification at the end instead of one per palette and sprite.
     const bool macroWasOpen = sprites->isMacroOpen();
     sprites->setMacroOpen(true);
     sprites->setVersion(QSprites::Version200);
 
-    for (int j = 0; j < font.paletteCount(); ++j)
-        sprites->addPalette(font.palette(j), NewPalette, 0, j);
-    QSpritePalette *first = sprites->paletteAt(0);
+    QSpritePalette *first = nullptr;
+    for (int j = 0; j < paletteCount(); ++j) {
+        QSpritePalette *palette = sprites->addPalette(this->palette(j), NewPalette, 0, j);
+        // Every glyph pixel value keeps its colour, whatever colours the
+        // table repeats: a palette the archive took for 32 colours would
+        // store the glyphs in 5 bits.
+        palette->setInfoDirect(palette->subItem(), 256);
+        if (!first)
+            first = palette;
+    }
 
     int k = 0;
-    for (auto it = font.map.cbegin(); it != font.map.cend(); ++it, ++k) {
+    for (auto it = map.cbegin(); it != map.cend(); ++it, ++k) {
         QSprite *sprite = sprites->add();
         sprite->setItemIndex(uint(it.key()));
         sprite->setPalette(first);
-        sprite->setImage(font.glyph(k, it.value()), Share, false, Ignore, QSubItem(0, 0));
+        sprite->setImage(glyph(k, it.value()), Share, false, Ignore, QSubItem(0, 0));
     }
 
     sprites->setMacroOpen(macroWasOpen);
     if (!macroWasOpen)
         sprites->notify();
-    return true;
 }

@@ -57,18 +57,30 @@ public:
     // values start at their defaults.
     void readDescription(const QString &text);
 
-    // Palettes the colour table splits into: 256 / colors.
+    // Colours a bank puts at the end of the image's colour table: the colour
+    // count rounded up to a multiple of 16, at most 255 (so entry 0 is never
+    // one of them).
+    int bankColorCount() const;
+    // Colour banks of the font: 255 / bankColorCount(), at least 1.
     int paletteCount() const;
-    // Palette j: the j-th group of `colors` entries counted from the end of
-    // the image's colour table, moved to entries 0 to colors - 1; entry 0 is
-    // transparent, the entries past `colors` transparent black.
+    // The colours the engine draws bank j with: the image's colour table, its
+    // last C = bankColorCount() entries taken from entries 256 - C * (j + 1)
+    // to 256 - C * j - 1 (bank 0 is the table as it is). Entry 0 is
+    // transparent, all others opaque. All 256 entries transparent black for
+    // a bank the font does not have.
     QRGBPal palette(int j) const;
     // The image of the k-th character of the map (ascending codes) with the
     // given cell: its column range of the image (clipped to the image) over
-    // the first size y rows (at most the image's height). Pixel values are
-    // moved so that the last `colors` entries of the image's colour table
-    // become 0 to colors - 1. Null when nothing of the cell lies in the image.
+    // the first size y rows (at most the image's height), with the image's
+    // own pixel values, so that every bank's palette colours it as the
+    // engine does. Null when nothing of the cell lies in the image.
     QImage glyph(int k, const EngineFontCell &cell) const;
+
+    // Adds the banks' palettes (group 0, index = bank, 256 colours each) and
+    // one sprite per character of the map (group 0, index = character code,
+    // on the palette of bank 0) to `sprites`, which becomes version 2.00,
+    // without undo steps and with one notification at the end.
+    void fillSprites(QSprites *sprites) const;
 
     // The definition file of the newer font form for these values, naming
     // the font and its sprite file after `name`.
@@ -93,8 +105,9 @@ private:
 
 // Opens the engine font file at `path` as a font project: the DEF text is
 // replaced by the definition text of the newer font form, and the sprite
-// archive receives the font's palettes and one sprite per character (group
-// 0, index = character code), without undo steps. False, with nothing
+// archive receives one palette of 256 colours per colour bank (group 0,
+// index = bank) and one sprite per character (group 0, index = character
+// code, on the palette of bank 0), without undo steps. False, with nothing
 // changed, when the file cannot be opened or is not a font; a font file that
 // cannot be used is reported in a critical box first.
 bool loadEngineFont(const QString &path, QDefinitions *definitions, QSprites *sprites);

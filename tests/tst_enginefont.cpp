@@ -91,6 +91,187 @@ QImage imageOf(const QByteArray &file)
     return decodePcx(file.mid(peek32(file, 16), peek32(file, 20)));
 }
 
+
+// ---- the engine's rules, written apart from the converter and the archive ----
+
+// The colour banks the engine makes of a version 1 font's colour table: each
+// is the table with its last c entries (c: the colour count rounded up to a
+// multiple of 16, at most 255) replaced by the c entries that end c * j
+// entries before the table's end; 255 / c banks.
+QList<QVector<QRgb>> engineBanks(const QVector<QRgb> &table, int colours)
+{
+    const int c = std::min(255, (colours + 15) / 16 * 16);
+    QList<QVector<QRgb>> banks;
+    for (int j = 0; j < 255 / c; ++j) {
+        QVector<QRgb> bank = table.mid(0, 256 - c);
+        bank += table.mid(256 - c * (j + 1), c);
+        banks.append(bank);
+    }
+    return banks;
+}
+
+// What the engine shows for a pixel value: nothing for 0, else the colour.
+QRgb shownColour(const QVector<QRgb> &palette, int value)
+{
+    return value == 0 ? 0u : (palette.value(value) | 0xFF000000u);
+}
+
+quint16 u16At(const QByteArray &b, qint64 at)
+{
+    return at + 2 <= b.size() ? quint16(uchar(b.at(at)) | (uchar(b.at(at + 1)) << 8)) : 0;
+}
+
+quint32 u32At(const QByteArray &b, qint64 at)
+{
+    return at + 4 <= b.size() ? quint32(u16At(b, at)) | (quint32(u16At(b, at + 2)) << 16) : 0;
+}
+
+// A version 2 sprite file as the engine reads a font from it: the glyph of a
+// character is the sprite of group 0 whose number is its code, bank j draws
+// with palette 0,j. A palette's colours count, and a sprite's depth, tell
+// whether the engine takes a bank's palette for it at all.
+struct SavedFont
+{
+    struct Glyph
+    {
+        QSize size;
+        QPoint axis;
+        int depth = 0;
+        QByteArray pixels; // one byte a pixel, rows from the top
+    };
+    QMap<int, Glyph> glyphs;
+    QMap<int, QVector<QRgb>> palettes;
+    QMap<int, int> paletteColours;
+    QString error; // empty when the whole file was read
+};
+
+// The run-length packing of 8-bit sprites: 01nnnnnn v is n pixels of v, any
+// other byte one pixel of its value.
+QByteArray unpackRle8(const QByteArray &packed, int size)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < packed.size() && out.size() < size;) {
+        const uchar b = uchar(packed.at(i++));
+        if ((b & 0xC0) == 0x40) {
+            const char value = i < packed.size() ? packed.at(i++) : '\0';
+            out.append(qsizetype(b & 0x3F), value);
+        } else {
+            out.append(char(b));
+        }
+    }
+    return out;
+}
+
+SavedFont readSavedFont(const QByteArray &file)
+{
+    SavedFont font;
+    if (!file.startsWith(QByteArray("ElecbyteSpr\0", 12)) || u32At(file, 12) != 0x02000000u) {
+        font.error = QStringLiteral("not a version 2.00 sprite file");
+        return font;
+    }
+    const quint32 spriteNodes = u32At(file, 36);
+    const quint32 spriteCount = u32At(file, 40);
+    const quint32 paletteNodes = u32At(file, 44);
+    const quint32 paletteCount = u32At(file, 48);
+    const quint32 ldata = u32At(file, 52);
+    const quint32 tdata = u32At(file, 60);
+
+    QList<QVector<QRgb>> colours;
+    for (quint32 i = 0; i < paletteCount; ++i) {
+        const qint64 node = paletteNodes + 16 * qint64(i);
+        const int group = u16At(file, node);
+        const int number = u16At(file, node + 2);
+        const int count = u16At(file, node + 4);
+        const int link = u16At(file, node + 6);
+        const quint32 offset = u32At(file, node + 8);
+        const quint32 length = u32At(file, node + 12);
+        QVector<QRgb> table;
+        if (length == 0) {
+            table = colours.value(link);
+        } else {
+            for (int c = 0; c < count; ++c) {
+                const qint64 at = qint64(ldata) + offset + 4 * c;
+                table.append(qRgb(uchar(file.at(at)), uchar(file.at(at + 1)), uchar(file.at(at + 2))));
+            }
+        }
+        colours.append(table);
+        if (group == 0) {
+            font.palettes.insert(number, table);
+            font.paletteColours.insert(number, count);
+        }
+    }
+
+    QList<QByteArray> pixels;
+    for (quint32 i = 0; i < spriteCount; ++i) {
+        const qint64 node = spriteNodes + 28 * qint64(i);
+        SavedFont::Glyph glyph;
+        const int group = u16At(file, node);
+        const int number = u16At(file, node + 2);
+        glyph.size = QSize(u16At(file, node + 4), u16At(file, node + 6));
+        glyph.axis = QPoint(qint16(u16At(file, node + 8)), qint16(u16At(file, node + 10)));
+        const int link = u16At(file, node + 12);
+        const int format = uchar(file.at(node + 14));
+        glyph.depth = uchar(file.at(node + 15));
+        const quint32 offset = u32At(file, node + 16);
+        const quint32 length = u32At(file, node + 20);
+        const quint16 flags = u16At(file, node + 26);
+        if (format == 1) {
+            glyph.pixels = pixels.value(link);
+        } else if (format == 2) {
+            const QByteArray data = file.mid(qint64((flags & 1) ? tdata : ldata) + offset, length);
+            glyph.pixels = unpackRle8(data.mid(4), glyph.size.width() * glyph.size.height());
+        } else {
+            font.error = QStringLiteral("sprite %1 has format %2").arg(i).arg(format);
+            return font;
+        }
+        pixels.append(glyph.pixels);
+        if (group == 0)
+            font.glyphs.insert(number, glyph);
+    }
+    return font;
+}
+
+// The map of a variable-width font's text, for texts of one section per
+// line: "code:start+width" in the order of the lines.
+QStringList variableCells(const QByteArray &text)
+{
+    QStringList cells;
+    bool inMap = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inMap = line.toLower() == "[map]";
+            continue;
+        }
+        if (!inMap || line.isEmpty() || line.startsWith(';'))
+            continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        const int code = parts.at(0).size() > 2 && parts.at(0).toLower().startsWith("0x")
+            ? parts.at(0).mid(2).toInt(nullptr, 16)
+            : uchar(parts.at(0).at(0));
+        cells << QStringLiteral("%1:%2+%3").arg(code).arg(parts.value(1).toInt()).arg(parts.value(2).toInt());
+    }
+    return cells;
+}
+
+// A made font image of 24 x 4 pixels: colour e of the table is
+// (e, 255 - e, 7e mod 256), all different; the pixels repeat background (0),
+// values among the last 16 entries and values below them.
+QImage madeFontImage()
+{
+    static const uchar values[] = {0, 255, 0, 254, 7, 241, 0, 128, 240, 1, 239, 0, 16, 200, 250, 0, 248};
+    QImage image(24, 4, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int e = 0; e < 256; ++e)
+        table.append(qRgb(e, 255 - e, (7 * e) % 256));
+    image.setColorTable(table);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = values[(x + 5 * y) % sizeof(values)];
+    }
+    return image;
+}
+
 } // namespace
 
 class TestEngineFont : public QObject, private ModelFolderFixture
@@ -165,18 +346,19 @@ private slots:
         QCOMPARE(sprites.undoSuspend, 0u);
         QVERIFY(sprites.isModified());
 
-        // Both fonts use 16 colours: 16 palettes, the last 16 table entries first.
-        QCOMPARE(sprites.paletteCount(), 16u);
+        // Both fonts use 16 colours: 15 banks, the table with its last 16
+        // entries taken from further down for each bank after the first.
+        QCOMPARE(sprites.paletteCount(), 15u);
         for (uint j = 0; j < sprites.paletteCount(); ++j) {
             const QSpritePalette *palette = sprites.paletteAt(j);
             QCOMPARE(palette->itemGroup(), 0u);
             QCOMPARE(palette->itemIndex(), j);
+            QCOMPARE(int(palette->colorCount()), 256);
             const QVector<QRgb> colours = palette->colors();
-            for (int i = 0; i < 16; ++i) {
-                const QRgb c = source.color(int(16 * (15 - j)) + i);
+            for (int i = 0; i < 256; ++i) {
+                const QRgb c = source.color(i < 240 ? i : i - int(16 * j));
                 QCOMPARE(colours.at(i), qRgba(qRed(c), qGreen(c), qBlue(c), i == 0 ? 0 : 255));
             }
-            QCOMPARE(colours.at(16), qRgba(0, 0, 0, 0));
         }
 
         QCOMPARE(int(sprites.count()), glyphs);
@@ -197,7 +379,124 @@ private slots:
             QCOMPARE(image.size(), QSize(width, rows));
             for (int y = 0; y < rows; ++y) {
                 for (int x = 0; x < width; ++x)
-                    QCOMPARE(image.pixelIndex(x, y), (source.pixelIndex(start + x, y) + 16) % 256);
+                    QCOMPARE(image.pixelIndex(x, y), source.pixelIndex(start + x, y));
+            }
+        }
+    }
+
+    void savedFontsDrawAsTheEngineDrawsTheOriginal_data()
+    {
+        QTest::addColumn<QString>("corpusFile"); // empty for a made font
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<QString>("cells"); // "code:start+width", empty to read the font's map
+
+        QTest::newRow("corpus num1") << "fonts/num1.fnt" << QByteArray() << 16 << QString();
+        QTest::newRow("corpus f-4x6") << "fonts/f-4x6.fnt" << QByteArray() << 16 << QString();
+
+        const QByteArray fixedMap = "[Map]\nA\nB\nC\nD\nE\nF\n";
+        const QString fixedCells = QStringLiteral("65:0+4 66:4+4 67:8+4 68:12+4 69:16+4 70:20+4");
+        const QByteArray variableMap = "[Map]\nA 0 3\nB 3 5\n0x5B 8 2\nz 10 7\n\xE9 17 7\n";
+        const QString variableCells = QStringLiteral("65:0+3 66:3+5 91:8+2 122:10+7 233:17+7");
+        for (int colours : {1, 16, 100, 256}) {
+            const QByteArray def = "; made\n[Def]\nSize = 4,4\nSpacing = 1,1\nColors = " + QByteArray::number(colours)
+                + "\nOffset = 0,0\n";
+            QTest::addRow("%d colours, fixed", colours)
+                << QString() << def + "Type = Fixed\n" + fixedMap << colours << fixedCells;
+            QTest::addRow("%d colours, variable", colours)
+                << QString() << def + "Type = Variable\n" + variableMap << colours << variableCells;
+        }
+    }
+
+    void savedFontsDrawAsTheEngineDrawsTheOriginal()
+    {
+        QFETCH(QString, corpusFile);
+        QFETCH(QByteArray, text);
+        QFETCH(int, colours);
+        QFETCH(QString, cells);
+
+        QString fontPath;
+        QByteArray bytes;
+        if (corpusFile.isEmpty()) {
+            fontPath = path(QStringLiteral("made.fnt"));
+            bytes = makeFont(text, pcxBytes(madeFontImage()));
+            QVERIFY(writeAll(fontPath, bytes));
+        } else {
+            REQUIRE_CORPUS();
+            fontPath = corpusPath(corpusFile);
+            bytes = readAll(fontPath);
+            text = bytes.mid(peek32(bytes, 24), peek32(bytes, 28));
+        }
+        const QStringList cellList =
+            cells.isEmpty() ? variableCells(text) : cells.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY(!cellList.isEmpty());
+        const QImage source = imageOf(bytes);
+        QCOMPARE(source.format(), QImage::Format_Indexed8);
+        const QList<QVector<QRgb>> banks = engineBanks(source.colorTable(), colours);
+
+        ScriptedPrompt prompt;
+        QProject project;
+        QDefinitions def(&project);
+        QSprites sprites(&project, 0, false);
+        QVERIFY(loadEngineFont(fontPath, &def, &sprites));
+        const QString sffPath = path(QStringLiteral("saved.sff"));
+        QVERIFY(sprites.toFile(sffPath, 0, false));
+        QVERIFY(prompt.shown.isEmpty());
+
+        const SavedFont saved = readSavedFont(readAll(sffPath));
+        QVERIFY2(saved.error.isEmpty(), qPrintable(saved.error));
+        // The same banks, each a palette the engine takes for 8-bit glyphs.
+        QCOMPARE(saved.palettes.size(), banks.size());
+        for (int j = 0; j < banks.size(); ++j) {
+            QVERIFY(saved.palettes.contains(j));
+            QCOMPARE(saved.paletteColours.value(j), 256);
+        }
+        QCOMPARE(saved.glyphs.size(), cellList.size());
+        for (const QString &cell : cellList) {
+            const int code = cell.section(u':', 0, 0).toInt();
+            const int start = cell.section(u':', 1).section(u'+', 0, 0).toInt();
+            const int width = cell.section(u'+', 1).toInt();
+            QVERIFY2(saved.glyphs.contains(code), qPrintable(cell));
+            const SavedFont::Glyph &glyph = saved.glyphs[code];
+            QCOMPARE(glyph.size, QSize(width, source.height()));
+            QCOMPARE(glyph.axis, QPoint(0, 0));
+            QCOMPARE(glyph.depth, 8);
+            QCOMPARE(glyph.pixels.size(), width * source.height());
+            for (int j = 0; j < banks.size(); ++j) {
+                const QVector<QRgb> &palette = saved.palettes[j];
+                for (int y = 0; y < source.height(); ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb engine = shownColour(banks.at(j), source.pixelIndex(start + x, y));
+                        const QRgb shown = shownColour(palette, uchar(glyph.pixels.at(y * width + x)));
+                        if (shown != engine) {
+                            QFAIL(qPrintable(QStringLiteral("character %1, bank %2, pixel %3,%4: %5 in place of %6")
+                                                 .arg(code).arg(j).arg(x).arg(y)
+                                                 .arg(shown, 8, 16, QLatin1Char('0'))
+                                                 .arg(engine, 8, 16, QLatin1Char('0'))));
+                        }
+                    }
+                }
+            }
+        }
+
+        // The archive reads back with the same glyphs, and the sprites the
+        // editor shows colour them as the engine does.
+        QProject other;
+        QSprites reread(&other, 0, false);
+        QVERIFY(reread.fromFile(sffPath, false));
+        QCOMPARE(reread.paletteCount(), uint(banks.size()));
+        for (uint p = 0; p < reread.count(); ++p) {
+            const QImage shownImage = reread.at(p)->image(Remapped);
+            const QImage converted = sprites.at(p)->image(Remapped);
+            QCOMPARE(shownImage.size(), converted.size());
+            for (int y = 0; y < converted.height(); ++y) {
+                for (int x = 0; x < converted.width(); ++x) {
+                    const int value = converted.pixelIndex(x, y);
+                    QCOMPARE(shownImage.pixelIndex(x, y), value);
+                    const QRgb expected = shownColour(banks.at(0), value);
+                    QCOMPARE(value == 0 ? 0u : converted.color(value), expected);
+                    QCOMPARE(qAlpha(converted.color(value)), value == 0 ? 0 : 255);
+                }
             }
         }
     }
@@ -296,27 +595,26 @@ private slots:
         QTest::addColumn<QSize>("expected");
         QTest::addColumn<int>("firstPixel");
 
-        // Pixel values are 240 + column.
-        QTest::newRow("variable, 16 colours") << false << 16 << QPoint(3, 3) << 0 << 4 << 3 << QSize(3, 3) << 4;
-        QTest::newRow("256 colours unchanged") << false << 256 << QPoint(3, 3) << 0 << 4 << 3 << QSize(3, 3)
-                                               << 244;
-        QTest::newRow("32 colours") << false << 32 << QPoint(3, 3) << 0 << 0 << 1 << QSize(1, 3) << 16;
+        // Pixel values are 240 + column, kept whatever the colour count.
+        QTest::newRow("variable, 16 colours") << false << 16 << QPoint(3, 3) << 0 << 4 << 3 << QSize(3, 3) << 244;
+        QTest::newRow("256 colours") << false << 256 << QPoint(3, 3) << 0 << 4 << 3 << QSize(3, 3) << 244;
+        QTest::newRow("1 colour") << false << 1 << QPoint(3, 3) << 0 << 0 << 1 << QSize(1, 3) << 240;
         QTest::newRow("rows limited to the image") << false << 16 << QPoint(3, 50) << 0 << 0 << 2 << QSize(2, 3)
-                                                   << 0;
+                                                   << 240;
         QTest::newRow("fewer rows than the image") << false << 16 << QPoint(3, 2) << 0 << 0 << 2 << QSize(2, 2)
-                                                   << 0;
+                                                   << 240;
         QTest::newRow("no size y, no rows") << false << 16 << QPoint(3, -1) << 0 << 0 << 2 << QSize() << -1;
-        QTest::newRow("fixed cuts by size x") << true << 16 << QPoint(4, 3) << 2 << 0 << 0 << QSize(4, 3) << 8;
+        QTest::newRow("fixed cuts by size x") << true << 16 << QPoint(4, 3) << 2 << 0 << 0 << QSize(4, 3) << 248;
         QTest::newRow("fixed past the image") << true << 16 << QPoint(4, 3) << 3 << 0 << 0 << QSize() << -1;
         QTest::newRow("fixed partly past the image") << true << 16 << QPoint(5, 3) << 2 << 0 << 0 << QSize(2, 3)
-                                                     << 10;
+                                                     << 250;
         QTest::newRow("fixed, huge size x") << true << 16 << QPoint(INT_MAX, 3) << 255 << 0 << 0 << QSize()
                                             << -1;
         QTest::newRow("width 0") << false << 16 << QPoint(3, 3) << 0 << 4 << 0 << QSize() << -1;
         QTest::newRow("negative width") << false << 16 << QPoint(3, 3) << 0 << 4 << -5 << QSize() << -1;
-        QTest::newRow("past the right edge") << false << 16 << QPoint(3, 3) << 0 << 10 << 5 << QSize(2, 3) << 10;
+        QTest::newRow("past the right edge") << false << 16 << QPoint(3, 3) << 0 << 10 << 5 << QSize(2, 3) << 250;
         QTest::newRow("starts past the image") << false << 16 << QPoint(3, 3) << 0 << 12 << 3 << QSize() << -1;
-        QTest::newRow("negative start") << false << 16 << QPoint(3, 3) << 0 << -2 << 5 << QSize(3, 3) << 0;
+        QTest::newRow("negative start") << false << 16 << QPoint(3, 3) << 0 << -2 << 5 << QSize(3, 3) << 240;
         QTest::newRow("extreme cell") << false << 16 << QPoint(3, 3) << 0 << INT_MAX << INT_MAX << QSize() << -1;
         QTest::newRow("extreme negative cell") << false << 16 << QPoint(3, 3) << 0 << INT_MIN << INT_MAX
                                                << QSize() << -1;
@@ -347,69 +645,53 @@ private slots:
         QCOMPARE(glyph.size(), expected);
         for (int y = 0; y < glyph.height(); ++y) {
             for (int x = 0; x < glyph.width(); ++x)
-                QCOMPARE(glyph.pixelIndex(x, y), (firstPixel + x) % 256);
+                QCOMPARE(glyph.pixelIndex(x, y), firstPixel + x);
         }
-    }
-
-    void pixelValues()
-    {
-        // A 16-colour font: 240 becomes 0, 255 becomes 15, 0 becomes 16.
-        QImage image(3, 1, QImage::Format_Indexed8);
-        image.setColorCount(256);
-        image.scanLine(0)[0] = 240;
-        image.scanLine(0)[1] = 255;
-        image.scanLine(0)[2] = 0;
-        EngineFont font;
-        font.image = image;
-        font.colors = 16;
-        font.size = QPoint(3, 1);
-        const QImage glyph = font.glyph(0, EngineFontCell{0, 3});
-        QCOMPARE(glyph.pixelIndex(0, 0), 0);
-        QCOMPARE(glyph.pixelIndex(1, 0), 15);
-        QCOMPARE(glyph.pixelIndex(2, 0), 16);
     }
 
     void palettes_data()
     {
         QTest::addColumn<int>("colors");
+        QTest::addColumn<int>("bankColors"); // the colour count rounded up to a multiple of 16, at most 255
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("j");
-        QTest::addColumn<int>("firstEntry"); // table entry that becomes colour 0
 
-        QTest::newRow("256") << 256 << 1 << 0 << 0;
-        QTest::newRow("16, first") << 16 << 16 << 0 << 240;
-        QTest::newRow("16, second") << 16 << 16 << 1 << 224;
-        QTest::newRow("16, last") << 16 << 16 << 15 << 0;
-        QTest::newRow("100") << 100 << 2 << 0 << 100;
-        QTest::newRow("100, second") << 100 << 2 << 1 << 0;
-        QTest::newRow("1") << 1 << 256 << 255 << 0;
-        QTest::newRow("0 taken as 256") << 0 << 1 << 0 << 0;
+        QTest::newRow("256") << 256 << 255 << 1;
+        QTest::newRow("255") << 255 << 255 << 1;
+        QTest::newRow("241") << 241 << 255 << 1;
+        QTest::newRow("128") << 128 << 128 << 1;
+        QTest::newRow("100") << 100 << 112 << 2;
+        QTest::newRow("32") << 32 << 32 << 7;
+        QTest::newRow("17") << 17 << 32 << 7;
+        QTest::newRow("16") << 16 << 16 << 15;
+        QTest::newRow("1") << 1 << 16 << 15;
+        QTest::newRow("0 taken as 256") << 0 << 255 << 1;
     }
 
     void palettes()
     {
         QFETCH(int, colors);
+        QFETCH(int, bankColors);
         QFETCH(int, count);
-        QFETCH(int, j);
-        QFETCH(int, firstEntry);
 
         EngineFont font;
         font.image = fontImage();
         font.colors = colors;
+        QCOMPARE(font.bankColorCount(), bankColors);
         QCOMPARE(font.paletteCount(), count);
-        const QRGBPal pal = font.palette(j);
-        const int n = colors == 0 ? 256 : colors;
-        for (int i = 0; i < 256; ++i) {
-            if (i < n) {
-                const int e = firstEntry + i;
-                QCOMPARE(pal[i], QRGBA(uchar(e), uchar(255 - e), uchar(e / 2), i == 0 ? 0 : 255));
-            } else {
-                QCOMPARE(pal[i], QRGBA(0, 0, 0, 0));
-            }
+        // Colour e of the table is (e, 255 - e, e / 2).
+        auto colour = [](int e, int alpha) { return QRGBA(uchar(e), uchar(255 - e), uchar(e / 2), uchar(alpha)); };
+        for (int j = 0; j < count; ++j) {
+            const QRGBPal pal = font.palette(j);
+            QCOMPARE(pal[0], colour(0, 0));
+            for (int i = 1; i < 256 - bankColors; ++i)
+                QCOMPARE(pal[i], colour(i, 255));
+            for (int i = 256 - bankColors; i < 256; ++i)
+                QCOMPARE(pal[i], colour(i - bankColors * j, 255));
         }
-        // Outside the palettes: all transparent black, no table read.
+        // Outside the banks: all transparent black, no table read.
         QCOMPARE(font.palette(count), font.palette(-1));
-        QCOMPARE(font.palette(count)[1], QRGBA(0, 0, 0, 0));
+        for (const QRGBA &c : font.palette(count))
+            QCOMPARE(c, QRGBA(0, 0, 0, 0));
     }
 
     void malformedHeaders_data()
@@ -508,7 +790,7 @@ private slots:
                                             "file = sample.font.sff\n"));
         QCOMPARE(def.kind(), Font);
 
-        QCOMPARE(sprites.paletteCount(), 16u);
+        QCOMPARE(sprites.paletteCount(), 15u);
         QCOMPARE(sprites.count(), 3u);
         // a, b, then the Latin-1 character 233 after the lower codes.
         const uint indexes[] = {97, 98, 233};
@@ -521,8 +803,8 @@ private slots:
             QCOMPARE(sprite->palette(), sprites.paletteAt(0));
             const QImage image = sprite->image(Default);
             QCOMPARE(image.size(), sizes[p]);
-            QCOMPARE(image.pixelIndex(0, 1), firsts[p]);
-            // Colour x of palette 0 is table entry 240 + x.
+            QCOMPARE(image.pixelIndex(0, 1), 240 + firsts[p]);
+            // Bank 0 is the table as it is.
             QCOMPARE(image.color(image.pixelIndex(1, 0)), qRgb(241 + firsts[p], 14 - firsts[p], (241 + firsts[p]) / 2));
         }
         QCOMPARE(sprites.undoStack()->count(), 0);

@@ -2,6 +2,8 @@
 #include "canvas/qrenderwidget.h"
 #include "canvas/qsprrender.h"
 #include "canvasfixture.h"
+#include "enginefont.h"
+#include "sprites/qsprites.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -94,6 +96,7 @@ private slots:
     void cleanupTestCase() { unregisterAnimationVocabulary(); }
 
     void spriteLandsOnItsPixels();
+    void convertedFontGlyphsShowInEveryBank();
     void zoomLimits();
     void smallSpritesKeepAZoomTheyCanShow();
     void zoomCentreKeepsTheMiddlePixel();
@@ -156,6 +159,58 @@ void TestSprRender::spriteLandsOnItsPixels()
     r.setTransparent(true);
     shot = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shot.pixel(148, 246), canvasColour(0));
+}
+
+// A converted one-colour engine font: its glyphs show the font's colour over
+// the background, in bank 0 and in every other bank picked as the palette;
+// a pixel below the banks' colours keeps the table's colour in all of them.
+void TestSprRender::convertedFontGlyphsShowInEveryBank()
+{
+    QImage image(4, 2, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int e = 0; e < 256; ++e)
+        table.append(qRgb(e, 255 - e, 90));
+    image.setColorTable(table);
+    const uchar rows[2][4] = {{0, 255, 7, 255}, {255, 0, 0, 7}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x)
+            image.scanLine(y)[x] = rows[y][x];
+    }
+    EngineFont font;
+    font.image = image;
+    font.colors = 1;
+    font.fixed = true;
+    font.size = QPoint(4, 2);
+    font.map.insert('A', EngineFontCell());
+    QSprites sprites(nullptr, 0, false);
+    font.fillSprites(&sprites);
+    QCOMPARE(sprites.paletteCount(), 15u);
+    QCOMPARE(sprites.count(), 1u);
+
+    QSprRender r;
+    QRenderWidget host(&r);
+    host.resize(400, 300);
+    plainCanvas(r);
+    r.setSprites(&sprites);
+    r.axis = QPoint(150, 250);
+    r.setZoomMode(1);
+    r.setZoomStep(3);
+    r.setSprite(0);
+    QCOMPARE(r.factor(), 2.0f);
+    const QRect at = r.spriteRect();
+    const QRgb background = qRgb(10, 20, 30);
+    for (int bank : {0, 1, 14}) {
+        r.setPalette(bank);
+        const QImage shot = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int value = rows[y][x];
+                // Bank j puts entry 255 - 16j in the font's place.
+                const QRgb expected = value == 0 ? background : table.at(value == 255 ? 255 - 16 * bank : value);
+                QCOMPARE(shot.pixel(at.left() + 2 * x + 1, at.top() + 2 * y + 1), expected);
+            }
+        }
+    }
 }
 
 void TestSprRender::zoomLimits()
