@@ -255,15 +255,16 @@ QStringList variableCells(const QByteArray &text)
 }
 
 // A made font image of 24 x 4 pixels: colour e of the table is
-// (e, 255 - e, 7e mod 256), all different; the pixels repeat background (0),
-// values among the last 16 entries and values below them.
-QImage madeFontImage()
+// (e, 255 - e, 7e mod 256), all different, or with plainTail, the same from
+// entry 32 on; the pixels repeat background (0), values among the last 16
+// entries and values below them.
+QImage madeFontImage(bool plainTail)
 {
     static const uchar values[] = {0, 255, 0, 254, 7, 241, 0, 128, 240, 1, 239, 0, 16, 200, 250, 0, 248};
     QImage image(24, 4, QImage::Format_Indexed8);
     QVector<QRgb> table;
     for (int e = 0; e < 256; ++e)
-        table.append(qRgb(e, 255 - e, (7 * e) % 256));
+        table.append(plainTail && e >= 32 ? qRgb(9, 9, 9) : qRgb(e, 255 - e, (7 * e) % 256));
     image.setColorTable(table);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -390,9 +391,10 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("colours");
         QTest::addColumn<QString>("cells"); // "code:start+width", empty to read the font's map
+        QTest::addColumn<bool>("plainTail");
 
-        QTest::newRow("corpus num1") << "fonts/num1.fnt" << QByteArray() << 16 << QString();
-        QTest::newRow("corpus f-4x6") << "fonts/f-4x6.fnt" << QByteArray() << 16 << QString();
+        QTest::newRow("corpus num1") << "fonts/num1.fnt" << QByteArray() << 16 << QString() << false;
+        QTest::newRow("corpus f-4x6") << "fonts/f-4x6.fnt" << QByteArray() << 16 << QString() << false;
 
         const QByteArray fixedMap = "[Map]\nA\nB\nC\nD\nE\nF\n";
         const QString fixedCells = QStringLiteral("65:0+4 66:4+4 67:8+4 68:12+4 69:16+4 70:20+4");
@@ -402,10 +404,15 @@ private slots:
             const QByteArray def = "; made\n[Def]\nSize = 4,4\nSpacing = 1,1\nColors = " + QByteArray::number(colours)
                 + "\nOffset = 0,0\n";
             QTest::addRow("%d colours, fixed", colours)
-                << QString() << def + "Type = Fixed\n" + fixedMap << colours << fixedCells;
+                << QString() << def + "Type = Fixed\n" + fixedMap << colours << fixedCells << false;
             QTest::addRow("%d colours, variable", colours)
-                << QString() << def + "Type = Variable\n" + variableMap << colours << variableCells;
+                << QString() << def + "Type = Variable\n" + variableMap << colours << variableCells << false;
         }
+        // Palettes whose colours repeat from entry 32 on still colour every
+        // pixel value, 255 among them.
+        QTest::newRow("16 colours, one colour from entry 32")
+            << QString() << "[Def]\nSize = 4,4\nColors = 16\nType = Variable\n" + variableMap << 16 << variableCells
+            << true;
     }
 
     void savedFontsDrawAsTheEngineDrawsTheOriginal()
@@ -414,12 +421,13 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, colours);
         QFETCH(QString, cells);
+        QFETCH(bool, plainTail);
 
         QString fontPath;
         QByteArray bytes;
         if (corpusFile.isEmpty()) {
             fontPath = path(QStringLiteral("made.fnt"));
-            bytes = makeFont(text, pcxBytes(madeFontImage()));
+            bytes = makeFont(text, pcxBytes(madeFontImage(plainTail)));
             QVERIFY(writeAll(fontPath, bytes));
         } else {
             REQUIRE_CORPUS();
