@@ -1,5 +1,6 @@
 #include "testpaths.h"
 #include "corpuscopy.h"
+#include "projectvocabulary.h"
 #include "qproject.h"
 #include "quietproject.h"
 #include "imaging/qrgbpalette.h"
@@ -737,6 +738,7 @@ void TestSpriteLists::takenNumbersAreAsked()
     QFETCH(QStringList, expected);
     ScriptedPrompt prompt;
     prompt.answers = answers;
+    ProjectVocabulary vocabulary;
     CorpusCopy stage(QStringLiteral("stage0"));
     QProject project;
     QVERIFY(project.fromFile(stage.filePath(QStringLiteral("stage0.def")), 0, false, false));

@@ -502,6 +502,7 @@ void TestSpritesExchange::projectImportAsksAboutTakenNumbers()
     QCOMPARE(int(m_sprites->at(0)->imageProperties().width), 6);
     QCOMPARE(int(m_sprites->at(3)->imageProperties().width), 6);
     m_editor->undo();
+    m_editor->definePos(0);
 
     // Yes to all: each copy takes the next index no sprite has.
     answerDialog<sprimport>([&](sprimport *d) { d->accept(); });
