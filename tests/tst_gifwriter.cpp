@@ -444,7 +444,8 @@ void TestGifWriter::missingSpritesAreLeftOut()
         QCOMPARE(gif.images.size(), 2);
         QCOMPARE(QSize(gif.images[1].width, gif.images[1].height), QSize(1, 1));
         QCOMPARE(gif.images[1].pixels, QByteArray(1, '\0'));
-        QCOMPARE(gif.images[1].delay, 3);
+        // 2 ticks after 1: it ends at 3 ticks, 5 hundredths.
+        QCOMPARE(gif.images[1].delay, 4);
         QCOMPARE(gif.packed, 0xF7);
     }
     GifProject p;
