@@ -69,8 +69,8 @@ bool QProject::backup()
         // the palette of its number (an all-black stand-in, when the reader
         // had nothing better) out of the backup, as it is out of the folder.
         const QString &name = names.paletteFiles[i];
-        const bool hasFile = !name.isEmpty()
-                             && (!m_paletteFiles[i].isEmpty() || isFile(names.folder + QLatin1Char('/') + name));
+        const bool hasFile =
+            !name.isEmpty() && (!m_paletteFiles[i].isEmpty() || isFile(names.folder + QLatin1Char('/') + name));
         if (hasFile) {
             const int k = sprites->findPalette(0, 1, uint(i + 1));
             if (k >= 0) {

@@ -712,11 +712,10 @@ void TestSpriteLists::takenNumbersAreAsked_data()
     // The stage's 0,0 (50 x 240) and 0,1 (35 x 57) first and last; the
     // list goes in behind the 0,0, where the editor puts it.
     QTest::newRow("next free index to all")
-        << QList<B>{QUserPrompt::YesToAll} << 1
-        << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,1"};
+        << QList<B>{QUserPrompt::YesToAll} << 1 << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,1"};
     QTest::newRow("next free index, one by one")
-        << QList<B>{QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes,
-                    QUserPrompt::Yes}
+        << QList<B>{QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes,
+                    QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes}
         << 6 << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,1"};
     QTest::newRow("skip") << QList<B>{QUserPrompt::Discard, QUserPrompt::Discard} << 2
                           << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,1"};
@@ -782,9 +781,8 @@ void TestSpriteLists::everySpriteLeftOutChangesNothing()
     prompt.answers = {QUserPrompt::Discard, QUserPrompt::Discard};
     QTemporaryDir dir;
     QVERIFY(writeAll(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(2, 2, 1))));
-    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")),
-                     "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"
-                     "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")), "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"
+                                                            "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"));
     QSprites s(nullptr, 0, false);
     addSprite(s, 3, 1, indexedImage(4, 4, 2), QPoint(), nullptr);
     s.undoStack()->clear();
@@ -800,9 +798,8 @@ void TestSpriteLists::everySpriteLeftOutChangesNothing()
 
     // With no index left in the group, the next free index leaves the
     // sprite out too, and says why.
-    QVERIFY(writeAll(dir.filePath(QStringLiteral("top.zde")),
-                     "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"
-                     "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("top.zde")), "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"
+                                                              "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"));
     prompt.answers = {QUserPrompt::Yes};
     QVERIFY(s.importDef(dir.filePath(QStringLiteral("top.zde")), -1));
     QCOMPARE(labels(s), (QStringList{"3,1", "3,65535"}));
