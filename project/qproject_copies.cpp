@@ -64,7 +64,14 @@ bool QProject::backup()
         return cancel();
 
     for (int i = 0; i < 12; ++i) {
-        if (!names.paletteFiles[i].isEmpty()) {
+        // Only a palette file the project has: one it read or wrote, or one
+        // in its folder. A DEF line naming a file that is not there leaves
+        // the palette of its number (an all-black stand-in, when the reader
+        // had nothing better) out of the backup, as it is out of the folder.
+        const QString &name = names.paletteFiles[i];
+        const bool hasFile =
+            !name.isEmpty() && (!m_paletteFiles[i].isEmpty() || isFile(names.folder + QLatin1Char('/') + name));
+        if (hasFile) {
             const int k = sprites->findPalette(0, 1, uint(i + 1));
             if (k >= 0) {
                 const QString p = target(FileSFF, names.paletteFiles[i]);

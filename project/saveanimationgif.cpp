@@ -22,15 +22,29 @@
 
 namespace {
 
-// The engine counts 60 ticks a second, GIF hundredths. The engine's endless
-// time -1 (and any other negative time) becomes the longest delay GIF has.
-quint16 gifDelay(int ticks)
+// The engine counts 60 ticks a second, GIF hundredths. Each frame ends at
+// the whole hundredth in which its end in ticks falls, so the part of a
+// hundredth one frame leaves over goes to the next, and the whole plays in
+// its time to within a hundredth: frames of 4 ticks (6.67 hundredths) get
+// 6, 7, 7, 6, ... rather than 6 each. The engine's endless time -1 (and any
+// other negative time) becomes the longest delay GIF has and moves the clock
+// no further.
+class GifClock
 {
-    const qint64 hundredths = qint64(ticks) * 100 / 60;
-    if (hundredths < 0 || hundredths > 0xFFFF)
-        return 0xFFFF;
-    return quint16(hundredths);
-}
+public:
+    quint16 delay(int ticks)
+    {
+        if (ticks < 0)
+            return 0xFFFF;
+        const qint64 start = m_ticks * 100 / 60;
+        m_ticks += ticks;
+        const qint64 hundredths = m_ticks * 100 / 60 - start;
+        return quint16(qMin<qint64>(hundredths, 0xFFFF));
+    }
+
+private:
+    qint64 m_ticks = 0;
+};
 
 // A true-colour image as 8-bit: index 0 is GIF's transparent colour and takes
 // the transparent pixels, the other 255 entries the image's own colours.
@@ -165,6 +179,7 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         return false;
 
     QGifWriter writer{quint16(width), quint16(height)};
+    GifClock clock;
     for (int i = 0; i < placed.size(); ++i) {
         const Placed &p = placed[i];
         QImage image = p.sprite->image(Remapped);
@@ -191,7 +206,7 @@ bool saveAnimationGif(const QString &path, const QAnimations *animations, const 
         } else {
             QGifWriter::setPalette(frame->colorTable, colours);
         }
-        frame->delay = gifDelay(p.frame->time());
+        frame->delay = clock.delay(p.frame->time());
         frame->loop = loopPoint ? p.frame->checkInterFrame(LoopStart) : i == 0;
         frame->left = quint16(maxLeft - p.left);
         frame->top = quint16(maxTop - p.top);

@@ -117,6 +117,8 @@ private slots:
     void initTestCase() { registerAnimationVocabulary(); }
     void cleanupTestCase() { unregisterAnimationVocabulary(); }
     void animationWithOnePaletteHasGlobalTable();
+    void delaysCarryTheRounding_data();
+    void delaysCarryTheRounding();
     void animationWithTwoPalettesHasLocalTables();
     void loopStartMarksItsFrames();
     void horizontalFlipKeepsTheAxisPoint();
@@ -328,6 +330,43 @@ void TestGifWriter::animationWithOnePaletteHasGlobalTable()
     QCOMPARE(gif.images[0].pixels, QByteArray("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12));
 }
 
+void TestGifWriter::delaysCarryTheRounding_data()
+{
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<QList<int>>("delays");
+    // Each frame ends at the hundredth its end in ticks falls in.
+    QTest::newRow("151 ticks") << QList<int>{4, 4, 4, 4, 7, 128} << QList<int>{6, 7, 7, 6, 12, 213};
+    QTest::newRow("one tick each") << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{1, 2, 2, 1, 2, 2};
+    QTest::newRow("whole hundredths stay") << QList<int>{3, 6, 60} << QList<int>{5, 10, 100};
+    // An endless frame moves the clock no further.
+    QTest::newRow("endless in between") << QList<int>{1, -1, 1, 1} << QList<int>{1, 65535, 2, 2};
+    QTest::newRow("longer than a delay holds") << QList<int>{40000, 1} << QList<int>{65535, 2};
+}
+
+// A GIF delay is in hundredths, a tick a sixtieth of a second: the part of a
+// hundredth each frame leaves over goes to the next, so the whole plays in
+// its time to within a hundredth.
+void TestGifWriter::delaysCarryTheRounding()
+{
+    QFETCH(QList<int>, ticks);
+    QFETCH(QList<int>, delays);
+    GifProject p;
+    QSpritePalette *pal = p.addPalette(0, 1);
+    p.addSprite(0, 0, indexed(2, 2, [](int x, int) { return x + 1; }), QPoint(), pal);
+    QString air = QStringLiteral("[Begin Action 0]\n");
+    for (int t : ticks)
+        air += QStringLiteral("0,0, 0,0, %1\n").arg(t);
+    p.air.setText(air);
+    bool ok = false;
+    const GifFile gif = p.exportGif(0, &ok);
+    QVERIFY(ok);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QList<int> written;
+    for (const GifImage &image : gif.images)
+        written << image.delay;
+    QCOMPARE(written, delays);
+}
+
 void TestGifWriter::animationWithTwoPalettesHasLocalTables()
 {
     GifProject p;
@@ -405,7 +444,8 @@ void TestGifWriter::missingSpritesAreLeftOut()
         QCOMPARE(gif.images.size(), 2);
         QCOMPARE(QSize(gif.images[1].width, gif.images[1].height), QSize(1, 1));
         QCOMPARE(gif.images[1].pixels, QByteArray(1, '\0'));
-        QCOMPARE(gif.images[1].delay, 3);
+        // 2 ticks after 1: it ends at 3 ticks, 5 hundredths.
+        QCOMPARE(gif.images[1].delay, 4);
         QCOMPARE(gif.packed, 0xF7);
     }
     GifProject p;

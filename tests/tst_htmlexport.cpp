@@ -69,6 +69,7 @@ private slots:
     void layoutsListed();
     void kfmPage();
     void markupIsEscaped();
+    void typedTextIsEscaped();
     void problemsAreReported();
 
 private:
@@ -292,6 +293,33 @@ void TestHtmlExport::markupIsEscaped()
     QVERIFY(dialog.exportPage(page, &error, nullptr));
     QCOMPARE(readAll(glyph), drawn);
     QCOMPARE(QImage(glyph).size(), CommandGlyphs::image(QStringLiteral("df")).size());
+}
+
+// What the user types into the dialog is text too: it shows as typed and
+// leaves the page well formed; only the text's line ends become breaks.
+void TestHtmlExport::typedTextIsEscaped()
+{
+    QTemporaryDir dir;
+    writeMarkupCharacter(dir.path());
+    QProject project;
+    QVERIFY(project.fromFile(dir.filePath(QStringLiteral("m.def")), 0, false, false));
+    const QString layouts = dir.filePath(QStringLiteral("layouts"));
+    writeAll(layouts + QStringLiteral("/T.html"),
+             "<a href=\"mailto:!zd email!\">!zd email!</a>|<a href=\"!zd homepage!\">x</a>|<h2>!zd title!</h2>|"
+             "<p>!zd text!</p>");
+    ExpHtmlDlg dialog(nullptr, &project, layouts);
+    dialog.findChild<QLineEdit *>(QStringLiteral("mail"))->setText(QStringLiteral("a<b & c>d"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("site"))->setText(QStringLiteral("https://x.org/?a=1&b=\"2\""));
+    dialog.findChild<QLineEdit *>(QStringLiteral("title"))->setText(QStringLiteral("<b>Thanks"));
+    dialog.findChild<QPlainTextEdit *>(QStringLiteral("text"))
+        ->setPlainText(QStringLiteral("a<b & c>d\n<script>x()</script>"));
+    const QString page = dir.filePath(QStringLiteral("t.html"));
+    QString error;
+    QVERIFY2(dialog.exportPage(page, &error, nullptr), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(readAll(page)),
+             QStringLiteral("<a href=\"mailto:a&lt;b &amp; c&gt;d\">a&lt;b &amp; c&gt;d</a>|"
+                            "<a href=\"https://x.org/?a=1&amp;b=&quot;2&quot;\">x</a>|<h2>&lt;b&gt;Thanks</h2>|"
+                            "<p>a&lt;b &amp; c&gt;d<br/>&lt;script&gt;x()&lt;/script&gt;</p>"));
 }
 
 void TestHtmlExport::problemsAreReported()

@@ -645,6 +645,18 @@ private slots:
             QCOMPARE(QFileInfo(folder + QStringLiteral("/Palettes/") + palette).size(), 768);
         QCOMPARE(readAll(folder + QStringLiteral("/Palettes/Default.act")),
                  readAll(dir.filePath(QStringLiteral("Palettes/Default.act"))));
+
+        // A palette file the DEF names but the character does not have stays
+        // out of the backup, though the palette of its number stands in.
+        CorpusCopy missing(QStringLiteral("catwalk"));
+        QVERIFY(QFile::remove(missing.filePath(QStringLiteral("Palettes/Default.act"))));
+        QProject without;
+        QVERIFY(without.fromFile(missing.filePath(QStringLiteral("Catwalk.def")), 0, false, false));
+        QVERIFY(without.sprites->findPalette(0, 1, 1) >= 0);
+        QVERIFY(without.backup());
+        QStringList kept = palettes;
+        kept.removeOne(QStringLiteral("Default.act"));
+        QCOMPARE(filesBelow(missing.firstBackup() + QStringLiteral("/Palettes")), kept);
     }
 
     void saveOnlyModified()

@@ -1,4 +1,6 @@
 #include "testpaths.h"
+#include "corpuscopy.h"
+#include "projectvocabulary.h"
 #include "qproject.h"
 #include "quietproject.h"
 #include "imaging/qrgbpalette.h"
@@ -123,6 +125,9 @@ private slots:
     void listsWithoutSectionsSayWhy_data();
     void listsWithoutSectionsSayWhy();
     void importIsOneChange();
+    void takenNumbersAreAsked_data();
+    void takenNumbersAreAsked();
+    void everySpriteLeftOutChangesNothing();
 };
 
 void TestSpriteLists::exportGroupToEngineList()
@@ -656,7 +661,11 @@ void TestSpriteLists::importIsOneChange()
     silenceOwnParts(project, Stage);
     QSprites s(&project, 0, false);
     QSignalSpy changed(&s, &QSprites::changed);
+    // Asked once about the repeated number: every repeat goes in as it is.
+    ScriptedPrompt prompt;
+    prompt.answers = {QUserPrompt::NoToAll};
     QVERIFY(s.importDef(dir.filePath(QStringLiteral("same.zde")), -1));
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
     QCOMPARE(int(s.count()), n);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(s.messages.rowCount(), n - 1);
@@ -665,6 +674,138 @@ void TestSpriteLists::importIsOneChange()
     QVERIFY(!s.isMacroOpen());
     s.undo();
     QCOMPARE(s.count(), 0u);
+}
+
+namespace {
+
+QStringList labels(const QSprites &s)
+{
+    QStringList out;
+    for (const QSprite *sprite : s.sprites())
+        out << QStringLiteral("%1,%2").arg(sprite->itemGroup()).arg(sprite->itemIndex());
+    return out;
+}
+
+// A list of the sprites 0,0 to 0,5 beside the images it names, each image
+// 2 pixels high and as wide as its index plus 1.
+QString writeSixSprites(const QTemporaryDir &dir)
+{
+    QByteArray text = kOwnHead;
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "i" + QByteArray::number(i) + ".png";
+        writeAll(dir.filePath(QString::fromLatin1(name)), encodePng(indexedImage(i + 1, 2, i + 1)));
+        text += "[SpriteDef]\ngroup = 0\nimage = " + QByteArray::number(i) + "\nfile = " + name + "\n";
+    }
+    const QString list = dir.filePath(QStringLiteral("six.zde"));
+    writeAll(list, text);
+    return list;
+}
+
+} // namespace
+
+void TestSpriteLists::takenNumbersAreAsked_data()
+{
+    using B = QUserPrompt::Button;
+    QTest::addColumn<QList<B>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("expected");
+    // The stage's 0,0 (50 x 240) and 0,1 (35 x 57) first and last; the
+    // list goes in behind the 0,0, where the editor puts it.
+    QTest::newRow("next free index to all")
+        << QList<B>{QUserPrompt::YesToAll} << 1 << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,1"};
+    QTest::newRow("next free index, one by one")
+        << QList<B>{QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes,
+                    QUserPrompt::Yes, QUserPrompt::Yes, QUserPrompt::Yes}
+        << 6 << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,1"};
+    QTest::newRow("skip") << QList<B>{QUserPrompt::Discard, QUserPrompt::Discard} << 2
+                          << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,1"};
+    QTest::newRow("as it is to all") << QList<B>{QUserPrompt::NoToAll} << 1
+                                     << QStringList{"0,0", "0,0", "0,1", "0,2", "0,3", "0,4", "0,5", "0,1"};
+    // The index the first Yes gives is the next sprite's: asked again.
+    QTest::newRow("skip, then next free") << QList<B>{QUserPrompt::Discard, QUserPrompt::Yes} << 6
+                                          << QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,6", "0,1"};
+}
+
+// A list whose numbers the stage has already: each such sprite is asked
+// about before anything is written, and what the answers chose is what the
+// saved archive holds, the stage's own pictures first where they were kept.
+void TestSpriteLists::takenNumbersAreAsked()
+{
+    REQUIRE_CORPUS();
+    QFETCH(QList<QUserPrompt::Button>, answers);
+    QFETCH(int, questions);
+    QFETCH(QStringList, expected);
+    ScriptedPrompt prompt;
+    prompt.answers = answers;
+    ProjectVocabulary vocabulary;
+    CorpusCopy stage(QStringLiteral("stage0"));
+    QProject project;
+    QVERIFY(project.fromFile(stage.filePath(QStringLiteral("stage0.def")), 0, false, false));
+    QSprites &s = *project.sprites;
+    QCOMPARE(labels(s), (QStringList{"0,0", "0,1"}));
+    QCOMPARE(s.at(1)->image(0).size(), QSize(35, 57));
+    const QSize first = s.at(0)->image(0).size();
+    const QSize second = s.at(1)->image(0).size();
+    const int steps = s.undoStack()->count();
+    QTemporaryDir dir;
+    QVERIFY(s.importDef(writeSixSprites(dir), 1));
+
+    QCOMPARE(prompt.count(QStringLiteral("question")), questions);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Confict"));
+    QCOMPARE(prompt.shown.first().text,
+             QStringLiteral("The index 0 of the group 0 is already in use. Do you want to use the next available "
+                            "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is."));
+    QCOMPARE(labels(s), expected);
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 0);
+
+    // Saved and read back: the engine takes the first sprite of a number.
+    QVERIFY(project.save());
+    QSprites back(nullptr, 0, false);
+    QVERIFY(back.fromFile(stage.filePath(QStringLiteral("stage0.sff")), false));
+    QCOMPARE(labels(back), expected);
+    const bool shadowed = expected.count(QStringLiteral("0,0")) > 1;
+    QCOMPARE(back.at(uint(back.find(0, 0, 0)))->image(0).size(), first);
+    QCOMPARE(back.at(uint(back.find(0, 0, 1)))->image(0).size(), shadowed ? QSize(2, 2) : second);
+
+    // One undo step takes the import back.
+    QCOMPARE(s.undoStack()->count(), steps + 1);
+    s.undo();
+    QCOMPARE(labels(s), (QStringList{"0,0", "0,1"}));
+}
+
+// Every sprite of the list skipped: the archive is as it was, with no step
+// to undo, and no warning that the list named nothing.
+void TestSpriteLists::everySpriteLeftOutChangesNothing()
+{
+    ScriptedPrompt prompt;
+    prompt.answers = {QUserPrompt::Discard, QUserPrompt::Discard};
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("a.png")), encodePng(indexedImage(2, 2, 1))));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("l.zde")), "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"
+                                                            "[SpriteDef]\ngroup = 3\nimage = 1\nfile = a.png\n"));
+    QSprites s(nullptr, 0, false);
+    addSprite(s, 3, 1, indexedImage(4, 4, 2), QPoint(), nullptr);
+    s.undoStack()->clear();
+    s.setModified(false);
+    QSignalSpy changed(&s, &QSprites::changed);
+    QVERIFY(s.importDef(dir.filePath(QStringLiteral("l.zde")), -1));
+    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+    QCOMPARE(prompt.shown.size(), 2);
+    QCOMPARE(labels(s), QStringList{"3,1"});
+    QCOMPARE(s.undoStack()->count(), 0);
+    QVERIFY(!s.isModified());
+    QCOMPARE(changed.count(), 0);
+
+    // With no index left in the group, the next free index leaves the
+    // sprite out too, and says why.
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("top.zde")), "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"
+                                                              "[SpriteDef]\ngroup = 3\nimage = 65535\nfile = a.png\n"));
+    prompt.answers = {QUserPrompt::Yes};
+    QVERIFY(s.importDef(dir.filePath(QStringLiteral("top.zde")), -1));
+    QCOMPARE(labels(s), (QStringList{"3,1", "3,65535"}));
+    QCOMPARE(prompt.shown.last().kind, QStringLiteral("warning"));
+    QVERIFY2(prompt.shown.last().text.contains(QStringLiteral("no free index is left in group 3")),
+             qPrintable(prompt.shown.last().text));
 }
 
 QTEST_MAIN(TestSpriteLists)

@@ -124,6 +124,7 @@ private slots:
     void listExportAndImportGiveTheSameSprites();
     void projectImport_data();
     void projectImport();
+    void projectImportAsksAboutTakenNumbers();
     void importDialogOrdersItsRanges();
     void alignmentToolMovesTheSelectedSprites();
     void sheetZoomLimits();
@@ -471,6 +472,47 @@ void TestSpritesExchange::projectImport()
     QCOMPARE(prompt.shown.last().text, QStringLiteral("No sprite imported!"));
 }
 
+// Kept numbers the archive has already are asked about as added images are;
+// the answers decide, and the stage's own sprites stay the ones shown.
+void TestSpritesExchange::projectImportAsksAboutTakenNumbers()
+{
+    ScriptedPrompt &prompt = *m_env->prompt;
+    QSprites *source = m_editor->sprites();
+    m_sprites = source;
+    for (uint i = 0; i < 4; ++i)
+        addSprite(0, i, QPoint(), 2 + int(i), 2);
+    m_c->newProject();
+    m_sprites = m_editor->sprites();
+    addSprite(0, 0, QPoint());
+    addSprite(0, 1, QPoint());
+    m_editor->definePos(0);
+    const int shownBefore = prompt.shown.size();
+
+    answerDialog<sprimport>([&](sprimport *d) { d->accept(); });
+    prompt.answers = {QUserPrompt::Discard, QUserPrompt::Discard};
+    m_editor->projImport();
+    const QList<ScriptedPrompt::Shown> shown = prompt.shown.mid(shownBefore);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(shown[0].title, QStringLiteral("Confict"));
+    QVERIFY(shown[0].text.startsWith(QStringLiteral("The index 0 of the group 0 is already in use.")));
+    QVERIFY(shown[1].text.startsWith(QStringLiteral("The index 1 of the group 0 is already in use.")));
+    QCOMPARE(shown[2].text, QStringLiteral("2 sprite(s) were imported!"));
+    QCOMPARE(labels(m_sprites), (QStringList{"0,0", "0,2", "0,3", "0,1"}));
+    QCOMPARE(int(m_sprites->at(0)->imageProperties().width), 6);
+    QCOMPARE(int(m_sprites->at(3)->imageProperties().width), 6);
+    m_editor->undo();
+    m_editor->definePos(0);
+
+    // Yes to all: each copy takes the next index no sprite has.
+    answerDialog<sprimport>([&](sprimport *d) { d->accept(); });
+    prompt.answers = {QUserPrompt::YesToAll};
+    m_editor->projImport();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 3);
+    QCOMPARE(labels(m_sprites), (QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,1"}));
+    QCOMPARE(int(m_sprites->at(1)->imageProperties().width), 2);
+}
+
 void TestSpritesExchange::importDialogOrdersItsRanges()
 {
     sprimport d(m_window.get(), m_window->controller());
@@ -490,6 +532,15 @@ void TestSpritesExchange::importDialogOrdersItsRanges()
     QCOMPARE(s.indexTo, 9);
     QVERIFY(s.add);
     QVERIFY(!s.renumber); // the value ticks "Add" but does not renumber
+    // "Add" and its value count only when renumbering: greyed until then.
+    QVERIFY(!d.addCheck()->isEnabled());
+    QVERIFY(!d.addValue()->isEnabled());
+    d.renumberChoice()->setChecked(true);
+    QVERIFY(d.addCheck()->isEnabled());
+    QVERIFY(d.addValue()->isEnabled());
+    d.findChild<QRadioButton *>(QStringLiteral("keepNum"))->setChecked(true);
+    QVERIFY(!d.addCheck()->isEnabled());
+    QVERIFY(!d.addValue()->isEnabled());
     QVERIFY(!s.onlyIndexes);
     QCOMPARE(s.paletteMode, 3u);
     d.grab().save(screenshotFolder() + QStringLiteral("/spriteimport.png"));

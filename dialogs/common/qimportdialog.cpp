@@ -71,6 +71,14 @@ QImportDialog::QImportDialog(QWidget *parent, const char *context, int groupMax,
     connect(m_grpFrom, &QSpinBox::valueChanged, this, &QImportDialog::grpFChanged);
     connect(m_grpTo, &QSpinBox::valueChanged, this, &QImportDialog::grpTChanged);
     connect(m_addVal, &QSpinBox::valueChanged, this, &QImportDialog::numChanged);
+    // The added value counts only when renumbering: under "Keep numbering"
+    // it is greyed, so that it never looks taken when it is not.
+    const auto numbering = [this](bool renumber) {
+        m_add->setEnabled(renumber);
+        m_addVal->setEnabled(renumber);
+    };
+    connect(m_renumber, &QRadioButton::toggled, this, numbering);
+    numbering(false);
 }
 
 QImportDialog::~QImportDialog() = default;

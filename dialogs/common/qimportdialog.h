@@ -14,9 +14,11 @@ class QSpinBox;
 
 // The base of the dialogs that import from another open project: the source
 // project, which groups and indexes are copied, and whether their numbering
-// stays or is renumbered (or shifted by a value). Each dialog lays out the
-// numbering widgets itself; the ranges, the reactions to them and the reading
-// of the answers are the same for every kind of item. Changes nothing itself.
+// stays or is renumbered (or shifted by a value; "Add" and its value are
+// enabled only with "Renumber", the one choice they count for). Each dialog
+// lays out the numbering widgets itself; the ranges, the reactions to them
+// and the reading of the answers are the same for every kind of item.
+// Changes nothing itself.
 class QImportDialog : public QDialog
 {
     Q_OBJECT

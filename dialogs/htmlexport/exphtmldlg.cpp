@@ -289,13 +289,15 @@ bool ExpHtmlDlg::exportPage(const QString &path, QString *error, QStringList *fa
     values.insert(QStringLiteral("!zd titleanim!"), tr("Palettes: ").toHtmlEscaped());
     values.insert(QStringLiteral("!zd titleemail!"), m_mailLabel->text().toHtmlEscaped());
     values.insert(QStringLiteral("!zd titlehomepage!"), m_siteLabel->text().toHtmlEscaped());
-    // The texts typed here are the user's own and may hold markup.
-    values.insert(QStringLiteral("!zd email!"), m_mail->text());
-    values.insert(QStringLiteral("!zd homepage!"), m_site->text());
-    values.insert(QStringLiteral("!zd title!"), m_title->text());
+    // What the user typed is text as well: "a<b & c>d" is shown as typed,
+    // and a layout may put the address or the home page inside an
+    // attribute's quotes. Only the text's line ends become markup.
+    values.insert(QStringLiteral("!zd email!"), m_mail->text().toHtmlEscaped());
+    values.insert(QStringLiteral("!zd homepage!"), m_site->text().toHtmlEscaped());
+    values.insert(QStringLiteral("!zd title!"), m_title->text().toHtmlEscaped());
     values.insert(QStringLiteral("!zd titletext!"), m_textLabel->text().toHtmlEscaped());
     values.insert(QStringLiteral("!zd text!"),
-                  m_text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
+                  m_text->toPlainText().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
     values.insert(QStringLiteral("!zd titlecomm!"), m_commandsLabel->text().toHtmlEscaped());
 
     QSprites *sprites = m_project->sprites;

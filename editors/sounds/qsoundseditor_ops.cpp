@@ -3,7 +3,7 @@
 #include "sounds/qsoundseditor.h"
 
 #include "common/projectimport.h"
-#include "common/takennumber.h"
+#include "core/takennumber.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"

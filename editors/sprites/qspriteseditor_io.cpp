@@ -16,6 +16,7 @@
 #include "qproject.h"
 #include "shell/qprogress.h"
 #include "sounds/expdlg.h"
+#include "sprites/qspritenumbers.h"
 #include "sprites/qsprites.h"
 #include "sprites/spralign.h"
 #include "sprites/sprimport.h"
@@ -329,24 +330,39 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
     const QString title = actionCaption(host(), 87, "Import...");
     uint at = m_sprites->count() > 0 ? m_sprites->currentIndex() + 1 : 0;
     const uint first = at;
+    QStringList skipped;
     if (from && from != m_sprites) {
         m_sprites->beginMacro();
         const QSpritePaletteMode mode = QSpritePaletteMode(qBound(1u, choice.paletteMode, 3u));
+        // A number the archive (or an earlier copy) already has is asked
+        // about: the engine shows only the first sprite of a number.
+        QUserPrompt::Button remembered = QUserPrompt::NoButton;
+        QSpriteNumbers taken(m_sprites);
         for (const QSprite *sprite : from->sprites()) {
             const qint64 group = qint64(sprite->itemGroup());
             const qint64 index = qint64(sprite->itemIndex());
             if (!importTakes(choice, group, index))
                 continue;
-            const qint64 newGroup = importedGroup(choice, group);
+            const quint32 newGroup = quint32(importedGroup(choice, group));
+            uint newIndex = sprite->itemIndex();
+            QString why;
+            if (!taken.settle(remembered, newGroup, newIndex, 1, &why)) {
+                if (!why.isEmpty())
+                    skipped << QStringLiteral("%1,%2: %3").arg(newGroup).arg(newIndex).arg(why);
+                continue;
+            }
             QSprite *copy = m_sprites->insert(at);
             ++at;
             copy->setImage(sprite->image(Default), Share, false, mode, choice.palette);
-            copy->setInfo(QSubItem(quint32(newGroup), sprite->itemIndex()), sprite->offset(), copy->palette(),
-                          sprite->flags());
+            copy->setInfo(QSubItem(newGroup, newIndex), sprite->offset(), copy->palette(), sprite->flags());
+            taken.insert(newGroup, newIndex);
         }
         m_sprites->endMacro();
     }
     const int imported = int(at - first);
+    if (!skipped.isEmpty())
+        QUserPrompt::instance()->warning(
+            title, tr("These sprites were not imported:\n%1").arg(skipped.join(QLatin1Char('\n'))));
     if (imported == 0) {
         QUserPrompt::instance()->information(title, tr("No sprite imported!"));
         return 0;

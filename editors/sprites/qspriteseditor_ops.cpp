@@ -5,7 +5,6 @@
 #include "actions/qactionmanager.h"
 #include "canvas/qsprrender.h"
 #include "common/shellaccess.h"
-#include "common/takennumber.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
 #include "core/quserprompt.h"
@@ -20,6 +19,7 @@
 #include "sprites/addspr.h"
 #include "sprites/delgrp.h"
 #include "sprites/rengrp.h"
+#include "sprites/qspritenumbers.h"
 #include "sprites/qsprites.h"
 #include "sprites/qspriteseditordata.h"
 #include "window/imgedit.h"
@@ -122,6 +122,7 @@ int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *
     uint index = options ? uint(options->index) : 0;
     const uint step = options && !options->oneIncrement ? 10 : 1;
     int added = 0;
+    QSpriteNumbers taken(m_sprites);
     m_sprites->beginMacro();
     for (int i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
@@ -145,24 +146,10 @@ int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *
                                                        tr("no index below 65536 is left in group %1").arg(group)));
             continue;
         }
-        if (m_sprites->find(0, group, index) >= 0) {
-            const QUserPrompt::Button answer = askAboutTakenNumber(
-                remembered, tr("Confict"),
-                tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
-                   "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is.")
-                    .arg(index)
-                    .arg(group));
-            if (answer == QUserPrompt::Discard)
-                continue;
-            if (answer == QUserPrompt::Yes) {
-                while (index <= 65535 && m_sprites->find(0, group, index) >= 0)
-                    index += step;
-                if (index > 65535) {
-                    failed.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file),
-                                                               tr("no free index is left in group %1").arg(group)));
-                    continue;
-                }
-            }
+        if (!taken.settle(remembered, group, index, step, &why)) {
+            if (!why.isEmpty())
+                failed.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why));
+            continue;
         }
         QSprite *s = m_sprites->insert(position);
         s->setImage(image, Share, options->reversed, QSpritePaletteMode(options->paletteMode),
@@ -173,6 +160,7 @@ int QSpritesEditor::addFiles(const QStringList &files, const QAddSpriteOptions *
         const QPoint axis =
             placedAxis(QPoint(options->axisX, options->axisY), options->axisPosition, info.width, info.height);
         s->setInfo(QSubItem(group, index), axis, s->palette(), 0);
+        taken.insert(group, index);
         if (options->cropMode == 2)
             s->crop();
         index += step;

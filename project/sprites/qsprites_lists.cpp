@@ -10,6 +10,7 @@
 #include "text/qtokenizer.h"
 #include "core/quserprompt.h"
 #include "imaging/spritecodecs.h"
+#include "sprites/qspritenumbers.h"
 #include "sprites/spriteinsert.h"
 
 #include <QCoreApplication>
@@ -279,7 +280,11 @@ class ListImport
 {
 public:
     ListImport(QSprites *owner, const QString &text, const QString &folder, uint position)
-        : m_owner(owner), m_tokens(text), m_folder(folder), m_position(position)
+        : m_owner(owner)
+        , m_tokens(text)
+        , m_folder(folder)
+        , m_position(position)
+        , m_taken(owner)
     {
     }
 
@@ -328,6 +333,8 @@ public:
     }
 
     bool changed() const { return m_macroOpen; }
+    // Whether a sprite the list names was left out on the person's answer.
+    bool skipped() const { return m_skipped; }
     void close()
     {
         if (m_macroOpen)
@@ -455,7 +462,6 @@ private:
             return token;
         }
         ++m_sprites;
-        openMacro();
         QSprite *sprite;
         {
             QSprites::SuspendUndo suspend(m_owner);
@@ -505,6 +511,19 @@ private:
             }
             token = finishLine(token);
         }
+        // Known only now that the section is read: whether the number is
+        // another sprite's, which the new one would shadow or hide behind.
+        QString why;
+        if (!m_taken.settle(m_takenAnswer, info.group, info.index, 1, &why)) {
+            if (!why.isEmpty())
+                problem(QSprites::tr("The sprite %1,%2 was left out: %3").arg(info.group).arg(info.index).arg(why));
+            QSprites::SuspendUndo suspend(m_owner);
+            m_owner->remove(uint(m_owner->indexOf(sprite)));
+            m_skipped = true;
+            return token;
+        }
+        openMacro();
+        m_taken.insert(info.group, info.index);
         sprite->setInfoDirect(info);
         m_owner->spriteChanged(sprite);
         m_owner->undoStack()->push(new SpriteInsert(m_owner, m_position, sprite->info(), sprite->image(0)));
@@ -550,6 +569,10 @@ private:
     int m_sprites = 0;
     bool m_stopped = false;
     bool m_macroOpen = false;
+    bool m_skipped = false;
+    // The numbers the archive had before the import, and those it gave.
+    QSpriteNumbers m_taken;
+    QUserPrompt::Button m_takenAnswer = QUserPrompt::NoButton;
     QHash<QString, QSpriteImageRecord *> m_loaded;
     QStringList m_problems;
 };
@@ -604,11 +627,26 @@ bool QSprites::importDef(const QString &listPath, int position)
     // end, not after every sprite (the check of a growing archive on each
     // insert made a long list take minutes).
     const bool macroWasOpen = m_macroOpen;
+    const bool wasModified = m_modified;
     m_macroOpen = true;
     ListImport import(this, text, folder, at);
     import.run();
     import.close();
     m_macroOpen = macroWasOpen;
+    if (!import.changed()) {
+        // A sprite that was read and then left out went in and out again
+        // with nothing recorded: the archive stands as it was.
+        m_modified = wasModified;
+    }
+    if (!import.changed() && import.skipped()) {
+        if (!import.problems().isEmpty()) {
+            QUserPrompt::instance()->warning(
+                QSprites::tr("Sprite list import"),
+                reportText(QSprites::tr("Some lines of %1 could not be used:").arg(QDir::toNativeSeparators(listPath)),
+                           import.problems()));
+        }
+        return true;
+    }
     if (!import.changed()) {
         QStringList problems = import.problems();
         QString lead = text.trimmed().isEmpty()

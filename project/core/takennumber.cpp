@@ -1,4 +1,4 @@
-#include "common/takennumber.h"
+#include "core/takennumber.h"
 
 #include <QString>
 
