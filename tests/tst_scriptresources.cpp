@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("table background")
             << "Label('<table background=\"/dev/zero\"><tr><td>x</td></tr></table>')" << file;
         QTest::newRow("tool tip") << "local w = Widget(); w.toolTip = '<img src=\"/dev/zero\">'" << file;
-        QTest::newRow("what's this") << "local w = Widget(); w.whatsThis = '<img src=\"/dev/zero\">'" << file;
+        QTest::newRow("what's this") << "local w = Widget(); w:setProperty('whatsThis', '<img src=\"/dev/zero\">')" << file;
         QTest::newRow("tool tip through setProperty")
             << "local w = Widget(); w:setProperty('toolTip', '<img src=\"/dev/zero\">')" << file;
         QTest::newRow("dialog's tool tip")
