@@ -134,6 +134,21 @@ private slots:
         verifySnippetResult(runSnippet(script), error);
     }
 
+    // A Qt slot a script connects runs the bound member: a text handed on
+    // from Qt to Qt is refused there as well, and the label keeps its text.
+    void handedOnFromQtToQtRefused()
+    {
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral("e = LineEdit(); l = Label('kept'); "
+                                                             "connect(e, 'textChanged(QString)', l, 'setText(QString)'); "
+                                                             "pcall(function() e.text = '<img src=\"/dev/zero\">' end); "
+                                                             "assert(l.text == 'kept'); e.text = 'fine'")),
+                            QString());
+        auto *label = qobject_cast<QLabel *>(luaGlobalObject(state, "l"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("fine"));
+    }
+
     // What a script may name: pictures as data: URLs show at their size in a
     // label and a tool tip; a style sheet names the program's own pictures.
     void inlineResourcesShow()
