@@ -16,6 +16,22 @@ QWidget *topParent(QWidget *fallback)
     return modal ? modal : fallback;
 }
 
+// A box shows its text as plain text: a text may carry what a file or a
+// script wrote (a name, a script's error message), and laid out as rich
+// text its markup would have Qt read the files its pictures name.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 } // namespace
 
 QDialogPrompt::QDialogPrompt()
@@ -38,28 +54,27 @@ QUserPrompt::Button QDialogPrompt::question(const QString &title, const QString 
                                             Buttons buttons, Button defaultButton)
 {
     const QProgress::QuestionOpen open;
-    const auto answer = QMessageBox::question(topParent(m_parent), title, text,
-                                              QMessageBox::StandardButtons(int(buttons)),
-                                              QMessageBox::StandardButton(defaultButton));
+    const auto answer = showBox(QMessageBox::Question, topParent(m_parent), title, text,
+                                QMessageBox::StandardButtons(int(buttons)), QMessageBox::StandardButton(defaultButton));
     return Button(int(answer));
 }
 
 void QDialogPrompt::information(const QString &title, const QString &text)
 {
     const QProgress::QuestionOpen open;
-    QMessageBox::information(topParent(m_parent), title, text);
+    showBox(QMessageBox::Information, topParent(m_parent), title, text, QMessageBox::Ok);
 }
 
 void QDialogPrompt::warning(const QString &title, const QString &text)
 {
     const QProgress::QuestionOpen open;
-    QMessageBox::warning(topParent(m_parent), title, text);
+    showBox(QMessageBox::Warning, topParent(m_parent), title, text, QMessageBox::Ok);
 }
 
 void QDialogPrompt::critical(const QString &title, const QString &text)
 {
     const QProgress::QuestionOpen open;
-    QMessageBox::critical(topParent(m_parent), title, text);
+    showBox(QMessageBox::Critical, topParent(m_parent), title, text, QMessageBox::Ok);
 }
 
 QString QDialogPrompt::openFileName(const QString &title, const QString &folder, const QString &filter)

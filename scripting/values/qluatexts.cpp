@@ -1,4 +1,6 @@
 #include "values/qluatexts.h"
+
+#include "values/qluatextresources.h"
 #include "values/qluavalues.h"
 
 #include "values/qluamemory.h"
@@ -802,8 +804,24 @@ bool luaRichTextFits(const QString &text, QString *why, int tablesAround)
     return true;
 }
 
-QString luaTextError(const char *className, const char *member, const QString &text, QLuaTextKind kind,
-                     int tablesAround)
+namespace {
+
+QLuaTextSyntax syntaxOf(QLuaTextKind kind)
+{
+    switch (kind) {
+    case QLuaTextKind::StyleSheet:
+        return QLuaTextSyntax::StyleSheet;
+    case QLuaTextKind::Markdown:
+    case QLuaTextKind::EditorMarkdown:
+        return QLuaTextSyntax::Markdown;
+    default:
+        return QLuaTextSyntax::Html;
+    }
+}
+
+// luaTextError's judgement of the text's size and shape.
+QString textShapeError(const char *className, const char *member, const QString &text, QLuaTextKind kind,
+                       int tablesAround)
 {
     const auto named = [className, member](const QString &what) {
         return QStringLiteral("%1: %2 %3").arg(QLatin1String(className), QLatin1String(member), what);
@@ -841,12 +859,36 @@ QString luaTextError(const char *className, const char *member, const QString &t
     return luaRichTextFits(text, &why, tablesAround) ? QString() : named(why);
 }
 
+} // namespace
+
+QString luaTextError(const char *className, const char *member, const QString &text, QLuaTextKind kind,
+                     int tablesAround)
+{
+    QString error = textShapeError(className, member, text, kind, tablesAround);
+    if (!error.isEmpty() || kind == QLuaTextKind::Plain || kind == QLuaTextKind::Editor)
+        return error;
+    // What the text names Qt would read itself, outside every rule; judged
+    // by reading the text as Qt does, so only once its shape is known to be
+    // quick to read.
+    QString why;
+    if (!luaTextResourcesSafe(text, syntaxOf(kind), &why))
+        return QStringLiteral("%1: %2 %3").arg(QLatin1String(className), QLatin1String(member), why);
+    return QString();
+}
+
 void luaCheckText(lua_State *L, const char *className, const char *member, const QString &text, QLuaTextKind kind,
                   int tablesAround)
 {
     const QString error = luaTextError(className, member, text, kind, tablesAround);
     if (!error.isEmpty())
         luaRaiseError(L, error.toUtf8().constData());
+    // Qt decodes the pictures a rich text holds as it lays the text out.
+    if (kind != QLuaTextKind::Plain && kind != QLuaTextKind::Editor && kind != QLuaTextKind::StyleSheet
+        && text.contains(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        qint64 pictures = 0;
+        luaTextResourcesSafe(text, syntaxOf(kind), nullptr, &pictures);
+        luaRequireMemory(L, pictures);
+    }
 }
 
 void luaEnterText(lua_State *L, QObject *object, const char *part, const char *className, const char *member,

@@ -1,6 +1,7 @@
 #include "values/qluawindowcost.h"
 
 #include "values/qluamemory.h"
+#include "values/qluatextresources.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -236,16 +237,18 @@ qint64 luaWindowCharge(const QObject *widget)
 
 namespace {
 
-// A document that reads no resource: measuring a tip never loads the images
-// it names (an image without its size given takes the size of Qt's
-// placeholder, as one that cannot be read does when shown).
+// A document that reads no file: measuring a tip takes the pictures it holds
+// as data: URLs from the text and never loads a name (one that is no data:
+// URL takes the size of Qt's placeholder, as one that cannot be read does
+// when shown). It never answers with nothing: Qt would then read the name as
+// a file itself.
 class MeasuredDocument : public QTextDocument
 {
 public:
     using QTextDocument::QTextDocument;
 
 protected:
-    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+    QVariant loadResource(int type, const QUrl &name) override { return luaInlineResource(type, name); }
 };
 
 QSizeF richTextSize(const QString &text, const QFont &font, bool adjust)

@@ -1,0 +1,57 @@
+#ifndef QLUATEXTRESOURCES_H
+#define QLUATEXTRESOURCES_H
+
+// What Qt reads for a text a script gives it. Qt reads the files a rich text
+// names itself (an image's source, a style sheet's link or import, a
+// background image, a Markdown image), with QFile::readAll and, for a picture
+// it could not take from there, QImage::load of the name: no file rule, no
+// bound, a device read until memory runs out, a pipe waited on for ever. A
+// widget's style sheet has the style read its url() names the same way when
+// it paints. None of it passes a look at the run's clock or memory.
+//
+// So a script's text may name only what Qt takes from memory: a rich text
+// names pictures and style sheets as data: URLs (a picture's must be one Qt
+// can read, since Qt reads the name of one it cannot as a file), a style
+// sheet only the program's own pictures (":/..."). A text naming anything
+// else is refused before Qt sees it, with an error naming what it names:
+// nothing is read at all. A script showing a picture of its own reads it
+// through File, held to the file rule, bounded and charged, and gives it as
+// a data: URL.
+
+#include <QtGlobal>
+
+class QString;
+class QUrl;
+class QVariant;
+
+enum class QLuaTextSyntax {
+    Html, // read by Qt as HTML (also a text that only might be: a label's format may change)
+    Markdown, // read as Markdown, with the HTML inside it
+    StyleSheet // a widget's style sheet
+};
+
+// The most pixels the pictures one text names may hold together (64 MB as
+// Qt holds them, 4 bytes a pixel).
+constexpr qint64 luaTextPicturePixelLimit = qint64(16) << 20;
+
+// Whether text read as syntax names nothing Qt would read from a file or a
+// device, nor pictures past luaTextPicturePixelLimit. The text is read by
+// Qt's own reader (a document that records what Qt asks for and the
+// pictures and backgrounds its formats name), so no spelling (entities,
+// case, quoting) hides a name; a style sheet is read more widely than Qt
+// reads it (every "url" counts, escapes are refused). False and, in why
+// when given, what the text names and what it may name otherwise.
+// pictureBytes, when given, gets the bytes the pictures it names take as
+// Qt holds them.
+bool luaTextResourcesSafe(const QString &text, QLuaTextSyntax syntax, QString *why = nullptr,
+                          qint64 *pictureBytes = nullptr);
+
+// What a document measuring or showing a script's text answers for a
+// resource instead of reading a file: a data: URL decoded (a picture as an
+// image when it reads as one), anything else a transparent picture of the
+// size of Qt's placeholder (16 by 16) for a picture and an empty text
+// otherwise. Never a null answer, after which Qt would read the name as a
+// file.
+QVariant luaInlineResource(int type, const QUrl &name);
+
+#endif // QLUATEXTRESOURCES_H
