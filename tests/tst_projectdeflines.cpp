@@ -184,9 +184,9 @@ void TestProjectDefLines::removedLineIsAsked()
         QCOMPARE(lineRows(project).size(), 1);
         if (sprites) {
             QCOMPARE(reopened.sprites->count(), 0u);
-            QSprites file(nullptr, 0, false);
-            QVERIFY(file.fromFile(dir.filePath(QStringLiteral("kfm.sff")), false));
-            QCOMPARE(file.at(0)->offset(), moved);
+            QSprites archive(nullptr, 0, false);
+            QVERIFY(archive.fromFile(dir.filePath(QStringLiteral("kfm.sff")), false));
+            QCOMPARE(archive.at(0)->offset(), moved);
         } else {
             QCOMPARE(reopened.animations->count(), 0);
             QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.air"))) != before.value(QStringLiteral("kfm.air")));
@@ -401,6 +401,10 @@ void TestProjectDefLines::aNewFolderIsMade()
     QProject reopened;
     QVERIFY(reopened.fromFile(def, 0, false, false));
     QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(5, 6));
+    // Nothing missing, the ai line's kfm.ai among them: the engine does not
+    // read it, and kfm never had it.
+    QVERIFY(readAll(def).contains("ai      = kfm.ai"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("kfm.ai"))));
     QCOMPARE(reopened.fileMessages()->rowCount(), 0);
 }
 
