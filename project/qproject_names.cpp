@@ -668,7 +668,9 @@ bool QProject::settlePartLine(QProjectFile *part, QString *path, bool *reloaded)
             lines << line;
     }
     const bool settled = settleLines(lines, reloaded);
-    m_unnamedKept.remove(part);
+    // Kept for this save only: the list goes on naming the part.
+    if (m_unnamedKept.remove(part))
+        checkFileLines();
     const QString target = m_savedAs.take(part);
     if (settled && !target.isEmpty()) {
         // The editor writes there at once.

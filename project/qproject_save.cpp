@@ -182,7 +182,11 @@ bool QProject::save()
     bool placed = false;
     const auto settled = qScopeGuard([this, &placed]() {
         m_savedAs.clear();
-        m_unnamedKept.clear();
+        // A part saved into a file no line names is listed again.
+        if (!m_unnamedKept.isEmpty()) {
+            m_unnamedKept.clear();
+            checkFileLines();
+        }
         if (!placed)
             removeMadeFolders();
         m_madeFolders.clear();

@@ -282,7 +282,7 @@ void TestProjectDefLines::stateLinesPairWithTheFileTheyNamed()
         QVERIFY(!written.contains("Normal.st"));
         QVERIFY2(written.contains("st3 = States/S2.st"), written.constData());
         QCOMPARE(readAll(supers), before.value(QStringLiteral("States/Supers.st")));
-        QVERIFY(readAll(s2).startsWith(statesFile(3200)));
+        QVERIFY(readAll(s2).contains("[Statedef 3200]") && readAll(s2).contains("; edited"));
         QVERIFY(readAll(normal).contains("; edited"));
         QCOMPARE(reopened.stateCount(), 4);
         QVERIFY(!stateOf(reopened, normal) && stateOf(reopened, s2));
