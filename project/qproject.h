@@ -109,16 +109,21 @@ public:
     void checkFiles();
     // The DEF lines that name another file than the one their part was read
     // from or last saved to (a name changed in the DEF, or a part saved
-    // under another name and the line typed back or undone): a warning each
-    // in the project's list, naming both files, refilled as the DEF's file
-    // lines change and by checkFiles().
+    // under another name and the line typed back or undone; a state line
+    // counts against the file it named, also when another line still names
+    // that file), and the parts with a file that no line names any more (the
+    // line removed): a warning each in the project's list, naming the files,
+    // refilled as the DEF's file lines change and by checkFiles().
     QMessages *fileLineMessages() const { return m_lineMessages; }
     // Asks, before a save writes anything, about every such line in turn
     // (with palettes, also the lines pal1 to pal12 against the files the
     // palettes 1,1 to 1,12 were read from): Yes opens the file the DEF
     // names (the part is read from it again; a file that is not there is
-    // where the part is saved), No keeps the part's file and sets the line
-    // back to it, Cancel stops. False when cancelled (saveAsCancelled() is
+    // where the part is saved, its missing folders below the DEF's made),
+    // No keeps the part's file and sets the line back to it, Cancel stops;
+    // the other lines that named the part's file follow it on Yes. For a
+    // removed line Yes saves the part into its own file all the same and No
+    // puts a line naming it back. False when cancelled (saveAsCancelled() is
     // then true) or the named file could not be read: nothing is written
     // then. reloaded receives whether a part was read again, so that the
     // editors show it. A project never saved has nothing to settle.
