@@ -230,7 +230,9 @@ void QProject::removeState(int index)
 {
     if (index < 0 || index >= states.size())
         return;
-    delete states.takeAt(index);
+    QSyntaxTextEditor *gone = states.takeAt(index);
+    m_lineIds.remove(gone);
+    delete gone;
     renumberStates(index);
     messages.refresh();
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -108,16 +109,21 @@ public:
     void checkFiles();
     // The DEF lines that name another file than the one their part was read
     // from or last saved to (a name changed in the DEF, or a part saved
-    // under another name and the line typed back or undone): a warning each
-    // in the project's list, naming both files, refilled as the DEF's file
-    // lines change and by checkFiles().
+    // under another name and the line typed back or undone; a state line
+    // counts against the file it named, also when another line still names
+    // that file), and the parts with a file that no line names any more (the
+    // line removed): a warning each in the project's list, naming the files,
+    // refilled as the DEF's file lines change and by checkFiles().
     QMessages *fileLineMessages() const { return m_lineMessages; }
     // Asks, before a save writes anything, about every such line in turn
     // (with palettes, also the lines pal1 to pal12 against the files the
     // palettes 1,1 to 1,12 were read from): Yes opens the file the DEF
     // names (the part is read from it again; a file that is not there is
-    // where the part is saved), No keeps the part's file and sets the line
-    // back to it, Cancel stops. False when cancelled (saveAsCancelled() is
+    // where the part is saved, its missing folders below the DEF's made),
+    // No keeps the part's file and sets the line back to it, Cancel stops;
+    // the other lines that named the part's file follow it on Yes. For a
+    // removed line Yes saves the part into its own file all the same and No
+    // puts a line naming it back. False when cancelled (saveAsCancelled() is
     // then true) or the named file could not be read: nothing is written
     // then. reloaded receives whether a part was read again, so that the
     // editors show it. A project never saved has nothing to settle.
@@ -319,6 +325,9 @@ private:
         // The palette 1,x (0 to 11) whose line pal(x) names the file; -1
         // for a part.
         int palette = -1;
+        // The part is named by a new line even where a line the DEF has
+        // could be taken for it (a line that had been removed, put back).
+        bool newLine = false;
     };
     // A DEF line naming another file than its part's (see fileLineMessages).
     struct FileLine
@@ -326,11 +335,25 @@ private:
         QProjectFile *part = nullptr;
         // 0 to 11 for palette 1,x+1; -1 for a part.
         int palette = -1;
-        // Absolute: what the DEF names, and what the part holds.
+        // Absolute: what the DEF names, and what the part holds. defined is
+        // empty when no line names the part's file any more (the line was
+        // removed).
         QString defined;
         QString current;
     };
     QList<FileLine> fileLines(bool palettes) const;
+    // The character's state file lines in the DEF's order: each line's id
+    // (with its index) and the file it names, absolute; lines naming nothing
+    // and a common states file the engine brings itself are left out. Empty
+    // for the other kinds and a project never saved.
+    QList<std::pair<quint32, QString>> stateLinePaths() const;
+    // Remembers which state lines name each of parts' files (every state
+    // file when parts is empty), so that a line changed later is paired
+    // with the file it named. A part no line names keeps what it had.
+    void noteLineIds(const QList<const QProjectFile *> &parts = {});
+    // Whether a line other than the one of line names line.current too (a
+    // character's "cns" and "st" naming one file).
+    bool namedElsewhere(const FileLine &line) const;
     // Asks about each of lines (see settleFileLines).
     bool settleLines(const QList<FileLine> &lines, bool *reloaded);
     // What a file is to the user in a question: its name below the DEF's
@@ -341,6 +364,12 @@ private:
     // it could not be read.
     bool reopenPart(const FileLine &line);
     void checkFileLines();
+    // Makes the missing folders of target (a file a settled line names, in a
+    // folder not there yet), noting them in m_madeFolders; nothing outside
+    // the DEF's folder is made.
+    void makeFolders(const QString &target);
+    // Removes the folders makeFolders made, those still empty.
+    void removeMadeFolders();
     // The file a save writes part into: one a settled line named that is not
     // there yet, else own.
     QString saveTarget(const QProjectFile *part, const QString &own) const;
@@ -375,6 +404,14 @@ private:
     QString m_paletteFiles[12];
     // Parts to be saved into the file their DEF line names, not there yet.
     QHash<const QProjectFile *, QString> m_savedAs;
+    // Parts the user chose to save into their own file although no DEF line
+    // names it, for the length of one save.
+    QSet<const QProjectFile *> m_unnamedKept;
+    // The folders the last save made for the files settled lines name.
+    QStringList m_madeFolders;
+    // The ids of the state lines that named each state file when the DEF
+    // and the project last agreed on it (see noteLineIds).
+    QHash<const QProjectFile *, QList<quint32>> m_lineIds;
     bool m_loading = false;
     QList<QProjectWriteFailure> m_failures;
     QList<StagedWrite> m_staged;

@@ -30,8 +30,11 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     // The parts follow the DEF's lines as they are read: no line names
     // another file than its part's until the load is done.
     m_loading = true;
+    m_lineIds.clear();
     const auto readDone = qScopeGuard([this]() {
         m_loading = false;
+        // The state files were read from the lines that name them now.
+        noteLineIds();
         checkFileLines();
     });
 

@@ -3,6 +3,7 @@
 
 #include "core/qmessages.h"
 #include "core/qmugenmodel.h"
+#include "core/resolvefilecase.h"
 #include "core/quserprompt.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
@@ -41,6 +42,19 @@ bool samePath(const QString &a, const QString &b)
 QString writtenName(const QGroupParam *param)
 {
     return QDefinitions::fileNameOf(static_cast<const QFileParam *>(param)->text());
+}
+
+// The key of a state line by its id ("st", "cns", "st3").
+QString stateKey(quint32 id)
+{
+    const int index = int(id >> 16);
+    if (index == 13)
+        return QStringLiteral("st");
+    if (index == 14)
+        return QStringLiteral("cns");
+    if (index == 15)
+        return QStringLiteral("stcommon");
+    return QStringLiteral("st%1").arg(index);
 }
 
 } // namespace
@@ -141,14 +155,33 @@ bool QProject::nameInDefinitions(const QList<Renamed> &renamed, const QString &f
     QList<QGroupParam *> taken;
     QList<std::pair<int, QString>> edits;
     QStringList added;
+    QParamGroup *group = definitions->filesGroup();
     for (const Renamed &part : renamed) {
         if (part.newPath.isEmpty())
             continue;
-        const QList<QGroupParam *> lines = definitionLines(part, folder, taken);
+        const QList<QGroupParam *> lines =
+            part.newLine ? QList<QGroupParam *>() : definitionLines(part, folder, taken);
         if (lines.isEmpty()) {
             // A DEF without a line for the part gets one, or the saved
-            // project would open without it.
-            const QString key = newLineKey(part.part, added);
+            // project would open without it; a state file's line put back
+            // takes the key it had where that is free.
+            QString key;
+            if (part.newLine && group) {
+                for (const quint32 id : m_lineIds.value(part.part)) {
+                    const QString name = stateKey(id);
+                    bool used = false;
+                    for (int i = 0; i < group->count(); ++i)
+                        used = used || group->at(i)->name().compare(name, Qt::CaseInsensitive) == 0;
+                    for (const QString &line : std::as_const(added))
+                        used = used || line.section(QLatin1Char(' '), 0, 0) == name;
+                    if (!used) {
+                        key = name;
+                        break;
+                    }
+                }
+            }
+            if (key.isEmpty())
+                key = newLineKey(part.part, added);
             if (!key.isEmpty()) {
                 QString name = QDir(folder).relativeFilePath(QFileInfo(part.newPath).absoluteFilePath());
                 if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(';')))
@@ -174,7 +207,6 @@ bool QProject::nameInDefinitions(const QList<Renamed> &renamed, const QString &f
             edits.append({line->firstBlockNumber(), now});
         }
     }
-    QParamGroup *group = definitions->filesGroup();
     if (!group)
         added.clear();
     if (edits.isEmpty() && added.isEmpty())
@@ -278,6 +310,7 @@ void QProject::partFileTaken(QProjectFile *part, const QString &oldPath, const Q
     if (folder.isEmpty() || definitionKeys(part).isEmpty())
         return;
     nameInDefinitions({{part, oldPath, path}}, folder);
+    noteLineIds({part});
     checkFiles();
 }
 
@@ -336,6 +369,9 @@ QList<QProject::Renamed> QProject::stagedRenames() const
 bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &folder)
 {
     const bool edited = nameInDefinitions(stagedRenames(), folder);
+    QList<const QProjectFile *> written;
+    for (const StagedWrite &write : std::as_const(m_staged))
+        written << write.part;
     if (!defPath.isEmpty())
         stageText(definitions, FileDEF, -1, defPath, asUtf8);
     m_placing = true;
@@ -344,8 +380,16 @@ bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &f
     // Nothing was saved: the DEF names what it named.
     if (!placed && edited)
         definitions->document->undo();
-    if (placed)
+    if (placed) {
+        // A save of the whole project settled every state line first.
+        if (defPath.isEmpty()) {
+            if (!written.isEmpty())
+                noteLineIds(written);
+        } else {
+            noteLineIds();
+        }
         checkFiles();
+    }
     return placed;
 }
 
@@ -361,51 +405,92 @@ QList<QProject::FileLine> QProject::fileLines(bool palettes) const
     const auto defined = [&base](const QString &name) {
         return name.isEmpty() || name.endsWith(QLatin1Char('/')) ? QString() : QDir::cleanPath(base + name);
     };
+    // A part the user chose to save under the line's new name, or into its
+    // own file that no line names, is settled for this save.
+    const auto settled = [this](const QProjectFile *part) {
+        return m_savedAs.contains(part) || m_unnamedKept.contains(part);
+    };
+    // The file a part was read from or last saved to; empty for a part that
+    // has none yet, which is saved where its line says.
+    const auto held = [](const QString &own) {
+        return own.isEmpty() || own.endsWith(QLatin1Char('/')) || QFileInfo(own).isDir()
+                   ? QString()
+                   : QFileInfo(own).absoluteFilePath();
+    };
     QList<FileLine> lines;
-    // A part that has no file yet is saved where its line says; a line that
-    // names nothing is no other file.
-    const auto compare = [this, &lines](QProjectFile *part, const QString &named, const QString &own) {
-        // A part the user chose to save under the line's new name is settled.
-        if (m_savedAs.contains(part))
+    // A line changed, or removed while the part has a file.
+    const auto compare = [&](QProjectFile *part, const QString &named, const QString &own) {
+        const QString current = held(own);
+        if (settled(part) || current.isEmpty())
             return;
-        if (!named.isEmpty() && !own.isEmpty() && !samePath(named, QFileInfo(own).absoluteFilePath()))
-            lines.append({part, -1, named, QFileInfo(own).absoluteFilePath()});
+        if (named.isEmpty() || !samePath(named, current))
+            lines.append({part, -1, named, current});
     };
     if (!definitionKeys(sprites).isEmpty())
         compare(sprites, defined(names.spriteFile), sprites->fileName());
     if (type() == Character) {
         compare(airText, defined(names.animationFile), airText->fileName());
         compare(commands, defined(names.commandFile), commands->fileName());
-        // The state files pair up in order among those the DEF and the
-        // project do not share: a line whose name was changed, with the file
-        // its part still has.
-        QStringList entries;
-        for (const QString &entry : std::as_const(names.stateFiles)) {
-            const QString path = defined(entry);
-            // The engine's own common states stand in for a common file the
-            // character does not carry.
-            if (path.isEmpty() || (entry == names.commonStateFile && !QFileInfo::exists(path)))
-                continue;
-            bool held = false;
-            for (const QSyntaxTextEditor *state : states)
-                held = held
-                       || (!state->fileName().isEmpty()
-                           && samePath(path, QFileInfo(state->fileName()).absoluteFilePath()));
-            if (!held)
-                entries << path;
-        }
-        int next = 0;
+        // A state line is paired with the file it named (a character's
+        // constants may be named by "cns" and "st" both): a line of a state
+        // file's that now names a file no state file holds is that file's
+        // line changed; a state file no line names any more lost its line.
+        const QList<std::pair<quint32, QString>> stateLines = stateLinePaths();
+        const auto heldByState = [this, &held](const QString &path) {
+            for (const QSyntaxTextEditor *state : states) {
+                const QString own = held(state->fileName());
+                if (!own.isEmpty() && samePath(path, own))
+                    return true;
+            }
+            return false;
+        };
+        QStringList claimed;
+        const auto isClaimed = [&claimed](const QString &path) {
+            for (const QString &other : std::as_const(claimed)) {
+                if (samePath(other, path))
+                    return true;
+            }
+            return false;
+        };
+        QList<std::pair<QSyntaxTextEditor *, QString>> unknown;
         for (QSyntaxTextEditor *state : states) {
-            if (next >= entries.size())
-                break;
-            const QString own = state->fileName();
-            if (own.isEmpty())
+            const QString current = held(state->fileName());
+            if (current.isEmpty() || settled(state))
                 continue;
+            const QList<quint32> ids = m_lineIds.value(state);
             bool named = false;
-            for (const QString &entry : std::as_const(names.stateFiles))
-                named = named || samePath(defined(entry), QFileInfo(own).absoluteFilePath());
-            if (!named)
-                compare(state, entries.at(next++), own);
+            bool moved = false;
+            for (const auto &[id, path] : stateLines) {
+                named = named || samePath(path, current);
+                if (ids.contains(id) && !heldByState(path) && !isClaimed(path)) {
+                    claimed << path;
+                    lines.append({state, -1, path, current});
+                    moved = true;
+                }
+            }
+            if (moved || named)
+                continue;
+            if (ids.isEmpty())
+                unknown.append({state, current});
+            else
+                lines.append({state, -1, QString(), current});
+        }
+        // A state file whose lines are not known takes, in order, a line
+        // that names a file no state file holds and was no other one's.
+        QList<quint32> known;
+        for (const QList<quint32> &ids : m_lineIds)
+            known += ids;
+        for (const auto &[state, current] : std::as_const(unknown)) {
+            QString pair;
+            for (const auto &[id, path] : stateLines) {
+                if (!known.contains(id) && !heldByState(path) && !isClaimed(path)) {
+                    pair = path;
+                    break;
+                }
+            }
+            if (!pair.isEmpty())
+                claimed << pair;
+            lines.append({state, -1, pair, current});
         }
     }
     if (!definitionKeys(sounds).isEmpty())
@@ -419,6 +504,59 @@ QList<QProject::FileLine> QProject::fileLines(bool palettes) const
         }
     }
     return lines;
+}
+
+QList<std::pair<quint32, QString>> QProject::stateLinePaths() const
+{
+    QParamGroup *group = type() == Character ? definitions->filesGroup() : nullptr;
+    const QString base = definitions->baseDirectory();
+    if (!group || base.isEmpty())
+        return {};
+    QList<std::pair<quint32, QString>> lines;
+    for (int i = 0; i < group->count(); ++i) {
+        const QGroupParam *param = group->at(i);
+        const quint32 id = quint32(param->id);
+        if (param->valueKind != QTextElementSubType::ValueFile || (id & 0xFFFFu) != ParamState)
+            continue;
+        const QString name = resolveFileCase(base, writtenName(param));
+        if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+            continue;
+        const QString path = QDir::cleanPath(base + QLatin1Char('/') + name);
+        // The engine's own common states stand in for a common file the
+        // character does not carry.
+        if ((id >> 16) == 15 && !QFileInfo::exists(path))
+            continue;
+        lines.append({id, path});
+    }
+    return lines;
+}
+
+void QProject::noteLineIds(const QList<const QProjectFile *> &parts)
+{
+    const QList<std::pair<quint32, QString>> lines = stateLinePaths();
+    for (const QSyntaxTextEditor *state : std::as_const(states)) {
+        if ((!parts.isEmpty() && !parts.contains(state)) || state->fileName().isEmpty())
+            continue;
+        const QString own = QFileInfo(state->fileName()).absoluteFilePath();
+        QList<quint32> ids;
+        for (const auto &[id, path] : lines) {
+            if (samePath(path, own))
+                ids << id;
+        }
+        if (!ids.isEmpty())
+            m_lineIds.insert(state, ids);
+    }
+}
+
+bool QProject::namedElsewhere(const FileLine &line) const
+{
+    if (line.palette >= 0 || line.defined.isEmpty() || !definitionKeys(line.part).contains(ParamState))
+        return false;
+    for (const auto &[id, path] : stateLinePaths()) {
+        if (samePath(path, line.current))
+            return true;
+    }
+    return false;
 }
 
 QString QProject::shownName(const QString &path) const
@@ -449,8 +587,19 @@ void QProject::checkFileLines()
     if (lines.isEmpty())
         return;
     for (const FileLine &line : lines) {
-        // The row leads to the DEF line that names the file.
+        // The row leads to the DEF line that names the file, or to the
+        // files section that no longer has one.
         int row = 0;
+        if (line.defined.isEmpty()) {
+            if (const QParamGroup *group = definitions->filesGroup())
+                row = group->firstBlockNumber();
+            m_lineMessages->add(QMessage::Warning,
+                                tr("The DEF names no file for %1, but the project holds %1 of \"%2\": saving asks "
+                                   "whether the DEF names it again.")
+                                    .arg(lineKind(line), shownName(line.current)),
+                                0, row);
+            continue;
+        }
         for (const auto &[e, written] : QProjectFiles::definedFiles(definitions)) {
             if (samePath(definitions->baseDirectory() + QLatin1Char('/') + written, line.defined)) {
                 row = e->firstBlockNumber();
@@ -519,22 +668,64 @@ bool QProject::settlePartLine(QProjectFile *part, QString *path, bool *reloaded)
             lines << line;
     }
     const bool settled = settleLines(lines, reloaded);
+    // Kept for this save only: the list goes on naming the part.
+    if (m_unnamedKept.remove(part))
+        checkFileLines();
     const QString target = m_savedAs.take(part);
-    if (settled && !target.isEmpty())
+    if (settled && !target.isEmpty()) {
+        // The editor writes there at once.
+        makeFolders(target);
         *path = target;
+    }
     return settled;
 }
 
 bool QProject::settleLines(const QList<FileLine> &lines, bool *reloaded)
 {
     const QString folder = definitions->baseDirectory();
+    const auto stop = [this]() {
+        m_savedAs.clear();
+        m_unnamedKept.clear();
+        m_cancelled = true;
+    };
     for (const FileLine &line : lines) {
-        const QString named = shownName(line.defined);
         const QString own = shownName(line.current);
+        if (line.defined.isEmpty()) {
+            // The line was removed: the part is saved into its own file only
+            // when the user says so, or the line is put back.
+            const QUserPrompt::Button answer = QUserPrompt::instance()->question(
+                tr("Save project"),
+                tr("The DEF names no file for %1, but the project holds %1 of \"%2\".\n\nYes: save %2 all the "
+                   "same; the DEF then names no file for %1.\nNo: keep %2 and put a line naming it back into the "
+                   "DEF.\nCancel: save nothing.")
+                    .arg(lineKind(line), own),
+                QUserPrompt::Yes | QUserPrompt::No | QUserPrompt::Cancel, QUserPrompt::Cancel);
+            if (answer == QUserPrompt::No) {
+                Renamed back{line.part, QString(), line.current};
+                back.newLine = true;
+                nameInDefinitions({back}, folder);
+                noteLineIds({line.part});
+            } else if (answer == QUserPrompt::Yes) {
+                m_unnamedKept.insert(line.part);
+            } else {
+                stop();
+                return false;
+            }
+            continue;
+        }
+        const QString named = shownName(line.defined);
         const bool there = QFileInfo::exists(line.defined);
-        const QString yes = there ? tr("Yes: open %1 (the project reads %2 from it; changes not saved are lost).")
-                                        .arg(named, lineKind(line))
-                                  : tr("Yes: save %1 as %2, the name the DEF gives.").arg(lineKind(line), named);
+        // The other lines that name the part's file follow it, as they
+        // follow a Save as.
+        const bool shared = namedElsewhere(line);
+        QString yes = there ? tr("Yes: open %1 (the project reads %2 from it; changes not saved are lost).")
+                                  .arg(named, lineKind(line))
+                            : tr("Yes: save %1 as %2, the name the DEF gives.").arg(lineKind(line), named);
+        if (shared)
+            yes += QLatin1Char(' ') + tr("The DEF's other lines naming %1 then name %2 too.").arg(own, named);
+        if (!there && !folder.isEmpty() && !QFileInfo::exists(QFileInfo(line.defined).absolutePath())
+            && !pathInside(folder, QDir(folder).relativeFilePath(line.defined)).isEmpty())
+            yes += QLatin1Char(' ') + tr("Its folder is made.");
         const QUserPrompt::Button answer = QUserPrompt::instance()->question(
             tr("Save project"),
             tr("The DEF names \"%1\" for %2, but the project holds %2 of \"%3\".\n\n%4\nNo: keep %3 and set "
@@ -543,28 +734,54 @@ bool QProject::settleLines(const QList<FileLine> &lines, bool *reloaded)
             QUserPrompt::Yes | QUserPrompt::No | QUserPrompt::Cancel, QUserPrompt::Cancel);
         if (answer == QUserPrompt::No) {
             nameInDefinitions({{line.part, line.defined, line.current, line.palette}}, folder);
+            noteLineIds({line.part});
         } else if (answer == QUserPrompt::Yes) {
             if (!there) {
                 if (line.part)
                     m_savedAs.insert(line.part, line.defined);
                 // A palette goes where the DEF names it whenever palettes are saved.
             } else if (!reopenPart(line)) {
-                m_savedAs.clear();
-                m_cancelled = true;
+                stop();
                 checkFileLines();
                 return false;
-            } else if (reloaded) {
-                *reloaded = true;
+            } else {
+                if (shared)
+                    nameInDefinitions({{line.part, line.current, line.defined}}, folder);
+                noteLineIds({line.part});
+                if (reloaded)
+                    *reloaded = true;
             }
         } else {
-            m_savedAs.clear();
-            m_cancelled = true;
+            stop();
             return false;
         }
     }
     if (!lines.isEmpty())
         checkFileLines();
     return true;
+}
+
+void QProject::makeFolders(const QString &target)
+{
+    // Only below the DEF's folder: a DEF's names are its author's.
+    const QString folder = definitions->baseDirectory();
+    if (folder.isEmpty() || pathInside(folder, QDir(folder).relativeFilePath(target)).isEmpty())
+        return;
+    QStringList missing;
+    for (QString dir = QFileInfo(target).absolutePath(); !QFileInfo::exists(dir) && dir.size() > folder.size();
+         dir = QFileInfo(dir).absolutePath())
+        missing.prepend(dir);
+    if (missing.isEmpty() || !QDir().mkpath(missing.last()))
+        return;
+    m_madeFolders += missing;
+}
+
+void QProject::removeMadeFolders()
+{
+    // The deepest first; one that holds anything by now stays.
+    for (int i = int(m_madeFolders.size()) - 1; i >= 0; --i)
+        QDir().rmdir(m_madeFolders.at(i));
+    m_madeFolders.clear();
 }
 
 QString QProject::saveTarget(const QProjectFile *part, const QString &own) const

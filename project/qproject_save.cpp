@@ -171,9 +171,26 @@ bool QProject::save()
     // user's word (the program asks before its own progress box shows).
     if (!settleFileLines(false)) {
         m_savedAs.clear();
+        m_unnamedKept.clear();
         return false;
     }
-    const auto settled = qScopeGuard([this]() { m_savedAs.clear(); });
+    // A line naming a file in a folder that is not there yet gets its
+    // folder; a save that places nothing takes it away again.
+    m_madeFolders.clear();
+    for (const QString &target : std::as_const(m_savedAs))
+        makeFolders(target);
+    bool placed = false;
+    const auto settled = qScopeGuard([this, &placed]() {
+        m_savedAs.clear();
+        // A part saved into a file no line names is listed again.
+        if (!m_unnamedKept.isEmpty()) {
+            m_unnamedKept.clear();
+            checkFileLines();
+        }
+        if (!placed)
+            removeMadeFolders();
+        m_madeFolders.clear();
+    });
     // Every part is written beside its file first; the files are replaced
     // only once all of them were written, so a save that fails on one part
     // leaves every file as it was. The DEF goes last, naming the files the
@@ -206,7 +223,8 @@ bool QProject::save()
         // System screens and fight HUDs may name a sound archive of their own.
         if (isFile(sounds->fileName()))
             saveSounds(true, onlyModified);
-        return placeStaged(def, false, folder);
+        placed = placeStaged(def, false, folder);
+        return placed;
     }
 
     QSyntaxTextEditor *source = animations->source();
@@ -230,7 +248,8 @@ bool QProject::save()
 
     saveSounds(true, onlyModified);
     report(uint(4 + states.size()), total);
-    return placeStaged(def, false, folder);
+    placed = placeStaged(def, false, folder);
+    return placed;
 }
 
 bool QProject::saveFile(QProjectFileType fileType, bool asUtf8, int stateIndex)

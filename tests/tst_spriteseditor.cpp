@@ -119,6 +119,7 @@ private slots:
     void paletteLineNamingAnotherFileIsAsked();
     void spritesSaveAsksAboutTheDefLine_data();
     void spritesSaveAsksAboutTheDefLine();
+    void removedSpriteLineIsAsked();
 
 private:
     void fillTen();
@@ -1019,6 +1020,46 @@ void TestSpritesEditor::spritesSaveAsksAboutTheDefLine()
         QCOMPARE(p->sprites->at(0)->offset(), QPoint(17, -3));
         QVERIFY(p->definitions->text().contains(QLatin1String("sprite  = other.sff")));
     }
+}
+
+// The sprite line deleted in the definitions editor: File > Save asks before
+// it writes, Cancel leaves every file as it was, No puts the line back.
+void TestSpritesEditor::removedSpriteLineIsAsked()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy dir(QStringLiteral("kfm"));
+    const QString def = dir.filePath(QStringLiteral("kfm.def"));
+    QVERIFY(m_c->openProject(def));
+    m_c->setCurrentEditor(1);
+    QProject *p = m_c->project();
+    retypeDefLine(p, QStringLiteral("sprite  = kfm.sff"), QStringLiteral(";"));
+    const QString warning = QStringLiteral("The DEF names no file for the sprites, but the project holds the sprites "
+                                           "of \"kfm.sff\"");
+    QVERIFY2(messagesText(p).contains(warning), qPrintable(messagesText(p)));
+    p->sprites->at(0)->setOffset(QPoint(17, -3));
+    QStringList files = filesBelow(dir.path());
+    QList<QByteArray> before;
+    for (const QString &file : std::as_const(files))
+        before << readAll(dir.filePath(file));
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Cancel};
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY2(prompt.shown.first().text.startsWith(warning), qPrintable(prompt.shown.first().text));
+    QCOMPARE(filesBelow(dir.path()), files);
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(readAll(dir.filePath(files.at(i))) == before.at(i), qPrintable(files.at(i)));
+
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::No};
+    m_c->actions()->action(QStringLiteral("file_save"))->trigger();
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QVERIFY(readAll(def).contains("sprite = kfm.sff"));
+    QVERIFY2(!messagesText(p).contains(QLatin1String("The DEF names")), qPrintable(messagesText(p)));
+    QProject reopened;
+    QVERIFY(reopened.fromFile(def, 0, false, false));
+    QCOMPARE(reopened.sprites->at(0)->offset(), QPoint(17, -3));
 }
 
 void TestSpritesEditor::saveAs101NamesEveryPaletteItDrops_data()
