@@ -115,6 +115,11 @@ private slots:
             << "";
         QTest::newRow("a failed exit") << QByteArray() << 0 << 3 << false << false << small << "exit-3"
                                        << "";
+        QTest::newRow("runs left memory") << QByteArray() << 0 << 4 << false << false << small << "memory-left"
+                                          << "";
+        QTest::newRow("a single shot never called")
+            << QByteArray("single shots never called: 1\n") << 0 << 5 << false << false << small << "lost-call"
+            << "";
         QTest::newRow("a stopped run is no finding")
             << QByteArray("fuzz:3: stopped by the user\n") << 0 << 0 << false << true << small << ""
             << "";
@@ -140,6 +145,32 @@ private slots:
         QCOMPARE(outcome.kind, kind);
         QCOMPARE(outcome.topFrame, topFrame);
         QCOMPARE(outcome.isFinding(), !kind.isEmpty());
+    }
+
+    // Memory runs leave behind is what grows run after run; what a first run
+    // fills once (Qt's caches) and what the allocator keeps (not counted in
+    // what is held) are no finding.
+    void judgesMemoryLeftByGrowth_data()
+    {
+        QTest::addColumn<QList<qint64>>("heldMiB");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("one run") << QList<qint64>{300} << false;
+        QTest::newRow("two runs, grown") << QList<qint64>{100, 300} << false;
+        QTest::newRow("a leak of 40 MiB a run") << QList<qint64>{100, 140, 180} << true;
+        QTest::newRow("a leak over ten runs") << QList<qint64>{100, 130, 160, 190, 220, 250, 280, 310, 340, 370} << true;
+        QTest::newRow("the first run fills caches") << QList<qint64>{100, 290, 292} << false;
+        QTest::newRow("only the last run grew") << QList<qint64>{100, 101, 150} << false;
+        QTest::newRow("less each run than the step") << QList<qint64>{100, 110, 120, 130} << false;
+        QTest::newRow("held falls") << QList<qint64>{300, 200, 100} << false;
+    }
+    void judgesMemoryLeftByGrowth()
+    {
+        QFETCH(QList<qint64>, heldMiB);
+        QFETCH(bool, leaves);
+        QList<qint64> held;
+        for (const qint64 mib : std::as_const(heldMiB))
+            held << (mib << 20);
+        QCOMPARE(runsLeaveMemory(held), leaves);
     }
 
     // A finding needs some statements together; the minimiser keeps exactly
@@ -237,7 +268,15 @@ private slots:
                                  // Handlers read, keep and pass on what Qt gives them.
                                  "local A = {...}", "KEEP[#KEEP + 1] = A[2].", "2^31-1", "\"../../up.txt\"",
                                  "\"out/secret.txt\"", "File(", "xpcall(", "load(", "setfenv(", "coroutine.",
-                                 "project(", "emit_signal(", "local o = "})
+                                 "project(", "emit_signal(", "local o = ",
+                                 // Texts naming files: devices, the FIFO, files the script makes huge,
+                                 // images inside and outside, in rich texts, style sheets and errors.
+                                 "<img src=", "url(", "<link rel", "/dev/zero", "/dev/stdin", "fifo", "P(BIG, ",
+                                 "pic.png", "out/pic.png", "error([==[", "setProperty(\"", "o:show()",
+                                 // Handlers of objects being deleted that wait or loop.
+                                 "\"destroyed()\", function() ", "while true do end", "d:exec()", "deleteLater()",
+                                 // Chains of value signals and slots, with counted single shots.
+                                 "\"valueChanged(int)\", s[i + 1], \"setValue(int)\"", "SHOT(", "for i = 1, 32 "})
             QVERIFY2(all.contains(QLatin1String(part)), part);
         // A Qt signal wired to a Qt slot, and a Lua layout answering Qt's
         // walks with a count no layout has.
@@ -247,9 +286,13 @@ private slots:
         for (quint64 seed = 101; seed <= 300 && !all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")); ++seed)
             all += generator.generate(seed, 40).text();
         QVERIFY(all.contains(QLatin1String("count(...) KEEP[#KEEP + 1] = ... return 2^31-1")));
-        // Nothing of the machine's folders: no member that leaves the child's.
-        for (const char *unsafe : {"Directory.root(", "Directory.drives(", "setCurrent(", ":cdUp(", "\"/"})
+        // Nothing of the machine's folders: no member that leaves the child's,
+        // no name of them but the devices texts name for Qt to read.
+        for (const char *unsafe : {"Directory.root(", "Directory.drives(", "setCurrent(", ":cdUp("})
             QVERIFY2(!all.contains(QLatin1String(unsafe)), unsafe);
+        const QRegularExpressionMatch machine =
+            QRegularExpression(QStringLiteral("[\"'(]/(?!dev/(zero|stdin|u?random|fd/0)\\b|proc/self/fd/0\\b)")).match(all);
+        QVERIFY2(!machine.hasMatch(), qPrintable(all.mid(machine.capturedStart() - 80, 160)));
     }
 
     // Each class's own members come up: over the seeds the tests' pass and a

@@ -2,19 +2,24 @@
 
 #include "fuzzcoverage.h"
 
+#include "fuzzoutcome.h"
+
 #include "core/quserprompt.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
 #include "project/projectbinding.h"
 #include "qmodelstartup.h"
 #include "qproject.h"
+#include "shell/qdialogprompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -32,9 +37,18 @@
 #include <random>
 #include <thread>
 
+#include <lua.hpp>
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count (its header comes with clang, not with GCC).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -51,8 +65,11 @@ struct Rhythm
 };
 Rhythm rhythm;
 
-// Answers the watchdog "go on" as often as it is told, then "stop", and
-// presses the default button of every other box.
+// Answers the watchdog "go on" as often as it is told, then "stop", in the
+// program's own box, whose event loop turns before the answer as a person's
+// reading it would; shows the program's other boxes (a script's error among
+// them), which the person closes; presses the default button of every other
+// question.
 class FuzzPrompt : public QUserPrompt
 {
 public:
@@ -66,7 +83,7 @@ public:
 
     void newRun() { m_given = 0; }
 
-    Button question(const QString &title, const QString &, Buttons, Button defaultButton) override
+    Button question(const QString &title, const QString &text, Buttons buttons, Button defaultButton) override
     {
         if (title != QCoreApplication::translate("QScriptState", "Script running"))
             return defaultButton;
@@ -74,21 +91,46 @@ public:
         if (marker.open(QIODevice::WriteOnly | QIODevice::Append))
             marker.write("asked\n");
         rhythm.asked = rhythm.clock.elapsed();
-        if (m_given < m_goOn) {
-            ++m_given;
-            rhythm.goOnGiven = m_given;
-            return No;
+        const Button wanted = m_given < m_goOn ? No : Yes;
+        QObject answering;
+        QTimer::singleShot(0, &answering, [wanted] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                if (QAbstractButton *button = box->button(QMessageBox::StandardButton(int(wanted))))
+                    button->click();
+        });
+        // Closed another way (the person's own close), the box's answer
+        // stands.
+        const Button answer = m_boxes.question(title, text, buttons, defaultButton);
+        rhythm.asked = rhythm.clock.elapsed();
+        if (answer == Yes) {
+            rhythm.stopped = true;
+            return Yes;
         }
-        rhythm.stopped = true;
-        return Yes;
+        ++m_given;
+        rhythm.goOnGiven = m_given;
+        return No;
     }
-    void information(const QString &, const QString &) override { }
-    void warning(const QString &, const QString &) override { }
-    void critical(const QString &, const QString &) override { }
+    void information(const QString &title, const QString &text) override { box([&] { m_boxes.information(title, text); }); }
+    void warning(const QString &title, const QString &text) override { box([&] { m_boxes.warning(title, text); }); }
+    void critical(const QString &title, const QString &text) override { box([&] { m_boxes.critical(title, text); }); }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
     QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
 
 private:
+    // A box is watched as the run is: one that never lets the event loop
+    // turn (a file it reads that never ends) is late.
+    template <class Show>
+    void box(Show show)
+    {
+        const bool watched = rhythm.running;
+        rhythm.turned = rhythm.clock.elapsed();
+        rhythm.running = true;
+        show();
+        rhythm.running = watched;
+    }
+
+    // Made before this prompt installs itself, so that this one is asked.
+    QDialogPrompt m_boxes;
     QString m_marker;
     int m_goOn = 0;
     int m_given = 0;
@@ -206,7 +248,11 @@ public:
         switch (below(6)) {
         case 0: {
             const Qt::Key key = keys[below(int(std::size(keys)))];
-            const Qt::KeyboardModifiers mods = below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier;
+            // Shift+F1 among them: what's-this texts show.
+            const int modifier = below(6);
+            const Qt::KeyboardModifiers mods = modifier < 2 ? Qt::ControlModifier
+                : modifier == 2                             ? Qt::ShiftModifier
+                                                            : Qt::NoModifier;
             QTest::keyClick(window, key, mods);
             break;
         }
@@ -250,13 +296,38 @@ private:
     QElapsedTimer m_resting;
 };
 
-qint64 residentBytes()
+// The bytes the program holds allocated: not what the allocator keeps for
+// later (freed pages it has not given back, the sanitizer's quarantine of
+// freed blocks), which a resident size counts.
+qint64 liveHeapBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+#endif
+}
+
+// The single shots the script counted (SHOT) and that were never called,
+// after a wait for them: the script's run ended normally, so each is due by
+// now. 0 when the script holds its memory budget full (a call may fail for
+// want of memory there) or has no such count.
+int pendingShots(lua_State *L)
+{
+    int pending = 0;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        lua_getglobal(L, "PENDING");
+        pending = 0;
+        if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == LUA_OK)
+            pending = int(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        if (pending > 0)
+            spin(100);
+    } while (pending > 0 && waited.elapsed() < 3000);
+    return pending;
 }
 
 } // namespace
@@ -345,11 +416,10 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
     };
     QTimer::singleShot(250, &closer, close);
 
-    // Several runs in one program: what a run leaves behind adds up, and the
-    // resident memory after the last must not have grown past a margin over
-    // the first's.
-    constexpr qint64 leftBehindMargin = qint64(96) << 20;
-    qint64 afterFirst = 0;
+    // Several runs in one program: what a run leaves behind adds up. The
+    // bytes held after each run are judged together (runsLeaveMemory).
+    QList<qint64> held;
+    int lost = 0;
     for (int run = 0; run < options.runs; ++run) {
         runClock.start();
         prompt.newRun();
@@ -383,20 +453,28 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
             state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
             // What the script left waiting runs while its state is open.
             spin(100);
+            // The run ended normally: every single shot it counted is called
+            // by now, or soon.
+            lost = std::max(lost, pendingShots(state.state()));
         });
         // And what the state's end left to the event loop after it.
         spin(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const qint64 resident = residentBytes();
-        if (run == 0)
-            afterFirst = resident;
-        else if (resident - afterFirst > leftBehindMargin) {
-            QTextStream(stderr) << "memory left behind: " << (resident - afterFirst) / (1 << 20) << " MiB more after run "
-                                << run + 1 << " than after the first\n";
+        held << liveHeapBytes();
+        if (runsLeaveMemory(held)) {
+            QTextStream err(stderr);
+            err << "memory left behind: held after each run (MiB):";
+            for (const qint64 bytes : std::as_const(held))
+                err << ' ' << bytes / (1 << 20);
+            err << "\n";
             setScriptProjects(nullptr);
             return 4;
         }
     }
     setScriptProjects(nullptr);
+    if (lost > 0) {
+        QTextStream(stderr) << "single shots never called: " << lost << "\n";
+        return 5;
+    }
     return 0;
 }

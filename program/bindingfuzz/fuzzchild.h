@@ -9,8 +9,13 @@
 // and notes in questionMarker (a file it creates) that it was asked. The
 // script's own dialogs are closed as a user would, so that no run waits for
 // a person. Returns the process's exit code: 0 whatever the script did (its
-// Lua errors are no finding), 2 when the script cannot be read, 4 when a run
-// left memory behind (several runs in one program).
+// Lua errors are no finding), 2 when the script cannot be read, 4 when runs
+// left memory behind (several runs in one program, judged by the bytes held
+// allocated after each: runsLeaveMemory), 5 when a single shot the script
+// counted (SHOT) was never called though its run ended normally. The
+// prompt shows the program's own boxes (the watchdog's question, answered
+// as the plan says once its event loop turned; a script's error, which the
+// person closes).
 //
 // The child watches the watchdog's rhythm itself: while the script runs, a
 // stretch without the event loop turning (one call that does not return to

@@ -99,6 +99,16 @@ QString firstProgramFrame(const QStringList &lines, int from, bool ownCodeOnly =
 
 } // namespace
 
+bool runsLeaveMemory(const QList<qint64> &held, qint64 step)
+{
+    if (held.size() < 3)
+        return false;
+    for (int i = 1; i < held.size(); ++i)
+        if (held.at(i) - held.at(i - 1) <= step)
+            return false;
+    return true;
+}
+
 FuzzOutcome sanitizerReport(const QByteArray &text)
 {
     FuzzOutcome outcome;
@@ -170,6 +180,11 @@ FuzzOutcome judgeChildExit(const FuzzChildExit &exit, qint64 memoryLimit)
         // The child's own judgement of several runs (fuzzchild.h).
         outcome.kind = QStringLiteral("memory-left");
         outcome.summary = QStringLiteral("a run left memory behind in the program");
+        return outcome;
+    }
+    if (exit.exitCode == 5) {
+        outcome.kind = QStringLiteral("lost-call");
+        outcome.summary = QStringLiteral("a single shot the script made was never called");
         return outcome;
     }
     if (exit.exitCode != 0) {

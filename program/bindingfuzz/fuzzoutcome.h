@@ -7,12 +7,14 @@
 // or the child's memory passed the run's budget and a margin.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct FuzzOutcome
 {
     // Empty when the run is no finding; else "asan-heap-use-after-free",
-    // "asan-SEGV", "ubsan", "signal-6", "hang", "stuck", "memory", "exit-3".
+    // "asan-SEGV", "ubsan", "signal-6", "hang", "stuck", "memory",
+    // "memory-left", "lost-call", "exit-3".
     QString kind;
     // The first frame of the report that is neither the sanitizer's nor the
     // C library's, as "function" (arguments dropped); empty when unknown.
@@ -45,6 +47,13 @@ struct FuzzChildExit
 // Judges a child's end. memoryLimit: bytes of peak memory past which a run is
 // a finding (0: never).
 FuzzOutcome judgeChildExit(const FuzzChildExit &exit, qint64 memoryLimit);
+
+// Whether runs of one script in one program leave memory behind, judged by
+// the bytes held allocated after each run (held, in order): when each run
+// after the second holds more than step over the run before it, and so did
+// the second. A first run's growth alone (caches Qt fills once) is none, nor
+// what the allocator keeps, which held does not count.
+bool runsLeaveMemory(const QList<qint64> &held, qint64 step = qint64(16) << 20);
 
 // The sanitizer report in text, if any: kind and top frame filled, summary
 // its first line; an outcome without a kind when there is none.

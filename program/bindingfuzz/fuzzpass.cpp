@@ -1,16 +1,20 @@
 #include "fuzzpass.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -49,7 +53,11 @@ std::vector<std::string> childEnvironment(const QString &home)
     }
     const std::string h = home.toStdString();
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1:quarantine_size_mb=64:detect_stack_use_after_return=0");
+    // The resident bound ends a child reading a file that never ends before
+    // it takes the machine's memory (a finding either way: past the pass's
+    // own limit of memory).
+    env.push_back("ASAN_OPTIONS=detect_leaks=0:handle_abort=1:quarantine_size_mb=64:detect_stack_use_after_return=0:"
+                  "hard_rss_limit_mb=2600");
     env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1");
     env.push_back("HOME=" + h);
     env.push_back("TMPDIR=" + h + "/tmp");
@@ -66,6 +74,21 @@ bool writeText(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// A small image Qt reads, for the images a script's rich text names.
+const QByteArray &pictureBytes()
+{
+    static const QByteArray bytes = [] {
+        QImage image(24, 16, QImage::Format_ARGB32);
+        image.fill(QColor(200, 40, 90, 180));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }();
+    return bytes;
+}
+
 // The child works deep inside its home, so that names climbing out of its
 // folder ("../../x", a folder object walked up) still land in the home, which
 // goes with the run. Beside it: a folder outside it with links to that
@@ -80,6 +103,12 @@ QString makeChildFolders(const QString &home, const FuzzPassOptions &options, co
     writeText(home + QStringLiteral("/outside/secret.txt"), "outside\n");
     writeText(work + QStringLiteral("/f.txt"), "inside\n");
     writeText(work + QStringLiteral("/sub/deeper/f.lua"), "return ...\n");
+    // Images and a style sheet inside the folder, and outside it: what a
+    // script's rich texts and style sheets name.
+    for (const QString &folder : {work, work + QStringLiteral("/sub"), home + QStringLiteral("/outside")}) {
+        writeText(folder + QStringLiteral("/pic.png"), pictureBytes());
+        writeText(folder + QStringLiteral("/style.css"), "* { background-image: url(pic.png) }\n");
+    }
     QFile::link(home + QStringLiteral("/outside"), work + QStringLiteral("/out"));
     symlink("..", (work + QStringLiteral("/up")).toLocal8Bit().constData());
     symlink("loop", (work + QStringLiteral("/loop")).toLocal8Bit().constData());
@@ -166,6 +195,11 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const FuzzChildPlan &plan
     argv.push_back(nullptr);
     const int errorFile = open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nullFile = open("/dev/null", O_RDWR | O_CLOEXEC);
+    // The child's input is a pipe nobody writes to, held open until it
+    // ends, as a terminal the program was started from: a read of it waits.
+    int input[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0)
+        input[0] = input[1] = -1;
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -173,7 +207,14 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const FuzzChildPlan &plan
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        dup2(nullFile, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // A bound on what a child may map, so that a file that never ends
+        // takes no more than this of the machine (the sanitizers' shadow
+        // maps far more, bounded by their own option).
+        const rlimit space{rlim_t(6) << 30, rlim_t(6) << 30};
+        setrlimit(RLIMIT_AS, &space);
+#endif
+        dup2(input[0] >= 0 ? input[0] : nullFile, 0);
         dup2(nullFile, 1);
         dup2(errorFile, 2);
         execve(argv[0], const_cast<char *const *>(argv.data()), envp.data());
@@ -183,6 +224,13 @@ FuzzChildExit runChild(const FuzzPassOptions &options, const FuzzChildPlan &plan
         close(errorFile);
     if (nullFile >= 0)
         close(nullFile);
+    if (input[0] >= 0)
+        close(input[0]);
+    // Closed however this function returns.
+    const std::unique_ptr<int, void (*)(int *)> inputHeld(&input[1], [](int *fd) {
+        if (*fd >= 0)
+            close(*fd);
+    });
     if (pid < 0) {
         result.exitCode = 125;
         result.stderrText = "fork failed";

@@ -223,7 +223,10 @@ int main(int argc, char **argv)
         const quint64 seed = value(QStringLiteral("--print")).toULongLong(&ok);
         if (!ok)
             return usage();
-        out << generator.generate(seed, options.statements).text();
+        // The plan's line first, so that the script printed replays as its
+        // seed runs.
+        out << FuzzChildPlan::forSeed(seed, fuzzProjectFolders(options.corpusDir)).header() << "\n"
+            << generator.generate(seed, options.statements).text();
         return 0;
     }
 

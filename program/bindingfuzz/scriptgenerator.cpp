@@ -1,269 +1,12 @@
 #include "scriptgenerator.h"
 
+#include "scriptwords.h"
+
 #include <algorithm>
 #include <random>
 
-namespace {
+using namespace scriptwords;
 
-// Members no script of a pass may call: each takes the child from its own
-// folders to the machine's (the root folder, the drives, the current folder
-// moved, a folder object walked up). The child's folders are deep enough for
-// the names below to stay inside them; those members are not.
-const QSet<QString> &leftOutMembers()
-{
-    static const QSet<QString> names = {QStringLiteral("Directory.root"), QStringLiteral("Directory.drives"),
-                                        QStringLiteral("Directory.setCurrent"), QStringLiteral("Directory.cdUp"),
-                                        QStringLiteral("Directory.rootPath")};
-    return names;
-}
-
-// Names the file classes get: in the child's folder (it runs in
-// home/jail/a/b/work, the project's copy in "project"), and ones that try to
-// leave it: through "..", through links the child made to a folder beside
-// its own ("out", "up"), a link to itself, a dangling one, a FIFO (which
-// blocks whoever opens it), a NUL inside. No name climbs past home.
-const char *const pathNames[] = {
-    "\"f.txt\"",          "\"sub\"",        "\"sub/deeper/f.lua\"", "\"../f.txt\"",     "\"../../up.txt\"",
-    "\"out/secret.txt\"", "\"out\"",        "\"up/x\"",             "\"loop\"",         "\"dangling\"",
-    "\"./x/../../f\"",    "\"f.txt\\0.lua\"", "\"project\"",          "\"project/*\"",    "\"fifo\"",
-    "\".\"",              "\"..\"",         "\"\"",                 "\"*\"",            "\"script.lua\"",
-    "LONG(300)",         "\"f.txt\"",      "\"new.txt\"",          "\"../../../x\"",
-};
-
-// Whole numbers past which the binding checks, and Qt's own limits.
-const char *const boundaryNumbers[] = {
-    "2^31-1", "-2^31-1", "-2^31+1", "32767", "32768", "-32768", "99999",  "100000", "100001", "1000000",
-    "1000001", "24000",  "2^24",    "255",   "256",   "1023",   "4096",   "2^16-1", "2^30",   "2^53+1",
-};
-
-// Qt slots of the classes scripts make, by signature, for the connections of
-// a Qt signal to a Qt slot: a slot fits a signal whose arguments begin with
-// its own.
-const char *const slotSignatures[] = {
-    "click()",         "animateClick()",       "toggle()",           "show()",           "hide()",
-    "close()",         "deleteLater()",        "update()",           "repaint()",        "raise()",
-    "lower()",         "setFocus()",           "clear()",            "selectAll()",      "undo()",
-    "redo()",          "copy()",               "paste()",            "cut()",            "accept()",
-    "reject()",        "done(int)",            "open()",             "exec()",           "adjustSize()",
-    "showMaximized()", "showMinimized()",      "showNormal()",       "start()",          "start(int)",
-    "stop()",          "setText(QString)",     "setValue(int)",      "setEnabled(bool)", "setVisible(bool)",
-    "setDisabled(bool)", "setHidden(bool)",    "setChecked(bool)",   "setCurrentIndex(int)",
-    "setCurrentRow(int)", "appendPlainText(QString)", "append(QString)", "insertPlainText(QString)",
-    "setPlainText(QString)", "setHtml(QString)", "setNum(int)",      "setNum(double)",   "setWindowTitle(QString)",
-    "setMinimum(int)", "setMaximum(int)",      "reset()",            "scrollToBottom()", "scrollToTop()",
-    "expandAll()",     "collapseAll()",        "setStyleSheet(QString)", "setToolTip(QString)", "back()",
-    "next()",          "restart()",            "stepUp()",           "stepDown()",       "setEditText(QString)",
-    "clearContents()", "insert(QString)",      "setPlaceholderText(QString)", "zoomIn(int)", "setFocus()",
-};
-
-// What a Lua class's virtuals answer Qt: sizes, indices and counts that are
-// huge, negative or no number, objects, errors and waits.
-const char *const virtualAnswers[] = {
-    "2^31-1", "2^31", "-1", "0", "1", "3", "nil", "0/0", "1e308", "-2^31",
-    "true", "'x'", "{}", "Size(2^31-1, 2^31-1)", "Size(-1, -1)", "Rect(0, 0, 1e9, 1e9)",
-};
-
-// The virtuals a Lua class of a bound one may define: a layout's, an item's,
-// a wizard page's, paint.
-const char *const layoutVirtuals[] = {"count", "itemAt", "takeAt", "addItem", "sizeHint", "setGeometry",
-                                      "minimumSize", "maximumSize", "expandingDirections", "hasHeightForWidth",
-                                      "heightForWidth", "invalidate"};
-const char *const itemVirtuals[] = {"data", "setData", "__lt"};
-const char *const pageVirtuals[] = {"nextId", "isComplete", "validatePage", "initializePage", "cleanupPage"};
-
-// The global functions that luabind does not type, in forms of their own.
-const char *const plainGlobalForms[] = {
-    "load(\"return 1\")",
-    "load(string.rep(\"x = 1 \", 200000))",
-    "load(function() return nil end)",
-    "load(\"return ...\", \"chunk\", \"t\", {})",
-    "load(\"\\27Lua\", \"b\", \"b\")",
-    "loadstring(\"return 2\")()",
-    "loadstring(string.rep(\"(\", 300))",
-    "xpcall(function() %1 end, function(m) return m end)",
-    "xpcall(error, function(m) %1 return m end, 'x')",
-    "setfenv(1, _G)",
-    "setfenv(function() end, {})",
-    "getfenv(1)",
-    "getfenv(0)",
-    "gcinfo()",
-    "table.getn({1, 2})",
-    "table.setn({}, 3)",
-    "math.mod(7, 0)",
-    "string.gfind(string.rep('a', 1000), 'a*')()",
-    "dofile(\"f.lua\")",
-    "loadfile(\"sub/deeper/f.lua\")",
-    "loadfile(\"out/secret.txt\")",
-    "setmetatable({}, {__gc = function() %1 end})",
-    "collectgarbage(\"step\", 0)",
-    "collectgarbage(\"count\")",
-    "class_info(%2)",
-    "class_names()",
-    "emit_signal(%2, \"changed()\")",
-    "emit_signal(%2, \"valueChanged(int)\", 2^31-1)",
-    "emit_signal(%2, \"destroyed()\")",
-    "local t = {} for i = 1, 200000 do t[i] = (i * 7919) % 1000 end table.sort(t)",
-    "local t = {} for i = 1, 300 do t[i] = i end table.sort(t, function(a, b) %1 return a > b end)",
-    "local co = coroutine.wrap(function(...) %1 coroutine.yield(1) %1 end) co() co()",
-    "coroutine.resume(coroutine.create(function() P(function() %1 end) end))",
-    // Lua's own libraries with numbers and strings of the dictionaries (%N,
-    // %S): counts and ranges that are huge, negative or no number.
-    "string.rep(%S, %N)",
-    "string.rep(%S, %N, %S)",
-    "string.sub(%S, %N, %N)",
-    "string.format(\"%\" .. %N .. \"d\", 1)",
-    "string.char(%N)",
-    "table.concat({1, 2, 3}, %S, %N, %N)",
-    "table.insert({}, %N, 1)",
-    "table.unpack({}, %N, %N)",
-    "select(%N, 1, 2)",
-    "math.random(%N)",
-    "tostring(%N):rep(%N)",
-};
-
-// Number of object slots a script shares among its statements.
-constexpr int slotCount = 16;
-// How deep handlers nest inside handlers.
-constexpr int deepestHandler = 2;
-
-// Numbers that break what assumes a sane size, index, colour or fraction.
-const char *const hostileNumbers[] = {
-    "2^31",  "-2^31", "2^31-1", "2^32",    "-1",       "0/0",        "1/0",   "-1/0",
-    "-0.0",  "0.5",   "-2.5",   "1e308",   "-1e308",   "2^53",       "2^63",  "1e-300",
-    "65535", "65536", "100000", "-100000", "16777216", "4294967295", "1.5e9",
-};
-const char *const saneNumbers[] = {"0", "1", "2", "3", "5", "10", "-1", "100", "0", "1"};
-
-const char *const hostileStrings[] = {
-    "\"\"",
-    "\"x\"",
-    "\"Fuzz\"",
-    "LONG(30000)",
-    "string.rep(\"\\233\", 5000)",
-    "\"\\0\\1\\255\\254\"",
-    "RICH(4)",
-    "RICH(12)",
-    "string.rep(\"<div>\", 250)",
-    "\"<b><i>text</b>\"",
-    "\"%s%n%d\"",
-    "\"*\"",
-    "\"[(\"",
-    "\"a\\nb\\r\\nc\"",
-    "\"&#0;&#x110000;&amp\"",
-    "\"<table><tr><td colspan=2147483647>x</td></tr></table>\"",
-    "\"clicked()\"",
-    "\"QPushButton { width: 2147483647px }\"",
-    "\"* { font-size: 1e9px }\"",
-    "\"<span style='font-size:60000px'>MW<br>MW</span>\"",
-    "string.rep(\"a\\n\", 20000)",
-    "\"objectName\"",
-    "\"text\"",
-    "\"value\"",
-    "\"\\226\\128\\174rtl\"",
-};
-
-const char *const tables[] = {
-    "{}",
-    "{1, 2, 3}",
-    "DEEP(10)",
-    "DEEP(300)",
-    "CYC()",
-    "{\"a\", \"b\", LONG(2000)}",
-    "{x = 1, y = 2, w = 3, h = 4}",
-    "{0/0, 1/0, -0.0}",
-    "{[2^31] = 1, [-1] = 2}",
-    "fromString(\"abc\\0def\")",
-};
-
-// Signals by their Qt signature, for connect(): many classes have none of
-// them, which is an error the script gets and goes past.
-const char *const signalSignatures[] = {
-    "destroyed()",
-    "destroyed(QObject*)",
-    "objectNameChanged(QString)",
-    "clicked()",
-    "clicked(bool)",
-    "toggled(bool)",
-    "pressed()",
-    "released()",
-    "valueChanged(int)",
-    "valueChanged(double)",
-    "textChanged(QString)",
-    "textChanged()",
-    "textEdited(QString)",
-    "currentIndexChanged(int)",
-    "currentTextChanged(QString)",
-    "currentRowChanged(int)",
-    "itemSelectionChanged()",
-    "itemChanged(QListWidgetItem*)",
-    "itemChanged(QTreeWidgetItem*,int)",
-    "cellChanged(int,int)",
-    "currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)",
-    "timeout()",
-    "finished(int)",
-    "accepted()",
-    "rejected()",
-    "cursorPositionChanged()",
-    "selectionChanged()",
-    "contentsChange(int,int,int)",
-    "stateChanged(int)",
-    "currentIdChanged(int)",
-    "canceled()",
-    "activated(int)",
-    "rangeChanged(int,int)",
-    "sliderMoved(int)",
-    "itemExpanded(QTreeWidgetItem*)",
-    "itemClicked(QListWidgetItem*)",
-};
-
-// What a handler does to the objects around it: delete (drop and collect),
-// clear, take, reparent, and call back into what is being delivered.
-const char *const hostileActions[] = {
-    "%1 = nil; collectgarbage()",
-    "collectgarbage()",
-    "%1:setParent(nil); %1 = nil; collectgarbage()",
-    "%1:setParent(%2)",
-    "%1.parent = %2",
-    "%1:clear()",
-    "%1:takeItem(0)",
-    "%1:takeTopLevelItem(0)",
-    "%1:takeChild(0)",
-    "%1:takeAt(0)",
-    "%1:removeRow(0)",
-    "%1:removeItem(0)",
-    "%1:removeWidget(%2)",
-    "%1:setRowCount(0)",
-    "%1:close()",
-    "%1:hide(); %1:show()",
-    "%1:repaint()",
-    "%1:render(Image(8, 8, 5))",
-    // Rendering runs paint handlers while it draws on a painter or an image
-    // the script holds, and other handlers end that painter or let the image
-    // go meanwhile.
-    "RI = Image(8, 8, 5); RP = Painter(RI); %1:render(RP)",
-    "%1:render(RI or Image(8, 8, 5))",
-    "RI = nil; collectgarbage()",
-    "RP:done()",
-    // A child made a window of its own, or a window made a child, while
-    // its window may be the one Qt is painting or waiting in.
-    "%1.windowFlags = 1; %1:show()",
-    "%1.windowFlags = 0",
-    "%1:click()",
-    "%1.value = %1.value + 1",
-    "%1.text = tostring(%1.text) .. 'x'",
-    "%1:setCurrentRow(0)",
-    "%1:addItem('again')",
-    "%1.layout = %2",
-    "%1:installEventFilter(%2)",
-    "%1.eventFilter = nil",
-    "SPIN(0)",
-    // The object, with whatever handlers and filters it has, goes as the
-    // child of a parent the collector frees.
-    "local p = Widget(); %1:setParent(p); p = nil; collectgarbage()",
-    "local p = Dialog(); %1:setParent(p); p:show(); p = nil; collectgarbage()",
-};
-
-} // namespace
 
 QString GeneratedScript::text(const QList<int> *keep) const
 {
@@ -313,203 +56,8 @@ QString ScriptGenerator::prelude()
         "  local d = Dialog()\n"
         "  Timer.singleShot(ms, function() P(function() d:close() end) end)\n"
         "  d:exec()\n"
-        "end\n");
-}
-
-ScriptGenerator::ScriptGenerator(const QScriptReflection &reflection, const QSet<QString> &signalProperties,
-                                 const QMap<QString, QString> &declaredTypes,
-                                 const QMap<QString, QList<int>> &enumerations)
-{
-    auto parse = [](const QString &signature, QStringList *arguments, QString *result) {
-        const int open = signature.indexOf(QLatin1Char('('));
-        const int close = signature.indexOf(QLatin1Char(')'));
-        if (open >= 0 && close > open) {
-            const QString inside = signature.mid(open + 1, close - open - 1).trimmed();
-            if (!inside.isEmpty())
-                *arguments = inside.split(QStringLiteral(", "));
-        }
-        const int arrow = signature.indexOf(QLatin1String("-> "));
-        if (arrow >= 0)
-            *result = signature.mid(arrow + 3).trimmed();
-    };
-    auto memberOf = [&](const QString &cls, const QScriptMemberInfo &info) {
-        Member m;
-        m.name = info.name;
-        m.kind = info.kind;
-        m.writable = info.writable;
-        m.signal = signalProperties.contains(cls + QLatin1Char('.') + info.name);
-        m.enumeration = enumerations.value(cls + QLatin1Char('.') + info.name);
-        // The reference's own word on a value luabind cannot type ("any").
-        const QString declared = declaredTypes.value(cls + QLatin1Char('.') + info.name).section(QLatin1Char(' '), 0, 0);
-        for (const QString &s : info.signatures) {
-            QStringList arguments;
-            QString result;
-            parse(s, &arguments, &result);
-            if (!declared.isEmpty() && (result == QLatin1String("any") || result.isEmpty() || result == QLatin1String("table")))
-                result = declared;
-            m.arguments << arguments;
-            m.results << result;
-        }
-        return m;
-    };
-
-    for (const QScriptClassInfo &c : reflection.classes) {
-        ClassInfo info;
-        info.name = c.name;
-        // Own members first, then each base's that the class does not
-        // override, nearest base first.
-        QStringList queue{c.name};
-        QSet<QString> seenMembers;
-        while (!queue.isEmpty()) {
-            const QString name = queue.takeFirst();
-            const auto it = reflection.classes.constFind(name);
-            if (it == reflection.classes.constEnd() || info.ancestors.contains(name))
-                continue;
-            info.ancestors << name;
-            queue << it->bases;
-            for (const QScriptMemberInfo &m : it->members) {
-                if (m.kind == QScriptMemberInfo::Operator || seenMembers.contains(m.name))
-                    continue;
-                if (m.kind == QScriptMemberInfo::Constructor) {
-                    if (name == c.name)
-                        for (const QString &s : m.signatures) {
-                            QStringList arguments;
-                            QString result;
-                            parse(s, &arguments, &result);
-                            info.constructors << arguments;
-                        }
-                    continue;
-                }
-                seenMembers.insert(m.name);
-                if (leftOutMembers().contains(name + QLatin1Char('.') + m.name))
-                    continue;
-                Member member = memberOf(name, m);
-                member.owner = name;
-                if (name == c.name)
-                    info.own << member;
-                if (m.kind == QScriptMemberInfo::Static)
-                    info.statics << member;
-                else
-                    info.members << member;
-                // A method a class also offers as a function of its own.
-                if (!m.staticSignatures.isEmpty()) {
-                    QScriptMemberInfo s = m;
-                    s.kind = QScriptMemberInfo::Static;
-                    s.signatures = m.staticSignatures;
-                    Member function = memberOf(name, s);
-                    function.owner = name;
-                    info.statics << function;
-                    if (name == c.name)
-                        info.own << function;
-                }
-            }
-        }
-        if (!info.constructors.isEmpty())
-            m_constructible << c.name;
-        for (const QString &ancestor : std::as_const(info.ancestors))
-            m_derived[ancestor] << c.name;
-        m_classes.insert(c.name, info);
-        for (const int value : c.constants)
-            if (!m_constants.contains(value))
-                m_constants << value;
-    }
-    m_constructible.sort();
-    std::sort(m_constants.begin(), m_constants.end());
-
-    for (const QScriptGlobalInfo &g : reflection.globals) {
-        if (g.type != QLatin1String("function") || g.signatures.isEmpty())
-            continue;
-        Global global;
-        global.name = g.name;
-        for (const QString &signature : g.signatures) {
-            QStringList arguments;
-            QString result;
-            parse(signature, &arguments, &result);
-            global.arguments << arguments;
-            global.results << result;
-        }
-        m_globals << global;
-    }
-
-    // Where a script gets an object of a class it cannot make: from a getter
-    // of one it can (or of the project), breadth first, shortest first.
-    // A class a script makes: its longest form of plain arguments, with
-    // values most forms take (a name in the child's folder, 5, true), else
-    // the same with 0, else its shortest plain form (tried in that order).
-    for (const QString &cls : std::as_const(m_constructible)) {
-        QStringList longest;
-        QStringList shortest;
-        bool found = false;
-        for (const QStringList &form : std::as_const(m_classes[cls].constructors)) {
-            bool plain = true;
-            for (const QString &a : form)
-                plain = plain && (a == QLatin1String("number") || a == QLatin1String("string") || a == QLatin1String("boolean"));
-            if (!plain)
-                continue;
-            if (!found || form.size() > longest.size())
-                longest = form;
-            if (!found || form.size() < shortest.size())
-                shortest = form;
-            found = true;
-        }
-        auto made = [&](const QStringList &form, const char *number) {
-            QStringList values;
-            for (const QString &a : form)
-                values << (a == QLatin1String("number") ? QString::fromLatin1(number)
-                           : a == QLatin1String("string") ? QStringLiteral("\"f.txt\"")
-                                                          : QStringLiteral("true"));
-            return QStringLiteral("%1(%2)").arg(cls, values.join(QStringLiteral(", ")));
-        };
-        QStringList ways{made(longest, "5")};
-        for (const QString &way : {made(longest, "0"), made(shortest, "1")})
-            if (!ways.contains(way))
-                ways << way;
-        m_provider.insert(cls, ways.join(QLatin1Char('\n')));
-    }
-    if (m_classes.contains(QStringLiteral("Project")) && !m_provider.contains(QStringLiteral("Project")))
-        m_provider.insert(QStringLiteral("Project"), QStringLiteral("project()"));
-    for (bool grew = true; grew;) {
-        grew = false;
-        const QMap<QString, QString> known = m_provider;
-        for (auto it = known.cbegin(); it != known.cend(); ++it) {
-            for (const Member &m : m_classes.value(it.key()).members) {
-                for (int form = 0; form < m.results.size(); ++form) {
-                    const QString result = m.results.at(form);
-                    if (!m_classes.contains(result) || m_provider.contains(result))
-                        continue;
-                    const QStringList arguments = m.arguments.value(form);
-                    bool plain = true;
-                    for (const QString &a : arguments)
-                        plain = plain && (a == QLatin1String("number") || a == QLatin1String("string"));
-                    if (!plain || m.kind == QScriptMemberInfo::Static)
-                        continue;
-                    QString expression;
-                    if (m.kind == QScriptMemberInfo::Property) {
-                        expression = QStringLiteral("%1.%2").arg(it.value().section(QLatin1Char('\n'), 0, 0), m.name);
-                    } else {
-                        QStringList values;
-                        for (const QString &a : arguments)
-                            values << (a == QLatin1String("number") ? QStringLiteral("0") : QStringLiteral("\"f.txt\""));
-                        expression = QStringLiteral("%1:%2(%3)").arg(it.value().section(QLatin1Char('\n'), 0, 0), m.name,
-                                                                     values.join(QStringLiteral(", ")));
-                    }
-                    m_provider.insert(result, expression);
-                    grew = true;
-                }
-            }
-        }
-    }
-
-    // Every class in a fixed shuffled order: consecutive seeds sweep classes
-    // far apart.
-    m_sweepOrder = m_classes.keys();
-    std::mt19937_64 order(0x5eed);
-    std::shuffle(m_sweepOrder.begin(), m_sweepOrder.end(), order);
-    for (const ClassInfo &info : std::as_const(m_classes))
-        if (info.ancestors.contains(QStringLiteral("Event")))
-            for (const Member &m : info.own)
-                if (m.kind != QScriptMemberInfo::Static)
-                    m_eventMembers << m;
+        "end\n")
+        + ScriptKinds::prelude();
 }
 
 QStringList ScriptGenerator::constructibleClasses() const
@@ -524,7 +72,7 @@ class ScriptGenerator::Run
 public:
     Run(const ScriptGenerator &g, quint64 seed)
         : m_g(g)
-        , m_random(seed)
+        , m_draw(seed)
         , m_slots(slotCount)
     {
     }
@@ -532,7 +80,11 @@ public:
     QString statement(int depth)
     {
         // Weights: making objects, calls and property writes carry most of
-        // a script; handlers and the hostile actions make it interesting.
+        // a script; handlers and the hostile actions make it interesting;
+        // the kinds where Qt reads, waits or loops for the script come now
+        // and then.
+        if (depth == 0 && m_made >= 3 && chance(12))
+            return wrap(kind());
         const int roll = below(100);
         if (roll < 14 || m_made < 3)
             return wrap(construct());
@@ -562,6 +114,26 @@ public:
             return wrap(sweep(m_g.m_classes.keys().at(below(int(m_g.m_classes.size())))));
         return QStringLiteral("RELEASE()");
     }
+
+    // One of the kinds of scriptkinds.h.
+    QString kind()
+    {
+        const ScriptKinds &kinds = m_g.m_kinds;
+        const int roll = below(100);
+        if (roll < 35)
+            return kinds.textRoute(m_draw);
+        if (roll < 42)
+            return kinds.fileMaking(m_draw);
+        const QString inner = statement(deepestHandler);
+        if (roll < 71)
+            return kinds.deletionHandler(m_draw, chance(50) ? QString() : slotName(usedSlot()), inner);
+        return kinds.deepChain(m_draw, inner);
+    }
+
+    // The statement that ends a script with an error naming a file, which the
+    // program shows in its box.
+    QString failing() { return m_g.m_kinds.failingWithText(m_draw); }
+    bool endsFailing() { return chance(15); }
 
     // Every own member of cls once, each under its own pcall, on an object
     // of the class (made, taken from where the binding gives one, or, for
@@ -689,17 +261,14 @@ private:
         const auto it = m_g.m_classes.constFind(cls);
         return it == m_g.m_classes.constEnd() ? none : *it;
     }
-    int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
-    bool chance(int percent) { return below(100) < percent; }
+    int below(int n) { return m_draw.below(n); }
+    bool chance(int percent) { return m_draw.chance(percent); }
     template <typename T, size_t N>
     QString pickOf(const T (&items)[N])
     {
-        return QString::fromUtf8(items[below(int(N))]);
+        return m_draw.pickOf(items);
     }
-    QString pick(std::initializer_list<const char *> items)
-    {
-        return QString::fromUtf8(*(items.begin() + below(int(items.size()))));
-    }
+    QString pick(std::initializer_list<const char *> items) { return m_draw.pick(items); }
     static QString wrap(const QString &code) { return QStringLiteral("P(function() %1 end)").arg(code); }
     static QString slotName(int slot) { return QStringLiteral("O[%1]").arg(slot + 1); }
 
@@ -760,6 +329,8 @@ private:
         if (type == QLatin1String("number"))
             return number();
         if (type == QLatin1String("string")) {
+            if (!m_paths && chance(4))
+                return m_g.m_kinds.fileText(m_draw, chance(20));
             if (m_paths || chance(8))
                 return chance(70) ? pickOf(pathNames) : pickOf(hostileStrings);
             return chance(40) ? QStringLiteral("\"v%1\"").arg(below(4)) : pickOf(hostileStrings);
@@ -1029,6 +600,8 @@ private:
         // while Qt's call is still open.
         if (chance(5))
             body << QStringLiteral("error(LONG(400000), 0)");
+        else if (chance(3))
+            body << m_g.m_kinds.failingWithText(m_draw);
         --m_handlerArguments;
         QString text = QStringLiteral("function(...) %1").arg(body.join(QLatin1Char(' ')));
         if (filter)
@@ -1147,7 +720,7 @@ private:
     }
 
     const ScriptGenerator &m_g;
-    std::mt19937_64 m_random;
+    FuzzDraw m_draw;
     QStringList m_slots;
     int m_made = 0;
     int m_derivedClasses = 0;
@@ -1191,5 +764,9 @@ GeneratedScript ScriptGenerator::generate(quint64 seed, int statementCount) cons
         for (int i = 0; i < sweeps.size(); ++i)
             script.statements[statementCount / 3 + i * statementCount / 3] = sweeps.at(i);
     }
+    // Now and then the script ends with an error naming a file: the program
+    // shows its message in its own box. Taken out, the script runs on.
+    if (statementCount >= 2 && run.endsFailing())
+        script.statements.last() = run.failing();
     return script;
 }

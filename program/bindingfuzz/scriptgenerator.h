@@ -8,7 +8,9 @@
 // fed back into calls, and handlers of signals, event filters and Lua
 // virtuals that delete, clear, take, reparent, collect and call back in;
 // handlers read, keep and pass on what Qt gives them; Qt signals wired to Qt
-// slots; every global function; and in each script a sweep of two classes'
+// slots; every global function; the kinds of scriptkinds.h (texts naming
+// files, handlers of objects being deleted, deep chains of signals and
+// slots); and in each script a sweep of two classes'
 // own members, the classes taken seed by seed so that a range of seeds goes
 // over all of them.
 //
@@ -16,6 +18,8 @@
 // its own (it reaches objects through the global table O and runs under
 // pcall), so any subset of them is still a script that runs, which is what
 // the minimiser takes away from.
+
+#include "scriptkinds.h"
 
 #include "reference/qscriptreflection.h"
 
@@ -112,6 +116,8 @@ private:
     QStringList m_sweepOrder;
     // The members of the event classes, read in filters.
     QList<Member> m_eventMembers;
+    // Statements where Qt reads files, waits or loops for a script.
+    ScriptKinds m_kinds;
 };
 
 #endif // SCRIPTGENERATOR_H

@@ -1,0 +1,85 @@
+#ifndef SCRIPTKINDS_H
+#define SCRIPTKINDS_H
+
+// Kinds of statements where Qt itself reads, waits or runs an event loop for
+// a script:
+// - texts naming files: rich texts and style sheets whose images, style
+//   sheets and backgrounds name devices, the child's FIFO, huge and sparse
+//   files the script made in its own folder, and images inside and outside
+//   what a script may read, given through every member that takes a text Qt
+//   may read as rich text or as a style sheet (labels, documents, tips,
+//   item texts and tips, properties set by name such as "whatsThis"), then
+//   shown, measured or rendered; and the script's own error message naming
+//   them, which the program shows in its box;
+// - handlers of objects being deleted: `destroyed` handlers and event filters
+//   of an object (or of its parent) that goes while they run long, loop, open
+//   and wait in a dialog, spin the event loop or fill the memory budget;
+// - chains of signals and slots: objects whose value signal is wired to the
+//   next one's value slot, by Qt-to-Qt connections and by Lua handlers, deep
+//   enough to reach the binding's bound on nesting, with a handler along the
+//   chain that waits in a dialog its own single shot accepts, or makes a
+//   single shot.
+// Single shots these kinds make are counted (SHOT in the prelude); the child
+// asks PENDING() after a run that ended normally: a single shot made and
+// never called is a finding.
+
+#include "fuzzdraw.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A member that takes a text Qt may read as rich text or as a style sheet.
+struct ScriptTextRoute
+{
+    QString cls;
+    QString member;
+    bool property = false;
+    // Argument types of a method's form ("number", "string"); the text goes
+    // to the first string.
+    QStringList arguments;
+    // The class is a widget (shown itself), else an item (shown in a view).
+    bool widget = true;
+};
+
+class ScriptKinds
+{
+public:
+    // routes: the members taking texts of classes a script makes with no
+    // arguments; chainClasses: classes with an int value, its signal and its
+    // slot; widgetClasses: widget classes made with no arguments.
+    ScriptKinds(const QList<ScriptTextRoute> &routes, const QStringList &chainClasses,
+                const QStringList &widgetClasses);
+    ScriptKinds() = default;
+
+    // Helpers the kinds' statements use (SHOT, PENDING, BIG, DENSE).
+    static QString prelude();
+
+    // A Lua expression: a rich text or a style sheet naming a file Qt would
+    // read.
+    QString fileText(FuzzDraw &d, bool styleSheet) const;
+    // A statement making a huge or sparse file in the child's folder.
+    QString fileMaking(FuzzDraw &d) const;
+    // A statement giving a text naming a file through a route, then making Qt
+    // lay it out, show it or its tip. inner: a statement run meanwhile.
+    QString textRoute(FuzzDraw &d) const;
+    // A statement that leaves the script with an error naming a file: the
+    // program shows it in its box.
+    QString failingWithText(FuzzDraw &d) const;
+    // A statement deleting an object (object: a slot's expression, or empty
+    // for a fresh one) whose `destroyed` handler or event filter runs body.
+    QString deletionHandler(FuzzDraw &d, const QString &object, const QString &inner) const;
+    // A statement making a chain of signals and slots with a handler deep in
+    // it, then moving its first link.
+    QString deepChain(FuzzDraw &d, const QString &inner) const;
+
+private:
+    QString waitingBody(FuzzDraw &d, const QString &inner) const;
+    QString widgetClass(FuzzDraw &d) const;
+
+    QList<ScriptTextRoute> m_routes;
+    QStringList m_chainClasses;
+    QStringList m_widgetClasses;
+};
+
+#endif // SCRIPTKINDS_H
