@@ -6,6 +6,7 @@
 #include "core/qmugenmodel.h"
 #include "editor/codeeditorinstall.h"
 #include "editor/qtexteditor.h"
+#include "enginetext/qdefinitions.h"
 #include "framework/qinterfaceworkspace.h"
 #include "qproject.h"
 #include "shell/errordlg.h"
@@ -228,6 +229,22 @@ void TestEditorSwitch::errorSignFollowsUndo()
     QCOMPARE(block.text().contains(QLatin1String("nosuch")), false);
     QTRY_COMPARE(sign->toolTip(), before);
     QTest::keySequence(editor, QKeySequence::Redo);
+    QTRY_COMPARE(sign->toolTip(), typed);
+
+    // In the definitions, with the Edit menu's Undo.
+    m_c->setCurrentEditor(0);
+    editor = ws->editor();
+    QCOMPARE(editor->document(), m_project->definitions->document);
+    QTRY_COMPARE(sign->toolTip(), typed);
+    cursor = QTextCursor(editor->document()->findBlockByNumber(1));
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("nosuchparameter = 1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY2(sign->toolTip() != typed, qPrintable(sign->toolTip()));
+    for (int i = 0; i < 40 && editor->document()->toPlainText().contains(QLatin1String("nosuch")); ++i)
+        m_c->actions()->action(QStringLiteral("edit_undo"))->trigger();
+    QVERIFY(!editor->document()->toPlainText().contains(QLatin1String("nosuch")));
     QTRY_COMPARE(sign->toolTip(), typed);
 }
 

@@ -310,13 +310,18 @@ bool QInterface::leaveQuickFind()
 
 void QInterface::enterQuickFind(bool keysToEditor)
 {
+    // The keys go to the editor now shown when they were in the bar, or in
+    // a page that went out of sight with the editor left; the bar shown
+    // again does not take them (it takes them when it opens).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool toEditor = keysToEditor || !focus || !focus->isVisible();
     if (m_quickFind && m_currentEditor != NoEditor && m_quickFindEditor == m_currentEditor)
         m_quickFind->show();
-    // The keys go to the editor now shown when they were in the bar, or in
-    // a page that went out of sight with the editor left.
-    QWidget *focus = QApplication::focusWidget();
-    if (!keysToEditor && focus && focus->isVisible())
+    if (!toEditor) {
+        if (focus && QApplication::focusWidget() != focus)
+            focus->setFocus(Qt::OtherFocusReason);
         return;
+    }
     QInterfaceEditor *editor = m_editors.value(m_currentEditor);
     QInterfaceWorkspace *ws = editor ? m_workspaces.value(editor->workspaceIndex()) : nullptr;
     QWidget *keys = ws ? ws->keyboardWidget() : nullptr;
