@@ -197,7 +197,7 @@ void TestEditorSwitch::issuesWindowLeavesTheLineInSight()
     // A window already clear of the line stays where it is.
     const QPoint kept = issues->pos();
     m_c->navigateTo(FileST, 0, 0, target);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(issues->pos(), kept);
 }
 
