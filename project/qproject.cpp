@@ -304,9 +304,10 @@ void QProject::fileProblem(const QString &name, bool missing)
         m_fileMessages->add(QMessage::Error, tr("The file \"%1\" can't be read.").arg(name), 0, line);
 }
 
-QString QProject::askName(QProjectFileType fileType)
+QString QProject::askName(QProjectFileType fileType, int stateIndex)
 {
-    return emit saveFileName(fileType, pathSetting(QStringLiteral("proj_path")));
+    // The dialog opens on the name the part would go by.
+    return emit saveFileName(fileType, proposedSavePath(fileType, stateIndex));
 }
 
 void QProject::saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
@@ -321,7 +322,7 @@ void QProject::saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int 
     }
     if (text->isEmpty() || !text->canSave(0))
         return;
-    const QString path = askName(fileType);
+    const QString path = askName(fileType, stateIndex);
     if (!path.isEmpty())
         stageText(text, fileType, stateIndex, path, asUtf8);
 }

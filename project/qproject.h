@@ -98,6 +98,14 @@ public:
 
     // The folder under key in paths; a missing key reads as empty.
     QString pathSetting(const QString &key);
+    // Where a save dialog for a part opens, with a file name chosen: the
+    // part's own file; else, in the DEF's folder (the remembered project
+    // folder for a project never saved), the name the DEF's line gives it;
+    // else the DEF's name (for a DEF never saved, the project's name) with the
+    // part's extension. stateIndex picks the state file. A bare file name when
+    // no folder is known; a folder alone when no name can be made; empty when
+    // neither is known.
+    QString proposedSavePath(QProjectFileType fileType, int stateIndex = 0);
 
     // The problems found with the files the DEF names at the last load (a
     // file that does not exist or cannot be read); a list of the DEF's file
@@ -261,7 +269,7 @@ private:
     void fail(QProjectFileType fileType, const QString &path, int stateIndex = -1, const QString &reason = QString());
     void projectFiles(DefFileNames &names) const;
     void fileProblem(const QString &name, bool missing);
-    QString askName(QProjectFileType fileType);
+    QString askName(QProjectFileType fileType, int stateIndex = 0);
     void writePart(QProjectFileType fileType, bool asUtf8, int stateIndex);
     void saveText(QSyntaxTextEditor *text, QProjectFileType fileType, int stateIndex, bool asUtf8,
                   bool inPlace, bool onlyModified);
@@ -301,8 +309,11 @@ private:
     // The save of a new project (see save()).
     bool saveNew();
     // A Save as name for the part whose file is current, asked with the
-    // dialog in folder; sets m_cancelled when a receiver answered empty.
-    QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current);
+    // dialog in folder on current's file name, else on the file name of
+    // proposal (the name the DEF gives the part, or a made one); sets
+    // m_cancelled when a receiver answered empty.
+    QString askNewName(QProjectFileType fileType, const QString &folder, const QString &current,
+                       const QString &proposal);
     bool cancelSaveAs();
     // Ends a save whose part of fileType was refused by its own question:
     // nothing is written, the user is told; false.

@@ -559,6 +559,73 @@ bool QProject::namedElsewhere(const FileLine &line) const
     return false;
 }
 
+QString QProject::proposedSavePath(QProjectFileType fileType, int stateIndex)
+{
+    static const char *const extensions[] = {".def", ".sff", ".air", ".cmd", ".cns", ".snd"};
+    if (uint(fileType) > 5)
+        return QString();
+    QString own;
+    QString defined;
+    DefFileNames names;
+    if (fileType != FileDEF)
+        projectFiles(names);
+    switch (fileType) {
+    case FileDEF:
+        own = definitions->fileName();
+        break;
+    case FileSFF:
+        own = sprites->fileName();
+        defined = names.spriteFile;
+        break;
+    case FileAIR:
+        // The kinds other than characters keep their animations in the DEF,
+        // which is no AIR file of their own.
+        if (animations->source() && animations->source() != definitions)
+            own = animations->source()->fileName();
+        defined = names.animationFile;
+        break;
+    case FileCMD:
+        own = commands->fileName();
+        defined = names.commandFile;
+        break;
+    case FileST:
+        if (const QSyntaxTextEditor *text = state(stateIndex))
+            own = text->fileName();
+        defined = names.stateFiles.value(stateIndex);
+        break;
+    case FileSND:
+        own = sounds->fileName();
+        defined = names.soundFile;
+        break;
+    }
+    if (!own.isEmpty() && QFileInfo(own).isAbsolute())
+        return own;
+
+    const QString def = definitions->fileName();
+    const bool defSaved = !def.isEmpty() && QFileInfo(def).isAbsolute();
+    const QString folder = defSaved ? QFileInfo(def).absolutePath() : pathSetting(QStringLiteral("proj_path"));
+    QString name;
+    if (!own.isEmpty())
+        name = QFileInfo(own).fileName();
+    else if (!defined.isEmpty())
+        name = folder.isEmpty() ? QFileInfo(defined).fileName() : pathInside(folder, defined);
+    if (!name.isEmpty() && QFileInfo(name).isAbsolute())
+        return name;
+    if (name.isEmpty() && !defined.isEmpty())
+        name = QFileInfo(defined).fileName(); // a line naming a place outside the folder
+    if (name.isEmpty()) {
+        // The project's name may hold what no file name may.
+        static const QRegularExpression unfit(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+        QString stem = defSaved ? QFileInfo(def).completeBaseName() : definitions->name();
+        stem = stem.remove(unfit).trimmed();
+        if (!stem.isEmpty() && !stem.startsWith(QLatin1Char('.')))
+            name = stem + QLatin1String(extensions[fileType]);
+    }
+    if (folder.isEmpty())
+        return name;
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
 QString QProject::shownName(const QString &path) const
 {
     const QString base = definitions->baseDirectory();

@@ -275,7 +275,7 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
     const auto nameFor = [&](QProjectFileType fileType, const QString &current, const QString &defined,
                              const QString &fallback) {
         if (askNames)
-            return askNewName(fileType, folder, current);
+            return askNewName(fileType, folder, current, defined.isEmpty() ? fallback : defined);
         QString target = keptName(folder, current, defined, fallback);
         for (int n = 2; kept.contains(target, Qt::CaseInsensitive); ++n) {
             const QFileInfo info(target);
@@ -379,17 +379,23 @@ QString QProject::keptName(const QString &folder, const QString &current, const 
 bool QProject::saveNew()
 {
     // The one question: where the project goes.
-    const QString path = emit saveFileName(FileDEF, pathSetting(QStringLiteral("proj_path")), QString());
+    const QString path = emit saveFileName(FileDEF, proposedSavePath(FileDEF), QString());
     if (path.isEmpty())
         return cancelSaveAs();
     const QString folder = QFileInfo(path).absolutePath();
+    const QString stem = QFileInfo(path).completeBaseName();
     DefFileNames names;
     projectFiles(names);
     // A part goes beside the DEF under the DEF's name for it; one the DEF
     // does not name, or names outside its folder, is asked where it goes.
-    const auto beside = [this, &folder](QProjectFileType fileType, const QString &name, const QString &current) {
+    const auto beside = [this, &folder, &stem](QProjectFileType fileType, const QString &name,
+                                               const QString &current) {
+        static const char *const extensions[] = {".def", ".sff", ".air", ".cmd", ".cns", ".snd"};
         const QString target = name.isEmpty() ? QString() : pathInside(folder, name);
-        return target.isEmpty() ? askNewName(fileType, folder, current) : target;
+        if (!target.isEmpty())
+            return target;
+        return askNewName(fileType, folder, current,
+                          name.isEmpty() ? stem + QLatin1String(extensions[fileType]) : name);
     };
 
     // Every name is settled before anything is written.
@@ -542,11 +548,13 @@ bool QProject::refuseSaveAs(QProjectFileType fileType)
     return cancelSaveAs();
 }
 
-QString QProject::askNewName(QProjectFileType fileType, const QString &folder, const QString &current)
+QString QProject::askNewName(QProjectFileType fileType, const QString &folder, const QString &current,
+                             const QString &proposal)
 {
-    const QString file = QFileInfo(current).fileName();
+    const QString own = QFileInfo(current).fileName();
+    const QString file = own.isEmpty() ? QFileInfo(proposal).fileName() : own;
     // The dialog opens in the new folder with the part's own name chosen.
-    const QString answer = emit saveFileName(fileType, file.isEmpty() ? folder : folder + QLatin1Char('/') + file, file);
+    const QString answer = emit saveFileName(fileType, file.isEmpty() ? folder : folder + QLatin1Char('/') + file, own);
     if (answer.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&QProject::saveFileName)))
         m_cancelled = true;
     return answer;

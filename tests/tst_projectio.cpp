@@ -1,5 +1,6 @@
 #include "saveanimationgif.h"
 #include "projectvocabulary.h"
+#include "enginefont.h"
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
@@ -749,6 +750,73 @@ private slots:
         // The empty answer skipped the command file and nothing else.
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("kfm.cmd"))));
         QVERIFY(readAll(dir.filePath(QStringLiteral("kfm.snd"))).startsWith("ElecbyteSnd"));
+    }
+
+    // Every save dialog opens on the part's own name: its file, else the
+    // name its DEF line gives (a converted font's archive), else the DEF's
+    // or the project's name with the part's extension.
+    void saveDialogsOpenOnThePartsName()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("kfm"));
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("kfm.def")), 0, false, false));
+        QCOMPARE(project.proposedSavePath(FileDEF), dir.filePath(QStringLiteral("kfm.def")));
+        QCOMPARE(project.proposedSavePath(FileSFF), dir.filePath(QStringLiteral("kfm.sff")));
+        QCOMPARE(project.proposedSavePath(FileAIR), dir.filePath(QStringLiteral("kfm.air")));
+        QCOMPARE(project.proposedSavePath(FileST, 1), dir.filePath(QStringLiteral("common1.cns")));
+        QCOMPARE(project.proposedSavePath(FileSND), dir.filePath(QStringLiteral("kfm.snd")));
+
+        // A part without file asked its name by the save: the DEF line's,
+        // in the DEF's folder; with no line, the DEF's name.
+        project.sprites->setFileName(QString());
+        project.commands->setFilePath(QString());
+        QTextCursor line = project.definitions->document->find(QStringLiteral("kfm.cmd"));
+        QVERIFY(!line.isNull());
+        line.select(QTextCursor::LineUnderCursor);
+        line.removeSelectedText();
+        project.definitions->updateHierarchy();
+        QStringList asked;
+        connect(&project, &QProject::spritesVersionToSave, [](quint32 current) { return current; });
+        connect(&project, &QProject::saveFileName, [&](QProjectFileType type, const QString &folder) {
+            asked << QStringLiteral("%1 %2").arg(int(type)).arg(folder);
+            return QString();
+        });
+        QVERIFY(project.saveFile(FileSFF, false, 0));
+        QVERIFY(project.saveFile(FileCMD, false, 0));
+        QCOMPARE(asked, QStringList({"1 " + dir.filePath(QStringLiteral("kfm.sff")),
+                                     "3 " + dir.filePath(QStringLiteral("kfm.cmd"))}));
+
+        // A converted font has no file: its DEF and archive take the font's
+        // name, in the folder the font came from.
+        asked.clear();
+        QProject font;
+        QVERIFY(loadEngineFont(corpusPath(QStringLiteral("fonts/num1.fnt")), font.definitions, font.sprites));
+        font.definitions->setName(QStringLiteral("num1"));
+        QCOMPARE(font.proposedSavePath(FileDEF), QStringLiteral("num1.def"));
+        font.paths.insert(QStringLiteral("proj_path"), dir.path());
+        QCOMPARE(font.proposedSavePath(FileDEF), dir.filePath(QStringLiteral("num1.def")));
+        QCOMPARE(font.proposedSavePath(FileSFF), dir.filePath(QStringLiteral("num1.sff")));
+        QTemporaryDir out;
+        connect(&font, &QProject::spritesVersionToSave, [](quint32 current) { return current; });
+        connect(&font, &QProject::saveFileName, [&](QProjectFileType type, const QString &folder) {
+            asked << QStringLiteral("%1 %2").arg(int(type)).arg(folder);
+            return QString();
+        });
+        // Save as asks the archive's name in the new folder; Project > Save
+        // asks the DEF's.
+        QVERIFY(!font.toFile(out.filePath(QStringLiteral("digits.def")), false));
+        QVERIFY(font.saveAsCancelled());
+        QVERIFY(!font.save());
+        QCOMPARE(asked, QStringList({"1 " + out.filePath(QStringLiteral("num1.sff")),
+                                     "0 " + dir.filePath(QStringLiteral("num1.def"))}));
+
+        // A new project goes by its name, less what no file name may hold.
+        QProject fresh;
+        fresh.definitions->setName(QStringLiteral("Ryu: \"alpha\"/2?"));
+        QCOMPARE(fresh.proposedSavePath(FileDEF), QStringLiteral("Ryu alpha2.def"));
+        fresh.definitions->setName(QStringLiteral("..."));
+        QCOMPARE(fresh.proposedSavePath(FileDEF), QString());
     }
 
     // Save as of a new stage: the DEF names the archive under the name it

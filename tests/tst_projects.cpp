@@ -750,7 +750,11 @@ void TestProjects::newProjectSavesUnderItsName()
     c->fileSave();
     QCOMPARE(m_prompt->count(QStringLiteral("save")), 1);
     QCOMPARE(m_prompt->shown.first().title, QStringLiteral("Save project"));
-    QCOMPARE(m_prompt->shown.first().folder, kept.path());
+    // In the folder kept, on the project's name.
+    const QFileInfo proposed(m_prompt->shown.first().folder);
+    QCOMPARE(proposed.path(), kept.path());
+    QVERIFY2(proposed.fileName().startsWith(QStringLiteral("Project ")) && proposed.suffix() == QStringLiteral("def"),
+             qPrintable(proposed.fileName()));
     QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
     QVERIFY(p->isNew());
 

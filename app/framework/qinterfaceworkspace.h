@@ -21,6 +21,9 @@ public:
     virtual int index() const = 0;
     virtual const char *name() const = 0;
     virtual QWidget *widget() const = 0;    // put into the controller's workspace stack
+    // The widget that takes the keys when an editor of this workspace
+    // becomes current; null: none.
+    virtual QWidget *keyboardWidget() const { return widget(); }
     virtual void activate();
     virtual void deactivate();
     virtual void applyConfig() = 0;

@@ -3,6 +3,7 @@
 
 #include "actions/qactionmanager.h"
 #include "framework/qeditorhost.h"
+#include "framework/qeditorpanels.h"
 #include "framework/qquickfindoption.h"
 #include "layout/qpresettarget.h"
 #include "core/qprojecttypes.h"
@@ -341,6 +342,17 @@ private:
     void saveSettings();
     void restoreFloatingPanels();
     void saveFloatingPanels();
+    // Before the current editor changes: hides the quick find bar shown
+    // with the editor left (it shows again when that editor comes back).
+    // True when the keys were in the bar.
+    bool leaveQuickFind();
+    // Moves the Issues window, when it is shown over the current editor's
+    // line, up or down until the line shows.
+    void keepIssuesWindowClear();
+    // After: shows the bar again with the editor it was shown with, and gives
+    // the keys to the editor now current when keysToEditor or when the
+    // widget that had them is out of sight.
+    void enterQuickFind(bool keysToEditor);
     // Controls that the preset left unplaced go on their editor's panel, in
     // rows below the placed ones, so that none is out of reach (an action
     // that a menu holds is reachable there and stays off).
@@ -410,6 +422,8 @@ private:
     bool m_deferHidden = false;
     QVBoxLayout *m_workspaceColumn = nullptr;
     QPointer<QWidget> m_quickFind;
+    // The editor the quick find bar was last shown with; NoEditor: none.
+    int m_quickFindEditor = NoEditor;
     QMap<QString, QPointer<QWidget>> m_floatingPanels;
     QPointer<QWidget> m_issuesWindow;
     bool m_floatingKept = false;

@@ -203,6 +203,10 @@ void QInterface::setCurrentEditor(int index)
     const WindowLayoutHold hold(m_window, {m_workspaceStack, m_leftStack, m_rightStack});
     QInterfaceEditor *current = m_editors.value(m_currentEditor);
     QInterfaceEditor *next = current;
+    const bool switching = index != m_currentEditor;
+    bool keysToEditor = false;
+    if (switching)
+        keysToEditor = leaveQuickFind();
     if (current) {
         if (index != m_currentEditor)
             disconnectEditor(current);
@@ -282,6 +286,47 @@ void QInterface::setCurrentEditor(int index)
         m_actionDock->setVisible(m_viewActions->isChecked());
     }
     m_actions.setScope(m_currentEditor);
+    if (switching)
+        enterQuickFind(keysToEditor);
+}
+
+bool QInterface::leaveQuickFind()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool findHadKeys = m_quickFind && focus && (focus == m_quickFind || m_quickFind->isAncestorOf(focus));
+    if (!m_quickFind || m_currentEditor == NoEditor)
+        return findHadKeys;
+    if (m_quickFind->isVisibleTo(m_window)) {
+        // The bar stays with the editor it was used in: below the next
+        // editor it would keep the keys that editor's own keys wait for.
+        m_quickFindEditor = m_currentEditor;
+        m_quickFind->hide();
+    } else if (m_quickFindEditor == m_currentEditor) {
+        // Closed where it was used.
+        m_quickFindEditor = NoEditor;
+    }
+    return findHadKeys;
+}
+
+void QInterface::enterQuickFind(bool keysToEditor)
+{
+    // The keys go to the editor now shown when they were in the bar, or in
+    // a page that went out of sight with the editor left; the bar shown
+    // again does not take them (it takes them when it opens).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool toEditor = keysToEditor || !focus || !focus->isVisible();
+    if (m_quickFind && m_currentEditor != NoEditor && m_quickFindEditor == m_currentEditor)
+        m_quickFind->show();
+    if (!toEditor) {
+        if (focus && QApplication::focusWidget() != focus)
+            focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QInterfaceEditor *editor = m_editors.value(m_currentEditor);
+    QInterfaceWorkspace *ws = editor ? m_workspaces.value(editor->workspaceIndex()) : nullptr;
+    QWidget *keys = ws ? ws->keyboardWidget() : nullptr;
+    if (keys && keys->isVisible())
+        keys->setFocus(Qt::OtherFocusReason);
 }
 
 void QInterface::setCurrentExtraEditor(int index)

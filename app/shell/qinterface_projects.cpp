@@ -278,7 +278,7 @@ void QInterface::fileSaveAs()
     if (!m_project)
         return;
     QProject *p = m_project;
-    const QString path = saveFileName(FileDEF, p->pathSetting(QStringLiteral("proj_path")));
+    const QString path = saveFileName(FileDEF, p->proposedSavePath(FileDEF));
     if (path.isEmpty())
         return;
     ++m_busy;
@@ -480,6 +480,7 @@ void QInterface::fileCheck()
         m_issuesWindow->show();
         m_issuesWindow->raise();
         m_issuesWindow->activateWindow();
+        QTimer::singleShot(0, this, &QInterface::keepIssuesWindowClear);
         return;
     }
     const QString title = m_actions.unit().actionText(9);
@@ -502,6 +503,42 @@ void QInterface::fileCheck()
                                                                                + rows.join(QLatin1Char('\n')));
 }
 
+void QInterface::keepIssuesWindowClear()
+{
+    QWidget *issues = m_issuesWindow;
+    QInterfaceWorkspace *ws = m_workspaces.value(m_currentWorkspace);
+    QWidget *view = ws ? ws->keyboardWidget() : nullptr;
+    if (!issues || !issues->isVisible() || !view || !view->isVisible())
+        return;
+    // The text cursor's line, across the whole view; a view without a
+    // cursor (a canvas) has nothing the window could hide.
+    const QRect cursor = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (cursor.isNull() || !view->rect().intersects(cursor.adjusted(0, 0, 1, 1)))
+        return;
+    const QPoint topLeft = view->mapToGlobal(QPoint(0, cursor.top()));
+    const QRect line(topLeft.x(), topLeft.y(), view->width(), qMax(1, cursor.height()));
+    const int gap = 4;
+    const QRect frame = issues->frameGeometry();
+    if (!frame.intersects(line.adjusted(0, -gap, 0, gap)))
+        return;
+    // The window moves up or down out of the line's way, as little as it
+    // can, and stays on its screen; with room on neither side it stays.
+    const QScreen *screen = issues->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int below = line.bottom() + 1 + gap;
+    const int above = line.top() - gap - frame.height();
+    const bool fitsBelow = !room.isValid() || below + frame.height() <= room.bottom() + 1;
+    const bool fitsAbove = !room.isValid() || above >= room.top();
+    int y = frame.top();
+    if (fitsBelow && (!fitsAbove || below - frame.top() <= frame.top() - above))
+        y = below;
+    else if (fitsAbove)
+        y = above;
+    else
+        return;
+    issues->move(frame.left(), y);
+}
+
 void QInterface::navigateTo(QProjectFileType type, int fileNumber, int position, int extra)
 {
     for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
@@ -514,6 +551,8 @@ void QInterface::navigateTo(QProjectFileType type, int fileNumber, int position,
         e->navigateTo(fileNumber, position, extra);
         // The place is shown to be worked on: the keys go to the main window.
         m_window->activateWindow();
+        // Once the page shown has its size, the line is where it will stay.
+        QTimer::singleShot(0, this, &QInterface::keepIssuesWindowClear);
         return;
     }
 }
@@ -632,12 +671,15 @@ QString QInterface::saveFileName(QProjectFileType type, const QString &folder, c
         }
     }
     // A project never saved remembers no folder: the dialog opens where the
-    // user last kept a project, not wherever the program happens to be.
+    // user last kept a project, not wherever the program happens to be, on
+    // the file name proposed.
     QString start = folder;
-    if (start.isEmpty())
-        start = setting(QStringLiteral("proj_path")).toString();
-    if (start.isEmpty())
-        start = QDir::homePath();
+    if (start.isEmpty() || QDir::isRelativePath(start)) {
+        QString base = setting(QStringLiteral("proj_path")).toString();
+        if (base.isEmpty())
+            base = QDir::homePath();
+        start = start.isEmpty() ? base : QDir(base).filePath(start);
+    }
     return QUserPrompt::instance()->saveFileName(caption, start, QLatin1String(filters[type]));
 }
 

@@ -261,6 +261,11 @@ QWidget *QTextWorkspace::widget() const
     return m_widget;
 }
 
+QWidget *QTextWorkspace::keyboardWidget() const
+{
+    return m_editor;
+}
+
 void QTextWorkspace::updateVisibility(bool withPanels)
 {
     m_tabBar->setVisible(m_tabBar->count() > 0);

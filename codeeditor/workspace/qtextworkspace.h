@@ -43,6 +43,8 @@ public:
     int index() const override { return 0; }
     const char *name() const override { return "text"; }
     QWidget *widget() const override;
+    // The view of the text shown.
+    QWidget *keyboardWidget() const override;
     void activate() override;
     void deactivate() override;
     void applyConfig() override;

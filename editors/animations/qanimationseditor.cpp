@@ -711,9 +711,9 @@ void QAnimationsEditor::saveAs()
     if (!m_animations || !m_animations->canSave(0))
         return;
     makeCurrent();
+    // The dialog opens on the animations' own name.
     const QString path = QUserPrompt::instance()->saveFileName(
-        tr2("Save"), m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString(),
-        tr2("Animations (*.air)"));
+        tr2("Save"), m_project ? m_project->proposedSavePath(FileAIR) : QString(), tr2("Animations (*.air)"));
     if (path.isEmpty())
         return;
     QEditorHost *c = host();

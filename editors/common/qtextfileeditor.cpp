@@ -189,8 +189,11 @@ void QTextFileEditor::saveAs()
     if (!m_currentFile)
         return;
     QEditorHost *controller = host();
-    const QString folder = m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString();
-    const QString path = controller ? controller->saveFileName(QProjectFileType(m_info.fileType), folder)
+    // The dialog opens on the text's own name.
+    const auto type = QProjectFileType(m_info.fileType);
+    const QString folder =
+        m_project ? m_project->proposedSavePath(type, int(m_project->states.indexOf(m_currentFile.data()))) : QString();
+    const QString path = controller ? controller->saveFileName(type, folder)
                                     : QUserPrompt::instance()->saveFileName(actionText(m_info.actionIds[3]), folder,
                                                                             tr(m_info.filter));
     if (path.isEmpty())

@@ -451,8 +451,7 @@ void QSoundsEditor::saveAs()
         return;
     makeCurrent();
     const QString path = QUserPrompt::instance()->saveFileName(
-        actionText(224, "Save"), m_project ? m_project->pathSetting(QStringLiteral("proj_path")) : QString(),
-        tr("Sounds (*.snd)"));
+        actionText(224, "Save"), m_project ? m_project->proposedSavePath(FileSND) : QString(), tr("Sounds (*.snd)"));
     if (path.isEmpty())
         return;
     QProgress progress(shellWindow(host()), false, tr("Saving sounds..."), nullptr);

@@ -398,8 +398,8 @@ void QSpritesEditor::saveAs()
     if (version == 0 || !m_sprites->canSave(version))
         return;
     makeCurrent();
-    const QString path = controller->saveFileName(FileSFF, m_project ? m_project->pathSetting(QStringLiteral("proj_path"))
-                                                                     : QString());
+    // The dialog opens on the archive's own name.
+    const QString path = controller->saveFileName(FileSFF, m_project ? m_project->proposedSavePath(FileSFF) : QString());
     if (path.isEmpty())
         return;
     writeArchive(path, version);

@@ -498,8 +498,10 @@ void QStatesEditor::saveAs()
     if (!m_currentFile || !m_project)
         return;
     QPointer<QSyntaxTextEditor> text = m_currentFile;
+    // The dialog opens on the state file's own name.
     const QString path = QUserPrompt::instance()->saveFileName(
-        actionText(211, "Save"), m_project->pathSetting(QStringLiteral("proj_path")), tr(saveFilter));
+        actionText(211, "Save"), m_project->proposedSavePath(FileST, int(m_project->states.indexOf(m_currentFile.data()))),
+        tr(saveFilter));
     if (path.isEmpty() || !text)
         return;
     makeCurrent();

@@ -36,6 +36,8 @@ public:
     int index() const override { return 1; }
     const char *name() const override { return "animsprites"; }
     QWidget *widget() const override;
+    // The canvas, which steps through sprites and frames with Page Up/Down.
+    QWidget *keyboardWidget() const override { return m_view; }
     void activate() override;
     void deactivate() override;
     void applyConfig() override;
