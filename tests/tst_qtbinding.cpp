@@ -519,9 +519,9 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         scriptMessages().clear();
     }
 
-    // Chains nested in dialogs nested in chains, without end: Lua's bound on
-    // nested calls ends them with an error, reported as a handler's, and
-    // every dialog closes.
+    // Chains nested in dialogs nested in chains, without end (a single shot
+    // is the first call of its chain): Lua's bound on nested calls ends
+    // them with an error, reported as a handler's, and every dialog closes.
     void chainsNestedInDialogsEndInAnError()
     {
         scriptMessages().clear();
@@ -535,19 +535,19 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         auto state = freshState();
         const QString result = run(*state,
                                    "levels = 0\n"
-                                   "local function chain()\n"
+                                   "local function chain(length)\n"
                                    "  local sliders = {}\n"
-                                   "  for i = 1, 32 do sliders[i] = Slider() end\n"
-                                   "  for i = 1, 31 do connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)') end\n"
-                                   "  sliders[32].valueChanged = function()\n"
+                                   "  for i = 1, length do sliders[i] = Slider() end\n"
+                                   "  for i = 1, length - 1 do connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)') end\n"
+                                   "  sliders[length].valueChanged = function()\n"
                                    "    levels = levels + 1\n"
                                    "    local d = Dialog()\n"
-                                   "    Timer.singleShot(0, function() d:accept(); chain() end)\n"
+                                   "    Timer.singleShot(0, function() d:accept(); chain(31) end)\n"
                                    "    d:exec()\n"
                                    "  end\n"
                                    "  sliders[1].value = 5\n"
                                    "end\n"
-                                   "chain()\n");
+                                   "chain(32)\n");
         person.stop();
         QCOMPARE(result, QString());
         QVERIFY(!QApplication::activeModalWidget());
