@@ -13,6 +13,9 @@
 #include <lua.hpp>
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -452,6 +455,108 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         else
             QVERIFY2(!errors.isEmpty() && errors.first().startsWith(QStringLiteral("Error in a handler: ") + reported),
                      qPrintable(errors.join(QLatin1Char('\n'))));
+        state.reset();
+        scriptMessages().clear();
+    }
+
+    // The bound on a chain's depth is the chain's: a dialog a handler runs
+    // at the chain's last allowed level begins a count of its own, so its
+    // single shot and its button's handler run inside it. The person's act
+    // comes in ticks of the test's own timer; a dialog nobody answered is
+    // rejected after many of them, and the script then fails.
+    void chainsCountAgainInsideTheirDialogs_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("click");
+        QTest::newRow("its own single shot accepts it")
+            << "Timer.singleShot(5, function() note('shot'); d:accept() end)" << false;
+        QTest::newRow("its button's handler accepts it, on the user's click")
+            << "b.clicked = function() note('clicked'); d:accept() end" << true;
+    }
+    void chainsCountAgainInsideTheirDialogs()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, click);
+        scriptMessages().clear();
+        notes.clear();
+        int ticks = 0;
+        QTimer person;
+        person.setInterval(20);
+        connect(&person, &QTimer::timeout, &person, [&ticks, click] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (++ticks > 200) {
+                dialog->reject();
+                return;
+            }
+            auto *button = dialog->findChild<QPushButton *>();
+            if (click && button && ticks == 2)
+                QTest::mouseClick(button, Qt::LeftButton);
+        });
+        person.start();
+        auto state = freshState();
+        const QString code = QStringLiteral(
+                                 "local sliders = {}\n"
+                                 "for i = 1, 32 do sliders[i] = Slider() end\n"
+                                 "for i = 1, 31 do connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)') end\n"
+                                 "sliders[32].valueChanged = function(v)\n"
+                                 "  local d = Dialog(); local b = PushButton('b', d)\n"
+                                 "  %1\n"
+                                 "  note('result ' .. d:exec())\n"
+                                 "end\n"
+                                 "sliders[1].value = 5\n")
+                                 .arg(closing);
+        const QString result = run(*state, code.toUtf8().constData());
+        person.stop();
+        QCOMPARE(result, QString());
+        QCOMPARE(notes, (QStringList{click ? QStringLiteral("clicked") : QStringLiteral("shot"), QStringLiteral("result 1")}));
+        QStringList errors;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            errors << scriptMessages().at(row).text;
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        state.reset();
+        scriptMessages().clear();
+    }
+
+    // Chains nested in dialogs nested in chains, without end (a single shot
+    // is the first call of its chain): Lua's bound on nested calls ends
+    // them with an error, reported as a handler's, and every dialog closes.
+    void chainsNestedInDialogsEndInAnError()
+    {
+        scriptMessages().clear();
+        QTimer person;
+        person.setInterval(500);
+        connect(&person, &QTimer::timeout, &person, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        person.start();
+        auto state = freshState();
+        const QString result = run(*state,
+                                   "levels = 0\n"
+                                   "local function chain(length)\n"
+                                   "  local sliders = {}\n"
+                                   "  for i = 1, length do sliders[i] = Slider() end\n"
+                                   "  for i = 1, length - 1 do connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)') end\n"
+                                   "  sliders[length].valueChanged = function()\n"
+                                   "    levels = levels + 1\n"
+                                   "    local d = Dialog()\n"
+                                   "    Timer.singleShot(0, function() d:accept(); chain(31) end)\n"
+                                   "    d:exec()\n"
+                                   "  end\n"
+                                   "  sliders[1].value = 5\n"
+                                   "end\n"
+                                   "chain(32)\n");
+        person.stop();
+        QCOMPARE(result, QString());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(globalString(*state, "levels").toInt() > 1);
+        QStringList errors;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            errors << scriptMessages().at(row).text;
+        QVERIFY2(errors.join(QLatin1Char('\n')).contains(QLatin1String("stack overflow")),
+                 qPrintable(errors.join(QLatin1Char('\n')).left(2000)));
         state.reset();
         scriptMessages().clear();
     }

@@ -113,6 +113,23 @@ private slots:
                               "local g = GridLayout(); g:addWidget(label, 3, 10, 0, 0, 0)\n"
                               "b = nil; label = nil; collectgarbage(); collectgarbage()\n"
                               "assert(g.count == 0, g.count); g:sizeHint()\n");
+        // luabind released what it made for a coroutine in the coroutine's
+        // thread, freed by then: with the coroutine in the same collection,
+        // or at the state's close.
+        QTest::newRow("luabind's globals in a coroutine collected before what they made")
+            << QStringLiteral("local co = coroutine.wrap(function()\n"
+                              "  kept = class_info(Widget()); local lost = class_info(Date()); local names = class_names()\n"
+                              "  class 'MadeInside' (Date)\n"
+                              "  function MadeInside:__init(...) Date.__init(self, ...) end\n"
+                              "  MadeInside.extra = property(function() return 1 end, function(self, v) end)\n"
+                              "  coroutine.yield(1)\n"
+                              "  local again = class_info(Label())\n"
+                              "end)\n"
+                              "co(); co = nil; collectgarbage(); collectgarbage()\n"
+                              "local made = MadeInside(); made.extra = 2\n"
+                              "assert(kept.name == 'Widget' and made.extra == 1, kept.name)\n"
+                              "local ok, err = pcall(coroutine.wrap(function() class(5) end))\n"
+                              "assert(not ok and tostring(err):find('expected class name', 1, true), tostring(err))\n");
         QTest::newRow("a filter waiting in a dialog while its widget is destroyed")
             << QStringLiteral("local c = Widget(); local w = Widget(c)\n"
                               "w.eventFilter = function()\n"

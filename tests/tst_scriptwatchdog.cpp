@@ -415,6 +415,54 @@ private slots:
         QCOMPARE(seconds(lines.first(), "stopped by the user after"), second);
     }
 
+    // Work that comes as many short calls inside the script's dialog keeps
+    // the rhythm of the questions: what the program does in that loop
+    // between the calls (here the test's own work at each turn of the loop,
+    // more at each turn, as Qt's deletions of what the calls let go pile up)
+    // is the run's time too. Counted in thousands of steps of that work:
+    // each question comes after about twice the work of the one before. A
+    // run the watchdog is slow to ask about is ended by the dialog's
+    // rejection after a great many.
+    void questionsKeepTheirRhythmOverShortCalls()
+    {
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::No, QUserPrompt::No, QUserPrompt::Yes};
+        qint64 turns = 0;
+        qint64 work = 0;
+        QList<qint64> askedAt;
+        prompt.onQuestion = [&work, &askedAt](const ScriptedPrompt::Shown &) { askedAt << work; };
+        QTimer turn;
+        turn.setInterval(0);
+        volatile quint64 sink = 0;
+        connect(&turn, &QTimer::timeout, &turn, [&turns, &work, &sink] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (work > 20000000) {
+                dialog->reject();
+                return;
+            }
+            const qint64 steps = 2000 + 20 * ++turns;
+            for (qint64 i = 0; i < steps; ++i)
+                sink = sink * 31 + quint64(i);
+            work += steps / 1000;
+        });
+        turn.start();
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral("local d = Dialog(); local t = Timer(d); t.interval = 1\n"
+                                                                 "t.timeout = function() calls = (calls or 0) + 1 end\n"
+                                                                 "t:start(); d:exec()"));
+        turn.stop();
+        QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 3);
+        const qint64 first = askedAt.at(0);
+        const qint64 second = askedAt.at(1) - askedAt.at(0);
+        const qint64 third = askedAt.at(2) - askedAt.at(1);
+        QVERIFY2(first > 0 && second <= 3 * first && third <= 3 * second,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(third)));
+    }
+
     // A huge message is shown cut to a few thousand characters, with what
     // was left out said: in the error box and in the printed output.
     void hugeMessagesAreCut()

@@ -103,7 +103,53 @@ if baseClass then
 end
 )lua";
 
+// Calls upvalue 1 with the arguments on the state's main thread when called
+// from a coroutine, and hands the results (or the error) back.
+int callOnMainThread(lua_State *L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    lua_State *main = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    const int count = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    if (!main || main == L) {
+        lua_call(L, count, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    // The main thread waits in the resume of this coroutine (or of one
+    // that resumed it): what is pushed above its top is gone before it
+    // goes on.
+    if (!lua_checkstack(main, count + LUA_MINSTACK))
+        return luaL_error(L, "stack overflow");
+    const int base = lua_gettop(main);
+    lua_xmove(L, main, count + 1);
+    const int status = lua_pcall(main, count, LUA_MULTRET, 0);
+    const int results = lua_gettop(main) - base;
+    if (!lua_checkstack(L, results)) {
+        lua_settop(main, base);
+        return luaL_error(L, "stack overflow");
+    }
+    lua_xmove(main, L, results);
+    if (status != LUA_OK)
+        return lua_error(L);
+    return results;
+}
+
 } // namespace
+
+void keepLuabindOnMainThread(lua_State *L)
+{
+    const int top = lua_gettop(L);
+    for (const char *name : {"class", "class_info", "class_names"}) {
+        lua_getglobal(L, name);
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, &callOnMainThread, 1);
+            lua_setglobal(L, name);
+        }
+        lua_settop(L, top);
+    }
+}
 
 void guardTableFinalizers(lua_State *L)
 {

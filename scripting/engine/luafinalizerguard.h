@@ -16,4 +16,14 @@ void guardTableFinalizers(lua_State *L);
 // bindings are registered.
 void hideClassFinalizers(lua_State *L);
 
+// luabind keeps the thread it was called on in what it makes to last (a Lua
+// class's tables from class(), the member tables of class_info) and releases
+// its references there when those go: made inside a coroutine, they would
+// release them in a thread Lua may have freed long before (collected with
+// its coroutine, before their finaliser runs, or at the state's close).
+// Puts class, class_info and class_names behind a call on the state's main
+// thread, which lives as long as the state. Call before hideClassFinalizers
+// and after guardBoundFunctions.
+void keepLuabindOnMainThread(lua_State *L);
+
 #endif // LUAFINALIZERGUARD_H

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -46,6 +47,16 @@
 #include <vector>
 
 namespace {
+
+// The processor time the calling thread has used, in microseconds; 0 where
+// the system cannot say.
+qint64 threadCpuMicroseconds()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // The key of the running QScriptState in the registry.
 const char stateKey = 0;
@@ -300,6 +311,7 @@ QScriptState::QScriptState()
     openQtBinding(L);
     bindProjectModel(L);
     guardBoundFunctions(L);
+    keepLuabindOnMainThread(L);
     hideClassFinalizers(L);
     lua_settop(L, 0);
     m_pool->owner = this;
@@ -310,11 +322,11 @@ QScriptState::QScriptState()
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_waitWatcher.get(),
                          [this] {
                              if (!m_frames.empty())
-                                 m_waiting.start();
+                                 startWait();
                          });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_waitWatcher.get(), [this] {
             if (m_waiting.isValid()) {
-                m_waited += m_waiting.elapsed();
+                m_waited += openWaitMilliseconds();
                 m_waiting.invalidate();
             }
         });
@@ -369,11 +381,28 @@ qint64 QScriptState::memoryBudget()
     return memoryBudgetBytes;
 }
 
+void QScriptState::startWait()
+{
+    m_waiting.start();
+    m_waitingCpu = threadCpuMicroseconds();
+}
+
+qint64 QScriptState::openWaitMilliseconds() const
+{
+    // The dispatcher says it is about to block before it handles what is
+    // ready (the events the run's last call posted, the deletions of what it
+    // let go) and that it woke after: the processor time the program's
+    // thread took meanwhile is the run's work, not a wait. So the rhythm
+    // holds however the work comes, in one long call or in many short ones.
+    const qint64 busy = (threadCpuMicroseconds() - m_waitingCpu) / 1000;
+    return std::max<qint64>(0, m_waiting.elapsed() - busy);
+}
+
 qint64 QScriptState::workedMilliseconds() const
 {
     qint64 waited = m_waited;
     if (m_waiting.isValid())
-        waited += m_waiting.elapsed();
+        waited += openWaitMilliseconds();
     if (m_idle.isValid())
         waited += m_idle.elapsed();
     return m_running.elapsed() - waited;
@@ -533,8 +562,9 @@ lua_State *QScriptState::switchThread(lua_State *thread)
 void QScriptState::beginLua(lua_State *thread)
 {
     // Lua called from inside an event loop the script waits in: from here
-    // on the time is the run's again.
-    LuaFrame frame{nullptr, false};
+    // on the time is the run's again, also once the call returns. The wait
+    // reopens where the loop is about to block.
+    LuaFrame frame{nullptr};
     if (m_frames.empty()) {
         // Between two calls of the run the program does its own work.
         if (m_idle.isValid())
@@ -542,9 +572,8 @@ void QScriptState::beginLua(lua_State *thread)
         m_idle.invalidate();
         m_waiting.invalidate();
     } else if (m_waiting.isValid()) {
-        m_waited += m_waiting.elapsed();
+        m_waited += openWaitMilliseconds();
         m_waiting.invalidate();
-        frame.reopenWait = true;
     }
     {
         const std::lock_guard<std::mutex> held(m_watcher->lock);
@@ -567,8 +596,6 @@ void QScriptState::endLua()
         m_watcher->current = frame.outer;
         --m_watcher->active;
     }
-    if (frame.reopenWait)
-        m_waiting.start();
     if (m_frames.empty()) {
         m_waiting.invalidate();
         m_idle.start();
@@ -579,8 +606,8 @@ void QScriptState::closeWaitSoFar()
 {
     if (!m_waiting.isValid())
         return;
-    m_waited += m_waiting.elapsed();
-    m_waiting.start();
+    m_waited += openWaitMilliseconds();
+    startWait();
 }
 
 void QScriptState::loopStarted()

@@ -99,10 +99,12 @@ public:
     // How long a run goes on before the watchdog asks, in milliseconds (the
     // program's default is a few seconds); 0 or below restores the default.
     // After each answer to go on the wait until the next question doubles.
-    // Only the time Lua runs counts (the C calls it makes included, and Lua
-    // that Qt calls inside an event loop the script waits in): time the
-    // program waits for the user (a script's own dialog waiting in exec) or
-    // works between the run's calls does not.
+    // Only the time the run works counts: Lua and the C calls it makes, Lua
+    // that Qt calls inside an event loop the script waits in, and the
+    // processor time the program takes inside that loop (drawing, deleting
+    // what the calls let go), however short each call. Time the program
+    // waits for the user (a script's own dialog idle in exec) or works
+    // between the run's top-level calls does not.
     static void setWatchdogInterval(int milliseconds);
     static int watchdogInterval();
 
@@ -148,6 +150,10 @@ private:
     void loopEnded() override;
     // Adds the wait in progress to m_waited; it goes on from now.
     void closeWaitSoFar();
+    // Opens a wait now; how long the open one has lasted, less the
+    // processor time the program's thread used meanwhile.
+    void startWait();
+    qint64 openWaitMilliseconds() const;
     // Tells the output and closes the script's dialogs once stopped.
     void reportStop();
     // The time the run has worked since the clock last started.
@@ -167,6 +173,9 @@ private:
     // current wait began (invalid while not waiting).
     qint64 m_waited = 0;
     QElapsedTimer m_waiting;
+    // The processor time the program's thread had used when that wait
+    // began (threadCpuMicroseconds).
+    qint64 m_waitingCpu = 0;
     // Since when no Lua of the run has been running (invalid while Lua
     // runs): the program's own time, which does not count either.
     QElapsedTimer m_idle;
@@ -182,7 +191,6 @@ private:
     struct LuaFrame
     {
         lua_State *outer;
-        bool reopenWait;
     };
     std::vector<LuaFrame> m_frames;
     // The dialog loops of the run open now, innermost last: m_waited and

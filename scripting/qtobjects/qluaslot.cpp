@@ -14,6 +14,7 @@
 #include <QTableWidgetItem>
 #include <QTreeWidgetItem>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,6 +75,49 @@ int makeMemberCaller(lua_State *L)
 } // namespace
 
 int QLuaSlot::s_depth = 0;
+int QLuaSlot::s_loopLevel = 0;
+
+namespace {
+
+// How many event loops run on the program's thread now, one inside another.
+int currentLoopLevel()
+{
+    const QThread *thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
+} // namespace
+
+// The count of the chain a slot's call belongs to, taken back when the call
+// returns. A call from an event loop started inside a chain (a dialog's exec,
+// the question to stop the run) begins a chain of its own, and so does a
+// single shot, whichever loop delivers it: the calls waiting below in the
+// outer chain cannot go on until it returns, and none of them led to it.
+class QLuaSlot::ChainCount
+{
+public:
+    explicit ChainCount(bool ownChain)
+        : m_depth(s_depth)
+        , m_loopLevel(s_loopLevel)
+    {
+        const int level = currentLoopLevel();
+        if (ownChain || level != s_loopLevel) {
+            s_depth = 0;
+            s_loopLevel = level;
+        }
+    }
+    ~ChainCount()
+    {
+        s_depth = m_depth;
+        s_loopLevel = m_loopLevel;
+    }
+    ChainCount(const ChainCount &) = delete;
+    ChainCount &operator=(const ChainCount &) = delete;
+
+private:
+    int m_depth;
+    int m_loopLevel;
+};
 
 QLuaSlot::QLuaSlot(lua_State *L, int index, const QString &signature, bool deleteAfterCall)
     : m_callback(L, index)
@@ -205,6 +249,7 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
     // then lives on until the event loop deletes it.
     ++m_running;
     QLuaCallback::Outcome outcome;
+    const ChainCount chain(m_deleteAfterCall);
     if (s_depth >= luaMostSignalDepth) {
         const QString what = m_member ? m_name : QStringLiteral("the handler of %1").arg(m_name);
         outcome.error = QStringLiteral("signals and the slots they call nest at most %1 deep: %2 was not called")

@@ -25,7 +25,10 @@ class QWidget;
 // Signals whose slots send signals again (a slot that clicks the button whose
 // click called it) nest at most this deep: Qt's frames and Lua's calls pile
 // up on one stack at each level. A slot past it is not called; its error is
-// reported as a handler's.
+// reported as a handler's. The depth is one chain's: an event loop a slot's
+// call starts (a dialog's exec, the watchdog's question) and a single shot
+// each begin a count of their own, and Lua's own bound on nested calls holds
+// the stack under them all.
 constexpr int luaMostSignalDepth = 32;
 // The most connections of one signal of one object to one slot: each
 // emission calls the slot once for each.
@@ -151,8 +154,12 @@ private:
         int count;
     };
 
-    // How deep calls of slots nest now.
+    class ChainCount;
+
+    // How deep calls of slots nest in the chain running now, and how many
+    // event loops ran, one inside another, when it began.
     static int s_depth;
+    static int s_loopLevel;
 
     QLuaCallback m_callback;
     // The object whose Qt slot this slot stands for; null for a slot of a
