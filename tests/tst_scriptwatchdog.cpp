@@ -192,10 +192,12 @@ private slots:
         QScriptState state;
         const QString result = runSnippet(state, code);
         if (mayEndItself) {
-            // However it ended, it ended: by itself, at a bound, or stopped
-            // after the question.
+            // However it ended, it ended: by itself, at a bound, at the
+            // first paint event (where no dialog may wait), or stopped after
+            // the question.
             QVERIFY2(result.isEmpty() || result.endsWith(QLatin1String("not enough memory"))
                          || result.endsWith(QLatin1String("C stack overflow"))
+                         || result.endsWith(QLatin1String("no event loop runs while Qt paints a window"))
                          || (state.wasStopped() && result.contains(QLatin1String(stopped))),
                      qPrintable(result.right(300)));
             QVERIFY(prompt.count(QStringLiteral("question")) <= 1);
@@ -450,10 +452,13 @@ private slots:
     {
         QFETCH(QString, code);
         scriptMessages().clear();
-        QScriptState state;
-        const QString result = runSnippet(state, code);
-        QVERIFY2(result.isEmpty(), qPrintable(result));
-        QVERIFY(!QApplication::activeModalWidget() || !qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+        {
+            QScriptState state;
+            const QString result = runSnippet(state, code);
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+        }
+        // No dialog of the run is left waiting.
+        QVERIFY(!QApplication::activeModalWidget());
         scriptMessages().clear();
     }
 
