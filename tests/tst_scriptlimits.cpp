@@ -471,34 +471,24 @@ collectgarbage()
     // script runs on.
     void finalisedObjectsHandlerEndedNotAsked()
     {
-        static bool inHandler = false;
-        inHandler = false;
         bool askedInHandler = false;
         int asked = 0;
         ScriptedPrompt prompt;
         prompt.onQuestion = [&prompt, &askedInHandler, &asked](const ScriptedPrompt::Shown &) {
-            askedInHandler = askedInHandler || inHandler;
+            // The handler runs inside the deletion, where no loop may run.
+            askedInHandler = askedInHandler || QLuaNoLoop::reason();
             ++asked;
             prompt.answers = {QUserPrompt::Yes};
         };
         scriptMessages().clear();
         WatchdogInterval interval(100);
         QScriptState state;
-        lua_register(state.state(), "enter", [](lua_State *) {
-            inHandler = true;
-            return 0;
-        });
-        lua_register(state.state(), "leave", [](lua_State *) {
-            inHandler = false;
-            return 0;
-        });
         // Bounded only so that a tree that asks inside the handler ends.
         const QString result = runSnippet(state, QStringLiteral(R"(
 local o = Object()
-connect(o, 'destroyed()', function() enter() local n = 0 for i = 1, 4e8 do n = n + i end end)
+connect(o, 'destroyed()', function() local n = 0 for i = 1, 4e8 do n = n + i end end)
 o = nil
 collectgarbage()
-leave()
 for i = 1, 1e9 do end
 )"));
         QVERIFY(!askedInHandler);

@@ -209,7 +209,9 @@ private slots:
             else
                 QCOMPARE(result, QString());
         }
-        QVERIFY(!QApplication::activeModalWidget());
+        // Which dialog is left, if one is.
+        const QWidget *left = QApplication::activeModalWidget();
+        QVERIFY2(!left, left ? left->metaObject()->className() : "");
         scriptMessages().clear();
     }
 
