@@ -463,40 +463,43 @@ collectgarbage()
         QCOMPARE(insideFinalisers, 0);
     }
 
-    // The script of the report: a destroyed handler that never ends ran
-    // inside the finaliser, where no question could come. Now it runs where
-    // the watchdog asks about it, and stops when told.
-    void finalisedObjectsHandlerAsked()
+    // A destroyed handler that never ends ran inside the finaliser, where no
+    // question could come; then inside the deletion, where the question's
+    // loop delivered Qt's posted events to the half-deleted objects. Now it
+    // runs after the finaliser and is never asked about inside the deletion:
+    // it is ended with an error saying why, and the question comes once the
+    // script runs on.
+    void finalisedObjectsHandlerEndedNotAsked()
     {
-        static bool inHandler = false;
-        inHandler = false;
         bool askedInHandler = false;
+        int asked = 0;
         ScriptedPrompt prompt;
-        prompt.onQuestion = [&prompt, &askedInHandler](const ScriptedPrompt::Shown &) {
-            askedInHandler = askedInHandler || inHandler;
+        prompt.onQuestion = [&prompt, &askedInHandler, &asked](const ScriptedPrompt::Shown &) {
+            // The handler runs inside the deletion, where no loop may run.
+            askedInHandler = askedInHandler || QLuaNoLoop::reason();
+            ++asked;
             prompt.answers = {QUserPrompt::Yes};
         };
-        QScriptState::setWatchdogInterval(100);
+        scriptMessages().clear();
+        WatchdogInterval interval(100);
         QScriptState state;
-        lua_register(state.state(), "enter", [](lua_State *) {
-            inHandler = true;
-            return 0;
-        });
-        lua_register(state.state(), "leave", [](lua_State *) {
-            inHandler = false;
-            return 0;
-        });
-        // Bounded only so that the tree before the fix ends: no question
-        // ever came inside the finaliser.
+        // Bounded only so that a tree that asks inside the handler ends.
         const QString result = runSnippet(state, QStringLiteral(R"(
 local o = Object()
-connect(o, 'destroyed()', function() enter() local n = 0 for i = 1, 4e8 do n = n + i end leave() end)
+connect(o, 'destroyed()', function() local n = 0 for i = 1, 4e8 do n = n + i end end)
 o = nil
 collectgarbage()
+for i = 1, 1e9 do end
 )"));
-        QScriptState::setWatchdogInterval(0);
-        QVERIFY(askedInHandler);
+        QVERIFY(!askedInHandler);
+        QCOMPARE(asked, 1);
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
+        QString messages;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            messages += scriptMessages().at(row).text + QLatin1Char('\n');
+        QVERIFY2(messages.contains(QLatin1String("while Qt deletes an object it cannot be asked whether to stop")),
+                 qPrintable(messages));
+        scriptMessages().clear();
     }
 
     // Freeing what a collection handed over asks, for each object, whether a

@@ -7,6 +7,7 @@
 #include "core/qmessages.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
+#include "qtobjects/qluanoloop.h"
 #include "scriptedprompt.h"
 #include "watchdoginterval.h"
 
@@ -191,10 +192,12 @@ private slots:
         QScriptState state;
         const QString result = runSnippet(state, code);
         if (mayEndItself) {
-            // However it ended, it ended: by itself, at a bound, or stopped
-            // after the question.
+            // However it ended, it ended: by itself, at a bound, at the
+            // first paint event (where no dialog may wait), or stopped after
+            // the question.
             QVERIFY2(result.isEmpty() || result.endsWith(QLatin1String("not enough memory"))
                          || result.endsWith(QLatin1String("C stack overflow"))
+                         || result.endsWith(QLatin1String("no event loop runs while Qt paints a window"))
                          || (state.wasStopped() && result.contains(QLatin1String(stopped))),
                      qPrintable(result.right(300)));
             QVERIFY(prompt.count(QStringLiteral("question")) <= 1);
@@ -206,7 +209,9 @@ private slots:
             else
                 QCOMPARE(result, QString());
         }
-        QVERIFY(!QApplication::activeModalWidget());
+        // Which dialog is left, if one is.
+        const QWidget *left = QApplication::activeModalWidget();
+        QVERIFY2(!left, left ? left->metaObject()->className() : "");
         scriptMessages().clear();
     }
 
@@ -334,6 +339,129 @@ private slots:
         QVERIFY2(result.contains(QLatin1String(stopped)), qPrintable(result));
         QCOMPARE(prompt.count(QStringLiteral("question")), asked + 1);
         QVERIFY2(clock.elapsed() < questionBoundMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Lua that Qt runs from the middle of its own work (deleting an object,
+    // painting a window) could not be asked about: the question's loop
+    // delivered a posted event to a widget Qt was halfway through deleting.
+    // Running past the interval there, it is ended with an error saying why;
+    // the question comes at the script's next step, and the run goes on.
+    void noQuestionWhereNoLoopRuns_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("why");
+        const QString deleting = QStringLiteral("deletes an object");
+        // The window paints inside the dialog's loop; the paint's error ends
+        // the exec, and goes to the Issues window.
+        const QString waitAWhile = QStringLiteral(
+            "local d = Dialog(); Timer.singleShot(50, function() d:close() end)\n"
+            "print(tostring(select(2, pcall(function() win:show(); d:exec() end))))\n");
+        QTest::newRow("destroyed handler of a dialog's button")
+            << "local d = Dialog(); local b = PushButton('b', d)\n"
+               "connect(b, 'destroyed()', function() while true do end end)\n"
+               "b = nil; d = nil; collectgarbage(); collectgarbage()\n"
+            << deleting;
+        QTest::newRow("destroyed handler looping around its own pcall")
+            << "local o = Object()\n"
+               "connect(o, 'destroyed()', function() while true do pcall(function() while true do end end) end end)\n"
+               "o = nil; collectgarbage()\n"
+            << deleting;
+        // Qt deletes the line edit it replaces itself, inside the setter.
+        QTest::newRow("destroyed handler of a line edit Qt replaces")
+            << "local c = ComboBox(); c.editable = true\n"
+               "connect(c.lineEdit, 'destroyed()', function() while true do end end)\n"
+               "c.lineEdit = LineEdit()\n"
+            << deleting;
+        // Qt goes on with the window's backing store when the paint returns.
+        QTest::newRow("a Lua paintEvent")
+            << "class 'Endless' (AbstractButton)\n"
+               "function Endless:__init() AbstractButton.__init(self) end\n"
+               "function Endless:paintEvent() while true do end end\n"
+               "win = Endless(); win:resize(40, 40)\n"
+                   + waitAWhile
+            << QStringLiteral("paints a window");
+        QTest::newRow("a filter given a paint event")
+            << "win = Widget(); win:resize(40, 40)\n"
+               "win.eventFilter = function(o, e) if e.type == 12 then while true do end end return false end\n"
+                   + waitAWhile
+            << QStringLiteral("paints a window");
+    }
+    void noQuestionWhereNoLoopRuns()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, why);
+        WatchdogInterval interval(200);
+        ScriptedPrompt prompt;
+        bool askedWhereNoLoopRuns = false;
+        prompt.onQuestion = [&askedWhereNoLoopRuns](const ScriptedPrompt::Shown &) {
+            askedWhereNoLoopRuns = askedWhereNoLoopRuns || QLuaNoLoop::reason();
+        };
+        scriptMessages().clear();
+        QScriptState state;
+        // The script's next step after the handler: the question comes there.
+        const QString result = runSnippet(state, code + QStringLiteral("for i = 1, 3e8 do end\n"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(!askedWhereNoLoopRuns);
+        QVERIFY(prompt.count(QStringLiteral("question")) >= 1);
+        const QString lines = printedLines().join(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("while Qt %1 it cannot be asked whether to stop").arg(why)),
+                 qPrintable(lines));
+        scriptMessages().clear();
+    }
+
+    // No event loop runs there either: a dialog's exec and a modal progress
+    // dialog's value fail with an error the handler can catch, and the
+    // deletion or paint completes.
+    void noLoopWhereQtCannotWait_data()
+    {
+        QTest::addColumn<QString>("code");
+        const QString check = QStringLiteral(
+            "assert(err and tostring(err):find('no event loop runs while Qt %1', 1, true), tostring(err))\n");
+        QTest::newRow("exec in the destroyed handler of a dialog's button")
+            << "local d = Dialog(); local b = PushButton('b', d)\n"
+               "connect(b, 'destroyed()', function() err = select(2, pcall(function() Dialog():exec() end)) end)\n"
+               "b = nil; d = nil; collectgarbage(); collectgarbage()\n"
+                   + check.arg(QStringLiteral("deletes an object"));
+        QTest::newRow("exec in the destroyed handler of a line edit Qt replaces")
+            << "local c = ComboBox(); c.editable = true\n"
+               "connect(c.lineEdit, 'destroyed()', function() err = select(2, pcall(function() Dialog():exec() end)) end)\n"
+               "c.lineEdit = LineEdit()\n"
+                   + check.arg(QStringLiteral("deletes an object"));
+        QTest::newRow("a modal progress dialog's value in a destroyed handler")
+            << "local p = ProgressDialog('working', 'stop', 0, 10); p.modal = true; p:show()\n"
+               "local o = Object()\n"
+               "connect(o, 'destroyed()', function() err = select(2, pcall(function() p.value = 5 end)) end)\n"
+               "o = nil; collectgarbage()\n"
+                   + check.arg(QStringLiteral("deletes an object"));
+        QTest::newRow("exec in a Lua paintEvent")
+            << "class 'Waiting' (AbstractButton)\n"
+               "function Waiting:__init() AbstractButton.__init(self) end\n"
+               "function Waiting:paintEvent() err = err or select(2, pcall(function() Dialog():exec() end)) end\n"
+               "local b = Waiting(); b:resize(40, 40)\n"
+               "local d = Dialog(); Timer.singleShot(50, function() d:close() end); b:show(); d:exec()\n"
+                   + check.arg(QStringLiteral("paints a window"));
+        QTest::newRow("exec in a sort's compare")
+            << "class 'Asking' (ListWidgetItem)\n"
+               "function Asking:__init(t) ListWidgetItem.__init(self, t) end\n"
+               "function Asking:__lt(o) err = err or select(2, pcall(function() Dialog():exec() end))\n"
+               "  return self.text < o.text end\n"
+               "local l = ListWidget(); for _, s in ipairs({'b', 'a', 'c'}) do l:addItem(Asking(s)) end\n"
+               "l:sortItems()\n"
+               "assert(l:item(0).text == 'a')\n"
+                   + check.arg(QStringLiteral("sorts items"));
+    }
+    void noLoopWhereQtCannotWait()
+    {
+        QFETCH(QString, code);
+        scriptMessages().clear();
+        {
+            QScriptState state;
+            const QString result = runSnippet(state, code);
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+        }
+        // No dialog of the run is left waiting.
+        QVERIFY(!QApplication::activeModalWidget());
+        scriptMessages().clear();
     }
 
     // Coroutines behave as before behind the watchdog's guards.

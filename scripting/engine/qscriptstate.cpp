@@ -12,6 +12,7 @@
 #include "project/projectbinding.h"
 #include "engine/qtbinding.h"
 #include "qtobjects/qluacallback.h"
+#include "qtobjects/qluanoloop.h"
 #include "qtobjects/qluaobjects.h"
 #include "qtwidgets/qtwidgetbinding.h"
 #include "reference/qscriptreflection.h"
@@ -463,6 +464,18 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
     if (!self)
         return;
     self->watch(L);
+    if (self->m_unaskable && !QLuaNoLoop::stillOpen(self->m_unaskableWhere))
+        self->m_unaskable = nullptr;
+    if (const char *why = self->m_unaskable) {
+        // Where it could not ask, the Lua running there is ended instead, at
+        // every instruction until it has unwound (also out of its own pcall);
+        // the question comes once Lua runs where a loop may.
+        self->m_watcher->setHook(L, 1);
+        luaL_where(L, 0);
+        pushQString(L, luaNoLoopOverrun((self->m_workedBefore + self->workedMilliseconds()) / 1000, why));
+        lua_concat(L, 2);
+        lua_error(L);
+    }
     if (self->m_stopped) {
         // At every instruction from now on, in this thread too: a script
         // looping around its own pcall gets the error again right after it.
@@ -487,6 +500,10 @@ bool QScriptState::checkpoint(lua_State *L)
     if (!self)
         return true;
     self->watch(L);
+    // Where no question could come, the error comes at the next instruction
+    // as well.
+    if (self->m_unaskable && QLuaNoLoop::stillOpen(self->m_unaskableWhere))
+        self->m_watcher->setHook(L, 1);
     // A long call past the budget: the error comes at the next instruction
     // (the caller may be C, which cannot raise a C++ error).
     const std::shared_ptr<QLuaMemoryAccount> &account = self->m_pool->account;
@@ -500,6 +517,13 @@ void QScriptState::watch(lua_State *L)
     Q_UNUSED(L);
     if (m_stopped || m_asking || workedMilliseconds() < m_nextQuestion)
         return;
+    // The box runs an event loop, which may not run everywhere Qt calls
+    // into Lua (inside a deletion, a paint, a layout): no question there.
+    if (const char *why = QLuaNoLoop::reason()) {
+        m_unaskable = why;
+        m_unaskableWhere = QLuaNoLoop::current();
+        return;
+    }
     // The box runs an event loop; nothing of this state runs meanwhile.
     m_asking = true;
     // Else the script's grab or popup takes the answer's keys and clicks.

@@ -32,6 +32,10 @@ class QLuaMemoryPool;
 // that time counts. While the question is up, and while Lua runs a finaliser
 // (with its hooks off, where no question could come), no call into the state
 // starts (single shots wait, the rest is dropped), and after a stop none does; the dialogs the script runs its own loop in are closed.
+// Where no event loop may run (QLuaNoLoop: Qt deleting an object, painting,
+// laying out, asking an item) the question cannot come either: Lua found
+// running there past the time is ended with a Lua error saying why, and the
+// question comes once Lua runs elsewhere.
 // Waiting for events is the user's time, not the script's: a dialog the
 // script waits in counts as the user's while it is up. Once it closes without
 // the user having acted while it was open (no key, click, wheel or close from
@@ -183,6 +187,11 @@ private:
     QString m_name;
     bool m_stopped = false;
     bool m_asking = false;
+    // Why the watchdog found the run past its time where it could not ask
+    // (QLuaNoLoop::reason), and there (QLuaNoLoop::current): the hook ends
+    // the Lua running there until it is left. Null otherwise.
+    const char *m_unaskable = nullptr;
+    quint64 m_unaskableWhere = 0;
     // The time worked before the clock last restarted, and how much more
     // before the next question.
     qint64 m_workedBefore = 0;

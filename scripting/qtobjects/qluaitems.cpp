@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -146,6 +147,7 @@ public:
     }
     ~QLuaItemBin() override
     {
+        const QLuaNoLoop deleting(luaNoLoopDeletingItems);
         for (const QLuaDoomedItem &doomed : m_items)
             doomed.destroy(doomed.item);
     }
@@ -246,6 +248,8 @@ void luaDeleteItems(lua_State *L, std::vector<QLuaDoomedItem> items)
     if (items.empty())
         return;
     if (!QLuaItemDelivery::running()) {
+        // A view tells its signals' handlers from inside the removal.
+        const QLuaNoLoop deleting(luaNoLoopDeletingItems);
         for (const QLuaDoomedItem &doomed : items)
             doomed.destroy(doomed.item);
         return;
@@ -479,6 +483,9 @@ QLuaItemLink::CallResult QLuaItemLink::callLua(const char *name, const std::func
     {
         QLuaQtCall qtCall(viewObject());
         const QLuaItemDelivery delivery(viewObject(), name, true);
+        // Qt asks from inside its model's and views' work (a sort, a paint,
+        // a change half made): no event loop runs there.
+        const QLuaNoLoop noLoop(std::strcmp(name, "__lt") == 0 ? "sorts items" : "asks a Lua item for its data");
         const int status = lua_pcall(L, lua_gettop(L) - top - 1, 1, 0);
         --itemCallDepth;
         if (status != LUA_OK) {

@@ -1,6 +1,7 @@
 #include "qtobjects/qluaobjects.h"
 #include "qtobjects/qluaeventfilter.h"
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluanoloop.h"
 #include "qtobjects/qluaobjecttree.h"
 #include "qtobjects/qluaprotected.h"
 
@@ -545,6 +546,7 @@ void luaDeleteObject(QObject *object)
     if (!object)
         return;
     std::vector<const QObject *> &dying = dyingObjects();
+    const QLuaNoLoop noLoop(luaNoLoopDeleting);
     dying.push_back(object);
     delete object;
     dying.pop_back();

@@ -272,9 +272,9 @@ void luaFreeFinalised();
 
 // The one door through which the binding deletes an object. While it goes,
 // it and the objects it holds read as gone to scripts (luaDying), a script's
-// filters are not called for them, and no dialog of a script's waits
-// (luaDeleting): the dialog's loop would deliver what Qt posted to the
-// half-deleted objects. Nothing for null.
+// filters are not called for them, and no event loop runs (QLuaNoLoop: no
+// dialog of a script's waits, the watchdog does not ask): the loop would
+// deliver what Qt posted to the half-deleted objects. Nothing for null.
 void luaDeleteObject(QObject *object);
 // As QObject::deleteLater (from the event loop, once the loop that was
 // running returns to), through luaDeleteObject. Nothing for null.

@@ -499,6 +499,7 @@ bool luaWindowPainting(const QWidget *widget)
 }
 
 QLuaPaintingWindow::QLuaPaintingWindow(const QObject *painted)
+    : m_noLoop(painted && painted->isWidgetType() ? "paints a window" : nullptr)
 {
     if (const QWidget *window = painted && painted->isWidgetType() ? windowOf(painted) : nullptr) {
         paintingWindows().push_back(window);

@@ -28,6 +28,8 @@
 // the bound at the script's line. What Qt adds for itself (a dialog's size
 // grip) is never taken back: Qt keeps its own pointer to it.
 
+#include "qtobjects/qluanoloop.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -126,7 +128,8 @@ constexpr const char *luaWindowInQtCallMessage = "a window cannot become a child
 // Lua paintEvent. Qt walks the window's widgets and draws into its backing
 // store meanwhile, so no widget joins or leaves that window (luaAdmitChild
 // and luaAdmitNewChild refuse: "a widget cannot join or leave a window
-// while Qt paints it").
+// while Qt paints it"), and no event loop runs (QLuaNoLoop): it would paint
+// the window again inside its paint.
 class QLuaPaintingWindow
 {
 public:
@@ -137,6 +140,7 @@ public:
 
 private:
     bool m_pushed = false;
+    QLuaNoLoop m_noLoop;
 };
 
 // Whether Qt is painting the window widget stands in (QLuaPaintingWindow).

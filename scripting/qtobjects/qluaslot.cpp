@@ -1,6 +1,7 @@
 #include "qtobjects/qluaslot.h"
 
 #include "qtobjects/qluaitems.h"
+#include "qtobjects/qluanoloop.h"
 
 #include "qtobjects/qluaobjects.h"
 #include "values/qluaenums.h"
@@ -269,6 +270,8 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
         // code that sent it has returned.
         const QLuaSignalCall signalCall(sender());
         const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
+        // Qt sends destroyed from inside the sender's destructor.
+        const QLuaNoLoop noLoop(m_name == QLatin1String("destroyed") ? luaNoLoopDeleting : nullptr);
         outcome = call(pushArgs);
         --s_depth;
     }

@@ -1,6 +1,7 @@
 #include "qtwidgets/inputbinding.h"
 
 #include "engine/qscriptstate.h"
+#include "qtobjects/qluanoloop.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 #include "values/qluawindowcost.h"
@@ -454,6 +455,7 @@ void setLineEditOf(QComboBox &c, QLineEdit *edit)
         return;
     luaAdmitQtDeletion("ComboBox.lineEdit", &c, c.lineEdit(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&c, edit);
+    const QLuaNoLoop deleting(luaNoLoopDeleting);
     c.setLineEdit(edit);
 }
 

@@ -1,4 +1,5 @@
 #include "qtwidgets/qtwidgetbinding.h"
+#include "qtobjects/qluanoloop.h"
 #include "qtobjects/qluaobjects.h"
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
@@ -101,15 +102,13 @@ luabind::object applyDialogTable(const luabind::argument &self, const luabind::o
 // flag), it would be shown inside its parent, modal to nothing, and its loop
 // would wait for a close no window of its own could give.
 //
-// No dialog waits while the binding deletes objects (a handler Qt calls from
-// a destructor): its loop would deliver what Qt posted to the objects half
-// deleted.
+// No dialog waits where no event loop may run (QLuaNoLoop: a handler Qt
+// calls from a destructor, a paint, a Lua layout or item): its loop would
+// deliver what Qt posted to the objects half deleted, or paint and lay out
+// what Qt is in the middle of painting and laying out.
 int execDialog(QDialog &dialog, lua_State *L)
 {
-    if (luaDeleting())
-        throw std::runtime_error(
-            QCoreApplication::translate("QLuaDialog", "exec: no dialog waits while objects are being deleted")
-                .toStdString());
+    QLuaNoLoop::refuse("exec");
     // One loop a dialog: an exec from a handler of its own show or close
     // would wait inside the loop it is ending, again at every close.
     if (QLuaLoop::waiting(&dialog))
@@ -190,6 +189,7 @@ void setSizeGripOf(QDialog &d, bool v)
     if (!v && d.isSizeGripEnabled())
         luaAdmitQtDeletion("Dialog.sizeGripEnabled", &d,
                            d.findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly), QLuaQtDeletes::AtOnce);
+    const QLuaNoLoop deleting(v ? nullptr : luaNoLoopDeleting);
     d.setSizeGripEnabled(v);
 }
 

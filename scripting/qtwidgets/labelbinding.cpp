@@ -60,6 +60,7 @@ void setViewportOf(QAbstractScrollArea &a, QWidget *w)
         return;
     luaAdmitQtDeletion("AbstractScrollArea.viewport", &a, a.viewport(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, w);
+    const QLuaNoLoop deleting(luaNoLoopDeleting);
     a.setViewport(w);
 }
 QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
@@ -90,6 +91,7 @@ void setVerticalBar(QAbstractScrollArea &a, QScrollBar *b)
         return;
     luaAdmitQtDeletion("AbstractScrollArea.verticalScrollBar", &a, a.verticalScrollBar(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, b, 2);
+    const QLuaNoLoop deleting(luaNoLoopDeleting);
     a.setVerticalScrollBar(b);
 }
 QScrollBar *horizontalBar(const QAbstractScrollArea &a) { return a.horizontalScrollBar(); }
@@ -99,6 +101,7 @@ void setHorizontalBar(QAbstractScrollArea &a, QScrollBar *b)
         return;
     luaAdmitQtDeletion("AbstractScrollArea.horizontalScrollBar", &a, a.horizontalScrollBar(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, b, 2);
+    const QLuaNoLoop deleting(luaNoLoopDeleting);
     a.setHorizontalScrollBar(b);
 }
 

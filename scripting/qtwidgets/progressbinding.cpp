@@ -2,6 +2,7 @@
 #include "values/qluamemory.h"
 #include "values/qluatexts.h"
 
+#include "qtobjects/qluanoloop.h"
 #include "qtwidgets/qluawidgettables.h"
 #include "values/qluaenums.h"
 
@@ -157,8 +158,11 @@ int dialogValue(const QProgressDialog &d) { return d.value(); }
 void setDialogValue(QProgressDialog &d, int v) { d.setValue(v); }
 // A modal progress dialog runs Qt's events inside setValue: the script's
 // handlers and filters run there, and an error of a filter ends this write.
+// Where no event loop may run (QLuaNoLoop) the write is refused.
 void setDialogValueGuarded(QProgressDialog &d, int v, lua_State *L)
 {
+    if (d.isModal())
+        QLuaNoLoop::refuse("ProgressDialog.value");
     QLuaCallGuard guard(L);
     d.setValue(v);
     guard.finish();

@@ -25,7 +25,7 @@ public:
     {
         for (const QPointer<QWidget> &widget : std::as_const(m_widgets))
             if (widget && !widget->parent())
-                delete widget.data();
+                luaDeleteObject(widget.data());
     }
     void keep(QWidget *widget)
     {
