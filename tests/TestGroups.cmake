@@ -23,10 +23,11 @@ set(ZANDREL_TEST_GROUP_2
   tst_commands
   tst_controls
   tst_crc64
-  tst_enginedialogs
+  tst_editorswitch_xvfb
 )
 set(ZANDREL_TEST_GROUP_3
   tst_definitions
+  tst_enginedialogs
   tst_enginefont
   tst_failedsaves
   tst_filewatcher
@@ -35,10 +36,10 @@ set(ZANDREL_TEST_GROUP_3
   tst_gifwriter
   tst_graphicbinding
   tst_hqx
-  tst_htmlexport
 )
 set(ZANDREL_TEST_GROUP_4
   tst_helppages
+  tst_htmlexport
   tst_imagedialogs
   tst_imagedocument
   tst_imagefilters
@@ -47,55 +48,54 @@ set(ZANDREL_TEST_GROUP_4
   tst_linerecordpool
   tst_luasyntax
   tst_messages
-  tst_mugensyntax
 )
 set(ZANDREL_TEST_GROUP_5
   tst_imageeditor
   tst_imagepainters
   tst_imagetools
+  tst_mugensyntax
   tst_newproject
   tst_objectpool
   tst_offsetviewer
   tst_organizable
   tst_outline
   tst_paleditor
-  tst_paleditor_xvfb
 )
 set(ZANDREL_TEST_GROUP_6
   tst_imageutils
   tst_options
+  tst_paleditor_xvfb
   tst_palettedialogs
   tst_palettefiles
   tst_paletteviews
   tst_palfx
   tst_project
   tst_projectbinding
-  tst_projectio
-  tst_projects
+  tst_projectdeflines
 )
 set(ZANDREL_TEST_GROUP_7
   tst_paletteops
   tst_paletteseditor
+  tst_projectio
+  tst_projects
   tst_projecttemplates
   tst_qtbinding
   tst_quantizer
   tst_scriptdialog_xvfb
   tst_scriptfields
   tst_scriptfiles_xvfb
-  tst_scriptitems
-  tst_scriptitems_xvfb
 )
 set(ZANDREL_TEST_GROUP_8
   tst_scriptdialogs
   tst_scripteditor_xvfb
+  tst_scriptitems
+  tst_scriptitems_xvfb
   tst_scriptlimits
   tst_scriptpainting
   tst_scriptpaths
   tst_scriptpatterns
   tst_scriptreference
-  tst_scriptsafety
-  tst_scripttexts
-  tst_scriptwatchdog
+  tst_scriptresources
 )
 set(ZANDREL_TEST_GROUP_9
   tst_scriptengine
@@ -111,15 +111,15 @@ set(ZANDREL_TEST_GROUP_9
 )
 set(ZANDREL_TEST_GROUP_10
   tst_scriptfiles
+  tst_scriptsafety
+  tst_scripttexts
+  tst_scriptwatchdog
   tst_scriptwidgets
   tst_sff
   tst_spriteimage
   tst_stateseditor
   tst_streamcache
   tst_syntaxbases
-  tst_syntaxtexteditor
-  tst_testrun
-  tst_texteditors
 )
 set(ZANDREL_TEST_GROUP_11
   tst_scriptmembers
@@ -129,22 +129,25 @@ set(ZANDREL_TEST_GROUP_11
   tst_spriteseditor
   tst_spriteundo
   tst_sprrender
-  tst_textelements
-  tst_textworkspace
-  tst_throwcreator
+  tst_syntaxtexteditor
+  tst_testrun
+  tst_texteditors
 )
 set(ZANDREL_TEST_GROUP_12
   tst_sctrls
   tst_spritelists
-  tst_spritesexchange
+  tst_textelements
+  tst_textworkspace
+  tst_throwcreator
   tst_thumbnails
   tst_tokenizer
   tst_toolscripts
   tst_userprompt
   tst_vocabulary
-  tst_xmlparser
 )
 set(ZANDREL_TEST_GROUP_13
   tst_sprites
+  tst_spritesexchange
+  tst_xmlparser
 )
 set(ZANDREL_TEST_GROUPS 1 2 3 4 5 6 7 8 9 10 11 12 13)

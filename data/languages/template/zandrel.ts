@@ -2199,10 +2199,6 @@ They are in the folder %1; open %2 in a web browser.</source>
 <context>
     <name>QLuaDialog</name>
     <message>
-        <source>exec: no dialog waits while objects are being deleted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>exec: the dialog is already waiting</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2770,6 +2766,26 @@ Cancel: save nothing.</source>
     </message>
     <message>
         <source>The project was not saved: its %1 file would not be written with the others. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF names no file for %1, but the project holds %1 of &quot;%2&quot;: saving asks whether the DEF names it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF names no file for %1, but the project holds %1 of &quot;%2&quot;.
+
+Yes: save %2 all the same; the DEF then names no file for %1.
+No: keep %2 and put a line naming it back into the DEF.
+Cancel: save nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DEF&apos;s other lines naming %1 then name %2 too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its folder is made.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3529,6 +3545,23 @@ For the current SFF version, the image will be converted to indexed with an opti
         <source>Palette %1,%2 is used by no sprite and is no character palette 1,1 to 1,12: an SFF 1.01 file drops it on saving.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Confict</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The index %1 of the group %2 is already in use. Do you want to use the next available index?
+Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no free index is left in group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sprite %1,%2 was left out: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QSpritesEditor</name>
@@ -3659,19 +3692,6 @@ For the current SFF version, the image will be converted to indexed with an opti
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Confict</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The index %1 of the group %2 is already in use. Do you want to use the next available index?
-Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no free index is left in group %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These files were not added:
 %1</source>
         <translation type="unfinished"></translation>
@@ -3694,6 +3714,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Do you want to crop the image?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These sprites were not imported:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
