@@ -253,7 +253,23 @@ public:
             const Qt::KeyboardModifiers mods = modifier < 2 ? Qt::ControlModifier
                 : modifier == 2                             ? Qt::ShiftModifier
                                                             : Qt::NoModifier;
-            QTest::keyClick(window, key, mods);
+            // Each key of the chord apart: a handler of one may free the
+            // window, and a person's next key then goes nowhere. QTest's
+            // mouse functions hold the window guarded; its key functions
+            // hand every key of a chord the window as it was.
+            const Qt::Key modifierKey = mods & Qt::ControlModifier ? Qt::Key_Control
+                : mods & Qt::ShiftModifier                         ? Qt::Key_Shift
+                                                                   : Qt::Key_unknown;
+            const char ascii = QTest::keyToAscii(key);
+            const QString text = ascii ? QString(QLatin1Char(ascii)) : QString();
+            if (modifierKey != Qt::Key_unknown)
+                QTest::simulateEvent(window, true, modifierKey, Qt::NoModifier, QString(), false);
+            if (target)
+                QTest::simulateEvent(window, true, key, mods, text, false);
+            if (target)
+                QTest::simulateEvent(window, false, key, mods, text, false);
+            if (target && modifierKey != Qt::Key_unknown)
+                QTest::simulateEvent(window, false, modifierKey, mods, QString(), false);
             break;
         }
         case 1:
