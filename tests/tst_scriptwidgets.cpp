@@ -11,14 +11,19 @@
 
 #include <lua.hpp>
 
+#include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -1332,6 +1337,40 @@ assert(p.capStyle == 0 and p.joinStyle == 0x100))")),
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QCOMPARE(runSnippet(state, QStringLiteral("d:repaint() d:close() d = nil collectgarbage() collectgarbage()")),
+                 QString());
+    }
+
+    // A text edit's document is laid out on the viewport the edit has now:
+    // Qt left it on the one it deleted, and the next layout (new text, a
+    // resize) measured with freed memory.
+    void documentFollowsReplacedViewport_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("viewport");
+        QTest::newRow("text edit, script's widget") << QStringLiteral("TextEdit('a', d)") << QStringLiteral("Widget()");
+        QTest::newRow("text edit, Qt's plain one") << QStringLiteral("TextEdit('a', d)") << QStringLiteral("nil");
+        QTest::newRow("plain text edit") << QStringLiteral("PlainTextEdit('a', d)") << QStringLiteral("Widget()");
+    }
+    void documentFollowsReplacedViewport()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, viewport);
+        QScriptState state;
+        QCOMPARE(runSnippet(state, QStringLiteral("d = Dialog() t = %1 t:resize(150, 100) d:show()\n"
+                                                  "t.viewport = %2 t:setPlainText(string.rep('line\\n', 40))\n"
+                                                  "t:resize(200, 120) t:repaint()")
+                                       .arg(make, viewport)),
+                 QString());
+        auto *area = qobject_cast<QAbstractScrollArea *>(luaGlobalObject(state, "t"));
+        QVERIFY(area);
+        QTextDocument *document = nullptr;
+        if (auto *edit = qobject_cast<QTextEdit *>(area))
+            document = edit->document();
+        else if (auto *edit = qobject_cast<QPlainTextEdit *>(area))
+            document = edit->document();
+        QVERIFY(document);
+        QCOMPARE(document->documentLayout()->paintDevice(), static_cast<QPaintDevice *>(area->viewport()));
+        QCOMPARE(runSnippet(state, QStringLiteral("d:close() d = nil t = nil collectgarbage() collectgarbage()")),
                  QString());
     }
 

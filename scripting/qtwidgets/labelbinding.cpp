@@ -12,10 +12,15 @@
 #include <luabind/luabind.hpp>
 
 #include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
@@ -53,7 +58,23 @@ void setCornerWidget(QAbstractScrollArea &a, QWidget *w)
     a.setCornerWidget(w);
 }
 QWidget *viewportOf(const QAbstractScrollArea &a) { return a.viewport(); }
-// Qt deletes the viewport it had at once (for null, it makes a plain one).
+// A text edit lays its document out on its viewport, and Qt leaves the layout
+// measuring on the viewport it deletes: the next layout of the document (new
+// text, a resize, showing the window) read the freed widget. Null when the
+// area lays out no document.
+QAbstractTextDocumentLayout *layoutOnViewport(QAbstractScrollArea &a)
+{
+    QTextDocument *document = nullptr;
+    if (auto *edit = qobject_cast<QTextEdit *>(&a))
+        document = edit->document();
+    else if (auto *edit = qobject_cast<QPlainTextEdit *>(&a))
+        document = edit->document();
+    QAbstractTextDocumentLayout *layout = document ? document->documentLayout() : nullptr;
+    return layout && layout->paintDevice() == a.viewport() ? layout : nullptr;
+}
+// Qt deletes the viewport it had at once (for null, it makes a plain one); a
+// text edit's document moves to the new one (to the screen's metrics while
+// Qt swaps them, when the new one is not made yet).
 void setViewportOf(QAbstractScrollArea &a, QWidget *w)
 {
     if (w && w == a.viewport())
@@ -61,7 +82,12 @@ void setViewportOf(QAbstractScrollArea &a, QWidget *w)
     luaAdmitQtDeletion("AbstractScrollArea.viewport", &a, a.viewport(), QLuaQtDeletes::AtOnce);
     luaAdmitHandOver(&a, w);
     const QLuaNoLoop deleting(luaNoLoopDeleting);
+    const QPointer<QAbstractTextDocumentLayout> layout = layoutOnViewport(a);
+    if (layout)
+        layout->setPaintDevice(w);
     a.setViewport(w);
+    if (layout)
+        layout->setPaintDevice(a.viewport());
 }
 QSize maximumViewportSize(const QAbstractScrollArea &a) { return a.maximumViewportSize(); }
 void initScrollArea(const luabind::argument &self)
