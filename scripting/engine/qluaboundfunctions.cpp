@@ -239,7 +239,8 @@ public:
         lua_newtable(L);
         m_done = lua_gettop(L);
     }
-    ~Guard() { lua_remove(m_L, m_done); }
+    // Puts the stack back as it was when the guard began.
+    ~Guard() { lua_settop(m_L, m_done - 1); }
 
     // Every entry of the table at index.
     void table(int index)
@@ -336,7 +337,6 @@ private:
 
 void guardBoundFunctions(lua_State *L)
 {
-    const int top = lua_gettop(L);
     Guard guard(L);
     if (luabind::detail::class_registry *registry = luabind::detail::class_registry::get_registry(L)) {
         for (const int metatable : {registry->cpp_instance(), registry->cpp_class(), registry->lua_class()}) {
@@ -369,5 +369,4 @@ void guardBoundFunctions(lua_State *L)
             guard.table(-1);
         lua_pop(L, 1);
     }
-    lua_settop(L, top);
 }
