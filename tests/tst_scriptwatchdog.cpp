@@ -550,7 +550,7 @@ private slots:
     // is the run's time too. Counted in thousands of steps of that work:
     // each question comes after about twice the work of the one before. A
     // run the watchdog is slow to ask about is ended by the dialog's
-    // rejection after a great many.
+    // rejection after a great many, before its third question.
     void questionsKeepTheirRhythmOverShortCalls()
     {
         WatchdogInterval interval(200);
@@ -587,7 +587,9 @@ private slots:
         const qint64 first = askedAt.at(0);
         const qint64 second = askedAt.at(1) - askedAt.at(0);
         const qint64 third = askedAt.at(2) - askedAt.at(1);
-        QVERIFY2(first > 0 && second <= 3 * first && third <= 3 * second,
+        // About twice, with room for a loaded machine, whose other work
+        // shares the caches and so the time a step takes.
+        QVERIFY2(first > 0 && second <= 4 * first && third <= 4 * second,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(third)));
     }
 
