@@ -143,8 +143,20 @@ public:
     // named file could not be read; reloaded receives whether the part was
     // read again from the file the line names (it then has nothing to save).
     bool settlePartLine(QProjectFile *part, QString *path, bool *reloaded);
-    // The palettes 1,x just written into the files the DEF names.
+    // The palettes 1,x just written into the files the DEF names: each one
+    // savesPalette() takes now has its file.
     void notePaletteFiles();
+    // Whether a save writes the palette 1,slot+1 into the file the DEF's
+    // "pal" line of that number names: the line names a file, the project
+    // holds the palette, and the palette is the project's own: read from or
+    // written to its file, made since the project was opened, or changed
+    // since. A palette that stood in for a file that could not be read (the
+    // SFF's own, or an all-black one) is no file of the project's: false
+    // for it until the user changes it, or until an SFF 2 archive that held
+    // it became SFF 1.01, which keeps it only in that file. False for a slot
+    // outside 0 to 11. sffVersion is the version the archive is saved in
+    // with the palettes, 0 for its own.
+    bool savesPalette(int slot, uint sffVersion = 0) const;
 
     int stateCount() const { return int(states.size()); }
     // Null for a position outside the list.
@@ -290,7 +302,7 @@ private:
     // A new hidden folder in parent for one part of a save; null when none
     // could be made. name receives its name there.
     static std::unique_ptr<QWriteFolder> makeStagingFolder(QWriteFolder &parent, QString *name);
-    void saveCharacterPalettes(const QString &folder);
+    void saveCharacterPalettes(const QString &folder, uint sffVersion);
     // Where a save under new names puts each part; an empty path leaves that
     // part unwritten.
     struct PartPaths
@@ -413,6 +425,20 @@ private:
     // The files the palettes 1,1 to 1,12 were read from or last written to,
     // absolute; empty for a palette no file holds.
     QString m_paletteFiles[12];
+    // For the palettes 1,1 to 1,12 no file was read for when the project was
+    // opened: what each held then (empty when there was none), to tell a
+    // stand-in from the user's work. m_standIn says which slots have one;
+    // m_openedSffVersion is the archive's version then (an SFF 2 archive
+    // holds its palettes 1,x itself, an SFF 1.01 one leaves them to the
+    // DEF's files).
+    QByteArray m_openedPalettes[12];
+    bool m_standIn[12] = {};
+    uint m_openedSffVersion = 0;
+    // Notes the palettes 1,x of the slots without a file as they are now.
+    void noteStandInPalettes();
+    // The colours and colour count of the palette 1,slot+1; empty when the
+    // archive holds none.
+    QByteArray paletteState(int slot) const;
     // Parts to be saved into the file their DEF line names, not there yet.
     QHash<const QProjectFile *, QString> m_savedAs;
     // Parts the user chose to save into their own file although no DEF line

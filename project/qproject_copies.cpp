@@ -64,20 +64,15 @@ bool QProject::backup()
         return cancel();
 
     for (int i = 0; i < 12; ++i) {
-        // Only a palette file the project has: one it read or wrote, or one
-        // in its folder. A DEF line naming a file that is not there leaves
-        // the palette of its number (an all-black stand-in, when the reader
-        // had nothing better) out of the backup, as it is out of the folder.
-        const QString &name = names.paletteFiles[i];
-        const bool hasFile =
-            !name.isEmpty() && (!m_paletteFiles[i].isEmpty() || isFile(names.folder + QLatin1Char('/') + name));
-        if (hasFile) {
+        // Only a palette the project has: one it read or wrote, or one the
+        // user made or changed. A DEF line naming a file that could not be
+        // read leaves the palette standing in for it (the archive's own, or
+        // all black) out of the backup, as its file is out of the folder.
+        if (savesPalette(i)) {
             const int k = sprites->findPalette(0, 1, uint(i + 1));
-            if (k >= 0) {
-                const QString p = target(FileSFF, names.paletteFiles[i]);
-                if (!p.isEmpty() && !sprites->paletteAt(uint(k))->toFile(p))
-                    fail(FileSFF, p);
-            }
+            const QString p = target(FileSFF, names.paletteFiles[i]);
+            if (!p.isEmpty() && !sprites->paletteAt(uint(k))->toFile(p))
+                fail(FileSFF, p);
         }
         if (!report(uint(i + 1), 0))
             return cancel();
@@ -200,9 +195,11 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     if (type() != Character)
         return m_failures.isEmpty();
 
+    // A palette standing in for a file that could not be read is not
+    // written: the copy holds that file as the folder does, or not at all.
     for (int i = 0; i < 12; ++i) {
         const int k = sprites->findPalette(0, 1, uint(i + 1));
-        put(FileSFF, names.paletteFiles[i], k >= 0,
+        put(FileSFF, names.paletteFiles[i], savesPalette(i),
             [this, k](const QString &path) { return sprites->paletteAt(uint(k))->toFile(path); });
         report(++step, 0);
     }

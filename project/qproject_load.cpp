@@ -27,6 +27,8 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     m_unreadable.clear();
     for (QString &file : m_paletteFiles)
         file.clear();
+    for (bool &standIn : m_standIn)
+        standIn = false;
     // The parts follow the DEF's lines as they are read: no line names
     // another file than its part's until the load is done.
     m_loading = true;
@@ -120,6 +122,9 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     const QString sff = base + names.spriteFile;
     backupCopy(sff, names.spriteFile);
     read(names.spriteFile, sff, sprites->fromFile(sff, keepNames));
+    // A palette 1,x no file was read for is the archive's own or the
+    // reader's stand-in: a save writes it only once the user changes it.
+    noteStandInPalettes();
     if (!report(++step, total))
         return false;
 

@@ -695,6 +695,9 @@ bool QProject::reopenPart(const FileLine &line)
             m_paletteFiles[line.palette] = line.defined;
     } else if (line.part == sprites) {
         read = sprites->fromFile(line.defined, false);
+        // The archive read again is what the project opens with now.
+        if (read)
+            noteStandInPalettes();
     } else if (line.part == airText) {
         read = animations->fromFile(line.defined, codePage, false);
     } else if (line.part == sounds) {
@@ -863,8 +866,49 @@ void QProject::notePaletteFiles()
     if (names.folder.isEmpty())
         return;
     for (int i = 0; i < 12; ++i) {
-        if (!names.paletteFiles[i].isEmpty() && sprites->findPalette(0, 1, uint(i + 1)) >= 0)
+        if (savesPalette(i)) {
             m_paletteFiles[i] = QDir::cleanPath(names.folder + QLatin1Char('/') + names.paletteFiles[i]);
+            m_standIn[i] = false;
+        }
     }
     checkFileLines();
+}
+
+QByteArray QProject::paletteState(int slot) const
+{
+    const int k = sprites->findPalette(0, 1, uint(slot + 1));
+    if (k < 0)
+        return QByteArray();
+    const QSpritePalette *palette = sprites->paletteAt(uint(k));
+    const quint16 count = palette->colorCount();
+    QByteArray state(reinterpret_cast<const char *>(&count), sizeof(count));
+    if (const QRGBPal *colours = palette->colorData())
+        state.append(reinterpret_cast<const char *>(colours->data()), sizeof(QRGBPal));
+    return state;
+}
+
+void QProject::noteStandInPalettes()
+{
+    for (int i = 0; i < 12; ++i) {
+        m_standIn[i] = m_paletteFiles[i].isEmpty();
+        m_openedPalettes[i] = m_standIn[i] ? paletteState(i) : QByteArray();
+    }
+    m_openedSffVersion = sprites->version();
+}
+
+bool QProject::savesPalette(int slot, uint sffVersion) const
+{
+    if (slot < 0 || slot >= 12)
+        return false;
+    DefFileNames names;
+    projectFiles(names);
+    if (names.paletteFiles[slot].isEmpty() || sprites->findPalette(0, 1, uint(slot + 1)) < 0)
+        return false;
+    if (!m_paletteFiles[slot].isEmpty() || !m_standIn[slot])
+        return true;
+    // An SFF 1.01 archive saved from an SFF 2 one keeps the palettes 1,x
+    // only in the files the DEF names (its layout counts on that).
+    const uint version = sffVersion != 0 ? sffVersion : sprites->version();
+    const bool leftTheArchive = version == QSprites::Version101 && m_openedSffVersion != QSprites::Version101;
+    return leftTheArchive || paletteState(slot) != m_openedPalettes[slot];
 }

@@ -452,7 +452,7 @@ bool QProject::saveNew()
     QStringList targets = {sff, air, cmd, snd};
     targets += stateNames;
     for (int i = 0; i < 12; ++i) {
-        if (!names.paletteFiles[i].isEmpty() && sprites->findPalette(0, 1, uint(i + 1)) >= 0)
+        if (savesPalette(i))
             targets << pathInside(folder, names.paletteFiles[i]);
     }
     QStringList existing;
@@ -484,7 +484,7 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
     report(0, total);
     if (!paths.sff.isEmpty())
         stageSprites(paths.sff, paths.sffVersion);
-    saveCharacterPalettes(folder);
+    saveCharacterPalettes(folder, paths.sffVersion);
     report(1, total);
     if (character) {
         if (!paths.air.isEmpty())
@@ -561,16 +561,18 @@ QString QProject::askNewName(QProjectFileType fileType, const QString &folder, c
 }
 
 // The copy keeps the DEF's own palette names, so the palettes it names go
-// beside it too; otherwise the new copy would open without them.
-void QProject::saveCharacterPalettes(const QString &folder)
+// beside it too; otherwise the new copy would open without them. A palette
+// standing in for a file that could not be read stays out, as that file
+// was out of the folder.
+void QProject::saveCharacterPalettes(const QString &folder, uint sffVersion)
 {
     DefFileNames names;
     projectFiles(names);
     for (int i = 0; i < 12; ++i) {
-        const QString &name = names.paletteFiles[i];
-        const int k = name.isEmpty() ? -1 : sprites->findPalette(0, 1, uint(i + 1));
-        if (k < 0)
+        if (!savesPalette(i, sffVersion))
             continue;
+        const QString &name = names.paletteFiles[i];
+        const int k = sprites->findPalette(0, 1, uint(i + 1));
         const QString target = pathInside(folder, name);
         if (target.isEmpty()) {
             fail(FileSFF, name);

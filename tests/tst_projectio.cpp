@@ -660,6 +660,125 @@ private slots:
         QCOMPARE(filesBelow(missing.firstBackup() + QStringLiteral("/Palettes")), kept);
     }
 
+    // A "pal" line naming a file that is not there leaves the palette of
+    // its number (the archive's own, standing in) out of every copy the
+    // project writes, as the file is out of its folder; a palette the user
+    // made or changed in such a slot is theirs, and goes where the line
+    // says. The palette the project read goes along either way.
+    void standInPalettesAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("changed");
+        for (const char *writer : {"save as", "backup", "test copy"}) {
+            QTest::newRow(writer) << QString::fromLatin1(writer) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, palettes changed").arg(QLatin1String(writer))))
+                << QString::fromLatin1(writer) << true;
+        }
+        // SFF 1.01 holds no palettes 1,x of its own: they live on only in
+        // the files the DEF names.
+        QTest::newRow("save as SFF 1.01") << QStringLiteral("save as 1.01") << false;
+    }
+    void standInPalettesAreNotWritten()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        QTemporaryDir out;
+        {
+            // Palettes 1,1 to 1,3 in the archive itself.
+            QSprites archive(nullptr, 0, false);
+            buildPortraitCharacter(archive);
+            archive.setVersion(QSprites::Version201);
+            QVERIFY(archive.toFile(dir.filePath(QStringLiteral("x.sff")), 0, true));
+        }
+        {
+            // The colours the archive holds as 1,2.
+            QSprites other(nullptr, 0, false);
+            QVERIFY(other.addPalette(portraitRamp(120), NewPalette, 1, 2)
+                        ->toFile(dir.filePath(QStringLiteral("here.act"))));
+        }
+        const QByteArray act = readAll(dir.filePath(QStringLiteral("here.act")));
+        QCOMPARE(act.size(), 768);
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("x.def")),
+                         "[Info]\nname = \"X\"\n\n[Files]\nsprite = x.sff\npal1 = gone1.act\npal2 = here.act\n"
+                         "pal3 = gone3.act\npal4 = gone4.act\n"));
+        QMap<QString, QByteArray> before;
+        for (const QString &file : filesBelow(dir.path()))
+            before.insert(file, readAll(dir.filePath(file)));
+
+        QProject project;
+        QVERIFY(project.fromFile(dir.filePath(QStringLiteral("x.def")), 0, false, false));
+        QCOMPARE(project.type(), Character);
+        QVERIFY(project.sprites->findPalette(0, 1, 1) >= 0);
+        QVERIFY(project.sprites->findPalette(0, 1, 3) >= 0);
+        QVERIFY(project.sprites->findPalette(0, 1, 4) < 0);
+        QCOMPARE(project.savesPalette(0), false);
+        QCOMPARE(project.savesPalette(1), true);
+        QCOMPARE(project.savesPalette(12), false);
+        QStringList expected = {"here.act"};
+        if (changed) {
+            // Changed, and made: both the user's work.
+            project.sprites->paletteAt(uint(project.sprites->findPalette(0, 1, 3)))
+                ->setColors(portraitRamp(7), NoShare);
+            project.sprites->addPalette(portraitRamp(9), NewPalette, 1, 4);
+            expected = QStringList({"gone3.act", "gone4.act", "here.act"});
+        }
+
+        QString folder;
+        QStringList created;
+        if (writer == QLatin1String("save as 1.01")) {
+            expected = QStringList({"gone1.act", "gone3.act", "here.act"});
+            ScriptedPrompt prompt;
+            prompt.answers = {QUserPrompt::Yes}; // what SFF 1.01 cannot keep
+            NameAnswers answers(project, out.path());
+            connect(&project, &QProject::spritesVersionToSave, [](quint32) { return quint32(QSprites::Version101); });
+            QVERIFY(project.toFile(out.filePath(QStringLiteral("x.def")), false));
+            QCOMPARE(project.sprites->version(), uint(QSprites::Version101));
+            folder = out.path();
+        } else if (writer == QLatin1String("save as")) {
+            QVERIFY(project.toFile(out.filePath(QStringLiteral("x.def")), false, false));
+            folder = out.path();
+        } else if (writer == QLatin1String("backup")) {
+            QVERIFY(project.backup());
+            const QStringList made = backups(dir.path());
+            QCOMPARE(made.size(), 1);
+            folder = dir.filePath(QStringLiteral("backup/") + made.first());
+        } else {
+            QVERIFY(project.saveForTest(out.path() + QLatin1Char('/'), QStringLiteral("tmp"), created));
+            folder = out.path();
+        }
+        QVERIFY(project.writeFailures().isEmpty());
+        QStringList palettes = filesBelow(folder).filter(QStringLiteral(".act"));
+        QCOMPARE(palettes, expected);
+        QCOMPARE(readAll(folder + QStringLiteral("/here.act")), act);
+        for (const QString &palette : std::as_const(palettes))
+            QCOMPARE(QFileInfo(folder + QLatin1Char('/') + palette).size(), 768);
+        if (changed) {
+            QRGBPal written;
+            QRGBPalette reader(&written);
+            QVERIFY(reader.load(folder + QStringLiteral("/gone3.act")));
+            const QRGBPal ramp = portraitRamp(7);
+            for (int i = 0; i < QRGBPal::Size; ++i)
+                QCOMPARE(written[i].toQRgb() & 0xFFFFFFu, ramp[i].toQRgb() & 0xFFFFFFu);
+        }
+
+        // The project's own folder holds what it held (a backup adds its
+        // folder, nothing else).
+        QStringList files = filesBelow(dir.path());
+        files.removeIf([](const QString &f) { return f.startsWith(QLatin1String("backup/")); });
+        QCOMPARE(files, before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(readAll(dir.filePath(it.key())) == it.value(), qPrintable(it.key()));
+
+        // The copy made by Save as is the project now: the palettes written
+        // have their files; the one still standing in has none.
+        if (writer == QLatin1String("save as")) {
+            QCOMPARE(project.savesPalette(0), false);
+            QCOMPARE(project.savesPalette(2), changed);
+            QCOMPARE(project.savesPalette(3), changed);
+        }
+    }
+
     void saveOnlyModified()
     {
         REQUIRE_CORPUS();

@@ -199,6 +199,7 @@ private slots:
     void openingAnOpenProjectSwitchesToIt();
     void saveWritesPalettesOnlyInsideFolder();
     void palettesAreAskedBeforeAnythingIsWritten();
+    void saveWritesNoStandInPalette();
     void newProjectSavesUnderItsName();
     void closingKeepsATab();
     void recentFiles();
@@ -655,6 +656,11 @@ void TestProjects::saveWritesPalettesOnlyInsideFolder()
     const int end = text.indexOf('\n', at);
     text.replace(at, end - at, "pal1 = ../outside.act");
     QVERIFY(writeAll(def, text));
+    // The project reads that palette, so it is one a save writes.
+    const QString outside = work.filePath(QStringLiteral("outside.act"));
+    const QByteArray outsideBytes = readAll(folder + QStringLiteral("/Palettes/Default.act"));
+    QCOMPARE(outsideBytes.size(), 768);
+    QVERIFY(writeAll(outside, outsideBytes));
     QVERIFY(c->openProject(def));
     QProject *p = c->project();
     QCOMPARE(p->sprites->version(), 0x01000100u);
@@ -663,6 +669,9 @@ void TestProjects::saveWritesPalettesOnlyInsideFolder()
     QVERIFY(!names.paletteFiles[1].isEmpty());
     const QString second = folder + QLatin1Char('/') + QString(names.paletteFiles[1]).replace('\\', '/');
     QFile::remove(second);
+    // A write there would replace these bytes.
+    const QByteArray marker(768, 'Z');
+    QVERIFY(writeAll(outside, marker));
 
     m_prompt->shown.clear();
     m_prompt->answers << QUserPrompt::Yes;         // save the palettes
@@ -670,9 +679,68 @@ void TestProjects::saveWritesPalettesOnlyInsideFolder()
     c->fileSave();
     QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
     QCOMPARE(m_prompt->count(QStringLiteral("save")), 1);
-    QVERIFY(!QFile::exists(work.filePath(QStringLiteral("outside.act"))));
+    QCOMPARE(readAll(outside), marker);
     QVERIFY(QFile::exists(second));
     QCOMPARE(QFileInfo(second).size(), 768);
+}
+
+// An SFF 1.01 character whose first palette file is gone and whose archive
+// carries no colours for it: the project shows an all-black palette 1,1 in
+// its place. Saving the palettes writes the others as they were and no file
+// for that one, until the user changes it: then it is their work, and goes
+// where the DEF's line says.
+void TestProjects::saveWritesNoStandInPalette()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    CorpusCopy copy(QStringLiteral("catwalk"));
+    const QString sff = copy.filePath(QStringLiteral("Sprite.sff"));
+    QVERIFY(writeAll(sff, withoutPortraitColours(readAll(sff))));
+    const QString gone = copy.filePath(QStringLiteral("Palettes/Default.act"));
+    QVERIFY(QFile::remove(gone));
+    QMap<QString, QByteArray> palettes;
+    for (const QString &file : filesBelow(copy.path())) {
+        if (file.endsWith(QLatin1String(".act")))
+            palettes.insert(file, readAll(copy.filePath(file)));
+    }
+    QVERIFY(palettes.size() > 1);
+
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(copy.filePath(QStringLiteral("Catwalk.def")))); // no palette chosen: all black
+    QProject *p = c->project();
+    const int k = p->sprites->findPalette(0, 1, 1);
+    QVERIFY(k >= 0);
+    QSpritePalette *first = p->sprites->paletteAt(uint(k));
+    QCOMPARE(rgbOf(first->colors()), QList<QRgb>(256, 0u));
+    QVERIFY(!p->savesPalette(0));
+
+    m_prompt->answers << QUserPrompt::Yes; // save the palettes
+    c->fileSave();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1); // the one of the opening
+    QVERIFY(!QFile::exists(gone));
+    QStringList files = filesBelow(copy.path()).filter(QStringLiteral(".act"));
+    QCOMPARE(files, palettes.keys());
+    for (auto it = palettes.cbegin(); it != palettes.cend(); ++it)
+        QVERIFY2(readAll(copy.filePath(it.key())) == it.value(), qPrintable(it.key()));
+
+    // The user's own colours in that slot are saved.
+    QVector<QRgb> colours(256, qRgb(0, 0, 0));
+    colours[1] = qRgb(10, 200, 30);
+    first->setColors(colours, NoShare);
+    QVERIFY(p->savesPalette(0));
+    m_prompt->answers << QUserPrompt::Yes;
+    c->fileSave();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY(QFile::exists(gone));
+    QCOMPARE(QFileInfo(gone).size(), 768);
+    QRGBPal written;
+    QRGBPalette reader(&written);
+    QVERIFY(reader.load(gone));
+    QCOMPARE(written[1].toQRgb() & 0xFFFFFFu, colours[1] & 0xFFFFFFu);
+    // The file it now has is kept up from here on.
+    first->setColors(QVector<QRgb>(256, qRgb(0, 0, 0)), NoShare);
+    QVERIFY(p->savesPalette(0));
 }
 
 // The question of an old archive's palettes comes before the save writes

@@ -381,10 +381,12 @@ QStringList QInterface::saveDefPalettes(QProject *project)
     project->definitions->getFiles(names);
     const QString folder = QFileInfo(project->definitions->fileName()).absolutePath();
     for (int i = 0; i < 12; ++i) {
-        const QString &name = names.paletteFiles[i];
-        const int k = name.isEmpty() ? -1 : project->sprites->findPalette(0, 1, uint(i + 1));
-        if (k < 0)
+        // A palette standing in for a file that could not be read stays
+        // unwritten until the user changes it.
+        if (!project->savesPalette(i))
             continue;
+        const QString &name = names.paletteFiles[i];
+        const int k = project->sprites->findPalette(0, 1, uint(i + 1));
         QString target = paletteTarget(folder, name);
         if (target.isEmpty()) {
             // The DEF's name leads out of the project's folder: the user says where.
