@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSounds sounds(nullptr, 0, false);
     sounds.append();
     sounds.setSample(0, QByteArray("RIFF"));
+    // An import that takes in nothing leaves no step: the undo below must
+    // not reach back into this setup.
+    sounds.undoStack()->clear();
     const Snapshot before(sounds);
     // Before, after or past the sound already there.
     const int index = int(size % 3) - 1;

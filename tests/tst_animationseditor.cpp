@@ -130,6 +130,8 @@ private slots:
     void undoWhilePlayingLeavesOnlyStopChecked();
     void importDialogChoices();
     void importsFromAnotherProject();
+    void importedSpritesAskAboutTakenNumbers_data();
+    void importedSpritesAskAboutTakenNumbers();
     void searchesAnimations_data();
     void searchesAnimations();
     void findsAndReplacesInVisualMode();
@@ -1112,6 +1114,102 @@ void TestAnimationsEditor::importsFromAnotherProject()
     QCOMPARE(m_editor->importAnimations(choice), 1);
     QCOMPARE(model->at(1)->number(), 7);
     QCOMPARE(model->at(1)->frameCount(), walk->frameCount());
+}
+
+void TestAnimationsEditor::importedSpritesAskAboutTakenNumbers_data()
+{
+    using B = QUserPrompt::Button;
+    QTest::addColumn<QList<B>>("answers");
+    QTest::addColumn<bool>("firstFrameOnly");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("sprites");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QList<int>>("widths"); // of the pictures the frames show
+    // The source shows 0,0, 0,1 and 3,0; the target has 0,0 and 0,2. A
+    // sprite given the next free index takes the imported frames along.
+    QTest::newRow("next free index to all")
+        << QList<B>{QUserPrompt::YesToAll} << false << 1 << QStringList{"0,0", "0,2", "0,1", "0,3", "3,0"}
+        << QStringList{"0,1", "0,3", "3,0"} << QList<int>{2, 3, 4};
+    QTest::newRow("next free index, one by one")
+        << QList<B>{QUserPrompt::Yes, QUserPrompt::Yes} << false << 2 << QStringList{"0,0", "0,2", "0,1", "0,3", "3,0"}
+        << QStringList{"0,1", "0,3", "3,0"} << QList<int>{2, 3, 4};
+    QTest::newRow("as it is") << QList<B>{QUserPrompt::No} << false << 1
+                              << QStringList{"0,0", "0,2", "0,0", "0,1", "3,0"} << QStringList{"0,0", "0,1", "3,0"}
+                              << QList<int>{10, 3, 4};
+    QTest::newRow("skip") << QList<B>{QUserPrompt::Discard} << false << 1 << QStringList{"0,0", "0,2", "0,1", "3,0"}
+                          << QStringList{"0,0", "0,1", "3,0"} << QList<int>{10, 3, 4};
+    QTest::newRow("the one sprite skipped") << QList<B>{QUserPrompt::Discard} << true << 1
+                                            << QStringList{"0,0", "0,2"} << QStringList{"0,0"}
+                                            << QList<int>{10};
+}
+
+// The sprites an imported animation brings along are asked about when the
+// archive has their numbers already: the engine shows the first sprite of a
+// number, so a copy stored as it is stays hidden.
+void TestAnimationsEditor::importedSpritesAskAboutTakenNumbers()
+{
+    QFETCH(QList<QUserPrompt::Button>, answers);
+    QFETCH(bool, firstFrameOnly);
+    QFETCH(int, questions);
+    QFETCH(QStringList, sprites);
+    QFETCH(QStringList, frames);
+    QFETCH(QList<int>, widths);
+    const auto addSprites = [](QSprites *to, const QList<QSubItem> &numbers, int width) {
+        for (const QSubItem &n : numbers) {
+            QSprite *s = to->add();
+            s->setImage(indexedImage(width++, 2, 1), Share, false, OwnPalette, QSubItem(1, 1));
+            s->setSubItem(n);
+        }
+    };
+    QProject *source = m_c->project();
+    addSprites(source->sprites, {{0, 0}, {0, 1}, {3, 0}}, 2);
+    load(QStringLiteral("[Begin Action 5]\n0,0, 0,0, 5\n0,1, 0,0, 5\n3,0, 0,0, 5\n"));
+    m_c->newProject(false);
+    QProject *target = m_c->project();
+    m_c->setCurrentEditor(2);
+    QVERIFY(m_editor->animations() == target->animations);
+    addSprites(target->sprites, {{0, 0}, {0, 2}}, 10);
+    target->sprites->undoStack()->clear();
+    target->sprites->setModified(false);
+
+    ScriptedPrompt &prompt = *m_env->prompt;
+    prompt.shown.clear();
+    prompt.answers = answers;
+    animimport::Values choice;
+    choice.source = source;
+    choice.importSprites = true;
+    choice.onlyIndexes = firstFrameOnly;
+    QCOMPARE(m_editor->importAnimations(choice), 1);
+    QCOMPARE(prompt.count(QStringLiteral("question")), questions);
+    QCOMPARE(prompt.shown.size(), questions);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Confict"));
+    QCOMPARE(prompt.shown.first().text,
+             QStringLiteral("The index 0 of the group 0 is already in use. Do you want to use the next available "
+                            "index?\nOtherwise, choose Discard to skip this sprite or No to insert as is."));
+
+    QStringList labels;
+    for (const QSprite *s : target->sprites->sprites())
+        labels << QStringLiteral("%1,%2").arg(s->itemGroup()).arg(s->itemIndex());
+    QCOMPARE(labels, sprites);
+    const QAnimation *made = m_editor->animations()->at(0);
+    QStringList shown;
+    QList<int> widthsShown;
+    for (int f = 0; f < made->frameCount(); ++f) {
+        const QAnimationFrame *frame = made->frameAt(uint(f));
+        shown << QStringLiteral("%1,%2").arg(frame->spriteGroup()).arg(frame->spriteIndex());
+        QVERIFY(frame->lineText().startsWith(shown.last() + QLatin1Char(',')));
+        // The picture the engine shows for the frame: the first sprite of
+        // its number.
+        const int at = target->sprites->find(0, uint(frame->spriteGroup()), uint(frame->spriteIndex()));
+        QVERIFY(at >= 0);
+        widthsShown << target->sprites->at(uint(at))->image(0).width();
+    }
+    QCOMPARE(shown, frames);
+    QCOMPARE(widthsShown, widths);
+    // Nothing taken: the sprites are as they were, with no step to undo.
+    const bool anyCopied = sprites.size() > 2;
+    QCOMPARE(target->sprites->undoStack()->count(), anyCopied ? 1 : 0);
+    QCOMPARE(target->sprites->isModified(), anyCopied);
 }
 
 namespace {

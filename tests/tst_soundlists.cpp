@@ -84,6 +84,9 @@ private slots:
     void importReadsHostileLists_data();
     void importReadsHostileLists();
     void importWithoutListChangesNothing();
+    void takenNumbersAreAsked_data();
+    void takenNumbersAreAsked();
+    void everySoundLeftOutChangesNothing();
 
     void singlePlayEndsAfterDurationAndASecond();
     void playingAgainCancelsPendingEnd();
@@ -181,12 +184,15 @@ void TestSoundLists::sameNumbersGetTheirOwnFiles()
     QCOMPARE(readAll(dir.filePath("1-0_3.wav")), WavC);
     QCOMPARE(readAll(dir.filePath("1-1.wav")), WavC);
 
-    // The own list names the same files, and reads back to the same sounds.
+    // The own list names the same files, and reads back to the same sounds
+    // when the numbers it repeats are taken as they are.
     const QString own = dir.filePath("kfm.zde");
     QVERIFY(sounds.exportAll(own));
     QSounds back(nullptr, 0, false);
+    prompt.answers = {QUserPrompt::NoToAll};
     QVERIFY(back.importFromDef(own));
-    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(prompt.count(QStringLiteral("question")), 1);
+    QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(numbersText(back), numbersText(sounds));
     for (int i = 0; i < sounds.count(); ++i)
         QCOMPARE(back.sample(uint(i)), sounds.sample(uint(i)));
@@ -229,9 +235,12 @@ void TestSoundLists::roundTripAtIndexIsOneUndoStep()
     QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2"));
     QCOMPARE(target.sample(1), WavA);
 
-    // An index beyond the end appends, and undo still finds the sounds.
+    // An index beyond the end appends, and undo still finds the sounds. The
+    // numbers the archive has now are asked about; Yes takes the next free.
+    prompt.answers = {QUserPrompt::Yes, QUserPrompt::Yes};
     QVERIFY(target.importFromDef(list, 99));
-    QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2 5,2 -3,7"));
+    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+    QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2 5,3 -3,8"));
     target.undo();
     QCOMPARE(numbersText(target), QStringLiteral("5,2 -3,7 1,0 1,1 1,2"));
 }
@@ -415,6 +424,85 @@ void TestSoundLists::importWithoutListChangesNothing()
 
 // Playback is timed by the archive whether or not the machine can play: the
 // test machine has no audio output.
+void TestSoundLists::takenNumbersAreAsked_data()
+{
+    using B = QUserPrompt::Button;
+    QTest::addColumn<QList<B>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("expected");
+    // The archive's 1,0 and 1,1, then the list's 1,0, 1,0 and 2,0.
+    QTest::newRow("next free number to all") << QList<B>{QUserPrompt::YesToAll} << 1 << "1,0 1,1 1,2 1,3 2,0";
+    QTest::newRow("as it is, one by one") << QList<B>{QUserPrompt::No, QUserPrompt::No} << 2 << "1,0 1,1 1,0 1,0 2,0";
+    QTest::newRow("skip") << QList<B>{QUserPrompt::Discard, QUserPrompt::Discard} << 2 << "1,0 1,1 2,0";
+    QTest::newRow("skip, then next free") << QList<B>{QUserPrompt::Discard, QUserPrompt::Yes} << 2 << "1,0 1,1 1,2 2,0";
+}
+
+// A list whose numbers the archive has (or an earlier sound of the list
+// takes) asks about each such sound before it goes in: the engine plays only
+// the first sound of a number.
+void TestSoundLists::takenNumbersAreAsked()
+{
+    QFETCH(QList<QUserPrompt::Button>, answers);
+    QFETCH(int, questions);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath("a.wav"), WavA));
+    QVERIFY(writeAll(dir.filePath("b.wav"), WavB));
+    QVERIFY(writeAll(dir.filePath("c.wav"), WavC));
+    const QString path = dir.filePath("l.zde");
+    QVERIFY(writeAll(path, "[SoundDef]\ngroup = 1\nsample = 0\nfile = a.wav\n"
+                           "[SoundDef]\ngroup = 1\nsample = 0\nfile = b.wav\n"
+                           "[SoundDef]\ngroup = 2\nsample = 0\nfile = c.wav\n"));
+    ScriptedPrompt prompt;
+    prompt.answers = answers;
+    QSounds sounds(nullptr, 0, false);
+    addSound(sounds, 1, 0, &WavC);
+    addSound(sounds, 1, 1, &WavC);
+    sounds.undoStack()->clear();
+
+    QVERIFY(sounds.importFromDef(path));
+    QCOMPARE(prompt.count(QStringLiteral("question")), questions);
+    QCOMPARE(prompt.shown.size(), questions);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Conflict"));
+    QCOMPARE(prompt.shown.first().text,
+             QStringLiteral("The index 0 of the group 1 is already in use. Do you want to use the next available "
+                            "index?\nOtherwise, choose Discard to skip this sound or No to insert as is."));
+    QCOMPARE(numbersText(sounds), expected);
+    QCOMPARE(sounds.sample(uint(sounds.count() - 1)), WavC);
+    QCOMPARE(sounds.undoStack()->count(), 1);
+    sounds.undo();
+    QCOMPARE(numbersText(sounds), QStringLiteral("1,0 1,1"));
+}
+
+// Every sound of the list left out: the archive is as it was, with no step
+// to undo; a sound left out for want of a free number is named.
+void TestSoundLists::everySoundLeftOutChangesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath("a.wav"), WavA));
+    const QString path = dir.filePath("l.zde");
+    QVERIFY(writeAll(path, "[SoundDef]\ngroup = 1\nsample = 0\nfile = a.wav\n"
+                           "[SoundDef]\ngroup = 5\nsample = 65535\nfile = a.wav\n"));
+    ScriptedPrompt prompt;
+    prompt.answers = {QUserPrompt::Discard, QUserPrompt::Yes};
+    QSounds sounds(nullptr, 0, false);
+    addSound(sounds, 1, 0, &WavC);
+    addSound(sounds, 5, 65535, &WavC);
+    sounds.undoStack()->clear();
+    sounds.setModified(false);
+    QSignalSpy changed(&sounds, &QSounds::changed);
+
+    QVERIFY(!sounds.importFromDef(path));
+    QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+    QCOMPARE(prompt.count(QStringLiteral("warning")), 1);
+    QCOMPARE(shownProblems(prompt),
+             QStringList{"The sound 5,65535 was left out: no free number below 65536 is left in group 5"});
+    QCOMPARE(numbersText(sounds), QStringLiteral("1,0 5,65535"));
+    QCOMPARE(sounds.undoStack()->count(), 0);
+    QVERIFY(!sounds.isModified());
+    QCOMPARE(changed.count(), 0);
+}
+
 void TestSoundLists::singlePlayEndsAfterDurationAndASecond()
 {
     QSounds sounds(nullptr, 0, false);

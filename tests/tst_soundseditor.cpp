@@ -158,6 +158,8 @@ private slots:
     void exportDialogAndFileFilters();
     void importFromAnotherProject_data();
     void importFromAnotherProject();
+    void projectImportAsksAboutTakenNumbers_data();
+    void projectImportAsksAboutTakenNumbers();
     void editorOnKfm();
 
 private:
@@ -688,13 +690,17 @@ void TestSoundsEditor::saveWavRangesAndExport()
     QCOMPARE(m_editor->saveWavs(chosen, 1, 0, false, 0, 0), 5);
     QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("kfm_7-0.wav"))));
 
-    // Exported and imported again: the group's sounds come back after the current one.
+    // Exported and imported again: the group's sounds come back after the
+    // current one, as they are when their taken numbers are kept.
     const QString list = m_dir.filePath(QStringLiteral("export/list.txt"));
     QDir().mkpath(QFileInfo(list).absolutePath());
     QVERIFY(m_editor->exportTo(list, false, 4));
     m_editor->definePos(4);
     m_env->prompt->fileNames = {list};
+    m_env->prompt->answers = {QUserPrompt::NoToAll};
+    const int questions = m_env->prompt->count(QStringLiteral("question"));
     m_editor->fileImport();
+    QCOMPARE(m_env->prompt->count(QStringLiteral("question")), questions + 1);
     QCOMPARE(keys(m_sounds), (QStringList{"1,2", "4,3", "4,5", "4,6", "7,0", "4,3", "4,5", "4,6"}));
     QCOMPARE(m_sounds->current, 5u);
     QCOMPARE(m_sounds->sample(6), m_sounds->sample(2));
@@ -851,6 +857,74 @@ void TestSoundsEditor::importFromAnotherProject()
     m_editor->projImport();
     QCOMPARE(target->count(), 2);
     QCOMPARE(prompt.shown.last().text, QStringLiteral("No sound imported!"));
+}
+
+void TestSoundsEditor::projectImportAsksAboutTakenNumbers_data()
+{
+    using B = QUserPrompt::Button;
+    QTest::addColumn<QList<B>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("expected");
+    // The source's 0,1 twice, 0,2 and 3,0 go in behind the target's 0,0,
+    // which holds 0,0 to 0,2 and 0,4.
+    QTest::newRow("next free number to all")
+        << QList<B>{QUserPrompt::YesToAll} << 1 << QStringList{"0,0", "0,3", "0,5", "0,6", "3,0", "0,1", "0,2", "0,4"};
+    // The copy's own earlier 0,1 counts as taken too.
+    QTest::newRow("as it is, one by one")
+        << QList<B>{QUserPrompt::No, QUserPrompt::No, QUserPrompt::No} << 3
+        << QStringList{"0,0", "0,1", "0,1", "0,2", "3,0", "0,1", "0,2", "0,4"};
+    QTest::newRow("skip, then next free") << QList<B>{QUserPrompt::Discard, QUserPrompt::Yes, QUserPrompt::Yes} << 3
+                                          << QStringList{"0,0", "0,3", "0,5", "3,0", "0,1", "0,2", "0,4"};
+}
+
+// Sounds whose numbers the archive has already are asked about, each before
+// it goes in; the engine plays only the first sound of a number.
+void TestSoundsEditor::projectImportAsksAboutTakenNumbers()
+{
+    QFETCH(QList<QUserPrompt::Button>, answers);
+    QFETCH(int, questions);
+    QFETCH(QStringList, expected);
+    ScriptedPrompt &prompt = *m_env->prompt;
+    while (m_c->projectCount() < 1)
+        m_c->newProject();
+    QProject *from = m_c->project();
+    QSounds *source = m_editor->sounds();
+    m_sounds = source;
+    fill({{0, 1}, {0, 1}, {0, 2}, {3, 0}});
+    m_c->newProject();
+    QSounds *target = m_editor->sounds();
+    QVERIFY(target && target != source);
+    m_sounds = target;
+    fill({{0, 0}, {0, 1}, {0, 2}, {0, 4}});
+
+    QImportSelection choice;
+    choice.source = quint64(quintptr(from));
+    prompt.shown.clear();
+    prompt.answers = answers;
+    m_editor->importFrom(choice);
+    QCOMPARE(prompt.count(QStringLiteral("question")), questions);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Conflict"));
+    QCOMPARE(prompt.shown.first().text,
+             QStringLiteral("The index 1 of the group 0 is already in use. Do you want to use the next available "
+                            "index?\nOtherwise, choose Discard to skip this sound or No to insert as is."));
+    QCOMPARE(keys(target), expected);
+    QCOMPARE(target->undoStack()->count(), 1);
+    m_editor->undo();
+    QCOMPARE(keys(target), (QStringList{"0,0", "0,1", "0,2", "0,4"}));
+
+    // Every taken one skipped, and nothing else chosen: nothing changes.
+    prompt.shown.clear();
+    prompt.answers = {QUserPrompt::Discard, QUserPrompt::Discard, QUserPrompt::Discard};
+    target->undoStack()->clear();
+    target->setModified(false);
+    choice.byGroup = true;
+    choice.groupFrom = choice.groupTo = 0;
+    QCOMPARE(m_editor->importFrom(choice), 0);
+    QCOMPARE(prompt.count(QStringLiteral("question")), 3);
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("No sound imported!"));
+    QCOMPARE(keys(target), (QStringList{"0,0", "0,1", "0,2", "0,4"}));
+    QCOMPARE(target->undoStack()->count(), 0);
+    QVERIFY(!target->isModified());
 }
 
 void TestSoundsEditor::editorOnKfm()

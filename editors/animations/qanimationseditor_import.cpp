@@ -11,9 +11,11 @@
 #include "framework/qeditorhost.h"
 #include "qproject.h"
 #include "sprites/qsprite.h"
+#include "sprites/qspritenumbers.h"
 #include "sprites/qsprites.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -108,6 +110,44 @@ int QAnimationsEditor::importAnimations(const animimport::Values &choice)
                 wanted << f->sprite();
         }
     }
+    // The sprites are settled while the animations' step is open: a sprite
+    // given the next free index takes the imported frames that show it along.
+    QList<QPair<const QSprite *, uint>> copies;
+    QStringList skipped;
+    if (p > start && choice.importSprites && source->sprites && m_project && m_project->sprites) {
+        // A number the archive (or an earlier copy) already has is asked
+        // about: the engine shows only the first sprite of a number.
+        QSpriteNumbers taken(m_project->sprites);
+        QUserPrompt::Button remembered = QUserPrompt::NoButton;
+        QHash<QPoint, int> moved;
+        for (const QPoint &gi : std::as_const(wanted)) {
+            if (gi.x() < 0 || gi.y() < 0)
+                continue;
+            const int found = source->sprites->find(0, uint(gi.x()), uint(gi.y()));
+            if (found < 0)
+                continue;
+            uint index = uint(gi.y());
+            QString why;
+            if (!taken.settle(remembered, uint(gi.x()), index, 1, &why)) {
+                if (!why.isEmpty())
+                    skipped << QStringLiteral("%1,%2: %3").arg(gi.x()).arg(gi.y()).arg(why);
+                continue;
+            }
+            taken.insert(uint(gi.x()), index);
+            copies.append({source->sprites->at(uint(found)), index});
+            if (index != uint(gi.y()))
+                moved.insert(gi, int(index));
+        }
+        for (int a = start; !moved.isEmpty() && a < p; ++a) {
+            QAnimation *made = m_animations->at(uint(a));
+            for (int f = 0; f < made->frameCount(); ++f) {
+                QAnimationFrame *frame = made->frameAt(uint(f));
+                const auto to = moved.constFind(frame->sprite());
+                if (to != moved.constEnd())
+                    frame->setSpriteIndex(*to);
+            }
+        }
+    }
     if (p > start)
         m_animations->currentAnimation = start;
     m_animations->endMacro();
@@ -116,21 +156,19 @@ int QAnimationsEditor::importAnimations(const animimport::Values &choice)
     refreshList();
     syncTextCursor();
 
-    if (choice.importSprites && source->sprites && m_project && m_project->sprites) {
+    if (!copies.isEmpty()) {
         QSprites *to = m_project->sprites;
         to->beginMacro();
-        for (const QPoint &gi : std::as_const(wanted)) {
-            if (gi.x() < 0 || gi.y() < 0)
-                continue;
-            const int found = source->sprites->find(0, uint(gi.x()), uint(gi.y()));
-            if (found < 0)
-                continue;
-            const QSprite *s = source->sprites->at(uint(found));
+        for (const auto &[s, index] : std::as_const(copies)) {
             QSprite *copy = to->add();
-            copy->setInfo(s->subItem(), QPoint(s->offsetX(), s->offsetY()), nullptr, s->flags());
+            copy->setInfo(QSubItem(s->itemGroup(), index), QPoint(s->offsetX(), s->offsetY()), nullptr, s->flags());
             copy->setImage(s->image(Default), Share, false, OwnPalette, QSubItem(1, 1));
         }
         to->endMacro();
     }
+    if (!skipped.isEmpty())
+        QUserPrompt::instance()->warning(
+            tr2("Import from another project..."),
+            tr2("These sprites were not imported:\n%1").arg(skipped.join(QLatin1Char('\n'))));
     return p - start;
 }

@@ -3,7 +3,6 @@
 #include "sounds/qsoundseditor.h"
 
 #include "common/projectimport.h"
-#include "core/takennumber.h"
 #include "common/shellaccess.h"
 #include "core/qmugenmodel.h"
 #include "core/qtextcodeclist.h"
@@ -12,6 +11,7 @@
 #include "qproject.h"
 #include "framework/qeditorhost.h"
 #include "shell/qprogress.h"
+#include "sounds/qsoundnumbers.h"
 #include "sounds/qsounds.h"
 #include "sounds/expdlg.h"
 #include "sounds/tabimport.h"
@@ -138,28 +138,24 @@ int QSoundsEditor::addFiles(const QStringList &files, const QAddItemOptions *opt
         const int group = options ? options->group : 0;
         int number = options ? options->index : 0;
         const int step = !options || options->oneIncrement ? 1 : 10;
-        const auto taken = [&](int n) { return m_sounds->find(0, group, n) >= 0; };
+        QSoundNumbers taken(m_sounds);
         QUserPrompt::Button remembered = QUserPrompt::NoButton;
         for (int i = 0; i < data.size(); ++i) {
             const QString &path = accepted.at(i);
             // Numbers chosen for the user pass over the taken ones; a number
             // the user chose that is taken is asked about, as sprites are.
+            QString why;
             if (!options) {
-                while (number <= 65535 && taken(number))
-                    ++number;
-            } else if (number <= 65535 && taken(number)) {
-                const QUserPrompt::Button answer = askAboutTakenNumber(
-                    remembered, tr("Conflict"),
-                    tr("The index %1 of the group %2 is already in use. Do you want to use the next available "
-                       "index?\nOtherwise, choose Discard to skip this sound or No to insert as is.")
-                        .arg(number)
-                        .arg(group));
-                if (answer == QUserPrompt::Discard)
+                const qint64 free = number <= 65535 ? taken.nextFree(uint(group), uint(number), 1) : -1;
+                number = free < 0 ? 65536 : int(free);
+            } else if (number <= 65535) {
+                uint settled = uint(number);
+                if (!taken.settle(remembered, uint(group), settled, uint(step), &why)) {
+                    if (!why.isEmpty())
+                        refused << tr("%1: %2").arg(QDir::toNativeSeparators(path), why);
                     continue;
-                if (answer == QUserPrompt::Yes) {
-                    while (number <= 65535 && taken(number))
-                        number += step;
                 }
+                number = int(settled);
             }
             if (number > 65535) {
                 refused << tr("%1: %2").arg(QDir::toNativeSeparators(path),
@@ -169,6 +165,7 @@ int QSoundsEditor::addFiles(const QStringList &files, const QAddItemOptions *opt
             m_sounds->insert(uint(at));
             m_sounds->setSample(uint(at), data.at(i));
             m_sounds->setSoundNumber(uint(at), QSubItem(quint32(group), quint32(number)));
+            taken.insert(uint(group), uint(number));
             number += step;
             ++at;
         }
@@ -417,24 +414,47 @@ int QSoundsEditor::importFrom(const QImportSelection &choice)
     const QString title = actionText(237, "Import...");
     int at = m_sounds->count() > 0 ? int(m_sounds->current) + 1 : 0;
     const int first = at;
+    QStringList skipped;
     if (from) {
-        m_sounds->beginMacro();
+        // A number the archive (or an earlier copy) already has is asked
+        // about: the engine plays only the first sound of a number.
+        QUserPrompt::Button remembered = QUserPrompt::NoButton;
+        QSoundNumbers taken(m_sounds);
+        bool opened = false;
         for (int i = 0; i < from->count(); ++i) {
             const QSubItem n = from->soundNumber(uint(i));
             const qint64 group = qint32(n.group);
             if (!importTakes(choice, group, int(n.index)))
                 continue;
-            const qint64 newGroup = importedGroup(choice, group);
+            const quint32 newGroup = quint32(importedGroup(choice, group));
+            uint newIndex = n.index;
+            QString why;
+            if (!taken.settle(remembered, newGroup, newIndex, 1, &why)) {
+                if (!why.isEmpty())
+                    skipped << QStringLiteral("%1,%2: %3").arg(qint32(newGroup)).arg(newIndex).arg(why);
+                continue;
+            }
+            // Opened at the first copy: an import whose every sound was left
+            // out leaves no step to undo.
+            if (!opened) {
+                m_sounds->beginMacro();
+                opened = true;
+            }
             const QByteArray bytes = from->sample(uint(i));
             m_sounds->insert(uint(at));
-            m_sounds->setSoundNumber(uint(at), QSubItem(quint32(newGroup), n.index));
+            m_sounds->setSoundNumber(uint(at), QSubItem(newGroup, newIndex));
             if (from->hasSample(uint(i)))
                 m_sounds->setSample(uint(at), bytes);
+            taken.insert(newGroup, newIndex);
             ++at;
         }
-        m_sounds->endMacro();
+        if (opened)
+            m_sounds->endMacro();
     }
     const int imported = at - first;
+    if (!skipped.isEmpty())
+        QUserPrompt::instance()->warning(
+            title, tr("These sounds were not imported:\n%1").arg(skipped.join(QLatin1Char('\n'))));
     if (imported == 0) {
         QUserPrompt::instance()->information(title, tr("No sound imported!"));
         return 0;

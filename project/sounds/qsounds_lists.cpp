@@ -4,6 +4,7 @@
 // program reads back only its own list, UTF-8 "[SoundDef]" sections with the
 // keys group, sample (or number) and file.
 #include "sounds/qsounds.h"
+#include "sounds/qsoundnumbers.h"
 
 #include "core/fileutils.h"
 #include "core/qsavedfile.h"
@@ -256,10 +257,16 @@ void QSounds::importList(const QString &text, const QString &folder, int index, 
     for (const SoundEntry *sound : qAsConst(m_sounds))
         archiveSize += SndSubHeaderSize + (sound->sample ? sound->sample->rawLength : 0);
 
-    m_undoStack.beginMacro(QStringLiteral("import"));
+    // Opened at the first sound that goes in: a list whose every sound was
+    // left out leaves the archive as it was, with no step to undo.
+    bool macroOpen = false;
+    const bool wasModified = m_modified;
     // Announced once at the end: a check after every sound would make a long
     // list take time that grows with its square.
     ++m_compoundDepth;
+    // The numbers the archive had before the import, and those it gave.
+    QSoundNumbers taken(this);
+    QUserPrompt::Button takenAnswer = QUserPrompt::NoButton;
 
     bool anySection = false;
     QTokenizer tokens(text);
@@ -370,7 +377,27 @@ void QSounds::importList(const QString &text, const QString &folder, int index, 
             token = skipToBracket(tokens, token);
         }
 
-        if (loaded) {
+        // Known only now that the section is read: whether the number is
+        // another sound's, which the new one would shadow or hide behind.
+        QSubItem number = soundNumber(uint(at));
+        QString why;
+        if (loaded && !taken.settle(takenAnswer, number.group, number.index, 1, &why)) {
+            if (!why.isEmpty())
+                problems << tr("The sound %1,%2 was left out: %3").arg(qint32(number.group)).arg(number.index).arg(why);
+            ++m_undoSuspend;
+            remove(uint(at));
+            --m_undoSuspend;
+        } else if (loaded) {
+            if (number != soundNumber(uint(at))) {
+                ++m_undoSuspend;
+                setSoundNumber(uint(at), number);
+                --m_undoSuspend;
+            }
+            taken.insert(number.group, number.index);
+            if (!macroOpen) {
+                m_undoStack.beginMacro(QStringLiteral("import"));
+                macroOpen = true;
+            }
             if (isRecording())
                 pushCommand(new SoundInsert(this, uint(at), soundNumber(uint(at)), bytes, true));
             archiveSize += SndSubHeaderSize + bytes.size();
@@ -387,6 +414,11 @@ void QSounds::importList(const QString &text, const QString &folder, int index, 
         problems << tr("The list holds no [SoundDef] section.");
 
     --m_compoundDepth;
+    if (!macroOpen) {
+        // What went in went out again with nothing recorded.
+        m_modified = wasModified;
+        return;
+    }
     m_undoStack.endMacro();
     m_modified = true;
     if (!inCompoundChange()) {
