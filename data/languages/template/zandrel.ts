@@ -3147,6 +3147,23 @@ Can&apos;t compress the image.</source>
         <source>%1: The file is damaged: it lists %2 sounds, but only %3 could be read whole.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Conflict</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The index %1 of the group %2 is already in use. Do you want to use the next available index?
+Otherwise, choose Discard to skip this sound or No to insert as is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no free number below 65536 is left in group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound %1,%2 was left out: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QSoundsEditor</name>
@@ -3253,15 +3270,6 @@ Duration: %5 seconds</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Conflict</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The index %1 of the group %2 is already in use. Do you want to use the next available index?
-Otherwise, choose Discard to skip this sound or No to insert as is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>no free number below 65536 is left in group %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3315,6 +3323,11 @@ Otherwise, choose Discard to skip this sound or No to insert as is.</source>
     </message>
     <message>
         <source>No sound found!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These sounds were not imported:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
