@@ -1399,6 +1399,42 @@ assert(filled:pixel(300, 150) ~= 0)
                                        << QStringLiteral("FormLayout: setItem takes rows from 0 to 4999");
         QTest::newRow("form item at the last row") << QStringLiteral(
             "local f = FormLayout() f:setItem(4999, 1, Widget()) assert(f.rowCount == 5000, f.rowCount)") << QString();
+        // A column change moves a table's cells once for each row: past the
+        // bound (rows x cells) it is refused, the table left as it was.
+        const QString bigTable = QStringLiteral("local t = TableWidget(24000, 13) ");
+        const QString columnsError = QStringLiteral(
+            ": the table is too big to change its columns (rows 24000, columns 13)");
+        QTest::newRow("table column removed") << bigTable + QStringLiteral("t:removeColumn(2)")
+                                              << QStringLiteral("TableWidget.removeColumn") + columnsError;
+        QTest::newRow("table column inserted") << bigTable + QStringLiteral("t:insertColumn(13)")
+                                               << QStringLiteral("TableWidget.insertColumn") + columnsError;
+        QTest::newRow("table columns grown") << bigTable + QStringLiteral("t.columnCount = 14")
+                                             << QStringLiteral("TableWidget.columnCount") + columnsError;
+        QTest::newRow("table columns shrunk") << bigTable + QStringLiteral("t{columnCount = 1}")
+                                              << QStringLiteral("TableWidget.columnCount") + columnsError;
+        QTest::newRow("table column refused, table kept") << bigTable + QStringLiteral(R"(
+t:setItem(23999, 12, TableWidgetItem('kept'))
+t:setHorizontalHeaderItem(2, TableWidgetItem('head'))
+t:setCurrentCell(23999, 12)
+for _, change in ipairs{function() t:removeColumn(2) end, function() t:insertColumn(0) end,
+                        function() t.columnCount = 3 end} do
+  local ok, e = pcall(change)
+  assert(not ok and e:find('too big to change its columns', 1, true), e)
+end
+assert(t.columnCount == 13 and t:item(23999, 12).text == 'kept' and t:horizontalHeaderItem(2).text == 'head')
+assert(t.currentRow == 23999 and t.currentColumn == 12)
+t:removeColumn(13) t:insertColumn(15) t:removeColumn(-1) t.columnCount = 13
+t.rowCount = 1 t:removeColumn(5) t:insertColumn(0)
+assert(t.columnCount == 13 and t:horizontalHeaderItem(3).text == 'head')
+)") << QString();
+        QTest::newRow("table columns at the bound") << QStringLiteral(R"(
+local t = TableWidget(10000, 1)
+t:removeColumn(0) t.columnCount = 1
+assert(t.columnCount == 1)
+local u = TableWidget() u.columnCount = 13 u.rowCount = 24000
+assert(u.rowCount == 24000 and u.columnCount == 13)
+TableWidget(10001, 1):removeColumn(0)
+)") << QStringLiteral("TableWidget.removeColumn: the table is too big to change its columns (rows 10001, columns 1)");
         QTest::newRow("grid within bounds") << QStringLiteral(R"(
 local g = GridLayout()
 assert(g:rowStretch(-1) == 0 and g:columnStretch(5000) == 0 and g:rowMinimumHeight(7) == 0)

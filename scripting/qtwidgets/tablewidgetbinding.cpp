@@ -135,6 +135,34 @@ void chargeTableSize(lua_State *L, QTableWidget *t, qint64 rows, qint64 columns)
 {
     luaChargeObject(L, t, tableBytes(L, rows, columns));
 }
+// Qt holds a table's cells in one list, row after row: a column inserted or
+// removed (or many, by columnCount) moves the cells after it once for each
+// row, about rows x cells pointer moves in one call the watchdog cannot
+// interrupt (24000 rows of 13 columns: about a second, over ten sanitized).
+// A change past this bound on rows x cells is refused before anything
+// changes; at the bound it takes about a hundredth of a second, a quarter
+// sanitized. A table given its columns before its rows never meets it.
+constexpr qint64 tableColumnChangeBound = 100000000;
+// Raises the Lua error for member when changing t's columns to columns (a
+// count already charged, or t's own) would pass the bound, first putting
+// back the charge for t as it is.
+void requireColumnChangeFits(lua_State *L, QTableWidget &t, const char *member, qint64 columns)
+{
+    const qint64 rows = t.rowCount();
+    const qint64 cells = rows * qMax<qint64>(t.columnCount(), columns);
+    if (cells == 0 || rows <= tableColumnChangeBound / cells)
+        return;
+    chargeTableSize(L, &t, rows, t.columnCount());
+    const QByteArray message = QStringLiteral("TableWidget.%1: the table is too big to change its columns (rows %2, "
+                                              "columns %3): Qt moves its cells once for each row, and rows x cells "
+                                              "passes %4; give a table its columns before its rows")
+                                   .arg(QLatin1String(member))
+                                   .arg(rows)
+                                   .arg(t.columnCount())
+                                   .arg(tableColumnChangeBound)
+                                   .toUtf8();
+    luaRaiseError(L, message.constData());
+}
 // Made with its size, as Qt makes it (a header made empty and grown later
 // would move its sort column).
 QTableWidget *newSizedTable(lua_State *L, int rows, int columns, QWidget *parent)
@@ -306,8 +334,10 @@ void clearContentsOf(QTableWidget &t, lua_State *L)
 void insertColumnOf(QTableWidget &t, int column, lua_State *L)
 {
     const QLuaItemChange change(L, &t, "TableWidget", "insertColumn");
-    if (column >= 0 && column <= t.columnCount())
+    if (column >= 0 && column <= t.columnCount()) {
         chargeTableSize(L, &t, t.rowCount(), qint64(t.columnCount()) + 1);
+        requireColumnChangeFits(L, t, "insertColumn", qint64(t.columnCount()) + 1);
+    }
     t.insertColumn(column);
 }
 void insertRowOf(QTableWidget &t, int row, lua_State *L)
@@ -321,6 +351,7 @@ void removeColumnOf(QTableWidget &t, int column, lua_State *L)
 {
     if (!luaIndexIn(column, t.columnCount()))
         return;
+    requireColumnChangeFits(L, t, "removeColumn", t.columnCount());
     const QLuaItemChange change(L, &t, "TableWidget", "removeColumn");
     luaTakeTableItemsAside(t, L, 0, -1, column, column);
     t.removeColumn(column);
@@ -384,6 +415,8 @@ int tableColumns(const QTableWidget &t) { return t.columnCount(); }
 void setTableColumns(QTableWidget &t, QLuaCoordinate v, lua_State *L)
 {
     chargeTableSize(L, &t, t.rowCount(), v);
+    if (qMax(0, int(v)) != t.columnCount())
+        requireColumnChangeFits(L, t, "columnCount", qMax(0, int(v)));
     const QLuaItemChange change(L, &t, "TableWidget", "columnCount");
     luaTakeTableItemsAside(t, L, 0, -1, qMax(0, int(v)), t.columnCount() - 1);
     t.setColumnCount(qMax(0, int(v)));
