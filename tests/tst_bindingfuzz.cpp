@@ -2,6 +2,7 @@
 // down to what it needs, that a seed always gives the same script of the
 // whole grammar, and a short seeded pass of the program over the binding.
 
+#include "fuzzchild.h"
 #include "fuzzoutcome.h"
 #include "fuzzpass.h"
 #include "scriptgenerator.h"
@@ -171,6 +172,38 @@ private slots:
         for (const qint64 mib : std::as_const(heldMiB))
             held << (mib << 20);
         QCOMPARE(runsLeaveMemory(held), leaves);
+    }
+
+    // A shot pending after the run is judged by the count asked after the
+    // last wait: one called while a wait was held past the wait's end (a
+    // context menu the person opened, whose loop runs inside it) is no lost
+    // call. waits: the waits the whole wait has room for; calledIn: the wait
+    // during which the shot is called (0 before the first ask, -1 never).
+    void judgesPendingShotsAfterTheLastWait_data()
+    {
+        QTest::addColumn<int>("waits");
+        QTest::addColumn<int>("calledIn");
+        QTest::addColumn<int>("pending");
+        QTest::newRow("called before the check") << 30 << 0 << 0;
+        QTest::newRow("called in a later wait") << 30 << 4 << 0;
+        QTest::newRow("called in a wait held past the end") << 2 << 2 << 0;
+        QTest::newRow("called in the only wait, held throughout") << 1 << 1 << 0;
+        QTest::newRow("never called") << 30 << -1 << 1;
+    }
+    void judgesPendingShotsAfterTheLastWait()
+    {
+        QFETCH(int, waits);
+        QFETCH(int, calledIn);
+        QFETCH(int, pending);
+        int done = 0;
+        int ran = calledIn == 0 ? 1 : 0;
+        const int left = pendingAfterWait([&] { return 1 - ran; },
+                                          [&] {
+                                              if (++done == calledIn)
+                                                  ++ran;
+                                          },
+                                          [&] { return done >= waits; });
+        QCOMPARE(left, pending);
     }
 
     // A finding needs some statements together; the minimiser keeps exactly

@@ -331,22 +331,32 @@ qint64 liveHeapBytes()
 // want of memory there) or has no such count.
 int pendingShots(lua_State *L)
 {
-    int pending = 0;
     QElapsedTimer waited;
     waited.start();
-    do {
-        lua_getglobal(L, "PENDING");
-        pending = 0;
-        if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == LUA_OK)
-            pending = int(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-        if (pending > 0)
-            spin(100);
-    } while (pending > 0 && waited.elapsed() < 3000);
-    return pending;
+    return pendingAfterWait(
+        [L] {
+            lua_getglobal(L, "PENDING");
+            int pending = 0;
+            if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == LUA_OK)
+                pending = int(lua_tointeger(L, -1));
+            lua_pop(L, 1);
+            return pending;
+        },
+        [] { spin(100); }, [&waited] { return waited.elapsed() >= 3000; });
 }
 
 } // namespace
+
+int pendingAfterWait(const std::function<int()> &pending, const std::function<void()> &wait,
+                     const std::function<bool()> &waitOver)
+{
+    int count = pending();
+    while (count > 0 && !waitOver()) {
+        wait();
+        count = pending();
+    }
+    return count;
+}
 
 int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
 {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The child's side of a run: one script in the program's script engine, as
 // the Tools menu runs it (a fresh state under the watchdog, the model's
 // start-up), offscreen, with a prompt that answers the watchdog's question
@@ -51,5 +53,14 @@ struct FuzzChildOptions
     quint64 input = 0;
 };
 int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options);
+
+// The single shots still pending after a wait for them: asks pending() (the
+// count; 0 none), and while some are and waitOver() is false lets wait()
+// run the event loop, then asks again. The count returned is always one
+// asked after the last wait, however long that wait was held (a menu or a
+// dialog the person opened runs its own loop inside it, and calls the shots
+// that come due meanwhile).
+int pendingAfterWait(const std::function<int()> &pending, const std::function<void()> &wait,
+                     const std::function<bool()> &waitOver);
 
 #endif // FUZZCHILD_H
