@@ -350,6 +350,21 @@ private slots:
                "local d = Dialog(); Timer.singleShot(50, function() d:close() end); d:exec()\n"
                "assert(refused >= 4, refused)\n"
                "box.eventFilter = nil; list:repaint(); list:render(image)\n";
+        // A widget held twice by a stacked layout that lays out no widget
+        // became current again while it was being destroyed, as the first of
+        // its items went: Qt raised it in the children list its scroll area
+        // was deleting.
+        QTest::newRow("widget held twice by a stacked layout goes with its scroll area")
+            << "local w = ComboBox(); local s = StackedLayout(); s:addWidget(w); s:insertWidget(10, w)\n"
+               "local removed = 0; s.widgetRemoved = function() removed = removed + 1 end\n"
+               "local a = AbstractScrollArea(); a.verticalScrollBarPolicy = 2; a.viewport = w\n"
+               "w = nil; a = nil; collectgarbage(); collectgarbage()\n"
+               "assert(s.count == 0 and s.currentIndex == -1 and removed == 2, s.count)\n"
+               "local v, x = Widget(), Widget(); local t = StackedLayout()\n"
+               "t:addWidget(v); t:addWidget(v); t:addWidget(v); t:addWidget(x); t.currentIndex = 1\n"
+               "local b = AbstractScrollArea(); b.viewport = v\n"
+               "v = nil; b = nil; collectgarbage(); collectgarbage()\n"
+               "assert(t.count == 1 and t.currentWidget == x, t.count)\n";
         // The filter moved the watched widget under a new dialog that the
         // collector freed; with no call of the script's around, the dialog
         // went before Qt delivered the event to the widget.

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QStackedLayout>
 #include <QWidget>
@@ -31,6 +32,40 @@ QLayout *layoutbinding::intoLayout(const QLayout &into, QLayout *added)
     return added;
 }
 
+namespace {
+
+// Takes every item holding the widget being destroyed. Qt's removeWidget takes
+// them first to last, and a stacked layout makes the next item current as it
+// takes the current one: a widget held twice was raised and shown from its
+// own destructor, which moved it in the children list its parent was deleting.
+// The current item goes last, once no other item holds the widget.
+void takeDestroyedWidget(QLayout *layout, const QWidget *widget)
+{
+    const QPointer<QLayout> alive(layout);
+    auto *stacked = qobject_cast<QStackedLayout *>(layout);
+    // A script's layout may take nothing: one round for each item at most.
+    for (int rounds = layout->count(); alive && rounds > 0; --rounds) {
+        const int current = stacked ? stacked->currentIndex() : -1;
+        int at = -1;
+        for (int i = layout->count() - 1; i >= 0; --i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (!item || item->widget() != widget)
+                continue;
+            at = i;
+            if (i != current)
+                break;
+        }
+        if (at < 0)
+            return;
+        // Taking runs the layout's signals, the script's handlers among them.
+        delete layout->takeAt(at);
+        if (alive)
+            layout->invalidate();
+    }
+}
+
+} // namespace
+
 QWidget *layoutbinding::intoLayout(const QLayout &into, QWidget *added)
 {
     luaAdmitChild(into.parentWidget(), added);
@@ -39,7 +74,7 @@ QWidget *layoutbinding::intoLayout(const QLayout &into, QWidget *added)
     // would keep the freed widget. It goes with the widget.
     if (added && !into.parentWidget()) {
         auto *layout = const_cast<QLayout *>(&into);
-        QObject::connect(added, &QObject::destroyed, layout, [layout, added] { layout->removeWidget(added); });
+        QObject::connect(added, &QObject::destroyed, layout, [layout, added] { takeDestroyedWidget(layout, added); });
     }
     return added;
 }
