@@ -817,8 +817,9 @@ assert(it:data(2, 256) == "x")
             "local p = Widget() local c = Widget(p) c:resize(5000, 5000) c.windowFlags = 1 c:show()");
         QTest::newRow("script's filter swallows the events") << QStringLiteral(
             "local w = Widget() w.eventFilter = function() return true end w:resize(5000, 5000) w:show()");
-        QTest::newRow("two windows") << QStringLiteral(
-            "local a, b = Widget(), Widget() a:resize(3000, 3000) b:resize(3000, 3000) a:show() b:show()");
+        QTest::newRow("three windows") << QStringLiteral(
+            "local a, b, c = Widget(), Widget(), Widget() a:resize(2500, 2500) b:resize(2500, 2500) "
+            "c:resize(2500, 2500) a:show() b:show() c:show()");
         // Its size was refused, and a handler of its hide showed it again.
         QTest::newRow("shown again from its own hide") << QStringLiteral(
             "local w = Widget() w.eventFilter = function(o, e) if e.type == 18 and not AGAIN then AGAIN = true "
