@@ -5,10 +5,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QDialog>
-#include <QFrame>
-#include <QLabel>
-#include <QMainWindow>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -244,16 +240,17 @@ qint64 luaWindowPixels(const QWidget *widget, const QSize &size)
 
 qint64 luaWindowPixelBound(const QWidget *widget)
 {
-    // Qt paints a plain window's background and its children clipped to
-    // it: the cost grows with the area Qt fills (a 4K screen's 8.3 million
-    // pixels fit). A control the style paints whole (a combo box's or a
-    // button's panel, a spin box's frame) costs some ten times as much a
-    // pixel, whatever part of it shows.
-    const QMetaObject *kind = widget ? widget->metaObject() : nullptr;
-    const bool plain = kind == &QWidget::staticMetaObject || kind == &QDialog::staticMetaObject
-                       || kind == &QMainWindow::staticMetaObject || kind == &QFrame::staticMetaObject
-                       || kind == &QLabel::staticMetaObject;
-    return plain ? qint64(1) << 23 : qint64(1) << 20;
+    // Qt paints a window's background, its frames and views, and its
+    // children clipped to it: the cost grows with the area Qt fills (a 4K
+    // screen's 8.3 million pixels take well under a second). The controls
+    // the style paints whole, into an image of their size (a combo box's or
+    // a button's panel, a spin box's frame, a dial), cost some ten times as
+    // much a pixel, whatever part of them shows.
+    const bool paintedWhole = widget
+                              && (widget->inherits("QComboBox") || widget->inherits("QAbstractSpinBox")
+                                  || widget->inherits("QPushButton") || widget->inherits("QToolButton")
+                                  || widget->inherits("QDial"));
+    return paintedWhole ? qint64(1) << 20 : qint64(1) << 23;
 }
 
 void luaWatchWindow(lua_State *L, QObject *object)

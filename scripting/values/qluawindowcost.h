@@ -45,10 +45,11 @@ qint64 luaWindowBytes(const QWidget *window, const QSize &size);
 qint64 luaWindowPixels(const QWidget *widget, const QSize &size);
 // The most device pixels widget may have when shown: one paint of a larger
 // one would hold the event loop for seconds, where no question to stop the
-// script can come. A window or plain container (Widget, Dialog, MainWindow,
-// Frame, Label) may take 8388608 (a 4K screen fits); any other widget,
-// which the style paints whole, 1048576. A larger show or size is refused
-// as a store that does not fit the memory is, the error naming the size.
+// script can come. A combo box, spin box, push or tool button or dial,
+// which the style paints whole into an image of its size, may take 1048576
+// (1024 x 1024); any other widget, window or child, 8388608 (a 4K screen
+// fits). A larger show or size is refused as a store that does not fit the
+// memory is, the error naming the size.
 qint64 luaWindowPixelBound(const QWidget *widget);
 // Watches object when it is a widget L's run made (nothing for any other
 // object), until it is deleted: whenever it is a shown window, its backing
