@@ -921,7 +921,7 @@ assert(w.visible and w.width == 1000)
                               "b:resize(40000, 30) w:show()")
             << QStringLiteral("too large to show: 40000 x 30 pixels (at most 1048576 pixels for this widget)");
         QTest::newRow("control grown while shown")
-            << QStringLiteral("local s = SpinBox() s:show() s:resize(1025, 1024)")
+            << QStringLiteral("local s = IntEdit() s:show() s:resize(1025, 1024)")
             << QStringLiteral("too large to show: 1025 x 1024 pixels (at most 1048576 pixels for this widget)");
         QTest::newRow("dialog past a 4K screen")
             << QStringLiteral("local d = Dialog() d:resize(4097, 2048) d:exec()")
