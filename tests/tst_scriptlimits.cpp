@@ -817,8 +817,9 @@ assert(it:data(2, 256) == "x")
             "local p = Widget() local c = Widget(p) c:resize(5000, 5000) c.windowFlags = 1 c:show()");
         QTest::newRow("script's filter swallows the events") << QStringLiteral(
             "local w = Widget() w.eventFilter = function() return true end w:resize(5000, 5000) w:show()");
-        QTest::newRow("two windows") << QStringLiteral(
-            "local a, b = Widget(), Widget() a:resize(3000, 3000) b:resize(3000, 3000) a:show() b:show()");
+        QTest::newRow("three windows") << QStringLiteral(
+            "local a, b, c = Widget(), Widget(), Widget() a:resize(2500, 2500) b:resize(2500, 2500) "
+            "c:resize(2500, 2500) a:show() b:show() c:show()");
         // Its size was refused, and a handler of its hide showed it again.
         QTest::newRow("shown again from its own hide") << QStringLiteral(
             "local w = Widget() w.eventFilter = function(o, e) if e.type == 18 and not AGAIN then AGAIN = true "
@@ -898,6 +899,92 @@ local w = Widget()
 w:show()
 w:resize(1000, 700)
 assert(w.visible and w.width == 1000)
+)"));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QVERIFY(closer.isActive());
+    }
+
+    // A size whose store fits the memory but whose one paint would hold the
+    // program for seconds is refused at the line that showed or sized it,
+    // naming the size; the widget stays hidden and the run goes on under
+    // pcall. A plain window may take a 4K screen's area, a control the
+    // style paints whole a megapixel.
+    void windowsTooLargeToPaint_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tall combo box as a window")
+            << QStringLiteral("local c = ComboBox() c:resize(100, 100001) c.windowFlags = 1 c:show()")
+            << QStringLiteral("too large to show: 100 x 100001 pixels (at most 1048576 pixels for this widget)");
+        QTest::newRow("wide button in a small window")
+            << QStringLiteral("local w = Widget() w:resize(300, 200) local b = PushButton('ok', w) "
+                              "b:resize(40000, 30) w:show()")
+            << QStringLiteral("too large to show: 40000 x 30 pixels (at most 1048576 pixels for this widget)");
+        QTest::newRow("control grown while shown")
+            << QStringLiteral("local s = IntEdit() s:show() s:resize(1025, 1024)")
+            << QStringLiteral("too large to show: 1025 x 1024 pixels (at most 1048576 pixels for this widget)");
+        QTest::newRow("dialog past a 4K screen")
+            << QStringLiteral("local d = Dialog() d:resize(4097, 2048) d:exec()")
+            << QStringLiteral("too large to show: 4097 x 2048 pixels (at most 8388608 pixels for this widget)");
+    }
+    void windowsTooLargeToPaint()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+        closer.start(20000);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local ok, e = pcall(function() %1 end)
+local m = [[%2]]
+assert(not ok and e:find("^script:%d+: ") and e:sub(-#m) == m, tostring(e))
+)").arg(code, message));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        // Only the small window holding the refused button still shows.
+        for (QWidget *widget : QApplication::allWidgets())
+            QVERIFY2(!widget->isVisible() || widget->width() * qint64(widget->height()) <= 300 * 200,
+                     qPrintable(QStringLiteral("%1 x %2").arg(widget->width()).arg(widget->height())));
+        QVERIFY(closer.isActive());
+    }
+
+    // The largest sizes allowed show and paint: a 4K dialog, a megapixel
+    // combo box, a child larger than both inside a small window.
+    void windowsAtTheirBounds()
+    {
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+        closer.start(20000);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local d = Dialog()
+d:resize(3840, 2160)
+local shown
+Timer.singleShot(0, function() shown = d.visible d:accept() end)
+assert(d:exec() == 1 and shown)
+local c = ComboBox()
+c:resize(1024, 1024)
+c:show()
+assert(c.visible and c.width == 1024)
+c:hide()
+-- A child is painted clipped to its window, however large it is.
+local w = Widget()
+w:resize(300, 200)
+local f = Frame(w)
+f:resize(5000, 5000)
+w:show()
+assert(w.visible and f.visible and f.width == 5000)
+w:hide()
 )"));
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY(closer.isActive());

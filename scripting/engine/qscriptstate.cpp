@@ -488,7 +488,11 @@ void QScriptState::hook(lua_State *L, lua_Debug *)
     if ((full || luaHeapLookDue()) && !luaHeapFits(L, 0, true)) {
         // Level 0 in a hook is the function running: its line is the one.
         luaL_where(L, 0);
-        lua_pushliteral(L, "not enough memory");
+        {
+            // Gone before lua_error, which may jump past its destructor.
+            const QByteArray why = luaHeapRefusalMessage(L);
+            lua_pushlstring(L, why.constData(), size_t(why.size()));
+        }
         lua_concat(L, 2);
         lua_error(L);
     }

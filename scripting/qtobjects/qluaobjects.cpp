@@ -370,7 +370,11 @@ void QLuaBoundCall::afterCall(lua_State *L)
     if (luaHeapFits(L))
         return;
     luaL_where(L, 1);
-    lua_pushliteral(L, "not enough memory");
+    {
+        // Gone before lua_error, which may jump past its destructor.
+        const QByteArray why = luaHeapRefusalMessage(L);
+        lua_pushlstring(L, why.constData(), size_t(why.size()));
+    }
     lua_concat(L, 2);
     lua_error(L);
 }

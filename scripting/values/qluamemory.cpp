@@ -113,9 +113,10 @@ qint64 QLuaMemoryAccount::measureHeapGrowth()
     return m_heapGrowth;
 }
 
-void QLuaMemoryAccount::refuseLater()
+void QLuaMemoryAccount::refuseLater(const QByteArray &why)
 {
     m_refused = true;
+    m_refusalWhy = why;
     lastLookOver = true;
 }
 
@@ -123,7 +124,22 @@ bool QLuaMemoryAccount::takeRefusal()
 {
     const bool refused = m_refused;
     m_refused = false;
+    m_takenWhy = refused ? m_refusalWhy : QByteArray();
+    m_refusalWhy.clear();
     return refused;
+}
+
+QByteArray QLuaMemoryAccount::takeRefusalMessage()
+{
+    QByteArray why = m_takenWhy.isEmpty() ? QByteArrayLiteral("not enough memory") : m_takenWhy;
+    m_takenWhy.clear();
+    return why;
+}
+
+QByteArray luaHeapRefusalMessage(lua_State *L)
+{
+    const std::shared_ptr<QLuaMemoryAccount> account = luaMemoryAccount(L);
+    return account ? account->takeRefusalMessage() : QByteArrayLiteral("not enough memory");
 }
 
 namespace {
@@ -283,7 +299,7 @@ void luaRaiseError(lua_State *L, const char *message)
 void luaRequireHeap(lua_State *L)
 {
     if (!luaHeapFits(L))
-        luaRaiseError(L, "not enough memory");
+        luaRaiseError(L, luaHeapRefusalMessage(L).constData());
 }
 
 qint64 luaTableTextBytes(lua_State *L, int index, qint64 perText, bool stringKeys)
@@ -307,7 +323,7 @@ qint64 luaTableTextBytes(lua_State *L, int index, qint64 perText, bool stringKey
 void luaRequireMemory(lua_State *L, qint64 bytes)
 {
     if (!luaMemoryFits(L, bytes))
-        luaRaiseError(L, "not enough memory");
+        luaRaiseError(L, luaHeapRefusalMessage(L).constData());
 }
 
 QLuaMemoryCharge::QLuaMemoryCharge(const QLuaMemoryCharge &other)

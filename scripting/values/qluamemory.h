@@ -26,6 +26,7 @@
 // event loop) each judge the growth since their own start: the growth of a
 // later run counts for every run started before it.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <memory>
@@ -76,10 +77,15 @@ public:
     // store, see values/qluawindowcost.h) was refused where no error can be
     // raised: the run's next look at its heap (luaHeapFits) answers that it
     // does not fit, once, so that "not enough memory" comes at the call's
-    // return or the next instruction.
-    void refuseLater();
-    // Whether a refusal waits, forgetting it.
+    // return or the next instruction. why: the error raised in its place
+    // (empty: "not enough memory").
+    void refuseLater(const QByteArray &why = QByteArray());
+    // Whether a refusal waits, forgetting it; its message is then the one
+    // takeRefusalMessage gives.
     bool takeRefusal();
+    // The error the refusal takeRefusal last took raises, forgetting it:
+    // "not enough memory" unless it was given another.
+    QByteArray takeRefusalMessage();
 
 private:
     qint64 m_budget;
@@ -88,6 +94,8 @@ private:
     qint64 m_heapBaseline = -1;
     qint64 m_heapGrowth = 0;
     bool m_refused = false;
+    QByteArray m_refusalWhy;
+    QByteArray m_takenWhy;
 };
 
 // The bytes the process's heap holds now: glibc's blocks in use and its
@@ -125,16 +133,23 @@ void luaSetAfterCollection(void (*afterCollection)(), bool (*waiting)());
 // plain Lua state).
 std::shared_ptr<QLuaMemoryAccount> luaMemoryAccount(lua_State *L);
 
+// The error to raise where luaHeapFits or luaMemoryFits answered false for
+// L: the refusal's own message when a refusal that had one (a window too
+// large to paint) was what they took, else "not enough memory". Asked once
+// for each such answer.
+QByteArray luaHeapRefusalMessage(lua_State *L);
+
 // Whether bytes more would fit L's budget now, by the account's charges and
 // by the heap's growth since the run started (measured afresh for a charge
 // of a megabyte or more, else as last measured); when they would not, Lua
 // collects its garbage in full first (values gone since give their memory
 // back) and looks again. True for a state without an account.
 bool luaMemoryFits(lua_State *L, qint64 bytes);
-// Raises the Lua error "not enough memory" (as luaRaiseError) unless bytes
-// more fit L's budget.
+// Raises the Lua error "not enough memory" (as luaRaiseError; a waiting
+// refusal's own message, luaHeapRefusalMessage) unless bytes more fit L's
+// budget.
 void luaRequireMemory(lua_State *L, qint64 bytes);
-// Raises "not enough memory" (as luaRaiseError) unless the heap's growth
+// Raises "not enough memory" (as luaRequireMemory) unless the heap's growth
 // since L's run started fits its budget (luaHeapFits): for a bound call that
 // builds its result in parts, between two parts.
 void luaRequireHeap(lua_State *L);

@@ -70,27 +70,45 @@ bool takeForWindow(QLuaMemoryAccount &account, qint64 more)
     return account.take(more);
 }
 
-// Recharges widget's store for its size now; on a size that does not fit,
-// keeps the old charge, stops the window's painting, hides it once the
-// event loop runs and has its run raise the error.
+// The error a size past luaWindowPixelBound raises.
+QByteArray tooLargeMessage(const QWidget *widget, const QSize &size)
+{
+    return QStringLiteral("too large to show: %1 x %2 pixels (at most %3 pixels for this widget)")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(luaWindowPixelBound(widget))
+        .toUtf8();
+}
+
+// Recharges widget's store for its size now; on a size that does not fit
+// (the run's memory, or luaWindowPixelBound), keeps the old charge, stops
+// the window's painting, hides it once the event loop runs and has its run
+// raise the error.
 void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const QSize &size)
 {
     const qint64 bytes = luaWindowBytes(widget, size);
-    if (bytes <= charge.bytes) {
+    const bool tooLarge = luaWindowPixels(widget, size) > luaWindowPixelBound(widget);
+    if (!tooLarge && bytes <= charge.bytes) {
         if (charge.account)
             charge.account->give(charge.bytes - bytes);
         charge.bytes = bytes;
         return;
     }
-    if (!charge.account || takeForWindow(*charge.account, bytes - charge.bytes)) {
+    // The memory is judged first: a size past both is "not enough memory".
+    const bool fits = !charge.account || bytes <= charge.bytes
+                      || takeForWindow(*charge.account, bytes - charge.bytes);
+    if (fits && !tooLarge) {
         charge.bytes = charge.account ? bytes : 0;
         return;
     }
+    if (fits && charge.account && bytes > charge.bytes)
+        charge.account->give(bytes - charge.bytes);
     // A widget is hidden in its show event too late for Qt, which shows
     // its window after the event: it is hidden from the event loop, and
     // until then its updates are off, which keeps Qt from sizing the store.
     // The call goes through the watcher, whose events no script filters.
-    charge.account->refuseLater();
+    if (charge.account)
+        charge.account->refuseLater(fits ? tooLargeMessage(widget, size) : QByteArray());
     if (charge.paused)
         return;
     charge.paused = true;
@@ -210,6 +228,32 @@ qint64 luaWindowBytes(const QWidget *window, const QSize &size)
         return 0;
     const qreal ratio = qMax<qreal>(1, window ? window->devicePixelRatioF() : 1);
     return qint64(double(size.width()) * size.height() * ratio * ratio * 4);
+}
+
+qint64 luaWindowPixels(const QWidget *widget, const QSize &size)
+{
+    if (size.isEmpty())
+        return 0;
+    const qreal ratio = qMax<qreal>(1, widget ? widget->devicePixelRatioF() : 1);
+    return qint64(double(size.width()) * size.height() * ratio * ratio);
+}
+
+qint64 luaWindowPixelBound(const QWidget *widget)
+{
+    // Qt paints a window's background, its frames and views, and its
+    // children clipped to it: the cost grows with the area Qt fills (a 4K
+    // screen's 8.3 million pixels take well under a second). The controls
+    // the style paints whole, into an image of their size (a combo box's or
+    // a button's panel, a spin box's frame, a dial), cost some ten times as
+    // much a pixel, whatever part of them shows.
+    const bool paintedWhole = widget
+                              && (widget->inherits("QComboBox") || widget->inherits("QAbstractSpinBox")
+                                  || widget->inherits("QPushButton") || widget->inherits("QToolButton")
+                                  || widget->inherits("QDial"));
+    if (paintedWhole)
+        return qint64(1) << 20;
+    // A child is painted only where its window shows it.
+    return !widget || widget->isWindow() ? qint64(1) << 23 : std::numeric_limits<qint64>::max();
 }
 
 void luaWatchWindow(lua_State *L, QObject *object)

@@ -23,6 +23,11 @@
 // A shown child is charged for its size the same way: the style paints some
 // controls (a button's panel, a spin box's frame) into an image of the
 // control's whole size, which a child 16777215 pixels wide makes gigabytes.
+//
+// A size that fits the memory may still take Qt seconds to paint in one go
+// (a combo box 100001 pixels tall), where the watchdog cannot ask the user:
+// each widget's area is bounded too (luaWindowPixelBound), and a larger one
+// refused the same way, with an error naming its size.
 
 #include <QtGlobal>
 
@@ -36,6 +41,17 @@ class QWidget;
 // The bytes of the backing store Qt makes for window shown at size; 0 for
 // an empty size.
 qint64 luaWindowBytes(const QWidget *window, const QSize &size);
+// The device pixels of widget shown at size; 0 for an empty size.
+qint64 luaWindowPixels(const QWidget *widget, const QSize &size);
+// The most device pixels widget may have when shown: one paint of a larger
+// one would hold the event loop for seconds, where no question to stop the
+// script can come. A combo box, spin box, push or tool button or dial,
+// which the style paints whole into an image of its size, may take 1048576
+// (1024 x 1024), in a window or as one; any other window 8388608 (a 4K
+// screen fits). Any other child is painted clipped to its window and has
+// no bound (the largest qint64). A larger show or size is refused as a
+// store that does not fit the memory is, the error naming the size.
+qint64 luaWindowPixelBound(const QWidget *widget);
 // Watches object when it is a widget L's run made (nothing for any other
 // object), until it is deleted: whenever it is a shown window, its backing
 // store is charged to the run.
