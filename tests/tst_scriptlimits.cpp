@@ -967,6 +967,17 @@ assert(not ok and e:find("^script:%d+: ") and e:sub(-#m) == m, tostring(e))
         closer.start(20000);
         QScriptState state;
         const QString result = runSnippet(state, QStringLiteral(R"(
+-- A child is painted clipped to its window, however large it is (past the
+-- area a window may take).
+local w = Widget()
+w:resize(300, 200)
+local f = Frame(w)
+f:resize(4200, 2100)
+w:show()
+assert(w.visible and f.visible and f.width == 4200)
+w:hide()
+w, f = nil, nil
+collectgarbage()
 local d = Dialog()
 d:resize(3840, 2160)
 local shown
@@ -977,14 +988,6 @@ c:resize(1024, 1024)
 c:show()
 assert(c.visible and c.width == 1024)
 c:hide()
--- A child is painted clipped to its window, however large it is.
-local w = Widget()
-w:resize(300, 200)
-local f = Frame(w)
-f:resize(5000, 5000)
-w:show()
-assert(w.visible and f.visible and f.width == 5000)
-w:hide()
 )"));
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QVERIFY(closer.isActive());
