@@ -58,6 +58,26 @@ qint64 heapBytes()
 // A small budget keeps the memory cases fast and lean.
 constexpr qint64 testBudget = qint64(64) << 20;
 
+// Hides every window after 20 s, so that a case whose window a fault left
+// waiting still ends; isActive() is false once it has.
+class WindowCloser
+{
+public:
+    WindowCloser()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+        m_timer.start(20000);
+    }
+    bool isActive() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
 // The numbers every coordinate member meets: Lua numbers are doubles.
 const char extremeValues[] = R"(
 local values = {-2147483648, 2147483647, 2^31, -2^31, 2^53, -2^53, 1e300, -1e300, 0/0, math.huge, -math.huge}
@@ -833,13 +853,7 @@ assert(it:data(2, 256) == "x")
         QFETCH(QString, code);
         // A dialog the charge missed would wait for the user: closed after a
         // while, the case then fails on its result.
-        QTimer closer;
-        closer.setSingleShot(true);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                widget->hide();
-        });
-        closer.start(20000);
+        const WindowCloser closer;
         const qint64 before = heapBytes();
         {
             QScriptState state;
@@ -865,13 +879,7 @@ assert(it:data(2, 256) == "x")
     // back (six of 25 MB in turn fit a 64 MB budget).
     void windowsWithinTheBudget()
     {
-        QTimer closer;
-        closer.setSingleShot(true);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                widget->hide();
-        });
-        closer.start(20000);
+        const WindowCloser closer;
         QScriptState state;
         const QString result = runSnippet(state, QStringLiteral(R"(
 local d = Dialog()
@@ -931,13 +939,7 @@ assert(w.visible and w.width == 1000)
     {
         QFETCH(QString, code);
         QFETCH(QString, message);
-        QTimer closer;
-        closer.setSingleShot(true);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                widget->hide();
-        });
-        closer.start(20000);
+        const WindowCloser closer;
         QScriptState state;
         const QString result = runSnippet(state, QStringLiteral(R"(
 local ok, e = pcall(function() %1 end)
@@ -958,13 +960,7 @@ assert(not ok and e:find("^script:%d+: ") and e:sub(-#m) == m, tostring(e))
     // combo box, a child larger than both inside a small window.
     void windowsAtTheirBounds()
     {
-        QTimer closer;
-        closer.setSingleShot(true);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                widget->hide();
-        });
-        closer.start(20000);
+        const WindowCloser closer;
         QScriptState state;
         const QString result = runSnippet(state, QStringLiteral(R"(
 -- A child is painted clipped to its window, however large it is (past the
