@@ -144,6 +144,28 @@ void stopInsideTheCall(ScriptedPrompt &prompt, QScriptState &state, std::functio
     };
 }
 
+// Sets the global t of state to a list of 400000 entries, made through the C
+// API outside any run of the state: no work of the script's clock, so that
+// the first question of a short interval comes inside the call that reads
+// it. named: keys "name1" ... with numbers as values; else the texts 'x'.
+void setLongList(QScriptState &state, bool named)
+{
+    lua_State *L = state.state();
+    constexpr int entries = 400000;
+    lua_createtable(L, named ? 0 : entries, named ? entries : 0);
+    for (int i = 1; i <= entries; ++i) {
+        if (named) {
+            lua_pushstring(L, ("name" + QByteArray::number(i)).constData());
+            lua_pushinteger(L, i);
+            lua_rawset(L, -3);
+        } else {
+            lua_pushliteral(L, "x");
+            lua_rawseti(L, -2, i);
+        }
+    }
+    lua_setglobal(L, "t");
+}
+
 } // namespace
 
 class TestScriptLimits : public QObject
@@ -1083,18 +1105,19 @@ assert(#Image(16, 16, 5).bits == 1024)
     void longListStops()
     {
         QScriptState::setMemoryBudget(qint64(512) << 20);
+        // The interval holds from the state's start: a state's first
+        // question comes after the interval in force when it was made.
+        const WatchdogInterval interval(300);
         ScriptedPrompt prompt;
         QScriptState state;
-        QCOMPARE(runSnippet(state, QStringLiteral("t = {} for i = 1, 400000 do t[i] = 'x' end list = ListWidget()")),
-                 QString());
+        setLongList(state, false);
+        QCOMPARE(runSnippet(state, QStringLiteral("list = ListWidget()")), QString());
         auto *list = qobject_cast<QListWidget *>(luaGlobalObject(state, "list"));
         QVERIFY(list);
         int countWhenStopped = -1;
         stopInsideTheCall(prompt, state, [list] { return list->count(); }, &countWhenStopped);
-        QScriptState::setWatchdogInterval(300);
         const QString result = runSnippet(state, QStringLiteral("list:addItems(t)"));
         QScriptState::setMemoryBudget(testBudget);
-        QScriptState::setWatchdogInterval(0);
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
         // The question may come while the list is read (nothing added yet)
         // or while it goes in: either way the rest is never added.
@@ -1107,23 +1130,26 @@ assert(#Image(16, 16, 5).bits == 1024)
     // there adds no more.
     void longListAskedWhileRead_data()
     {
+        QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("make");
         QTest::addColumn<QString>("add");
         QTest::newRow("combo box, named entries")
-            << QStringLiteral("t = {} for i = 1, 400000 do t['name' .. i] = i end view = ComboBox()")
-            << QStringLiteral("view:addItems(t)");
+            << true << QStringLiteral("view = ComboBox()") << QStringLiteral("view:addItems(t)");
         QTest::newRow("combo box, inserted")
-            << QStringLiteral("t = {} for i = 1, 400000 do t[i] = 'x' end view = ComboBox()")
-            << QStringLiteral("view:insertItems(0, t)");
-        QTest::newRow("list") << QStringLiteral("t = {} for i = 1, 400000 do t[i] = 'x' end view = ListWidget()")
-                              << QStringLiteral("view:addItems(t)");
+            << false << QStringLiteral("view = ComboBox()") << QStringLiteral("view:insertItems(0, t)");
+        QTest::newRow("list") << false << QStringLiteral("view = ListWidget()") << QStringLiteral("view:addItems(t)");
     }
     void longListAskedWhileRead()
     {
+        QFETCH(bool, named);
         QFETCH(QString, make);
         QFETCH(QString, add);
         QScriptState::setMemoryBudget(qint64(512) << 20);
+        const WatchdogInterval interval(50);
+        // Until the call, a question (a busy machine) is answered "go on".
+        ScriptedPrompt prompt;
         QScriptState state;
+        setLongList(state, named);
         QCOMPARE(runSnippet(state, make), QString());
         QObject *view = luaGlobalObject(state, "view");
         QVERIFY(view);
@@ -1132,12 +1158,9 @@ assert(#Image(16, 16, 5).bits == 1024)
                 return combo->count();
             return qobject_cast<QListWidget *>(view)->count();
         };
-        ScriptedPrompt prompt;
         int countWhenStopped = -1;
         stopInsideTheCall(prompt, state, count, &countWhenStopped);
-        QScriptState::setWatchdogInterval(50);
         const QString result = runSnippet(state, add);
-        QScriptState::setWatchdogInterval(0);
         QScriptState::setMemoryBudget(testBudget);
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
         // Stopped inside the call, before it was done; the rest never goes
@@ -1540,6 +1563,9 @@ assert(g:rowStretch(9999) == 2 and g.rowCount == 10000, g.rowCount)
     // when the user says so.
     void longDrawingsStop()
     {
+        // From the state's start; until the call, a question is answered
+        // "go on".
+        const WatchdogInterval interval(300);
         ScriptedPrompt prompt;
         QScriptState state;
         QCOMPARE(runSnippet(state, QStringLiteral(R"(
@@ -1551,9 +1577,7 @@ for i = 1, 200000 do pts[i] = Point(i % 2 * 2047, i % 2048) end
                  QString());
         int stoppedInside = 0;
         stopInsideTheCall(prompt, state, [] { return 1; }, &stoppedInside);
-        QScriptState::setWatchdogInterval(300);
         const QString result = runSnippet(state, QStringLiteral("p:drawPolyline(pts)"));
-        QScriptState::setWatchdogInterval(0);
         QVERIFY2(result.contains(QLatin1String(luaStoppedMessage)), qPrintable(result));
         QCOMPARE(stoppedInside, 1);
     }
