@@ -157,6 +157,14 @@ public:
     // outside 0 to 11. sffVersion is the version the archive is saved in
     // with the palettes, 0 for its own.
     bool savesPalette(int slot, uint sffVersion = 0) const;
+    // The file the DEF's "pal" line of that number names for the palette
+    // 1,slot+1, read with the project, whose colours an SFF 2 archive read
+    // after it replaced with its own (or left out): the project shows the
+    // archive's palette, the file stays the DEF's. A save leaves it as it
+    // is, and a copy of the project (save as, backup) takes its bytes
+    // unchanged, unless savesPalette() writes the palette there. Absolute;
+    // empty for any other slot, and for one outside 0 to 11.
+    QString archiveReplacedPaletteFile(int slot) const;
 
     int stateCount() const { return int(states.size()); }
     // Null for a position outside the list.
@@ -434,6 +442,17 @@ private:
     QByteArray m_openedPalettes[12];
     bool m_standIn[12] = {};
     uint m_openedSffVersion = 0;
+    // See archiveReplacedPaletteFile(); m_paletteFiles is empty for these
+    // slots, as no file holds the palette the project shows.
+    QString m_archiveReplacedPalettes[12];
+    // After the archive was read: an SFF 2 archive brings its own palettes
+    // 1,x in place of those read from the DEF's files (an SFF 1.01 one keeps
+    // them), so those files no longer hold what the project shows.
+    void noteArchiveReplacedPalettes();
+    // Stages a copy of archiveReplacedPaletteFile(slot) under the DEF's
+    // name for it in folder, unless it is that file itself; a name leading
+    // out of folder is a failure of the save.
+    void copyArchiveReplacedPalette(const QString &folder, int slot);
     // Notes the palettes 1,x of the slots without a file as they are now.
     void noteStandInPalettes();
     // The colours and colour count of the palette 1,slot+1; empty when the

@@ -73,6 +73,12 @@ bool QProject::backup()
             const QString p = target(FileSFF, names.paletteFiles[i]);
             if (!p.isEmpty() && !sprites->paletteAt(uint(k))->toFile(p))
                 fail(FileSFF, p);
+        } else if (const QString file = archiveReplacedPaletteFile(i); !file.isEmpty()) {
+            // The DEF's file as it is: the project shows the archive's own
+            // colours in its place.
+            const QString p = target(FileSFF, names.paletteFiles[i]);
+            if (!p.isEmpty() && !copyRegularFile(file, p))
+                fail(FileSFF, p);
         }
         if (!report(uint(i + 1), 0))
             return cancel();

@@ -27,6 +27,8 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
     m_unreadable.clear();
     for (QString &file : m_paletteFiles)
         file.clear();
+    for (QString &file : m_archiveReplacedPalettes)
+        file.clear();
     for (bool &standIn : m_standIn)
         standIn = false;
     // The parts follow the DEF's lines as they are read: no line names
@@ -121,7 +123,10 @@ bool QProject::fromFile(const QString &path, uint codePage, bool backupFirst, bo
 
     const QString sff = base + names.spriteFile;
     backupCopy(sff, names.spriteFile);
-    read(names.spriteFile, sff, sprites->fromFile(sff, keepNames));
+    const bool sffRead = sprites->fromFile(sff, keepNames);
+    read(names.spriteFile, sff, sffRead);
+    if (sffRead)
+        noteArchiveReplacedPalettes();
     // A palette 1,x no file was read for is the archive's own or the
     // reader's stand-in: a save writes it only once the user changes it.
     noteStandInPalettes();

@@ -691,13 +691,17 @@ bool QProject::reopenPart(const FileLine &line)
     if (line.palette >= 0) {
         const int k = sprites->findPalette(0, 1, uint(line.palette + 1));
         read = k >= 0 && sprites->paletteAt(uint(k))->fromFile(line.defined);
-        if (read)
+        if (read) {
             m_paletteFiles[line.palette] = line.defined;
+            m_archiveReplacedPalettes[line.palette].clear();
+        }
     } else if (line.part == sprites) {
         read = sprites->fromFile(line.defined, false);
         // The archive read again is what the project opens with now.
-        if (read)
+        if (read) {
+            noteArchiveReplacedPalettes();
             noteStandInPalettes();
+        }
     } else if (line.part == airText) {
         read = animations->fromFile(line.defined, codePage, false);
     } else if (line.part == sounds) {
@@ -866,12 +870,36 @@ void QProject::notePaletteFiles()
     if (names.folder.isEmpty())
         return;
     for (int i = 0; i < 12; ++i) {
+        const QString file = QDir::cleanPath(names.folder + QLatin1Char('/') + names.paletteFiles[i]);
         if (savesPalette(i)) {
-            m_paletteFiles[i] = QDir::cleanPath(names.folder + QLatin1Char('/') + names.paletteFiles[i]);
+            m_paletteFiles[i] = file;
             m_standIn[i] = false;
+            m_archiveReplacedPalettes[i].clear();
+        } else if (!m_archiveReplacedPalettes[i].isEmpty() && !names.paletteFiles[i].isEmpty()
+                   && QFileInfo(file).isFile()) {
+            // Copied beside the new DEF: that copy is the one a later copy
+            // takes.
+            m_archiveReplacedPalettes[i] = file;
         }
     }
     checkFileLines();
+}
+
+void QProject::noteArchiveReplacedPalettes()
+{
+    for (int i = 0; i < 12; ++i) {
+        if (sprites->version() == QSprites::Version101 || m_paletteFiles[i].isEmpty())
+            continue;
+        m_archiveReplacedPalettes[i] = m_paletteFiles[i];
+        m_paletteFiles[i].clear();
+    }
+}
+
+QString QProject::archiveReplacedPaletteFile(int slot) const
+{
+    if (slot < 0 || slot >= 12 || savesPalette(slot))
+        return QString();
+    return m_archiveReplacedPalettes[slot];
 }
 
 QByteArray QProject::paletteState(int slot) const

@@ -452,7 +452,7 @@ bool QProject::saveNew()
     QStringList targets = {sff, air, cmd, snd};
     targets += stateNames;
     for (int i = 0; i < 12; ++i) {
-        if (savesPalette(i))
+        if (savesPalette(i) || !archiveReplacedPaletteFile(i).isEmpty())
             targets << pathInside(folder, names.paletteFiles[i]);
     }
     QStringList existing;
@@ -569,8 +569,10 @@ void QProject::saveCharacterPalettes(const QString &folder, uint sffVersion)
     DefFileNames names;
     projectFiles(names);
     for (int i = 0; i < 12; ++i) {
-        if (!savesPalette(i, sffVersion))
+        if (!savesPalette(i, sffVersion)) {
+            copyArchiveReplacedPalette(folder, i);
             continue;
+        }
         const QString &name = names.paletteFiles[i];
         const int k = sprites->findPalette(0, 1, uint(i + 1));
         const QString target = pathInside(folder, name);
@@ -583,4 +585,26 @@ void QProject::saveCharacterPalettes(const QString &folder, uint sffVersion)
         stage(FileSFF, -1, target, [palette](const QString &aside, QString *) { return palette->toFile(aside); },
               nullptr);
     }
+}
+
+// A DEF file whose colours the archive replaced goes into a new folder as it
+// is; in its own folder it stays untouched.
+void QProject::copyArchiveReplacedPalette(const QString &folder, int slot)
+{
+    const QString file = archiveReplacedPaletteFile(slot);
+    if (file.isEmpty())
+        return;
+    DefFileNames names;
+    projectFiles(names);
+    const QString &name = names.paletteFiles[slot];
+    const QString target = pathInside(folder, name);
+    if (target.isEmpty()) {
+        fail(FileSFF, name);
+        return;
+    }
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+        return;
+    makeFilePath(target);
+    stage(FileSFF, -1, target, [file](const QString &aside, QString *) { return copyRegularFile(file, aside); },
+          nullptr);
 }

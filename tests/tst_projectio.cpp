@@ -669,19 +669,25 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<bool>("changed");
+        // The colours of the file the DEF names for 1,2: the archive's own
+        // 1,2, or others, which the archive's replace in the project.
+        QTest::addColumn<int>("fileColours");
         for (const char *writer : {"save as", "backup", "test copy"}) {
-            QTest::newRow(writer) << QString::fromLatin1(writer) << false;
+            QTest::newRow(writer) << QString::fromLatin1(writer) << false << 120;
             QTest::newRow(qPrintable(QStringLiteral("%1, palettes changed").arg(QLatin1String(writer))))
-                << QString::fromLatin1(writer) << true;
+                << QString::fromLatin1(writer) << true << 120;
+            QTest::newRow(qPrintable(QStringLiteral("%1, file of other colours").arg(QLatin1String(writer))))
+                << QString::fromLatin1(writer) << false << 55;
         }
         // SFF 1.01 holds no palettes 1,x of its own: they live on only in
         // the files the DEF names.
-        QTest::newRow("save as SFF 1.01") << QStringLiteral("save as 1.01") << false;
+        QTest::newRow("save as SFF 1.01") << QStringLiteral("save as 1.01") << false << 120;
     }
     void standInPalettesAreNotWritten()
     {
         QFETCH(QString, writer);
         QFETCH(bool, changed);
+        QFETCH(int, fileColours);
         QTemporaryDir dir;
         QTemporaryDir out;
         {
@@ -692,9 +698,8 @@ private slots:
             QVERIFY(archive.toFile(dir.filePath(QStringLiteral("x.sff")), 0, true));
         }
         {
-            // The colours the archive holds as 1,2.
             QSprites other(nullptr, 0, false);
-            QVERIFY(other.addPalette(portraitRamp(120), NewPalette, 1, 2)
+            QVERIFY(other.addPalette(portraitRamp(fileColours), NewPalette, 1, 2)
                         ->toFile(dir.filePath(QStringLiteral("here.act"))));
         }
         const QByteArray act = readAll(dir.filePath(QStringLiteral("here.act")));
@@ -712,9 +717,16 @@ private slots:
         QVERIFY(project.sprites->findPalette(0, 1, 1) >= 0);
         QVERIFY(project.sprites->findPalette(0, 1, 3) >= 0);
         QVERIFY(project.sprites->findPalette(0, 1, 4) < 0);
+        // SFF 2 brings its own 1,2 in place of here.act's: a save leaves
+        // the file as it is, a copy takes it unchanged.
         QCOMPARE(project.savesPalette(0), false);
-        QCOMPARE(project.savesPalette(1), true);
+        QCOMPARE(project.savesPalette(1), false);
         QCOMPARE(project.savesPalette(12), false);
+        QCOMPARE(project.archiveReplacedPaletteFile(1), QFileInfo(dir.filePath(QStringLiteral("here.act"))).absoluteFilePath());
+        QCOMPARE(project.archiveReplacedPaletteFile(0), QString());
+        QCOMPARE(project.sprites->paletteAt(uint(project.sprites->findPalette(0, 1, 2)))->colorData()->entries[5].toQRgb()
+                     & 0xFFFFFFu,
+                 portraitRamp(120)[5].toQRgb() & 0xFFFFFFu);
         QStringList expected = {"here.act"};
         if (changed) {
             // Changed, and made: both the user's work.
@@ -776,6 +788,7 @@ private slots:
             QCOMPARE(project.savesPalette(0), false);
             QCOMPARE(project.savesPalette(2), changed);
             QCOMPARE(project.savesPalette(3), changed);
+            QCOMPARE(project.archiveReplacedPaletteFile(1), QFileInfo(out.filePath(QStringLiteral("here.act"))).absoluteFilePath());
         }
     }
 
