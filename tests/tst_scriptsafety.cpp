@@ -616,8 +616,8 @@ assert(not pcall(Directory.cleanPath, 12))
                 "    false, 0, 0, 0) end))\n"
                 "end)\n"
                 "o = nil; collectgarbage(); collectgarbage()\n"
-                "assert(colorsErr and tostring(colorsErr):find('SpritePalette.setColors: no event loop runs while Qt deletes "
-                "an object', 1, true), tostring(colorsErr))\n"
+                "assert(colorsErr and tostring(colorsErr):find('SpritePalette.setColors: no event loop runs while Qt "
+                "deletes an object', 1, true), tostring(colorsErr))\n"
                 "assert(imageErr and tostring(imageErr):find('Sprite.setImage: no event loop runs while Qt deletes "
                 "an object', 1, true), tostring(imageErr))\n"
                 "b:setColors(other, SpritePalette.AskToShare)\n")),

@@ -541,7 +541,8 @@ void TestSpritesExchange::projectImportLeavesOutGroupsPast65535()
     const QList<ScriptedPrompt::Shown> shown = prompt.shown.mid(shownBefore);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].kind, QStringLiteral("warning"));
-    QCOMPARE(shown[0].text, QStringLiteral("These sprites were not imported:\n65000,0: its group would be 66000, past 65535"));
+    QCOMPARE(shown[0].text,
+             QStringLiteral("These sprites were not imported:\n65000,0: its group would be 66000, past 65535"));
     QCOMPARE(shown[1].text, QStringLiteral("2 sprite(s) were imported!"));
     QCOMPARE(m_sprites->undoStack()->count(), steps + 1);
 
