@@ -132,6 +132,7 @@ private slots:
     void importsFromAnotherProject();
     void importedSpritesAskAboutTakenNumbers_data();
     void importedSpritesAskAboutTakenNumbers();
+    void renumberedFramesKeepTheirLines();
     void searchesAnimations_data();
     void searchesAnimations();
     void findsAndReplacesInVisualMode();
@@ -1210,6 +1211,44 @@ void TestAnimationsEditor::importedSpritesAskAboutTakenNumbers()
     const bool anyCopied = sprites.size() > 2;
     QCOMPARE(target->sprites->undoStack()->count(), anyCopied ? 1 : 0);
     QCOMPARE(target->sprites->isModified(), anyCopied);
+}
+
+// A frame whose sprite took the next free index is the only line that
+// changes: its comment, the boxes and the loop above it stay as written.
+void TestAnimationsEditor::renumberedFramesKeepTheirLines()
+{
+    QProject *source = m_c->project();
+    for (const QSubItem &n : {QSubItem(0, 0), QSubItem(0, 1)}) {
+        QSprite *s = source->sprites->add();
+        s->setImage(indexedImage(2, 2, 1), Share, false, OwnPalette, QSubItem(1, 1));
+        s->setSubItem(n);
+    }
+    load(QStringLiteral("[Begin Action 5]\n"
+                        "Clsn2Default: 1\n"
+                        " Clsn2[0] = -10,0, 10,-60\n"
+                        "0,0, 0,0, 5 ; jab\n"
+                        "Loopstart\n"
+                        "0,0, 0,0, 4, H;again\n"
+                        "0,1, 0,0, 3\t; last\n"));
+    m_c->newProject(false);
+    QProject *target = m_c->project();
+    m_c->setCurrentEditor(2);
+    QSprite *taken = target->sprites->add();
+    taken->setImage(indexedImage(3, 2, 1), Share, false, OwnPalette, QSubItem(1, 1));
+
+    m_env->prompt->answers = {QUserPrompt::YesToAll};
+    animimport::Values choice;
+    choice.source = source;
+    choice.importSprites = true;
+    QCOMPARE(m_editor->importAnimations(choice), 1);
+    QCOMPARE(m_editor->animations()->at(0)->text().replace(QChar(0x2029), QLatin1Char('\n')).trimmed(),
+             QStringLiteral("[Begin Action 5]\n"
+                            "Clsn2Default: 1\n"
+                            " Clsn2[0] = -10,0, 10,-60\n"
+                            "0,1, 0,0, 5 ; jab\n"
+                            "Loopstart\n"
+                            "0,1, 0,0, 4, H ;again\n"
+                            "0,2, 0,0, 3\t; last"));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // operation gives false without a box.
 
 #include "core/fileutils.h"
+#include "core/qtextcodeclist.h"
 #include "engine/qscriptstate.h"
 #include "filesizelimit.h"
 #include "kfmscriptfixture.h"
@@ -1097,6 +1098,36 @@ end
         QCOMPARE(listing(outside.path()), expected);
         QVERIFY2(leftovers(home.path()).isEmpty(), qPrintable(leftovers(home.path()).join(QLatin1Char(' '))));
         QVERIFY2(leftovers(outside.path()).isEmpty(), qPrintable(leftovers(outside.path()).join(QLatin1Char(' '))));
+    }
+
+    // A script's save of a text that holds characters its code page lacks
+    // asks nothing: it fails as the question's default answer would, and
+    // saves in UTF-8 when the script asks for that.
+    void textSaveOutsideItsCodePageAsksNothing()
+    {
+        ScriptedPrompt prompt;
+        const QString folder = m_dir.filePath(QStringLiteral("codepage"));
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile latin(folder + QStringLiteral("/latin.air"));
+            QVERIFY(latin.open(QIODevice::WriteOnly));
+            latin.write("[Begin Action 0]\r\n; caf\xe9\r\n0,0, 0,0, -1\r\n");
+        }
+        const int windows1252 = QTextCodecList::indexOf("windows-1252");
+        QVERIFY(windows1252 > 0);
+        const QString result = runWith(QStringLiteral(R"lua(
+local all = project().animations
+assert(all:fromFile(folder .. '/latin.air', tonumber(page), false))
+all:at(0).name = 'snowman \226\152\131'
+local plain = all:toFile(folder .. '/plain.air', false, true)
+local utf8 = all:toFile(folder .. '/utf8.air', true, true)
+assert(plain == false and utf8 == true, tostring(plain) .. ' ' .. tostring(utf8))
+)lua"),
+                                       {{"folder", folder}, {"page", QString::number(windows1252)}});
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 0);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/plain.air")));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/utf8.air")));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "enginetext/qdefinitions.h"
 #include "enginetext/qsyntaxtexteditor.h"
 #include "kfmscriptfixture.h"
+#include "qtobjects/qluanoloop.h"
 #include "scriptedprompt.h"
 #include "testpaths.h"
 
@@ -585,6 +586,44 @@ assert(not pcall(Directory.cleanPath, 12))
                                 "assert(p:states(0):fromFile('/dev/zero', 0, false) == false)\n"
                                 "assert(p.sprites.count > 0)")),
                             QString());
+        m_kfm.close();
+    }
+
+    // Asking whether to share changed colours or a replaced image opens a box
+    // or a dialog, whose event loop may not run while Qt deletes an object:
+    // refused there as exec is, and asked as before elsewhere.
+    void noSharingQuestionWhereNoLoopRuns()
+    {
+        REQUIRE_CORPUS();
+        QVERIFY(m_kfm.open());
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::No};
+        bool askedWhereNoLoopRuns = false;
+        prompt.onQuestion = [&askedWhereNoLoopRuns](const ScriptedPrompt::Shown &) {
+            askedWhereNoLoopRuns = askedWhereNoLoopRuns || QLuaNoLoop::reason();
+        };
+        verifySnippetResult(
+            runSnippet(QStringLiteral(
+                "local s = project().sprites\n"
+                "assert(s.paletteCount >= 2)\n"
+                "local a, b = s:paletteAt(0), s:paletteAt(1)\n"
+                "b:setColors(a.colors, SpritePalette.Share)\n"
+                "local other = a.colors; other[1] = other[1] == 0 and 1 or 0\n"
+                "local o = Object()\n"
+                "connect(o, 'destroyed()', function()\n"
+                "  colorsErr = select(2, pcall(function() b:setColors(other, SpritePalette.AskToShare) end))\n"
+                "  imageErr = select(2, pcall(function() s:at(0):setImage(s:at(1):image(0), Sprite.AskToShare,\n"
+                "    false, 0, 0, 0) end))\n"
+                "end)\n"
+                "o = nil; collectgarbage(); collectgarbage()\n"
+                "assert(colorsErr and tostring(colorsErr):find('SpritePalette.setColors: no event loop runs while Qt "
+                "deletes an object', 1, true), tostring(colorsErr))\n"
+                "assert(imageErr and tostring(imageErr):find('Sprite.setImage: no event loop runs while Qt deletes "
+                "an object', 1, true), tostring(imageErr))\n"
+                "b:setColors(other, SpritePalette.AskToShare)\n")),
+            QString());
+        QVERIFY(!askedWhereNoLoopRuns);
+        QCOMPARE(prompt.count(QStringLiteral("question")), 1);
         m_kfm.close();
     }
 

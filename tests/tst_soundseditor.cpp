@@ -158,6 +158,7 @@ private slots:
     void exportDialogAndFileFilters();
     void importFromAnotherProject_data();
     void importFromAnotherProject();
+    void projectImportLeavesOutGroupsPastTheLargest();
     void projectImportAsksAboutTakenNumbers_data();
     void projectImportAsksAboutTakenNumbers();
     void editorOnKfm();
@@ -857,6 +858,34 @@ void TestSoundsEditor::importFromAnotherProject()
     m_editor->projImport();
     QCOMPARE(target->count(), 2);
     QCOMPARE(prompt.shown.last().text, QStringLiteral("No sound imported!"));
+}
+
+// A group is a signed 32-bit number: one added past the largest would be
+// stored as a negative group.
+void TestSoundsEditor::projectImportLeavesOutGroupsPastTheLargest()
+{
+    ScriptedPrompt &prompt = *m_env->prompt;
+    while (m_c->projectCount() < 1)
+        m_c->newProject();
+    QProject *from = m_c->project();
+    m_sounds = m_editor->sounds();
+    fill({{2147483000, 1}, {7, 2}, {2147482647, 3}});
+    m_c->newProject();
+    QSounds *target = m_editor->sounds();
+    m_sounds = target;
+    fill({{0, 0}});
+
+    QImportSelection choice;
+    choice.source = quint64(quintptr(from));
+    choice.renumber = choice.add = true;
+    choice.addValue = 1000;
+    prompt.shown.clear();
+    QCOMPARE(m_editor->importFrom(choice), 2);
+    QCOMPARE(keys(target), (QStringList{"0,0", "1007,2", "2147483647,3"}));
+    QCOMPARE(prompt.shown.size(), 2);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("These sounds were not imported:\n2147483000,1: its group would be "
+                                                  "2147484000, past 2147483647"));
+    QCOMPARE(prompt.shown[1].text, QStringLiteral("2 sound(s) were imported!"));
 }
 
 void TestSoundsEditor::projectImportAsksAboutTakenNumbers_data()

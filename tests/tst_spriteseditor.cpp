@@ -106,6 +106,7 @@ private slots:
     void cropsOverARange();
     void changedImageAsksForItsPalette();
     void orderAndSharingDialogs();
+    void quietSaveOpensNoOrderDialog();
     void smallDialogs();
     void editorOnKfm();
     void saveAsIsNamedInTheDef();
@@ -1266,6 +1267,43 @@ void TestSpritesEditor::deletesAndRenamesGroups()
     const int steps = m_sprites->undoStack()->count();
     m_editor->renameGroup();
     QCOMPARE(m_sprites->undoStack()->count(), steps);
+}
+
+// The order dialog points out, in the person's own save of an SFF 1.01
+// archive, a sprite that misses the character palette by its place; a
+// script's save (a quiet prompt) asks nothing and goes on.
+void TestSpritesEditor::quietSaveOpensNoOrderDialog()
+{
+    QRGBPal own, character;
+    character[1] = QRGBA(9, 9, 9);
+    QSpritePalette *ownPalette = m_sprites->addPalette(own, NewPalette, 2, 0);
+    QSpritePalette *characterPalette = m_sprites->addPalette(character, NewPalette, 1, 1);
+    const QSubItem numbers[] = {{10, 0}, {10, 1}};
+    QSpritePalette *palettes[] = {ownPalette, characterPalette};
+    for (int i = 0; i < 2; ++i) {
+        QSprite *s = m_sprites->add();
+        s->setImage(indexedImage(2, 2, i), NoShare, false, Ignore, QSubItem());
+        s->setInfo(numbers[i], QPoint(), palettes[i], 0);
+    }
+    m_sprites->setVersion(QSprites::Version101);
+    int opened = 0;
+    const auto closeOrder = [&opened] {
+        if (auto *d = qobject_cast<OrderDlg *>(QApplication::activeModalWidget())) {
+            ++opened;
+            d->reject();
+        }
+    };
+    const QString path = m_dir.filePath(QStringLiteral("order.sff"));
+    QTimer::singleShot(0, closeOrder);
+    QVERIFY(m_sprites->toFile(path, QSprites::Version101, true));
+    QCOMPARE(opened, 1);
+    {
+        QQuietPrompt quiet;
+        QTimer::singleShot(0, closeOrder);
+        QVERIFY(m_sprites->toFile(path, QSprites::Version101, true));
+        QTest::qWait(0);
+    }
+    QCOMPARE(opened, 1);
 }
 
 void TestSpritesEditor::orderAndSharingDialogs()

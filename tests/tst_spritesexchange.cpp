@@ -125,6 +125,7 @@ private slots:
     void projectImport_data();
     void projectImport();
     void projectImportAsksAboutTakenNumbers();
+    void projectImportLeavesOutGroupsPast65535();
     void importDialogOrdersItsRanges();
     void alignmentToolMovesTheSelectedSprites();
     void sheetZoomLimits();
@@ -511,6 +512,56 @@ void TestSpritesExchange::projectImportAsksAboutTakenNumbers()
     QCOMPARE(prompt.count(QStringLiteral("question")), 3);
     QCOMPARE(labels(m_sprites), (QStringList{"0,0", "0,2", "0,3", "0,4", "0,5", "0,1"}));
     QCOMPARE(int(m_sprites->at(1)->imageProperties().width), 2);
+}
+
+// An archive stores 16-bit numbers: a group added past 65535 would be saved
+// as a lower one, over the sprites that group has.
+void TestSpritesExchange::projectImportLeavesOutGroupsPast65535()
+{
+    ScriptedPrompt &prompt = *m_env->prompt;
+    m_sprites = m_editor->sprites();
+    addSprite(65000, 0, QPoint());
+    addSprite(2, 3, QPoint());
+    addSprite(64535, 7, QPoint());
+    m_c->newProject();
+    m_sprites = m_editor->sprites();
+    addSprite(0, 0, QPoint());
+    m_editor->definePos(0);
+    const int steps = m_sprites->undoStack()->count();
+    const int shownBefore = prompt.shown.size();
+
+    answerDialog<sprimport>([](sprimport *d) {
+        d->renumberChoice()->setChecked(true);
+        d->addCheck()->setChecked(true);
+        d->addValue()->setValue(1000);
+        d->accept();
+    });
+    m_editor->projImport();
+    QCOMPARE(labels(m_sprites), (QStringList{"0,0", "1002,3", "65535,7"}));
+    const QList<ScriptedPrompt::Shown> shown = prompt.shown.mid(shownBefore);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(shown[0].text,
+             QStringLiteral("These sprites were not imported:\n65000,0: its group would be 66000, past 65535"));
+    QCOMPARE(shown[1].text, QStringLiteral("2 sprite(s) were imported!"));
+    QCOMPARE(m_sprites->undoStack()->count(), steps + 1);
+
+    // Every sprite left out: no step to undo.
+    m_editor->undo();
+    const int stepsAfter = m_sprites->undoStack()->count();
+    answerDialog<sprimport>([](sprimport *d) {
+        d->groupFrom()->setValue(65000);
+        d->groupTo()->setValue(65000);
+        d->renumberChoice()->setChecked(true);
+        d->addCheck()->setChecked(true);
+        d->addValue()->setValue(536);
+        d->accept();
+    });
+    m_editor->projImport();
+    QCOMPARE(labels(m_sprites), (QStringList{"0,0"}));
+    QCOMPARE(prompt.shown.last().text, QStringLiteral("No sprite imported!"));
+    QCOMPARE(m_sprites->undoStack()->count(), stepsAfter);
+    QCOMPARE(m_sprites->undoStack()->index(), steps);
 }
 
 void TestSpritesExchange::importDialogOrdersItsRanges()

@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QtEndian>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -426,7 +427,17 @@ int QSoundsEditor::importFrom(const QImportSelection &choice)
             const qint64 group = qint32(n.group);
             if (!importTakes(choice, group, int(n.index)))
                 continue;
-            const quint32 newGroup = quint32(importedGroup(choice, group));
+            const qint64 renumbered = importedGroup(choice, group);
+            // Groups are signed 32-bit numbers: one added past the largest
+            // would be stored as a negative group.
+            if (renumbered > INT_MAX) {
+                skipped << QStringLiteral("%1,%2: %3")
+                               .arg(group)
+                               .arg(n.index)
+                               .arg(tr("its group would be %1, past %2").arg(renumbered).arg(INT_MAX));
+                continue;
+            }
+            const quint32 newGroup = quint32(renumbered);
             uint newIndex = n.index;
             QString why;
             if (!taken.settle(remembered, newGroup, newIndex, 1, &why)) {

@@ -450,7 +450,9 @@ void QSpritesEditor::paste()
 
 void QSpritesEditor::orderMustBeChanged(QList<uint> positions)
 {
-    if (!m_sprites)
+    // A script's save asks nothing and goes on: its dialog's event loop
+    // could run where Qt deletes an object or paints.
+    if (!m_sprites || QUserPrompt::quiet())
         return;
     OrderDlg dialog(shellWindow(host()), m_sprites, positions);
     dialog.exec();

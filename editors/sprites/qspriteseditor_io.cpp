@@ -332,7 +332,7 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
     const uint first = at;
     QStringList skipped;
     if (from && from != m_sprites) {
-        m_sprites->beginMacro();
+        bool opened = false;
         const QSpritePaletteMode mode = QSpritePaletteMode(qBound(1u, choice.paletteMode, 3u));
         // A number the archive (or an earlier copy) already has is asked
         // about: the engine shows only the first sprite of a number.
@@ -343,7 +343,17 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
             const qint64 index = qint64(sprite->itemIndex());
             if (!importTakes(choice, group, index))
                 continue;
-            const quint32 newGroup = quint32(importedGroup(choice, group));
+            const qint64 renumbered = importedGroup(choice, group);
+            // An archive stores 16-bit numbers: a group added past 65535
+            // would be saved as another, lower one.
+            if (renumbered > 65535) {
+                skipped << QStringLiteral("%1,%2: %3")
+                               .arg(group)
+                               .arg(index)
+                               .arg(tr("its group would be %1, past 65535").arg(renumbered));
+                continue;
+            }
+            const quint32 newGroup = quint32(renumbered);
             uint newIndex = sprite->itemIndex();
             QString why;
             if (!taken.settle(remembered, newGroup, newIndex, 1, &why)) {
@@ -351,13 +361,20 @@ int QSpritesEditor::importFrom(const QSpriteImportSelection &choice)
                     skipped << QStringLiteral("%1,%2: %3").arg(newGroup).arg(newIndex).arg(why);
                 continue;
             }
+            // Opened at the first copy: an import whose every sprite was left
+            // out leaves no step to undo.
+            if (!opened) {
+                m_sprites->beginMacro();
+                opened = true;
+            }
             QSprite *copy = m_sprites->insert(at);
             ++at;
             copy->setImage(sprite->image(Default), Share, false, mode, choice.palette);
             copy->setInfo(QSubItem(newGroup, newIndex), sprite->offset(), copy->palette(), sprite->flags());
             taken.insert(newGroup, newIndex);
         }
-        m_sprites->endMacro();
+        if (opened)
+            m_sprites->endMacro();
     }
     const int imported = int(at - first);
     if (!skipped.isEmpty())

@@ -184,7 +184,26 @@ void QAnimationFrame::setFrame(QPoint sprite, QPoint offset, int time, int flip,
     m_scale = scale;
     m_angle = angle;
     if (changed)
-        setLineText(lineText(), false);
+        setLineText(lineText() + trailingComment(), false);
+}
+
+// The comment ending the frame's line, with the blanks before it (one space
+// when there were none); empty when the line has none. A frame line holds no
+// quoted text, so its first ';' starts the comment.
+QString QAnimationFrame::trailingComment() const
+{
+    if (!firstBlock.isValid())
+        return QString();
+    const QString line = firstBlock.text();
+    int start = int(line.indexOf(QLatin1Char(';')));
+    if (start < 0)
+        return QString();
+    while (start > 0 && (line.at(start - 1) == QLatin1Char(' ') || line.at(start - 1) == QLatin1Char('\t')))
+        --start;
+    QString comment = line.mid(start);
+    if (!comment.at(0).isSpace())
+        comment.prepend(QLatin1Char(' '));
+    return comment;
 }
 
 // Each optional field is written only when it or a later one differs from

@@ -76,7 +76,8 @@ public:
     double angle() const { return m_angle; }
 
     // Stores every field and, when any differs from before, rewrites the
-    // frame's line from them. The line is not read again.
+    // frame's line from them, keeping the comment that ends it. The line is
+    // not read again.
     void setFrame(QPoint sprite, QPoint offset, int time, int flip, int blend, QBlendTarget target,
                   const QPointF &scale, double angle);
     void setSpriteGroup(int group);
@@ -122,6 +123,7 @@ public:
     QString lineText() const;
 
 private:
+    QString trailingComment() const;
 
     int m_spriteGroup = 0;
     int m_spriteIndex = 0;

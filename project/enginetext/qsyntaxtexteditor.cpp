@@ -326,7 +326,16 @@ bool QSyntaxTextEditor::writeFile(const QString &path, bool asUtf8, bool &switch
     bool adoptUtf8 = false;
     if (!decodesBack(bytes, content, page)) {
         // The code page lacks some of the characters: writing on would turn
-        // them into replacement characters on disk.
+        // them into replacement characters on disk. A script's save asks
+        // nothing and takes the default answer; the script hears why.
+        if (QUserPrompt::quiet()) {
+            const QString why = tr("its code page lacks some of the characters; save it as UTF-8");
+            QUserPrompt::instance()->warning(tr("Save as UTF-8"), QStringLiteral("%1: %2").arg(path, why));
+            if (reason)
+                *reason = why;
+            file.cancelWriting();
+            return false;
+        }
         const QUserPrompt::Button answer = QUserPrompt::instance()->question(
             tr("Save as UTF-8"),
             tr("You want to save the file as UTF-8? This ensures that all characters are saved in the "

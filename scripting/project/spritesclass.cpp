@@ -1,6 +1,7 @@
 #include "project/graphicclasses.h"
 
 #include "project/graphicrefs.h"
+#include "qtobjects/qluanoloop.h"
 #include "qtvalues/image.h"
 
 #include "imaging/qspriteimagerecord.h"
@@ -68,10 +69,15 @@ luabind::object colorTable(lua_State *L, const QVector<QRgb> &colors)
     return table;
 }
 
-QSpriteShareMode shareMode(lua_State *L, int mode)
+// AskToShare may ask the user, in a box or the sprites editor's dialog, whose
+// event loop must not run where Qt deletes an object or paints: refused there
+// for member, as exec is.
+QSpriteShareMode shareMode(lua_State *L, int mode, const char *member)
 {
     if (mode < Share || mode > AskToShare)
         raiseError(L, "unknown share mode");
+    if (mode == AskToShare)
+        QLuaNoLoop::refuse(member);
     return QSpriteShareMode(mode);
 }
 
@@ -274,7 +280,7 @@ void setImage(const SpriteRef &self, const ScriptImage &image, int share, bool r
               double group, double index, lua_State *L)
 {
     self.get(L);
-    const QSpriteShareMode mode = shareMode(L, share);
+    const QSpriteShareMode mode = shareMode(L, share, "Sprite.setImage");
     if (paletteMode < Ignore || paletteMode > SwapPalette)
         raiseError(L, "unknown palette mode");
     checkSpriteImage(L, image, paletteMode);
@@ -322,7 +328,7 @@ luabind::object colors(const PaletteRef &self, lua_State *L)
 }
 void setColors(const PaletteRef &self, const luabind::object &table, int share, lua_State *L)
 {
-    const QSpriteShareMode mode = shareMode(L, share);
+    const QSpriteShareMode mode = shareMode(L, share, "SpritePalette.setColors");
     edited(L, self)->setColors(luaColorTable(table), mode);
 }
 bool fromFile(const PaletteRef &self, const QString &path, lua_State *L)
