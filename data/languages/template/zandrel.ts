@@ -3330,6 +3330,10 @@ Duration: %5 seconds</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>its group would be %1, past %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QSprite</name>
@@ -3734,6 +3738,10 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>its group would be %1, past 65535</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QStatesEditor</name>
@@ -3782,6 +3790,10 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Discard changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its code page lacks some of the characters; save it as UTF-8</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
