@@ -397,11 +397,11 @@ void TestScriptEngine::runnerBoxes_data()
                              << QStringLiteral("lua runtime error the script has no function \"main\"");
     QTest::newRow("main raises") << QByteArray("function main() error('bad thing') end") << false
                                  << QStringLiteral("lua runtime error tool/T.lua:1: bad thing");
-    QTest::newRow("syntax error twice") << QByteArray("function main()\n  x = \nend") << false
-                                        << QStringLiteral("tool/T.lua:3: unexpected symbol near 'end' "
-                                                          "tool/T.lua:3: unexpected symbol near 'end'");
+    // Where loading or running the chunk fails, the message is said once.
+    QTest::newRow("syntax error") << QByteArray("function main()\n  x = \nend") << false
+                                  << QStringLiteral("tool/T.lua:3: unexpected symbol near 'end'");
     QTest::newRow("chunk raises") << QByteArray("error('at load')") << false
-                                  << QStringLiteral("tool/T.lua:1: at load tool/T.lua:1: at load");
+                                  << QStringLiteral("tool/T.lua:1: at load");
     QTest::newRow("bound call raises")
         << QByteArray("function main()\n  GridLayout():addWidget(Widget(), 10000, 0)\nend") << false
         << QStringLiteral("lua runtime error tool/T.lua:2: GridLayout: rows and columns go from 0 to 9999");

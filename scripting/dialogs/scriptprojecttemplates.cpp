@@ -2,6 +2,7 @@
 
 #include "dialogs/projdlg.h"
 #include "engine/qscriptmanager.h"
+#include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
 #include "project/modelrefs.h"
 #include "values/qluavalues.h"
@@ -94,8 +95,7 @@ bool ScriptProjectTemplates::fill(QWidget *parent, const QString &name, QProject
     } catch (const std::exception &e) {
         if (!state.wasStopped())
             QUserPrompt::instance()->critical(tr("Template script error"),
-                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
-                                                  + shownScriptText(state.lastError()));
+                                              QScriptRunner::errorText(e.what(), state));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "dialogs/throwcreator.h"
 
 #include "dialogs/thrwdlg.h"
+#include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
 #include "values/qluavalues.h"
 
@@ -80,8 +81,7 @@ QString ThrowCreator::scriptText(const ThrowData &data)
     } catch (const std::exception &e) {
         if (!state.wasStopped())
             QUserPrompt::instance()->critical(QCoreApplication::translate("ThrowCreator", "Throw script error"),
-                                              shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ')
-                                                  + shownScriptText(state.lastError()));
+                                              QScriptRunner::errorText(e.what(), state));
         return QString();
     }
 }

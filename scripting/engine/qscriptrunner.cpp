@@ -9,6 +9,13 @@
 
 #include <exception>
 
+QString QScriptRunner::errorText(const char *what, const QScriptState &state)
+{
+    const QString thrown = shownScriptText(QByteArrayView(what));
+    const QString left = shownScriptText(state.lastError());
+    return thrown == left ? thrown : thrown + QLatin1Char(' ') + left;
+}
+
 bool QScriptRunner::run(const QString &title, const std::function<void(QScriptState &)> &body, QString *message)
 {
     QScriptState state;
@@ -16,8 +23,7 @@ bool QScriptRunner::run(const QString &title, const std::function<void(QScriptSt
         body(state);
         return true;
     } catch (const std::exception &e) {
-        const QString text
-            = shownScriptText(QByteArrayView(e.what())) + QLatin1Char(' ') + shownScriptText(state.lastError());
+        const QString text = errorText(e.what(), state);
         if (message)
             *message = text;
         if (!state.wasStopped())

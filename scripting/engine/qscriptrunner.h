@@ -13,9 +13,14 @@ class QScriptState;
 // and the state closed in every case.
 namespace QScriptRunner {
 
+// The box text of a failed run: what() and the message the interpreter left
+// on the stack, joined by a blank (each cut as shownScriptText cuts). Where
+// loading or running the chunk failed, what() is that message itself: it is
+// said once.
+QString errorText(const char *what, const QScriptState &state);
+
 // Runs body on a fresh state. A std::exception thrown by it is shown under
-// title as what() + " " + lastError() (each cut to a few thousand characters,
-// see shownScriptText), unless the user stopped the run through the watchdog
+// title as errorText, unless the user stopped the run through the watchdog
 // (they know already, and the script's output says so). Returns false when
 // body failed; message (when given) receives the box text.
 bool run(const QString &title, const std::function<void(QScriptState &)> &body, QString *message = nullptr);
