@@ -627,6 +627,37 @@ assert(not pcall(Directory.cleanPath, 12))
         m_kfm.close();
     }
 
+    // Where no event loop may run, a script's operation is asked nothing:
+    // each question takes its default and each file dialog no name, and the
+    // operation's notice says what was not asked. Elsewhere it asks.
+    void noQuestionOfAnOperationWhereNoLoopRuns()
+    {
+        QScriptState state; // installs the gate
+        ScriptedPrompt prompt;
+        prompt.answers = {QUserPrompt::Yes, QUserPrompt::Yes};
+        prompt.fileNames = {QStringLiteral("/chosen.act")};
+        QStringList heard;
+        {
+            QQuietPrompt quiet([&heard](const QString &title, const QString &) { heard << title; });
+            {
+                const QLuaNoLoop deleting(luaNoLoopDeleting);
+                QCOMPARE(QUserPrompt::instance()->question(QStringLiteral("Keep?"), QString(),
+                                                           QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
+                         QUserPrompt::No);
+                QCOMPARE(QUserPrompt::instance()->openFileName(QStringLiteral("Palette"), QString(), QString()),
+                         QString());
+            }
+            QCOMPARE(prompt.shown.size(), 0);
+            QCOMPARE(heard, QStringList({"Keep?", "Palette"}));
+            QCOMPARE(QUserPrompt::instance()->question(QStringLiteral("Keep?"), QString(),
+                                                       QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No),
+                     QUserPrompt::Yes);
+            QCOMPARE(QUserPrompt::instance()->openFileName(QStringLiteral("Palette"), QString(), QString()),
+                     QStringLiteral("/chosen.act"));
+        }
+        QCOMPARE(prompt.shown.size(), 2);
+    }
+
     // A run's edits of the commands are one undo step, whether the run ends
     // well, fails or is stopped: one Undo gives the text back exactly.
     void commandEditsAreOneStep_data()

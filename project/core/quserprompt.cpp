@@ -1,10 +1,13 @@
 #include "core/quserprompt.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
 QUserPrompt defaultPrompt;
 QUserPrompt *currentPrompt = nullptr;
+
+QUserPrompt::LoopGate loopGate = nullptr;
 
 QUserPrompt *promptInForce()
 {
@@ -17,6 +20,8 @@ class QuietPrompt : public QUserPrompt
 public:
     Button question(const QString &title, const QString &text, Buttons buttons, Button defaultButton) override
     {
+        if (unaskable(title))
+            return defaultButton;
         return promptInForce()->question(title, text, buttons, defaultButton);
     }
     void information(const QString &title, const QString &text) override
@@ -33,11 +38,27 @@ public:
     }
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override
     {
+        if (unaskable(title))
+            return QString();
         return promptInForce()->openFileName(title, folder, filter);
     }
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override
     {
+        if (unaskable(title))
+            return QString();
         return promptInForce()->saveFileName(title, folder, filter);
+    }
+
+    // Whether the box titled title may not open here: its event loop would
+    // run where none may. Said as an alarm instead.
+    bool unaskable(const QString &title)
+    {
+        const char *why = loopGate ? loopGate() : nullptr;
+        if (!why)
+            return false;
+        warning(title, QCoreApplication::translate("QUserPrompt", "Not asked: no event loop runs while Qt %1.")
+                           .arg(QLatin1String(why)));
+        return true;
     }
 
     int depth = 0;
@@ -90,6 +111,11 @@ QUserPrompt *QUserPrompt::instance()
 void QUserPrompt::setInstance(QUserPrompt *prompt)
 {
     currentPrompt = prompt;
+}
+
+void QUserPrompt::setLoopGate(LoopGate gate)
+{
+    loopGate = gate;
 }
 
 bool QUserPrompt::quiet()

@@ -55,6 +55,16 @@ public:
     // Whether a QQuietPrompt scope is open (a script's operation): false
     // when the person using the program sees the alarms.
     static bool quiet();
+
+    // Names why no event loop may run now (Qt is deleting an object or
+    // painting while a handler runs); null when one may. A script's
+    // operation (inside a QQuietPrompt scope) is then asked nothing: each
+    // question gets its default button and each file dialog no name, and
+    // the scope's notice hears what was not asked.
+    using LoopGate = const char *(*)();
+    // Installed once by the layer that knows such places; null (the
+    // default) lets every question through.
+    static void setLoopGate(LoopGate gate);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QUserPrompt::Buttons)

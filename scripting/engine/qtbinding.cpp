@@ -1,6 +1,7 @@
 #include "engine/qtbinding.h"
 
 #include "qtobjects/qluaconnect.h"
+#include "qtobjects/qluanoloop.h"
 #include "qtfiles/qtfilebinding.h"
 #include "qtobjects/qtobjectbinding.h"
 #include "qtwidgets/inputbinding.h"
@@ -13,6 +14,8 @@
 #include "qtvalues/regexp.h"
 #include "util/qutil.h"
 #include "values/qvariantwrapper.h"
+
+#include "core/quserprompt.h"
 
 #include <luabind/class_info.hpp>
 #include <luabind/detail/class_rep.hpp>
@@ -75,6 +78,9 @@ void exposeConstructor(lua_State *L, const char *className)
 
 void openQtBinding(lua_State *L)
 {
+    // A script's operation asks nothing where Qt runs its handler inside a
+    // deletion or a paint: no box may run its event loop there.
+    QUserPrompt::setLoopGate(&QLuaNoLoop::reason);
     luabind::bind_class_info(L);
     openQtObjects(L);
     // Each class after its base; the widget classes join between the events

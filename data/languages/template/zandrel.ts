@@ -6038,6 +6038,13 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
 </context>
 <context>
+    <name>QUserPrompt</name>
+    <message>
+        <source>Not asked: no event loop runs while Qt %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QXmlParser</name>
     <message>
         <source>XML Error</source>
