@@ -588,8 +588,9 @@ private slots:
         const qint64 second = askedAt.at(1) - askedAt.at(0);
         const qint64 third = askedAt.at(2) - askedAt.at(1);
         // About twice, with room for a loaded machine, whose other work
-        // shares the caches and so the time a step takes.
-        QVERIFY2(first > 0 && second <= 4 * first && third <= 4 * second,
+        // shares the caches and so the time a step takes (eight sanitized
+        // tests at once on eight cores made one gap 4.9 times the one before).
+        QVERIFY2(first > 0 && second <= 8 * first && third <= 8 * second,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(third)));
     }
 
