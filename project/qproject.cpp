@@ -93,6 +93,11 @@ QProject::QProject(uint cacheType, bool cacheCompression)
     // Connected before anybody else can be: the receivers of the kind change
     // find the animations already on their new text.
     connect(definitions, &QDefinitions::typeChanged, this, &QProject::updateAnimationSource);
+    // The archive's check depends on the kind (only a character must have the
+    // engine's get-hit sprites): it is checked again whenever the DEF turns
+    // out to be of another kind, also when no archive is read after it (one
+    // missing or unreadable, or a TrueType font, which has none).
+    connect(definitions, &QDefinitions::typeChanged, this, [this]() { sprites->check(); });
     connect(definitions, &QDefinitions::versionSettled, this, &QProject::applyEngineVersion);
     // A file line typed while the project is read is what the load reads.
     connect(definitions, &QDefinitions::filesChanged, this, [this]() {

@@ -371,6 +371,103 @@ private slots:
         QCOMPARE(project.state(0)->text().trimmed(), QStringLiteral("[Statedef 1]"));
     }
 
+    // The engine's get-hit sprites are asked of a character only: a stage,
+    // screen, fight HUD, font or storyboard whose archive is missing or
+    // unreadable, and a TrueType font (which has no archive at all), list
+    // none of them. One project is loaded again and again, as a window's is,
+    // so that no kind keeps the rows of the one before.
+    void requiredSpritesOfACharacterOnly_data()
+    {
+        QTest::addColumn<QString>("corpus");   // the corpus folder copied, or empty
+        QTest::addColumn<QString>("def");      // the DEF loaded, relative to the copy
+        QTest::addColumn<QByteArray>("text");  // written over the DEF when not empty
+        QTest::addColumn<QByteArray>("sff");   // the archive's bytes, or "gone" for none
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("rows");
+
+        const QByteArray gone("gone");
+        QTest::newRow("character, archive missing") << "kfm" << "kfm.def" << QByteArray() << gone << int(Character) << 63;
+        QTest::newRow("stage, archive missing") << "stage0" << "stage0.def" << QByteArray() << gone << int(Stage) << 0;
+        QTest::newRow("stage, archive unreadable")
+            << "stage0" << "stage0.def" << QByteArray() << QByteArray("not an archive") << int(Stage) << 0;
+        QTest::newRow("character, archive unreadable")
+            << "kfm" << "kfm.def" << QByteArray() << QByteArray("not an archive") << int(Character) << 63;
+        QTest::newRow("fight HUD, archive missing")
+            << "fight" << "fight.def" << QByteArray() << gone << int(FightFX) << 0;
+        QTest::newRow("storyboard, archive missing")
+            << "storyboard" << "intro.def" << QByteArray() << gone << int(Storyboard) << 0;
+        QTest::newRow("screen, archive missing")
+            << "" << "system.def" << QByteArray("[Files]\r\nspr = system.sff\r\n\r\n[TitleBGdef]\r\n") << gone
+            << int(SystemScreen) << 0;
+        QTest::newRow("bitmap font, archive missing")
+            << "" << "font.def" << QByteArray("[Def]\r\nType = bitmap\r\nFile = font.sff\r\nSize = 8, 8\r\n") << gone
+            << int(Font) << 0;
+        QTest::newRow("TrueType font")
+            << "" << "font.def" << QByteArray("[Def]\r\nType = truetype\r\nFile = font.ttf\r\nSize = 16, 16\r\n")
+            << gone << int(Font) << 0;
+    }
+
+    void requiredSpritesOfACharacterOnly()
+    {
+        QFETCH(QString, corpus);
+        QFETCH(QString, def);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, sff);
+        QFETCH(int, kind);
+        QFETCH(int, rows);
+        if (!corpus.isEmpty())
+            REQUIRE_CORPUS();
+        ScriptedPrompt prompt;
+
+        auto requiredRows = [](const QProject &project) {
+            int count = 0;
+            for (int i = 0; i < project.messages.rowCount(); ++i)
+                count += project.messages.at(i).text.startsWith(QLatin1String("Required sprite "));
+            return count;
+        };
+        auto folder = [&corpus]() {
+            auto dir = std::make_unique<QTemporaryDir>();
+            if (!corpus.isEmpty())
+                copyTree(corpusPath(corpus), dir->path());
+            return dir;
+        };
+
+        // A stage is read first, then the case, then the stage again: the
+        // rows follow the kind of what is loaded now.
+        QTemporaryDir stage;
+        const QString stageDef = stage.filePath(QStringLiteral("stage.def"));
+        QVERIFY(writeAll(stageDef, "[BGdef]\r\nspr = stage.sff\r\n"));
+        QProject project;
+        QVERIFY(project.fromFile(stageDef, 0, false, false));
+        QCOMPARE(requiredRows(project), 0);
+
+        const std::unique_ptr<QTemporaryDir> copy = folder();
+        if (!text.isEmpty())
+            QVERIFY(writeAll(copy->filePath(def), text));
+        for (const QString &archive : QDir(copy->path()).entryList({QStringLiteral("*.sff")}, QDir::Files))
+            QVERIFY(QFile::remove(copy->filePath(archive)));
+        if (sff != "gone") {
+            QProject probe;
+            QVERIFY(probe.fromFile(copy->filePath(def), 0, false, false));
+            DefFileNames names;
+            probe.definitions->getFiles(names);
+            QVERIFY(!names.spriteFile.isEmpty());
+            QVERIFY(writeAll(copy->filePath(names.spriteFile), sff));
+        }
+
+        // A fresh project, then the one that held a stage before.
+        for (QProject *target : {static_cast<QProject *>(nullptr), &project}) {
+            QProject fresh;
+            QProject &p = target ? *target : fresh;
+            QVERIFY(p.fromFile(copy->filePath(def), 0, false, false));
+            QCOMPARE(int(p.type()), kind);
+            QCOMPARE(p.sprites->count(), 0u);
+            QCOMPARE(requiredRows(p), rows);
+        }
+        QVERIFY(project.fromFile(stageDef, 0, false, false));
+        QCOMPARE(requiredRows(project), 0);
+    }
+
     // A part's file that is a FIFO (with no writer) or a device is refused
     // at once, with the project's message; nothing waits for a writer or
     // reads without end.
