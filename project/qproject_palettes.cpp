@@ -42,13 +42,14 @@ QByteArray fileColours(const QString &path)
     return reader.load(path) ? actColours(colours) : QByteArray();
 }
 
-// "1,1, 1,2" for the slots 0 and 1.
+// "1,1, 1,2 and 1,3" for the slots 0, 1 and 2.
 QString slotList(const QList<int> &members)
 {
     QStringList shown;
     for (int slot : members)
         shown << QStringLiteral("1,%1").arg(slot + 1);
-    return shown.join(QStringLiteral(", "));
+    const QString last = shown.takeLast();
+    return shown.isEmpty() ? last : QProject::tr("%1 and %2").arg(shown.join(QStringLiteral(", ")), last);
 }
 
 } // namespace
@@ -143,10 +144,11 @@ bool QProject::planPalettes(const QString &folder, uint sffVersion, bool copy, b
             for (int slot : changed)
                 lines += QStringLiteral("\npal%1 = %2").arg(slot + 1).arg(name);
             QString text =
-                tr("The palettes %1 and %2 name one file, \"%3\", but hold different colours: one file cannot keep "
-                   "both.\n\nYes: write %1 into a file of its own, \"%4\", beside the DEF, which then names it:%5\n"
-                   "No: write %1 into \"%3\"; %2 then show the same colours.\nCancel: write nothing.")
-                    .arg(slotList(changed), slotList(others), shared, name, lines);
+                tr("The palettes %1 name one file, \"%2\", but the colours of %3 differ from those of %4: one file "
+                   "cannot keep both.\n\nYes: write %3 into a file of its own, \"%5\", beside the DEF, whose line "
+                   "then names it:%6\nNo: write %3 into \"%2\"; %4 then show the same colours.\nCancel: write "
+                   "nothing.")
+                    .arg(slotList(staying), shared, slotList(changed), slotList(others), name, lines);
             if (copy)
                 text += QLatin1Char('\n') + tr("Only the copy is written so; the project stays as it is.");
             // A file of its own is the default: it loses no colours and

@@ -905,8 +905,9 @@ private slots:
         QCOMPARE(prompt.shown.size(), script ? 0 : 1);
         if (!script) {
             const QString asked = prompt.shown.first().text;
-            QVERIFY2(asked.contains(QLatin1String("palettes 1,3 and 1,1, 1,2")), qPrintable(asked));
-            QVERIFY2(asked.contains(QLatin1String("\"Palettes/Default.act\"")), qPrintable(asked));
+            QVERIFY2(asked.contains(QLatin1String("palettes 1,1, 1,2 and 1,3 name one file, \"Palettes/Default.act\"")),
+                     qPrintable(asked));
+            QVERIFY2(asked.contains(QLatin1String("the colours of 1,3 differ from those of 1,1 and 1,2")), qPrintable(asked));
             QVERIFY2(asked.contains(QLatin1String("pal3 = Default-pal3.act")), qPrintable(asked));
         }
 
@@ -977,6 +978,49 @@ private slots:
             QVERIFY(project.settleSharedPalettes());
             QVERIFY(prompt.shown.isEmpty());
         }
+    }
+
+    // Palettes 1,2 and 1,3 changed apart, from the file and from each
+    // other: a question for each in the order of their numbers, and the
+    // answers add up (1,2 a file of its own, 1,3 the shared one, which
+    // 1,1 then shows too).
+    void twoChangedPalettesOfOneFile()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("catwalk"));
+        const QString defPath = dir.filePath(QStringLiteral("Catwalk.def"));
+        QByteArray text = readAll(defPath);
+        text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
+        text.replace("Palettes/RedFill.act", "Palettes/Default.act");
+        QVERIFY(writeAll(defPath, text));
+        QProject project;
+        QVERIFY(project.fromFile(defPath, 0, false, false));
+        const auto palette = [](const QProject &p, int number) {
+            return p.sprites->paletteAt(uint(p.sprites->findPalette(0, 1, uint(number))));
+        };
+        QVector<QRgb> second = palette(project, 2)->colors();
+        QVector<QRgb> third = second;
+        second[1] = qRgb(1, 2, 3);
+        third[1] = qRgb(4, 5, 6);
+        palette(project, 2)->setColors(second, NoShare);
+        palette(project, 3)->setColors(third, NoShare);
+
+        ScriptedPrompt prompt;
+        prompt.answers << QUserPrompt::Yes << QUserPrompt::No;
+        QTemporaryDir out;
+        QStringList created;
+        QVERIFY(project.saveForTest(out.path() + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+        QVERIFY(prompt.shown.at(0).text.contains(QLatin1String("the colours of 1,2 differ from those of 1,1 and 1,3")));
+        QVERIFY(prompt.shown.at(1).text.contains(QLatin1String("the colours of 1,3 differ from those of 1,1:")));
+
+        QProject copy;
+        QVERIFY(copy.fromFile(out.filePath(QStringLiteral("tmp.def")), 0, false, false));
+        QCOMPARE(defLine(copy, QStringLiteral("pal2")), QStringLiteral("pal2    = Default-pal2.act"));
+        QCOMPARE(defLine(copy, QStringLiteral("pal3")), QStringLiteral("pal3    = Palettes/Default.act"));
+        QCOMPARE(palette(copy, 1)->colors().at(1) & 0xFFFFFFu, third.at(1) & 0xFFFFFFu);
+        QCOMPARE(palette(copy, 2)->colors().at(1) & 0xFFFFFFu, second.at(1) & 0xFFFFFFu);
+        QCOMPARE(palette(copy, 3)->colors().at(1) & 0xFFFFFFu, third.at(1) & 0xFFFFFFu);
     }
 
     void saveOnlyModified()
