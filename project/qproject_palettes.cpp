@@ -113,7 +113,8 @@ bool QProject::planPalettes(const QString &folder, uint sffVersion, bool copy, b
             const int k = sprites->findPalette(0, 1, uint(slot + 1));
             const QRGBPal *colours = sprites->paletteAt(uint(k))->colorData();
             const QByteArray bytes = colours ? actColours(*colours) : QByteArray();
-            auto it = std::find_if(kinds.begin(), kinds.end(), [&bytes](const auto &kind) { return kind.first == bytes; });
+            auto it =
+                std::find_if(kinds.begin(), kinds.end(), [&bytes](const auto &kind) { return kind.first == bytes; });
             if (it == kinds.end())
                 kinds.append({bytes, {slot}});
             else
@@ -185,7 +186,8 @@ bool QProject::planPalettes(const QString &folder, uint sffVersion, bool copy, b
             plan->colours[slot] = slot;
             Renamed renamed;
             renamed.palette = slot;
-            renamed.oldPath = names.folder.isEmpty() ? QString() : names.folder + QLatin1Char('/') + names.paletteFiles[slot];
+            renamed.oldPath =
+                names.folder.isEmpty() ? QString() : names.folder + QLatin1Char('/') + names.paletteFiles[slot];
             renamed.newPath = QDir::cleanPath(target + QLatin1Char('/') + answer.name);
             plan->own.append(renamed);
         }
@@ -259,7 +261,9 @@ QStringList QProject::savePalettes(const QString &caption)
 {
     QStringList failed;
     DefFileNames names;
-    definitions->getFiles(names);
+    // The names as the files are spelt in the folder: a DEF from Windows
+    // may name them in another case.
+    projectFiles(names);
     const QString folder = QFileInfo(definitions->fileName()).absolutePath();
     for (int i = 0; i < 12; ++i) {
         // A palette standing in for a file that could not be read stays

@@ -907,7 +907,8 @@ private slots:
             const QString asked = prompt.shown.first().text;
             QVERIFY2(asked.contains(QLatin1String("palettes 1,1, 1,2 and 1,3 name one file, \"Palettes/Default.act\"")),
                      qPrintable(asked));
-            QVERIFY2(asked.contains(QLatin1String("the colours of 1,3 differ from those of 1,1 and 1,2")), qPrintable(asked));
+            QVERIFY2(asked.contains(QLatin1String("the colours of 1,3 differ from those of 1,1 and 1,2")),
+                     qPrintable(asked));
             QVERIFY2(asked.contains(QLatin1String("pal3 = Default-pal3.act")), qPrintable(asked));
         }
 
@@ -939,8 +940,8 @@ private slots:
         QVERIFY(filesBelow(folder).filter(QStringLiteral("pal3")).size() == (own ? 1 : 0));
         QProject reopened;
         QVERIFY(reopened.fromFile(folder + QLatin1Char('/') + def, 0, false, false));
-        QCOMPARE(defLine(reopened, QStringLiteral("pal3")),
-                 own ? QStringLiteral("pal3    = Default-pal3.act") : QStringLiteral("pal3    = palettes\\default.act"));
+        QCOMPARE(defLine(reopened, QStringLiteral("pal3")), own ? QStringLiteral("pal3    = Default-pal3.act")
+                                                                : QStringLiteral("pal3    = palettes\\default.act"));
         QCOMPARE(defLine(reopened, QStringLiteral("pal2")), QStringLiteral("pal2    = Palettes/Default.act"));
         QCOMPARE(colours(reopened, 1), own ? old : changed);
         QCOMPARE(colours(reopened, 2), own ? old : changed);
@@ -949,8 +950,9 @@ private slots:
         // Save and Save as make the project what they wrote; a backup and a
         // test copy leave it as it was.
         const bool copy = writer == QLatin1String("backup") || writer == QLatin1String("test copy");
-        QCOMPARE(defLine(project, QStringLiteral("pal3")), own && !copy ? QStringLiteral("pal3    = Default-pal3.act")
-                                                                        : QStringLiteral("pal3    = palettes\\default.act"));
+        QCOMPARE(defLine(project, QStringLiteral("pal3")), own && !copy
+                                                               ? QStringLiteral("pal3    = Default-pal3.act")
+                                                               : QStringLiteral("pal3    = palettes\\default.act"));
         QCOMPARE(colours(project, 1), own || copy ? old : changed);
         QCOMPARE(colours(project, 3), changed);
         QVERIFY(!project.definitions->document->isRedoAvailable());

@@ -795,8 +795,8 @@ void TestProjects::saveAsksAboutASharedPaletteFile()
         seen << shown.title + (readAll(def) == text ? QStringLiteral(": unwritten") : QStringLiteral(": written"));
     };
     m_prompt->shown.clear();
-    m_prompt->answers << QUserPrompt::Yes                                  // save the palettes
-                      << (own ? QUserPrompt::Yes : QUserPrompt::No);     // own file, or the shared one
+    m_prompt->answers << QUserPrompt::Yes // save the palettes
+                      << (own ? QUserPrompt::Yes : QUserPrompt::No); // own file, or the shared one
     c->fileSave();
     m_prompt->onQuestion = nullptr;
     QCOMPARE(seen, QStringList({"Save as...: unwritten", "Shared palette file: unwritten"}));
