@@ -146,6 +146,23 @@ public:
     // The palettes 1,x just written into the files the DEF names: each one
     // savesPalette() takes now has its file.
     void notePaletteFiles();
+    // Before a save writes the palettes 1,x into the files the DEF names:
+    // asks about each file that palettes of different colours would be
+    // written into (pal1 to pal3 naming one file, palette 1,3 changed
+    // alone), naming the palettes and the file. Yes (the default) gives the
+    // changed palette a file of its own, a free name beside the DEF, and
+    // points its DEF line there; No writes it into the shared file, and
+    // every palette naming that file takes its colours; Cancel stops. All
+    // is asked before anything changes. Palettes of the same colours share
+    // their file without a question. False when cancelled
+    // (saveAsCancelled() is then true): nothing changed.
+    bool settleSharedPalettes();
+    // Writes the palettes 1,x that savesPalette() takes into the files the
+    // DEF's lines name; for a line whose name leads out of the DEF's folder
+    // the user is asked where, in a save dialog titled caption (no name
+    // skips that palette). The paths that could not be written; empty when
+    // all were.
+    QStringList savePalettes(const QString &caption);
     // Whether a save writes the palette 1,slot+1 into the file the DEF's
     // "pal" line of that number names: the line names a file, the project
     // holds the palette, and the palette is the project's own: read from or
@@ -215,21 +232,27 @@ public:
     // save. False when a part failed, or when a receiver answered a question
     // empty or 0, or when a part that holds something was refused by its
     // save check (No at the sprites' "Save SFF" question): the new DEF would
-    // name a file that is not written. saveAsCancelled() is then true and
-    // nothing is written or changed; a refusal is also told.
+    // name a file that is not written, or when the question about palettes
+    // of different colours naming one file was cancelled (see
+    // settleSharedPalettes). saveAsCancelled() is then true and nothing is
+    // written or changed; a refusal is also told.
     //
-    // Without askNames (a script's save) nothing is asked: each part keeps
+    // Without askNames (a script's save) nothing is asked (a palette of
+    // other colours than those sharing its file gets a file of its own,
+    // see settleSharedPalettes): each part keeps
     // its file name, and its place below the DEF, in path's folder, the
     // archive its version; a part without file takes the name the DEF gives
     // it, else the DEF's own with the part's extension. False then also when
     // a kept name may not be written.
     bool toFile(const QString &path, bool asUtf8, bool askNames = true);
-    // Whether the last toFile, or save of a new project, ended on a
-    // cancelled question.
+    // Whether the last toFile, save of a new project, backup, test copy or
+    // settleSharedPalettes ended on a cancelled question.
     bool saveAsCancelled() const { return m_cancelled; }
     // Copies the project's current state into a dated folder under "/backup/"
     // in the DEF's folder. False when there is no such folder, the receiver
-    // cancelled (the new folder is deleted again) or a part failed.
+    // cancelled (the new folder is deleted again) or a part failed, and when
+    // the user cancelled the question about palettes of different colours
+    // that name one file (see settleSharedPalettes; nothing is made then).
     bool backup();
     // The folder the last backup() wrote into (without a trailing "/");
     // empty before the first backup or when it made no folder.
@@ -237,7 +260,9 @@ public:
     // Writes a copy under another name into an engine folder (ending in "/")
     // for a test run; created receives the paths the caller must delete
     // afterwards besides the project's own names. Nothing is written outside
-    // folder. False when a part could not be written.
+    // folder. False when a part could not be written, or when the user
+    // cancelled the question about palettes of different colours that name
+    // one file (see settleSharedPalettes; nothing is written then).
     bool saveForTest(const QString &folder, const QString &name, QStringList &created);
 
     // The parts the last save, Save as, single-part save, backup or test copy
@@ -310,7 +335,6 @@ private:
     // A new hidden folder in parent for one part of a save; null when none
     // could be made. name receives its name there.
     static std::unique_ptr<QWriteFolder> makeStagingFolder(QWriteFolder &parent, QString *name);
-    void saveCharacterPalettes(const QString &folder, uint sffVersion);
     // Where a save under new names puts each part; an empty path leaves that
     // part unwritten.
     struct PartPaths
@@ -322,6 +346,9 @@ private:
         QString cmd;
         QStringList states;
         QString snd;
+        // Whether palettes of different colours that name one file are
+        // asked about; without, each changed one takes a file of its own.
+        bool askPalettes = true;
     };
     // Writes the DEF and every part to paths, all of them or none (see
     // commitStaged); false when nothing was put in place.
@@ -373,6 +400,33 @@ private:
         QString current;
     };
     QList<FileLine> fileLines(bool palettes) const;
+    // Where one save or copy writes the palettes 1,x.
+    struct PalettePlan
+    {
+        // The DEF's name of each slot's file, relative to the DEF's folder;
+        // empty for a slot that writes nothing.
+        QString names[12];
+        // The slot whose colours go into that file.
+        int colours[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        // The slots given a file of their own: their DEF lines change.
+        QList<Renamed> own;
+    };
+    // Asks about palettes of different colours that would be written into
+    // one file (see settleSharedPalettes), the free names made in folder
+    // (where the DEF is written); copy says that the project itself stays
+    // as it is. Slots are those savesPalette(sffVersion) takes. Without ask
+    // (a script's save) the default is taken unasked: each changed palette
+    // gets a file of its own. False on Cancel, with m_cancelled set.
+    bool planPalettes(const QString &folder, uint sffVersion, bool copy, bool ask, PalettePlan *plan);
+    // The palettes of each shared file take the colours the plan writes
+    // there.
+    void takePlannedColours(const PalettePlan &plan);
+    // Writes the DEF as a copy to path, naming the plan's own files
+    // (relative to folder); the project's DEF text stays as it is.
+    bool saveDefinitionsCopy(const QString &path, const PalettePlan &plan, const QString &folder);
+    // Stages the palettes 1,x beside the DEF in folder, as plan says, each
+    // file once.
+    void saveCharacterPalettes(const QString &folder, uint sffVersion, const PalettePlan &plan);
     // The character's state file lines in the DEF's order: each line's id
     // (with its index) and the file it names, absolute; lines naming nothing
     // and a common states file the engine brings itself are left out. Empty

@@ -26,6 +26,7 @@ using namespace QProjectFiles;
 bool QProject::backup()
 {
     m_failures.clear();
+    m_cancelled = false;
     DefFileNames names;
     projectFiles(names);
     // Never a backup at the root of the file system for a project that has
@@ -34,6 +35,11 @@ bool QProject::backup()
         return false;
     m_backupFolder.clear();
     const QString folder = names.folder + QStringLiteral("/backup/") + backupStamp() + QLatin1Char('/');
+    // Palettes of different colours share a file in the copy only when the
+    // user says so; asked before anything is made.
+    PalettePlan plan;
+    if (type() == Character && !planPalettes(folder, 0, true, true, &plan))
+        return false;
     if (!QDir().mkpath(folder)) {
         fail(FileDEF, folder);
         return false;
@@ -56,7 +62,7 @@ bool QProject::backup()
 
     const QString def = folder + QFileInfo(definitions->fileName()).fileName();
     makeFilePath(def);
-    if (!definitions->save(def, false, true))
+    if (!saveDefinitionsCopy(def, plan, folder))
         fail(FileDEF, def);
 
     const uint total = uint(names.stateFiles.size()) + fixedLoadSteps;
@@ -69,8 +75,8 @@ bool QProject::backup()
         // read leaves the palette standing in for it (the archive's own, or
         // all black) out of the backup, as its file is out of the folder.
         if (savesPalette(i)) {
-            const int k = sprites->findPalette(0, 1, uint(i + 1));
-            const QString p = target(FileSFF, names.paletteFiles[i]);
+            const int k = sprites->findPalette(0, 1, uint(plan.colours[i] + 1));
+            const QString p = target(FileSFF, plan.names[i]);
             if (!p.isEmpty() && !sprites->paletteAt(uint(k))->toFile(p))
                 fail(FileSFF, p);
         } else if (const QString file = archiveReplacedPaletteFile(i); !file.isEmpty()) {
@@ -137,8 +143,14 @@ bool QProject::backup()
 bool QProject::saveForTest(const QString &folder, const QString &name, QStringList &created)
 {
     m_failures.clear();
+    m_cancelled = false;
     DefFileNames names;
     projectFiles(names);
+    // Palettes of different colours share a file in the copy only when the
+    // user says so; asked before anything is written.
+    PalettePlan plan;
+    if (type() == Character && !planPalettes(folder, 0, true, true, &plan))
+        return false;
 
     // A named part is written by the model when it holds something, else
     // copied from the project's own file when there is one; a copy never
@@ -186,7 +198,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         names.spriteFile = name + QStringLiteral(".sff");
         created.append(def);
         created.append(pathInside(folder, names.spriteFile));
-    } else if (!definitions->save(def, false, true)) {
+    } else if (!saveDefinitionsCopy(def, plan, folder)) {
         fail(FileDEF, def);
     }
 
@@ -204,8 +216,9 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     // A palette standing in for a file that could not be read is not
     // written: the copy holds that file as the folder does, or not at all.
     for (int i = 0; i < 12; ++i) {
-        const int k = sprites->findPalette(0, 1, uint(i + 1));
-        put(FileSFF, names.paletteFiles[i], savesPalette(i),
+        const int k = sprites->findPalette(0, 1, uint(plan.colours[i] + 1));
+        const bool saves = savesPalette(i);
+        put(FileSFF, saves ? plan.names[i] : names.paletteFiles[i], saves,
             [this, k](const QString &path) { return sprites->paletteAt(uint(k))->toFile(path); });
         report(++step, 0);
     }

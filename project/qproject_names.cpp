@@ -882,7 +882,8 @@ void QProject::notePaletteFiles()
             m_archiveReplacedPalettes[i] = file;
         }
     }
-    checkFileLines();
+    // A palette file written after the save of the other parts is there now.
+    checkFiles();
 }
 
 void QProject::noteArchiveReplacedPalettes()

@@ -355,7 +355,7 @@ bool QProject::toFile(const QString &path, bool asUtf8, bool askNames)
 
     // As in save: all parts under their new names, or none; the new DEF
     // names every part under the name it is saved as.
-    const bool written = writeParts({path, sff, sffVersion, air, cmd, stateNames, snd}, asUtf8);
+    const bool written = writeParts({path, sff, sffVersion, air, cmd, stateNames, snd, askNames}, asUtf8);
     return written && (askNames || !refused);
 }
 
@@ -480,11 +480,18 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
     const QString folder = QFileInfo(paths.def).absolutePath();
     const bool character = type() == Character;
     QSyntaxTextEditor *source = animations->source();
+    // Palettes of different colours go into one file only when the user
+    // says so; a palette given a file of its own is named by its new DEF
+    // line. Asked before anything is written.
+    PalettePlan plan;
+    if (!planPalettes(folder, paths.sffVersion, false, paths.askPalettes, &plan))
+        return cancelSaveAs();
+    const bool ownFiles = nameInDefinitions(plan.own, folder);
     const uint total = uint(states.size()) + 4;
     report(0, total);
     if (!paths.sff.isEmpty())
         stageSprites(paths.sff, paths.sffVersion);
-    saveCharacterPalettes(folder, paths.sffVersion);
+    saveCharacterPalettes(folder, paths.sffVersion, plan);
     report(1, total);
     if (character) {
         if (!paths.air.isEmpty())
@@ -503,8 +510,13 @@ bool QProject::writeParts(const PartPaths &paths, bool asUtf8)
         stageSounds(paths.snd);
     if (character)
         report(uint(4 + states.size()), total);
-    if (!placeStaged(paths.def, asUtf8, folder))
+    if (!placeStaged(paths.def, asUtf8, folder)) {
+        if (ownFiles)
+            definitions->document->undo();
         return false;
+    }
+    // The palettes that share a file show what it holds now.
+    takePlannedColours(plan);
     // The palettes went beside the new DEF with the parts.
     notePaletteFiles();
     return true;
@@ -564,22 +576,25 @@ QString QProject::askNewName(QProjectFileType fileType, const QString &folder, c
 // beside it too; otherwise the new copy would open without them. A palette
 // standing in for a file that could not be read stays out, as that file
 // was out of the folder.
-void QProject::saveCharacterPalettes(const QString &folder, uint sffVersion)
+void QProject::saveCharacterPalettes(const QString &folder, uint sffVersion, const PalettePlan &plan)
 {
-    DefFileNames names;
-    projectFiles(names);
+    QStringList written;
     for (int i = 0; i < 12; ++i) {
         if (!savesPalette(i, sffVersion)) {
             copyArchiveReplacedPalette(folder, i);
             continue;
         }
-        const QString &name = names.paletteFiles[i];
-        const int k = sprites->findPalette(0, 1, uint(i + 1));
+        const QString &name = plan.names[i];
+        const int k = sprites->findPalette(0, 1, uint(plan.colours[i] + 1));
         const QString target = pathInside(folder, name);
         if (target.isEmpty()) {
             fail(FileSFF, name);
             continue;
         }
+        // Slots sharing a file write the same colours into it, once.
+        if (written.contains(target, Qt::CaseInsensitive))
+            continue;
+        written << target;
         makeFilePath(target);
         const QSpritePalette *palette = sprites->paletteAt(uint(k));
         stage(FileSFF, -1, target, [palette](const QString &aside, QString *) { return palette->toFile(aside); },

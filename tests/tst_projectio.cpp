@@ -889,6 +889,239 @@ private slots:
         }
     }
 
+    // pal1 to pal3 name one file, as the engine's own characters do, and
+    // palette 1,3 alone was changed (No to "Palette changes"). No save or
+    // copy writes that file from slots of different colours unasked: a file
+    // of its own for 1,3 (the default), the shared file for all three, or
+    // nothing at all. Reopened, each slot shows what the answer said.
+    void sharedPaletteFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("answer"); // 0: nobody answers, the default
+        for (const char *writer : {"save", "save as", "backup", "test copy"}) {
+            QTest::addRow("%s, own file", writer) << QString::fromLatin1(writer) << int(QUserPrompt::Yes);
+            QTest::addRow("%s, shared file", writer) << QString::fromLatin1(writer) << int(QUserPrompt::No);
+            QTest::addRow("%s, cancel", writer) << QString::fromLatin1(writer) << int(QUserPrompt::Cancel);
+        }
+        QTest::addRow("save as, unanswered") << QStringLiteral("save as") << 0;
+        // A script's save asks nothing and takes the default.
+        QTest::addRow("script's save as") << QStringLiteral("script's save as") << 0;
+        QTest::addRow("test copy, unanswered") << QStringLiteral("test copy") << 0;
+    }
+
+    void sharedPaletteFile()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, writer);
+        QFETCH(int, answer);
+        CorpusCopy dir(QStringLiteral("catwalk"));
+        const QString defPath = dir.filePath(QStringLiteral("Catwalk.def"));
+        QByteArray text = readAll(defPath);
+        QVERIFY(text.contains("pal2    = Palettes/GreenFill.act"));
+        text.replace("pal2    = Palettes/GreenFill.act", "pal2    = Palettes/Default.act");
+        text.replace("pal3    = Palettes/RedFill.act", "pal3    = palettes\\default.act");
+        QVERIFY(writeAll(defPath, text));
+        QFile::remove(dir.filePath(QStringLiteral("Palettes/GreenFill.act")));
+        QFile::remove(dir.filePath(QStringLiteral("Palettes/RedFill.act")));
+        const QByteArray sharedBytes = readAll(dir.filePath(QStringLiteral("Palettes/Default.act")));
+        QCOMPARE(sharedBytes.size(), 768);
+
+        QProject project;
+        QVERIFY(project.fromFile(defPath, 0, false, false));
+        QCOMPARE(project.sprites->version(), uint(QSprites::Version101));
+        const auto colours = [](const QProject &p, int number) {
+            const int k = p.sprites->findPalette(0, 1, uint(number));
+            QList<QRgb> rgb;
+            if (k >= 0) {
+                for (QRgb c : p.sprites->paletteAt(uint(k))->colors())
+                    rgb << (c & 0xFFFFFFu);
+            }
+            return rgb;
+        };
+        const QList<QRgb> old = colours(project, 1);
+        QCOMPARE(old.size(), 256);
+        QCOMPARE(colours(project, 3), old);
+
+        // Slots of the same colours share their file without a word.
+        {
+            ScriptedPrompt quiet;
+            QVERIFY(project.settleSharedPalettes());
+            QVERIFY(quiet.shown.isEmpty());
+        }
+
+        QVector<QRgb> table(old.cbegin(), old.cend());
+        for (int i = 1; i <= 16; ++i)
+            table[i] = qRgb(250, i * 9, 40);
+        const int k3 = project.sprites->findPalette(0, 1, 3);
+        project.sprites->paletteAt(uint(k3))->setColors(table, NoShare);
+        const QList<QRgb> changed = colours(project, 3);
+        QVERIFY(changed != old);
+        QCOMPARE(colours(project, 2), old);
+
+        setting(QStringLiteral("save_only_modified")) = true;
+        const auto restore = qScopeGuard([] { setting(QStringLiteral("save_only_modified")) = false; });
+        QMap<QString, QByteArray> before;
+        for (const QString &file : filesBelow(dir.path()))
+            before.insert(file, readAll(dir.filePath(file)));
+
+        ScriptedPrompt prompt;
+        if (answer != 0)
+            prompt.answers << QUserPrompt::Button(answer);
+        QTemporaryDir out;
+        QString folder;
+        QString def = QStringLiteral("Catwalk.def");
+        bool ok = false;
+        QStringList created;
+        if (writer == QLatin1String("save")) {
+            ok = project.settleSharedPalettes() && project.save();
+            if (ok) {
+                QCOMPARE(project.savePalettes(QStringLiteral("Save as...")), QStringList());
+                project.notePaletteFiles();
+            }
+            folder = dir.path();
+        } else if (writer == QLatin1String("save as")) {
+            NameAnswers names(project, out.path());
+            ok = project.toFile(out.filePath(def), false);
+            folder = out.path();
+        } else if (writer == QLatin1String("script's save as")) {
+            ok = project.toFile(out.filePath(def), false, false);
+            folder = out.path();
+        } else if (writer == QLatin1String("backup")) {
+            ok = project.backup();
+            folder = dir.firstBackup();
+        } else {
+            ok = project.saveForTest(out.path() + QLatin1Char('/'), QStringLiteral("tmp"), created);
+            folder = out.path();
+            def = QStringLiteral("tmp.def");
+        }
+
+        // One question, before anything was written, naming the slots and
+        // the file.
+        const bool script = writer == QLatin1String("script's save as");
+        QCOMPARE(prompt.count(QStringLiteral("question")), script ? 0 : 1);
+        QCOMPARE(prompt.shown.size(), script ? 0 : 1);
+        if (!script) {
+            const QString asked = prompt.shown.first().text;
+            QVERIFY2(asked.contains(QLatin1String("palettes 1,1, 1,2 and 1,3 name one file, \"Palettes/Default.act\"")),
+                     qPrintable(asked));
+            QVERIFY2(asked.contains(QLatin1String("the colours of 1,3 differ from those of 1,1 and 1,2")),
+                     qPrintable(asked));
+            QVERIFY2(asked.contains(QLatin1String("pal3 = Default-pal3.act")), qPrintable(asked));
+        }
+
+        QStringList files = filesBelow(dir.path());
+        if (answer == QUserPrompt::Cancel) {
+            QVERIFY(!ok);
+            QVERIFY(project.saveAsCancelled());
+            QVERIFY(project.writeFailures().isEmpty());
+            QCOMPARE(files, before.keys());
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QVERIFY2(readAll(dir.filePath(it.key())) == it.value(), qPrintable(it.key()));
+            QCOMPARE(filesBelow(out.path()), QStringList());
+            QCOMPARE(defLine(project, QStringLiteral("pal3")), QStringLiteral("pal3    = palettes\\default.act"));
+            QCOMPARE(colours(project, 1), old);
+            QCOMPARE(colours(project, 3), changed);
+            return;
+        }
+        QVERIFY(ok);
+        QVERIFY(project.writeFailures().isEmpty());
+        QVERIFY(!folder.isEmpty());
+        const bool own = answer != QUserPrompt::No;
+
+        // The folder written: the shared file and, for the own answer, the
+        // new one beside the DEF, which names it.
+        const QByteArray sharedNow = readAll(folder + QStringLiteral("/Palettes/Default.act"));
+        QCOMPARE(sharedNow.size(), 768);
+        QCOMPARE(sharedNow == sharedBytes, own);
+        QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/Default-pal3.act")), own);
+        QVERIFY(filesBelow(folder).filter(QStringLiteral("pal3")).size() == (own ? 1 : 0));
+        QProject reopened;
+        QVERIFY(reopened.fromFile(folder + QLatin1Char('/') + def, 0, false, false));
+        QCOMPARE(defLine(reopened, QStringLiteral("pal3")), own ? QStringLiteral("pal3    = Default-pal3.act")
+                                                                : QStringLiteral("pal3    = palettes\\default.act"));
+        QCOMPARE(defLine(reopened, QStringLiteral("pal2")), QStringLiteral("pal2    = Palettes/Default.act"));
+        QCOMPARE(colours(reopened, 1), own ? old : changed);
+        QCOMPARE(colours(reopened, 2), own ? old : changed);
+        QCOMPARE(colours(reopened, 3), changed);
+
+        // Save and Save as make the project what they wrote; a backup and a
+        // test copy leave it as it was.
+        const bool copy = writer == QLatin1String("backup") || writer == QLatin1String("test copy");
+        QCOMPARE(defLine(project, QStringLiteral("pal3")), own && !copy
+                                                               ? QStringLiteral("pal3    = Default-pal3.act")
+                                                               : QStringLiteral("pal3    = palettes\\default.act"));
+        QCOMPARE(colours(project, 1), own || copy ? old : changed);
+        QCOMPARE(colours(project, 3), changed);
+        QVERIFY(!project.definitions->document->isRedoAvailable());
+
+        // The project's own folder: a copy adds nothing there but its backup
+        // folder; Save writes the DEF, the archive (its palette changed) and
+        // either the new file or the shared one.
+        const bool save = writer == QLatin1String("save");
+        files.removeIf([](const QString &f) { return f.startsWith(QLatin1String("backup/")); });
+        QStringList expected = before.keys();
+        if (save && own) {
+            expected << QStringLiteral("Default-pal3.act");
+            expected.sort();
+        }
+        QCOMPARE(files, expected);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (save && (it.key() == QLatin1String("Catwalk.def") || it.key() == QLatin1String("Sprite.sff")))
+                continue;
+            const bool same = !save || own || it.key() != QLatin1String("Palettes/Default.act");
+            QVERIFY2((readAll(dir.filePath(it.key())) == it.value()) == same, qPrintable(it.key()));
+        }
+        // Nothing is asked again: the slots agree with their files now.
+        if (!copy) {
+            prompt.shown.clear();
+            QVERIFY(project.settleSharedPalettes());
+            QVERIFY(prompt.shown.isEmpty());
+        }
+    }
+
+    // Palettes 1,2 and 1,3 changed apart, from the file and from each
+    // other: a question for each in the order of their numbers, and the
+    // answers add up (1,2 a file of its own, 1,3 the shared one, which
+    // 1,1 then shows too).
+    void twoChangedPalettesOfOneFile()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy dir(QStringLiteral("catwalk"));
+        const QString defPath = dir.filePath(QStringLiteral("Catwalk.def"));
+        QByteArray text = readAll(defPath);
+        text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
+        text.replace("Palettes/RedFill.act", "Palettes/Default.act");
+        QVERIFY(writeAll(defPath, text));
+        QProject project;
+        QVERIFY(project.fromFile(defPath, 0, false, false));
+        const auto palette = [](const QProject &p, int number) {
+            return p.sprites->paletteAt(uint(p.sprites->findPalette(0, 1, uint(number))));
+        };
+        QVector<QRgb> second = palette(project, 2)->colors();
+        QVector<QRgb> third = second;
+        second[1] = qRgb(1, 2, 3);
+        third[1] = qRgb(4, 5, 6);
+        palette(project, 2)->setColors(second, NoShare);
+        palette(project, 3)->setColors(third, NoShare);
+
+        ScriptedPrompt prompt;
+        prompt.answers << QUserPrompt::Yes << QUserPrompt::No;
+        QTemporaryDir out;
+        QStringList created;
+        QVERIFY(project.saveForTest(out.path() + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QCOMPARE(prompt.count(QStringLiteral("question")), 2);
+        QVERIFY(prompt.shown.at(0).text.contains(QLatin1String("the colours of 1,2 differ from those of 1,1 and 1,3")));
+        QVERIFY(prompt.shown.at(1).text.contains(QLatin1String("the colours of 1,3 differ from those of 1,1:")));
+
+        QProject copy;
+        QVERIFY(copy.fromFile(out.filePath(QStringLiteral("tmp.def")), 0, false, false));
+        QCOMPARE(defLine(copy, QStringLiteral("pal2")), QStringLiteral("pal2    = Default-pal2.act"));
+        QCOMPARE(defLine(copy, QStringLiteral("pal3")), QStringLiteral("pal3    = Palettes/Default.act"));
+        QCOMPARE(palette(copy, 1)->colors().at(1) & 0xFFFFFFu, third.at(1) & 0xFFFFFFu);
+        QCOMPARE(palette(copy, 2)->colors().at(1) & 0xFFFFFFu, second.at(1) & 0xFFFFFFu);
+        QCOMPARE(palette(copy, 3)->colors().at(1) & 0xFFFFFFu, third.at(1) & 0xFFFFFFu);
+    }
+
     void saveOnlyModified()
     {
         REQUIRE_CORPUS();

@@ -200,6 +200,8 @@ private slots:
     void saveWritesPalettesOnlyInsideFolder();
     void palettesAreAskedBeforeAnythingIsWritten();
     void saveWritesNoStandInPalette();
+    void saveAsksAboutASharedPaletteFile_data();
+    void saveAsksAboutASharedPaletteFile();
     void newProjectSavesUnderItsName();
     void closingKeepsATab();
     void recentFiles();
@@ -741,6 +743,77 @@ void TestProjects::saveWritesNoStandInPalette()
     // The file it now has is kept up from here on.
     first->setColors(QVector<QRgb>(256, qRgb(0, 0, 0)), NoShare);
     QVERIFY(p->savesPalette(0));
+}
+
+// File > Save of a character whose pal1 to pal3 name one file, after
+// colours were loaded into palette 1,3 alone (No to "Palette changes"):
+// the save asks before writing whether 1,3 gets a file of its own or goes
+// into the shared one, and the files then hold what the answer said.
+void TestProjects::saveAsksAboutASharedPaletteFile_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::newRow("own file") << true;
+    QTest::newRow("shared file") << false;
+}
+
+void TestProjects::saveAsksAboutASharedPaletteFile()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QFETCH(bool, own);
+    CorpusCopy copy(QStringLiteral("catwalk"));
+    const QString def = copy.filePath(QStringLiteral("Catwalk.def"));
+    QByteArray text = readAll(def);
+    text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
+    text.replace("Palettes/RedFill.act", "Palettes/Default.act");
+    QVERIFY(writeAll(def, text));
+    const QString shared = copy.filePath(QStringLiteral("Palettes/Default.act"));
+    const QByteArray sharedBytes = readAll(shared);
+
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(def));
+    QProject *p = c->project();
+    const auto colours = [](QProject *project, int number) {
+        const int k = project->sprites->findPalette(0, 1, uint(number));
+        return k < 0 ? QList<QRgb>() : rgbOf(project->sprites->paletteAt(uint(k))->colors());
+    };
+    const QList<QRgb> old = colours(p, 1);
+    QCOMPARE(colours(p, 3), old);
+    QVector<QRgb> loaded(old.cbegin(), old.cend());
+    for (int i = 1; i <= 16; ++i)
+        loaded[i] = qRgb(20, 240, i * 11);
+    m_prompt->shown.clear();
+    m_prompt->answers << QUserPrompt::No; // "Palette changes": this palette only
+    p->sprites->paletteAt(uint(p->sprites->findPalette(0, 1, 3)))->setColors(loaded, AskToShare);
+    QCOMPARE(m_prompt->shown.last().title, QStringLiteral("Palette changes"));
+    const QList<QRgb> changed = colours(p, 3);
+    QCOMPARE(colours(p, 2), old);
+
+    QStringList seen;
+    m_prompt->onQuestion = [&](const ScriptedPrompt::Shown &shown) {
+        seen << shown.title + (readAll(def) == text ? QStringLiteral(": unwritten") : QStringLiteral(": written"));
+    };
+    m_prompt->shown.clear();
+    m_prompt->answers << QUserPrompt::Yes // save the palettes
+                      << (own ? QUserPrompt::Yes : QUserPrompt::No); // own file, or the shared one
+    c->fileSave();
+    m_prompt->onQuestion = nullptr;
+    QCOMPARE(seen, QStringList({"Save as...: unwritten", "Shared palette file: unwritten"}));
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 0);
+    QVERIFY(m_prompt->shown.last().text.contains(QLatin1String("\"Palettes/Default.act\"")));
+
+    QCOMPARE(readAll(shared) == sharedBytes, own);
+    const QString ownFile = copy.filePath(QStringLiteral("Default-pal3.act"));
+    QCOMPARE(QFileInfo::exists(ownFile), own);
+    QCOMPARE(readAll(def).contains("pal3    = Default-pal3.act"), own);
+    QProject reopened;
+    QVERIFY(reopened.fromFile(def, 0, false, false));
+    QCOMPARE(colours(&reopened, 1), own ? old : changed);
+    QCOMPARE(colours(&reopened, 2), own ? old : changed);
+    QCOMPARE(colours(&reopened, 3), changed);
+    // The window's project shows what the files hold.
+    QCOMPARE(colours(p, 1), own ? old : changed);
 }
 
 // The question of an old archive's palettes comes before the save writes

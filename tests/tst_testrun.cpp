@@ -3,6 +3,8 @@
 #include "projectvocabulary.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
+#include "corpuscopy.h"
+#include "sprites/qsprites.h"
 #include "testpaths.h"
 #include "testrun/qenginerun.h"
 
@@ -365,6 +367,45 @@ private slots:
         QVERIFY(prompt.shown.last().text.contains("../outside.cmd"));
         QVERIFY(engine.files().isEmpty());
         QVERIFY(!QFileInfo::exists(engine.filePath("chars/outside.cmd")));
+    }
+
+    // A character whose pal1 and pal2 name one file, palette 1,2 changed
+    // alone: the copy asks before it writes; Cancel starts nothing and
+    // leaves no word but the question, Yes gives 1,2 a file of its own in
+    // the copy.
+    void sharedPaletteFileIsAskedAbout()
+    {
+        REQUIRE_CORPUS();
+        CorpusCopy copy(QStringLiteral("catwalk"));
+        const QString def = copy.filePath(QStringLiteral("Catwalk.def"));
+        QByteArray text = readAll(def);
+        text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
+        QVERIFY(writeAll(def, text));
+        auto catwalk = openProject(def);
+        QVERIFY(catwalk);
+        QSpritePalette *second = catwalk->sprites->paletteAt(uint(catwalk->sprites->findPalette(0, 1, 2)));
+        QVector<QRgb> colours = second->colors();
+        colours[1] = qRgb(1, 2, 3);
+        second->setColors(colours, NoShare);
+
+        ScriptedPrompt prompt;
+        prompt.answers << QUserPrompt::Cancel;
+        FakeEngine engine;
+        QEngineRun run;
+        QVERIFY(!run.runEngine(engine.entry("%0 %0"), catwalk.get(), {catwalk.get()}));
+        QVERIFY(!engine.ran());
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown.first().title, QStringLiteral("Shared palette file"));
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(!QFileInfo::exists(engine.filePath("chars/zd3_0")));
+
+        prompt.answers << QUserPrompt::Yes;
+        QVERIFY(run.runEngine(engine.entry("%0 %0"), catwalk.get(), {catwalk.get()}));
+        const QStringList copied = engine.record().files;
+        QVERIFY(copied.contains("chars/zd3_0/Default-pal2.act"));
+        QVERIFY(copied.contains("chars/zd3_0/Palettes/Default.act"));
+        QCOMPARE(prompt.shown.size(), 2);
+        QVERIFY(engine.files().isEmpty());
     }
 
 private:

@@ -307,10 +307,6 @@ private:
     static void reportFailures(const QString &title, const QStringList &failed);
     // The palette question of Save; true when asked and answered Yes.
     bool askSavePalettes(QProject *project, const QString &title);
-    // Writes the group-1 palettes under the DEF's palette names, only inside
-    // the DEF's folder: a name that leaves it is asked again. The files that
-    // could not be written.
-    QStringList saveDefPalettes(QProject *project);
     // Puts replacement into the tab of current and deletes current.
     void swapProject(QProject *current, std::unique_ptr<QProject> replacement);
     void openPendingFiles();

@@ -235,7 +235,9 @@ void QInterface::fileSave()
         rebindProject();
         updateErrorStatus();
     }
-    if (!settled) {
+    // Palettes of different colours are not written into the one file
+    // their lines name without the user's word.
+    if (!settled || (palettes && !p->settleSharedPalettes())) {
         --m_busy;
         QTimer::singleShot(0, this, &QInterface::openPendingFiles);
         return;
@@ -251,7 +253,7 @@ void QInterface::fileSave()
     // Palettes written beside a DEF whose own save failed would no longer
     // match what is on disk.
     if (failed.isEmpty() && palettes) {
-        failed += saveDefPalettes(p);
+        failed += p->savePalettes(m_actions.unit().actionText(123));
         if (failed.isEmpty())
             p->notePaletteFiles();
     }
@@ -347,60 +349,6 @@ bool QInterface::askSavePalettes(QProject *project, const QString &title)
                   "palx in DEF)?\nChoose No to ignore palettes."),
                QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
            == QUserPrompt::Yes;
-}
-
-namespace {
-
-const char *const paletteFilter = "Adobe Color Table (*.act)";
-
-// folder + "/" + name when that stays inside folder, else empty. Names come
-// from the DEF, which may have come from anywhere.
-QString paletteTarget(const QString &folder, QString name)
-{
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (folder.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name))
-        return QString();
-    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
-    const QString target = QDir::cleanPath(root + name);
-    if (!target.startsWith(root))
-        return QString();
-    // A link inside the folder may still lead out of it.
-    const QString canonicalRoot = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
-    const QFileInfo existing(QFileInfo(target).absolutePath());
-    if (existing.exists() && !(existing.canonicalFilePath() + QLatin1Char('/')).startsWith(canonicalRoot))
-        return QString();
-    return target;
-}
-
-} // namespace
-
-QStringList QInterface::saveDefPalettes(QProject *project)
-{
-    QStringList failed;
-    DefFileNames names;
-    project->definitions->getFiles(names);
-    const QString folder = QFileInfo(project->definitions->fileName()).absolutePath();
-    for (int i = 0; i < 12; ++i) {
-        // A palette standing in for a file that could not be read stays
-        // unwritten until the user changes it.
-        if (!project->savesPalette(i))
-            continue;
-        const QString &name = names.paletteFiles[i];
-        const int k = project->sprites->findPalette(0, 1, uint(i + 1));
-        QString target = paletteTarget(folder, name);
-        if (target.isEmpty()) {
-            // The DEF's name leads out of the project's folder: the user says where.
-            target = QUserPrompt::instance()->saveFileName(
-                m_actions.unit().actionText(123) + QStringLiteral(" 1, %1").arg(i + 1),
-                project->pathSetting(QStringLiteral("proj_path")), QLatin1String(paletteFilter));
-            if (target.isEmpty())
-                continue;
-        }
-        makeFilePath(target);
-        if (!project->sprites->paletteAt(uint(k))->toFile(target))
-            failed << target;
-    }
-    return failed;
 }
 
 bool QInterface::askSaveAsUtf8(const QString &file)

@@ -313,6 +313,9 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
     }
     m_written.removeDuplicates();
 
+    // Cancelled at a question of the copy's: the user knows.
+    if (!saved && project->saveAsCancelled())
+        return false;
     if (!saved) {
         // Each file with its own reason: a writer that refused its content
         // (an empty sprite, say) has said why in a box of its own already.
