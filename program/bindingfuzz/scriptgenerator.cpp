@@ -121,7 +121,7 @@ public:
         const ScriptKinds &kinds = m_g.m_kinds;
         // Names nested past the text: data: style sheets, SVG pictures,
         // many pictures in one window.
-        if (chance(15))
+        if (chance(8))
             return kinds.nestedKind(m_draw);
         const int roll = below(100);
         if (roll < 35)

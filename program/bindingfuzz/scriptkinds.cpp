@@ -403,18 +403,18 @@ QString ScriptKinds::svgNaming(FuzzDraw &d, int depth) const
     if (depth > 0 && d.chance(40)) {
         // Another SVG inside this one, given as a data: URL.
         const QString inner = dataUrl(d, QStringLiteral("image/svg+xml"), svgNaming(d, depth - 1));
-        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"/></svg>").arg(inner);
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"></image></svg>").arg(inner);
     }
     const QString name = nestedFileName(d);
     switch (d.below(3)) {
     case 0:
-        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"/></svg>").arg(name);
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"></image></svg>").arg(name);
     case 1:
         return QStringLiteral("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/css\" href=\"%1\"?>").arg(name)
-               + head + QStringLiteral("<rect width=\"8\" height=\"8\"/></svg>");
+               + head + QStringLiteral("<rect width=\"8\" height=\"8\"></rect></svg>");
     default:
-        return head + QStringLiteral("<image width=\"8\" height=\"8\" href=\"%1\"/>"
-                                     "<image width=\"4\" height=\"4\" xlink:href=\"%1\"/></svg>")
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" href=\"%1\"></image>"
+                                     "<image width=\"4\" height=\"4\" xlink:href=\"%1\"></image></svg>")
                           .arg(name);
     }
 }

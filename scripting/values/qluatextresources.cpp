@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QCryptographicHash>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
@@ -110,6 +112,40 @@ bool refuse(QString *why, const QString &what)
     return false;
 }
 
+// What decoding a picture of a text gave: its pixels and the bytes Qt holds
+// to show it, or why it is refused.
+struct Decoded
+{
+    qint64 pixels = 0;
+    qint64 bytes = 0;
+    QString refused;
+};
+
+Decoded decodedPicture(const QByteArray &payload)
+{
+    // The last pictures judged, by their bytes.
+    static QHash<QByteArray, Decoded> judged;
+    const QByteArray key = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    const auto it = judged.constFind(key);
+    if (it != judged.constEnd())
+        return *it;
+    Decoded result;
+    QImage image;
+    if (luaDecodePictureData(payload, QByteArray(), luaTextPicturePixelLimit, &image, &result.refused)) {
+        result.pixels = qint64(image.width()) * image.height();
+        // Qt shows it from a pixmap of four bytes a pixel, whatever it read.
+        result.bytes = qMax(image.sizeInBytes(), result.pixels * 4);
+    } else if (result.refused.contains(QLatin1String("more than"))) {
+        // Past the bound alone: counted as past it.
+        result.refused.clear();
+        result.pixels = luaTextPicturePixelLimit + 1;
+    }
+    if (judged.size() >= 32)
+        judged.clear();
+    judged.insert(key, result);
+    return result;
+}
+
 // A picture named in a rich text: a data: URL Qt can read, within what the
 // text's pictures may hold together.
 bool pictureSafe(const QString &name, qint64 *pixels, qint64 *bytes, QString *why)
@@ -119,22 +155,16 @@ bool pictureSafe(const QString &name, qint64 *pixels, qint64 *bytes, QString *wh
         return refuse(why, namesFile(name, richTextMayName));
     // Decoded by the one decoder of a script's pictures, in the format Qt's
     // own reader takes the bytes for when it shows them, and counted as
-    // decoded: a reader's announced size may lie.
-    QImage image;
-    QString refused;
-    const qint64 left = luaTextPicturePixelLimit - *pixels;
-    if (!luaDecodePictureData(payload, QByteArray(), qMax<qint64>(left, 1), &image, &refused)) {
-        if (refused.contains(QLatin1String("more than")))
-            return refuse(why,
-                          QStringLiteral("names pictures of more than %1 pixels").arg(luaTextPicturePixelLimit));
-        // Qt reads the name of a picture it cannot read as a file's.
+    // decoded: a reader's announced size may lie. The same picture given
+    // again (many labels showing one) is judged from the last judgements.
+    const Decoded judged = decodedPicture(payload);
+    if (!judged.refused.isEmpty())
         return refuse(why, QStringLiteral("names a picture that cannot be read (\"%1\": it %2); %3")
-                               .arg(shown(name), refused, QLatin1String(richTextMayName)));
-    }
-    const qint64 decoded = qint64(image.width()) * image.height();
-    *pixels += decoded;
-    // Qt shows it from a pixmap of four bytes a pixel, whatever it read.
-    *bytes += qMax(image.sizeInBytes(), decoded * 4);
+                               .arg(shown(name), judged.refused, QLatin1String(richTextMayName)));
+    *pixels += judged.pixels;
+    if (*pixels > luaTextPicturePixelLimit)
+        return refuse(why, QStringLiteral("names pictures of more than %1 pixels").arg(luaTextPicturePixelLimit));
+    *bytes += judged.bytes;
     return true;
 }
 
