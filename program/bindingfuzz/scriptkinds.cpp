@@ -524,22 +524,23 @@ QString ScriptKinds::svgPicture(FuzzDraw &d) const
 QString ScriptKinds::manyPictures(FuzzDraw &d) const
 {
     // One large picture of one colour (a small PNG), given as a data: URL to
-    // many labels of one dialog, shown at once.
+    // many labels of one dialog, shown at once; the dialog goes afterwards,
+    // so that the rest of the script has its budget back.
     return QStringLiteral(
                "P(function() "
                "local im = Image(%1, %1, 5) im:fill(4281558681) im:save('many.png') "
-               "local f = File('many.png') f:open(1) local s = toString(f:readAll()) f:close() "
+               "local f = io.open('many.png', 'rb') local s = f:read('*a') f:close() "
                "local c = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/' local t = {} "
                "for i = 1, #s, 3 do local a, b, e = s:byte(i, i + 2) local n = a * 65536 + (b or 0) * 256 + (e or 0) "
                "local q = {} for k = 3, 0, -1 do local v = math.floor(n / 64 ^ k) % 64 q[#q + 1] = c:sub(v + 1, v + 1) end "
                "if not b then q[3] = '=' q[4] = '=' elseif not e then q[4] = '=' end t[#t + 1] = table.concat(q) end "
                "local url = 'data:image/png;base64,' .. table.concat(t) "
-               "local d = Dialog() KEEP[#KEEP + 1] = d d:resize(300, 300) "
+               "local d = Dialog() d:resize(300, 300) "
                "for i = 1, %2 do P(function() local l = Label('<img src=\"' .. url .. '\">', d) l:move(i, i) end) end "
-               "%3 end)")
-        .arg(d.pick({"4096", "3000"}), d.pick({"24", "40"}),
-             d.chance(50) ? QStringLiteral("SHOT(300, function() P(function() d:done(0) end) end) d:exec()")
-                          : QStringLiteral("d:show() P(SPIN, 300)"));
+               "%3 d = nil collectgarbage() end)")
+        .arg(d.pick({"4000", "3500"}), d.pick({"40", "48"}),
+             d.chance(50) ? QStringLiteral("SHOT(1500, function() P(function() d:done(0) end) end) d:exec()")
+                          : QStringLiteral("d:show() P(SPIN, 1500)"));
 }
 
 QString ScriptKinds::nestedKind(FuzzDraw &d) const
