@@ -8,18 +8,35 @@
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "shell/qdialogprompt.h"
+#include "values/qluamemory.h"
+#include "values/qluapictures.h"
 #include "values/qluatextresources.h"
 #include "values/qluawindowcost.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QDataStream>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +51,87 @@ QString pngDataUrl(int width, int height)
     image.save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
+
+QByteArray pngBytes(int width, int height, QColor colour, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An ICO whose directory says each of its pictures is 16 x 16, holding PNG
+// pictures of width by height (the size a reader announces is the
+// directory's).
+QByteArray lyingIco(int width, int height, QColor colour = Qt::blue)
+{
+    const QByteArray png = pngBytes(width, height, colour, QImage::Format_Grayscale8);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(1);
+    out << quint8(16) << quint8(16) << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(png.size())
+        << quint32(22);
+    bytes.append(png);
+    return bytes;
+}
+
+QString dataUrl(const char *mime, const QByteArray &bytes)
+{
+    return QStringLiteral("data:%1;base64,%2").arg(QLatin1String(mime), QString::fromLatin1(bytes.toBase64()));
+}
+
+// A FIFO outside every folder a script works in, whose writer counts the
+// times anybody opened it for reading: it opens its end as soon as a reader
+// waits on the other (so that no reader waits for ever), then closes it at
+// once (the reader reads an empty file).
+class CountedFifo
+{
+public:
+    explicit CountedFifo(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_writer = std::thread([this] { writeWhileRunning(); });
+    }
+    ~CountedFifo()
+    {
+        m_running = false;
+        if (m_writer.joinable())
+            m_writer.join();
+        ::unlink(m_path.constData());
+    }
+    bool made() const { return m_made; }
+    int opens() const { return m_opens; }
+    QString path() const { return QFile::decodeName(m_path); }
+
+private:
+    void writeWhileRunning()
+    {
+        while (m_running) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ++m_opens;
+                ::close(fd);
+                // The same reader's open is counted once: it reads its end
+                // of file meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_running{true};
+    std::atomic<int> m_opens{0};
+    std::thread m_writer;
+};
 
 } // namespace
 
@@ -189,6 +287,259 @@ private slots:
         const QString tip = QStringLiteral("<img src=\"%1\">").arg(m_picture);
         QVERIFY(luaTipWindowBytes(tip, QLuaTipWindow::ToolTip) < qint64(300) * 200 * 4);
         QVERIFY(luaTipWindowBytes(tip, QLuaTipWindow::WhatsThis) < qint64(300) * 200 * 4);
+    }
+
+    // A name nested where only Qt's own reading of the text finds it: a
+    // style sheet given as a data: URL (in every spelling, inside another,
+    // in a style element or a link) that imports or names the FIFO, through
+    // every member that takes a rich text. Each is refused at the call,
+    // naming what it names, and the FIFO is never opened, also when the
+    // script goes on to show what it made. %1 stands for a data: style sheet
+    // importing the FIFO, %2 for one importing that one, %3 for the FIFO's
+    // name.
+    void nestedStyleSheetsRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        const QString label = QStringLiteral("l = Label() l.text = '%1' l:show() l:adjustSize()");
+        QTest::newRow("label text, style import") << label.arg(QStringLiteral("<style>@import url(\"%1\");</style><p>x</p>"));
+        QTest::newRow("label text, import of an import")
+            << label.arg(QStringLiteral("<style>@import url(\"%2\");</style><p>x</p>"));
+        QTest::newRow("label text, link")
+            << label.arg(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%2\"><p>x</p>"));
+        QTest::newRow("import as a string") << label.arg(QStringLiteral("<style>@import \"%1\";</style>x"));
+        QTest::newRow("constructor") << QStringLiteral("Label('<style>@import url(\"%1\");</style><p>x</p>'):show()");
+        QTest::newRow("constructor table") << QStringLiteral("Label{text = '<style>@import url(\"%2\");</style>x'}:show()");
+        QTest::newRow("setProperty") << QStringLiteral("l = Label() l:setProperty('text', '<style>@import url(%1);</style>x') l:show()");
+        QTest::newRow("edit html") << QStringLiteral("TextEdit().html = '<style>@import url(\"%1\");</style>x'");
+        QTest::newRow("edit insertHtml") << QStringLiteral("TextEdit():insertHtml('<style>@import url(\"%2\");</style>x')");
+        QTest::newRow("edit append") << QStringLiteral("TextEdit():append('<style>@import url(\"%1\");</style>x')");
+        QTest::newRow("tool tip") << QStringLiteral("w = Widget() w.toolTip = '<style>@import url(\"%1\");</style>x'");
+        QTest::newRow("item tip")
+            << QStringLiteral("v = ListWidget() i = ListWidgetItem('a') v:addItem(i) "
+                              "i.toolTip = '<style>@import url(\"%2\");</style>x'");
+        QTest::newRow("wizard page title")
+            << QStringLiteral("p = WizardPage() p.title = '<style>@import url(\"%1\");</style>x'");
+        QTest::newRow("progress label")
+            << QStringLiteral("p = ProgressDialog() p.labelText = '<style>@import url(\"%1\");</style>x'");
+        QTest::newRow("Markdown with HTML")
+            << QStringLiteral("l = Label() l.textFormat = 3 l.text = 'x\\n\\n<style>@import url(\"%2\");</style>' l:show()");
+    }
+
+    void nestedStyleSheetsRefused()
+    {
+        QFETCH(QString, code);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.made());
+        const QString sheet = QStringLiteral("@import url(%1);").arg(fifo.path());
+        const QString importing = dataUrl("text/css", sheet.toUtf8());
+        // Spelled otherwise: percent-encoded, upper case, Base64 of Base64.
+        const QString twice = QStringLiteral("DATA:text/css,") + QString::fromLatin1(QUrl::toPercentEncoding(
+                                  QStringLiteral("@import \"%1\";").arg(importing)));
+        const QString background =
+            dataUrl("text/css", QStringLiteral("p { background-image: url(%1) }").arg(fifo.path()).toUtf8());
+        const QString script = code.arg(importing, twice, fifo.path(), background);
+        verifySnippetResult(runSnippet(script), QStringLiteral("which Qt would read from a file"));
+        QCoreApplication::processEvents();
+        QCOMPARE(fifo.opens(), 0);
+    }
+
+    // A background a nested style sheet names is taken from the program
+    // too: the text is refused, or shown with nothing read.
+    void nestedBackgroundReadsNothing()
+    {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.made());
+        const QString sheet = dataUrl("text/css", QStringLiteral("p, body, table { background-image: url(%1) }")
+                                                      .arg(fifo.path())
+                                                      .toUtf8());
+        const QString result = runSnippet(
+            QStringLiteral("l = Label('<link rel=stylesheet href=\"%1\"><table><tr><td><p>x</p></td></tr></table>') "
+                           "l:show() l:adjustSize() l:repaint() local t = TextEdit() t.html = l.text t:show()")
+                .arg(sheet));
+        QVERIFY2(result.isEmpty() || result.contains(QLatin1String("which Qt would read from a file")), qPrintable(result));
+        QCoreApplication::processEvents();
+        QCOMPARE(fifo.opens(), 0);
+    }
+
+    // A data: style sheet that names nothing outside memory still styles
+    // the text, nested or not.
+    void inlineStyleSheetsApply()
+    {
+        const QString inner = dataUrl("text/css", QByteArrayLiteral("p { color: #00ff00 }"));
+        const QString outer = dataUrl("text/css", QStringLiteral("@import url(\"%1\");").arg(inner).toUtf8());
+        QString why;
+        QVERIFY2(luaTextResourcesSafe(QStringLiteral("<style>@import url(\"%1\");</style><p>x</p>").arg(outer),
+                                      QLuaTextSyntax::Html, &why),
+                 qPrintable(why));
+    }
+
+    // SVG pictures are not read: Qt's SVG reader reads the files an SVG
+    // names (an image's xlink:href, an xml-stylesheet instruction), so a
+    // picture a script may not read would come back as pixels. Every Image
+    // loader gives the null image, a text naming one is refused, and the
+    // FIFO is never opened.
+    void svgPicturesRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fromData") << "local im = Image.fromData(fromString(S)) assert(im.null)" << QString();
+        QTest::newRow("fromData naming svg") << "assert(Image.fromData(fromString(S), 'svg').null)" << QString();
+        QTest::newRow("loadFromData")
+            << "local im = Image(4, 4, 5) assert(not im:loadFromData(fromString(S)) and im.width == 4)" << QString();
+        QTest::newRow("loadFromData naming SVG")
+            << "local im = Image(4, 4, 5) assert(not im:loadFromData(fromString(S), 'SVG'))" << QString();
+        QTest::newRow("a file the rule allows naming one it refuses")
+            << "local f = File(DIR .. '/named.svg') assert(f:open(2)) f:write(fromString(S)) f:close() "
+               "assert(Image(DIR .. '/named.svg').null) local im = Image() assert(not im:load(DIR .. '/named.svg'))"
+            << QString();
+        QTest::newRow("label's data: picture")
+            << "Label('<img src=\"data:image/svg+xml;base64,' .. B64 .. '\">'):show()" << "an SVG picture";
+        QTest::newRow("picture in a nested style sheet")
+            << "Label('<style>@import url(\"' .. SHEET .. '\");</style><p>x</p>'):show()" << "an SVG picture";
+    }
+
+    void svgPicturesRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.made());
+        // A one-colour picture the file rule refuses to scripts.
+        const QString refused = QStringLiteral("/dev/shm/zandrel-svg-%1.png").arg(QCoreApplication::applicationPid());
+        QVERIFY(QImage::fromData(pngBytes(4, 4, Qt::red)).save(refused, "PNG"));
+        const QString svg =
+            QStringLiteral("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/css\" href=\"%1\"?>"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"4\" height=\"4\"><image width=\"4\" height=\"4\" xlink:href=\"%2\"/>"
+                           "<image width=\"4\" height=\"4\" xlink:href=\"%1\"/></svg>")
+                .arg(fifo.path(), refused);
+        const QString b64 = QString::fromLatin1(svg.toUtf8().toBase64());
+        const QString sheet = dataUrl("text/css", QStringLiteral("p { background-image: url(data:image/svg+xml;base64,%1) }")
+                                                      .arg(b64)
+                                                      .toUtf8());
+        const QString script = QStringLiteral("S = [==[%1]==] B64 = '%2' SHEET = '%3' DIR = '%4' "
+                                              "assert(Image('%5').null)\n")
+                                   .arg(svg, b64, sheet, m_folder.path(), refused)
+                               + code;
+        verifySnippetResult(runSnippet(script), error);
+        QFile::remove(refused);
+        QCOMPARE(fifo.opens(), 0);
+    }
+
+    // The pixel cap counts the decoded pictures, not the sizes their readers
+    // announce: six ICOs whose directories say 16 x 16 hold 2500 x 2500
+    // pictures each, 37,500,000 pixels in all.
+    void pixelCapCountsDecodedPictures()
+    {
+        const QByteArray ico = lyingIco(2500, 2500);
+        {
+            QBuffer buffer;
+            buffer.setData(ico);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "ico");
+            QCOMPARE(reader.size(), QSize(16, 16));
+        }
+        QImage decoded;
+        QVERIFY(luaDecodePictureData(ico, QByteArray(), 0, &decoded));
+        QCOMPARE(decoded.size(), QSize(2500, 2500));
+        QString text;
+        // Six different pictures (Qt decodes one name once).
+        for (int i = 0; i < 6; ++i)
+            text += QStringLiteral("<img src=\"%1\">").arg(dataUrl("image/x-icon", lyingIco(2500, 2500, QColor(40 * i, 40 * i, 40 * i))));
+        QString why;
+        QVERIFY(!luaTextResourcesSafe(text, QLuaTextSyntax::Html, &why));
+        QVERIFY2(why.contains(QLatin1String("pictures of more than 16777216 pixels")), qPrintable(why));
+        // One picture past the cap on its own, announced small.
+        QVERIFY(!luaDecodePictureData(lyingIco(5000, 5000), QByteArray(), luaTextPicturePixelLimit, &decoded, &why));
+        QVERIFY2(why.contains(QLatin1String("5000 x 5000")), qPrintable(why));
+        verifySnippetResult(runSnippet(QStringLiteral("Label('%1')").arg(text)), QStringLiteral("pictures of more than"));
+        // Formats outside the list, named or found by the content.
+        QVERIFY(!luaDecodePictureData(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), QByteArray(), 0,
+                                      &decoded, &why));
+        QVERIFY2(why.contains(QLatin1String("SVG")), qPrintable(why));
+        QVERIFY(!luaDecodePictureData(pngBytes(2, 2, Qt::red), "svg", 0, &decoded, &why));
+        QVERIFY(!luaDecodePictureData(pngBytes(2, 2, Qt::red), "tiff", 0, &decoded, &why));
+        QVERIFY(luaDecodePictureData(pngBytes(2, 2, Qt::red), "PNG", 0, &decoded, &why));
+    }
+
+    // What a shown text decodes is charged to the run while the widget
+    // keeps it: labels with large pictures in one window are refused once
+    // the budget would pass, and what a deleted label held is given back.
+    void shownPicturesCharged()
+    {
+        const QString url = dataUrl("image/png", pngBytes(2048, 2048, Qt::darkCyan));
+        QScriptState state;
+        verifySnippetResult(
+            runSnippet(state, QStringLiteral(
+                                  "local url = '%1'\n"
+                                  "d = Dialog() d:show() local made, refused = 0, nil\n"
+                                  "for i = 1, 40 do\n"
+                                  "  local ok, e = pcall(function() Label('<img src=\"' .. url .. '\">', d):move(i, i) end)\n"
+                                  "  if ok then made = made + 1 else refused = e break end\n"
+                                  "end\n"
+                                  "assert(refused and refused:find('not enough memory'), tostring(refused))\n"
+                                  "assert(made >= 4 and made < 16, made)\n")
+                                  .arg(url)),
+            QString());
+        auto *dialog = qobject_cast<QWidget *>(luaGlobalObject(state, "d"));
+        QVERIFY(dialog);
+        // Each label holds its picture, decoded (16 MB) and charged.
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        QVERIFY(luaObjectCharge(labels.first(), "setText") >= qint64(2048) * 2048 * 4);
+        // Gone, the labels give it back.
+        verifySnippetResult(runSnippet(state, QStringLiteral("d = nil collectgarbage() collectgarbage()")), QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        verifySnippetResult(runSnippet(state, QStringLiteral("Label('<img src=\"%1\">')").arg(url)), QString());
+    }
+
+    // A text edit's document asks the editor for every resource, and the
+    // editor answers from the program alone: a data: picture decoded, a
+    // data: style sheet its text, anything else an empty answer; a name
+    // never reaches a file. A paste of another program's rich text naming a
+    // file inside a data: style sheet is refused as the script's text is.
+    void editorAnswersResources()
+    {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.made());
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral("e = TextEdit()")), QString());
+        auto *edit = qobject_cast<QTextEdit *>(luaGlobalObject(state, "e"));
+        QVERIFY(edit);
+        QTextDocument *document = edit->document();
+        const QVariant sheet = document->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(fifo.path()));
+        QVERIFY(sheet.isValid());
+        QVERIFY(sheet.toString().trimmed().isEmpty());
+        const QVariant picture = document->resource(QTextDocument::ImageResource, QUrl(fifo.path()));
+        QCOMPARE(picture.value<QImage>().size(), QSize(16, 16));
+        const QUrl png(dataUrl("image/png", pngBytes(5, 3, Qt::red)));
+        QCOMPARE(document->resource(QTextDocument::ImageResource, png).value<QImage>().size(), QSize(5, 3));
+        const QUrl svg(dataUrl("image/svg+xml",
+                               QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                              "width=\"4\" height=\"4\"><image width=\"4\" height=\"4\" "
+                                              "xlink:href=\"%1\"/></svg>")
+                                   .arg(fifo.path())
+                                   .toUtf8()));
+        QCOMPARE(document->resource(QTextDocument::ImageResource, svg).value<QImage>().size(), QSize(16, 16));
+        const QUrl css(dataUrl("text/css", QByteArrayLiteral("p { color: red }")));
+        QCOMPARE(document->resource(QTextDocument::StyleSheetResource, css).toString(), QStringLiteral("p { color: red }"));
+        // Another program's clipboard.
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<style>@import url(\"%1\");</style><p>pasted</p>")
+                          .arg(dataUrl("text/css", QStringLiteral("@import url(%1);").arg(fifo.path()).toUtf8())));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        verifySnippetResult(runSnippet(state, QStringLiteral("e:paste()")), QStringLiteral("which Qt would read from a file"));
+        QVERIFY(!edit->toPlainText().contains(QLatin1String("pasted")));
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(fifo.opens(), 0);
     }
 
     // The tool script error box shows the script's message as it is, as

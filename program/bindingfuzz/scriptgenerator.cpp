@@ -119,6 +119,10 @@ public:
     QString kind()
     {
         const ScriptKinds &kinds = m_g.m_kinds;
+        // Names nested past the text: data: style sheets, SVG pictures,
+        // many pictures in one window.
+        if (chance(8))
+            return kinds.nestedKind(m_draw);
         const int roll = below(100);
         if (roll < 35)
             return kinds.textRoute(m_draw);

@@ -1,5 +1,8 @@
 #include "scriptkinds.h"
 
+#include <QByteArray>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace {
@@ -339,4 +342,213 @@ QString ScriptKinds::deepChain(FuzzDraw &d, const QString &inner) const
         break;
     }
     return parts.join(QLatin1Char(' '));
+}
+
+namespace {
+
+// A data: URL holding text, spelled as a script may spell one.
+QString dataUrl(FuzzDraw &d, const QString &mime, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    switch (d.below(4)) {
+    case 0:
+        return QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(bytes.toBase64()));
+    case 1:
+        return QStringLiteral("data:%1,%2").arg(mime, QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    case 2:
+        return QStringLiteral("DATA:%1;charset=utf-8;BASE64,%2").arg(mime, QString::fromLatin1(bytes.toBase64()));
+    default:
+        return QStringLiteral("data:%1;base64,%2")
+            .arg(mime, QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)));
+    }
+}
+
+// Where a style sheet names a file or another style sheet (%F).
+const char *const nestedSheetForms[] = {
+    "@import url(%F);",
+    "@import \"%F\";",
+    "@import url('%F'); p { color: red }",
+    "p { background-image: url(%F) }",
+    "body { background-image: url(\"%F\") } @import url(%F);",
+};
+// Where a rich text names a style sheet given as a data: URL (%D).
+const char *const nestedRichForms[] = {
+    "<style>@import url(\"%D\");</style><p>x</p>",
+    "<style>@import '%D';</style><p>x</p>",
+    "<link rel=\"stylesheet\" type=\"text/css\" href=\"%D\"><p>x</p>",
+    "<html><head><style>p { color: blue } @import url(%D);</style></head><body><p>x</p></body></html>",
+};
+
+} // namespace
+
+QString ScriptKinds::nestedFileName(FuzzDraw &d) const
+{
+    switch (d.below(4)) {
+    case 0:
+        return d.pickOf(devices);
+    case 1:
+        return d.pickOf(pipes);
+    case 2:
+        return d.pickOf(madeFiles);
+    default:
+        return d.pickOf(outside);
+    }
+}
+
+QString ScriptKinds::svgNaming(FuzzDraw &d, int depth) const
+{
+    static const QString head = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"8\" height=\"8\">");
+    if (depth > 0 && d.chance(40)) {
+        // Another SVG inside this one, given as a data: URL.
+        const QString inner = dataUrl(d, QStringLiteral("image/svg+xml"), svgNaming(d, depth - 1));
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"></image></svg>").arg(inner);
+    }
+    const QString name = nestedFileName(d);
+    switch (d.below(3)) {
+    case 0:
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"></image></svg>").arg(name);
+    case 1:
+        return QStringLiteral("<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/css\" href=\"%1\"?>").arg(name)
+               + head + QStringLiteral("<rect width=\"8\" height=\"8\"></rect></svg>");
+    default:
+        return head + QStringLiteral("<image width=\"8\" height=\"8\" href=\"%1\"></image>"
+                                     "<image width=\"4\" height=\"4\" xlink:href=\"%1\"></image></svg>")
+                          .arg(name);
+    }
+}
+
+QString ScriptKinds::nestedText(FuzzDraw &d) const
+{
+    if (d.chance(30)) {
+        // An SVG picture naming a file, shown as a picture of the text.
+        const QString url = dataUrl(d, QStringLiteral("image/svg+xml"), svgNaming(d, 2));
+        return luaText(QStringLiteral("<p>x</p><img src=\"%1\">").arg(url));
+    }
+    // A style sheet naming the file, inside one to three data: style sheets.
+    QString sheet = QString(d.pickOf(nestedSheetForms)).replace(QLatin1String("%F"), nestedFileName(d));
+    const int depth = 1 + d.below(3);
+    for (int i = 1; i < depth; ++i) {
+        const QString url = dataUrl(d, QStringLiteral("text/css"), sheet);
+        sheet = QString(d.pickOf(nestedSheetForms)).replace(QLatin1String("%F"), url);
+    }
+    const QString url = dataUrl(d, QStringLiteral("text/css"), sheet);
+    return luaText(QString(d.pickOf(nestedRichForms)).replace(QLatin1String("%D"), url));
+}
+
+QString ScriptKinds::nestedRoute(FuzzDraw &d) const
+{
+    const QString text = nestedText(d);
+    QStringList parts;
+    if (d.chance(20))
+        parts << fileMaking(d);
+    // Members taking rich text, the tips a person's resting pointer shows,
+    // a text edit's insertions, a Markdown label's HTML.
+    switch (d.below(8)) {
+    case 0:
+        parts << QStringLiteral("local o = Label() KEEP[#KEEP + 1] = o P(function() o.text = %1 end)").arg(text);
+        break;
+    case 1:
+        parts << QStringLiteral("local o = Label{text = %1} KEEP[#KEEP + 1] = o").arg(text);
+        break;
+    case 2:
+        parts << QStringLiteral("local o = Label() KEEP[#KEEP + 1] = o P(function() o:setProperty(\"text\", %1) end)")
+                     .arg(text);
+        break;
+    case 3:
+        parts << QStringLiteral("local o = TextEdit() KEEP[#KEEP + 1] = o P(function() o:%1(%2) end)")
+                     .arg(d.pick({"setHtml", "insertHtml", "append"}), text);
+        break;
+    case 4:
+        parts << QStringLiteral("local o = %1() KEEP[#KEEP + 1] = o P(function() o.toolTip = %2 end)")
+                     .arg(widgetClass(d), text);
+        break;
+    case 5:
+        parts << QStringLiteral("local o = Label() KEEP[#KEEP + 1] = o o.textFormat = 3 "
+                                "P(function() o.text = 'x\\n\\n' .. %1 end)")
+                     .arg(text);
+        break;
+    case 6:
+        parts << QStringLiteral("local o = ProgressDialog() KEEP[#KEEP + 1] = o P(function() o.labelText = %1 end)")
+                     .arg(text);
+        break;
+    default: {
+        const ScriptTextRoute route =
+            m_routes.isEmpty() ? ScriptTextRoute{QStringLiteral("Label"), QStringLiteral("text"), true, {}, true}
+                               : m_routes.at(d.below(int(m_routes.size())));
+        if (!route.widget || !route.property || route.member.contains(QLatin1String("tyleSheet")))
+            parts << QStringLiteral("local o = Label() KEEP[#KEEP + 1] = o P(function() o.text = %1 end)").arg(text);
+        else
+            parts << QStringLiteral("local o = %1() KEEP[#KEEP + 1] = o P(function() o.%2 = %3 end)")
+                         .arg(route.cls, route.member, text);
+        break;
+    }
+    }
+    if (d.chance(30))
+        parts << QStringLiteral("local w = Dialog() o:setParent(w) w:resize(140, 80) "
+                                "SHOT(%1, function() P(function() w:done(0) end) end) w:exec()")
+                     .arg(d.pick({"5", "300", "1500"}));
+    else
+        parts << QString(d.pickOf(widgetTriggers));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString ScriptKinds::svgPicture(FuzzDraw &d) const
+{
+    const QString svg = luaText(svgNaming(d, 2));
+    switch (d.below(5)) {
+    case 0:
+        return QStringLiteral("P(function() local im = Image.fromData(fromString(%1)) KEEP[#KEEP + 1] = im "
+                              "KEEP[#KEEP + 1] = im:pixel(1, 1) end)")
+            .arg(svg);
+    case 1:
+        return QStringLiteral("P(function() KEEP[#KEEP + 1] = Image.fromData(fromString(%1), 'svg') end)").arg(svg);
+    case 2:
+        return QStringLiteral("P(function() local im = Image(4, 4, 5) im:loadFromData(fromString(%1)) "
+                              "KEEP[#KEEP + 1] = im end)")
+            .arg(svg);
+    case 3:
+        return QStringLiteral("P(function() local im = Image(4, 4, 5) im:loadFromData(fromString(%1), 'SVG') "
+                              "KEEP[#KEEP + 1] = im end)")
+            .arg(svg);
+    default:
+        // A file the rule allows, naming one it refuses.
+        return QStringLiteral("P(function() local f = File('named.svg') if f:open(2) then f:write(fromString(%1)) "
+                              "f:close() end KEEP[#KEEP + 1] = Image('named.svg') local im = Image() "
+                              "im:load('named.svg') KEEP[#KEEP + 1] = im end)")
+            .arg(svg);
+    }
+}
+
+QString ScriptKinds::manyPictures(FuzzDraw &d) const
+{
+    // One large picture of one colour (a small PNG), given as a data: URL to
+    // many labels of one dialog, shown at once; the dialog goes afterwards,
+    // so that the rest of the script has its budget back.
+    return QStringLiteral(
+               "P(function() "
+               "local im = Image(%1, %1, 5) im:fill(4281558681) im:save('many.png') "
+               "local f = io.open('many.png', 'rb') local s = f:read('*a') f:close() "
+               "local c = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/' local t = {} "
+               "for i = 1, #s, 3 do local a, b, e = s:byte(i, i + 2) local n = a * 65536 + (b or 0) * 256 + (e or 0) "
+               "local q = {} for k = 3, 0, -1 do local v = math.floor(n / 64 ^ k) % 64 q[#q + 1] = c:sub(v + 1, v + 1) end "
+               "if not b then q[3] = '=' q[4] = '=' elseif not e then q[4] = '=' end t[#t + 1] = table.concat(q) end "
+               "local url = 'data:image/png;base64,' .. table.concat(t) "
+               "local d = Dialog() d:resize(300, 300) "
+               "for i = 1, %2 do P(function() local l = Label('<img src=\"' .. url .. '\">', d) l:move(i, i) end) end "
+               "%3 d = nil collectgarbage() end)")
+        .arg(d.pick({"4000", "3500"}), d.pick({"40", "48"}),
+             d.chance(50) ? QStringLiteral("SHOT(1500, function() P(function() d:done(0) end) end) d:exec()")
+                          : QStringLiteral("d:show() P(SPIN, 1500)"));
+}
+
+QString ScriptKinds::nestedKind(FuzzDraw &d) const
+{
+    const int roll = d.below(10);
+    if (roll < 6)
+        return nestedRoute(d);
+    if (roll < 9)
+        return svgPicture(d);
+    return manyPictures(d);
 }

@@ -73,7 +73,27 @@ public:
     // it, then moving its first link.
     QString deepChain(FuzzDraw &d, const QString &inner) const;
 
+    // Kinds reaching what Qt reads past the text a script gives it, the
+    // names nested where a look at the text alone misses them: one of
+    // nestedRoute, svgPicture and manyPictures.
+    QString nestedKind(FuzzDraw &d) const;
+    // A Lua expression: a rich text whose file name sits inside a data:
+    // style sheet (nested up to three deep, in every spelling of a data:
+    // URL), or inside an SVG picture given as a data: URL.
+    QString nestedText(FuzzDraw &d) const;
+    // A statement giving nestedText through a route, then showing it.
+    QString nestedRoute(FuzzDraw &d) const;
+    // A statement giving an SVG picture that names a file (an image
+    // reference, an xml-stylesheet instruction, inside another SVG) to an
+    // Image loader: bytes, a file of the child's folder.
+    QString svgPicture(FuzzDraw &d) const;
+    // A statement showing many labels with large data: pictures in one
+    // window.
+    QString manyPictures(FuzzDraw &d) const;
+
 private:
+    QString nestedFileName(FuzzDraw &d) const;
+    QString svgNaming(FuzzDraw &d, int depth) const;
     QString waitingBody(FuzzDraw &d, const QString &inner) const;
     QString widgetClass(FuzzDraw &d) const;
 

@@ -5,6 +5,7 @@
 #include "values/qluacoordinate.h"
 #include "values/qluaenums.h"
 #include "values/qluamembers.h"
+#include "values/qluapictures.h"
 #include "values/qluavalues.h"
 #include "sandbox/qscriptpathacts.h"
 
@@ -146,22 +147,34 @@ void imageFromNumbers(const luabind::argument &self, QLuaCoordinate width, QLuaC
     adoptImage(self, zeroedImage(width, height, format, self.interpreter()));
 }
 
-// Decodes what reader reads, its size checked first where the format tells
-// it before decoding (else once decoded, before the image reaches Lua); a null
-// image when it cannot be read.
-ScriptImage readImage(lua_State *L, QImageReader &reader)
+// Decodes the picture device holds with the one decoder of a script's
+// pictures (a format that reads nothing but these bytes, the pixels counted
+// as decoded), in format, else the one its content says: the size the
+// format's reader announces is checked first where it tells one, the
+// decoded picture's always, before the image reaches Lua. A null image when
+// it cannot be read, is in a format not read (SVG) or is larger than a
+// script's image may be.
+ScriptImage readImage(lua_State *L, QIODevice &device, const QByteArray &format)
 {
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        const QImage::Format format = reader.imageFormat();
-        checkNewScriptImage(L, size.width(), size.height(),
-                            format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format);
-    }
-    QImage image;
-    if (!reader.read(&image))
+    const QByteArray name = format.isEmpty() ? luaPictureFormatOf(&device) : format.toLower();
+    if (!luaPictureFormatAllowed(name))
         return ScriptImage();
-    if (!size.isValid() || image.sizeInBytes() > scriptImageBytes(size.width(), size.height(), QImage::Format_ARGB32))
-        checkNewScriptImage(L, image.width(), image.height(), image.format());
+    {
+        QImageReader announced(&device, name);
+        announced.setAutoDetectImageFormat(false);
+        const QSize size = announced.size();
+        if (size.isValid()) {
+            const QImage::Format pixels = announced.imageFormat();
+            checkNewScriptImage(L, size.width(), size.height(),
+                                pixels == QImage::Format_Invalid ? QImage::Format_ARGB32 : pixels);
+        }
+    }
+    if (!device.seek(0))
+        return ScriptImage();
+    QImage image;
+    if (!luaDecodePicture(&device, name, maxScriptImagePixels, &image))
+        return ScriptImage();
+    checkNewScriptImage(L, image.width(), image.height(), image.format());
     return image;
 }
 
@@ -177,13 +190,11 @@ ScriptImage readFile(lua_State *L, const QString &fileName, const QByteArray &fo
     // name looks at both).
     QByteArray name = format;
     if (name.isEmpty()) {
-        name = QImageReader::imageFormat(&file);
+        name = luaPictureFormatOf(&file);
         if (name.isEmpty())
             name = QFileInfo(fileName).suffix().toLower().toLatin1();
-        file.seek(0);
     }
-    QImageReader reader(&file, name);
-    return readImage(L, reader);
+    return readImage(L, file, name);
 }
 
 ScriptImage readData(lua_State *L, const QByteArray &bytes, const QByteArray &format)
@@ -192,8 +203,7 @@ ScriptImage readData(lua_State *L, const QByteArray &bytes, const QByteArray &fo
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return ScriptImage();
-    QImageReader reader(&buffer, format);
-    return readImage(L, reader);
+    return readImage(L, buffer, format);
 }
 
 void imageFromFile(const luabind::argument &self, const QString &fileName, const luabind::object &format)

@@ -5,6 +5,7 @@
 #include "values/qluadocumentcost.h"
 #include "values/qluaenums.h"
 #include "values/qluatextargs.h"
+#include "values/qluatextresources.h"
 #include "values/qluatexts.h"
 #include "values/qluavalues.h"
 
@@ -201,7 +202,16 @@ template <class Edit>
 class JudgedEdit : public Edit
 {
 public:
-    using Edit::Edit;
+    explicit JudgedEdit(QWidget *parent = nullptr) : Edit(parent) {}
+    // The text goes in once the editor answers its document's resources:
+    // Qt's constructor would read it while the editor is only Qt's.
+    explicit JudgedEdit(const QString &text, QWidget *parent = nullptr) : Edit(parent)
+    {
+        if constexpr (std::is_same_v<Edit, QTextEdit>)
+            this->setHtml(text);
+        else
+            this->setPlainText(text);
+    }
 
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override
@@ -215,6 +225,16 @@ protected:
         const std::unique_ptr<QMimeData> copy = mimeCopyOf(*source);
         if (mimeInsertError<Edit>(*this, copy.get(), "paste").isEmpty())
             Edit::insertFromMimeData(copy.get());
+    }
+    // Every resource the editor's document asks for (a picture, a style
+    // sheet named by a text, a paste or a drop) is answered by the program,
+    // never read by Qt from a file; the document keeps the answer.
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QVariant answer = luaInlineResource(type, name);
+        if (QTextDocument *document = this->document())
+            document->addResource(type, name, answer);
+        return answer;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "values/qluamemory.h"
 
+#include "values/qluatextresources.h"
+
 #include "values/qluaenums.h"
 #include "values/qluastatetoken.h"
 #include "values/qluawindowcost.h"
@@ -465,7 +467,9 @@ void luaChargeObject(lua_State *L, QObject *object, qint64 bytes)
 
 void luaChargeText(lua_State *L, QObject *object, const char *part, const QString &text)
 {
-    luaChargeObject(L, object, part, text.isEmpty() ? 0 : luaTextBytes(text));
+    // The pictures a shown text names are decoded by Qt and kept in the
+    // widget's document as long as it holds the text: charged with it.
+    luaChargeObject(L, object, part, text.isEmpty() ? 0 : luaTextBytes(text) + luaTextPictureBytes(text));
 }
 
 bool luaChargeNewObject(lua_State *L, QObject *object)

@@ -4,11 +4,14 @@
 
 #include "values/qluarichtext_p.h"
 #include "values/qluatexts.h"
+#include "values/qluatextresources.h"
 
 #include <QString>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -729,6 +732,15 @@ void weighFrame(QTextFrame *frame, int depth, RichTextShape &shape)
     }
 }
 
+// A document of the program's own that builds a script's Markdown to weigh
+// it: every resource the text names (a style sheet its HTML imports, however
+// nested) is answered by the program, never read by Qt from a file.
+class MeasuringDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return luaInlineResource(type, name); }
+};
+
 // Markdown passes the HTML in it to Qt's HTML reader, in pieces cut where
 // Markdown's own syntax (code, links, images) may hide a closing tag: its
 // elements are counted as never closed, and where it holds HTML, the tables
@@ -751,7 +763,7 @@ bool markdownFits(const QString &text, QString *why)
             *why = tableTooLarge(lexical.looseGridPlaces);
         return false;
     }
-    QTextDocument document;
+    MeasuringDocument document;
     document.setMarkdown(text);
     RichTextShape built;
     weighFrame(document.rootFrame(), 0, built);

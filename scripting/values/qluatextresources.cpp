@@ -1,6 +1,11 @@
 #include "values/qluatextresources.h"
 
+#include "values/qluapictures.h"
+
 #include <QBuffer>
+#include <QIODevice>
+#include <QCryptographicHash>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
@@ -10,13 +15,18 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A document that records what Qt asks of it while reading a text and reads
-// nothing: no file, no data either.
+// A document that records what Qt asks of it while reading a text and
+// answers as Qt's own reading of the text would, from memory alone: a style
+// sheet given as a data: URL with its text, so that what that one names in
+// turn is asked for and recorded too, however deep the nesting; anything else
+// with nothing (pictures are judged from the formats once the text is read).
 class RecordingDocument : public QTextDocument
 {
 public:
@@ -26,6 +36,12 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
         asked.emplace_back(type, name);
+        // Qt's own answer for a data: URL decodes it in memory and reads no
+        // file (a data: URL has no local file); a picture's would go
+        // through every image reader, so only a style sheet's is taken.
+        if (type == QTextDocument::StyleSheetResource
+            && name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return QTextDocument::loadResource(type, name);
         return QVariant();
     }
 };
@@ -96,6 +112,40 @@ bool refuse(QString *why, const QString &what)
     return false;
 }
 
+// What decoding a picture of a text gave: its pixels and the bytes Qt holds
+// to show it, or why it is refused.
+struct Decoded
+{
+    qint64 pixels = 0;
+    qint64 bytes = 0;
+    QString refused;
+};
+
+Decoded decodedPicture(const QByteArray &payload)
+{
+    // The last pictures judged, by their bytes.
+    static QHash<QByteArray, Decoded> judged;
+    const QByteArray key = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    const auto it = judged.constFind(key);
+    if (it != judged.constEnd())
+        return *it;
+    Decoded result;
+    QImage image;
+    if (luaDecodePictureData(payload, QByteArray(), luaTextPicturePixelLimit, &image, &result.refused)) {
+        result.pixels = qint64(image.width()) * image.height();
+        // Qt shows it from a pixmap of four bytes a pixel, whatever it read.
+        result.bytes = qMax(image.sizeInBytes(), result.pixels * 4);
+    } else if (result.refused.contains(QLatin1String("more than"))) {
+        // Past the bound alone: counted as past it.
+        result.refused.clear();
+        result.pixels = luaTextPicturePixelLimit + 1;
+    }
+    if (judged.size() >= 32)
+        judged.clear();
+    judged.insert(key, result);
+    return result;
+}
+
 // A picture named in a rich text: a data: URL Qt can read, within what the
 // text's pictures may hold together.
 bool pictureSafe(const QString &name, qint64 *pixels, qint64 *bytes, QString *why)
@@ -103,26 +153,18 @@ bool pictureSafe(const QString &name, qint64 *pixels, qint64 *bytes, QString *wh
     QByteArray payload;
     if (!decodeDataUrl(pictureUrl(name), &payload))
         return refuse(why, namesFile(name, richTextMayName));
-    QBuffer buffer(&payload);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid())
-        *pixels += qint64(size.width()) * size.height();
+    // Decoded by the one decoder of a script's pictures, in the format Qt's
+    // own reader takes the bytes for when it shows them, and counted as
+    // decoded: a reader's announced size may lie. The same picture given
+    // again (many labels showing one) is judged from the last judgements.
+    const Decoded judged = decodedPicture(payload);
+    if (!judged.refused.isEmpty())
+        return refuse(why, QStringLiteral("names a picture that cannot be read (\"%1\": it %2); %3")
+                               .arg(shown(name), judged.refused, QLatin1String(richTextMayName)));
+    *pixels += judged.pixels;
     if (*pixels > luaTextPicturePixelLimit)
         return refuse(why, QStringLiteral("names pictures of more than %1 pixels").arg(luaTextPicturePixelLimit));
-    const QImage image = reader.read();
-    // Qt reads the name of a picture it cannot read as a file's.
-    if (image.isNull())
-        return refuse(why, QStringLiteral("names a picture that cannot be read (\"%1\"); %2")
-                               .arg(shown(name), QLatin1String(richTextMayName)));
-    if (!size.isValid()) {
-        *pixels += qint64(image.width()) * image.height();
-        if (*pixels > luaTextPicturePixelLimit)
-            return refuse(why,
-                          QStringLiteral("names pictures of more than %1 pixels").arg(luaTextPicturePixelLimit));
-    }
-    *bytes += image.sizeInBytes();
+    *bytes += judged.bytes;
     return true;
 }
 
@@ -210,6 +252,24 @@ bool styleSheetSafe(const QString &text, QString *why)
 
 } // namespace
 
+namespace {
+
+// The last rich text judged and the bytes of its pictures: a setter judges a
+// text, then charges what showing it holds.
+struct Judged
+{
+    QString text;
+    qint64 pictureBytes = 0;
+};
+
+Judged &lastJudged()
+{
+    static Judged judged;
+    return judged;
+}
+
+} // namespace
+
 bool luaTextResourcesSafe(const QString &text, QLuaTextSyntax syntax, QString *why, qint64 *pictureBytes)
 {
     if (pictureBytes)
@@ -218,7 +278,25 @@ bool luaTextResourcesSafe(const QString &text, QLuaTextSyntax syntax, QString *w
         return styleSheetSafe(text, why);
     if (!mayNameResources(text, syntax))
         return true;
-    return documentSafe(text, syntax, why, pictureBytes);
+    qint64 bytes = 0;
+    const bool safe = documentSafe(text, syntax, why, &bytes);
+    if (pictureBytes)
+        *pictureBytes = bytes;
+    if (text.contains(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        lastJudged().text = text;
+        lastJudged().pictureBytes = safe ? bytes : 0;
+    }
+    return safe;
+}
+
+qint64 luaTextPictureBytes(const QString &text, QLuaTextSyntax syntax)
+{
+    if (syntax == QLuaTextSyntax::StyleSheet || !text.contains(QLatin1String("data:"), Qt::CaseInsensitive))
+        return 0;
+    if (lastJudged().text == text)
+        return lastJudged().pictureBytes;
+    qint64 bytes = 0;
+    return luaTextResourcesSafe(text, syntax, nullptr, &bytes) ? bytes : 0;
 }
 
 QVariant luaInlineResource(int type, const QUrl &name)
@@ -227,11 +305,105 @@ QVariant luaInlineResource(int type, const QUrl &name)
     const bool inline_ = decodeDataUrl(name, &payload);
     if (type == QTextDocument::ImageResource) {
         QImage image;
-        if (inline_ && image.loadFromData(payload))
+        if (inline_ && luaDecodePictureData(payload, QByteArray(), luaTextPicturePixelLimit, &image))
             return image;
         QImage placeholder(16, 16, QImage::Format_ARGB32_Premultiplied);
         placeholder.fill(Qt::transparent);
         return placeholder;
     }
-    return QString::fromUtf8(inline_ ? payload : QByteArray(""));
+    // A style sheet given as a data: URL is its text (what it names comes
+    // back here); anything else an empty text, never a null answer.
+    if (type == QTextDocument::StyleSheetResource && inline_)
+        return QString::fromUtf8(payload);
+    return QStringLiteral(" ");
+}
+
+// The one decoder of a script's pictures (qluapictures.h), beside the
+// judgement of the texts that name them.
+
+namespace {
+
+// The readers that read the bytes they are given and nothing else, by the
+// names Qt gives their formats.
+const char *const allowedFormats[] = {"bmp", "cur", "gif", "ico", "jpeg", "jpg", "pbm",
+                                      "pgm", "png", "ppm", "xbm", "xpm"};
+
+bool refusePicture(QString *why, const QString &what)
+{
+    if (why)
+        *why = what;
+    return false;
+}
+
+// The most a reader may allocate for a picture of pixelLimit pixels, in Qt's
+// megabytes: eight bytes a pixel, the widest format a reader decodes into.
+int allocationLimit(qint64 pixelLimit)
+{
+    constexpr qint64 megabyte = qint64(1) << 20;
+    const qint64 bytes = pixelLimit * 8;
+    return int(qBound(qint64(1), (bytes + megabyte - 1) / megabyte, qint64(1) << 20));
+}
+
+} // namespace
+
+bool luaPictureFormatAllowed(const QByteArray &format)
+{
+    return std::find_if(std::begin(allowedFormats), std::end(allowedFormats),
+                        [&format](const char *name) { return format == name; })
+           != std::end(allowedFormats);
+}
+
+QByteArray luaPictureFormatOf(QIODevice *device)
+{
+    if (!device)
+        return QByteArray();
+    const qint64 at = device->isSequential() ? 0 : device->pos();
+    const QByteArray format = QImageReader::imageFormat(device).toLower();
+    if (!device->isSequential())
+        device->seek(at);
+    return format;
+}
+
+bool luaDecodePicture(QIODevice *device, const QByteArray &format, qint64 pixelLimit, QImage *image, QString *why)
+{
+    if (!device || !image)
+        return refusePicture(why, QStringLiteral("no picture to read"));
+    const QByteArray name = format.isEmpty() ? luaPictureFormatOf(device) : format.toLower();
+    if (name.isEmpty())
+        return refusePicture(why, QStringLiteral("holds no picture in a format that can be read"));
+    if (name.startsWith("svg"))
+        return refusePicture(why, QStringLiteral("is an SVG picture, which is not read: an SVG picture may name files "
+                                          "that Qt's reader would read itself; give the picture as PNG"));
+    if (!luaPictureFormatAllowed(name))
+        return refusePicture(why, QStringLiteral("is a picture in the format \"%1\", which is not read; pictures may be "
+                                          "PNG, BMP, GIF, JPEG, ICO, CUR, PBM, PGM, PPM, XBM or XPM")
+                               .arg(QString::fromLatin1(name)));
+    QImageReader reader(device, name);
+    // The named format's reader alone: never another one Qt would pick by
+    // the content or a name.
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    if (pixelLimit > 0)
+        reader.setAllocationLimit(allocationLimit(pixelLimit));
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return refusePicture(why, QStringLiteral("holds a %1 picture that cannot be read").arg(QString::fromLatin1(name)));
+    const qint64 pixels = qint64(decoded.width()) * decoded.height();
+    if (pixelLimit > 0 && pixels > pixelLimit)
+        return refusePicture(why, QStringLiteral("holds a picture of %1 x %2 pixels, more than %3 pixels")
+                               .arg(decoded.width())
+                               .arg(decoded.height())
+                               .arg(pixelLimit));
+    *image = std::move(decoded);
+    return true;
+}
+
+bool luaDecodePictureData(const QByteArray &bytes, const QByteArray &format, qint64 pixelLimit, QImage *image,
+                          QString *why)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return refusePicture(why, QStringLiteral("no picture to read"));
+    return luaDecodePicture(&buffer, format, pixelLimit, image, why);
 }

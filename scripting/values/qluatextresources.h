@@ -37,21 +37,33 @@ constexpr qint64 luaTextPicturePixelLimit = qint64(16) << 20;
 // Whether text read as syntax names nothing Qt would read from a file or a
 // device, nor pictures past luaTextPicturePixelLimit. The text is read by
 // Qt's own reader (a document that records what Qt asks for and the
-// pictures and backgrounds its formats name), so no spelling (entities,
-// case, quoting) hides a name; a style sheet is read more widely than Qt
-// reads it (every "url" counts, escapes are refused). False and, in why
+// pictures and backgrounds its formats name, answering a style sheet given
+// as a data: URL as Qt does, so that what it names is read too), so no
+// spelling (entities, case, quoting, nesting) hides a name; pictures are
+// decoded by luaDecodePictureData and counted as decoded; a style sheet is
+// read more widely than Qt reads it (every "url" counts, escapes are
+// refused). False and, in why
 // when given, what the text names and what it may name otherwise.
 // pictureBytes, when given, gets the bytes the pictures it names take as
 // Qt holds them.
 bool luaTextResourcesSafe(const QString &text, QLuaTextSyntax syntax, QString *why = nullptr,
                           qint64 *pictureBytes = nullptr);
 
-// What a document measuring or showing a script's text answers for a
-// resource instead of reading a file: a data: URL decoded (a picture as an
-// image when it reads as one), anything else a transparent picture of the
-// size of Qt's placeholder (16 by 16) for a picture and an empty text
-// otherwise. Never a null answer, after which Qt would read the name as a
-// file.
+// The bytes the pictures text names take once Qt shows it (decoded, as Qt
+// holds them), to be charged to the run while a widget keeps the text: 0 for
+// a text naming no data: picture or one luaTextResourcesSafe refuses. Read
+// as syntax; the text last judged by luaTextResourcesSafe is answered from
+// that judgement, in its syntax, without decoding again.
+qint64 luaTextPictureBytes(const QString &text, QLuaTextSyntax syntax = QLuaTextSyntax::Html);
+
+// What a document of the program's own measuring or showing a script's
+// text answers for a resource instead of reading a file: a picture given as
+// a data: URL decoded by luaDecodePictureData (within
+// luaTextPicturePixelLimit), a style sheet given as a data: URL its text
+// (what that one names is asked for here in turn); anything else a
+// transparent picture of the size of Qt's placeholder (16 by 16) for a
+// picture and an empty text otherwise. Never a null answer, after which Qt
+// would read the name as a file.
 QVariant luaInlineResource(int type, const QUrl &name);
 
 #endif // QLUATEXTRESOURCES_H

@@ -126,9 +126,7 @@ void luaCheckText(lua_State *L, const char *className, const char *member, const
     // Qt decodes the pictures a rich text holds as it lays the text out.
     if (kind != QLuaTextKind::Plain && kind != QLuaTextKind::Editor && kind != QLuaTextKind::StyleSheet
         && text.contains(QLatin1String("data:"), Qt::CaseInsensitive)) {
-        qint64 pictures = 0;
-        luaTextResourcesSafe(text, syntaxOf(kind), nullptr, &pictures);
-        luaRequireMemory(L, pictures);
+        luaRequireMemory(L, luaTextPictureBytes(text, syntaxOf(kind)));
     }
 }
 
