@@ -427,6 +427,12 @@ private:
     bool placeStaged(const QString &defPath, bool asUtf8, const QString &folder);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
+    // The state file that the DEF's state entry (an index into
+    // names.stateFiles) stands for in a test copy: the one of that file, or
+    // one without a file titled so or, in a project never saved, at that
+    // place. Null when none is, or only one already in taken.
+    QSyntaxTextEditor *testCopyState(const DefFileNames &names, int entry,
+                                     const QList<QSyntaxTextEditor *> &taken) const;
 
     QMessages *m_fileMessages = nullptr;
     QMessages *m_lineMessages = nullptr;
