@@ -98,18 +98,22 @@ int programMain(const QString &role, char *program)
         };
     } else {
         start.made = [file](MainWindow &window) {
+            // Closed as the user closes it, without the question.
+            setting(QStringLiteral("confirm_close")) = false;
             auto *poll = new QTimer(&window);
-            QObject::connect(poll, &QTimer::timeout, &window, [&window, file]() {
+            QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, file]() {
                 QInterface *c = window.controller();
                 for (int i = 0; i < c->projectCount(); ++i) {
                     if (c->project(i)->definitions->fileName() == file) {
                         QTextStream(stdout) << "opened:" << file << "\n";
-                        QCoreApplication::quit();
+                        poll->stop();
+                        window.close();
+                        return;
                     }
                 }
             });
             poll->start(50);
-            QTimer::singleShot(60000, &window, &QCoreApplication::quit);
+            QTimer::singleShot(60000, &window, &QWidget::close);
         };
     }
     const int status = runProgram(app, start);
@@ -644,7 +648,8 @@ void TestSingleInstance::closingProgramTakesNoFiles()
 
     // The engine ends, and the first program with it, having opened nothing.
     QVERIFY(writeAll(release, ""));
-    QVERIFY(first->waitForFinished(60000));
+    const bool ended = first->waitForFinished(60000);
+    QVERIFY2(ended, (first->readAllStandardOutput() + first->readAllStandardError().right(3000)).constData());
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
     const QByteArray rest = first->readAllStandardOutput();

@@ -480,7 +480,6 @@ private slots:
     }
     void enginesEnd()
     {
-        REQUIRE_CORPUS();
         QFETCH(QByteArray, then);
         QFETCH(int, kind);
         QFETCH(int, code);
@@ -488,10 +487,14 @@ private slots:
         QFETCH(QString, summary);
         ScriptedPrompt prompt;
         FakeEngine engine(QStringLiteral("engine"), 0, true, then);
-        auto stage = openProject(corpusPath("stage0/stage0.def"));
-        QVERIFY(stage);
+        QTemporaryDir source;
+        const QString def = source.filePath("hero.def");
+        QVERIFY(writeAll(def, "[Info]\nname = \"Hero\"\n\n[Files]\ncmd = hero.cmd\n"));
+        QVERIFY(writeAll(source.filePath("hero.cmd"), "[Command]\nname = \"x\"\ncommand = x\ntime = 1\n"));
+        auto hero = openProject(def);
+        QVERIFY(hero);
         QEngineRun run;
-        QVERIFY(run.runEngine(engine.entry("kfm kfm -s %0"), stage.get(), {stage.get()}));
+        QVERIFY(run.runEngine(engine.entry("%0 kfm"), hero.get(), {hero.get()}));
         // Told by the caller, without a box the user must answer.
         QCOMPARE(prompt.shown.size(), 0);
         const QEngineEnd end = run.lastEnd();

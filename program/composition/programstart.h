@@ -4,6 +4,7 @@
 #include <functional>
 
 class MainWindow;
+class QString;
 class QApplication;
 
 // How a run of the program starts. The program itself takes the defaults; the
