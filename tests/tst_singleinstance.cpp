@@ -22,6 +22,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -81,11 +82,20 @@ int programMain(const QString &role, char *program)
             QMugenModel::instance()->add(QStringLiteral("stand-in"), qEnvironmentVariable("ZANDREL_TEST_ENGINE"),
                                          QStringLiteral("%0 %0"), QString());
             QInterface *c = window.controller();
-            QTimer::singleShot(0, c, [c, file]() {
+            // F5 once the window is up and the splash gone, as a user presses it.
+            auto *starter = new QTimer(&window);
+            QObject::connect(starter, &QTimer::timeout, c, [starter, &window, c, file]() {
+                const QWidgetList shown = QApplication::topLevelWidgets();
+                if (!window.isVisible() || std::any_of(shown.cbegin(), shown.cend(), [](QWidget *w) {
+                        return w->isVisible() && qobject_cast<QSplashScreen *>(w);
+                    }))
+                    return;
+                starter->stop();
                 c->openProject(file);
                 c->fileRunMugen();
                 QTextStream(stdout) << "run ended\n";
             });
+            starter->start(50);
             auto *poll = new QTimer(&window);
             QObject::connect(poll, &QTimer::timeout, &window, [poll, &window]() {
                 if (!QFile::exists(qEnvironmentVariable("ZANDREL_TEST_CLOSE")))
