@@ -305,9 +305,9 @@ bool QSingleInstance::handOver(const QStringList &paths, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;
-    // The first instance takes the lock a moment before it listens.
-    // A first instance that is closing gives its role up: nobody listens
-    // then, or the connection goes without an answer, and the role is free.
+    // The first instance takes the lock a moment before it listens. One
+    // that is closing gives its role up: nobody listens then, or the
+    // connection goes without an answer, and the role is free.
     const auto takeRole = [this]() { return claim(); };
     for (;;) {
         socket.connectToServer(socketPath());

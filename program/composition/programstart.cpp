@@ -24,6 +24,7 @@
 #include "workspace/qtextworkspace.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -172,9 +173,16 @@ int runProgram(QApplication &app, const ProgramStart &start)
                 const bool started = start.reopen ? start.reopen(path)
                                                   : QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                                                             {path});
-                if (!started)
+                if (!started) {
                     QTextStream(stderr) << "Zandrel: " << path
                                         << " came while the program was closing and could not be opened.\n";
+                    QUserPrompt::instance()->warning(
+                        QCoreApplication::translate("QInterface", "Open file"),
+                        QCoreApplication::translate("QInterface", "The file '%1' came while Zandrel was closing, "
+                                                                  "and Zandrel could not be started again to "
+                                                                  "open it. Open it once Zandrel has closed.")
+                            .arg(QDir::toNativeSeparators(path)));
+                }
             }
         });
         // The splash stays up at least a second, as long as the window takes.
