@@ -424,6 +424,9 @@ private:
     // Writes the DEF as a copy to path, naming the plan's own files
     // (relative to folder); the project's DEF text stays as it is.
     bool saveDefinitionsCopy(const QString &path, const PalettePlan &plan, const QString &folder);
+    // Takes back the one edit nameInDefinitions made to the DEF's text for a
+    // copy, leaving nothing to redo.
+    void giveBackDefinitions();
     // Stages the palettes 1,x beside the DEF in folder, as plan says, each
     // file once.
     void saveCharacterPalettes(const QString &folder, uint sffVersion, const PalettePlan &plan);
@@ -481,6 +484,12 @@ private:
     bool placeStaged(const QString &defPath, bool asUtf8, const QString &folder);
     bool writeSoundsCopy(const QString &path);
     QSyntaxTextEditor *findState(const QString &entry) const;
+    // The state file that the DEF's state entry (an index into
+    // names.stateFiles) stands for in a test copy: the one of that file, or
+    // one without a file titled so or, in a project never saved, at that
+    // place. Null when none is, or only one already in taken.
+    QSyntaxTextEditor *testCopyState(const DefFileNames &names, int entry,
+                                     const QList<QSyntaxTextEditor *> &taken) const;
 
     QMessages *m_fileMessages = nullptr;
     QMessages *m_lineMessages = nullptr;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -140,6 +141,79 @@ bool QProject::backup()
 
 // Test copy --------------------------------------------------------------------
 
+namespace {
+
+// Two names of one file: engine content comes from Windows, where names
+// ignore case and may use "\".
+bool sameName(QString a, QString b)
+{
+    a.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    b.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+// A name directly in the copy's folder for a part whose DEF name leads out
+// of the project's folder: the part's own file name, or with "-2", "-3"...
+// before its suffix when another part of the copy has that name already.
+QString freeName(const QString &entry, QStringList &taken)
+{
+    const QFileInfo info(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QString stem = info.completeBaseName();
+    if (stem.isEmpty())
+        stem = QStringLiteral("part");
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString name = stem + suffix;
+    for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n)
+        name = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+    taken << name;
+    return name;
+}
+
+// A DEF line with its value replaced by name; a comment after the value
+// stays. The line as it was when it has no "=".
+QString withValue(const QString &line, const QString &name)
+{
+    const int equals = int(line.indexOf(QLatin1Char('=')));
+    if (equals < 0)
+        return line;
+    const int comment = int(line.indexOf(QLatin1Char(';'), equals));
+    const int end = comment < 0 ? int(line.size()) : comment;
+    const bool quoted = name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char(';'));
+    const QString value = quoted ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    return line.left(equals + 1) + QLatin1Char(' ') + value + (comment < 0 ? QString() : QLatin1Char(' ') + line.mid(end));
+}
+
+} // namespace
+
+QSyntaxTextEditor *QProject::testCopyState(const DefFileNames &names, int entry,
+                                           const QList<QSyntaxTextEditor *> &taken) const
+{
+    const QString &name = names.stateFiles.at(entry);
+    // The state file read from (or saved as) the file the DEF names.
+    if (!names.folder.isEmpty()) {
+        const QString path = names.folder + QLatin1Char('/') + name;
+        for (QSyntaxTextEditor *state : states) {
+            if (!taken.contains(state) && !state->fileName().isEmpty() && sameName(state->fileName(), path))
+                return state;
+        }
+    }
+    if (QSyntaxTextEditor *state = findState(name); state && !taken.contains(state))
+        return state;
+    // A state file that has no file yet stands for the entry of its title,
+    // and in a project never saved for the entry at its place, as the first
+    // save names it.
+    for (QSyntaxTextEditor *state : states) {
+        if (!taken.contains(state) && state->fileName().isEmpty() && sameName(state->title(), name))
+            return state;
+    }
+    if (isNew() && entry < states.size()) {
+        QSyntaxTextEditor *state = states.at(entry);
+        if (!taken.contains(state) && state->fileName().isEmpty())
+            return state;
+    }
+    return nullptr;
+}
+
 bool QProject::saveForTest(const QString &folder, const QString &name, QStringList &created)
 {
     m_failures.clear();
@@ -151,20 +225,71 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     PalettePlan plan;
     if (type() == Character && !planPalettes(folder, 0, true, true, &plan))
         return false;
+    const bool character = type() == Character;
+
+    // Which state file each state entry of the DEF stands for, saved or not.
+    QList<QSyntaxTextEditor *> stateTexts;
+    if (character) {
+        for (int j = 0; j < names.stateFiles.size(); ++j)
+            stateTexts << testCopyState(names, j, stateTexts);
+    }
+
+    // The parts the copy holds. A part whose DEF name leads out of the
+    // project's folder ("../shared/common.snd") would lead out of the copy's
+    // too: it goes into the copy's folder under a free name, and the copy's
+    // DEF names it there, so that the engine finds every part in the copy.
+    // A name that stays in the folder is kept, folders and all.
+    const auto hasFile = [&names](const QString &entry) {
+        return !entry.isEmpty() && !names.folder.isEmpty() && isFile(names.folder + QLatin1Char('/') + entry);
+    };
+    struct Part
+    {
+        QString *entry;
+        bool hasData;
+    };
+    QList<Part> parts;
+    parts << Part{&names.spriteFile, sprites->count() > 0};
+    if (character) {
+        for (int i = 0; i < 12; ++i)
+            parts << Part{&names.paletteFiles[i], savesPalette(i)};
+        parts << Part{&names.animationFile, animations->count() > 0} << Part{&names.soundFile, sounds->count() > 0}
+              << Part{&names.commandFile, !commands->isEmpty()};
+        for (int j = 0; j < names.stateFiles.size(); ++j)
+            parts << Part{&names.stateFiles[j], stateTexts.at(j) != nullptr};
+    }
+    QStringList taken{name + QStringLiteral(".def")};
+    for (const Part &part : std::as_const(parts)) {
+        if (!pathInside(folder, *part.entry).isEmpty())
+            taken << QDir::cleanPath(*part.entry);
+    }
+    QList<std::pair<QString, QString>> moved; // the DEF's name, the copy's
+    if (type() != Stage) {
+        for (const Part &part : std::as_const(parts)) {
+            const QString entry = *part.entry;
+            if (entry.isEmpty() || !pathInside(folder, entry).isEmpty() || (!part.hasData && !hasFile(entry)))
+                continue;
+            auto done = std::find_if(moved.cbegin(), moved.cend(),
+                                     [&entry](const auto &m) { return sameName(m.first, entry); });
+            moved << std::pair<QString, QString>(entry, done != moved.cend() ? done->second : freeName(entry, taken));
+        }
+    }
+    // The name in the copy of a part's entry.
+    const auto copyName = [&moved](const QString &entry) {
+        for (const auto &[from, to] : moved) {
+            if (from == entry)
+                return to;
+        }
+        return entry;
+    };
 
     // A named part is written by the model when it holds something, else
     // copied from the project's own file when there is one; a copy never
-    // replaces an existing file. A name that would leave the folder counts
-    // as a part that could not be written.
+    // replaces an existing file.
     auto put = [&](QProjectFileType fileType, const QString &entry, bool hasData,
                    const std::function<bool(const QString &)> &write, int stateIndex = -1) {
-        if (entry.isEmpty())
+        if (entry.isEmpty() || (!hasData && !hasFile(entry)))
             return;
-        const QString source = names.folder + QLatin1Char('/') + entry;
-        const bool hasFile = !names.folder.isEmpty() && isFile(source);
-        if (!hasData && !hasFile)
-            return;
-        const QString path = pathInside(folder, entry);
+        const QString path = pathInside(folder, copyName(entry));
         if (path.isEmpty()) {
             fail(fileType, entry, stateIndex);
             return;
@@ -173,7 +298,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         if (hasData) {
             if (!write(path))
                 fail(fileType, path, stateIndex);
-        } else if (!QFileInfo::exists(path) && !QFile::copy(source, path)) {
+        } else if (!QFileInfo::exists(path) && !QFile::copy(names.folder + QLatin1Char('/') + entry, path)) {
             fail(fileType, path, stateIndex);
         }
     };
@@ -184,6 +309,13 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         return false;
     }
     makeFilePath(def);
+    // The DEF's text as the copy names its parts.
+    const auto writeDefinitions = [this, &def](const QString &text) {
+        const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
+        QSavedFile file(def);
+        if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file))
+            fail(FileDEF, def);
+    };
     if (type() == Stage) {
         // The engine finds a stage's sprites through its DEF, so the copy
         // names the copied archive.
@@ -191,15 +323,33 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
                                             QRegularExpression::CaseInsensitiveOption);
         QString text = definitions->text();
         text.replace(spr, QStringLiteral("spr = ") + name + QStringLiteral(".sff"));
-        const QByteArray bytes = QTextCodecList::encode(text, definitions->codePage());
-        QSavedFile file(def);
-        if (!file.open(QIODevice::WriteOnly) || !writeWhole(file, bytes) || !commitSaveFile(file))
-            fail(FileDEF, def);
+        writeDefinitions(text);
         names.spriteFile = name + QStringLiteral(".sff");
         created.append(def);
         created.append(pathInside(folder, names.spriteFile));
-    } else if (!saveDefinitionsCopy(def, plan, folder)) {
-        fail(FileDEF, def);
+    } else if (moved.isEmpty()) {
+        if (!saveDefinitionsCopy(def, plan, folder))
+            fail(FileDEF, def);
+    } else {
+        // The copy's DEF names its own palette files and the parts copied in
+        // from outside; the project's text is given back as it was.
+        const bool edited = nameInDefinitions(plan.own, folder);
+        QStringList lines = definitions->text().split(QLatin1Char('\n'));
+        const auto files = definedFiles(definitions);
+        for (const auto &[element, written] : files) {
+            const int block = element->firstBlockNumber();
+            if (block < 0 || block >= lines.size())
+                continue;
+            for (const auto &[from, to] : std::as_const(moved)) {
+                if (sameName(written, from)) {
+                    lines[block] = withValue(lines.at(block), to);
+                    break;
+                }
+            }
+        }
+        writeDefinitions(lines.join(QStringLiteral("\r\n")));
+        if (edited)
+            giveBackDefinitions();
     }
 
     // The test copy cannot be cancelled; no report after the first carries
@@ -210,7 +360,7 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
     put(FileSFF, names.spriteFile, sprites->count() > 0,
         [this](const QString &path) { return sprites->toFile(path, 0, true); });
     report(++step, 0);
-    if (type() != Character)
+    if (!character)
         return m_failures.isEmpty();
 
     // A palette standing in for a file that could not be read is not
@@ -233,9 +383,10 @@ bool QProject::saveForTest(const QString &folder, const QString &name, QStringLi
         [this](const QString &path) { return commands->save(path, false, true); });
     report(++step, 0);
 
-    for (const QString &entry : std::as_const(names.stateFiles)) {
-        QSyntaxTextEditor *text = findState(entry);
-        put(FileST, entry, text != nullptr, [text](const QString &path) { return text->save(path, false, true); },
+    for (int j = 0; j < names.stateFiles.size(); ++j) {
+        QSyntaxTextEditor *text = stateTexts.at(j);
+        put(FileST, names.stateFiles.at(j), text != nullptr,
+            [text](const QString &path) { return text->save(path, false, true); },
             text ? int(states.indexOf(text)) : -1);
     }
     report(++step, 0);

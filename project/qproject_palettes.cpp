@@ -215,12 +215,16 @@ bool QProject::saveDefinitionsCopy(const QString &path, const PalettePlan &plan,
     // given back as it was, with nothing left to redo.
     const bool edited = nameInDefinitions(plan.own, folder);
     const bool saved = definitions->save(path, false, true);
-    if (edited) {
-        definitions->document->undo();
-        definitions->document->clearUndoRedoStacks(QTextDocument::RedoStack);
-        definitions->updateHierarchy();
-    }
+    if (edited)
+        giveBackDefinitions();
     return saved;
+}
+
+void QProject::giveBackDefinitions()
+{
+    definitions->document->undo();
+    definitions->document->clearUndoRedoStacks(QTextDocument::RedoStack);
+    definitions->updateHierarchy();
 }
 
 bool QProject::settleSharedPalettes()

@@ -1672,12 +1672,19 @@ private slots:
         QDir().mkpath(engine);
         const QStringList before = filesBelow(dir.path());
         QStringList created;
-        QVERIFY(!project.saveForTest(engine + QLatin1Char('/'), QStringLiteral("tmp"), created));
-        QCOMPARE(failures(project), QStringList({"3 -1 outside.cmd", "4 -1 outside.cns"}));
+        // The test copy takes the parts named outside into its own folder
+        // and names them there; nothing is written outside it.
+        QVERIFY(project.saveForTest(engine + QLatin1Char('/'), QStringLiteral("tmp"), created));
+        QCOMPARE(failures(project), QStringList());
         QStringList after = before;
-        after << "engine/chars/inside.cns" << "engine/chars/tmp.def";
+        after << "engine/chars/inside.cns" << "engine/chars/outside.cmd" << "engine/chars/outside.cns"
+              << "engine/chars/tmp.def";
         after.sort();
         QCOMPARE(filesBelow(dir.path()), after);
+        const QByteArray copied = readAll(engine + QStringLiteral("/tmp.def"));
+        QVERIFY2(copied.contains("cmd = outside.cmd\r\n") && copied.contains("st1 = outside.cns\r\n")
+                     && copied.contains("st2 = ../../far.cns\r\n"),
+                 copied.constData());
 
         // A name that would climb out writes nothing.
         QVERIFY(!project.saveForTest(engine + QLatin1Char('/'), QStringLiteral("../tmp"), created));

@@ -35,6 +35,7 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -208,6 +209,7 @@ private slots:
     void backups();
     void saveAfterLoadingABackup();
     void testRun();
+    void testRunOfNewWork();
     void handedOverFiles_data();
     void handedOverFiles();
     void handedOverPartSavesInPlace();
@@ -1127,6 +1129,86 @@ void TestProjects::testRun()
                                   + QStringLiteral(": the message before this one says why")),
              qPrintable(said));
     QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
+}
+
+// F5 through the window: an empty tab is refused; new work, never saved,
+// runs with every part its DEF names; an engine that fails is told in the
+// status bar and a notice that waits for nobody, and a normal end says
+// nothing.
+void TestProjects::testRunOfNewWork()
+{
+    QTemporaryDir engine;
+    const QString exe = engine.filePath(QStringLiteral("mugen"));
+    // The stand-in lists the files it was given, and fails while "fail" exists.
+    QVERIFY(writeAll(exe, "#!/bin/sh\n"
+                          "here=$(dirname \"$0\")\n"
+                          "find . -type f ! -name mugen ! -name fail ! -name files.txt | LC_ALL=C sort > \"$here/files.txt\"\n"
+                          "echo \"Loading $1\"\n"
+                          "if [ -f \"$here/fail\" ]; then echo 'Error: tester.cns not found' >&2; exit 3; fi\n"));
+    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto window = makeWindow();
+    window->show();
+    QInterface *c = window->controller();
+    QVERIFY(m_env->settings->add(QStringLiteral("test"), exe, QStringLiteral("%0 %0"), QString()));
+    QAction *run = c->actions()->action(QStringLiteral("file_run_mugen"));
+
+    // The empty tab the window starts with.
+    run->trigger();
+    QCOMPARE(m_prompt->count(QStringLiteral("warning")), 1);
+    QVERIFY2(m_prompt->shown.last().text.contains(QStringLiteral("empty project")), qPrintable(m_prompt->shown.last().text));
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("files.txt"))));
+
+    struct Template : QProjectTemplates
+    {
+        bool choose(QWidget *, QString &name) override
+        {
+            name = QStringLiteral("Test/Tester");
+            return true;
+        }
+        bool fill(QWidget *, const QString &, QProject *project) override
+        {
+            project->definitions->insertText(QStringLiteral(
+                "[Info]\nname = \"Tester\"\n\n[Files]\ncmd = tester.cmd\ncns = tester.cns\nst = tester.cns\n"));
+            project->commands->insertText(QStringLiteral("[Command]\nname = \"a\"\ncommand = a\ntime = 1\n"));
+            project->addState(QStringLiteral("tester.cns"))->insertText(QStringLiteral("[Statedef 0]\ntype = S\n"));
+            return true;
+        }
+    } filler;
+    QProjectTemplates *before = QProjectTemplates::instance();
+    QProjectTemplates::setInstance(&filler);
+    c->fileNew();
+    QProjectTemplates::setInstance(before);
+    QVERIFY(c->project()->isNew());
+
+    m_prompt->shown.clear();
+    run->trigger();
+    QCOMPARE(m_prompt->shown.size(), 0);
+    QCOMPARE(readAll(engine.filePath(QStringLiteral("files.txt"))),
+             QByteArray("./chars/zd3_0/tester.cmd\n./chars/zd3_0/tester.cns\n./chars/zd3_0/zd3_0.def\n"));
+    QVERIFY(!window->findChild<QMessageBox *>(QStringLiteral("engineEndNotice")));
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    QVERIFY(!QFileInfo::exists(engine.filePath(QStringLiteral("chars"))));
+
+    // A failing engine: its code and last lines, in a notice nobody must answer.
+    QVERIFY(writeAll(engine.filePath(QStringLiteral("fail")), ""));
+    run->trigger();
+    QCOMPARE(m_prompt->shown.size(), 0);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("M.U.G.E.N. ended with the error code 3."));
+    auto *notice = window->findChild<QMessageBox *>(QStringLiteral("engineEndNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(!notice->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(notice->informativeText(),
+             QStringLiteral("The last lines it printed:\nLoading zd3_0\nError: tester.cns not found"));
+    // The window goes on meanwhile: another run, which ends normally and
+    // takes the earlier run's word away.
+    QVERIFY(QFile::remove(engine.filePath(QStringLiteral("fail"))));
+    run->trigger();
+    QCOMPARE(m_prompt->shown.size(), 0);
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    QTRY_VERIFY(!window->findChild<QMessageBox *>(QStringLiteral("engineEndNotice")));
+    c->fileCloseAll();
 }
 
 void TestProjects::handedOverFiles_data()

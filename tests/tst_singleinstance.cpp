@@ -4,7 +4,10 @@
 // The listener is also tested in this process against hostile clients and
 // with the real window as the receiver.
 
+#include "composition/programstart.h"
 #include "core/qmugenmodel.h"
+#include "core/quserprompt.h"
+#include "enginetext/qdefinitions.h"
 #include "testeditors.h"
 #include "qproject.h"
 #include "shell/mainwindow.h"
@@ -19,6 +22,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -37,11 +41,103 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
+// Answers every question Yes, as the user closing the program does, and
+// says so on standard output.
+class YesPrompt : public QUserPrompt
+{
+public:
+    Button question(const QString &, const QString &text, Buttons, Button) override
+    {
+        QTextStream(stdout) << "asked:" << text << "\n";
+        return Yes;
+    }
+};
+
+// The program itself as a child, its file from ZANDREL_TEST_FILE. Role
+// "program-run": opens ZANDREL_TEST_FILE's project, runs it in the engine
+// ZANDREL_TEST_ENGINE, closes its window once the file ZANDREL_TEST_CLOSE
+// exists, and prints what it hands to a new program ("reopen:") instead of
+// starting one. Role "program-open": started on ZANDREL_TEST_FILE, prints
+// "opened:" once a tab holds it, and ends.
+int programMain(const QString &role, char *program)
+{
+    const QString file = qEnvironmentVariable("ZANDREL_TEST_FILE");
+    QByteArray fileArgument = QFile::encodeName(file);
+    char *argv[] = {program, fileArgument.data(), nullptr};
+    int argc = role == QLatin1String("program-open") ? 2 : 1;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandrel"));
+    ProgramStart start;
+    start.splashMs = 0;
+    YesPrompt yes;
+    start.reopen = [](const QString &path) {
+        QTextStream(stdout) << "reopen:" << path << "\n";
+        return true;
+    };
+    if (role == QLatin1String("program-run")) {
+        start.made = [&yes, file](MainWindow &window) {
+            QUserPrompt::setInstance(&yes);
+            setting(QStringLiteral("confirm_close")) = true;
+            QMugenModel::instance()->clearEngines();
+            QMugenModel::instance()->add(QStringLiteral("stand-in"), qEnvironmentVariable("ZANDREL_TEST_ENGINE"),
+                                         QStringLiteral("%0 %0"), QString());
+            QInterface *c = window.controller();
+            // F5 once the window is up and the splash gone, as a user presses it.
+            auto *starter = new QTimer(&window);
+            QObject::connect(starter, &QTimer::timeout, c, [starter, &window, c, file]() {
+                const QWidgetList shown = QApplication::topLevelWidgets();
+                if (!window.isVisible() || std::any_of(shown.cbegin(), shown.cend(), [](QWidget *w) {
+                        return w->isVisible() && qobject_cast<QSplashScreen *>(w);
+                    }))
+                    return;
+                starter->stop();
+                c->openProject(file);
+                c->fileRunMugen();
+                QTextStream(stdout) << "run ended\n";
+            });
+            starter->start(50);
+            auto *poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, &window, [poll, &window]() {
+                if (!QFile::exists(qEnvironmentVariable("ZANDREL_TEST_CLOSE")))
+                    return;
+                poll->stop();
+                window.close();
+                QTextStream(stdout) << (window.isVisible() ? "still open\n" : "closed\n");
+            });
+            poll->start(50);
+        };
+    } else {
+        start.made = [file](MainWindow &window) {
+            // Closed as the user closes it, without the question.
+            setting(QStringLiteral("confirm_close")) = false;
+            auto *poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, file]() {
+                QInterface *c = window.controller();
+                for (int i = 0; i < c->projectCount(); ++i) {
+                    if (c->project(i)->definitions->fileName() == file) {
+                        QTextStream(stdout) << "opened:" << file << "\n";
+                        poll->stop();
+                        window.close();
+                        return;
+                    }
+                }
+            });
+            poll->start(50);
+            QTimer::singleShot(60000, &window, &QWidget::close);
+        };
+    }
+    const int status = runProgram(app, start);
+    QUserPrompt::setInstance(nullptr);
+    return status;
+}
+
 // The child roles. "first": claims and prints every hand-over it receives;
 // "later": hands its paths over (exit 0 when acknowledged, 1 when not, 3 when
 // it found itself first); "holdlock": holds the lock and never answers.
 int childMain(int argc, char *argv[])
 {
+    if (argc >= 3 && QByteArray(argv[2]).startsWith("program-"))
+        return programMain(QString::fromLatin1(argv[2]), argv[0]);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString role = args.value(2);
@@ -103,6 +199,7 @@ private slots:
     void idleClientsAreDropped();
     void bufferedBytesAreCapped();
     void projectLoadsWhileTheSenderLeaves();
+    void closingProgramTakesNoFiles();
 
 private:
     QProcess *startChild(const QString &role, const QStringList &paths = QStringList(),
@@ -483,6 +580,90 @@ void TestSingleInstance::projectLoadsWhileTheSenderLeaves()
     QTRY_COMPARE(one.clientCount(), 0);
     QTest::qWait(100); // the sockets' deferred deletion
     window.controller()->fileCloseAll();
+}
+
+// Two programs as users start them: the first runs a test whose engine
+// keeps it after its window is closed. A file handed over during the run,
+// before the close, goes to a program of its own once the window closes; a
+// file given to a program started after the close opens in that program's
+// own window. The closing one opens neither.
+void TestSingleInstance::closingProgramTakesNoFiles()
+{
+    const QString runtime = m_dir->filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString engineFolder = m_dir->filePath(QStringLiteral("engine"));
+    const QString engine = engineFolder + QStringLiteral("/mugen");
+    const QString release = m_dir->filePath(QStringLiteral("release"));
+    // The stand-in engine runs until the test releases it.
+    QVERIFY(QDir().mkpath(engineFolder));
+    {
+        QFile script(engine);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch running\nn=0\nwhile [ ! -f '" + QFile::encodeName(release)
+                     + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    }
+    QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto writeDef = [this](const QString &name) {
+        const QString path = m_dir->filePath(name + QStringLiteral("/") + name + QStringLiteral(".def"));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile def(path);
+        def.open(QIODevice::WriteOnly);
+        def.write("[Info]\nname = \"" + name.toUtf8() + "\"\n\n[Files]\ncmd = " + name.toUtf8() + ".cmd\n");
+        QFile cmd(QFileInfo(path).path() + QStringLiteral("/") + name + QStringLiteral(".cmd"));
+        cmd.open(QIODevice::WriteOnly);
+        cmd.write("[Command]\nname = \"a\"\ncommand = a\ntime = 1\n");
+        return path;
+    };
+    const QString tested = writeDef(QStringLiteral("tested"));
+    const QString early = writeDef(QStringLiteral("early"));
+    const QString late = writeDef(QStringLiteral("late"));
+
+    const auto program = [&](const QString &role, const QString &file) {
+        auto *p = new QProcess;
+        m_children.append(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("ZANDREL_TEST_FILE"), file);
+        env.insert(QStringLiteral("ZANDREL_TEST_ENGINE"), engine);
+        env.insert(QStringLiteral("ZANDREL_TEST_CLOSE"), m_dir->filePath(QStringLiteral("close")));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), role, m_dir->path()});
+        p->waitForStarted(10000);
+        return p;
+    };
+    QProcess *first = program(QStringLiteral("program-run"), tested);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(engineFolder + QStringLiteral("/running")) || first->state() == QProcess::NotRunning, 120000);
+    QVERIFY(QFile::exists(engineFolder + QStringLiteral("/running")));
+
+    // During the run: handed over, and kept until the run ends.
+    QProcess *before = program(QStringLiteral("program-open"), early);
+    QVERIFY(before->waitForFinished(60000));
+    QCOMPARE(before->exitCode(), 0);
+    QVERIFY(!before->readAllStandardOutput().contains("opened:"));
+
+    // The window closes; the engine keeps the program.
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral("close")), ""));
+    QVERIFY(waitForLines(first, {"asked:Do you really want to close Zandrel?", "closed",
+                                 "reopen:" + early.toUtf8()}));
+    QCOMPARE(first->state(), QProcess::Running);
+
+    // Started now, a program opens its file in its own window.
+    QProcess *after = program(QStringLiteral("program-open"), late);
+    QVERIFY(waitForLine(after, "opened:" + late.toUtf8()));
+    QVERIFY(after->waitForFinished(60000));
+    QCOMPARE(after->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(after->exitCode(), 0);
+
+    // The engine ends, and the first program with it, having opened nothing.
+    QVERIFY(writeAll(release, ""));
+    const bool ended = first->waitForFinished(60000);
+    QVERIFY2(ended, (first->readAllStandardOutput() + first->readAllStandardError().right(3000)).constData());
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    const QByteArray rest = first->readAllStandardOutput();
+    QVERIFY2(!rest.contains("opened:") && !rest.contains("reopen:"), rest.constData());
 }
 
 int main(int argc, char *argv[])

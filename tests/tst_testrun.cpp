@@ -1,5 +1,9 @@
 #include "core/qmugenmodel.h"
+#include "dialogs/scriptprojecttemplates.h"
+#include "engine/qscriptmanager.h"
+#include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "projectvocabulary.h"
 #include "qproject.h"
 #include "scriptedprompt.h"
@@ -28,12 +32,13 @@ struct Record
 };
 
 // An engine folder with a fake engine: a shell script that writes what it
-// sees into a file beside itself, then waits a while.
+// sees into a file beside itself and copies the test copies aside (seen()),
+// then waits a while and ends as then says (exit 0 when empty).
 class FakeEngine : public QTemporaryDir
 {
 public:
     explicit FakeEngine(const QString &name = QStringLiteral("engine"), double seconds = 0,
-                        bool executable = true)
+                        bool executable = true, const QByteArray &then = QByteArray())
     {
         m_executable = filePath(name);
         const QByteArray script =
@@ -42,15 +47,20 @@ public:
                 "  echo \"cwd=$(pwd)\"\n"
                 "  echo \"self=$0\"\n"
                 "  for a in \"$@\"; do echo \"arg=$a\"; done\n"
-                "  find . -type f ! -name record.txt ! -name '" + name.toUtf8() + "' | sort | sed 's/^..//; s/^/file=/'\n"
+                "  find . -type f ! -name record.txt ! -name '" + name.toUtf8() + "' | LC_ALL=C sort | sed 's/^..//; s/^/file=/'\n"
                 "} > \"" + filePath(QStringLiteral("record.txt")).toUtf8() + "\"\n"
-                "sleep " + QByteArray::number(seconds) + "\n";
+                "rm -rf '" + m_seen.path().toUtf8() + "'/*; for d in chars stages data; do\n"
+                "  [ -d \"$d\" ] && cp -r \"$d\" '" + m_seen.path().toUtf8() + "'/\n"
+                "done\n"
+                "sleep " + QByteArray::number(seconds) + "\n" + then;
         writeAll(m_executable, script);
         QFile::setPermissions(m_executable, executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                        : QFile::ReadOwner | QFile::WriteOwner);
     }
 
     QString executable() const { return m_executable; }
+    // Where the engine's folders were copied while it ran.
+    QString seen(const QString &name) const { return m_seen.filePath(name); }
     MugenEntry entry(const QString &parameters) const { return {"fake", m_executable, parameters, QString()}; }
 
     bool ran() const { return QFileInfo::exists(filePath(QStringLiteral("record.txt"))); }
@@ -89,6 +99,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_seen;
     QString m_executable;
 };
 
@@ -348,25 +359,161 @@ private slots:
         QCOMPARE(engine.record().arguments, QStringList({"zd3_0", "kfm"}));
     }
 
-    void namesLeavingTheCopyAreRefused()
+    // Parts named outside the project's folder ("../shared/...") go into the
+    // copy, under names its DEF gives them there: the engine loads the
+    // character whole, and nothing is written outside the copy's folder.
+    void partsNamedOutsideAreCopiedIn()
     {
         ScriptedPrompt prompt;
         QTemporaryDir source;
-        QVERIFY(writeAll(source.filePath("outside.cmd"), "[Command]\nname = \"x\"\ncommand = x\n"));
-        const QString def = source.filePath("evil/evil.def");
-        QVERIFY(writeAll(def, "[Info]\nname = \"Evil\"\n\n[Files]\ncmd = ../outside.cmd\n"));
-        auto evil = openProject(def);
-        QVERIFY(evil);
-        QCOMPARE(evil->type(), Character);
+        const QString base = source.filePath(QString::fromUtf8("my chars \xc3\xa9"));
+        QVERIFY(writeAll(base + "/shared/outside.cmd", "[Command]\nname = \"x\"\ncommand = x\ntime = 1\n"));
+        QVERIFY(writeAll(base + "/a/common.cns", "[Statedef 5000]\ntype = S\n"));
+        QVERIFY(writeAll(base + "/b/common.cns", "[Statedef 5100]\ntype = S\n"));
+        QVERIFY(writeAll(base + "/hero/own.cns", "[Statedef 0]\ntype = S\n"));
+        const QString def = base + "/hero/hero.def";
+        QVERIFY(writeAll(def, "[Info]\nname = \"Hero\"\n\n[Files]\ncmd = ../shared/outside.cmd ; shared\n"
+                              "cns = own.cns\nst = ..\\a\\common.cns\nst2 = \"../b/common.cns\"\n"));
+        auto hero = openProject(def);
+        QVERIFY(hero);
+        QCOMPARE(hero->type(), Character);
+        QCOMPARE(hero->stateCount(), 3);
+        // An edit not saved yet goes into the copy too.
+        hero->state(1)->insertText(QStringLiteral("; edited\n"));
+
+        FakeEngine engine(QString::fromUtf8("m\xc3\xbcgen engine"));
+        QEngineRun run;
+        QVERIFY2(run.runEngine(engine.entry("%0 %0"), hero.get(), {hero.get()}),
+                 qPrintable(prompt.shown.isEmpty() ? QString() : prompt.shown.last().text));
+        QCOMPARE(prompt.shown.size(), 0);
+        QCOMPARE(startingWith(engine.record().files, "chars/"),
+                 QStringList({"chars/zd3_0/common-2.cns", "chars/zd3_0/common.cns", "chars/zd3_0/outside.cmd",
+                              "chars/zd3_0/own.cns", "chars/zd3_0/zd3_0.def"}));
+        const QByteArray copied = readAll(engine.seen("chars/zd3_0/zd3_0.def"));
+        QVERIFY2(copied.contains("cmd = outside.cmd ; shared\r\n") && copied.contains("st = common.cns\r\n")
+                     && copied.contains("st2 = common-2.cns") && copied.contains("cns = own.cns"),
+                 copied.constData());
+
+        // What the engine got opens as the character, every part in it.
+        auto copy = openProject(engine.seen("chars/zd3_0/zd3_0.def"));
+        QVERIFY(copy);
+        QCOMPARE(copy->commands->count(), 1u);
+        QCOMPARE(copy->stateCount(), 3);
+        QVERIFY(copy->state(1)->text().contains(QStringLiteral("; edited")));
+        QVERIFY(copy->state(1)->text().contains(QStringLiteral("[Statedef 5000]")));
+        QVERIFY(copy->state(2)->text().contains(QStringLiteral("[Statedef 5100]")));
+
+        // The project's own files and the engine's folder are as they were.
+        QCOMPARE(readAll(def).count("../"), 2);
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(!QFileInfo::exists(engine.filePath("chars")));
+        QVERIFY(!QFileInfo::exists(engine.filePath("shared")));
+    }
+
+    // Project > New, then F5 at once: the copy holds every part the new
+    // DEF names, the state file too, though none has a file yet.
+    void newWorkRunsWhole()
+    {
+        QTemporaryDir user;
+        QScriptManager index(nullptr, QStringLiteral(ZANDREL_DATA_DIR), user.path());
+        ScriptedPrompt prompt;
+        ScriptProjectTemplates templates;
+        QProject project;
+        QVERIFY(templates.fill(nullptr, QStringLiteral("Basic/Character"), &project));
+        QVERIFY(project.isNew());
 
         FakeEngine engine;
         QEngineRun run;
-        QVERIFY(!run.runEngine(engine.entry("%0 %0"), evil.get(), {evil.get()}));
-        QVERIFY(!engine.ran());
-        QCOMPARE(prompt.count("warning"), 1);
-        QVERIFY(prompt.shown.last().text.contains("../outside.cmd"));
+        QVERIFY(run.runEngine(engine.entry("%0 %0"), &project, {&project}));
+        QCOMPARE(prompt.shown.size(), 0);
+        QCOMPARE(engine.record().files,
+                 QStringList({"chars/zd3_0/newcomer.act", "chars/zd3_0/newcomer.air", "chars/zd3_0/newcomer.cmd",
+                              "chars/zd3_0/newcomer.cns", "chars/zd3_0/newcomer.sff", "chars/zd3_0/zd3_0.def"}));
+        QCOMPARE(QString::fromUtf8(readAll(engine.seen("chars/zd3_0/newcomer.cns"))).replace("\r\n", "\n"),
+                 project.state(0)->text());
         QVERIFY(engine.files().isEmpty());
-        QVERIFY(!QFileInfo::exists(engine.filePath("chars/outside.cmd")));
+        // The copy took no name: the project is still to be saved.
+        QVERIFY(project.isNew());
+        QVERIFY(project.state(0)->fileName().isEmpty());
+    }
+
+    // An empty tab has no DEF the engine could load: refused, as a
+    // storyboard is.
+    void emptyProjectIsRefused()
+    {
+        ScriptedPrompt prompt;
+        FakeEngine engine;
+        QProject empty;
+        QEngineRun run;
+        QVERIFY(!run.runEngine(engine.entry("%0 %0"), &empty, {&empty}));
+        QCOMPARE(prompt.count("warning"), 1);
+        QVERIFY2(prompt.shown.last().text.contains("empty project"), qPrintable(prompt.shown.last().text));
+        QVERIFY(!engine.ran());
+        QVERIFY(engine.files().isEmpty());
+        QCOMPARE(run.lastEnd().kind, QEngineEnd::NotRun);
+    }
+
+    // How the engine ended, with the last lines it printed; a normal end
+    // says nothing. Only the tail of a long output is kept.
+    void enginesEnd_data()
+    {
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("normal") << QByteArray("echo fine\nexit 0\n") << int(QEngineEnd::Normal) << 0
+                                << QStringList{"fine"} << QString();
+        QTest::newRow("error code") << QByteArray("echo 'Error loading chars/zd3_0/zd3_0.def'\n"
+                                                  "echo 'Library error' >&2\nexit 3\n")
+                                    << int(QEngineEnd::Failed) << 3
+                                    << QStringList{"Error loading chars/zd3_0/zd3_0.def", "Library error"}
+                                    << "M.U.G.E.N. ended with the error code 3.";
+        QTest::newRow("signal") << QByteArray("echo crashing\nkill -SEGV $$\nsleep 5\n")
+                                << int(QEngineEnd::Signalled) << 11 << QStringList{"crashing"}
+                                << "M.U.G.E.N. was ended by the signal 11 (Segmentation fault).";
+        QStringList tail;
+        for (int i = 199989; i <= 200000; ++i)
+            tail << QString::number(i);
+        QTest::newRow("much output") << QByteArray("seq 1 200000\nexit 1\n") << int(QEngineEnd::Failed) << 1
+                                     << tail << "M.U.G.E.N. ended with the error code 1.";
+        QTest::newRow("silent") << QByteArray("exit 2\n") << int(QEngineEnd::Failed) << 2 << QStringList()
+                                << "M.U.G.E.N. ended with the error code 2.";
+    }
+    void enginesEnd()
+    {
+        QFETCH(QByteArray, then);
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, summary);
+        ScriptedPrompt prompt;
+        FakeEngine engine(QStringLiteral("engine"), 0, true, then);
+        QTemporaryDir source;
+        const QString def = source.filePath("hero.def");
+        QVERIFY(writeAll(def, "[Info]\nname = \"Hero\"\n\n[Files]\ncmd = hero.cmd\n"));
+        QVERIFY(writeAll(source.filePath("hero.cmd"), "[Command]\nname = \"x\"\ncommand = x\ntime = 1\n"));
+        auto hero = openProject(def);
+        QVERIFY(hero);
+        QEngineRun run;
+        QVERIFY(run.runEngine(engine.entry("%0 kfm"), hero.get(), {hero.get()}));
+        // Told by the caller, without a box the user must answer.
+        QCOMPARE(prompt.shown.size(), 0);
+        const QEngineEnd end = run.lastEnd();
+        QCOMPARE(int(end.kind), kind);
+        QCOMPARE(end.code, code);
+        QCOMPARE(end.lastLines, lines);
+        QVERIFY(end.lastLines.size() <= QEngineRun::KeptLines);
+        QCOMPARE(QEngineRun::endSummary(end), summary);
+        const QString details = QEngineRun::endDetails(end);
+        if (summary.isEmpty())
+            QVERIFY(details.isEmpty());
+        else if (lines.isEmpty())
+            QCOMPARE(details, QStringLiteral("It printed nothing."));
+        else
+            QVERIFY2(details.endsWith(lines.join('\n')), qPrintable(details));
+        QVERIFY(engine.files().isEmpty());
+        QVERIFY(run.isIdle());
     }
 
     // A character whose pal1 and pal2 name one file, palette 1,2 changed

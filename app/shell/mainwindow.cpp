@@ -140,6 +140,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_controller->fileCloseAll();
     if (m_controller->projectCount() < 2 && m_controller->project(0)
         && m_controller->project(0)->isEmpty()) {
+        // A test run may keep the program a while after its window: files
+        // handed over meanwhile go to a program that opens them.
+        m_controller->beginClosing();
         m_controller->keepFloatingPanels();
         QMainWindow::closeEvent(event);
         // The program ends with its window. A dialog still open would keep

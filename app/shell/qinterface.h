@@ -91,6 +91,13 @@ public:
     QLabel *errorIndicator() const { return m_errorIndicator; }
     QHistoryManager *history() const { return m_history.get(); }
     QEngineRun *engineRun() const { return m_engineRun; }
+    // The window's close was accepted: from now on files handed over are no
+    // longer taken (closing() tells whoever hands them over), while a test
+    // run may still keep the program for a while. Called once by the window.
+    void beginClosing();
+    bool isClosing() const { return m_closing; }
+    // The files handed over and not opened yet, which the queue forgets.
+    QStringList takePendingFiles();
     // Where the recent-file list is kept.
     static QString historyPath();
 
@@ -203,6 +210,8 @@ signals:
     // Another project (null: none) became current, or the same one was
     // handed to the editors again.
     void currentProjectChanged(QProject *project);
+    // The window's close was accepted (beginClosing).
+    void closing();
 
 public slots:
     void newProject(bool showDialog);
@@ -251,6 +260,9 @@ public slots:
     // and the extra value (a text's line from 0). Nothing when no editor
     // takes the type.
     void navigateTo(QProjectFileType type, int fileNumber, int position, int extra);
+    // The test run (F5). An engine that ended with an error code or by a
+    // signal is told in the status bar and in a notice that does not stop
+    // the user (the window's child "engineEndNotice"); a normal end is not.
     void fileRunMugen();
     void fileClose();
     void fileCloseAll();
@@ -321,6 +333,8 @@ private:
     // False when the file could not be read: the user is told, and every
     // project is as it was (a project made for the file goes again).
     bool loadPartFile(const QString &path, QProjectFileType type);
+    // Tells how the last test run's engine ended, when not normally.
+    void showEngineEnd();
     // A new project with the cache settings, connected to the controller;
     // not yet in a tab.
     QProject *createProject();
@@ -443,6 +457,7 @@ private:
     // Long operations (loads, saves) in progress: hand-overs wait for them.
     int m_busy = 0;
     bool m_tearingDown = false;
+    bool m_closing = false;
 };
 
 #endif // QINTERFACE_H

@@ -57,6 +57,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using QInterfaceParts::toolScriptsHook;
 
@@ -64,9 +65,13 @@ using QInterfaceParts::toolScriptsHook;
 
 void QInterface::handOverReceived(const QStringList &paths)
 {
+    m_pendingFiles += paths;
+    // A closing program opens nothing more; whoever took the files for it
+    // collects them (takePendingFiles).
+    if (m_closing)
+        return;
     // The files open into the editors, which set their controls for them.
     placeDeferredControls();
-    m_pendingFiles += paths;
     if (m_busy > 0 || m_openingPending)
         return; // opened when the running load or save has finished
     openPendingFiles();
@@ -74,11 +79,24 @@ void QInterface::handOverReceived(const QStringList &paths)
     m_window->activateWindow();
 }
 
+void QInterface::beginClosing()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    emit closing();
+}
+
+QStringList QInterface::takePendingFiles()
+{
+    return std::exchange(m_pendingFiles, QStringList());
+}
+
 void QInterface::openPendingFiles()
 {
     // Files that arrive while a load or save runs (its progress dialog lets
     // events through) wait in the queue until it has finished.
-    if (m_openingPending || m_busy > 0 || m_tearingDown)
+    if (m_openingPending || m_busy > 0 || m_tearingDown || m_closing)
         return;
     m_openingPending = true;
     while (!m_pendingFiles.isEmpty())

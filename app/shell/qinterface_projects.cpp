@@ -45,6 +45,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -527,7 +528,39 @@ void QInterface::fileRunMugen()
             e->activate(true);
         }
     }
+    if (!m_tearingDown && !m_closing)
+        showEngineEnd();
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
+}
+
+void QInterface::showEngineEnd()
+{
+    const QEngineEnd end = m_engineRun->lastEnd();
+    const QString summary = QEngineRun::endSummary(end);
+    auto *notice = m_window->findChild<QMessageBox *>(QStringLiteral("engineEndNotice"));
+    if (summary.isEmpty()) {
+        // What an earlier run's end said is not this one's.
+        if (notice) {
+            if (m_window->statusBar()->currentMessage() == notice->text())
+                m_window->statusBar()->clearMessage();
+            notice->close();
+        }
+        return;
+    }
+    m_window->statusBar()->showMessage(summary);
+    // Not modal: the user reads it when it suits, and the window goes on.
+    if (!notice) {
+        notice = new QMessageBox(m_window);
+        notice->setObjectName(QStringLiteral("engineEndNotice"));
+        notice->setIcon(QMessageBox::Warning);
+        notice->setStandardButtons(QMessageBox::Close);
+        notice->setWindowModality(Qt::NonModal);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    notice->setWindowTitle(tr("Run in M.U.G.E.N."));
+    notice->setText(summary);
+    notice->setInformativeText(QEngineRun::endDetails(end));
+    notice->show();
 }
 
 void QInterface::charPalette(QRGBPal *colours)

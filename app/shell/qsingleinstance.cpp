@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char Ack = '\x01';
@@ -138,6 +140,29 @@ void QSingleInstance::startDelivery()
 {
     m_delivering = true;
     scheduleDelivery();
+}
+
+QStringList QSingleInstance::release()
+{
+    if (!m_first)
+        return QStringList();
+    m_first = false;
+    m_delivering = false;
+    // No new connection, then the role is free, and only then are the
+    // clients cut off: one that sees its connection go finds the lock free.
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
+    const QList<QLocalSocket *> clients = m_clients.keys();
+    for (QLocalSocket *socket : clients)
+        dropClient(socket);
+    return std::exchange(m_queue, QStringList());
 }
 
 void QSingleInstance::acceptClients()
@@ -280,23 +305,30 @@ bool QSingleInstance::handOver(const QStringList &paths, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;
-    // The first instance takes the lock a moment before it listens.
+    // The first instance takes the lock a moment before it listens. One
+    // that is closing gives its role up: nobody listens then, or the
+    // connection goes without an answer, and the role is free.
+    const auto takeRole = [this]() { return claim(); };
     for (;;) {
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(qMax(100, timeoutMs - int(timer.elapsed()))))
             break;
-        if (timer.elapsed() >= timeoutMs)
+        if (takeRole() || timer.elapsed() >= timeoutMs)
             return false;
         QThread::msleep(50);
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(qMax(100, timeoutMs - int(timer.elapsed()))))
+        if (!socket.waitForBytesWritten(qMax(100, timeoutMs - int(timer.elapsed())))) {
+            takeRole();
             return false;
+        }
     }
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(qMax(100, timeoutMs - int(timer.elapsed()))))
+        if (!socket.waitForReadyRead(qMax(100, timeoutMs - int(timer.elapsed())))) {
+            takeRole();
             return false;
+        }
     }
     char answer = 0;
     socket.read(&answer, 1);

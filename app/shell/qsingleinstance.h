@@ -60,6 +60,12 @@ public:
     // In the first instance: from now on, queued and later hand-overs are
     // emitted by received(). Called once the receiver (the window) exists.
     void startDelivery();
+    // In the first instance that is closing: takes no more hand-overs and
+    // gives the first-instance role up, so that the next start opens a
+    // window of its own. A client whose message was not taken yet is cut
+    // off and finds the role free. Returns the paths taken but not emitted
+    // yet, which are the caller's to open now.
+    QStringList release();
 
     // How long a client may take to send its whole message, in milliseconds
     // (5 seconds unless set).
@@ -71,7 +77,9 @@ public:
     // In a later instance: sends the paths (made absolute against this
     // process's working folder) to the first instance. True only when the
     // first instance acknowledged them within the time; false also for an
-    // empty list or one past MaxPathsPerMessage.
+    // empty list or one past MaxPathsPerMessage. When the first instance
+    // gave its role up meanwhile (it was closing), this process takes it:
+    // false, and isFirst() is then true.
     bool handOver(const QStringList &paths, int timeoutMs = 10000);
 
     // The bytes a hand-over of these paths sends; empty when they do not fit

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +76,39 @@ QString resolveProgram(const QString &program)
     return QString();
 }
 
+// The tail of what a process prints: the last bytes only, so that an engine
+// printing without end costs no more than KeptBytes.
+class OutputTail
+{
+public:
+    void append(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        if (m_bytes.size() > 2 * QEngineRun::KeptBytes)
+            m_bytes.remove(0, m_bytes.size() - QEngineRun::KeptBytes);
+    }
+    QStringList lastLines() const
+    {
+        QByteArray tail = m_bytes.right(QEngineRun::KeptBytes);
+        // A line cut by the limit is no line of the engine's.
+        if (tail.size() < m_bytes.size()) {
+            const qsizetype newline = tail.indexOf('\n');
+            tail = newline < 0 ? QByteArray() : tail.mid(newline + 1);
+        }
+        QStringList lines;
+        const QStringList all = QString::fromLocal8Bit(tail).split(QLatin1Char('\n'));
+        for (QString line : all) {
+            line.remove(QLatin1Char('\r'));
+            if (!line.trimmed().isEmpty())
+                lines << line;
+        }
+        return lines.mid(qMax(qsizetype(0), lines.size() - QEngineRun::KeptLines));
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 struct QEngineRun::Copy
@@ -87,6 +122,36 @@ QEngineRun::QEngineRun(QObject *parent)
 }
 
 QEngineRun::~QEngineRun() = default;
+
+QString QEngineRun::endSummary(const QEngineEnd &end)
+{
+    switch (end.kind) {
+    case QEngineEnd::Failed:
+        return text("M.U.G.E.N. ended with the error code %1.").arg(end.code);
+    case QEngineEnd::Signalled: {
+        QString name;
+#ifdef Q_OS_UNIX
+        if (const char *described = ::strsignal(end.code))
+            name = QString::fromLocal8Bit(described);
+#endif
+        return name.isEmpty() ? text("M.U.G.E.N. was ended by the signal %1.").arg(end.code)
+                              : text("M.U.G.E.N. was ended by the signal %1 (%2).").arg(end.code).arg(name);
+    }
+    case QEngineEnd::NotRun:
+    case QEngineEnd::Normal:
+        break;
+    }
+    return QString();
+}
+
+QString QEngineRun::endDetails(const QEngineEnd &end)
+{
+    if (end.kind != QEngineEnd::Failed && end.kind != QEngineEnd::Signalled)
+        return QString();
+    if (end.lastLines.isEmpty())
+        return text("It printed nothing.");
+    return text("The last lines it printed:\n%1").arg(end.lastLines.join(QLatin1Char('\n')));
+}
 
 QString QEngineRun::testName(int index)
 {
@@ -135,6 +200,7 @@ bool QEngineRun::run(QWidget *dialogParent, QMugenModel *settings, QProject *cur
         warn(text("Oops, you can run only one instance of M.U.G.E.N. at the same time."));
         return false;
     }
+    m_end = QEngineEnd();
     if (!settings || settings->engines().isEmpty()) {
         warn(text("Oops, you need to configure a M.U.G.E.N. first. Do it in the Tools / Options."));
         return false;
@@ -159,6 +225,7 @@ bool QEngineRun::runEngine(const MugenEntry &engine, QProject *current, const QL
         warn(text("Oops, you can run only one instance of M.U.G.E.N. at the same time."));
         return false;
     }
+    m_end = QEngineEnd();
 
     const QString executable = resolveProgram(engine.executable);
     if (executable.isEmpty()) {
@@ -228,18 +295,31 @@ bool QEngineRun::runEngine(const MugenEntry &engine, QProject *current, const QL
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(engineFolder);
-    // The engine's output goes where the editor's goes: a pipe nobody reads
-    // would stop an engine that writes much.
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Read as it comes, so that an engine printing much never waits on a
+    // full pipe; only the tail is kept.
+    OutputTail output;
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    connect(&process, &QProcess::readyReadStandardOutput, &process,
+            [&process, &output]() { output.append(process.readAllStandardOutput()); });
     process.start();
     while (process.state() != QProcess::NotRunning) {
         process.waitForFinished(10);
         QCoreApplication::processEvents();
     }
+    output.append(process.readAllStandardOutput());
     const bool started = process.error() != QProcess::FailedToStart;
-    if (!started)
+    if (started) {
+        // On a signal the toolkit gives its number as the exit code.
+        if (process.exitStatus() == QProcess::CrashExit)
+            m_end.kind = QEngineEnd::Signalled;
+        else
+            m_end.kind = process.exitCode() == 0 ? QEngineEnd::Normal : QEngineEnd::Failed;
+        m_end.code = process.exitCode();
+        m_end.lastLines = output.lastLines();
+    } else {
         warn(text("Oops, M.U.G.E.N. could not be started: %1").arg(process.errorString()));
+    }
 
     cleanUp();
     return started;
@@ -247,6 +327,12 @@ bool QEngineRun::runEngine(const MugenEntry &engine, QProject *current, const QL
 
 bool QEngineRun::copyProject(QProject *project, int index, const QString &engineFolder, Copy &copy)
 {
+    // A tab without a DEF has nothing the engine could load.
+    if (project->definitions->text().trimmed().isEmpty()) {
+        warn(text("Oops, you can't run an empty project: M.U.G.E.N. needs its DEF. Open a project or "
+                  "make one with Project / New first."));
+        return false;
+    }
     const QProjectType kind = project->type();
     if (kind != Character && kind != Stage && kind != SystemScreen) {
         warn(text("Oops, you can't run Storyboard, Font or Fight FX."));
@@ -325,7 +411,7 @@ bool QEngineRun::copyProject(QProject *project, int index, const QString &engine
         for (const QProjectWriteFailure &failure : failures) {
             QString why;
             if (!QDir::cleanPath(failure.path).startsWith(inside))
-                why = text("its name leads out of the engine's folder, which is refused");
+                why = text("its name leads out of the copy's folder, which is refused");
             else if (!failure.reason.isEmpty())
                 why = failure.reason;
             else

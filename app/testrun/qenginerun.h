@@ -12,6 +12,23 @@
 class QProject;
 class QWidget;
 
+// How the engine of a run ended.
+struct QEngineEnd
+{
+    enum Kind {
+        NotRun,   // refused, or the engine did not start
+        Normal,   // exit code 0
+        Failed,   // another exit code
+        Signalled // ended by a signal (a crash, or killed)
+    };
+    Kind kind = NotRun;
+    // The exit code, or the number of the signal.
+    int code = 0;
+    // The last lines the engine printed (standard output and error mixed,
+    // as a terminal shows them), at most QEngineRun::KeptLines.
+    QStringList lastLines;
+};
+
 // A test run of open projects in the outside game engine: copies of the
 // projects that the installation's parameter line names are written under
 // temporary names into the engine's "chars", "stages" or "data" folder, the
@@ -25,14 +42,32 @@ class QWidget;
 // "%exe" stands for the installation's executable, so that
 // "wine %exe %0 %0" runs a Windows engine through Wine.
 //
-// Only one run at a time; every refusal and failure is told to the user
-// through the user prompt, a cancelled choice of installation is not.
+// Only one run at a time; every refusal and failure to start is told to the
+// user through the user prompt, a cancelled choice of installation is not.
+// What the engine prints is kept (its last lines) rather than passed on to
+// the editor's own output, which a desktop user never sees; lastEnd() says
+// how it ended, for the caller to tell without stopping the user.
 class QEngineRun : public QObject
 {
     Q_OBJECT
 public:
+    // The most lines of the engine's output kept for its end's message, and
+    // the most bytes read for them: an engine may print without end.
+    static constexpr int KeptLines = 12;
+    static constexpr int KeptBytes = 16 * 1024;
+
     explicit QEngineRun(QObject *parent = nullptr);
     ~QEngineRun() override;
+
+    // How the last run's engine ended; NotRun before the first run and
+    // after a run that did not start it.
+    QEngineEnd lastEnd() const { return m_end; }
+    // What the user is told of an end: one sentence for an error code or a
+    // signal; empty for a normal end (and for NotRun, told otherwise).
+    static QString endSummary(const QEngineEnd &end);
+    // The last lines the engine printed, introduced; empty when it printed
+    // nothing or the end is normal.
+    static QString endDetails(const QEngineEnd &end);
 
     // False while a run is in progress.
     bool isIdle() const { return m_idle; }
@@ -75,6 +110,7 @@ private:
     void cleanUp();
 
     bool m_idle = true;
+    QEngineEnd m_end;
     // Every file the run wrote, deleted when it ends.
     QStringList m_written;
     // Folders made for the copies (absolute, cleaned), removed again when empty.

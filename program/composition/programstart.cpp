@@ -24,12 +24,14 @@
 #include "workspace/qtextworkspace.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMap>
 #include <QPixmap>
+#include <QProcess>
 #include <QSplashScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -94,9 +96,13 @@ int runProgram(QApplication &app, const ProgramStart &start)
         if (!first) {
             if (instance.handOver({arg}))
                 return 0;
-            QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
-                                << "; it may be busy or hanging.\n";
-            return 1;
+            // The running one was closing and gave its role up: this one
+            // opens the file in a window of its own.
+            if (!instance.isFirst()) {
+                QTextStream(stderr) << "Zandrel: the running instance did not take " << arg
+                                    << "; it may be busy or hanging.\n";
+                return 1;
+            }
         }
         pending.append(QFileInfo(arg).absoluteFilePath());
     }
@@ -156,6 +162,29 @@ int runProgram(QApplication &app, const ProgramStart &start)
         prompt.setParentWidget(&window);
         QObject::connect(&instance, &QSingleInstance::received, window.controller(),
                          &QInterface::handOverReceived);
+        // A closing program (its window gone, a test run keeping it a while)
+        // takes no more files: the next start opens its own window, and the
+        // files it took and had not opened yet go to a program of their own.
+        QObject::connect(window.controller(), &QInterface::closing, &instance, [&instance, &window, &start]() {
+            QStringList left = instance.release();
+            left = window.controller()->takePendingFiles() + left;
+            left.removeDuplicates();
+            for (const QString &path : std::as_const(left)) {
+                const bool started = start.reopen ? start.reopen(path)
+                                                  : QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                                                            {path});
+                if (!started) {
+                    QTextStream(stderr) << "Zandrel: " << path
+                                        << " came while the program was closing and could not be opened.\n";
+                    QUserPrompt::instance()->warning(
+                        QCoreApplication::translate("QInterface", "Open file"),
+                        QCoreApplication::translate("QInterface", "The file '%1' came while Zandrel was closing, "
+                                                                  "and Zandrel could not be started again to "
+                                                                  "open it. Open it once Zandrel has closed.")
+                            .arg(QDir::toNativeSeparators(path)));
+                }
+            }
+        });
         // The splash stays up at least a second, as long as the window takes.
         // The rest of the second runs the event loop, not a sleep: the splash
         // repaints and work the start-up queued goes on meanwhile.

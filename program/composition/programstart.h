@@ -4,6 +4,7 @@
 #include <functional>
 
 class MainWindow;
+class QString;
 class QApplication;
 
 // How a run of the program starts. The program itself takes the defaults; the
@@ -17,6 +18,10 @@ struct ProgramStart
     // Called once the window is made, before it is shown; empty calls
     // nothing.
     std::function<void(MainWindow &)> made;
+    // Opens a file that was handed over to this program while it was
+    // closing, in a program of its own; false when that could not be
+    // started. Empty: the program starts itself with the file.
+    std::function<bool(const QString &)> reopen;
 };
 
 // The program's run from its command line to its window's closing, in its
