@@ -716,7 +716,7 @@ void TestShell::dialogPromptSaveNames()
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                     box->button(replace)->click();
             });
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept(); // as the Save button does
         });
     };
     const auto ask = [&]() { return prompt.saveFileName(QStringLiteral("Save"), dir.filePath("newcomer.cns"), filters); };
