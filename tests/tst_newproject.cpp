@@ -123,7 +123,6 @@ private slots:
     // writes it under that name, and no file under the template's.
     void partSavedAloneNamedInTheNewDef()
     {
-        REQUIRE_CORPUS();
         QFETCH(int, type);
         QFETCH(bool, asked);
         QFETCH(QStringList, keys);
@@ -133,8 +132,10 @@ private slots:
         QInterface *c = window.controller();
         QProject *p = newCharacter(c);
         QVERIFY(p);
-        if (type == FileSND)
+        if (type == FileSND) {
+            REQUIRE_CORPUS();
             QVERIFY(p->sounds->fromFile(corpusPath(QStringLiteral("kfm/kfm.snd")), true));
+        }
         const QString before = p->definitions->text();
         const QString path = out.filePath(file);
         if (asked) {
