@@ -706,7 +706,7 @@ void TestShell::dialogPromptSaveNames()
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            opened = dialog->directory().absolutePath();
+            opened = dialog->selectedFiles().value(0);
             if (!filter.isEmpty()) {
                 dialog->selectNameFilter(filter);
                 emit dialog->filterSelected(filter);
@@ -723,7 +723,8 @@ void TestShell::dialogPromptSaveNames()
 
     type(QStringLiteral("hero"), QString(), QMessageBox::No);
     QCOMPARE(ask(), dir.filePath("hero.cns"));
-    QCOMPARE(opened, QDir(dir.path()).absolutePath());
+    // It opened in the folder on the name proposed.
+    QCOMPARE(opened, QDir(dir.path()).absoluteFilePath("newcomer.cns"));
     type(QStringLiteral("moves"), QStringLiteral("States (*.st)"), QMessageBox::No);
     QCOMPARE(ask(), dir.filePath("moves.st"));
     type(QStringLiteral("moves"), QStringLiteral("All files (*)"), QMessageBox::No);
