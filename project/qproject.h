@@ -461,6 +461,14 @@ private:
     // The file a save writes part into: one a settled line named that is not
     // there yet, else own.
     QString saveTarget(const QProjectFile *part, const QString &own) const;
+    // In a project never saved, points the DEF's line that names part (by
+    // the name it gives it) at path's file, by its name alone, in one undo
+    // step of the DEF; a part without line gets one. False when nothing
+    // changed.
+    bool nameInNewDefinitions(QProjectFile *part, const QString &path);
+    // The name the DEF's line gives part (as written, relative to the DEF's
+    // folder); empty when no line names one.
+    QString definedName(const QProjectFile *part) const;
     // The keys of the DEF lines that can name part's file; empty for a part
     // the DEF names no file for in this project's kind.
     QList<QGroupParamID> definitionKeys(const QProjectFile *part) const;

@@ -106,8 +106,11 @@ QList<QGroupParam *> QProject::definitionLines(const Renamed &renamed, const QSt
     }
     const QString base = definitions->baseDirectory();
     const auto names = [&base](const QGroupParam *line, const QString &path) {
-        if (base.isEmpty() || path.isEmpty())
+        if (path.isEmpty())
             return false;
+        // A DEF never saved names its parts by the names the lines give.
+        if (base.isEmpty())
+            return QDir::isRelativePath(path) && samePath(writtenName(line), path);
         QString name = writtenName(line);
         if (samePath(base + QLatin1Char('/') + name, path))
             return true;
@@ -137,7 +140,8 @@ QList<QGroupParam *> QProject::definitionLines(const Renamed &renamed, const QSt
         for (QGroupParam *line : std::as_const(lines)) {
             bool other = false;
             for (const QSyntaxTextEditor *state : states)
-                other = other || (state != renamed.part && names(line, state->fileName()));
+                other = other
+                    || (state != renamed.part && names(line, base.isEmpty() ? definedName(state) : state->fileName()));
             if (!other)
                 return {line};
         }
@@ -304,14 +308,49 @@ bool QProject::namesPaletteFile(int number) const
 void QProject::partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path)
 {
     // The project's own saves name the parts in the DEF before they write it.
-    if (m_placing || part == definitions)
+    if (m_placing || part == definitions || definitionKeys(part).isEmpty())
         return;
     const QString folder = definitions->baseDirectory();
-    if (folder.isEmpty() || definitionKeys(part).isEmpty())
+    if (folder.isEmpty()) {
+        if (isNew())
+            nameInNewDefinitions(part, path);
         return;
+    }
     nameInDefinitions({{part, oldPath, path}}, folder);
     noteLineIds({part});
     checkFiles();
+}
+
+bool QProject::nameInNewDefinitions(QProjectFile *part, const QString &path)
+{
+    // The project's save puts every part beside the DEF under the name the
+    // DEF gives it, so the line that gave the part its name now names the
+    // new file, by its name alone; the DEF saved beside it then names it.
+    const QString defined = definedName(part);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!nameInDefinitions({{part, defined, path}}, folder))
+        return false;
+    noteLineIds({part});
+    return true;
+}
+
+QString QProject::definedName(const QProjectFile *part) const
+{
+    DefFileNames names;
+    projectFiles(names);
+    if (part == sprites)
+        return names.spriteFile;
+    if (part == sounds)
+        return names.soundFile;
+    if (part == commands)
+        return names.commandFile;
+    if (part == airText)
+        return names.animationFile;
+    for (int i = 0; i < states.size(); ++i) {
+        if (part == states.at(i))
+            return names.stateFiles.value(i);
+    }
+    return QString();
 }
 
 void QProject::checkFiles()
@@ -368,7 +407,14 @@ QList<QProject::Renamed> QProject::stagedRenames() const
 
 bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &folder)
 {
-    const bool edited = nameInDefinitions(stagedRenames(), folder);
+    // The DEF's edits to take back when nothing is saved.
+    int edited = 0;
+    if (folder.isEmpty() && defPath.isEmpty() && isNew()) {
+        for (const Renamed &renamed : stagedRenames())
+            edited += nameInNewDefinitions(renamed.part, renamed.newPath) ? 1 : 0;
+    } else {
+        edited = nameInDefinitions(stagedRenames(), folder) ? 1 : 0;
+    }
     QList<const QProjectFile *> written;
     for (const StagedWrite &write : std::as_const(m_staged))
         written << write.part;
@@ -378,7 +424,7 @@ bool QProject::placeStaged(const QString &defPath, bool asUtf8, const QString &f
     const bool placed = commitStaged();
     m_placing = false;
     // Nothing was saved: the DEF names what it named.
-    if (!placed && edited)
+    for (; !placed && edited > 0; --edited)
         definitions->document->undo();
     if (placed) {
         // A save of the whole project settled every state line first.

@@ -447,18 +447,24 @@ bool QProject::saveNew()
             return cancelSaveAs();
     }
 
-    // The DEF's own file the user chose in the dialog; any other file of
-    // those names there is not replaced without a word.
-    QStringList targets = {sff, air, cmd, snd};
-    targets += stateNames;
+    // The DEF's own file the user chose in the dialog, and a part's own file
+    // (one saved on its own under that name); any other file of those names
+    // there is not replaced without a word.
+    QList<std::pair<QString, QString>> targets = {{sff, sprites->fileName()},
+                                                  {air, source ? source->fileName() : QString()},
+                                                  {cmd, commands->fileName()},
+                                                  {snd, sounds->fileName()}};
+    for (int i = 0; i < stateNames.size(); ++i)
+        targets.append({stateNames.at(i), states.at(i)->fileName()});
     for (int i = 0; i < 12; ++i) {
         if (savesPalette(i) || !archiveReplacedPaletteFile(i).isEmpty())
-            targets << pathInside(folder, names.paletteFiles[i]);
+            targets.append({pathInside(folder, names.paletteFiles[i]), QString()});
     }
     QStringList existing;
-    for (const QString &target : std::as_const(targets)) {
+    for (const auto &[target, own] : std::as_const(targets)) {
         const QString shown = QDir(folder).relativeFilePath(target);
-        if (!target.isEmpty() && QFileInfo::exists(target) && !existing.contains(shown))
+        if (!target.isEmpty() && QFileInfo::exists(target) && !existing.contains(shown)
+            && (own.isEmpty() || QFileInfo(own).absoluteFilePath() != QFileInfo(target).absoluteFilePath()))
             existing << shown;
     }
     if (!existing.isEmpty()

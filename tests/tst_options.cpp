@@ -276,10 +276,13 @@ void TestOptions::failedImportChangesNothing()
         QCOMPARE(s["font_size"].toInt(), 33);
         QCOMPARE(f.prompt.shown.constLast().kind, QStringLiteral("warning"));
     }
-    // Export, change, import: the exported state comes back.
+    // Export, change, import: the exported state comes back. The name typed
+    // without its extension gets it, so that the Open dialog shows the file.
     const QString good = f.dir.path() + "/good.zdc3";
-    f.prompt.fileNames = QStringList{good};
+    f.prompt.fileNames = QStringList{f.dir.path() + "/good"};
     click(dialog, "pushButton_3");
+    QVERIFY(QFile::exists(good));
+    QVERIFY(!QFile::exists(f.dir.path() + "/good"));
     s.clearEngines();
     s["font_size"] = 12;
     f.prompt.fileNames = QStringList{good};

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -103,6 +104,7 @@ private slots:
     void progressDialog();
     void actionListClicks();
     void dialogPrompt();
+    void dialogPromptSaveNames();
     void questionsDuringASaveStayOnTop();
     void textsFollowTheLanguage();
     void aStatusTextRepaintsItsFieldAlone();
@@ -685,6 +687,60 @@ void TestShell::actionListClicks()
     QCOMPARE(hits, 1); // a disabled row does nothing
     c->setCurrentEditor(1);
     QCOMPARE(list->rowCount(), 0);
+}
+
+// The save dialog itself: what the user types there gets the extension of
+// the filter chosen, and a file that name replaces is asked about.
+void TestShell::dialogPromptSaveNames()
+{
+    m_env->prompt.reset();
+    m_prompt = nullptr;
+    QDialogPrompt prompt;
+    QTemporaryDir dir;
+    const QString filters = QStringLiteral("Constants (*.cns);;States (*.st);;All files (*)");
+    // Types name into the dialog that comes up, under the filter chosen, and
+    // answers the box that may follow.
+    QString opened;
+    const auto type = [&opened](const QString &name, const QString &filter, QMessageBox::StandardButton replace) {
+        QTimer::singleShot(0, [&opened, name, filter, replace]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->selectedFiles().value(0);
+            if (!filter.isEmpty()) {
+                dialog->selectNameFilter(filter);
+                emit dialog->filterSelected(filter);
+            }
+            dialog->selectFile(name);
+            QTimer::singleShot(0, [replace]() {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->button(replace)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+        });
+    };
+    const auto ask = [&]() { return prompt.saveFileName(QStringLiteral("Save"), dir.filePath("newcomer.cns"), filters); };
+
+    type(QStringLiteral("hero"), QString(), QMessageBox::No);
+    QCOMPARE(ask(), dir.filePath("hero.cns"));
+    // It opened in the folder on the name proposed.
+    QCOMPARE(opened, QDir(dir.path()).absoluteFilePath("newcomer.cns"));
+    type(QStringLiteral("moves"), QStringLiteral("States (*.st)"), QMessageBox::No);
+    QCOMPARE(ask(), dir.filePath("moves.st"));
+    type(QStringLiteral("moves"), QStringLiteral("All files (*)"), QMessageBox::No);
+    QCOMPARE(ask(), dir.filePath("moves"));
+    type(QStringLiteral("hero.txt"), QString(), QMessageBox::No);
+    QCOMPARE(ask(), dir.filePath("hero.txt"));
+
+    // A name ending in a dot takes the extension after the dialog: the file
+    // it would replace is asked about then.
+    QFile existing(dir.filePath("hero.cns"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    type(QStringLiteral("hero."), QString(), QMessageBox::No);
+    QCOMPARE(ask(), QString());
+    type(QStringLiteral("hero."), QString(), QMessageBox::Yes);
+    QCOMPARE(ask(), dir.filePath("hero.cns"));
 }
 
 void TestShell::dialogPrompt()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -83,8 +84,31 @@ QString QDialogPrompt::openFileName(const QString &title, const QString &folder,
     return QFileDialog::getOpenFileName(topParent(m_parent), title, folder, filter);
 }
 
-QString QDialogPrompt::saveFileName(const QString &title, const QString &folder, const QString &filter)
+QString QDialogPrompt::askSaveFileName(const QString &title, const QString &folder, const QString &filter,
+                                       QString *chosenFilter)
 {
     const QProgress::QuestionOpen open;
-    return QFileDialog::getSaveFileName(topParent(m_parent), title, folder, filter);
+    QFileDialog dialog(topParent(m_parent), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds the chosen filter's extension itself, so that what it
+    // asks before replacing a file is asked of the name that is written.
+    dialog.setDefaultSuffix(filterExtension(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(filterExtension(chosen)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QString path = dialog.selectedFiles().value(0);
+    *chosenFilter = dialog.selectedNameFilter();
+    // A name ending in a dot takes the extension only now: the dialog asked
+    // nothing about the file of that name.
+    const QString named = withFilterExtension(path, *chosenFilter);
+    if (named != path && QFileInfo::exists(named)
+        && showBox(QMessageBox::Warning, topParent(m_parent), title,
+                   QCoreApplication::translate("QDialogPrompt", "%1 already exists.\nDo you want to replace it?")
+                       .arg(QFileInfo(named).fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return QString();
+    return path;
 }

@@ -25,7 +25,10 @@ public:
     void warning(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
+
+protected:
+    QString askSaveFileName(const QString &title, const QString &folder, const QString &filter,
+                            QString *chosenFilter) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -114,7 +114,7 @@ public:
     void warning(const QString &title, const QString &text) override { box([&] { m_boxes.warning(title, text); }); }
     void critical(const QString &title, const QString &text) override { box([&] { m_boxes.critical(title, text); }); }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString askSaveFileName(const QString &, const QString &, const QString &, QString *) override { return QString(); }
 
 private:
     // A box is watched as the run is: one that never lets the event loop

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace {
 QUserPrompt defaultPrompt;
@@ -42,8 +43,11 @@ public:
             return QString();
         return promptInForce()->openFileName(title, folder, filter);
     }
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override
+    QString askSaveFileName(const QString &title, const QString &folder, const QString &filter,
+                            QString *chosenFilter) override
     {
+        // The prompt asked gives the name its extension.
+        chosenFilter->clear();
         if (unaskable(title))
             return QString();
         return promptInForce()->saveFileName(title, folder, filter);
@@ -98,9 +102,59 @@ QString QUserPrompt::openFileName(const QString &, const QString &, const QStrin
     return QString();
 }
 
-QString QUserPrompt::saveFileName(const QString &, const QString &, const QString &)
+QString QUserPrompt::askSaveFileName(const QString &, const QString &, const QString &, QString *)
 {
     return QString();
+}
+
+QString QUserPrompt::saveFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    QString chosen = filter.section(QStringLiteral(";;"), 0, 0);
+    const QString path = askSaveFileName(title, folder, filter, &chosen);
+    return withFilterExtension(path, chosen);
+}
+
+QString QUserPrompt::filterExtension(const QString &filter)
+{
+    // "Name (patterns)" or the patterns alone, as the toolkit's dialogs read them.
+    static const QRegularExpression named(QStringLiteral("^[^(]*\\(([^)]*)\\)\\s*$"));
+    QString patterns = filter.section(QStringLiteral(";;"), 0, 0).trimmed();
+    const QRegularExpressionMatch match = named.match(patterns);
+    if (match.hasMatch())
+        patterns = match.captured(1);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList list = patterns.split(spaces, Qt::SkipEmptyParts);
+    if (list.isEmpty())
+        return QString();
+    // Only a plain "*.ext" names one; "*", "*.*" and "name*.t?t" do not.
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([^*?\\[\\]/\\\\]+)$"));
+    const QRegularExpressionMatch ext = plain.match(list.first());
+    if (!ext.hasMatch() || ext.captured(1).endsWith(QLatin1Char('.')))
+        return QString();
+    return ext.captured(1);
+}
+
+QString QUserPrompt::withFilterExtension(const QString &path, const QString &filter)
+{
+    if (path.isEmpty())
+        return path;
+    const QString extension = filterExtension(filter);
+    if (extension.isEmpty())
+        return path;
+    // Only the file name counts: a folder may have dots of its own.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    if (!name.endsWith(QLatin1Char('.')) && name.contains(QLatin1Char('.')))
+        return path; // its own extension, or a name begun with a dot
+    // Dots at the end name no extension, as on the desktop.
+    QString stem = name;
+    while (stem.endsWith(QLatin1Char('.')))
+        stem.chop(1);
+    if (stem.isEmpty())
+        return path;
+    if (stem.contains(QLatin1Char('.')))
+        return path.left(slash + 1) + stem;
+    return path.left(slash + 1) + stem + QLatin1Char('.') + extension;
 }
 
 QUserPrompt *QUserPrompt::instance()

@@ -44,9 +44,26 @@ public:
     virtual void warning(const QString &title, const QString &text);
     virtual void critical(const QString &title, const QString &text);
 
-    // File dialogs; an empty result means cancelled.
+    // File dialogs; an empty result means cancelled. filter is a dialog's
+    // list of filters, separated by ";;".
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter);
-    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter);
+    // Every save dialog of the program: asks through askSaveFileName, and a
+    // name given without an extension gets the one the chosen filter names
+    // (see withFilterExtension), as desktop dialogs do.
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter);
+
+    // path with the extension filter names (its first pattern, "*.ext")
+    // when its file name has none: "hero" and "hero." become "hero.def".
+    // A name with an extension of its own ("hero.txt", also "hero.txt.",
+    // which loses its dot), one begun with a dot, one of dots alone and an
+    // empty path are kept; so is any path when the filter names no
+    // extension ("*", "*.*", none). Only the name after the last "/"
+    // counts. filter is one filter ("Definitions (*.def)") or patterns
+    // alone; of a list separated by ";;", the first counts.
+    static QString withFilterExtension(const QString &path, const QString &filter);
+    // The extension (without dot) filter's first pattern "*.ext" names;
+    // empty when it names none.
+    static QString filterExtension(const QString &filter);
 
     // The prompt in force; never null.
     static QUserPrompt *instance();
@@ -65,6 +82,14 @@ public:
     // Installed once by the layer that knows such places; null (the
     // default) lets every question through.
     static void setLoopGate(LoopGate gate);
+
+protected:
+    // A save dialog's answer as given (empty: cancelled). chosenFilter comes
+    // in as filter's first and goes out as the filter the answer was given
+    // under; empty there adds no extension (a prompt that passed the
+    // question on to another, which added it already).
+    virtual QString askSaveFileName(const QString &title, const QString &folder, const QString &filter,
+                                    QString *chosenFilter);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QUserPrompt::Buttons)

@@ -56,8 +56,15 @@ public:
         shown.append({QStringLiteral("open"), title, filter, folder});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter) override
+    // The name as a user types it into the dialog: the program's own
+    // saveFileName then gives it the extension of the filter chosen (the
+    // first, or the one chosenFilters gives).
+    QStringList chosenFilters;
+    QString askSaveFileName(const QString &title, const QString &folder, const QString &filter,
+                            QString *chosenFilter) override
     {
+        if (!chosenFilters.isEmpty())
+            *chosenFilter = chosenFilters.takeFirst();
         shown.append({QStringLiteral("save"), title, filter, folder});
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
