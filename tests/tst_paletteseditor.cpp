@@ -619,7 +619,7 @@ void TestPalettesEditor::panelInTheProgram()
     QVERIFY(c->controlWidget(QStringLiteral("pal_view")));
     // The menu stands before the sixth entry of the bar while the panel shows.
     QVERIFY(panel->menu()->menuAction()->isVisible());
-    QCOMPARE(panel->menu()->title(), QStringLiteral("Palettes"));
+    QCOMPARE(panel->menu()->title(), QStringLiteral("Pa&lettes"));
     // Handing the project over again (as after a tool script) must not bring
     // the menu back while another editor hides the panel.
     c->setCurrentEditor(2);
