@@ -641,7 +641,7 @@ void TestPalettesEditor::panelInTheProgram()
         return titles;
     };
     QStringList withoutPalettes = shownMenus();
-    QVERIFY(withoutPalettes.removeAll(QStringLiteral("Palettes")) == 1);
+    QVERIFY(withoutPalettes.removeAll(QStringLiteral("Pa&lettes")) == 1);
     for (int editor : {0, 4}) {
         c->setCurrentEditor(editor);
         QCOMPARE(c->currentExtraEditorIndex(), 4);
