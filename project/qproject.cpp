@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 using namespace QProjectFiles;
 
@@ -182,8 +183,25 @@ bool QProject::isEmpty() const
         && states.isEmpty() && sounds->isEmpty();
 }
 
+QString QProject::discardContext() const
+{
+    if (!m_closing)
+        return QString();
+    const QString name = definitions ? definitions->name().trimmed() : QString();
+    const QString def = definitions ? definitions->fileName() : QString();
+    if (def.isEmpty() && name.isEmpty())
+        return tr("Closing a project that was never saved.");
+    if (def.isEmpty())
+        return tr("Closing the project '%1', which was never saved.").arg(name);
+    if (name.isEmpty())
+        return tr("Closing the project %1.").arg(QDir::toNativeSeparators(def));
+    return tr("Closing the project '%1' (%2).").arg(name, QDir::toNativeSeparators(def));
+}
+
 bool QProject::canClose()
 {
+    // Every question of the parts names the project while it closes.
+    const QScopedValueRollback<bool> closing(m_closing, true);
     for (QSyntaxTextEditor *state : std::as_const(states)) {
         if (!state->confirmDiscard())
             return false;

@@ -91,9 +91,10 @@ public:
     // DEF line from then on, as one edit of the DEF that Undo takes back.
     void partFileTaken(QProjectFile *part, const QString &oldPath, const QString &path) override;
     bool namesPaletteFile(int number) const override;
+    QString discardContext() const override;
     bool isEmpty() const;
     // Asks every part in turn whether its changes may go; false at the first
-    // refusal.
+    // refusal. Each question names the project being closed and its DEF.
     bool canClose();
 
     // The folder under key in paths; a missing key reads as empty.
@@ -549,6 +550,8 @@ private:
     // While a save of the project's own puts its files in place: it has
     // named the parts in the DEF already.
     bool m_placing = false;
+    // While canClose() asks its questions.
+    bool m_closing = false;
 };
 
 // The value under key in a folder map; a missing key is inserted empty.

@@ -29,6 +29,8 @@ private slots:
     void sameKeysAgainChangesNothing();
     void releasingLastUserDeletesSequence();
     void menuTextShowsKeys();
+    void mnemonicOnlyInMenus_data();
+    void mnemonicOnlyInMenus();
     void shortcutFileRoundTrip();
     void shortcutFileOddities();
     void shippedKeyMapHasNoConflicts();
@@ -50,7 +52,7 @@ void TestActions::captionTable_data()
     QTest::newRow("palette next group") << 137u << "Next group" << "Next group of palettes from the current";
     QTest::newRow("palette previous group") << 136u << "Previous group"
                                             << "Previous group of palettes from the current";
-    QTest::newRow("odd text kept") << 42u << "Open recent" << "Open a recent  project";
+    QTest::newRow("recent") << 42u << "Open recent" << "Open a recent project";
     QTest::newRow("odd spelling kept") << 58u << "Go to line..." << "Go to the specifed line";
     QTest::newRow("tooltip of another row") << 373u << "Undo" << "Undo the last change";
     QTest::newRow("script save shows caption") << 410u << "Save" << "Save";
@@ -77,10 +79,42 @@ void TestActions::translateMenu()
     QTranslationUnit unit;
     QMenu menu;
     unit.translateMenu(&menu, 57);
-    QCOMPARE(menu.title(), QStringLiteral("Code"));
+    QCOMPARE(menu.title(), QStringLiteral("C&ode"));
     QCOMPARE(menu.toolTip(), QStringLiteral("Code"));
     QCOMPARE(menu.statusTip(), QStringLiteral("Code"));
     unit.translateMenu(nullptr, 57); // no menu: nothing happens
+}
+
+void TestActions::mnemonicOnlyInMenus_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("first letter") << "&New" << "New";
+    QTest::newRow("inside") << "Sa&ve as..." << "Save as...";
+    QTest::newRow("a plain ampersand") << "Tom && Jerry" << "Tom & Jerry";
+    QTest::newRow("both") << "&Tom && Jerry" << "Tom & Jerry";
+    QTest::newRow("in parentheses at the end") << "\u6587\u4ef6(&F)" << "\u6587\u4ef6";
+    QTest::newRow("in parentheses before dots") << "\u4fdd\u5b58 (&S)..." << "\u4fdd\u5b58...";
+    QTest::newRow("none") << "Clipboard container" << "Clipboard container";
+}
+
+// Menus show the caption with its mnemonic; titles, labels, filters and
+// tooltips show it without.
+void TestActions::mnemonicOnlyInMenus()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, plain);
+    QCOMPARE(QTranslationUnit::withoutMnemonic(marked), plain);
+
+    QTranslationUnit unit;
+    QCOMPARE(unit.actionMenuText(6), QStringLiteral("Sa&ve as..."));
+    QCOMPARE(unit.actionText(6), QStringLiteral("Save as..."));
+    QCOMPARE(unit.actionMenuText(52), unit.actionMenuText(6)); // an alias row
+    QCOMPARE(unit.actionToolTip(38), QStringLiteral("Export to HTML")); // the caption as tooltip
+    for (uint id = 0; id < QTranslationUnit::Count; ++id) {
+        QVERIFY2(!unit.actionText(id).contains(QLatin1Char('&')), qPrintable(unit.actionText(id)));
+        QVERIFY2(!unit.actionToolTip(id).contains(QLatin1Char('&')), qPrintable(unit.actionToolTip(id)));
+    }
 }
 
 void TestActions::everyRowHasTexts()
@@ -109,9 +143,9 @@ void TestActions::createAndFind()
     QVERIFY(manager.info(b)->inScope(1) && manager.info(b)->inScope(2) && !manager.info(b)->inScope(8));
     // Captions come with the action: an editor made after the language was
     // applied must not show blank menu entries.
-    QCOMPARE(a->text(), QStringLiteral("Save"));
+    QCOMPARE(a->text(), QStringLiteral("&Save"));
     manager.retranslate();
-    QCOMPARE(a->text(), QStringLiteral("Save"));
+    QCOMPARE(a->text(), QStringLiteral("&Save"));
     QCOMPARE(a->statusTip(), QStringLiteral("Save all files of the current project"));
     // A deleted action leaves the manager.
     delete b;
@@ -199,10 +233,10 @@ void TestActions::menuTextShowsKeys()
     QActionManager manager(&window);
     QAction *a = manager.createAction({8}, QStringLiteral("file_saveas"), 6, false);
     manager.setShortcut(a, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    QCOMPARE(a->text(), QStringLiteral("Save as...\t (Ctrl+Shift+S)"));
+    QCOMPARE(a->text(), QStringLiteral("Sa&ve as...\t (Ctrl+Shift+S)"));
     QVERIFY(a->shortcut().isEmpty()); // the keys live on the shared hidden action
     manager.setShortcut(a, QKeySequence());
-    QCOMPARE(a->text(), QStringLiteral("Save as..."));
+    QCOMPARE(a->text(), QStringLiteral("Sa&ve as..."));
 }
 
 void TestActions::shortcutFileRoundTrip()

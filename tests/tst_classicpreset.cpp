@@ -5,6 +5,9 @@
 // buttons that sit side by side on a panel or toolbar look apart. A start
 // that places the hidden panels' controls later ends with the same panels.
 // Pictures of every panel, with kfm open, go to the screenshots folder.
+// Every menu and menu entry, the editors' included, has a mnemonic of its
+// own within its menu, and every "Menu > Entry" the README and the help
+// pages name is one of the window's.
 
 #include "composition/programfactories.h"
 #include "editor/codeeditorinstall.h"
@@ -17,6 +20,7 @@
 #include "corpuscopy.h"
 #include "framework/qinterfacecontrol.h"
 #include "widgets/qpanelwidget.h"
+#include "actions/qtranslationunit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,6 +31,10 @@
 #include <QMap>
 #include <QPaintEvent>
 #include <QSpinBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -171,6 +179,55 @@ QMap<QString, QStringList> widgetPages(QInterface *c, const QStringList &names)
     return pages;
 }
 
+// Walks the entries of a menu the user can reach (visible, not separators):
+// each goes into entries as its path ("View > Zoom > Actual size", without
+// the mnemonic's mark, the keys shown beside it or a trailing "..."), and an
+// entry without a mnemonic, or with one an earlier entry of the menu has,
+// into problems.
+void walkMenu(QMenu *menu, const QString &path, QStringList &problems, QSet<QString> &entries)
+{
+    QMap<QString, QString> taken; // mnemonic key -> entry
+    for (QAction *a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+        QString plain = QTranslationUnit::withoutMnemonic(text).trimmed();
+        const QString here = path.isEmpty() ? plain : path + QStringLiteral(" > ") + plain;
+        entries.insert(here);
+        if (plain.endsWith(QLatin1String("...")))
+            entries.insert(here.chopped(3));
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty())
+            problems.append(here + QStringLiteral(": no mnemonic"));
+        else if (taken.contains(key))
+            problems.append(here + QStringLiteral(": the mnemonic of ") + taken.value(key));
+        else
+            taken.insert(key, plain);
+        if (a->menu())
+            walkMenu(a->menu(), here, problems, entries);
+    }
+}
+
+// The menu bar's menus as the user meets them with each editor current, a
+// character open: every entry's path, and what is wrong with the mnemonics.
+QSet<QString> walkMenus(QInterface *c, QMainWindow *window, QStringList &problems)
+{
+    QSet<QString> entries;
+    for (int e = 0; e < 6; ++e) {
+        c->setCurrentEditor(e);
+        for (int x = 0; x < 3; ++x) {
+            c->setCurrentExtraEditor(x);
+            // The bar's titles must differ too: a menu stands for it.
+            QMenu bar;
+            for (QAction *a : window->menuBar()->actions())
+                bar.addAction(a);
+            walkMenu(&bar, QString(), problems, entries);
+        }
+    }
+    problems.removeDuplicates();
+    return entries;
+}
+
 QString describe(const QWidget *w)
 {
     const QRect g = w->geometry();
@@ -196,6 +253,8 @@ private slots:
     void fieldRepaintsOverItsPageAlone();
     void hiddenPagesPlacedLaterEndTheSame_data();
     void hiddenPagesPlacedLaterEndTheSame();
+    void everyMenuEntryHasItsOwnMnemonic();
+    void pagesNameTheMenusAsTheyAre();
 
 private:
     // Makes an editor (or, with extra, a side editor) current; its panel's host.
@@ -547,3 +606,76 @@ void TestClassicPreset::hiddenPagesPlacedLaterEndTheSame()
 
 QTEST_MAIN(TestClassicPreset)
 #include "tst_classicpreset.moc"
+
+void TestClassicPreset::everyMenuEntryHasItsOwnMnemonic()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy kfm(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(kfm.filePath(QStringLiteral("kfm.def"))));
+    QStringList problems;
+    const QSet<QString> entries = walkMenus(m_c, m_window.get(), problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // The walk saw what the user sees: every menu and its sub-menus.
+    for (const char *entry : {"Project > Open recent > Open all", "Project > Run in M.U.G.E.N", "Edit > Code > Go to line",
+                              "View > Zoom > Actual size", "Animations > Collision boxes > Add CLSN 1",
+                              "Palettes > Advanced palette editor", "States > Throw creator", "Help > About"})
+        QVERIFY2(entries.contains(QLatin1String(entry)), entry);
+}
+
+void TestClassicPreset::pagesNameTheMenusAsTheyAre()
+{
+    REQUIRE_CORPUS();
+    CorpusCopy kfm(QStringLiteral("kfm"));
+    QVERIFY(m_c->openProject(kfm.filePath(QStringLiteral("kfm.def"))));
+    QStringList ignored;
+    const QSet<QString> entries = walkMenus(m_c, m_window.get(), ignored);
+    QSet<QString> menus;
+    for (const QString &e : entries)
+        menus.insert(e.section(QStringLiteral(" > "), 0, 0));
+
+    const QString source = QStringLiteral(ZANDREL_DATA_DIR) + QStringLiteral("/..");
+    QStringList pages{source + QStringLiteral("/README.md")};
+    const QDir help(source + QStringLiteral("/docs/help/en-us"));
+    for (const QString &name : help.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+        pages.append(help.filePath(name));
+    QCOMPARE_GT(pages.size(), 2);
+
+    // "Menu > Entry" in running text: a capitalised word, " > ", a capital.
+    static const QRegularExpression path(QStringLiteral("\\b([A-Z][A-Za-z]*) > (?=[A-Z])"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList problems;
+    int named = 0;
+    for (const QString &page : pages) {
+        QFile file(page);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(tag);
+        text.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        text.replace(blanks, QStringLiteral(" "));
+        for (auto it = path.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString said = text.mid(m.capturedStart(), 60);
+            ++named;
+            if (!menus.contains(m.captured(1))) {
+                problems.append(QFileInfo(page).fileName() + QStringLiteral(": no menu ") + said);
+                continue;
+            }
+            // The longest entry path the text goes on with, ending where a word ends.
+            bool found = false;
+            for (const QString &entry : entries) {
+                if (!text.mid(m.capturedStart()).startsWith(entry))
+                    continue;
+                const qsizetype after = m.capturedStart() + entry.size();
+                if (entry.count(QStringLiteral(" > ")) > 0
+                    && (after >= text.size() || !text.at(after).isLetterOrNumber()))
+                    found = true;
+            }
+            if (!found)
+                problems.append(QFileInfo(page).fileName() + QStringLiteral(": no entry ") + said);
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QCOMPARE_GT(named, 20);
+}

@@ -1,7 +1,8 @@
 // The program's window on a copy of kfm, on a real display: the keys follow
 // the editor switched to (the quick find bar stays with the editor it was
 // used in), the Issues window leaves the line it leads to in sight, and the
-// status bar's sign follows the checks after an undo.
+// status bar's sign follows the checks after an undo. Alt with a letter opens
+// the menu it names and types nothing into a text.
 #include "composition/programfactories.h"
 #include "core/qmugenmodel.h"
 #include "editor/codeeditorinstall.h"
@@ -24,6 +25,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QScreen>
 #include <QTextBlock>
@@ -42,6 +46,7 @@ private slots:
     void quickFindStaysWithItsEditor();
     void issuesWindowLeavesTheLineInSight();
     void errorSignFollowsUndo();
+    void altLettersOpenMenusAndTypeNothing();
 
 private:
     QTextWorkspace *textWorkspace() const { return qobject_cast<QTextWorkspace *>(m_c->workspace(0)); }
@@ -250,3 +255,79 @@ void TestEditorSwitch::errorSignFollowsUndo()
 
 QTEST_MAIN(TestEditorSwitch)
 #include "tst_editorswitch_xvfb.moc"
+
+// Alt with a menu's letter opens that menu from the code editor; a letter no
+// menu takes reaches neither the code editor nor a line edit as typed text.
+void TestEditorSwitch::altLettersOpenMenusAndTypeNothing()
+{
+    m_c->setCurrentEditor(0);
+    auto *text = qobject_cast<QPlainTextEdit *>(textWorkspace()->keyboardWidget());
+    QVERIFY(text);
+    text->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    const QString before = text->toPlainText();
+    const QList<QAction *> bar = m_window->menuBar()->actions();
+    const auto leaveMenus = [text] {
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        text->activateWindow();
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+    };
+
+    // Alt+P: the Project menu; Alt+E: the Edit menu, in which O opens Code.
+    QTest::keyClick(text, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), bar.at(0)->menu());
+    QVERIFY(bar.at(0)->menu()->grab().save(screenshotFolder() + QStringLiteral("/menu_project.png")));
+    leaveMenus();
+    QTest::keyClick(text, Qt::Key_E, Qt::AltModifier);
+    QMenu *edit = bar.at(1)->menu();
+    QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_O);
+    QMenu *code = nullptr;
+    for (QAction *a : edit->actions()) {
+        if (a->menu())
+            code = a->menu();
+    }
+    QVERIFY(code);
+    QTRY_COMPARE(QApplication::activePopupWidget(), code);
+    QVERIFY(QApplication::activePopupWidget()->grab().save(screenshotFolder() + QStringLiteral("/menu_code.png")));
+    leaveMenus();
+    QCOMPARE(text->toPlainText(), before);
+
+    // Letters no menu takes, with and without Shift.
+    for (Qt::Key key : {Qt::Key_Q, Qt::Key_J, Qt::Key_K, Qt::Key_9})
+        QTest::keyClick(text, key, Qt::AltModifier);
+    QTest::keyClick(text, Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(text->toPlainText(), before);
+    // Without Alt the letter is typed as ever.
+    QTest::keyClick(text, Qt::Key_Q);
+    QCOMPARE(text->toPlainText().size(), before.size() + 1);
+    text->undo();
+
+    // The quick find's line edit.
+    m_c->actions()->action(QStringLiteral("edit_find_replace"))->trigger();
+    auto *field = m_c->quickFind()->findChild<QLineEdit *>();
+    QVERIFY(field);
+    QTRY_VERIFY(QApplication::focusWidget() == field);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_J, Qt::AltModifier);
+    QCOMPARE(field->text(), QStringLiteral("ab"));
+
+    // The animations editor's menu and its collision box sub-menu, for the record.
+    m_c->setCurrentEditor(2);
+    QAction *animations = nullptr;
+    for (QAction *a : m_window->menuBar()->actions()) {
+        if (a->isVisible() && a->menu() == m_c->editor(2)->menu())
+            animations = a;
+    }
+    QVERIFY(animations);
+    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), animations->menu());
+    QVERIFY(animations->menu()->grab().save(screenshotFolder() + QStringLiteral("/menu_animations.png")));
+    QTest::keyClick(animations->menu(), Qt::Key_Escape);
+}

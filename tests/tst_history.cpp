@@ -70,7 +70,7 @@ private slots:
         QMenu menu;
         QHistoryManager history(&menu, path);
         history.rebuildMenu();
-        QCOMPARE(menuTexts(menu), QStringList({"-", "Open all", "Clear"}));
+        QCOMPARE(menuTexts(menu), QStringList({"-", "&Open all", "&Clear"}));
 
         history.add(QStringLiteral("/chars/kfm/kfm.def"), QStringLiteral("Kung Fu Man"));
         history.add(QStringLiteral("/stages/stage0.def"), QString());
@@ -85,8 +85,8 @@ private slots:
         QCOMPARE(loaded.files(), history.files());
         QCOMPARE(loaded.names(), history.names());
         // An entry without a name shows its file's base name.
-        QCOMPARE(menuTexts(loadedMenu), QStringList({"Names <&> \u00e9", "stage0", "Kung Fu Man", "-",
-                                                     "Open all", "Clear"}));
+        QCOMPARE(menuTexts(loadedMenu), QStringList({"&1 Names <&&> \u00e9", "&2 stage0", "&3 Kung Fu Man", "-",
+                                                     "&Open all", "&Clear"}));
         QAction *first = loadedMenu.actions().at(0);
         QCOMPARE(first->data().toString(), QStringLiteral("/data/a & \"b\".def"));
         QCOMPARE(first->toolTip(), QStringLiteral("/data/a & \"b\".def"));
@@ -94,11 +94,11 @@ private slots:
         loaded.rename(QStringLiteral("/stages/stage0.def"), QStringLiteral("Stage zero"));
         loaded.rename(QStringLiteral("/nowhere.def"), QStringLiteral("ignored"));
         QCOMPARE(loaded.names().at(1), QStringLiteral("Stage zero"));
-        QCOMPARE(menuTexts(loadedMenu).at(1), QStringLiteral("Stage zero"));
+        QCOMPARE(menuTexts(loadedMenu).at(1), QStringLiteral("&2 Stage zero"));
 
-        menuAction(loadedMenu, QStringLiteral("Clear"))->trigger();
+        menuAction(loadedMenu, QStringLiteral("&Clear"))->trigger();
         QVERIFY(loaded.files().isEmpty());
-        QCOMPARE(menuTexts(loadedMenu), QStringList({"-", "Open all", "Clear"}));
+        QCOMPARE(menuTexts(loadedMenu), QStringList({"-", "&Open all", "&Clear"}));
     }
 
     void additionsAndTheLimit()
@@ -174,7 +174,7 @@ private slots:
         history.add(QStringLiteral("/kept.def"), QStringLiteral("kept"));
         QVERIFY(!history.load());
         QCOMPARE(history.files(), QStringList({"/kept.def"}));
-        QCOMPARE(menuTexts(menu), QStringList({"kept", "-", "Open all", "Clear"}));
+        QCOMPARE(menuTexts(menu), QStringList({"&1 kept", "-", "&Open all", "&Clear"}));
         QCOMPARE(prompt.count("warning") + prompt.count("critical"), 0);
     }
 
@@ -218,7 +218,7 @@ private slots:
         });
 
         prompt.answers << QUserPrompt::No;
-        menuAction(menu, QStringLiteral("Open all"))->trigger();
+        menuAction(menu, QStringLiteral("&Open all"))->trigger();
         QCOMPARE(opened, QStringList({files[0], files[1], files[2]}));
         QCOMPARE(prompt.count("question"), 1);
         QCOMPARE(prompt.shown.at(0).title, QStringLiteral("File not found!"));

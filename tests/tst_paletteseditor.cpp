@@ -619,7 +619,7 @@ void TestPalettesEditor::panelInTheProgram()
     QVERIFY(c->controlWidget(QStringLiteral("pal_view")));
     // The menu stands before the sixth entry of the bar while the panel shows.
     QVERIFY(panel->menu()->menuAction()->isVisible());
-    QCOMPARE(panel->menu()->title(), QStringLiteral("Palettes"));
+    QCOMPARE(panel->menu()->title(), QStringLiteral("Pa&lettes"));
     // Handing the project over again (as after a tool script) must not bring
     // the menu back while another editor hides the panel.
     c->setCurrentEditor(2);
@@ -641,7 +641,7 @@ void TestPalettesEditor::panelInTheProgram()
         return titles;
     };
     QStringList withoutPalettes = shownMenus();
-    QVERIFY(withoutPalettes.removeAll(QStringLiteral("Palettes")) == 1);
+    QVERIFY(withoutPalettes.removeAll(QStringLiteral("Pa&lettes")) == 1);
     for (int editor : {0, 4}) {
         c->setCurrentEditor(editor);
         QCOMPARE(c->currentExtraEditorIndex(), 4);

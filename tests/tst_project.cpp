@@ -297,6 +297,10 @@ private slots:
             QCOMPARE(shown.title, QStringLiteral("Discard changes"));
             texts << shown.text;
         }
+        // Asked while the project closes, each question first says which
+        // project (here one without name or file).
+        for (QString &question : asked)
+            question.prepend(QStringLiteral("Closing a project that was never saved.\n\n"));
         QCOMPARE(texts, asked);
     }
 

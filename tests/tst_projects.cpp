@@ -9,6 +9,7 @@
 #include "enginetext/qanimations.h"
 #include "enginetext/qcommands.h"
 #include "enginetext/qdefinitions.h"
+#include "enginetext/qsyntaxtexteditor.h"
 #include "history/qhistorymanager.h"
 #include "history/bakdlg.h"
 #include "testrun/qenginerun.h"
@@ -206,6 +207,7 @@ private slots:
     void newProjectSavesUnderItsName();
     void closingKeepsATab();
     void recentFiles();
+    void projectsOfOneNameToldApart();
     void backups();
     void saveAfterLoadingABackup();
     void testRun();
@@ -972,6 +974,84 @@ void TestProjects::recentFiles()
             a->trigger();
     QCOMPARE(c->project()->definitions->fileName(), stage);
     QCOMPARE(c->history()->files().first(), stage);
+}
+
+// Two copies of kfm from two folders: the tabs and the recent entries carry
+// the same name, and each tip the DEF's path; the question on closing names
+// the project and its DEF.
+void TestProjects::projectsOfOneNameToldApart()
+{
+    if (!corpusAvailable())
+        QSKIP("no corpus");
+    QTemporaryDir work;
+    const QString first = work.filePath(QStringLiteral("one"));
+    const QString second = work.filePath(QStringLiteral("two & more"));
+    QVERIFY(copyFolder(corpusPath(QStringLiteral("kfm")), first));
+    QVERIFY(copyFolder(corpusPath(QStringLiteral("kfm")), second));
+    const QString defs[] = {first + QStringLiteral("/kfm.def"), second + QStringLiteral("/kfm.def")};
+    auto window = makeWindow();
+    QInterface *c = window->controller();
+    QVERIFY(c->openProject(defs[0]));
+    QVERIFY(c->openProject(defs[1]));
+    QCOMPARE(c->projectCount(), 2);
+    QTabBar *tabs = c->tabBar();
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(tabs->tabText(i), QStringLiteral("Kung Fu Man"));
+        QCOMPARE(tabs->tabToolTip(i), QDir::toNativeSeparators(defs[i]));
+    }
+    // A new project says it has no file yet.
+    c->newProject(false);
+    QCOMPARE(tabs->tabToolTip(2), QStringLiteral("Not saved yet"));
+
+    // The recent entries: numbered, most recent first, the path as their tip.
+    QMenu *recent = nullptr;
+    for (QMenu *m : window->findChildren<QMenu *>()) {
+        for (QAction *a : m->actions())
+            if (a->data().toString() == defs[0])
+                recent = m;
+    }
+    QVERIFY(recent);
+    QVERIFY(recent->toolTipsVisible());
+    QCOMPARE(recent->toolTip(), QStringLiteral("Open a recent project"));
+    QCOMPARE(recent->title(), QStringLiteral("Open &recent"));
+    QStringList texts, tips;
+    for (QAction *a : recent->actions()) {
+        if (a->isSeparator())
+            continue;
+        texts << a->text();
+        tips << a->toolTip();
+    }
+    QCOMPARE(texts, QStringList({QStringLiteral("&1 Kung Fu Man"), QStringLiteral("&2 Kung Fu Man"),
+                                 QStringLiteral("&Open all"), QStringLiteral("&Clear")}));
+    QCOMPARE(tips.mid(0, 2), QStringList({QDir::toNativeSeparators(defs[1]), QDir::toNativeSeparators(defs[0])}));
+    // A name with '&' shows it; its mnemonic stays the number.
+    c->history()->rename(defs[1], QStringLiteral("Tom & Jerry"));
+    QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&1 Tom && Jerry"));
+    c->history()->rename(defs[1], QStringLiteral("Kung Fu Man"));
+
+    // Closing asks about the state file and names the project it belongs to.
+    c->projTabsChanged(1);
+    QProject *p = c->project();
+    QVERIFY(p->stateCount() > 0);
+    QSyntaxTextEditor *state = p->state(0);
+    state->document->setModified(true);
+    m_prompt->answers << QUserPrompt::No;
+    c->fileClose();
+    QCOMPARE(c->projectCount(), 3);
+    QCOMPARE(m_prompt->count(QStringLiteral("question")), 1);
+    const QString asked = m_prompt->shown.last().text;
+    QVERIFY2(asked.startsWith(QStringLiteral("Closing the project 'Kung Fu Man' (%1).\n\n")
+                                  .arg(QDir::toNativeSeparators(defs[1]))),
+             qPrintable(asked));
+    QVERIFY2(asked.endsWith(QStringLiteral("Do you really want to discard the changes made in '%1'?")
+                                .arg(state->title().isEmpty() ? QFileInfo(state->fileName()).fileName()
+                                                              : state->title())),
+             qPrintable(asked));
+    // A part's own New, outside a close, asks as before.
+    m_prompt->answers << QUserPrompt::No;
+    QVERIFY(!state->confirmDiscard());
+    QVERIFY(m_prompt->shown.last().text.startsWith(QLatin1String("Do you really")));
+    state->document->setModified(false);
 }
 
 void TestProjects::backups()

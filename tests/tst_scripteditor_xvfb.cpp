@@ -296,7 +296,7 @@ private slots:
                 m_env->prompt->fileNames = {saved};
                 editor->sSaveAs();
                 for (QAction *entry : tools->actions())
-                    listed << entry->text();
+                    listed << entry->iconText();
                 editor->reject();
             }
         });

@@ -3,6 +3,7 @@
 // central area, opening a character, closing and teardown, the progress
 // dialog. Screenshots of the window go to the build's screenshots folder.
 
+#include "actions/qtranslationunit.h"
 #include "actions/qactionlist.h"
 #include "appearance/qiconsetmanager.h"
 #include "appearance/qstylesheetmanager.h"
@@ -139,8 +140,8 @@ void TestShell::startUp()
     QStringList titles;
     for (QAction *m : window->menuBar()->actions())
         titles.append(m->text());
-    QCOMPARE(titles, (QStringList{"Project", "Edit", "View", "Tools", "Help", "Definitions", "Sprites",
-                                  "Animations", "Commands", "States", "Sounds"}));
+    QCOMPARE(titles, (QStringList{"&Project", "&Edit", "&View", "&Tools", "&Help", "&Definitions", "Sp&rites",
+                                  "&Animations", "&Commands", "&States", "S&ounds"}));
     // The first switch action's editor is current, with its workspace.
     QCOMPARE(c->currentEditorIndex(), 0);
     QCOMPARE(c->currentWorkspaceIndex(), 0);
@@ -177,7 +178,7 @@ void TestShell::actionsHaveTextsIconsAndKeys()
     QCOMPARE(actions->shortcut(actions->action(QStringLiteral("file_save"))), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(actions->shortcut(actions->action(QStringLiteral("editor_snd"))), QKeySequence(QStringLiteral("Ctrl+6")));
     QCOMPARE(m_prompt->shown.size(), 0);
-    QCOMPARE(actions->action(QStringLiteral("file_save"))->text(), QStringLiteral("Save\t (Ctrl+S)"));
+    QCOMPARE(actions->action(QStringLiteral("file_save"))->text(), QStringLiteral("&Save\t (Ctrl+S)"));
 }
 
 void TestShell::reselectingCurrentEditor()
@@ -877,15 +878,16 @@ public:
     }
 };
 
-// The title of the submenu of the menu titled menuTitle whose title is one of titles.
+// The title of the submenu of the menu titled menuTitle whose title is one of
+// titles, the titles read without their mnemonics.
 QString submenuTitle(QMainWindow *window, const QString &menuTitle, const QStringList &titles)
 {
     for (QAction *m : window->menuBar()->actions()) {
-        if (m->text() != menuTitle || !m->menu())
+        if (QTranslationUnit::withoutMnemonic(m->text()) != menuTitle || !m->menu())
             continue;
         for (QAction *a : m->menu()->actions())
-            if (a->menu() && titles.contains(a->menu()->title()))
-                return a->menu()->title();
+            if (a->menu() && titles.contains(QTranslationUnit::withoutMnemonic(a->menu()->title())))
+                return QTranslationUnit::withoutMnemonic(a->menu()->title());
     }
     return QString();
 }

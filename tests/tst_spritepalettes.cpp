@@ -272,7 +272,7 @@ void TestSpritePalettes::switchesToTheFramesSprite()
 {
     QAction *frameAction = m_editor->frameAction();
     QVERIFY(frameAction && frameAction->isCheckable());
-    QCOMPARE(frameAction->text(), QStringLiteral("Switch to the frame's sprite"));
+    QCOMPARE(frameAction->text(), QStringLiteral("S&witch to the frame's sprite"));
     QVERIFY(m_editor->menu()->actions().contains(frameAction));
     QVERIFY(!frameAction->isChecked());
     m_editor->definePos(0);

@@ -44,7 +44,7 @@ void writeScript(const QString &path, const QByteArray &code)
 QAction *findAction(QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
-        if (action->text() == text)
+        if (action->iconText() == text)
             return action;
         if (action->menu()) {
             if (QAction *inner = findAction(action->menu(), text))
@@ -99,7 +99,7 @@ void TestToolScripts::scriptBesideFolderOfItsName()
     QAction *script = nullptr;
     QAction *folder = nullptr;
     for (QAction *action : tools->actions()) {
-        if (action->text() != QLatin1String("Sub"))
+        if (action->iconText() != QLatin1String("Sub"))
             continue;
         if (action->menu())
             folder = action;

@@ -102,7 +102,7 @@ void QActionManager::updateActionText(QAction *action)
     const QActionInfo *i = info(action);
     if (!i)
         return;
-    QString text = m_unit.actionText(i->id);
+    QString text = m_unit.actionMenuText(i->id);
     if (i->shortcutAction)
         text += QStringLiteral("\t (") + i->shortcutAction->shortcut().toString(QKeySequence::PortableText)
                 + QLatin1Char(')');

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,6 +41,25 @@ QTranslationUnit::QTranslationUnit(QObject *parent)
 
 QString QTranslationUnit::actionText(uint id) const
 {
+    return withoutMnemonic(actionMenuText(id));
+}
+
+QString QTranslationUnit::withoutMnemonic(const QString &text)
+{
+    QString plain = text;
+    static const QRegularExpression trailing(QStringLiteral("\\s*\\(&[^&]\\)(\\.\\.\\.)?$"));
+    const QRegularExpressionMatch m = trailing.match(plain);
+    if (m.hasMatch())
+        plain.replace(m.capturedStart(), m.capturedLength(), m.captured(1));
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain.at(i) == QLatin1Char('&'))
+            plain.remove(i, 1); // the next character stays, a second '&' as text
+    }
+    return plain;
+}
+
+QString QTranslationUnit::actionMenuText(uint id) const
+{
     if (id >= Count)
         return QString();
     const Row &row = rows[id];
@@ -73,7 +93,7 @@ void QTranslationUnit::translateMenu(QMenu *menu, uint id) const
 {
     if (!menu)
         return;
-    menu->setTitle(actionText(id));
+    menu->setTitle(actionMenuText(id));
     menu->setToolTip(actionToolTip(id));
     menu->setStatusTip(menu->toolTip());
     menu->setWhatsThis(actionWhatsThis(id));

@@ -4,10 +4,13 @@
 #include "core/qmugenmodel.h"
 #include "core/quserprompt.h"
 #include "core/qxmlparser.h"
+#include "widgets/menumnemonics.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -141,15 +144,43 @@ void QHistoryManager::rebuildMenu()
         if (action->parent() == m_menu)
             action->deleteLater();
     }
-    for (const Entry &entry : entries()) {
-        QAction *action = m_menu->addAction(entry.text());
-        action->setToolTip(entry.file);
+    // Projects of one name from different folders are told apart by the
+    // path in the entry's tip (shown in the menu and in the status bar).
+    m_menu->setToolTipsVisible(true);
+    QAction *openAll = new QAction(tr("&Open all"), m_menu);
+    QAction *clear = new QAction(tr("&Clear"), m_menu);
+    // The entries are numbered as desktop programs number their recent
+    // files; past the tenth an entry takes a letter of its name that the
+    // menu's other entries leave free.
+    QSet<QChar> taken{QChar(u'0'), QChar(u'1'), QChar(u'2'), QChar(u'3'), QChar(u'4'),
+                      QChar(u'5'), QChar(u'6'), QChar(u'7'), QChar(u'8'), QChar(u'9')};
+    for (const QAction *fixed : {openAll, clear}) {
+        const QKeySequence key = QKeySequence::mnemonic(fixed->text());
+        if (!key.isEmpty())
+            taken.insert(key.toString().back().toLower());
+    }
+    const QList<Entry> list = entries();
+    for (int i = 0; i < list.size(); ++i) {
+        const Entry &entry = list.at(i);
+        QString name = entry.text();
+        if (i < 9)
+            name = QStringLiteral("&%1 %2").arg(i + 1).arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        else if (i == 9)
+            name = QStringLiteral("1&0 %1").arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        else
+            name = withMnemonic(name, taken);
+        QAction *action = m_menu->addAction(name);
+        const QString tip = QDir::toNativeSeparators(entry.file);
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
         action->setData(entry.file);
         connect(action, &QAction::triggered, this, &QHistoryManager::actionTriggered);
     }
     m_menu->addSeparator();
-    connect(m_menu->addAction(tr("Open all")), &QAction::triggered, this, &QHistoryManager::allTriggered);
-    connect(m_menu->addAction(tr("Clear")), &QAction::triggered, this, &QHistoryManager::clearTriggered);
+    m_menu->addAction(openAll);
+    m_menu->addAction(clear);
+    connect(openAll, &QAction::triggered, this, &QHistoryManager::allTriggered);
+    connect(clear, &QAction::triggered, this, &QHistoryManager::clearTriggered);
 }
 
 void QHistoryManager::add(const QString &file, const QString &name)

@@ -10,6 +10,7 @@
 #include "shell/qinterface.h"
 #include "shell/qwin7taskbar.h"
 #include "text/qfilewatchermanager.h"
+#include "widgets/qaltletterfilter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ MainWindow::MainWindow(const QEditorFactories &factories, bool firstInstance,
 {
     buildForm();
     retranslate();
+    // Alt with a letter opens a menu or presses a button; one that nothing
+    // takes must not be typed into the user's text either.
+    QCoreApplication::instance()->installEventFilter(new QAltLetterFilter(this));
     m_fileWatcher = std::make_unique<QFileWatcherManager>();
     m_controller = new QInterface(this, m_actionDock, m_actionList);
     for (const auto &make : factories.workspaces)
@@ -104,11 +108,11 @@ void MainWindow::buildForm()
 
 void MainWindow::retranslate()
 {
-    m_menus[0]->setTitle(tr("Project"));
-    m_menus[1]->setTitle(tr("Edit"));
-    m_menus[2]->setTitle(tr("View"));
-    m_menus[3]->setTitle(tr("Tools"));
-    m_menus[4]->setTitle(tr("Help"));
+    m_menus[0]->setTitle(tr("&Project"));
+    m_menus[1]->setTitle(tr("&Edit"));
+    m_menus[2]->setTitle(tr("&View"));
+    m_menus[3]->setTitle(tr("&Tools"));
+    m_menus[4]->setTitle(tr("&Help"));
     m_actionDock->setWindowTitle(tr("Action list"));
     if (m_controller)
         m_controller->retranslate();

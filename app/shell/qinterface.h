@@ -300,6 +300,9 @@ private:
     // A tab's caption: the project's name, or its DEF's file name when the
     // DEF names none (a fight screen); empty for a project with neither.
     static QString tabCaption(const QProject *project, const QString &name);
+    // Gives every tab the path of its project's DEF as its tip, so that
+    // projects of one name can be told apart (a project never saved says so).
+    void updateTabTips();
     void updateProjectField();
     // The tab of the project whose DEF is the file at path (links and
     // relative paths resolved); -1 when none is open or the file is missing.

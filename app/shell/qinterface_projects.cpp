@@ -98,12 +98,22 @@ QString QInterface::tabCaption(const QProject *project, const QString &name)
     return QFileInfo(project->definitions->fileName()).fileName();
 }
 
+void QInterface::updateTabTips()
+{
+    for (int i = 0; i < m_projects.size() && i < m_tabBar->count(); ++i) {
+        const QProject *p = m_projects.at(i);
+        const QString def = p->definitions ? p->definitions->fileName() : QString();
+        m_tabBar->setTabToolTip(i, def.isEmpty() ? tr("Not saved yet") : QDir::toNativeSeparators(def));
+    }
+}
+
 void QInterface::addProjectTab(QProject *project)
 {
     m_projects.append(project);
     const QString name = tabCaption(project, project->definitions ? project->definitions->name() : QString());
     const int tab = m_tabBar->addTab(name);
     m_taskbar->addTab(name, m_window->windowIcon(), QPixmap());
+    updateTabTips();
     m_tabBar->setCurrentIndex(tab);
 }
 
@@ -259,6 +269,7 @@ void QInterface::fileSave()
             p->notePaletteFiles();
     }
     --m_busy;
+    updateTabTips();
     reportFailures(m_actions.unit().actionText(5), failed);
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
 }
@@ -296,6 +307,7 @@ void QInterface::fileSaveAs()
         return;
     }
     --m_busy;
+    updateTabTips();
     reportFailures(m_actions.unit().actionText(6), failed);
     QTimer::singleShot(0, this, &QInterface::openPendingFiles);
 }
@@ -418,6 +430,7 @@ void QInterface::swapProject(QProject *current, std::unique_ptr<QProject> replac
     const QString name = tabCaption(fresh, fresh->definitions ? fresh->definitions->name() : QString());
     m_tabBar->setTabText(i, name);
     m_taskbar->updateTab(i, name, m_window->windowIcon(), QPixmap());
+    updateTabTips();
     delete current;
 }
 
@@ -784,4 +797,5 @@ void QInterface::changeTabName(QProject *project, const QString &name)
     const QString caption = tabCaption(project, name);
     m_tabBar->setTabText(i, caption);
     m_taskbar->updateTab(i, caption, m_window->windowIcon(), QPixmap());
+    updateTabTips();
 }

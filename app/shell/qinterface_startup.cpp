@@ -29,6 +29,7 @@
 #include "testrun/qenginerun.h"
 #include "shell/qprojecttemplates.h"
 #include "shell/qwin7taskbar.h"
+#include "widgets/menumnemonics.h"
 #include "widgets/qclickablelabel.h"
 #include "widgets/qpanelwidget.h"
 
@@ -390,17 +391,20 @@ void QInterface::buildToolsMenu()
         act->setData(path);
         connect(act, &QAction::triggered, this, &QInterface::toolActivated);
     };
+    // A script's entry takes a letter of its name that the menu leaves free.
+    QSet<QChar> taken = takenMnemonics(tools);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (plain.contains(it.key())) {
             const QString path = QStringLiteral("tool/") + it.key();
-            addScript(tools, title(it.key(), path), path);
+            addScript(tools, withMnemonic(title(it.key(), path), taken), path);
         }
         if (it.value().isEmpty())
             continue;
-        QMenu *sub = tools->addMenu(title(it.key(), QStringLiteral("tool")));
+        QMenu *sub = tools->addMenu(withMnemonic(title(it.key(), QStringLiteral("tool")), taken));
+        QSet<QChar> takenBelow;
         for (const QString &script : it.value()) {
             const QString path = QStringLiteral("tool/") + it.key() + QLatin1Char('/') + script;
-            addScript(sub, title(script, path), path);
+            addScript(sub, withMnemonic(title(script, path), takenBelow), path);
         }
     }
 }
@@ -425,7 +429,7 @@ void QInterface::toolActivated()
         return;
     const ToolScripts &scripts = toolScriptsHook();
     if (!scripts.run) {
-        QUserPrompt::instance()->information(act->text(),
+        QUserPrompt::instance()->information(act->iconText(),
                                              tr("No script engine is installed: %1 cannot run.")
                                                  .arg(act->data().toString()));
         return;

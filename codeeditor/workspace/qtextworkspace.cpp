@@ -193,7 +193,8 @@ QTextWorkspace::QTextWorkspace(QEditorHost *host, const QString &folder)
     outer->addLayout(textBox);
     outer->addLayout(templateBox);
 
-    m_codeMenu = new QMenu(tr("Code"), m_widget);
+    m_codeMenu = new QMenu(m_widget);
+    QTranslationUnit().translateMenu(m_codeMenu, 57);
     const QList<int> textScopes{0, 3, 4};
     QAction *go = makeAction(textScopes, "txt_goto", 58, tr("Go to line..."), false, SLOT(goToLine()));
     QAction *prevErr = makeAction(textScopes, "txt_prev_error", 59, tr("Previous syntax error"), false, SLOT(prevError()));

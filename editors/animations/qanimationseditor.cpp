@@ -90,9 +90,10 @@ QAnimationsEditor::~QAnimationsEditor()
 // ---- structure
 
 QAction *QAnimationsEditor::addMenuAction(const char *name, uint id, const char *slot, bool checkable,
-                                          const char *enabler)
+                                          const char *enabler, QMenu *into)
 {
-    QAction *a = QEditorControls(host(), this, animationScope, m_menu).menuAction(name, id, slot, enabler, checkable);
+    QAction *a = QEditorControls(host(), this, animationScope, into ? into : m_menu)
+                     .menuAction(name, id, slot, enabler, checkable);
     m_actions << a;
     return a;
 }
@@ -135,15 +136,17 @@ void QAnimationsEditor::createMenu()
     addMenuAction("air_frameall_trans", 157, SLOT(frameAllTrans()), false, frame);
     addMenuAction("air_frame_align", 158, SLOT(frameAlign()), false, frame);
     m_menu->addSeparator();
-    m_clsnAdd1Action = addMenuAction("air_clsn_add1", 159, SLOT(clsnAdd1Changed(bool)), true, frame);
-    m_clsnAdd2Action = addMenuAction("air_clsn_add2", 160, SLOT(clsnAdd2Changed(bool)), true, frame);
-    addMenuAction("air_clsn_del", 161, SLOT(clsnDel()), false, frame);
-    addMenuAction("air_clsn_delall", 162, SLOT(clsnDelAll()), false, frame);
-    addMenuAction("air_clsn_delall_anim", 163, SLOT(clsnDelAllAnim()), false, frame);
-    addMenuAction("air_clsn_type", 164, SLOT(clsnSwType()), false, frame);
-    addMenuAction("air_clsn_default", 165, SLOT(clsnSwDef()), false, frame);
-    addMenuAction("air_clsn_prev", 166, SLOT(clsnPrev()), false, frame);
-    addMenuAction("air_clsn_allinst", 167, SLOT(clsnAllInst()), false, frame);
+    m_clsnMenu = m_menu->addMenu(QString());
+    QMenu *clsn = m_clsnMenu;
+    m_clsnAdd1Action = addMenuAction("air_clsn_add1", 159, SLOT(clsnAdd1Changed(bool)), true, frame, clsn);
+    m_clsnAdd2Action = addMenuAction("air_clsn_add2", 160, SLOT(clsnAdd2Changed(bool)), true, frame, clsn);
+    addMenuAction("air_clsn_del", 161, SLOT(clsnDel()), false, frame, clsn);
+    addMenuAction("air_clsn_delall", 162, SLOT(clsnDelAll()), false, frame, clsn);
+    addMenuAction("air_clsn_delall_anim", 163, SLOT(clsnDelAllAnim()), false, frame, clsn);
+    addMenuAction("air_clsn_type", 164, SLOT(clsnSwType()), false, frame, clsn);
+    addMenuAction("air_clsn_default", 165, SLOT(clsnSwDef()), false, frame, clsn);
+    addMenuAction("air_clsn_prev", 166, SLOT(clsnPrev()), false, frame, clsn);
+    addMenuAction("air_clsn_allinst", 167, SLOT(clsnAllInst()), false, frame, clsn);
     m_menu->addSeparator();
     addMenuAction("air_import_proj", 168, SLOT(projImport()), false, nullptr);
     QTranslationUnit unit;
@@ -296,6 +299,8 @@ void QAnimationsEditor::retranslate(QTranslationUnit &unit)
 {
     if (m_menu)
         unit.translateMenu(m_menu, 140);
+    if (m_clsnMenu)
+        m_clsnMenu->setTitle(tr("Collision &boxes"));
     m_rateText.clear(); // made again in the new language
 }
 

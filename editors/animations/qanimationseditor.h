@@ -210,7 +210,10 @@ signals:
 private:
     void createMenu();
     void createControls();
-    QAction *addMenuAction(const char *name, uint id, const char *slot, bool checkable, const char *enabler);
+    // An action of the editor's menu, or of the sub-menu into (null: the
+    // editor's menu itself).
+    QAction *addMenuAction(const char *name, uint id, const char *slot, bool checkable, const char *enabler,
+                           QMenu *into = nullptr);
     void refreshList();
     void refreshFrameRange();
     void syncTextCursor();
@@ -241,6 +244,9 @@ private:
     void matchTextDialogHighlighting();
 
     QMenu *m_menu = nullptr;
+    // The collision box commands, a sub-menu of m_menu: in the menu itself
+    // there would be more entries than letters to reach them by.
+    QMenu *m_clsnMenu = nullptr;
     AnimEditTxt *m_textDialog = nullptr;
     QSprRender *m_renderer = nullptr;
     QAnimSpriteWorkspace *m_workspace = nullptr;

@@ -128,7 +128,7 @@ QPalettesEditor::QPalettesEditor(QEditorHost *host)
         }
     }
     m_menu->menuAction()->setVisible(false);
-    m_menu->setTitle(m_actions->unit().actionText(116));
+    m_menu->setTitle(m_actions->unit().actionMenuText(116));
     emit enabled(false);
 }
 
@@ -192,7 +192,7 @@ QWidget *QPalettesEditor::window() const
 void QPalettesEditor::retranslate(QTranslationUnit &unit)
 {
     if (m_menu)
-        m_menu->setTitle(unit.actionText(116));
+        m_menu->setTitle(unit.actionMenuText(116));
     if (m_ownControls) {
         for (auto &control : m_controls)
             control.second->retranslate(unit);

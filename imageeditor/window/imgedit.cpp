@@ -343,13 +343,13 @@ void ImgEdit::retranslate()
     m_layerSignalsOn = false;
     setWindowTitle(tr("Image editor"));
     m_toolBar->setWindowTitle(tr("Tools"));
-    m_menuFile->setTitle(tr("File"));
-    m_menuEdit->setTitle(tr("Edit"));
-    m_menuView->setTitle(tr("View"));
-    m_menuSelect->setTitle(tr("Select"));
-    m_menuImage->setTitle(tr("Image"));
-    m_menuLayer->setTitle(tr("Layer"));
-    m_menuPalette->setTitle(tr("Palette"));
+    m_menuFile->setTitle(tr("&File"));
+    m_menuEdit->setTitle(tr("&Edit"));
+    m_menuView->setTitle(tr("&View"));
+    m_menuSelect->setTitle(tr("&Select"));
+    m_menuImage->setTitle(tr("&Image"));
+    m_menuLayer->setTitle(tr("&Layer"));
+    m_menuPalette->setTitle(tr("&Palette"));
     m_layerDock->setWindowTitle(tr("Layers"));
     m_palDock->setWindowTitle(tr("Palette"));
     for (int i = 0; i < 13; ++i)
@@ -361,13 +361,13 @@ void ImgEdit::retranslate()
     m_opacity->setStatusTip(tr("Set the opacity for all selected layers"));
     m_layerSignalsOn = true;
     m_actions->retranslate();
-    m_menuOpenFrom->setTitle(tr("Open from"));
-    m_menuSaveAs->setTitle(tr("Save as"));
-    m_menuRotation->setTitle(tr("Rotation"));
-    m_layerUp->setText(tr("Move layer up"));
+    m_menuOpenFrom->setTitle(tr("&Open from"));
+    m_menuSaveAs->setTitle(tr("Save &as"));
+    m_menuRotation->setTitle(tr("R&otation"));
+    m_layerUp->setText(tr("Move &layer up"));
     m_layerUp->setToolTip(tr("Move the current layer one place towards the top"));
     m_layerUp->setStatusTip(m_layerUp->toolTip());
-    m_layerDown->setText(tr("Move layer down"));
+    m_layerDown->setText(tr("M&ove layer down"));
     m_layerDown->setToolTip(tr("Move the current layer one place towards the bottom"));
     m_layerDown->setStatusTip(m_layerDown->toolTip());
 }

@@ -23,10 +23,16 @@ void QProjectFile::tookFile(const QString &oldPath, const QString &path)
         m_owner->partFileTaken(this, oldPath, path);
 }
 
-bool QProjectFile::askDiscard(const QString &text)
+QString QProjectFile::discardText(const QString &text) const
+{
+    const QString context = m_owner ? m_owner->discardContext() : QString();
+    return context.isEmpty() ? text : context + QStringLiteral("\n\n") + text;
+}
+
+bool QProjectFile::askDiscard(const QString &text) const
 {
     const QString title = QCoreApplication::translate("QProjectFile", "Discard changes");
-    return QUserPrompt::instance()->question(title, text, QUserPrompt::Yes | QUserPrompt::No,
+    return QUserPrompt::instance()->question(title, discardText(text), QUserPrompt::Yes | QUserPrompt::No,
                                              QUserPrompt::No)
         == QUserPrompt::Yes;
 }

@@ -41,9 +41,12 @@ public:
     QMessages messages;
 
 protected:
-    // The question "Discard changes" with Yes and No, No being the default;
-    // true when the user chose Yes.
-    static bool askDiscard(const QString &text);
+    // The question "Discard changes" with Yes and No, No being the default,
+    // its text preceded by the owner's discardContext(); true when the user
+    // chose Yes.
+    bool askDiscard(const QString &text) const;
+    // text preceded by the owner's discardContext() when there is one.
+    QString discardText(const QString &text) const;
     // Tells the owner that the part now goes by the file path (a save that
     // was not a copy); nothing without owner or when oldPath is path.
     void tookFile(const QString &oldPath, const QString &path);

@@ -27,6 +27,10 @@ public:
     // (1 to 12), which the project's save can write it to; false for any
     // other number.
     virtual bool namesPaletteFile(int number) const = 0;
+    // What a part's question whether its changes may go says first, so that
+    // the user knows which project asks (the project being closed and its
+    // DEF); empty when the question needs no such word.
+    virtual QString discardContext() const { return QString(); }
 
 protected:
     ~QProjectFileOwner() = default;

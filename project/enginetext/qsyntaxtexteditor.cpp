@@ -492,7 +492,7 @@ bool QSyntaxTextEditor::confirmDiscard()
     const QString message = discardMessage();
     if (message.isEmpty())
         return true;
-    return QUserPrompt::instance()->question(tr("Discard changes"), message,
+    return QUserPrompt::instance()->question(tr("Discard changes"), discardText(message),
                                              QUserPrompt::Yes | QUserPrompt::No, QUserPrompt::No)
         == QUserPrompt::Yes;
 }

@@ -19,7 +19,7 @@ TestEditor::TestEditor(QEditorHost *controller, const TestEditorInfo &info)
     if (!controller)
         return;
     QTranslationUnit unit;
-    m_menu = controller->window()->menuBar()->addMenu(unit.actionText(uint(info.actionId)));
+    m_menu = controller->window()->menuBar()->addMenu(unit.actionMenuText(uint(info.actionId)));
     // A named control the preset does not know, as the real editors have:
     // the shell places it below the preset's own.
     auto *label = new QInterfaceControlWidget(QInterfaceControl::Label, QInterfaceControl::NoCaption,

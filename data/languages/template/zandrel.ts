@@ -568,30 +568,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Select</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Layer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Palette</source>
         <translation type="unfinished"></translation>
     </message>
@@ -616,27 +592,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open from</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rotation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Move layer up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Move the current layer one place towards the top</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Move layer down</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -799,6 +755,54 @@
         <source>The picture has changes that were not saved. Do you want to close the Image editor and discard them?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R&amp;otation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;layer up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M&amp;ove layer down</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImgEditPalette</name>
@@ -884,26 +888,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Action list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -913,6 +897,26 @@
     </message>
     <message>
         <source>Do you really want to close Zandrel?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1823,6 +1827,10 @@ Affected sprites:</source>
         <source>%1 FPS</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Collision &amp;boxes</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QColorsetManager</name>
@@ -1941,14 +1949,6 @@ Affected sprites:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Open all</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>File not found!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1958,6 +1958,14 @@ Affected sprites:</source>
     </message>
     <message>
         <source>It is not a list of recent files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2193,6 +2201,10 @@ Choose No to ignore palettes.</source>
     <message>
         <source>The help pages could not be shown: no web browser was found to open them.
 They are in the folder %1; open %2 in a web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2786,6 +2798,22 @@ Cancel: save nothing.</source>
     </message>
     <message>
         <source>Its folder is made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing a project that was never saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing the project &apos;%1&apos;, which was never saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing the project %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing the project &apos;%1&apos; (%2).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3882,10 +3910,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Code</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Go to line...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3989,15 +4013,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
 <context>
     <name>QTranslationUnit</name>
     <message>
-        <source>New</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Create a new project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4005,15 +4021,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Close the current project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4021,15 +4029,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close others</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Close all projects, except the current</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4037,15 +4037,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save as...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save all files of the current project as a new project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create backup</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4053,15 +4045,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Load backup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Load a backup of the current project</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check errors</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4069,15 +4053,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Run in M.U.G.E.N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Run the current project in M.U.G.E.N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4085,15 +4061,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Undo</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Undo the last change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Redo</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4101,15 +4069,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cut</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cut the selection to the clipboard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4117,15 +4077,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Paste</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Paste the selection from the clipboard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Find/Replace</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4133,23 +4085,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Find/Replace (multi-line)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Find/Replace text in multiple lines</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Left panel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the left panel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Right panel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4165,15 +4105,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Action list</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the Action list</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Calculator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4181,19 +4113,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Clipboard container</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>State controller list</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the State controller template list</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Text toolbar</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4201,15 +4121,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Centralize axis</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Place the main axis at the center of the workspace</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sprite cross</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4217,15 +4129,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Animation cross</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the animation cross</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Extra cross</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4233,15 +4137,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Rulers</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the Rulers</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guide lines</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4249,15 +4145,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>CLSN 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the CLSN 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CLSN 2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4265,15 +4153,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>CLSN 1 default</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show/Hide the CLSN 1 default</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CLSN 2 default</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4281,23 +4161,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Options...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show the Options window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export to HTML</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Script editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Reference Documentation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4305,19 +4169,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>About...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show the About window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open recent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open a recent  project</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4361,19 +4213,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Zoom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Actual size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Actual size (100%)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Decrease zoom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4381,19 +4221,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Increase zoom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Increase the zoom level</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Code</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Go to line...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4401,15 +4229,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Previous syntax error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Go to the previous syntax error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Next syntax error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4417,15 +4237,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Previous deprecation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Go to the previous deprecated element</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Next deprecation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4433,15 +4245,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Comment/Uncomment selection</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comment or uncomment the selected lines</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Definitions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4461,10 +4265,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>New sprites</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4481,15 +4281,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add one or more sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4497,15 +4289,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Change image...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Load a new image for the sprite from a file...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save image...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4513,15 +4297,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save image (aligned)...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save one or more sprites as image files (aligned)...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Crop image</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4529,15 +4305,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Duplicate</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Duplicate the current sprite</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4545,15 +4313,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Rename group</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Rename a group of sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Alignment Tool</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4561,15 +4321,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Image editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open the Image editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Split channels</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4577,15 +4329,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Export...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Export one or more sprites...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Import...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4593,23 +4337,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import from another project...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Import one or more sprites from another opened project...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Import from a sprite sheet...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Import sprites cut from a sprite sheet image...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Switch to the frame&apos;s sprite</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4801,19 +4533,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Palettes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Clear</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reset all colors of the palette</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear all unused</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4829,15 +4553,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Remove all duplicates</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remove all duplicate palettes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Change...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4849,23 +4565,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Switch color count (32-256)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Switch the number of colors of the palette between 32 and 256</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Remap</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remap the sprite pixels to the colors of the palette</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exchange position of selected colors</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4877,27 +4581,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sets the color of the selected slots</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply to the sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Apply the palette to the selected sprites</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Apply to the groups</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Apply the palette to the selected groups of sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Advanced palette editor</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4921,10 +4609,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Animations</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>New animations</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4941,10 +4625,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Text mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add a new animation</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4957,15 +4637,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Edit as text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Edit the current animation as text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save as animated GIF...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4973,15 +4645,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Play</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Play the current animation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4989,15 +4653,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add frame</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add a new frame after the current</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete frame</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5005,27 +4661,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Apply time to all next frames</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply flip to all next frames</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Apply transparency to all next frames</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add CLSN 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add a new attack box (CLSN 1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add CLSN 2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5033,15 +4669,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete selected CLSNs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remove the selected collision boxes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete all CLSNs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5049,15 +4677,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete all CLSNs of the current animation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remove all collision boxes of every frame of the current animation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Switch CLSN type</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5065,23 +4685,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Switch CLSN default</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Switch the selected collision boxes between frame and default</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Copy CLSNs of the previous frame</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Copy the collision boxes of the previous frame to the current</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Use these CLSNs in all other instances of this frame</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5193,10 +4801,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Commands</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>New commands</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5210,10 +4814,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Save commands as a new file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>States</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5233,31 +4833,11 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>View variable usage list</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Insert variable usage log</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PalFX editor</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open the PalFX editor</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Offset viewer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open the Offset viewer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Throw creator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5274,10 +4854,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Delete selected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sounds</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5305,15 +4881,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Change WAV...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Load a new WAV for the sound from a file...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save WAV...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5334,10 +4902,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Play the current sound</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Play with loop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5825,15 +5389,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open an image from a file...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Current group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5857,15 +5413,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Layers as sprites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Save each layer as a sprite based on the group and index of the layers&apos;s name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>New sprite</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5873,19 +5421,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Original</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Split the viewport with the Original size at left</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Centralize canvas</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Properties</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5893,15 +5429,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Resize</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Resize all layers</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rotate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5909,15 +5437,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Flip horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Flip all layers horizontally</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Flip vertically</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5925,15 +5445,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Crop</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remove free borders from the image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5941,15 +5453,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Deselect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Clear any selection</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invert</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5961,10 +5465,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add from sprite...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remove the current layer</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5973,15 +5473,7 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Merge visible</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Merge all visible layers into one</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Merge all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5990,10 +5482,6 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Reset all colors of the palette to default</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6034,6 +5522,566 @@ Otherwise, choose Discard to skip this sprite or No to insert as is.</source>
     </message>
     <message>
         <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close &amp;all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;lose others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve as...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create &amp;backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loa&amp;d backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check &amp;errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run &amp;in M.U.G.E.N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Find/Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find/Replace (&amp;multi-line)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left &amp;panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ri&amp;ght panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Organizer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action &amp;list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;alculator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clip&amp;board container</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State co&amp;ntroller list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Text toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Central&amp;ize axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Sprite cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ani&amp;mation cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Extra cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Rulers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G&amp;uide lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;CLSN 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN &amp;2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN &amp;1 default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CLSN 2 &amp;default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Export to HTML</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Script editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Reference Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a recent project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Actual size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Decrease zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Increase zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;ode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Go to line...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous &amp;syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Next syntax error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Previous deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next &amp;deprecation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Comment/Uncomment selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sp&amp;rites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Change image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sav&amp;e image (aligned)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cro&amp;p image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete &amp;group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Rename group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A&amp;lignment Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image edi&amp;tor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split c&amp;hannels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I&amp;mport...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from another pro&amp;ject...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import &amp;from a sprite sheet...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;witch to the frame&apos;s sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pa&amp;lettes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;lear all unused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;move all duplicates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hange...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save as...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch color count (&amp;32-256)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R&amp;emap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exchange position &amp;of selected colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color &amp;picker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sets &amp;the color of the selected slots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appl&amp;y to the sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply to the &amp;groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ad&amp;vanced palette editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Animations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text &amp;mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit as text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as animated &amp;GIF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete f&amp;rame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appl&amp;y time to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply fl&amp;ip to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply transparen&amp;cy to all next frames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add CLSN 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;CLSN 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete selected CLSNs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D&amp;elete all CLSNs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete all CLSNs &amp;of the current animation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Switch CLSN type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;witch CLSN default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy CLSNs of &amp;the previous frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Use these CLSNs in all other instances of this frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;States</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View variable &amp;usage list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Insert variable usage log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;PalFX editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O&amp;ffset viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Throw creator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;ounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Change WAV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;WAV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play with &amp;loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Current group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Previous sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Next sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Layers as sprites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New sprite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Centralize canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Resize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flip &amp;horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Flip vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Crop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Invert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add &amp;from sprite...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge &amp;visible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Merge all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
