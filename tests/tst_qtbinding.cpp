@@ -519,6 +519,56 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         scriptMessages().clear();
     }
 
+    // A chain of its own gets the depth of any chain, however deep the
+    // chain under it went: a 31-deep chain ending in a dialog whose single
+    // shot begins a second 31-deep chain runs the second to its end (Lua's
+    // count of nested C calls, shared, stopped it at its 17th handler).
+    void chainsOfTheirOwnGetTheFullDepth_data()
+    {
+        QTest::addColumn<QString>("wiring");
+        QTest::newRow("Qt slots") << QStringLiteral(
+            "connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)')");
+        QTest::newRow("Lua handlers") << QStringLiteral(
+            "local nextOne = sliders[i + 1]\n"
+            "    sliders[i].valueChanged = function(v) nextOne.value = v end");
+    }
+    void chainsOfTheirOwnGetTheFullDepth()
+    {
+        QFETCH(QString, wiring);
+        scriptMessages().clear();
+        notes.clear();
+        auto state = freshState();
+        const QString code = QStringLiteral(
+                                 "local function chain(length, last)\n"
+                                 "  local sliders = {}\n"
+                                 "  for i = 1, length do sliders[i] = Slider() end\n"
+                                 "  for i = 1, length - 1 do\n"
+                                 "    %1\n"
+                                 "  end\n"
+                                 "  sliders[length].valueChanged = last\n"
+                                 "  sliders[1].value = 5\n"
+                                 "end\n"
+                                 "chain(31, function()\n"
+                                 "  local d = Dialog()\n"
+                                 "  Timer.singleShot(0, function()\n"
+                                 "    chain(31, function(v) note('second chain ends at ' .. v) end)\n"
+                                 "    note('shot done'); d:accept()\n"
+                                 "  end)\n"
+                                 "  note('result ' .. d:exec())\n"
+                                 "end)\n")
+                                 .arg(wiring);
+        const QString result = run(*state, code.toUtf8().constData());
+        QCOMPARE(result, QString());
+        QCOMPARE(notes, (QStringList{QStringLiteral("second chain ends at 5"), QStringLiteral("shot done"),
+                                     QStringLiteral("result 1")}));
+        QStringList errors;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            errors << scriptMessages().at(row).text;
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        state.reset();
+        scriptMessages().clear();
+    }
+
     // Chains nested in dialogs nested in chains, without end (a single shot
     // is the first call of its chain): Lua's bound on nested calls ends
     // them with an error, reported as a handler's, and every dialog closes.

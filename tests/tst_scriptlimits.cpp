@@ -1011,6 +1011,79 @@ c:hide()
         QVERIFY(closer.isActive());
     }
 
+    // A growth that no call causes (a layout Qt posted grows a shown window
+    // after the setter that changed a font, a padding or a minimum size has
+    // returned) is refused all the same, the widget hidden, and said in the
+    // run's messages: the single shot that runs next, which had no part in
+    // it, does its own work (closing the dialog the script waits in).
+    void growthsAfterShowLandWhereCaused_data()
+    {
+        QTest::addColumn<QString>("grow");
+        QTest::newRow("label by a style sheet's font")
+            << QStringLiteral("local o = Label('x') lay:addWidget(o) d:show() o.styleSheet = 'QLabel { font-size: 3000px; }'");
+        QTest::newRow("combo box by its font")
+            << QStringLiteral("local o = ComboBox() o:addItem('item') lay:addWidget(o) d:show() o.font = Font('Sans', 3000)");
+        QTest::newRow("spin box by a padding")
+            << QStringLiteral("local o = IntEdit() lay:addWidget(o) d:show() o.styleSheet = 'QSpinBox { padding: 2000px; }'");
+        QTest::newRow("window by a minimum size")
+            << QStringLiteral("local o = Frame() lay:addWidget(o) d:show() o.minimumWidth = 5000 o.minimumHeight = 3000");
+    }
+    void growthsAfterShowLandWhereCaused()
+    {
+        QFETCH(QString, grow);
+        const WindowCloser closer;
+        scriptMessages().clear();
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local d = Dialog()
+local lay = VBoxLayout(d)
+%1
+local waiting = Dialog()
+local done
+Timer.singleShot(200, function() waiting:accept() done = true end)
+local r = waiting:exec()
+assert(done and r == 1, tostring(r))
+assert(not d.visible or d.width * d.height <= 8388608, d.width .. ' x ' .. d.height)
+)").arg(grow));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QString messages;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            messages += scriptMessages().at(row).text + QLatin1Char('\n');
+        QVERIFY2(messages.contains(QLatin1String(" hidden: too large to show: ")), qPrintable(messages));
+        scriptMessages().clear();
+        QVERIFY(closer.isActive());
+    }
+
+    // A widget drawn whole by render is bounded as a window is, shown or
+    // not: a spin box that a layout's margin of 2^53 made Qt's largest size
+    // is refused at once (it took one call of seconds and gigabytes), and
+    // so is a window holding a control past its own bound.
+    void renderBoundedAsShow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("spin box of a huge layout margin")
+            << QStringLiteral("local s = IntEdit() local l = VBoxLayout(s) l:setContentsMargins(0, 0, 0, 2^53) "
+                              "s:adjustSize() s:render(Painter(Image(8, 8, 5)))");
+        QTest::newRow("window past a 4K screen")
+            << QStringLiteral("local w = Widget() w:resize(5000, 5000) w:render(Image(8, 8, 5))");
+        QTest::newRow("a control past its bound inside a small window")
+            << QStringLiteral("local w = Widget() w:resize(100, 100) local c = ComboBox(w) c:resize(2000, 2000) "
+                              "w:render(Image(8, 8, 5))");
+    }
+    void renderBoundedAsShow()
+    {
+        QFETCH(QString, code);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local ok, e = pcall(function() %1 end)
+assert(not ok and e:find("^script:%d+: render: too large to show: %d+ x %d+ pixels"), tostring(e))
+local small = IntEdit() small:resize(100, 30)
+local im = Image(100, 30, 5)
+small:render(im)
+)").arg(code));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
     // The getters that write a whole document out (HTML, Markdown, plain
     // text, the selection) are weighed before Qt writes it: a TextEdit of
     // many short paragraphs, whose HTML would take more than the budget, is

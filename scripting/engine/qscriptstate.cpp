@@ -671,8 +671,16 @@ QLuaEntryObserver::Entry QScriptState::enter()
     // of the windows it tells). Qt's default answers instead.
     if (m_asking || m_pool->finalising())
         return Later;
-    beginLua(m_state);
+    beginLua(m_callThread ? m_callThread : m_state);
     return Run;
+}
+
+lua_State *QScriptState::threadRuns(lua_State *thread)
+{
+    lua_State *before = m_callThread;
+    m_callThread = thread;
+    switchThread(thread ? thread : m_state);
+    return before;
 }
 
 void QScriptState::leave()
@@ -683,7 +691,11 @@ void QScriptState::leave()
 int QScriptState::stoppedNow(lua_State *L)
 {
     QScriptState *self = of(L);
-    lua_pushboolean(L, self && self->m_stopped);
+    // A handler ended where no loop may run is ended as a stopped run is:
+    // its error comes from the hook, where a message handler would run with
+    // the hooks off, nothing able to end it.
+    const bool ended = self && self->m_unaskable && QLuaNoLoop::stillOpen(self->m_unaskableWhere);
+    lua_pushboolean(L, self && (self->m_stopped || ended));
     return 1;
 }
 

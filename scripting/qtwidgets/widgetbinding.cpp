@@ -86,6 +86,9 @@ void checkRender(const QWidget &w, lua_State *L, int pictures = 0)
 {
     if (luaWindowPainting(&w))
         throw std::runtime_error("render: the widget's window is being painted");
+    // Rendered whole, as a window is painted: past a window's bound, one
+    // call would hold the program for seconds.
+    luaCheckRenderSize(&w, "render");
     luaRequireMemory(L, (1 + pictures) * luaWindowBytes(&w, w.size()));
 }
 void doRepaint(QWidget &w)
