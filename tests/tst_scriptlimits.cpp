@@ -1020,9 +1020,10 @@ c:hide()
     {
         QTest::addColumn<QString>("grow");
         QTest::newRow("label by a style sheet's font")
-            << QStringLiteral("local o = Label('x') lay:addWidget(o) d:show() o.styleSheet = 'QLabel { font-size: 3000px; }'");
+            << QStringLiteral("local o = Label('a label of words') lay:addWidget(o) d:show() o.styleSheet = 'QLabel { font-size: 3000px; }'");
         QTest::newRow("combo box by its font")
-            << QStringLiteral("local o = ComboBox() o:addItem('item') lay:addWidget(o) d:show() o.font = Font('Sans', 3000)");
+            << QStringLiteral("local o = ComboBox() o:addItem('item') lay:addWidget(o) d:show() "
+                              "o.styleSheet = 'QComboBox { font-size: 3000px; }'");
         QTest::newRow("spin box by a padding")
             << QStringLiteral("local o = IntEdit() lay:addWidget(o) d:show() o.styleSheet = 'QSpinBox { padding: 2000px; }'");
         QTest::newRow("window by a minimum size")
@@ -1043,13 +1044,16 @@ local done
 Timer.singleShot(200, function() waiting:accept() done = true end)
 local r = waiting:exec()
 assert(done and r == 1, tostring(r))
-assert(not d.visible or d.width * d.height <= 8388608, d.width .. ' x ' .. d.height)
+assert(not d.visible or d.w * d.h <= 8388608, d.w .. ' x ' .. d.h)
 )").arg(grow));
         QVERIFY2(result.isEmpty(), qPrintable(result));
         QString messages;
         for (int row = 0; row < scriptMessages().rowCount(); ++row)
             messages += scriptMessages().at(row).text + QLatin1Char('\n');
-        QVERIFY2(messages.contains(QLatin1String(" hidden: too large to show: ")), qPrintable(messages));
+        // Past the bound of its pixels, or of this test's small memory budget.
+        QVERIFY2(messages.contains(QLatin1String(" hidden: too large to show: "))
+                     || messages.contains(QLatin1String(" hidden: not enough memory to show it at ")),
+                 qPrintable(messages));
         scriptMessages().clear();
         QVERIFY(closer.isActive());
     }

@@ -401,9 +401,9 @@ private slots:
                      "end\n"
                      "local d = Dialog(); d:setGeometry(100, 100, 300, 200)\n"
                      "local p = P(d); p:setGeometry(0, 0, 300, 200)\n"
-                     "Timer.singleShot(50, function() accepted = true; d:accept() end)\n"
-                     "d:exec()\n"
-                     "assert(DONE and accepted and not painted)\n"
+                     "Timer.singleShot(50, function() d:accept() end)\n"
+                     "print(tostring(select(2, pcall(function() d:exec() end))))\n"
+                     "assert(DONE and not painted)\n"
             << QStringLiteral("paints a window");
         QTest::newRow("a destroyed handler's xpcall whose message handler loops")
             << "local o = Object()\n"

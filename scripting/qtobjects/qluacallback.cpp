@@ -7,8 +7,6 @@
 #include <pthread.h>
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 
 const char luaMessageHandlerKey = 0;
 
@@ -28,10 +26,8 @@ struct Dispatch
 
 // Runs inside lua_pcall: errors of the look-ups and of the call itself end it
 // through Lua's own mechanism. No C++ object with a destructor lives here.
-const char *debugLowest = nullptr; // MEASURE
 int dispatchEntry(lua_State *L)
 {
-    { const char *f = static_cast<const char *>(__builtin_frame_address(0)); if (!debugLowest || f < debugLowest) debugLowest = f; } // MEASURE
     auto *d = static_cast<Dispatch *>(lua_touserdata(L, 1));
     lua_rawgeti(L, LUA_REGISTRYINDEX, d->ref); // 2: the callback
     const int type = lua_type(L, 2);
@@ -126,8 +122,9 @@ const char *stackLowest()
 }
 
 // The stack a whole chain may take: Lua's 200 nested C calls, each a bound
-// call with Qt's frames under it (a signal's emission, an event loop's), as
-// measured in the sanitized build with room to spare.
+// call with Qt's frames under it (a signal's emission, an event loop's).
+// Chains of sliders with dialogs took some 600 KB at that bound in the
+// sanitized build: five times that, for frames larger than those.
 constexpr std::ptrdiff_t chainStackBytes = std::ptrdiff_t(3) << 20;
 
 } // namespace
@@ -238,10 +235,7 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
         lua_State *callThreadBefore = observer ? observer->threadRuns(thread) : nullptr;
         lua_pushcfunction(thread, &chainEntry);
         lua_pushlightuserdata(thread, &d);
-        const char *debugStart = static_cast<const char *>(__builtin_frame_address(0)); const char *debugOuter = debugLowest; debugLowest = nullptr; // MEASURE
         const int status = lua_resume(thread, nullptr, 1);
-        if (getenv("ZANDREL_DEBUG_STACK") && debugLowest) fprintf(stderr, "chain used %ld KB, %ld KB left at start\n", long(debugStart - debugLowest) / 1024, long(debugStart - stackLowest()) / 1024); // MEASURE
-        if (debugOuter && (!debugLowest || debugOuter < debugLowest)) debugLowest = debugOuter; // MEASURE
         if (QLuaEntryObserver *after = m_token->observer)
             after->threadRuns(callThreadBefore);
         chainThread = outerThread;
