@@ -1065,26 +1065,33 @@ assert(not d.visible or d.w * d.h <= 8388608, d.w .. ' x ' .. d.h)
     void renderBoundedAsShow_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        // Its memory is judged first, as a show's.
         QTest::newRow("spin box of a huge layout margin")
             << QStringLiteral("local s = IntEdit() local l = VBoxLayout(s) l:setContentsMargins(0, 0, 0, 2^53) "
-                              "s:adjustSize() s:render(Painter(Image(8, 8, 5)))");
-        QTest::newRow("window past a 4K screen")
-            << QStringLiteral("local w = Widget() w:resize(5000, 5000) w:render(Image(8, 8, 5))");
+                              "s:adjustSize() s:render(Painter(Image(8, 8, 5)))")
+            << QStringLiteral("not enough memory");
+        QTest::newRow("a widget past a 4K screen, not shown")
+            << QStringLiteral("local f = Frame() f:resize(9000, 1000) f:render(Widget())")
+            << QStringLiteral("render: too large to show: 9000 x 1000 pixels (at most 8388608 pixels for this widget)");
         QTest::newRow("a control past its bound inside a small window")
             << QStringLiteral("local w = Widget() w:resize(100, 100) local c = ComboBox(w) c:resize(2000, 2000) "
-                              "w:render(Image(8, 8, 5))");
+                              "w:render(Image(8, 8, 5))")
+            << QStringLiteral("render: too large to show: 2000 x 2000 pixels (at most 1048576 pixels for this widget)");
     }
     void renderBoundedAsShow()
     {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         QScriptState state;
         const QString result = runSnippet(state, QStringLiteral(R"(
 local ok, e = pcall(function() %1 end)
-assert(not ok and e:find("^script:%d+: render: too large to show: %d+ x %d+ pixels"), tostring(e))
+local m = [[%2]]
+assert(not ok and e:find("^script:%d+: ") and e:sub(-#m) == m, tostring(e))
 local small = IntEdit() small:resize(100, 30)
 local im = Image(100, 30, 5)
 small:render(im)
-)").arg(code));
+)").arg(code, message));
         QVERIFY2(result.isEmpty(), qPrintable(result));
     }
 
@@ -1819,7 +1826,7 @@ for _, v in ipairs(values) do
 %1
   end)
   if not ok and not (tostring(e):find("8192") or tostring(e):find("not enough memory")
-                     or tostring(e):find("cells")) then
+                     or tostring(e):find("cells") or tostring(e):find("too large to show")) then
     error(tostring(v) .. ": " .. tostring(e), 0)
   end
 end
