@@ -671,17 +671,10 @@ QLuaEntryObserver::Entry QScriptState::enter()
     // of the windows it tells). Qt's default answers instead.
     if (m_asking || m_pool->finalising())
         return Later;
-    beginLua(m_callThread ? m_callThread : m_state);
+    beginLua(m_state);
     return Run;
 }
 
-lua_State *QScriptState::threadRuns(lua_State *thread)
-{
-    lua_State *before = m_callThread;
-    m_callThread = thread;
-    switchThread(thread ? thread : m_state);
-    return before;
-}
 
 void QScriptState::leave()
 {

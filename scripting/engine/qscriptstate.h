@@ -150,7 +150,6 @@ private:
     void endLua();
     Entry enter() override;
     void leave() override;
-    lua_State *threadRuns(lua_State *thread) override;
     void loopStarted() override;
     void loopEnded() override;
     // Adds the wait in progress to m_waited; it goes on from now.
@@ -203,9 +202,6 @@ private:
         lua_State *outer;
     };
     std::vector<LuaFrame> m_frames;
-    // The thread the calls from Qt run on (a chain of its own's); null for
-    // the main thread.
-    lua_State *m_callThread = nullptr;
     // The dialog loops of the run open now, innermost last: m_waited and
     // the user's acts counted when each began.
     struct OpenLoop

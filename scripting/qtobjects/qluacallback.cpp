@@ -4,10 +4,6 @@
 
 #include <lua.hpp>
 
-#include <pthread.h>
-
-#include <cstddef>
-
 const char luaMessageHandlerKey = 0;
 
 namespace {
@@ -76,84 +72,7 @@ int dispatchEntry(lua_State *L)
     return 0;
 }
 
-// The message handler's place on the stack of chainEntry.
-constexpr int chainHandler = 2;
-
-// The first function of a chain of its own, resumed on its thread: the
-// dispatch in a protected call, as on any thread. Returns nothing when it
-// went through, the error's message when it failed.
-int chainEntry(lua_State *L)
-{
-    // 1: the dispatch
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey); // 2: the handler, or nil
-    const int handler = lua_type(L, chainHandler) == LUA_TFUNCTION ? chainHandler : 0;
-    lua_pushcfunction(L, &dispatchEntry);
-    lua_pushvalue(L, 1);
-    if (lua_pcall(L, 1, 0, handler) != LUA_OK)
-        return 1;
-    return 0;
-}
-
-// The chain of its own that runs now: its thread and the token of its
-// state; nulls while none does. GUI thread only, as every script run.
-lua_State *chainThread = nullptr;
-const QLuaStateToken *chainToken = nullptr;
-// Whether the next call begins a chain of its own (QLuaCallback::OwnChain).
-bool beginChainNext = false;
-
-// The lowest address of the calling thread's stack; null when the system
-// cannot say.
-const char *stackLowest()
-{
-    static thread_local bool asked = false;
-    static thread_local const char *lowest = nullptr;
-    if (asked)
-        return lowest;
-    asked = true;
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
-        return nullptr;
-    void *address = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attributes, &address, &size) == 0)
-        lowest = static_cast<const char *>(address);
-    pthread_attr_destroy(&attributes);
-    return lowest;
-}
-
-// The stack a whole chain may take: Lua's 200 nested C calls, each a bound
-// call with Qt's frames under it (a signal's emission, an event loop's).
-// Chains of sliders with dialogs took some 600 KB at that bound in the
-// sanitized build: five times that, for frames larger than those.
-constexpr std::ptrdiff_t chainStackBytes = std::ptrdiff_t(3) << 20;
-
 } // namespace
-
-bool luaStackRoomForChain()
-{
-    const char *lowest = stackLowest();
-    if (!lowest)
-        return false;
-    const char *here = static_cast<const char *>(__builtin_frame_address(0));
-    return here > lowest && here - lowest > chainStackBytes;
-}
-
-QLuaCallback::OwnChain::OwnChain(bool begins)
-    : m_before(beginChainNext)
-{
-    beginChainNext = begins;
-}
-
-QLuaCallback::OwnChain::~OwnChain()
-{
-    beginChainNext = m_before;
-}
-
-lua_State *QLuaCallback::callingState() const
-{
-    lua_State *own = state();
-    return own && chainThread && chainToken == m_token.get() ? chainThread : own;
-}
 
 QLuaCallback::QLuaCallback(lua_State *L, int index)
 {
@@ -204,10 +123,7 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
                                              int (*pushArgs)(lua_State *, void *) noexcept, void *context) const
 {
     Outcome outcome;
-    const bool beginsChain = beginChainNext;
-    // What the call leads to continues its chain.
-    beginChainNext = false;
-    lua_State *L = callingState();
+    lua_State *L = state();
     if (!L)
         return outcome;
     const QLuaEntry entry(m_token.get());
@@ -219,38 +135,6 @@ QLuaCallback::Outcome QLuaCallback::callWith(const char *name, Method method, bo
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 8))
         return outcome;
-    if (beginsChain && luaStackRoomForChain()) {
-        // The thread stays on L's stack, safe from the collector, until the
-        // chain has returned.
-        lua_State *thread = lua_newthread(L);
-        if (!lua_checkstack(thread, 8)) {
-            lua_settop(L, top);
-            return outcome;
-        }
-        lua_State *outerThread = chainThread;
-        const QLuaStateToken *outerToken = chainToken;
-        chainThread = thread;
-        chainToken = m_token.get();
-        QLuaEntryObserver *observer = m_token->observer;
-        lua_State *callThreadBefore = observer ? observer->threadRuns(thread) : nullptr;
-        lua_pushcfunction(thread, &chainEntry);
-        lua_pushlightuserdata(thread, &d);
-        const int status = lua_resume(thread, nullptr, 1);
-        if (QLuaEntryObserver *after = m_token->observer)
-            after->threadRuns(callThreadBefore);
-        chainThread = outerThread;
-        chainToken = outerToken;
-        // A yield inside the dispatch fails there (no C call may yield
-        // across it); anything else left on the thread is the error.
-        if (status != LUA_OK || lua_gettop(thread) > 0) {
-            const QString message = lua_gettop(thread) > 0 ? luaShownText(thread, -1) : QString();
-            outcome.error = message.isNull() ? QStringLiteral("error") : message;
-        }
-        lua_settop(L, top);
-        outcome.called = d.called;
-        outcome.result = d.result;
-        return outcome;
-    }
     lua_rawgetp(L, LUA_REGISTRYINDEX, &luaMessageHandlerKey);
     const int handler = lua_type(L, -1) == LUA_TFUNCTION ? lua_gettop(L) : 0;
     if (!handler)

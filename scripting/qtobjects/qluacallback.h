@@ -75,34 +75,6 @@ public:
         return callWith(name, method, wantResult, &trampoline<F>, &pushArgs);
     }
 
-    // The thread of the state of this callback that calls from Qt run on
-    // now: that of the innermost chain of its own that runs (see OwnChain),
-    // else the main thread; null as state() is.
-    lua_State *callingState() const;
-
-    // While one that begins a chain lives, the next call made through a
-    // callback begins a chain of its own (a single shot's function, a
-    // handler called from an event loop that began inside a chain): Lua's
-    // count of nested C calls, which guards the program's stack with one
-    // bound for everything that nests on it, starts afresh for it, so that
-    // it gets the depth any chain gets and not what the chains under it
-    // left. It runs on a Lua thread of its own (a coroutine, whose count a
-    // resume from C starts at one), and so does everything that chain calls
-    // from Qt, until it returns. Only while the program's stack has room
-    // for a whole chain more (luaStackRoomForChain): deeper, the call counts
-    // on as part of the chain under it, whose bound then holds.
-    class OwnChain
-    {
-    public:
-        explicit OwnChain(bool begins);
-        ~OwnChain();
-        OwnChain(const OwnChain &) = delete;
-        OwnChain &operator=(const OwnChain &) = delete;
-
-    private:
-        bool m_before;
-    };
-
 private:
     template <class F>
     static int trampoline(lua_State *L, void *context) noexcept
@@ -120,10 +92,5 @@ private:
     std::shared_ptr<QLuaStateToken> m_token;
     int m_ref = -2; // LUA_NOREF
 };
-
-// Whether the program's thread has stack left for a whole chain of calls
-// more: a chain of its own nests at most Lua's bound of C calls deep (200),
-// each a bound call with Qt's frames under it.
-bool luaStackRoomForChain();
 
 #endif // QLUACALLBACK_H

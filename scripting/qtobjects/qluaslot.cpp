@@ -105,11 +105,8 @@ public:
         if (ownChain || level != s_loopLevel) {
             s_depth = 0;
             s_loopLevel = level;
-            m_begins = true;
         }
     }
-    // Whether the call begins a chain of its own.
-    bool begins() const { return m_begins; }
     ~ChainCount()
     {
         s_depth = m_depth;
@@ -121,7 +118,6 @@ public:
 private:
     int m_depth;
     int m_loopLevel;
-    bool m_begins = false;
 };
 
 QLuaSlot::QLuaSlot(lua_State *L, int index, const QString &signature, bool deleteAfterCall)
@@ -262,7 +258,7 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
                             .arg(what);
         // The line that connected a Qt slot; for a handler, the line of the
         // Lua call that sent the signal again.
-        lua_State *L = m_callback.callingState();
+        lua_State *L = m_callback.state();
         const QByteArray where =
             m_member ? m_where : QByteArray::fromStdString(L ? luaScriptPosition(L) : std::string());
         outcome.error.prepend(QString::fromUtf8(where));
@@ -276,8 +272,6 @@ void QLuaSlot::dispatch(PushArgs &&pushArgs)
         const QLuaItemDelivery delivery(sender(), m_nameBytes.constData(), false);
         // Qt sends destroyed from inside the sender's destructor.
         const QLuaNoLoop noLoop(m_name == QLatin1String("destroyed") ? luaNoLoopDeleting : nullptr);
-        // Lua's count of nested calls starts afresh with the chain's.
-        const QLuaCallback::OwnChain ownChain(chain.begins());
         outcome = call(pushArgs);
         --s_depth;
     }

@@ -38,15 +38,6 @@ public:
     // Asked before each call; leave() follows each Run, in reverse order.
     virtual Entry enter() = 0;
     virtual void leave() = 0;
-    // The calls from Qt now run on thread (a thread of the state: a chain
-    // of its own runs on one; null: the main thread); gives the thread they
-    // ran on before, which the matching call after gives back. Null too
-    // when the observer follows no threads.
-    virtual lua_State *threadRuns(lua_State *thread)
-    {
-        (void)thread;
-        return nullptr;
-    }
     // A bound call of the state runs a dialog's own loop (exec) from
     // loopStarted() to the matching loopEnded(), innermost first.
     virtual void loopStarted() { }
