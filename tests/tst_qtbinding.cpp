@@ -519,6 +519,49 @@ mine = Object(); child = Object(mine); child.parent = nil; child.parent = mine
         scriptMessages().clear();
     }
 
+    // Chains nested in one another through a dialog and its single shot
+    // share the bound of the program's stack (Lua's count of nested calls):
+    // a second 31-deep chain begun inside a 31-deep one ends, or stops at
+    // that bound with "C stack overflow", reported as a handler's error; the
+    // single shot that began it does its own work (closing the dialog).
+    void chainsOfTheirOwnShareTheStacksBound()
+    {
+        scriptMessages().clear();
+        notes.clear();
+        auto state = freshState();
+        const QString result = run(*state,
+                                   "local function chain(length, last)\n"
+                                   "  local sliders = {}\n"
+                                   "  for i = 1, length do sliders[i] = Slider() end\n"
+                                   "  for i = 1, length - 1 do\n"
+                                   "    connect(sliders[i], 'valueChanged(int)', sliders[i + 1], 'setValue(int)')\n"
+                                   "  end\n"
+                                   "  sliders[length].valueChanged = last\n"
+                                   "  sliders[1].value = 5\n"
+                                   "end\n"
+                                   "chain(31, function()\n"
+                                   "  local d = Dialog()\n"
+                                   "  Timer.singleShot(0, function()\n"
+                                   "    chain(31, function(v) note('second chain ends at ' .. v) end)\n"
+                                   "    note('shot done'); d:accept()\n"
+                                   "  end)\n"
+                                   "  note('result ' .. d:exec())\n"
+                                   "end)\n");
+        QCOMPARE(result, QString());
+        // The second chain ends, or meets the bound where the stack the
+        // run started with (the program's frames under it) leaves it.
+        QStringList errors;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            errors << scriptMessages().at(row).text;
+        const bool ended = notes.contains(QStringLiteral("second chain ends at 5"));
+        QVERIFY2(ended != errors.join(QLatin1Char('\n')).contains(QLatin1String("C stack overflow")),
+                 qPrintable(errors.join(QLatin1Char('\n')).left(2000)));
+        notes.removeAll(QStringLiteral("second chain ends at 5"));
+        QCOMPARE(notes, (QStringList{QStringLiteral("shot done"), QStringLiteral("result 1")}));
+        state.reset();
+        scriptMessages().clear();
+    }
+
     // Chains nested in dialogs nested in chains, without end (a single shot
     // is the first call of its chain): Lua's bound on nested calls ends
     // them with an error, reported as a handler's, and every dialog closes.

@@ -1011,6 +1011,90 @@ c:hide()
         QVERIFY(closer.isActive());
     }
 
+    // A growth that no call causes (a layout Qt posted grows a shown window
+    // after the setter that changed a font, a padding or a minimum size has
+    // returned) is refused all the same, the widget hidden, and said in the
+    // run's messages: the single shot that runs next, which had no part in
+    // it, does its own work (closing the dialog the script waits in).
+    void growthsAfterShowLandWhereCaused_data()
+    {
+        QTest::addColumn<QString>("grow");
+        QTest::newRow("label by a style sheet's font")
+            << QStringLiteral("local o = Label('a label of words') lay:addWidget(o) d:show() o.styleSheet = 'QLabel { font-size: 3000px; }'");
+        QTest::newRow("combo box by its font")
+            << QStringLiteral("local o = ComboBox() o:addItem('item') lay:addWidget(o) d:show() "
+                              "o.styleSheet = 'QComboBox { font-size: 3000px; }'");
+        QTest::newRow("spin box by a padding")
+            << QStringLiteral("local o = IntEdit() lay:addWidget(o) d:show() o.styleSheet = 'QSpinBox { padding: 2000px; }'");
+        QTest::newRow("window by a minimum size")
+            << QStringLiteral("local o = Frame() lay:addWidget(o) d:show() o.minimumWidth = 5000 o.minimumHeight = 3000");
+    }
+    void growthsAfterShowLandWhereCaused()
+    {
+        QFETCH(QString, grow);
+        const WindowCloser closer;
+        scriptMessages().clear();
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local d = Dialog()
+local lay = VBoxLayout(d)
+%1
+local waiting = Dialog()
+local done
+Timer.singleShot(200, function() waiting:accept() done = true end)
+local r = waiting:exec()
+assert(done and r == 1, tostring(r))
+assert(not d.visible or d.w * d.h <= 8388608, d.w .. ' x ' .. d.h)
+)").arg(grow));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+        QString messages;
+        for (int row = 0; row < scriptMessages().rowCount(); ++row)
+            messages += scriptMessages().at(row).text + QLatin1Char('\n');
+        // Past the bound of its pixels, or of this test's small memory budget.
+        QVERIFY2(messages.contains(QLatin1String(" hidden: too large to show: "))
+                     || messages.contains(QLatin1String(" hidden: not enough memory to show it at ")),
+                 qPrintable(messages));
+        scriptMessages().clear();
+        QVERIFY(closer.isActive());
+    }
+
+    // A widget drawn whole by render is bounded as a window is, shown or
+    // not: a spin box that a layout's margin of 2^53 made Qt's largest size
+    // is refused at once (it took one call of seconds and gigabytes), and
+    // so is a window holding a control past its own bound.
+    void renderBoundedAsShow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        // Its memory is judged first, as a show's.
+        QTest::newRow("spin box of a huge layout margin")
+            << QStringLiteral("local s = IntEdit() local l = VBoxLayout(s) l:setContentsMargins(0, 0, 0, 2^53) "
+                              "s:adjustSize() s:render(Painter(Image(8, 8, 5)))")
+            << QStringLiteral("not enough memory");
+        QTest::newRow("a widget past a 4K screen, not shown")
+            << QStringLiteral("local f = Frame() f:resize(9000, 1000) f:render(Widget())")
+            << QStringLiteral("render: too large to show: 9000 x 1000 pixels (at most 8388608 pixels for this widget)");
+        QTest::newRow("a control past its bound inside a small window")
+            << QStringLiteral("local w = Widget() w:resize(100, 100) local c = ComboBox(w) c:resize(2000, 2000) "
+                              "w:render(Image(8, 8, 5))")
+            << QStringLiteral("render: too large to show: 2000 x 2000 pixels (at most 1048576 pixels for this widget)");
+    }
+    void renderBoundedAsShow()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QScriptState state;
+        const QString result = runSnippet(state, QStringLiteral(R"(
+local ok, e = pcall(function() %1 end)
+local m = [[%2]]
+assert(not ok and e:find("^script:%d+: ") and e:sub(-#m) == m, tostring(e))
+local small = IntEdit() small:resize(100, 30)
+local im = Image(100, 30, 5)
+small:render(im)
+)").arg(code, message));
+        QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
     // The getters that write a whole document out (HTML, Markdown, plain
     // text, the selection) are weighed before Qt writes it: a TextEdit of
     // many short paragraphs, whose HTML would take more than the budget, is
@@ -1742,7 +1826,7 @@ for _, v in ipairs(values) do
 %1
   end)
   if not ok and not (tostring(e):find("8192") or tostring(e):find("not enough memory")
-                     or tostring(e):find("cells")) then
+                     or tostring(e):find("cells") or tostring(e):find("too large to show")) then
     error(tostring(v) .. ": " .. tostring(e), 0)
   end
 end

@@ -385,6 +385,47 @@ private slots:
                "win.eventFilter = function(o, e) if e.type == 12 then while true do end end return false end\n"
                    + waitAWhile
             << QStringLiteral("paints a window");
+        // The end raises its error from the hook, where a message handler
+        // runs with the hooks off: one that loops would never be ended.
+        const QString loopingHandler =
+            QStringLiteral("xpcall(function() while true do end end, function(m) while true do end end)");
+        QTest::newRow("a paintEvent's xpcall whose message handler loops")
+            << "class 'P' (AbstractButton)\n"
+               "function P:__init(p) AbstractButton.__init(self, p) end\n"
+               "function P:paintEvent(e)\n"
+               "  if DONE then return end\n"
+               "  DONE = true\n"
+               "  "
+                   + loopingHandler
+                   + "\n  painted = true\n"
+                     "end\n"
+                     "local d = Dialog(); d:setGeometry(100, 100, 300, 200)\n"
+                     "local p = P(d); p:setGeometry(0, 0, 300, 200)\n"
+                     "Timer.singleShot(50, function() d:accept() end)\n"
+                     "print(tostring(select(2, pcall(function() d:exec() end))))\n"
+                     "assert(DONE and not painted)\n"
+            << QStringLiteral("paints a window");
+        QTest::newRow("a destroyed handler's xpcall whose message handler loops")
+            << "local o = Object()\n"
+               "connect(o, 'destroyed()', function() entered = true; "
+                   + loopingHandler
+                   + "; finished = true end)\n"
+                     "o = nil; collectgarbage()\n"
+                     "assert(entered and not finished)\n"
+            << deleting;
+        QTest::newRow("a sort's compare whose xpcall's message handler loops")
+            << "class 'Looping' (ListWidgetItem)\n"
+               "function Looping:__init(t) ListWidgetItem.__init(self, t) end\n"
+               "function Looping:__lt(o)\n"
+               "  if not DONE then DONE = true; "
+                   + loopingHandler
+                   + " end\n"
+                     "  return self.text < o.text\n"
+                     "end\n"
+                     "local l = ListWidget(); for _, s in ipairs({'b', 'a', 'c'}) do l:addItem(Looping(s)) end\n"
+                     "print(tostring(select(2, pcall(function() l:sortItems() end))))\n"
+                     "assert(DONE and l.count == 3)\n"
+            << QStringLiteral("sorts items");
     }
     void noQuestionWhereNoLoopRuns()
     {

@@ -123,6 +123,8 @@ public:
         // many pictures in one window.
         if (chance(8))
             return kinds.nestedKind(m_draw);
+        if (chance(12))
+            return limitsKind();
         const int roll = below(100);
         if (roll < 35)
             return kinds.textRoute(m_draw);
@@ -132,6 +134,14 @@ public:
         if (roll < 71)
             return kinds.deletionHandler(m_draw, chance(50) ? QString() : slotName(usedSlot()), inner);
         return kinds.deepChain(m_draw, inner);
+    }
+
+    // The kinds of scriptkindslimits.cpp: growths after show, message
+    // handlers looping where no event loop may run.
+    QString limitsKind()
+    {
+        const ScriptKinds &kinds = m_g.m_kinds;
+        return chance(60) ? kinds.growthAfterShow(m_draw) : kinds.loopingMessageHandler(m_draw);
     }
 
     // The statement that ends a script with an error naming a file, which the

@@ -19,6 +19,14 @@
 //   enough to reach the binding's bound on nesting, with a handler along the
 //   chain that waits in a dialog its own single shot accepts, or makes a
 //   single shot.
+// - growths after show (scriptkindslimits.cpp): a widget in a shown dialog
+//   grown past what a window may show by what Qt lays out later (a style
+//   sheet's font or padding, a font, minimum sizes, a layout's margins of
+//   2^53), then rendered or grabbed, with a dialog whose single shot has work
+//   of its own to do meanwhile;
+// - handlers ended where no event loop may run (a paint, a deletion, an
+//   item's compare while Qt sorts) whose loop runs inside xpcall with a
+//   message handler that loops too (scriptkindslimits.cpp).
 // Single shots these kinds make are counted (SHOT in the prelude); the child
 // asks PENDING() after a run that ended normally: a single shot made and
 // never called is a finding.
@@ -90,6 +98,14 @@ public:
     // A statement showing many labels with large data: pictures in one
     // window.
     QString manyPictures(FuzzDraw &d) const;
+
+    // A statement growing a widget of a shown dialog past what a window may
+    // show, then drawing it whole, then waiting in a dialog whose single
+    // shot counts as called only once its work is done.
+    QString growthAfterShow(FuzzDraw &d) const;
+    // A statement whose handler, run where no event loop may run, loops in
+    // xpcall with a message handler that loops.
+    QString loopingMessageHandler(FuzzDraw &d) const;
 
 private:
     QString nestedFileName(FuzzDraw &d) const;

@@ -675,6 +675,7 @@ QLuaEntryObserver::Entry QScriptState::enter()
     return Run;
 }
 
+
 void QScriptState::leave()
 {
     endLua();
@@ -683,7 +684,11 @@ void QScriptState::leave()
 int QScriptState::stoppedNow(lua_State *L)
 {
     QScriptState *self = of(L);
-    lua_pushboolean(L, self && self->m_stopped);
+    // A handler ended where no loop may run is ended as a stopped run is:
+    // its error comes from the hook, where a message handler would run with
+    // the hooks off, nothing able to end it.
+    const bool ended = self && self->m_unaskable && QLuaNoLoop::stillOpen(self->m_unaskableWhere);
+    lua_pushboolean(L, self && (self->m_stopped || ended));
     return 1;
 }
 

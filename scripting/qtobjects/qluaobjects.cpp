@@ -14,6 +14,7 @@
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
 #include "values/qluavalues.h"
+#include "values/qluawindowcost.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -174,7 +175,15 @@ QLuaBoundCall::QLuaBoundCall(lua_State *L, int arguments)
     : m_outer(s_frames.size())
 {
     lua_Debug ar;
-    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments, ++s_lastId});
+    const QThread *thread = QThread::currentThread();
+    s_frames.push_back({L, lua_getstack(L, 0, &ar) ? static_cast<void *>(ar.i_ci) : nullptr, arguments, ++s_lastId,
+                        thread ? thread->loopLevel() : 0});
+}
+
+bool QLuaBoundCall::runningHere()
+{
+    const QThread *thread = QThread::currentThread();
+    return !s_frames.empty() && s_frames.back().loopLevel == (thread ? thread->loopLevel() : 0);
 }
 
 bool QLuaBoundCall::stillRunning(quint64 id)
@@ -762,6 +771,10 @@ void QLuaStateScope::open(lua_State *L)
         return;
     luaWatchObjectTrees();
     luaSetAfterCollection(&luaFreeFinalised, [] { return !finalisedObjects().empty(); });
+    luaSetWindowRefusalRoute(&QLuaBoundCall::runningHere, [](lua_State *state, const QString &message) {
+        if (QLuaStateScope *scope = QLuaStateScope::of(state))
+            scope->reportLostError(message, true);
+    });
     std::shared_ptr<QLuaStateToken> token = luaStateToken(L);
     const bool ownToken = !token;
     if (ownToken) {
@@ -835,7 +848,7 @@ void QLuaStateScope::recordError(const QString &message)
 // A digest in the set of reported messages, with the set's own node.
 constexpr qint64 reportedEntryBytes = 96;
 
-void QLuaStateScope::reportLostError(const QString &message)
+void QLuaStateScope::reportLostError(const QString &message, bool warning)
 {
     // A handler on a fast timer fails at every tick: the list would fill up.
     constexpr int mostReported = 50;
@@ -880,8 +893,11 @@ void QLuaStateScope::reportLostError(const QString &message)
         if (!script.isNull())
             text = script + QStringLiteral(": ") + text;
     }
-    scriptMessages().add(QMessage::Error,
-                         QCoreApplication::translate("QLuaStateScope", "Error in a handler: %1").arg(text));
+    if (warning)
+        scriptMessages().add(QMessage::Warning, text);
+    else
+        scriptMessages().add(QMessage::Error,
+                             QCoreApplication::translate("QLuaStateScope", "Error in a handler: %1").arg(text));
 }
 
 bool hasLuaPosition(const QString &message)

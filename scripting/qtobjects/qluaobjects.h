@@ -160,6 +160,11 @@ public:
     static quint64 current() { return s_frames.empty() ? 0 : s_frames.back().id; }
     // Whether the bound call current() gave as id still runs.
     static bool stillRunning(quint64 id);
+    // Whether what Qt does now comes from the innermost bound call itself:
+    // one runs, and no event loop has started since it began (what an
+    // event loop it runs delivers, a layout Qt posted before, comes from
+    // elsewhere).
+    static bool runningHere();
     // Whether object is, or holds (as a Qt ancestor), an argument of a bound
     // call that runs or the object of a call of Qt's into Lua that runs.
     static bool inUse(const QObject *object);
@@ -220,6 +225,7 @@ private:
         void *call; // Lua's record of the call (lua_Debug::i_ci)
         int arguments;
         quint64 id;
+        int loopLevel; // the event loops running when it began
     };
     // A bound call as a walk found it: whether Lua still runs it (a Lua
     // error may have jumped over its bracket) and its QObject arguments.
@@ -561,7 +567,9 @@ public:
     // single shot, or a filter or virtual the event loop ran. The code that
     // led there never sees it. Each distinct message is reported once, at
     // most a few KB of it, and only the first few dozen of a run.
-    void reportLostError(const QString &message);
+    // warning: the message says what the program did for the run where no
+    // call of it failed (a window too large hidden), as a warning.
+    void reportLostError(const QString &message, bool warning = false);
 
     // Brackets a bound call: enterCall sets aside what an enclosing call
     // recorded, leaveCall gives what was recorded during this one (null when

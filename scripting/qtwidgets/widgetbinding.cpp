@@ -86,7 +86,11 @@ void checkRender(const QWidget &w, lua_State *L, int pictures = 0)
 {
     if (luaWindowPainting(&w))
         throw std::runtime_error("render: the widget's window is being painted");
+    // Rendered whole, as a window is painted: past a window's bound, one
+    // call would hold the program for seconds. The memory is judged first,
+    // as a show's.
     luaRequireMemory(L, (1 + pictures) * luaWindowBytes(&w, w.size()));
+    luaCheckRenderSize(&w, "render");
 }
 void doRepaint(QWidget &w)
 {

@@ -1,6 +1,7 @@
 #include "values/qluawindowcost.h"
 
 #include "values/qluamemory.h"
+#include "values/qluastatetoken.h"
 #include "values/qluatextresources.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -30,6 +32,8 @@ namespace {
 struct WindowCharge
 {
     std::shared_ptr<QLuaMemoryAccount> account;
+    // The run's state, to say a refusal no call of the run caused.
+    std::shared_ptr<QLuaStateToken> token;
     qint64 bytes = 0;
     // A refused size stopped the window's painting until it is hidden;
     // resume: whether its updates were on before.
@@ -70,14 +74,35 @@ bool takeForWindow(QLuaMemoryAccount &account, qint64 more)
     return account.take(more);
 }
 
-// The error a size past luaWindowPixelBound raises.
-QByteArray tooLargeMessage(const QWidget *widget, const QSize &size)
+bool (*refusalCallCaused)() = nullptr;
+void (*refusalReport)(lua_State *, const QString &) = nullptr;
+
+// The error a size past bound raises.
+QString tooLargeText(const QSize &size, qint64 bound)
 {
     return QStringLiteral("too large to show: %1 x %2 pixels (at most %3 pixels for this widget)")
         .arg(size.width())
         .arg(size.height())
-        .arg(luaWindowPixelBound(widget))
-        .toUtf8();
+        .arg(bound);
+}
+
+QByteArray tooLargeMessage(const QWidget *widget, const QSize &size)
+{
+    return tooLargeText(size, luaWindowPixelBound(widget)).toUtf8();
+}
+
+// The class a script knows the widget by ("Dialog" for a QDialog).
+QString scriptClassName(const QWidget *widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    for (const QMetaObject *meta = widget->metaObject(); meta; meta = meta->superClass()) {
+        const QString qtName = QString::fromLatin1(meta->className());
+        if (qtName.startsWith(QLatin1Char('Q')) && qtName.size() > 1 && qtName.at(1).isUpper()) {
+            name = qtName.mid(1);
+            break;
+        }
+    }
+    return name;
 }
 
 // Recharges widget's store for its size now; on a size that does not fit
@@ -107,8 +132,27 @@ void chargeWindow(QObject *watcher, QWidget *widget, WindowCharge &charge, const
     // its window after the event: it is hidden from the event loop, and
     // until then its updates are off, which keeps Qt from sizing the store.
     // The call goes through the watcher, whose events no script filters.
-    if (charge.account)
+    // The call that showed or sized it gets the error; a growth no call of
+    // the run caused now (a layout Qt posted) is said in the run's messages.
+    const bool callCaused = !refusalCallCaused || refusalCallCaused();
+    if (charge.account && callCaused) {
         charge.account->refuseLater(fits ? tooLargeMessage(widget, size) : QByteArray());
+    } else if (charge.token && refusalReport) {
+        const QString why = fits ? tooLargeText(size, luaWindowPixelBound(widget))
+                                 : QStringLiteral("not enough memory to show it at %1 x %2 pixels")
+                                       .arg(size.width())
+                                       .arg(size.height());
+        const QString message = QStringLiteral("%1 hidden: %2").arg(scriptClassName(widget), why);
+        std::weak_ptr<QLuaStateToken> token = charge.token;
+        QMetaObject::invokeMethod(
+            watcher,
+            [token, message] {
+                const std::shared_ptr<QLuaStateToken> held = token.lock();
+                if (held && held->state && refusalReport)
+                    refusalReport(held->state, message);
+            },
+            Qt::QueuedConnection);
+    }
     if (charge.paused)
         return;
     charge.paused = true;
@@ -263,6 +307,7 @@ void luaWatchWindow(lua_State *L, QObject *object)
     installWatcher();
     WindowCharge charge;
     charge.account = luaMemoryAccount(L);
+    charge.token = luaStateToken(L);
     windowCharges().insert(object, charge);
     QObject::connect(object, &QObject::destroyed, [object] {
         const auto it = windowCharges().find(object);
@@ -271,6 +316,40 @@ void luaWatchWindow(lua_State *L, QObject *object)
             windowCharges().erase(it);
         }
     });
+}
+
+void luaSetWindowRefusalRoute(bool (*callCaused)(), void (*report)(lua_State *L, const QString &message))
+{
+    refusalCallCaused = callCaused;
+    refusalReport = report;
+}
+
+qint64 luaRenderPixelBound(const QWidget *widget)
+{
+    const qint64 bound = luaWindowPixelBound(widget);
+    return qMin(bound, qint64(1) << 23);
+}
+
+void luaCheckRenderSize(const QWidget *widget, const char *member)
+{
+    if (!widget)
+        return;
+    const auto refuse = [member](const QSize &size, qint64 bound) {
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(QLatin1String(member), tooLargeText(size, bound)).toStdString());
+    };
+    if (luaWindowPixels(widget, widget->size()) > luaRenderPixelBound(widget))
+        refuse(widget->size(), luaRenderPixelBound(widget));
+    // The children drawn with it: a control the style paints whole costs
+    // its whole size, however little of it shows.
+    const QList<QWidget *> children = widget->findChildren<QWidget *>();
+    for (const QWidget *child : children) {
+        if (child->isWindow() || !child->isVisibleTo(widget))
+            continue;
+        const qint64 bound = luaWindowPixelBound(child);
+        if (luaWindowPixels(child, child->size()) > bound)
+            refuse(child->size(), bound);
+    }
 }
 
 qint64 luaWindowCharge(const QObject *widget)

@@ -52,6 +52,26 @@ qint64 luaWindowPixels(const QWidget *widget, const QSize &size);
 // no bound (the largest qint64). A larger show or size is refused as a
 // store that does not fit the memory is, the error naming the size.
 qint64 luaWindowPixelBound(const QWidget *widget);
+// A size refused where no call of the run caused it (a layout Qt posted
+// grows a shown window after the setter that changed a font, a padding or a
+// minimum size has returned) fails no call: an error raised at the run's next
+// look would fail whatever handler runs next, which had no part in it. The
+// widget is hidden all the same, and the refusal is said in the run's
+// messages, naming the widget's class. callCaused: whether a bound call runs
+// that caused what Qt does now (its error then comes at its return);
+// report: says a message in the messages of the run of L. Set once by the
+// layer that knows the bound calls; until then every refusal fails the next
+// call, and with a null report none is said.
+void luaSetWindowRefusalRoute(bool (*callCaused)(), void (*report)(lua_State *L, const QString &message));
+// The most device pixels widget may have when rendered (render draws it
+// whole, as a window is painted): a window's bound, or the bound of a
+// control painted whole.
+qint64 luaRenderPixelBound(const QWidget *widget);
+// Throws std::runtime_error("member: too large to show: ...") when widget,
+// or a control painted whole inside it that would be drawn with it, is past
+// the bound of what one paint may cover: a render would hold the event loop
+// for seconds as a show would.
+void luaCheckRenderSize(const QWidget *widget, const char *member);
 // Watches object when it is a widget L's run made (nothing for any other
 // object), until it is deleted: whenever it is a shown window, its backing
 // store is charged to the run.
