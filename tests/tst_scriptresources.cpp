@@ -5,6 +5,7 @@
 // program's own boxes show a script's message as plain text.
 
 #include "engine/qscriptrunner.h"
+#include "fifoopens.h"
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "shell/qdialogprompt.h"
@@ -119,7 +120,13 @@ private slots:
         QTest::newRow("style sheet url quoted, spaced")
             << "Widget().styleSheet = 'QLabel { image: URL ( \"%1\" ) }'" << file;
         QTest::newRow("style sheet escape") << "Widget().styleSheet = 'QWidget { image: u\\\\72l(/dev/zero) }'"
-                                            << "spells a name with an escape";
+                                            << "styleSheet names \"/dev/zero\", " + file;
+        QTest::newRow("style sheet escaped parenthesis")
+            << "Widget().styleSheet = 'QWidget { image: url\\\\28 /dev/zero) }'" << "names \"/dev/zero\", " + file;
+        QTest::newRow("style sheet's own picture behind an escaped backslash")
+            << "Widget().styleSheet = 'QWidget { image: url(\\\\\\\\:/nothing.png) }'" << file;
+        QTest::newRow("style sheet url in a comment's place")
+            << "Widget().styleSheet = 'QWidget { image: url(/*x*/:/nothing.png) }'" << file;
         QTest::newRow("data URL that is no picture")
             << "Label('<img src=\"data:x/y\">')" << file;
         QTest::newRow("data URL of bytes no picture has")
@@ -189,6 +196,108 @@ private slots:
         const QString tip = QStringLiteral("<img src=\"%1\">").arg(m_picture);
         QVERIFY(luaTipWindowBytes(tip, QLuaTipWindow::ToolTip) < qint64(300) * 200 * 4);
         QVERIFY(luaTipWindowBytes(tip, QLuaTipWindow::WhatsThis) < qint64(300) * 200 * 4);
+    }
+
+    // A style sheet sets no property (qproperty-...): Qt would set it at
+    // polish, past every check of the member (a text naming files, a style
+    // sheet no check saw, an import of a device). Each is refused where the
+    // sheet enters, whichever way it comes and however its escapes spell the
+    // name, and nothing opens the FIFO the sheets name (%1), even once the
+    // widgets are shown and polished.
+    void styleSheetPropertiesRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString sets = QStringLiteral("a script's style sheet may not set properties");
+        QTest::newRow("label's text") << "local l = Label('x') l.styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\"; }\" l:show()"
+                                      << "styleSheet sets \"qproperty-text\"; " + sets;
+        QTest::newRow("tool tip")
+            << "local w = PushButton('b') w.styleSheet = \"* { qproperty-toolTip: \\\"<img src='%1'>\\\" }\" w:show()"
+            << "sets \"qproperty-toolTip\"";
+        QTest::newRow("edit's html")
+            << "local e = TextEdit() e.styleSheet = \"QTextEdit { qproperty-html: \\\"<img src='%1'>\\\" }\" e:show()"
+            << "sets \"qproperty-html\"";
+        QTest::newRow("a style sheet hiding url( behind an escape")
+            << "local b = PushButton('b') b.styleSheet = 'QPushButton { qproperty-styleSheet: \"QPushButton { background-image: url\\\\(%1); }\"; }' b:show()"
+            << "sets \"qproperty-styleSheet\"";
+        QTest::newRow("an import of a device")
+            << "local l = Label('x') l.styleSheet = [[QLabel { qproperty-text: \"<style>@import '/dev/zero';</style>x\"; }]] l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a picture read back")
+            << "local l = Label('x') l.styleSheet = [[QLabel { qproperty-pixmap: url(%1) }]] l:show() l:render(Image(8, 8, 5))"
+            << "sets \"qproperty-pixmap\"";
+        QTest::newRow("a column count") << "local t = TableWidget(10, 1) t.styleSheet = 'QTableWidget { qproperty-columnCount: 4001 }'"
+                                        << "sets \"qproperty-columnCount\"";
+        QTest::newRow("upper case") << "Label().styleSheet = 'QLabel { QPROPERTY-TEXT: \"x\" }'" << "sets \"QPROPERTY-TEXT\"";
+        QTest::newRow("a hex escape")
+            << "Label().styleSheet = [[QLabel { q\\70roperty-text: \"<img src='%1'>\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("a six-digit hex escape")
+            << "Label().styleSheet = [[QLabel { \\000071property-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("a character escape")
+            << "Label().styleSheet = [[QLabel { qpr\\operty\\-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("after a comment")
+            << "Label().styleSheet = [[/* } */ QLabel { /* x */ qproperty-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        // Every way a style sheet reaches a widget.
+        QTest::newRow("a parent's sheet")
+            << "local d = Dialog() local l = Label('x', d) d.styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\" d:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a constructor table")
+            << "local l = Label{text = 'x', styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\"} l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a table applied later")
+            << "local l = Label('x') l{styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\"} l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("setProperty")
+            << "local l = Label('x') l:setProperty('styleSheet', \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\") l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a Qt slot") << "\n"
+"local e = LineEdit() local l = Label('kept')\n"
+"connect(e, 'textChanged(QString)', l, 'setStyleSheet(QString)')\n"
+"l:show()\n"
+"e.text = \"QLabel { qproperty-text: \\\"%1\\\" }\"\n"
+"assert(l.text == 'kept' and l.styleSheet == '')\n"
+"error('the slot set nothing')\n"
+"" << "the slot set nothing";
+    }
+
+    void styleSheetPropertiesRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        FifoOpenCounter fifo(m_folder.filePath(QStringLiteral("sheet-fifo")));
+        QVERIFY(fifo.isValid());
+        {
+            QScriptState state;
+            verifySnippetResult(runSnippet(state, code.contains(QLatin1String("%1")) ? code.arg(fifo.path()) : code),
+                                error);
+            // Shown, polished and painted: what Qt would read, it would
+            // read by now.
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible())
+                    widget->grab();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fifo.opens(), 0);
+    }
+
+    // What a style sheet may do: colour and size, name the program's own
+    // pictures (also through escapes that spell them), and mention
+    // properties nowhere.
+    void styleSheetsThatColourAndSizePass()
+    {
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral("\n"
+"l = Label('text')\n"
+"l.styleSheet = [[QLabel { color: red; font-size: 14px; padding: 2px; background-image: url(:/nothing.png) }\n"
+"  QLabel:hover { color: \\62lue } /* a comment */ QPushButton { image: url( \"\\3a/nothing.png\" ) }]]\n"
+"l:show()\n"
+"assert(l.text == 'text')\n"
+"")),
+                            QString());
+        auto *label = qobject_cast<QLabel *>(luaGlobalObject(state, "l"));
+        QVERIFY(label);
+        QVERIFY(!label->grab().isNull());
+        QCOMPARE(label->text(), QStringLiteral("text"));
     }
 
     // The tool script error box shows the script's message as it is, as
