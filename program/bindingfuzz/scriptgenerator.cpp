@@ -1,5 +1,7 @@
 #include "scriptgenerator.h"
 
+#include "scriptpropertyroutes.h"
+
 #include "scriptwords.h"
 
 #include <algorithm>
@@ -57,7 +59,7 @@ QString ScriptGenerator::prelude()
         "  Timer.singleShot(ms, function() P(function() d:close() end) end)\n"
         "  d:exec()\n"
         "end\n")
-        + ScriptKinds::prelude();
+        + ScriptKinds::prelude() + ScriptPropertyRoutes::prelude();
 }
 
 QStringList ScriptGenerator::constructibleClasses() const
@@ -118,6 +120,8 @@ public:
     // One of the kinds of scriptkinds.h.
     QString kind()
     {
+        if (chance(20))
+            return propertyRoute();
         const ScriptKinds &kinds = m_g.m_kinds;
         const int roll = below(100);
         if (roll < 35)
@@ -128,6 +132,46 @@ public:
         if (roll < 71)
             return kinds.deletionHandler(m_draw, chance(50) ? QString() : slotName(usedSlot()), inner);
         return kinds.deepChain(m_draw, inner);
+    }
+
+    // A bound property of an object made here set by another route than its
+    // member (scriptpropertyroutes.h): a hostile value, a text naming files
+    // now and then, the object grown first by another count of its.
+    QString propertyRoute()
+    {
+        QStringList classes;
+        for (const QString &cls : m_g.m_constructible) {
+            const ClassInfo &info = classInfo(cls);
+            if (info.constructors.contains(QStringList()) && info.ancestors.contains(QStringLiteral("Object")))
+                classes << cls;
+        }
+        if (classes.isEmpty())
+            return hostile();
+        const QString cls = classes.at(below(int(classes.size())));
+        const ClassInfo &info = classInfo(cls);
+        QList<const Member *> properties;
+        QStringList counts;
+        for (const Member &m : info.members) {
+            if (m.kind != QScriptMemberInfo::Property || !m.writable || m.signal
+                || m.results.value(0) == QLatin1String("function"))
+                continue;
+            properties << &m;
+            if (m.name.endsWith(QLatin1String("Count")) && m.results.value(0) == QLatin1String("number"))
+                counts << m.name;
+        }
+        if (properties.isEmpty())
+            return hostile();
+        const Member *m = properties.at(below(int(properties.size())));
+        QString v;
+        if (m->results.value(0) == QLatin1String("string") && chance(40)) {
+            v = m_g.m_kinds.fileText(m_draw, m->name.contains(QLatin1String("tyleSheet")));
+        } else {
+            m_enumeration = m->enumeration;
+            v = value(m->results.value(0), deepestHandler);
+            m_enumeration.clear();
+        }
+        return ScriptPropertyRoutes::route(m_draw, cls, info.ancestors.contains(QStringLiteral("Widget")), m->name, v,
+                                           counts);
     }
 
     // The statement that ends a script with an error naming a file, which the
