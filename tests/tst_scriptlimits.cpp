@@ -1545,6 +1545,9 @@ assert(filled:pixel(300, 150) ~= 0)
         QTest::newRow("table columns by setProperty, a text")
             << bigTable + QStringLiteral("t:setProperty('columnCount', '14')")
             << QStringLiteral("TableWidget.columnCount") + columnsError;
+        QTest::newRow("a member only read, by name") << QStringLiteral(
+            "local l = LineEdit('abc') local a = pcall(function() l.selectedText = 'x' end) "
+            "local b = pcall(function() l:setProperty('selectedText', 'x') end) assert(not a and not b)") << QString();
         QTest::newRow("table columns by a style sheet")
             << bigTable + QStringLiteral("t.styleSheet = 'QTableWidget { qproperty-columnCount: 3000 }'")
             << QStringLiteral("styleSheet sets \"qproperty-columnCount\"");
