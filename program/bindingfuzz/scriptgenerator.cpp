@@ -139,24 +139,38 @@ public:
     // now and then, the object grown first by another count of its.
     QString propertyRoute()
     {
+        const auto settable = [](const Member &m) {
+            return m.kind == QScriptMemberInfo::Property && m.writable && !m.signal
+                && m.results.value(0) != QLatin1String("function");
+        };
+        const auto isCount = [](const Member &m) {
+            return m.name.endsWith(QLatin1String("Count")) && m.results.value(0) == QLatin1String("number");
+        };
+        // Every class made without arguments; now and then one with a count
+        // to grow first (the bounds that depend on one are few and far).
         QStringList classes;
+        QStringList counted;
         for (const QString &cls : m_g.m_constructible) {
             const ClassInfo &info = classInfo(cls);
-            if (info.constructors.contains(QStringList()) && info.ancestors.contains(QStringLiteral("Object")))
-                classes << cls;
+            if (!info.constructors.contains(QStringList()) || !info.ancestors.contains(QStringLiteral("Object")))
+                continue;
+            classes << cls;
+            for (const Member &m : info.members)
+                if (settable(m) && isCount(m) && !counted.contains(cls))
+                    counted << cls;
         }
         if (classes.isEmpty())
             return hostile();
-        const QString cls = classes.at(below(int(classes.size())));
+        const QStringList &from = !counted.isEmpty() && chance(30) ? counted : classes;
+        const QString cls = from.at(below(int(from.size())));
         const ClassInfo &info = classInfo(cls);
         QList<const Member *> properties;
         QStringList counts;
         for (const Member &m : info.members) {
-            if (m.kind != QScriptMemberInfo::Property || !m.writable || m.signal
-                || m.results.value(0) == QLatin1String("function"))
+            if (!settable(m))
                 continue;
             properties << &m;
-            if (m.name.endsWith(QLatin1String("Count")) && m.results.value(0) == QLatin1String("number"))
+            if (isCount(m))
                 counts << m.name;
         }
         if (properties.isEmpty())
