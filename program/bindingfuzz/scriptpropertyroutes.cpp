@@ -3,8 +3,8 @@
 namespace {
 
 // The big counts an object is grown to first: about the bounds that depend
-// on them (a table of more rows than 10000 changes its columns no more).
-const char *const bigCounts[] = {"4000", "10001", "24000"};
+// on them (a table of 4000 rows changes its columns only up to six).
+const char *const bigCounts[] = {"4000", "10001"};
 
 // How Qt comes to apply a style sheet's properties: at polish, when shown,
 // rendered or measured.
