@@ -309,7 +309,10 @@ private slots:
                                  // Handlers of objects being deleted that wait or loop.
                                  "\"destroyed()\", function() ", "while true do end", "d:exec()", "deleteLater()",
                                  // Chains of value signals and slots, with counted single shots.
-                                 "\"valueChanged(int)\", s[i + 1], \"setValue(int)\"", "SHOT(", "for i = 1, 32 "})
+                                 "\"valueChanged(int)\", s[i + 1], \"setValue(int)\"", "SHOT(", "for i = 1, 32 ",
+                                 // Bound properties set by name, by tables and by style sheets.
+                                 "o:setProperty(\"", "P(function() o{", "P(function() o = ", ": ]==] .. CSSV(",
+                                 "{ qproperty-", "P(function() o.rowCount = "})
             QVERIFY2(all.contains(QLatin1String(part)), part);
         // A Qt signal wired to a Qt slot, and a Lua layout answering Qt's
         // walks with a count no layout has.

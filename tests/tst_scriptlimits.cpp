@@ -5,8 +5,10 @@
 // program living on (under the sanitizers, no report either).
 
 #include "core/qmessages.h"
+#include "engine/qluaboundcallobserver.h"
 #include "engine/qscriptstate.h"
 #include "qtobjects/qluaobjects.h"
+#include "reference/qscriptreflection.h"
 #include "luasnippet.h"
 #include "scriptedprompt.h"
 #include "watchdoginterval.h"
@@ -17,6 +19,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
@@ -53,6 +57,18 @@ qint64 heapBytes()
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
 #endif
+}
+
+// The bound functions called since the set was last cleared, as the one
+// entry of the binding's calls sees them (noteBoundCall watches it).
+QSet<const void *> &boundCalls()
+{
+    static QSet<const void *> calls;
+    return calls;
+}
+void noteBoundCall(lua_State *, const void *function)
+{
+    boundCalls().insert(function);
 }
 
 // A small budget keeps the memory cases fast and lean.
@@ -1605,6 +1621,20 @@ assert(filled:pixel(300, 150) ~= 0)
                                              << QStringLiteral("TableWidget.columnCount") + columnsError;
         QTest::newRow("table columns shrunk") << bigTable + QStringLiteral("t{columnCount = 1}")
                                               << QStringLiteral("TableWidget.columnCount") + columnsError;
+        // Every route to the member keeps its bound: setProperty (with a
+        // number or a text Qt would convert), a table (above), a style sheet
+        // (which may set no property).
+        QTest::newRow("table columns by setProperty") << bigTable + QStringLiteral("t:setProperty('columnCount', 14)")
+                                                      << QStringLiteral("TableWidget.columnCount") + columnsError;
+        QTest::newRow("table columns by setProperty, a text")
+            << bigTable + QStringLiteral("t:setProperty('columnCount', '14')")
+            << QStringLiteral("TableWidget.columnCount") + columnsError;
+        QTest::newRow("a member only read, by name") << QStringLiteral(
+            "local l = LineEdit('abc') local a = pcall(function() l.selectedText = 'x' end) "
+            "local b = pcall(function() l:setProperty('selectedText', 'x') end) assert(not a and not b)") << QString();
+        QTest::newRow("table columns by a style sheet")
+            << bigTable + QStringLiteral("t.styleSheet = 'QTableWidget { qproperty-columnCount: 3000 }'")
+            << QStringLiteral("styleSheet sets \"qproperty-columnCount\"");
         QTest::newRow("table column refused, table kept") << bigTable + QStringLiteral(R"(
 t:setItem(23999, 12, TableWidgetItem('kept'))
 t:setHorizontalHeaderItem(2, TableWidgetItem('head'))
@@ -1641,6 +1671,61 @@ assert(g:rowStretch(9999) == 2 and g.rowCount == 10000, g.rowCount)
         QFETCH(QString, code);
         QFETCH(QString, error);
         verifySnippetResult(runSnippet(code), error);
+    }
+
+    // setProperty(name, value) of every property a class binds goes through
+    // the property's member, whether Qt declares a property of that name or
+    // not: the setter an assignment of the same value runs, runs for it too,
+    // and where the assignment is refused, so is setProperty.
+    void setPropertyTakesTheMember()
+    {
+        QScriptState state;
+        const QScriptReflection reflection = reflectScriptState(state.state());
+        setLuaBoundCallObserver(&noteBoundCall);
+        const auto restore = qScopeGuard([] { setLuaBoundCallObserver(nullptr); });
+        int checked = 0;
+        int declaredByQt = 0;
+        for (const QScriptClassInfo &cls : reflection.classes) {
+            if (!runSnippet(state, QStringLiteral("O = %1()").arg(cls.name)).isEmpty())
+                continue;
+            QObject *object = luaGlobalObject(state, "O");
+            if (!object)
+                continue;
+            QStringList names;
+            QStringList ancestry{cls.name};
+            while (!ancestry.isEmpty()) {
+                const QScriptClassInfo info = reflection.classes.value(ancestry.takeFirst());
+                ancestry << info.bases;
+                for (const QScriptMemberInfo &member : info.members)
+                    if (member.kind == QScriptMemberInfo::Property && member.writable && !names.contains(member.name))
+                        names << member.name;
+            }
+            for (const QString &name : std::as_const(names)) {
+                // Showing and modality are no bound's business here.
+                if (name == QLatin1String("visible") || name == QLatin1String("modal"))
+                    continue;
+                if (!runSnippet(state, QStringLiteral("V = O.%1").arg(name)).isEmpty())
+                    continue;
+                boundCalls().clear();
+                const QString assigned = runSnippet(state, QStringLiteral("O.%1 = V").arg(name));
+                const QSet<const void *> setter = boundCalls();
+                boundCalls().clear();
+                const QString byName = runSnippet(state, QStringLiteral("O:setProperty('%1', V)").arg(name));
+                const QString what = cls.name + QLatin1Char('.') + name;
+                if (assigned.isEmpty()) {
+                    QVERIFY2(byName.isEmpty(), qPrintable(what + QStringLiteral(": ") + byName));
+                    QVERIFY2(!setter.isEmpty() && boundCalls().contains(setter), qPrintable(what));
+                } else {
+                    QVERIFY2(!byName.isEmpty(), qPrintable(what + QStringLiteral(" refused only when assigned: ") + assigned));
+                }
+                object = luaGlobalObject(state, "O");
+                if (object && object->metaObject()->indexOfProperty(name.toUtf8().constData()) >= 0)
+                    ++declaredByQt;
+                ++checked;
+            }
+            runSnippet(state, QStringLiteral("O = nil V = nil collectgarbage()"));
+        }
+        QVERIFY2(checked > 200 && declaredByQt > 100, qPrintable(QStringLiteral("%1 %2").arg(checked).arg(declaredByQt)));
     }
 
     // A drawing longer than the watchdog's wait is asked about, and stops

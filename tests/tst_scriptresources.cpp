@@ -5,6 +5,7 @@
 // program's own boxes show a script's message as plain text.
 
 #include "engine/qscriptrunner.h"
+#include "fifoopens.h"
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "shell/qdialogprompt.h"
@@ -84,54 +85,6 @@ QString dataUrl(const char *mime, const QByteArray &bytes)
     return QStringLiteral("data:%1;base64,%2").arg(QLatin1String(mime), QString::fromLatin1(bytes.toBase64()));
 }
 
-// A FIFO outside every folder a script works in, whose writer counts the
-// times anybody opened it for reading: it opens its end as soon as a reader
-// waits on the other (so that no reader waits for ever), then closes it at
-// once (the reader reads an empty file).
-class CountedFifo
-{
-public:
-    explicit CountedFifo(const QString &path)
-        : m_path(QFile::encodeName(path))
-    {
-        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
-        if (m_made)
-            m_writer = std::thread([this] { writeWhileRunning(); });
-    }
-    ~CountedFifo()
-    {
-        m_running = false;
-        if (m_writer.joinable())
-            m_writer.join();
-        ::unlink(m_path.constData());
-    }
-    bool made() const { return m_made; }
-    int opens() const { return m_opens; }
-    QString path() const { return QFile::decodeName(m_path); }
-
-private:
-    void writeWhileRunning()
-    {
-        while (m_running) {
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ++m_opens;
-                ::close(fd);
-                // The same reader's open is counted once: it reads its end
-                // of file meanwhile.
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-    }
-
-    QByteArray m_path;
-    bool m_made = false;
-    std::atomic<bool> m_running{true};
-    std::atomic<int> m_opens{0};
-    std::thread m_writer;
-};
 
 } // namespace
 
@@ -217,7 +170,13 @@ private slots:
         QTest::newRow("style sheet url quoted, spaced")
             << "Widget().styleSheet = 'QLabel { image: URL ( \"%1\" ) }'" << file;
         QTest::newRow("style sheet escape") << "Widget().styleSheet = 'QWidget { image: u\\\\72l(/dev/zero) }'"
-                                            << "spells a name with an escape";
+                                            << "styleSheet names \"/dev/zero\", " + file;
+        QTest::newRow("style sheet escaped parenthesis")
+            << "Widget().styleSheet = 'QWidget { image: url\\\\28 /dev/zero) }'" << "names \"/dev/zero\", " + file;
+        QTest::newRow("style sheet's own picture behind an escaped backslash")
+            << "Widget().styleSheet = 'QWidget { image: url(\\\\\\\\:/nothing.png) }'" << file;
+        QTest::newRow("style sheet url in a comment's place")
+            << "Widget().styleSheet = 'QWidget { image: url(/*x*/:/nothing.png) }'" << file;
         QTest::newRow("data URL that is no picture")
             << "Label('<img src=\"data:x/y\">')" << file;
         QTest::newRow("data URL of bytes no picture has")
@@ -330,8 +289,8 @@ private slots:
         QFETCH(QString, code);
         QTemporaryDir outside;
         QVERIFY(outside.isValid());
-        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
-        QVERIFY(fifo.made());
+        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.isValid());
         const QString sheet = QStringLiteral("@import url(%1);").arg(fifo.path());
         const QString importing = dataUrl("text/css", sheet.toUtf8());
         // Spelled otherwise: percent-encoded, upper case, Base64 of Base64.
@@ -351,8 +310,8 @@ private slots:
     {
         QTemporaryDir outside;
         QVERIFY(outside.isValid());
-        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
-        QVERIFY(fifo.made());
+        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.isValid());
         const QString sheet = dataUrl("text/css", QStringLiteral("p, body, table { background-image: url(%1) }")
                                                       .arg(fifo.path())
                                                       .toUtf8());
@@ -408,8 +367,8 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir outside;
         QVERIFY(outside.isValid());
-        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
-        QVERIFY(fifo.made());
+        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.isValid());
         // A one-colour picture the file rule refuses to scripts.
         const QString refused = QStringLiteral("/dev/shm/zandrel-svg-%1.png").arg(QCoreApplication::applicationPid());
         QVERIFY(QImage::fromData(pngBytes(4, 4, Qt::red)).save(refused, "PNG"));
@@ -508,8 +467,8 @@ private slots:
     {
         QTemporaryDir outside;
         QVERIFY(outside.isValid());
-        CountedFifo fifo(outside.filePath(QStringLiteral("pipe")));
-        QVERIFY(fifo.made());
+        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.isValid());
         QScriptState state;
         verifySnippetResult(runSnippet(state, QStringLiteral("e = TextEdit()")), QString());
         auto *edit = qobject_cast<QTextEdit *>(luaGlobalObject(state, "e"));
@@ -540,6 +499,108 @@ private slots:
         QVERIFY(!edit->toPlainText().contains(QLatin1String("pasted")));
         QGuiApplication::clipboard()->clear();
         QCOMPARE(fifo.opens(), 0);
+    }
+
+    // A style sheet sets no property (qproperty-...): Qt would set it at
+    // polish, past every check of the member (a text naming files, a style
+    // sheet no check saw, an import of a device). Each is refused where the
+    // sheet enters, whichever way it comes and however its escapes spell the
+    // name, and nothing opens the FIFO the sheets name (%1), even once the
+    // widgets are shown and polished.
+    void styleSheetPropertiesRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString sets = QStringLiteral("a script's style sheet may not set properties");
+        QTest::newRow("label's text") << "local l = Label('x') l.styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\"; }\" l:show()"
+                                      << "styleSheet sets \"qproperty-text\"; " + sets;
+        QTest::newRow("tool tip")
+            << "local w = PushButton('b') w.styleSheet = \"* { qproperty-toolTip: \\\"<img src='%1'>\\\" }\" w:show()"
+            << "sets \"qproperty-toolTip\"";
+        QTest::newRow("edit's html")
+            << "local e = TextEdit() e.styleSheet = \"QTextEdit { qproperty-html: \\\"<img src='%1'>\\\" }\" e:show()"
+            << "sets \"qproperty-html\"";
+        QTest::newRow("a style sheet hiding url( behind an escape")
+            << "local b = PushButton('b') b.styleSheet = 'QPushButton { qproperty-styleSheet: \"QPushButton { background-image: url\\\\(%1); }\"; }' b:show()"
+            << "sets \"qproperty-styleSheet\"";
+        QTest::newRow("an import of a device")
+            << "local l = Label('x') l.styleSheet = [[QLabel { qproperty-text: \"<style>@import '/dev/zero';</style>x\"; }]] l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a picture read back")
+            << "local l = Label('x') l.styleSheet = [[QLabel { qproperty-pixmap: url(%1) }]] l:show() l:render(Image(8, 8, 5))"
+            << "sets \"qproperty-pixmap\"";
+        QTest::newRow("a column count") << "local t = TableWidget(10, 1) t.styleSheet = 'QTableWidget { qproperty-columnCount: 4001 }'"
+                                        << "sets \"qproperty-columnCount\"";
+        QTest::newRow("upper case") << "Label().styleSheet = 'QLabel { QPROPERTY-TEXT: \"x\" }'" << "sets \"QPROPERTY-TEXT\"";
+        QTest::newRow("a hex escape")
+            << "Label().styleSheet = [[QLabel { q\\70roperty-text: \"<img src='%1'>\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("a six-digit hex escape")
+            << "Label().styleSheet = [[QLabel { \\000071property-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("a character escape")
+            << "Label().styleSheet = [[QLabel { qpr\\operty\\-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        QTest::newRow("after a comment")
+            << "Label().styleSheet = [[/* } */ QLabel { /* x */ qproperty-text: \"x\" }]]" << "sets \"qproperty-text\"";
+        // Every way a style sheet reaches a widget.
+        QTest::newRow("a parent's sheet")
+            << "local d = Dialog() local l = Label('x', d) d.styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\" d:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a constructor table")
+            << "local l = Label{text = 'x', styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\"} l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a table applied later")
+            << "local l = Label('x') l{styleSheet = \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\"} l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("setProperty")
+            << "local l = Label('x') l:setProperty('styleSheet', \"QLabel { qproperty-text: \\\"<img src='%1'>\\\" }\") l:show()"
+            << "sets \"qproperty-text\"";
+        QTest::newRow("a Qt slot") << "\n"
+"local e = LineEdit() local l = Label('kept')\n"
+"connect(e, 'textChanged(QString)', l, 'setStyleSheet(QString)')\n"
+"l:show()\n"
+"e.text = \"QLabel { qproperty-text: \\\"%1\\\" }\"\n"
+"assert(l.text == 'kept' and l.styleSheet == '')\n"
+"error('the slot set nothing')\n"
+"" << "the slot set nothing";
+    }
+
+    void styleSheetPropertiesRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        FifoOpenCounter fifo(m_folder.filePath(QStringLiteral("sheet-fifo")));
+        QVERIFY(fifo.isValid());
+        {
+            QScriptState state;
+            verifySnippetResult(runSnippet(state, code.contains(QLatin1String("%1")) ? code.arg(fifo.path()) : code),
+                                error);
+            // Shown, polished and painted: what Qt would read, it would
+            // read by now.
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible())
+                    widget->grab();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fifo.opens(), 0);
+    }
+
+    // What a style sheet may do: colour and size, name the program's own
+    // pictures (also through escapes that spell them), and mention
+    // properties nowhere.
+    void styleSheetsThatColourAndSizePass()
+    {
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral("\n"
+"l = Label('text')\n"
+"l.styleSheet = [[QLabel { color: red; font-size: 14px; padding: 2px; background-image: url(:/nothing.png) }\n"
+"  QLabel:hover { color: \\62lue } /* a comment */ QPushButton { image: url( \"\\3a/nothing.png\" ) }]]\n"
+"l:show()\n"
+"assert(l.text == 'text')\n"
+"")),
+                            QString());
+        auto *label = qobject_cast<QLabel *>(luaGlobalObject(state, "l"));
+        QVERIFY(label);
+        QVERIFY(!label->grab().isNull());
+        QCOMPARE(label->text(), QStringLiteral("text"));
     }
 
     // The tool script error box shows the script's message as it is, as

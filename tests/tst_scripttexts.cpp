@@ -180,8 +180,9 @@ private slots:
         const QString rules = QStringLiteral("string.rep('QLabel#n { color: red; }\\n', 700000)");
         QTest::newRow("style sheet of 700000 rules") << "Widget().styleSheet = " + rules
                                                      << "Widget: styleSheet longer than 20000 characters";
+        // By name through the member: the member's error.
         QTest::newRow("style sheet by name") << "Label():setProperty('styleSheet', " + rules + ")"
-                                             << "Label: styleSheet longer than 20000 characters";
+                                             << "Widget: styleSheet longer than 20000 characters";
         const QString tables = QStringLiteral("string.rep('<table><tr><td>', %1) .. 'x'");
         QTest::newRow("tables 20 deep in a text edit") << "TextEdit():setHtml(" + tables.arg(20) + ")"
                                                        << "TextEdit: setHtml has HTML tables nested too deep";

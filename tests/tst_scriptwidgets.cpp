@@ -689,7 +689,8 @@ end)")
         row("Directory entryList", "Directory('.'):entryList(n)", "directory filters", 32767, "2");
         row("Directory sorting", "Directory('.').sorting = n", "sort flags", 255, "0x12");
         row("Label setProperty alignment", "Label():setProperty('alignment', n)", "alignment", 511, "0x84");
-        row("setProperty windowModality", "Widget():setProperty('windowModality', n)", "windowModality", 2, "1");
+        // By name through the member: the member's error.
+        row("setProperty windowModality", "Widget():setProperty('windowModality', n)", "window modality", 2, "1");
     }
 
     void flagSetsAreChecked()

@@ -1,5 +1,7 @@
 #include "scriptgenerator.h"
 
+#include "scriptpropertyroutes.h"
+
 #include "scriptwords.h"
 
 #include <algorithm>
@@ -57,7 +59,7 @@ QString ScriptGenerator::prelude()
         "  Timer.singleShot(ms, function() P(function() d:close() end) end)\n"
         "  d:exec()\n"
         "end\n")
-        + ScriptKinds::prelude();
+        + ScriptKinds::prelude() + ScriptPropertyRoutes::prelude();
 }
 
 QStringList ScriptGenerator::constructibleClasses() const
@@ -118,6 +120,8 @@ public:
     // One of the kinds of scriptkinds.h.
     QString kind()
     {
+        if (chance(20))
+            return propertyRoute();
         const ScriptKinds &kinds = m_g.m_kinds;
         // Names nested past the text: data: style sheets, SVG pictures,
         // many pictures in one window.
@@ -142,6 +146,60 @@ public:
     {
         const ScriptKinds &kinds = m_g.m_kinds;
         return chance(60) ? kinds.growthAfterShow(m_draw) : kinds.loopingMessageHandler(m_draw);
+    }
+
+    // A bound property of an object made here set by another route than its
+    // member (scriptpropertyroutes.h): a hostile value, a text naming files
+    // now and then, the object grown first by another count of its.
+    QString propertyRoute()
+    {
+        const auto settable = [](const Member &m) {
+            return m.kind == QScriptMemberInfo::Property && m.writable && !m.signal
+                && m.results.value(0) != QLatin1String("function");
+        };
+        const auto isCount = [](const Member &m) {
+            return m.name.endsWith(QLatin1String("Count")) && m.results.value(0) == QLatin1String("number");
+        };
+        // Every class made without arguments; now and then one with a count
+        // to grow first (the bounds that depend on one are few and far).
+        QStringList classes;
+        QStringList counted;
+        for (const QString &cls : m_g.m_constructible) {
+            const ClassInfo &info = classInfo(cls);
+            if (!info.constructors.contains(QStringList()) || !info.ancestors.contains(QStringLiteral("Object")))
+                continue;
+            classes << cls;
+            for (const Member &m : info.members)
+                if (settable(m) && isCount(m) && !counted.contains(cls))
+                    counted << cls;
+        }
+        if (classes.isEmpty())
+            return hostile();
+        const QStringList &from = !counted.isEmpty() && chance(30) ? counted : classes;
+        const QString cls = from.at(below(int(from.size())));
+        const ClassInfo &info = classInfo(cls);
+        QList<const Member *> properties;
+        QStringList counts;
+        for (const Member &m : info.members) {
+            if (!settable(m))
+                continue;
+            properties << &m;
+            if (isCount(m))
+                counts << m.name;
+        }
+        if (properties.isEmpty())
+            return hostile();
+        const Member *m = properties.at(below(int(properties.size())));
+        QString v;
+        if (m->results.value(0) == QLatin1String("string") && chance(40)) {
+            v = m_g.m_kinds.fileText(m_draw, m->name.contains(QLatin1String("tyleSheet")));
+        } else {
+            m_enumeration = m->enumeration;
+            v = value(m->results.value(0), deepestHandler);
+            m_enumeration.clear();
+        }
+        return ScriptPropertyRoutes::route(m_draw, cls, info.ancestors.contains(QStringLiteral("Widget")), m->name, v,
+                                           counts);
     }
 
     // The statement that ends a script with an error naming a file, which the

@@ -14,6 +14,7 @@
 
 #include <lua.hpp>
 
+#include <QMetaProperty>
 #include <QVariant>
 #include <QWidget>
 
@@ -81,11 +82,12 @@ void killTimerOf(QObject &object, int id, lua_State *L)
         object.killTimer(id);
 }
 
-// A member the script's class binds as a property, where Qt declares none
-// (TextEdit's wordWrapMode): what it gives, and whether it takes a value.
+// How the script's class binds name as a property (TextEdit's
+// wordWrapMode, where Qt declares none; TableWidget's columnCount, where Qt
+// declares one too): not at all, to read, or to read and set.
 QLuaBoundProperty boundMember(lua_State *L, QObject &object, const char *name)
 {
-    if (object.metaObject()->indexOfProperty(name) >= 0 || !lua_checkstack(L, 8))
+    if (!lua_checkstack(L, 8))
         return QLuaBoundProperty::None;
     const int top = lua_gettop(L);
     pushQObject(L, &object);
@@ -139,7 +141,8 @@ void requireName(const char *name, const char *member)
 luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
 {
     requireName(name, "property");
-    if (!object.property(name).isValid() && boundMember(L, object, name) != QLuaBoundProperty::None) {
+    if (object.metaObject()->indexOfProperty(name) < 0 && !object.property(name).isValid()
+        && boundMember(L, object, name) != QLuaBoundProperty::None) {
         accessMember(L, object, name, nullptr);
     } else {
         // A document's whole text is written out by the getter.
@@ -156,17 +159,78 @@ luabind::object propertyOf(QObject &object, const char *name, lua_State *L)
     return value;
 }
 
-// A dynamic property sends an event a script's filters may see. A declared
-// text property is held to the bound of the member that sets it, an
-// enumeration or flag set to its declared values; a name Qt declares no
-// property for but the script's class binds a member of is set through the
-// member, with its checks.
+// The kind of Lua value a property of Qt's type takes: a boolean, a number,
+// a string, or none of these (LUA_TNONE).
+int luaKindOf(const QMetaProperty &property)
+{
+    if (property.isEnumType())
+        return LUA_TNUMBER;
+    switch (property.typeId()) {
+    case QMetaType::Bool:
+        return LUA_TBOOLEAN;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return LUA_TNUMBER;
+    case QMetaType::QString:
+        return LUA_TSTRING;
+    default:
+        return LUA_TNONE;
+    }
+}
+
+// The value a bound member gets for setProperty(name, value): a boolean,
+// number or string of another kind than the Qt property of that name takes
+// converted as Qt would convert it ("5" to 5, an enumeration's or flag
+// set's names to their number, checked as luaCheckPropertyEnum checks
+// them); anything else as it came, for the member to take or refuse.
+luabind::object memberValue(lua_State *L, const QObject &object, const char *name, const luabind::object &value)
+{
+    const QMetaObject *meta = object.metaObject();
+    const int index = meta->indexOfProperty(name);
+    const int given = luabind::type(value);
+    if (index < 0 || (given != LUA_TBOOLEAN && given != LUA_TNUMBER && given != LUA_TSTRING))
+        return value;
+    const QMetaProperty property = meta->property(index);
+    const int wanted = luaKindOf(property);
+    if (wanted == LUA_TNONE || wanted == given)
+        return value;
+    value.push(L);
+    QVariant variant = luaToVariant(L, -1);
+    lua_pop(L, 1);
+    if (property.isEnumType()) {
+        variant = luaCheckPropertyEnum(&object, name, variant);
+    } else {
+        QVariant converted = variant;
+        if (!converted.convert(property.metaType()))
+            return value;
+        variant = converted;
+    }
+    variantToLua(L, variant);
+    luabind::object converted(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return converted;
+}
+
+// A name the script's class binds as a property is set through its member,
+// with the member's rules (its checks, bounds, weighing and charges),
+// whether Qt declares a property of that name or not: setProperty is no way
+// around them, any more than a connected Qt slot or a constructor table is.
+// A member bound only to read is set by no route ("is read-only", as an
+// assignment says). Any other name: a dynamic property sends an event a
+// script's filters may see; a declared text property is held to the bound
+// of the member that sets it, an enumeration or flag set to its declared
+// values.
 bool setPropertyOf(QObject &object, const char *name, const luabind::object &value)
 {
     requireName(name, "setProperty");
     lua_State *L = value.interpreter();
-    if (boundMember(L, object, name) == QLuaBoundProperty::Writable) {
-        accessMember(L, object, name, &value);
+    if (boundMember(L, object, name) != QLuaBoundProperty::None) {
+        const luabind::object given = memberValue(L, object, name, value);
+        accessMember(L, object, name, &given);
         return true;
     }
     value.push(L);

@@ -217,14 +217,19 @@ void setListCurrentRow(QListWidget &l, int v) { l.setCurrentRow(v); }
 bool listSorting(const QListWidget &l) { return l.isSortingEnabled(); }
 void setListSorting(QListWidget &l, bool v, lua_State *L)
 {
-    // Turning sorting on sorts at once.
+    // Turning sorting on sorts at once; an error of a Lua "__lt" becomes
+    // this call's, as sortItems' does.
     const QLuaItemChange change(L, &l, "ListWidget", "sortingEnabled");
-    const QPointer<QListWidget> alive(&l);
-    QLuaItemSortScope scope;
-    if (v)
-        scope.rank(rowsOf(l));
-    if (alive)
-        l.setSortingEnabled(v);
+    QLuaCallGuard guard(L);
+    {
+        const QPointer<QListWidget> alive(&l);
+        QLuaItemSortScope scope;
+        if (v)
+            scope.rank(rowsOf(l));
+        if (alive)
+            l.setSortingEnabled(v);
+    }
+    guard.finish();
 }
 
 } // namespace

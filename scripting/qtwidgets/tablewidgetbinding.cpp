@@ -387,20 +387,25 @@ void sortTableAscending(QTableWidget &t, int column, lua_State *L)
 bool tableSorting(const QTableWidget &t) { return t.isSortingEnabled(); }
 void setTableSorting(QTableWidget &t, bool v, lua_State *L)
 {
-    // Turning sorting on sorts at once, by the column the header marks.
+    // Turning sorting on sorts at once, by the column the header marks; an
+    // error of a Lua "__lt" becomes this call's, as sortItems' does.
     const QLuaItemChange change(L, &t, "TableWidget", "sortingEnabled");
-    const QPointer<QTableWidget> alive(&t);
-    QLuaItemSortScope scope;
-    if (v) {
-        std::vector<QTableWidgetItem *> items;
-        for (int r = 0, rows = t.rowCount(); r < rows; ++r)
-            for (int c = 0, columns = t.columnCount(); c < columns; ++c)
-                if (QTableWidgetItem *item = t.item(r, c))
-                    items.push_back(item);
-        scope.rank(items);
+    QLuaCallGuard guard(L);
+    {
+        const QPointer<QTableWidget> alive(&t);
+        QLuaItemSortScope scope;
+        if (v) {
+            std::vector<QTableWidgetItem *> items;
+            for (int r = 0, rows = t.rowCount(); r < rows; ++r)
+                for (int c = 0, columns = t.columnCount(); c < columns; ++c)
+                    if (QTableWidgetItem *item = t.item(r, c))
+                        items.push_back(item);
+            scope.rank(items);
+        }
+        if (alive)
+            t.setSortingEnabled(v);
     }
-    if (alive)
-        t.setSortingEnabled(v);
+    guard.finish();
 }
 
 int tableRows(const QTableWidget &t) { return t.rowCount(); }

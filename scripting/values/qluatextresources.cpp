@@ -207,7 +207,71 @@ bool isNameCharacter(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_');
 }
 
-// Skips spaces and comments from i on.
+// The sheet as Qt's CSS reader takes it before it reads any token: each
+// hex escape ("\\" and one to six hex digits, of at most seven counted)
+// naming a 16-bit code is replaced by that character, wherever it stands
+// (in strings and comments too), and the reading goes on after it, so that
+// a character made this way is never read as an escape again here
+// (QCss::Scanner::preprocess). Escapes of any other character stay.
+QString cssPreprocessed(const QString &text)
+{
+    const auto isHex = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    QString output = text;
+    qsizetype i = 0;
+    while (i < output.size()) {
+        if (output.at(i) != QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        ++i;
+        const qsizetype hexStart = i;
+        qsizetype hexCount = 0;
+        while (i < output.size() && isHex(output.at(i)) && hexCount < 7) {
+            ++hexCount;
+            ++i;
+        }
+        if (hexCount == 0)
+            continue;
+        hexCount = qMin<qsizetype>(hexCount, 6);
+        bool ok = false;
+        const ushort code = QStringView(output).mid(hexStart, hexCount).toUShort(&ok, 16);
+        if (ok)
+            output.replace(hexStart - 1, hexCount + 1, QChar(code));
+        i = hexStart;
+    }
+    return output;
+}
+
+// A preprocessed sheet with every remaining escape read as Qt reads one in
+// a name, a string or a url() (the backslash dropped, the character after
+// it kept as it is). Qt's tokens start where this reading pairs backslashes
+// too, so each name and url() Qt reads stands in it as Qt reads it; what
+// Qt reads as a comment or no token at all is judged as well.
+QString cssUnescaped(const QString &preprocessed)
+{
+    QString output;
+    output.reserve(preprocessed.size());
+    for (qsizetype i = 0; i < preprocessed.size(); ++i) {
+        if (preprocessed.at(i) == QLatin1Char('\\')) {
+            if (++i >= preprocessed.size())
+                break;
+        }
+        output += preprocessed.at(i);
+    }
+    return output;
+}
+
+bool isCssSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+        || c == QLatin1Char('\f');
+}
+
+// Skips spaces (any kind) and comments from i on: wider than what Qt lets
+// stand between "url" and "(" (nothing), so that no form of it is missed.
 qsizetype skipBlank(const QString &text, qsizetype i)
 {
     for (;;) {
@@ -222,30 +286,56 @@ qsizetype skipBlank(const QString &text, qsizetype i)
     }
 }
 
+const char styleSheetSetsNothing[] =
+    "a script's style sheet may not set properties: set them through their members, which keep their rules";
+
+// A style sheet read as Qt's CSS reader reads it (its escapes, strings and
+// comments): every url() must name the program's own pictures, and no
+// declaration may set a property (qproperty-...), which Qt would set at
+// polish past every member's rules (a text naming files, a style sheet no
+// check saw, a size past its bound). Judged more widely than Qt reads: a
+// url() or "qproperty-" inside a comment or a string counts too.
 bool styleSheetSafe(const QString &text, QString *why)
 {
-    // An escape may spell "url" or a name in pieces the search below does
-    // not see.
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\') && isNameCharacter(text.at(i + 1)))
-            return refuse(why, QStringLiteral("spells a name with an escape (\"%1\"), which a style sheet may not")
-                                   .arg(text.mid(i, 4)));
+    const QString preprocessed = cssPreprocessed(text);
+    const QString read = cssUnescaped(preprocessed);
+    // The same sheet with every backslash left out: a name Qt reads from
+    // escapes of any pairing stands whole in it.
+    const QString bare = QString(preprocessed).remove(QLatin1Char('\\'));
+    for (const QString *form : {&read, &bare}) {
+        const qsizetype at = form->indexOf(QLatin1String("qproperty-"), 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            qsizetype end = at + 10;
+            while (end < form->size() && end - at < 60 && isNameCharacter(form->at(end)))
+                ++end;
+            return refuse(why, QStringLiteral("sets \"%1\"; %2")
+                                   .arg(form->mid(at, end - at), QLatin1String(styleSheetSetsNothing)));
+        }
     }
-    for (qsizetype at = text.indexOf(QLatin1String("url"), 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(QLatin1String("url"), at + 3, Qt::CaseInsensitive)) {
-        qsizetype i = skipBlank(text, at + 3);
-        if (i >= text.size() || text.at(i) != QLatin1Char('('))
-            continue;
-        i = skipBlank(text, i + 1);
-        if (i < text.size() && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\'')))
+    for (const QString *form : {&read, &bare}) {
+        for (qsizetype at = form->indexOf(QLatin1String("url"), 0, Qt::CaseInsensitive); at >= 0;
+             at = form->indexOf(QLatin1String("url"), at + 3, Qt::CaseInsensitive)) {
+            qsizetype i = skipBlank(*form, at + 3);
+            if (i >= form->size() || form->at(i) != QLatin1Char('('))
+                continue;
+            // What Qt lets stand around the name: CSS spaces and its quotes.
             ++i;
-        if (text.mid(i, 2) == QLatin1String(":/"))
-            continue;
-        qsizetype end = i;
-        while (end < text.size() && text.at(end) != QLatin1Char(')') && text.at(end) != QLatin1Char('"')
-               && text.at(end) != QLatin1Char('\''))
-            ++end;
-        return refuse(why, namesFile(text.mid(i, end - i).trimmed(), styleSheetMayName));
+            while (i < form->size() && isCssSpace(form->at(i)))
+                ++i;
+            if (i < form->size() && (form->at(i) == QLatin1Char('"') || form->at(i) == QLatin1Char('\'')))
+                ++i;
+            // Both readings must find the program's own pictures: only the
+            // first keeps an escaped backslash (Qt reads the CSS "\\:/" as
+            // "\:/", a file's name to it), only the second finds "url("
+            // spelt with a backslash between its letters in any pairing.
+            if (form->mid(i, 2) == QLatin1String(":/"))
+                continue;
+            qsizetype end = i;
+            while (end < form->size() && form->at(end) != QLatin1Char(')') && form->at(end) != QLatin1Char('"')
+                   && form->at(end) != QLatin1Char('\''))
+                ++end;
+            return refuse(why, namesFile(form->mid(i, end - i).trimmed(), styleSheetMayName));
+        }
     }
     return true;
 }

@@ -16,7 +16,8 @@
 // else is refused before Qt sees it, with an error naming what it names:
 // nothing is read at all. A script showing a picture of its own reads it
 // through File, held to the file rule, bounded and charged, and gives it as
-// a data: URL.
+// a data: URL. A style sheet sets no property: a property is set through
+// its member, which keeps the member's rules.
 
 #include <QtGlobal>
 
@@ -41,9 +42,11 @@ constexpr qint64 luaTextPicturePixelLimit = qint64(16) << 20;
 // as a data: URL as Qt does, so that what it names is read too), so no
 // spelling (entities, case, quoting, nesting) hides a name; pictures are
 // decoded by luaDecodePictureData and counted as decoded; a style sheet is
-// read more widely than Qt reads it (every "url" counts, escapes are
-// refused). False and, in why
-// when given, what the text names and what it may name otherwise.
+// read as Qt's CSS reader reads it (hex and character escapes, strings,
+// comments) and more widely (every "url(" counts, in comments and strings
+// too), and may set no property ("qproperty-..."): Qt would set it at
+// polish past the member's rules. False and, in why when given, what the
+// text names or sets and what it may do otherwise.
 // pictureBytes, when given, gets the bytes the pictures it names take as
 // Qt holds them.
 bool luaTextResourcesSafe(const QString &text, QLuaTextSyntax syntax, QString *why = nullptr,
