@@ -1928,6 +1928,14 @@ Affected sprites:</source>
     </message>
 </context>
 <context>
+    <name>QDialogPrompt</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QFileWatcherManager</name>
     <message>
         <source>File modified</source>
@@ -2205,6 +2213,14 @@ They are in the folder %1; open %2 in a web browser.</source>
     </message>
     <message>
         <source>Not saved yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run in M.U.G.E.N.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &apos;%1&apos; came while Zandrel was closing, and Zandrel could not be started again to open it. Open it once Zandrel has closed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2814,6 +2830,26 @@ Cancel: save nothing.</source>
     </message>
     <message>
         <source>Closing the project &apos;%1&apos; (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The palettes %1 name one file, &quot;%2&quot;, but the colours of %3 differ from those of %4: one file cannot keep both.
+
+Yes: write %3 into a file of its own, &quot;%5&quot;, beside the DEF, whose line then names it:%6
+No: write %3 into &quot;%2&quot;; %4 then show the same colours.
+Cancel: write nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the copy is written so; the project stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared palette file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
