@@ -18,6 +18,7 @@
 #include "sprites/savespr.h"
 #include "sprites/spralign.h"
 #include "sprites/sprimport.h"
+#include "actions/qtranslationunit.h"
 #include "testpaths.h"
 #include "workspace/qanimspriteworkspace.h"
 
@@ -165,7 +166,7 @@ void TestSpritesExchange::commandsAreInTheMenu()
     QStringList texts;
     for (QAction *a : m_editor->menu()->actions())
         if (!a->isSeparator())
-            texts << a->text();
+            texts << QTranslationUnit::withoutMnemonic(a->text());
     const QStringList expected{"Change image...", "Save image...", "Save image (aligned)...", "Crop image"};
     QCOMPARE(texts.mid(texts.indexOf("Change image..."), 4), expected);
     QVERIFY(texts.indexOf("Alignment Tool") == texts.indexOf("Image editor") - 1);
