@@ -4,6 +4,7 @@
 
 #include "fuzzoutcome.h"
 
+#include "core/qmessages.h"
 #include "core/quserprompt.h"
 #include "engine/qscriptrunner.h"
 #include "engine/qscriptstate.h"
@@ -345,6 +346,21 @@ int pendingShots(lua_State *L)
         [] { spin(100); }, [&waited] { return waited.elapsed() >= 3000; });
 }
 
+// Whether a handler failed for want of memory among the script messages
+// from row `from` on: the run held its budget full, which PENDING knows only
+// when the script's own HOG holds it (what Qt keeps for the script's
+// widgets, pictures its labels decoded, holds it as well). A single shot
+// whose handler failed there was due and called; it never counted itself.
+bool handlerFailedForMemory(int from)
+{
+    const QMessages &messages = scriptMessages();
+    for (int row = std::max(0, from); row < messages.rowCount(); ++row) {
+        if (messages.at(row).text.contains(QLatin1String("not enough memory")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int pendingAfterWait(const std::function<int()> &pending, const std::function<void()> &wait,
@@ -476,12 +492,15 @@ int runFuzzChild(int &argc, char **argv, const FuzzChildOptions &options)
             } written{coverage.get(), options.coveragePath};
             rhythm.turned = rhythm.clock.elapsed();
             rhythm.running = true;
+            const int messagesBefore = scriptMessages().rowCount();
             state.runChunk(QScriptState::scriptSource(source), QStringLiteral("fuzz"));
             // What the script left waiting runs while its state is open.
             spin(100);
             // The run ended normally: every single shot it counted is called
-            // by now, or soon.
-            lost = std::max(lost, pendingShots(state.state()));
+            // by now, or soon, unless its handler found the budget full.
+            const int pending = pendingShots(state.state());
+            if (pending > 0 && !handlerFailedForMemory(messagesBefore))
+                lost = std::max(lost, pending);
         });
         // And what the state's end left to the event loop after it.
         spin(50);

@@ -79,10 +79,17 @@ QString ScriptKinds::loopingMessageHandler(FuzzDraw &d) const
         parts << QStringLiteral("class '%1' (AbstractButton) function %1:__init(p) AbstractButton.__init(self, p) end "
                                 "function %1:paintEvent(e) if %1_done then return end %1_done = true %2 end")
                      .arg(name, loop);
-        parts << QStringLiteral("local w = Dialog() w:setGeometry(100, 100, 300, 200) local b = %1(w) "
-                                "b:setGeometry(0, 0, 300, 200) KEEP[#KEEP + 1] = w "
-                                "SHOT(%2, function() P(function() w:accept() end) end) P(function() w:exec() end)")
-                     .arg(name, d.pick({"50", "1500", "15000"}));
+        {
+            // A shot due after the child's wait for shots is not counted: the
+            // ended handler's error ends the exec early, and a run that ends
+            // before its shots are due drops them with its state.
+            const QString due = d.pick({"50", "1500", "15000"});
+            parts << QStringLiteral("local w = Dialog() w:setGeometry(100, 100, 300, 200) local b = %1(w) "
+                                    "b:setGeometry(0, 0, 300, 200) KEEP[#KEEP + 1] = w "
+                                    "%3(%2, function() P(function() w:accept() end) end) P(function() w:exec() end)")
+                         .arg(name, due,
+                              due == QLatin1String("15000") ? QStringLiteral("Timer.singleShot") : QStringLiteral("SHOT"));
+        }
         break;
     case 1:
         // A deletion: the object's destroyed handler.
