@@ -9,6 +9,7 @@
 #include "engine/qscriptstate.h"
 #include "luasnippet.h"
 #include "shell/qdialogprompt.h"
+#include "values/qluadocumentguard.h"
 #include "values/qluamemory.h"
 #include "values/qluapictures.h"
 #include "values/qluatextresources.h"
@@ -21,14 +22,20 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
+#include <QWhatsThis>
+#include <QWizard>
 #include <QtTest>
 
 #include <atomic>
@@ -601,6 +608,96 @@ private slots:
         QVERIFY(label);
         QVERIFY(!label->grab().isNull());
         QCOMPARE(label->text(), QStringLiteral("text"));
+    }
+
+
+    // Once a script has run, Qt's own documents for a label's text (a
+    // label's, a tool tip's, a message box's, a progress dialog's, a
+    // wizard's title, Markdown) ask the program for every resource: texts
+    // no check saw, naming the FIFO every way Qt reads a name, open
+    // nothing when laid out and painted; a data: picture and the program's
+    // own still show. A rich "what's this" is shown as the text it reads.
+    void qtDocumentsAskTheProgram()
+    {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.isValid());
+        QScriptState state;
+        verifySnippetResult(runSnippet(state, QStringLiteral("l = Label('x')")), QString());
+        const QString pipe = fifo.path();
+        const QString sheet = dataUrl("text/css", QStringLiteral("@import url(%1);").arg(pipe).toUtf8());
+        const QStringList texts = {
+            QStringLiteral("<img src=\"%1\">").arg(pipe),
+            QStringLiteral("<b>x</b><img src=\"file://%1\" width=4 height=4>").arg(pipe),
+            QStringLiteral("<style>@import url(\"%1\");</style><p>x</p>").arg(sheet),
+            QStringLiteral("<link rel=\"stylesheet\" href=\"%1\"><p>x</p>").arg(pipe),
+            QStringLiteral("<p style=\"background-image: url(%1)\">x</p>").arg(pipe),
+            QStringLiteral("<table background=\"%1\"><tr><td>x</td></tr></table>").arg(pipe),
+        };
+        for (const QString &text : texts) {
+            QLabel label(text);
+            label.show();
+            label.grab();
+            QLabel later(QStringLiteral("plain"));
+            later.setText(text);
+            later.setTextFormat(Qt::RichText);
+            QVERIFY(later.sizeHint().isValid());
+            QToolTip::showText(QPoint(20, 20), text);
+            QToolTip::hideText();
+            QMessageBox box;
+            box.setText(text);
+            box.setInformativeText(text);
+            box.show();
+            box.grab();
+            QProgressDialog progress;
+            progress.setLabelText(text);
+            progress.show();
+            progress.grab();
+            QWizard wizard;
+            auto *page = new QWizardPage;
+            page->setTitle(text);
+            page->setSubTitle(text);
+            wizard.addPage(page);
+            wizard.show();
+            wizard.grab();
+        }
+        QLabel markdown;
+        markdown.setTextFormat(Qt::MarkdownText);
+        markdown.setText(QStringLiteral("![p](%1)\n\n<img src=\"%1\">\n").arg(pipe));
+        markdown.grab();
+        QCOMPARE(fifo.opens(), 0);
+
+        QLabel inlinePicture(QStringLiteral("<img src=\"%1\">").arg(pngDataUrl(70, 50)));
+        QVERIFY(inlinePicture.sizeHint().width() >= 70);
+        const QSize own = QImage(QStringLiteral(":/imgs/Imgs/ok.png")).size();
+        QVERIFY(!own.isEmpty());
+        for (const char *name : {":/imgs/Imgs/ok.png", "qrc:/imgs/Imgs/ok.png"})
+            QCOMPARE(luaInlineResource(QTextDocument::ImageResource, QUrl(QLatin1String(name))).value<QImage>().size(),
+                     own);
+
+        // "What's this", asked of a widget, of an item and by Shift+F1.
+        const QString rich = QStringLiteral("<img src=\"%1\"><b>bold &lt;x&gt;</b>").arg(pipe);
+        const QString shown = luaShownWhatsThis(rich);
+        QVERIFY2(shown.contains(QLatin1String("bold &lt;x&gt;")) && !shown.contains(QLatin1String("img")),
+                 qPrintable(shown));
+        QCOMPARE(luaShownWhatsThis(QStringLiteral("plain")), QStringLiteral("plain"));
+        QListWidget list;
+        list.setWhatsThis(rich);
+        auto *item = new QListWidgetItem(QStringLiteral("item"), &list);
+        item->setData(Qt::WhatsThisRole, rich);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QPoint itemAt = list.visualItemRect(item).center();
+        QHelpEvent onItem(QEvent::WhatsThis, itemAt, list.viewport()->mapToGlobal(itemAt));
+        QApplication::sendEvent(list.viewport(), &onItem);
+        QWhatsThis::hideText();
+        QHelpEvent onWidget(QEvent::WhatsThis, QPoint(1, 1), list.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&list, &onWidget);
+        QWhatsThis::hideText();
+        QTest::keyClick(&list, Qt::Key_F1, Qt::ShiftModifier);
+        QWhatsThis::hideText();
+        QCOMPARE(fifo.opens(), 0);
     }
 
     // The tool script error box shows the script's message as it is, as

@@ -10,6 +10,7 @@
 #include <luabind/detail/object_rep.hpp>
 
 #include "core/qmessages.h"
+#include "values/qluadocumentguard.h"
 #include "values/qluaheldvalues.h"
 #include "values/qluamemory.h"
 #include "values/qluastatetoken.h"
@@ -770,6 +771,7 @@ void QLuaStateScope::open(lua_State *L)
     if (of(L))
         return;
     luaWatchObjectTrees();
+    luaGuardTextDocuments();
     luaSetAfterCollection(&luaFreeFinalised, [] { return !finalisedObjects().empty(); });
     luaSetWindowRefusalRoute(&QLuaBoundCall::runningHere, [](lua_State *state, const QString &message) {
         if (QLuaStateScope *scope = QLuaStateScope::of(state))

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -396,6 +397,14 @@ QVariant luaInlineResource(int type, const QUrl &name)
     if (type == QTextDocument::ImageResource) {
         QImage image;
         if (inline_ && luaDecodePictureData(payload, QByteArray(), luaTextPicturePixelLimit, &image))
+            return image;
+        // The program's own pictures, compiled into it.
+        const QString own = name.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + name.path()
+                            : name.scheme().isEmpty() && name.path().startsWith(QLatin1String(":/")) ? name.path()
+                                                                                                    : QString();
+        QFile file(own);
+        if (!own.isEmpty() && file.open(QIODevice::ReadOnly)
+            && luaDecodePictureData(file.read(qint64(16) << 20), QByteArray(), luaTextPicturePixelLimit, &image))
             return image;
         QImage placeholder(16, 16, QImage::Format_ARGB32_Premultiplied);
         placeholder.fill(Qt::transparent);

@@ -62,7 +62,9 @@ qint64 luaTextPictureBytes(const QString &text, QLuaTextSyntax syntax = QLuaText
 // What a document of the program's own measuring or showing a script's
 // text answers for a resource instead of reading a file: a picture given as
 // a data: URL decoded by luaDecodePictureData (within
-// luaTextPicturePixelLimit), a style sheet given as a data: URL its text
+// luaTextPicturePixelLimit), one of the program's own (":/..." or
+// "qrc:/...") decoded the same way, a style sheet given as a data: URL its
+// text
 // (what that one names is asked for here in turn); anything else a
 // transparent picture of the size of Qt's placeholder (16 by 16) for a
 // picture and an empty text otherwise. Never a null answer, after which Qt
