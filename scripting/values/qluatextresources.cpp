@@ -6,6 +6,9 @@
 #include <QIODevice>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QThread>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -390,6 +393,21 @@ qint64 luaTextPictureBytes(const QString &text, QLuaTextSyntax syntax)
     return luaTextResourcesSafe(text, syntax, nullptr, &bytes) ? bytes : 0;
 }
 
+namespace {
+
+// A picture answered to a document, as Qt keeps one it decodes itself: a
+// pixmap on the thread that paints (a document that kept an image would
+// convert it again at each layout and paint), an image elsewhere.
+QVariant documentPicture(QImage image)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (qobject_cast<const QGuiApplication *>(application) && QThread::currentThread() == application->thread())
+        return QPixmap::fromImage(std::move(image));
+    return image;
+}
+
+} // namespace
+
 QVariant luaInlineResource(int type, const QUrl &name)
 {
     QByteArray payload;
@@ -397,7 +415,7 @@ QVariant luaInlineResource(int type, const QUrl &name)
     if (type == QTextDocument::ImageResource) {
         QImage image;
         if (inline_ && luaDecodePictureData(payload, QByteArray(), luaTextPicturePixelLimit, &image))
-            return image;
+            return documentPicture(std::move(image));
         // The program's own pictures, compiled into it.
         const QString own = name.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + name.path()
                             : name.scheme().isEmpty() && name.path().startsWith(QLatin1String(":/")) ? name.path()
@@ -405,10 +423,10 @@ QVariant luaInlineResource(int type, const QUrl &name)
         QFile file(own);
         if (!own.isEmpty() && file.open(QIODevice::ReadOnly)
             && luaDecodePictureData(file.read(qint64(16) << 20), QByteArray(), luaTextPicturePixelLimit, &image))
-            return image;
+            return documentPicture(std::move(image));
         QImage placeholder(16, 16, QImage::Format_ARGB32_Premultiplied);
         placeholder.fill(Qt::transparent);
-        return placeholder;
+        return documentPicture(std::move(placeholder));
     }
     // A style sheet given as a data: URL is its text (what it names comes
     // back here); anything else an empty text, never a null answer.
