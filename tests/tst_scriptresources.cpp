@@ -294,9 +294,7 @@ private slots:
     void nestedStyleSheetsRefused()
     {
         QFETCH(QString, code);
-        QTemporaryDir outside;
-        QVERIFY(outside.isValid());
-        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        OutsideFifo fifo;
         QVERIFY(fifo.isValid());
         const QString sheet = QStringLiteral("@import url(%1);").arg(fifo.path());
         const QString importing = dataUrl("text/css", sheet.toUtf8());
@@ -315,9 +313,7 @@ private slots:
     // too: the text is refused, or shown with nothing read.
     void nestedBackgroundReadsNothing()
     {
-        QTemporaryDir outside;
-        QVERIFY(outside.isValid());
-        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        OutsideFifo fifo;
         QVERIFY(fifo.isValid());
         const QString sheet = dataUrl("text/css", QStringLiteral("p, body, table { background-image: url(%1) }")
                                                       .arg(fifo.path())
@@ -372,9 +368,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        QTemporaryDir outside;
-        QVERIFY(outside.isValid());
-        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        OutsideFifo fifo;
         QVERIFY(fifo.isValid());
         // A one-colour picture the file rule refuses to scripts.
         const QString refused = QStringLiteral("/dev/shm/zandrel-svg-%1.png").arg(QCoreApplication::applicationPid());
@@ -472,9 +466,7 @@ private slots:
     // file inside a data: style sheet is refused as the script's text is.
     void editorAnswersResources()
     {
-        QTemporaryDir outside;
-        QVERIFY(outside.isValid());
-        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        OutsideFifo fifo;
         QVERIFY(fifo.isValid());
         QScriptState state;
         verifySnippetResult(runSnippet(state, QStringLiteral("e = TextEdit()")), QString());
@@ -619,9 +611,7 @@ private slots:
     // own still show. A rich "what's this" is shown as the text it reads.
     void qtDocumentsAskTheProgram()
     {
-        QTemporaryDir outside;
-        QVERIFY(outside.isValid());
-        FifoOpenCounter fifo(outside.filePath(QStringLiteral("pipe")));
+        OutsideFifo fifo;
         QVERIFY(fifo.isValid());
         QScriptState state;
         verifySnippetResult(runSnippet(state, QStringLiteral("l = Label('x')")), QString());

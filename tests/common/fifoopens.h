@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -65,6 +66,25 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_opens{0};
     std::thread m_writer;
+};
+
+// A FIFO counted as above, named "pipe" in a temporary folder of its own,
+// outside every folder a script may read; isValid() is false when either
+// could not be made.
+class OutsideFifo
+{
+public:
+    OutsideFifo()
+        : m_counter(m_folder.isValid() ? m_folder.filePath(QStringLiteral("pipe")) : QString())
+    {
+    }
+    bool isValid() const { return m_folder.isValid() && m_counter.isValid(); }
+    QString path() const { return m_counter.path(); }
+    int opens() const { return m_counter.opens(); }
+
+private:
+    QTemporaryDir m_folder; // made first, so that the FIFO goes before it
+    FifoOpenCounter m_counter;
 };
 
 #endif // FIFOOPENS_H
