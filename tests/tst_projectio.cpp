@@ -1087,11 +1087,10 @@ private slots:
     {
         REQUIRE_CORPUS();
         CorpusCopy dir(QStringLiteral("catwalk"));
-        const QString defPath = dir.filePath(QStringLiteral("Catwalk.def"));
-        QByteArray text = readAll(defPath);
-        text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
-        text.replace("Palettes/RedFill.act", "Palettes/Default.act");
-        QVERIFY(writeAll(defPath, text));
+        const QString defPath = dir.namingOneFile(QStringLiteral("Catwalk.def"),
+                                                  {"Palettes/GreenFill.act", "Palettes/RedFill.act"},
+                                                  "Palettes/Default.act");
+        QVERIFY(!defPath.isEmpty());
         QProject project;
         QVERIFY(project.fromFile(defPath, 0, false, false));
         const auto palette = [](const QProject &p, int number) {

@@ -766,11 +766,10 @@ void TestProjects::saveAsksAboutASharedPaletteFile()
         QSKIP("no corpus");
     QFETCH(bool, own);
     CorpusCopy copy(QStringLiteral("catwalk"));
-    const QString def = copy.filePath(QStringLiteral("Catwalk.def"));
-    QByteArray text = readAll(def);
-    text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
-    text.replace("Palettes/RedFill.act", "Palettes/Default.act");
-    QVERIFY(writeAll(def, text));
+    const QString def = copy.namingOneFile(QStringLiteral("Catwalk.def"),
+                                           {"Palettes/GreenFill.act", "Palettes/RedFill.act"}, "Palettes/Default.act");
+    QVERIFY(!def.isEmpty());
+    const QByteArray text = readAll(def);
     const QString shared = copy.filePath(QStringLiteral("Palettes/Default.act"));
     const QByteArray sharedBytes = readAll(shared);
 

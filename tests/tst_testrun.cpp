@@ -524,10 +524,9 @@ private slots:
     {
         REQUIRE_CORPUS();
         CorpusCopy copy(QStringLiteral("catwalk"));
-        const QString def = copy.filePath(QStringLiteral("Catwalk.def"));
-        QByteArray text = readAll(def);
-        text.replace("Palettes/GreenFill.act", "Palettes/Default.act");
-        QVERIFY(writeAll(def, text));
+        const QString def =
+            copy.namingOneFile(QStringLiteral("Catwalk.def"), {"Palettes/GreenFill.act"}, "Palettes/Default.act");
+        QVERIFY(!def.isEmpty());
         auto catwalk = openProject(def);
         QVERIFY(catwalk);
         QSpritePalette *second = catwalk->sprites->paletteAt(uint(catwalk->sprites->findPalette(0, 1, 2)));

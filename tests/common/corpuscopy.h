@@ -50,6 +50,24 @@ public:
         const QStringList made = backups(path());
         return made.isEmpty() ? QString() : filePath(QStringLiteral("backup/") + made.first());
     }
+
+    // Makes the copy's file defName (a DEF) name the file name wherever it
+    // names one of others, so that those slots share one file. The DEF's
+    // path; empty when it could not be read or written.
+    QString namingOneFile(const QString &defName, const QList<QByteArray> &others, const QByteArray &name) const
+    {
+        const QString def = filePath(defName);
+        QFile file(def);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray text = file.readAll();
+        file.close();
+        for (const QByteArray &other : others)
+            text.replace(other, name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+            return QString();
+        return def;
+    }
 };
 
 #endif // CORPUSCOPY_H
