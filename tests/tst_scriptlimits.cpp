@@ -1094,6 +1094,11 @@ assert(not d.visible or d.w * d.h <= 8388608, d.w .. ' x ' .. d.h)
             << QStringLiteral("local w = Widget() w:resize(100, 100) local c = ComboBox(w) c:resize(2000, 2000) "
                               "w:render(Image(8, 8, 5))")
             << QStringLiteral("render: too large to show: 2000 x 2000 pixels (at most 1048576 pixels for this widget)");
+        // Qt lays it out, past the bound, only once the render has begun.
+        QTest::newRow("a button of a dialog never shown, grown by its style sheet")
+            << QStringLiteral("local w = Dialog() local lay = VBoxLayout(w) local o = PushButton() lay:addWidget(o) "
+                              "o.styleSheet = '* { font-size: 30000px; }' o:render(Image(16, 16, 5))")
+            << QStringLiteral("pixels (at most 1048576 pixels for this widget)");
     }
     void renderBoundedAsShow()
     {

@@ -277,8 +277,15 @@ QImage renderedPicture(QWidget &w, lua_State *L)
     QLuaMemoryCharge charge;
     charge.set(L, picture.sizeInBytes());
     QLuaCallGuard guard(L);
-    w.render(&picture, QPoint(), QRegion(), renderFlags);
+    // Qt lays a widget never shown out as it renders it: what it paints is
+    // judged again at that size, and the call fails rather than paint past
+    // the bound.
+    QString refused;
+    const bool within =
+        luaRenderWithinBounds(&w, [&] { w.render(&picture, QPoint(), QRegion(), renderFlags); }, &refused);
     guard.finish();
+    if (!within)
+        throw std::runtime_error(QStringLiteral("render: %1").arg(refused).toStdString());
     return picture;
 }
 // A painter the paint events ended (or moved) paints what it paints now.
@@ -322,8 +329,12 @@ void renderOnWidgetAt(QWidget &w, QWidget *target, const QPoint &offset, lua_Sta
     if (!target || target == &w || w.isAncestorOf(target))
         return;
     QLuaCallGuard guard(L);
-    w.render(target, luaPoint(offset), QRegion(), renderFlags);
+    QString refused;
+    const bool within =
+        luaRenderWithinBounds(&w, [&] { w.render(target, luaPoint(offset), QRegion(), renderFlags); }, &refused);
     guard.finish();
+    if (!within)
+        throw std::runtime_error(QStringLiteral("render: %1").arg(refused).toStdString());
 }
 void renderOnWidget(QWidget &w, QWidget *target, lua_State *L)
 {

@@ -247,10 +247,12 @@ public:
         // control's whole size first: a child is charged for its size too.
         if (type == QEvent::Show)
             chargeWindow(this, widget, *it, widget->size());
-        else if (type == QEvent::Resize && widget->isVisible())
+        else if (type == QEvent::Resize && widget->isVisible() && widget->window()->isVisible())
             chargeWindow(this, widget, *it, static_cast<QResizeEvent *>(event)->size());
         // A hidden widget keeps its charge at its last shown size; its next
-        // show charges the size it then has.
+        // show charges the size it then has. A child of a window not shown
+        // is only made to look shown while Qt lays it out to render it
+        // (which judges what it paints, luaRenderWithinBounds).
         return false;
     }
 };
@@ -350,6 +352,68 @@ void luaCheckRenderSize(const QWidget *widget, const char *member)
         if (luaWindowPixels(child, child->size()) > bound)
             refuse(child->size(), bound);
     }
+}
+
+namespace {
+
+// Sees the paint events Qt sends while it renders one widget: one for the
+// widget or a child drawn with it, past its bound at the size it has now,
+// goes no further (nothing of it is painted) and is remembered.
+class RenderPaintJudge : public QObject
+{
+public:
+    explicit RenderPaintJudge(QWidget *rendered)
+        : m_rendered(rendered)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~RenderPaintJudge() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+    }
+    // What was refused first; empty when nothing was.
+    QString refusal() const { return m_refusal; }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !object->isWidgetType() || !m_rendered)
+            return false;
+        auto *widget = static_cast<QWidget *>(object);
+        if (widget != m_rendered && !m_rendered->isAncestorOf(widget))
+            return false;
+        const qint64 bound = widget == m_rendered ? luaRenderPixelBound(widget) : luaWindowPixelBound(widget);
+        if (luaWindowPixels(widget, widget->size()) <= bound)
+            return false;
+        if (m_refusal.isEmpty())
+            m_refusal = tooLargeText(widget->size(), bound);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_rendered;
+    QString m_refusal;
+};
+
+} // namespace
+
+bool luaRenderWithinBounds(QWidget *widget, const std::function<void()> &render, QString *why)
+{
+    if (!widget || !QCoreApplication::instance()) {
+        render();
+        return true;
+    }
+    QString refusal;
+    {
+        RenderPaintJudge judge(widget);
+        render();
+        refusal = judge.refusal();
+    }
+    if (refusal.isEmpty())
+        return true;
+    if (why)
+        *why = refusal;
+    return false;
 }
 
 qint64 luaWindowCharge(const QObject *widget)

@@ -31,6 +31,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 struct lua_State;
 class QObject;
 class QSize;
@@ -72,6 +74,13 @@ qint64 luaRenderPixelBound(const QWidget *widget);
 // the bound of what one paint may cover: a render would hold the event loop
 // for seconds as a show would.
 void luaCheckRenderSize(const QWidget *widget, const char *member);
+// Runs render, Qt's rendering of widget, judging each paint Qt sends for it
+// (widget and the children drawn with it) at the size Qt has laid the
+// widget out to by then: Qt lays a widget never shown out when it renders
+// it, past the size luaCheckRenderSize saw. A widget past the bound
+// luaCheckRenderSize applies is not painted. False when one was refused,
+// with why given "too large to show: ..." as luaCheckRenderSize words it.
+bool luaRenderWithinBounds(QWidget *widget, const std::function<void()> &render, QString *why);
 // Watches object when it is a widget L's run made (nothing for any other
 // object), until it is deleted: whenever it is a shown window, its backing
 // store is charged to the run.
