@@ -51,12 +51,14 @@ QString ScriptKinds::growthAfterShow(FuzzDraw &d) const
     parts << QStringLiteral("local w = Dialog() local lay = VBoxLayout(w) local o = %1() lay:addWidget(o) "
                             "KEEP[#KEEP + 1] = w")
                  .arg(cls);
-    const bool shown = d.chance(85);
+    const bool shown = d.chance(70);
     if (shown)
         parts << QStringLiteral("P(function() w:show() end) P(SPIN, 0)");
     QString growth = d.pickOf(growths);
     parts << QStringLiteral("P(function() %1 end)").arg(growth.replace(QLatin1String("%O"), QStringLiteral("o")));
-    const QString after = d.pickOf(afterGrowth);
+    // A widget never shown is laid out by Qt only inside its render: it is
+    // always rendered, as it is.
+    const QString after = shown ? d.pickOf(afterGrowth) : QString::fromLatin1(afterGrowth[d.below(2)]);
     if (!after.isEmpty())
         parts << after;
     // A dialog of the script's own, closed by its single shot, which has no
